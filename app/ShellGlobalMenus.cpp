@@ -70,6 +70,14 @@ void Shell::wireGlobalMenus() {
         if (GlobalMenu)
             GlobalMenu->UpdateMenus();
     });
+    // The full refresh rebuilds the menus (the status-bar item, the Dock
+    // and tray menus, the Quick Start menu of the menu bar) whatever the
+    // timing state: a project renamed or made a favourite does not change
+    // it. The update that follows the refreshes does the rebuild.
+    OnFullRefresh(this, [this] {
+        if (GlobalMenu)
+            GlobalMenu->ClearCache();
+    });
     connect(this, &Shell::appearanceChanged, this, [this] {
         if (GlobalMenu)
             GlobalMenu->AppearanceChanged();

@@ -126,12 +126,32 @@ void App::UpdateAllWindows() {
         // The full refresh replaces whatever a freeze still owes.
         if (!WindowList().isEmpty())
             Freeze.store(false);
+        // Over a copy: a refresh may close a window or open one.
+        std::erase_if(m_fullRefreshes, [](const FullRefresh& r) { return !r.holder; });
+        const std::vector<FullRefresh> refreshes = m_fullRefreshes;
+        for (const FullRefresh& r : refreshes) {
+            if (!r.holder)
+                continue;
+            try {
+                r.refresh();
+            } catch (...) {
+                rethrowIfEnding(std::current_exception());
+                Debug::WarningFor(QStringLiteral("App.UpdateAllWindows"), 3, std::current_exception());
+            }
+        }
         Q_EMIT allWindowsUpdateRequested();
         Q_EMIT menusAndDockUpdateRequested();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.UpdateAllWindows"), 3, std::current_exception());
     }
+}
+
+void App::OnFullRefresh(QObject* holder, std::function<void()> refresh) {
+    if (!holder || !refresh)
+        return;
+    std::erase_if(m_fullRefreshes, [](const FullRefresh& r) { return !r.holder; });
+    m_fullRefreshes.push_back({holder, std::move(refresh)});
 }
 
 void App::UpdateMenusAndDock() {
@@ -214,11 +234,11 @@ void App::UnfreezeAction() {
             UpdateAllWindows();
             return;
         }
-        // Every window that shows sessions catches up, not the main windows
-        // alone: a report or version-1 window left with its owed reload
-        // would show what the freeze held back until its next refresh. The
-        // windows are those of the ui layer, reached by the members they
-        // share.
+        // Every window that shows records catches up, not the main windows
+        // alone: a report or version-1 window left with its owed reload, or
+        // a manager with the names it listed, would show what the freeze
+        // held back until its next refresh. The windows are those of the ui
+        // layer, reached by the member they share.
         QList<QPointer<QWidget>> replaying;
         for (QWidget* w : WindowList())
             if (w->metaObject()->indexOfMethod("ReplayFrozenUpdates()") >= 0)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -196,7 +197,7 @@ public:
     // while Freeze is false. From a worker thread the call is passed to the
     // main thread, where every refresh happens.
     void Unfreeze(int milliseconds);
-    // The replay: Freeze ends, every window that shows sessions performs
+    // The replay: Freeze ends, every window that shows records performs
     // what it owes (its ReplayFrozenUpdates, called by name), the noted rows
     // update in order (a full refresh instead when more than
     // kMostReplayedSubtotals are noted, or when a freeze began again
@@ -214,16 +215,26 @@ public:
     void BringToFront();
     // Has every window refresh its lists and menus (nothing while quitting or
     // with no data file loaded): the noted subtotal rows are forgotten, a
-    // freeze ends when any window is open, and allWindowsUpdateRequested and
-    // menusAndDockUpdateRequested are told. From a worker thread the call is
-    // passed to the main thread.
+    // freeze ends when any window is open, every refresh registered with
+    // OnFullRefresh runs (in the order registered), then
+    // allWindowsUpdateRequested and menusAndDockUpdateRequested are told. A
+    // refresh that fails is logged and the others still run. From a worker
+    // thread the call is passed to the main thread.
     void UpdateAllWindows();
+    // Registers what the holder (a window, or the object that keeps the
+    // menus) does when every window is refreshed: reload its lists, read its
+    // totals and charts again, rebuild its menus. Every holder of records
+    // shown to the user registers once, when it is made; the entry goes with
+    // the holder. Main thread.
+    void OnFullRefresh(QObject* holder, std::function<void()> refresh);
     // Tells menusAndDockUpdateRequested when a window is visible.
     void UpdateMenusAndDock();
     // Tells syncSpinnerRequested on the main thread.
     void ShowSyncSpinner();
 
 Q_SIGNALS:
+    // A full refresh has run (every registered holder refreshed); windows
+    // register with OnFullRefresh rather than listen here.
     void allWindowsUpdateRequested();
     void menusAndDockUpdateRequested();
     void appearanceChanged();
@@ -246,5 +257,10 @@ private:
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
     QList<QPointer<QWidget>> m_windowOrder;
+    struct FullRefresh {
+        QPointer<QObject> holder;
+        std::function<void()> refresh;
+    };
+    std::vector<FullRefresh> m_fullRefreshes;
     QTimer* m_freezeTimer = nullptr;
 };

@@ -282,6 +282,11 @@ ReportWin::ReportWin(bool holdUpdates, bool ignorePrefs, QWidget* parent) : Proj
         mStoreBus = app->ProjectKeeper->myBroadcaster;
         mStoreBus->Register(mStoreListener);
     }
+    if (app)
+        app->OnFullRefresh(this, [self = QPointer<ReportWin>(this)] {
+            if (self)
+                self->RefreshAll();
+        });
 
     projects->SetBroadcaster(Broadcaster);
     // The list starts with every project, and the popup says so.

@@ -182,6 +182,10 @@ public:
     // and the chart when it was asked to reload meanwhile.
     void ReplayFrozenUpdates() override;
     void FrozenRowsReplayed() override;
+    // Every window refreshes (App::UpdateAllWindows): the list reloads its
+    // sessions, the chart reads its slices again (its large window with
+    // it) and the totals label its totals. Nothing while the window closes.
+    void RefreshAll();
 
     // Opens the export window for the report's own list (the bonus one
     // while the test bench's flag is set) through the window makers; the

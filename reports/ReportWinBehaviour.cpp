@@ -303,6 +303,19 @@ void ReportWin::ReplayFrozenUpdates() {
     }
 }
 
+void ReportWin::RefreshAll() {
+    try {
+        if (isClosing)
+            return;
+        ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->UpdateSessions();
+        ControlAs<Graph>(QStringLiteral("TheGraph"))->Reload();
+        ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ReportWin.RefreshAll"), 3, std::current_exception());
+    }
+}
+
 void ReportWin::FrozenRowsReplayed() {
     try {
         ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update();

@@ -65,8 +65,12 @@ cGlobalMenu::~cGlobalMenu() = default;
 
 bool cGlobalMenu::ReceiveBC(const QVariant& value) {
     App* app = App::instance();
-    if (app && app->Freeze.load())
+    if (app && app->Freeze.load()) {
+        // The update that ends the freeze rebuilds, whatever the timing
+        // state: this change (a project renamed, a favourite) is not in it.
+        ClearCache();
         return true;
+    }
     if (value.value<std::shared_ptr<ProjectKeeper_o>>() || value.value<std::shared_ptr<Session>>()) {
         UpdateMenus(value);
         return false;

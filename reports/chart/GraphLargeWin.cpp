@@ -1,9 +1,11 @@
 #include "reports/chart/GraphLargeWin.h"
 
+#include "core/App.h"
 #include "reports/chart/GraphClone.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -24,6 +26,15 @@ GraphLargeWin::GraphLargeWin(QWidget* parent) : BWWindow(parent) {
     // Left 2, top 1, 461 x 460 in a 463 x 462 window: anchored on all edges.
     mGraph->setGeometry(2, 1, 461, 460);
     setContentsMargins(0, 0, 0, 0);
+
+    // The chart mirrors the report window's and reloads with it; a full
+    // refresh reads it again all the same, should the report's own refresh
+    // have stopped short.
+    if (App* app = App::instance())
+        app->OnFullRefresh(this, [self = QPointer<GraphLargeWin>(this)] {
+            if (self && self->mGraph && self->mGraph->ParentGraph)
+                self->mGraph->Reload();
+        });
 
     auto* close = new QAction(this);
     close->setShortcut(QKeySequence::Close);

@@ -20,8 +20,21 @@
 #include "ui/main/RowDataEmpty.h"
 #include "ui/main/RowSubtotal.h"
 #include "windows/projectwin/ProjectWin.h"
+#include "core/bus/CallLater.h"
+#include "integrations/globalmenus/GlobalMenuLinks.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "reports/chart/GraphClone.h"
+#include "reports/chart/GraphLargeWin.h"
+#include "tests/support/WaitUntil.h"
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/preferences/Pref_win.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/ManagerBoxCat.h"
+#include "windows/projects/ManagerBox.h"
+#include "windows/projects/ProjectManager_w.h"
 
 #include <QApplication>
+#include <QMenu>
 
 #include <functional>
 
@@ -67,7 +80,9 @@ enum class Kind { Main, Report, ProjectWindow };
 class ListsAfterFreeze : public MainWindowProgram {
 protected:
     bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) || qobject_cast<ProjectWin*>(w);
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) || qobject_cast<ProjectWin*>(w) ||
+               qobject_cast<GraphLargeWin*>(w) || qobject_cast<ProjectManager_w*>(w) ||
+               qobject_cast<CategoryManager_w*>(w) || qobject_cast<CategoryManager_old*>(w);
     }
     // Projects Apps, Books (a divider after it) and Cars, categories Code
     // and Meetings; four sessions a day of each project from 7 to 10 March
@@ -301,6 +316,198 @@ TEST_F(ListsAfterFreeze, ChartsAndTotalsShowWhatAFreshReadingGivesWhenTheFreezeE
         EXPECT_EQ(chartAfter.toStdString(), slices(*chart).toStdString());
         EXPECT_EQ(totalsAfter.toStdString(), totals->text().toStdString());
         EXPECT_FALSE(chart->ChangeRequestedWhileFrozen);
+        closeAll();
+    }
+}
+
+// The texts of a manager's rows, one line per row.
+QString rowsOf(const QTreeWidget& list) {
+    QStringList rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c)
+            cells << list.topLevelItem(i)->text(c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The entries of the menu bar's Quick Start menu.
+QString quickStart() {
+    QMenu* menu = GlobalMenuLinks::QuickStartMenu() ? GlobalMenuLinks::QuickStartMenu()() : nullptr;
+    QStringList out;
+    if (menu)
+        for (const QAction* a : menu->actions())
+            out << a->text();
+    return out.join(QLatin1Char('|'));
+}
+
+// A later call of an object of its own, as a window asks for one.
+struct LaterCall : QObject {
+    void Run() { ++ran; }
+    int ran = 0;
+};
+
+// Every window that holds a list or totals (the main window's list, totals
+// and chart, the report window's and the large window of its chart, the
+// version-1 window's list and totals, the project manager, both category
+// managers, the menu bar's Quick Start menu), after a freeze (as a sync
+// holds the windows while it renames a project and a category and changes
+// sessions) that noted 1, 21, 22 or 500 rows, ended at once or on the timer
+// as cloud and device sync end it, and after a burst of more than 101 later
+// calls that gives way to one full refresh: each shows what a fresh build
+// of it shows.
+TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAFreezeOfAnySize) {
+    const struct {
+        const char* name;
+        int noted;       // rows noted when the freeze ends; -1: ended by the later calls
+        int retimed;     // sessions changed under the freeze (-1 every one, twice)
+        int unfreezeMs;  // how the freeze ends
+    } cases[] = {
+        {"a freeze that noted one row", 1, 0, 0},
+        {"21 rows, ended as cloud sync ends it", 21, 1, 100},
+        {"22 rows", 22, 1, 0},
+        {"500 rows, ended as device sync ends it", 500, -1, 200},
+        {"a burst of 102 later calls while frozen", -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openFile());
+        app->ProjectKeeper->MenuFavoritesAdd(QStringLiteral("Apps"));
+        SessionBox_o* mainList = openList(Kind::Main, {2, 1, 4}, true, false);
+        SessionBox_o* reportList = openList(Kind::Report, {2, 1}, true, false);
+        SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
+        ASSERT_TRUE(mainList && reportList && oldList);
+        report->PieMagnifyButton_ButtonPushed();
+        ASSERT_TRUE(report->theGraphLargeWin);
+        GraphClone* large = report->theGraphLargeWin->TheGraph();
+        Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
+        Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
+        const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
+        auto* projects = new ProjectManager_w;
+        projects->show();
+        auto* categories = new CategoryManager_w;
+        categories->show();
+        auto* oldCategories = new CategoryManager_old;
+        oldCategories->show();
+        app->GlobalMenu->ClearCache();
+        app->GlobalMenu->UpdateMenus();
+        deliver();
+
+        // Each window's face, and what a fresh build of it shows.
+        using Faces = std::vector<std::pair<std::string, QString>>;
+        const auto faces = [&](ProjectManager_w& pm, CategoryManager_w& cm, CategoryManager_old& old) {
+            return Faces{
+                {"main window's list", listing(*mainList)},
+                {"main window's totals", totalsOf(main)->text()},
+                {"main window's chart", slices(*mainChart)},
+                {"report window's list", listing(*reportList)},
+                {"report window's totals", totalsOf(report)->text()},
+                {"report window's chart", slices(*reportChart)},
+                {"the chart's large window", slices(*large)},
+                {"version-1 window's list", listing(*oldList)},
+                {"version-1 window's totals", totalsOf(projectWindow)->text()},
+                {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
+                {"category manager", rowsOf(*cm.CatBox) + QStringLiteral("\n--\n") + rowsOf(*cm.ArchiveBox)},
+                {"simple category manager", rowsOf(*old.CatBox)},
+                {"Quick Start menu", quickStart()},
+            };
+        };
+        const Faces before = faces(*projects, *categories, *oldCategories);
+        ASSERT_TRUE(quickStart().contains(QStringLiteral("Apps")));
+
+        app->Freeze = true;
+        ASSERT_TRUE(app->ProjectKeeper->RenameProject(apps, QStringLiteral("Zulu")));
+        app->CatKeeper->FindCategory(QStringLiteral("Code"), true)->SetName(QStringLiteral("Coding"));
+        std::vector<std::shared_ptr<Session>> visible;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible())
+                visible.push_back(s);
+        const size_t retimed = c.retimed < 0 ? visible.size() : size_t(c.retimed);
+        for (int pass = 0; pass < (c.retimed < 0 ? 2 : 1); ++pass)
+            for (size_t i = 0; i < retimed; ++i)
+                visible[i]->SetTime(visible[i]->GetTimeDisplay() + 600);
+        deliver();
+        if (c.noted >= 0) {
+            // The rows the changes noted, and the main list's master row
+            // asking again for the rest.
+            ASSERT_LE(app->FrozenSubtotalCount(), c.noted);
+            while (app->FrozenSubtotalCount() < c.noted)
+                app->AddFrozenSubtotal(mainList->MasterSubTotal);
+            app->Unfreeze(c.unfreezeMs);
+            ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
+        } else {
+            std::vector<std::unique_ptr<LaterCall>> calls;
+            for (int i = 0; i < 102; ++i) {
+                calls.push_back(std::make_unique<LaterCall>());
+                CallLater::CallMe(CallLater::MethodToCall::of(calls.back().get(), &LaterCall::Run));
+            }
+            CallLater::ProcessQueue();
+            EXPECT_FALSE(app->Freeze);
+            for (const auto& call : calls)
+                EXPECT_EQ(call->ran, 0) << "dropped for the refresh";
+        }
+        deliver();
+        const Faces after = faces(*projects, *categories, *oldCategories);
+
+        mainList->UpdateSessions();
+        mainChart->Reload();
+        totalsOf(main)->Update();
+        reportList->UpdateSessions();
+        reportChart->Reload();
+        totalsOf(report)->Update();
+        oldList->UpdateSessions();
+        totalsOf(projectWindow)->Update();
+        app->GlobalMenu->ClearCache();
+        app->GlobalMenu->UpdateMenus();
+        Faces fresh;
+        {
+            const auto freshProjects = std::make_unique<ProjectManager_w>();
+            const auto freshCategories = std::make_unique<CategoryManager_w>();
+            const auto freshOldCategories = std::make_unique<CategoryManager_old>();
+            fresh = faces(*freshProjects, *freshCategories, *freshOldCategories);
+        }
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].second.toStdString(), fresh[i].second.toStdString()) << after[i].first;
+            if (after[i].first.find("totals") == std::string::npos)
+                EXPECT_NE(after[i].second.toStdString(), before[i].second.toStdString())
+                    << after[i].first << ": the changes reached it";
+        }
+        closeAll();
+    }
+}
+
+// The preferences that change how every list writes its lines (the duration
+// style, relative dates) ask for the full refresh themselves: every window's
+// list then shows what a fresh build of it shows.
+TEST_F(ListsAfterFreeze, APreferenceThatRefreshesEveryWindowReachesEveryList) {
+    const struct {
+        const char* name;
+        std::function<void(Pref_win*)> change;
+    } changes[] = {
+        {"durations shown as 1.5h", [](Pref_win* w) { w->pmDurationType->setCurrentIndex(2); }},
+        {"dates shown without Today and Yesterday", [](Pref_win* w) { w->cbRelativeDates->click(); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openFile());
+        SessionBox_o* lists[] = {openList(Kind::Main, {2, 4}, true, false), openList(Kind::Report, {2, 4}, true, false),
+                                 openList(Kind::ProjectWindow, {2, 4}, true, false)};
+        QStringList before;
+        for (SessionBox_o* list : lists)
+            before << listing(*list);
+        Pref_win* prefs = Pref_win::Instance();
+        prefs->show();
+        c.change(prefs);
+        deliver();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i == 0 ? "main window" : i == 1 ? "report window" : "version-1 window");
+            const QString after = listing(*lists[i]);
+            EXPECT_NE(after.toStdString(), before[i].toStdString()) << "the change reached the list";
+            lists[i]->UpdateSessions();
+            EXPECT_EQ(after.toStdString(), listing(*lists[i]).toStdString());
+        }
+        delete prefs;
         closeAll();
     }
 }

@@ -695,6 +695,20 @@ bool PopUpWindow::lbPopupList_KeyDown(const QString& key) {
         mkeyInputBuffer.chop(1);
         SelectClosestMatch();
         break;
+    case 32:
+        if (multiple) {
+            // In a list of tick boxes Space ticks the highlighted row as a
+            // click on its box does (a command row runs as a click on it),
+            // and the highlight and the typed text stay.
+            const int row = ListIndex();
+            if (row < 0 || row >= n)
+                return true;
+            const auto item = RowItem(row);
+            const bool command = item && item->IsCommandObject() && !item->IsSelectAll() && !item->IsSelectNone();
+            lbPopupList_CellClick(row, 0, command ? 2 * kRowHeight : 10, kRowHeight / 2);
+            return true;
+        }
+        [[fallthrough]];
     default:
         if (code >= 32 && code <= 126) {
             mkeyInputBuffer += key;

@@ -209,10 +209,11 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
         }
         if (shown)
             return;
+        // Shown as the override, which goes with the value: the cue stays
+        // what the face shows once nothing is chosen.
         tfEntryField->deselect();
         tfEntryField->setText(text);
         OverrideText = text;
-        SetCueText(text);
         Update();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ccCustomPopup.SetCurrentSelection"), 3, e);

@@ -639,7 +639,9 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         for (int i = 0; i < 6; ++i)
             PopupAt(i)->Update();
         if (ccCustomPopup* projects = ProjectPopup) {
-            if (v.ShowAllProjects()) {
+            // Projects that follow the chosen clients are no choice of
+            // projects: the face says all, as after choosing the clients.
+            if (v.ShowAllProjects() || v.ProjectsFollowClients()) {
                 projects->Reset();
             } else {
                 const ViewData::ProjectList& chosen = v.GetProjects();
@@ -650,17 +652,37 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
             }
             SetWidths();
         }
-        if (v.ShowAllCategories()) {
-            Popup3->Reset();
+        // The record popups show the view's chosen records as the project
+        // popup does: a view brought back filters by them as well as one
+        // chosen here.
+        const auto showChosen = [this](ccCustomPopup* popup, bool all, const QString& one, const QString& several) {
+            if (all)
+                popup->Reset();
+            else
+                popup->SetCurrentSelection(one.isEmpty() ? several : one);
             SetWidths();
+        };
+        {
+            const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
+            showChosen(Popup3, v.ShowAllCategories(),
+                       chosen.size() == 1 && chosen.front() ? chosen.front()->Name() : QString(),
+                       QStringLiteral("Categories..."));
         }
-        if (v.ShowAllClients()) {
-            Popup1->Reset();
-            SetWidths();
+        {
+            const ViewData::ClientList chosen = v.ShowAllClients() ? ViewData::ClientList{} : v.GetClients();
+            // "No Client" is a choice of its own; with a client it is two.
+            QString one;
+            if (v.ShowNoClient() && chosen.empty())
+                one = QStringLiteral("No Client");
+            else if (!v.ShowNoClient() && chosen.size() == 1 && chosen.front())
+                one = chosen.front()->Name();
+            showChosen(Popup1, v.ShowAllClients(), one, QStringLiteral("Clients..."));
         }
-        if (v.ShowAllEmployees()) {
-            Popup4->Reset();
-            SetWidths();
+        {
+            const ViewData::EmployeeList chosen = v.ShowAllEmployees() ? ViewData::EmployeeList{} : v.GetEmployees();
+            showChosen(Popup4, v.ShowAllEmployees(),
+                       chosen.size() == 1 && chosen.front() ? chosen.front()->GetName() : QString(),
+                       QStringLiteral("People..."));
         }
         if (v.ShowExpenses() && v.ShowSessions() && v.ShowComplete()) {
             Popup5->Reset();

@@ -294,6 +294,13 @@ void MainWindow::Init2of2(int mode, int segment) {
     if (!mCurrentSession)
         CreateEmptySession();
     mUIState->Update(true);
+    if (app && !mFullRefreshRegistered) {
+        mFullRefreshRegistered = true;
+        app->OnFullRefresh(this, [self] {
+            if (self)
+                self->RefreshAll();
+        });
+    }
     mSyncObserver = std::make_shared<SyncObserver>(this);
     if (app && app->Dravik)
         app->Dravik->RegisterObserver(mSyncObserver);
@@ -1215,6 +1222,22 @@ void MainWindow::ReplayFrozenUpdates() {
             chart->Reload();
         // Read once, after the list and the chart caught up.
         totals->Update();
+    });
+}
+
+void MainWindow::RefreshAll() {
+    logged("MainWindow.RefreshAll", 3, [&] {
+        if (appQuitting() || isClosing || WindowWasClosed || !mUIState)
+            return;
+        if (ModeState* state = mUIState->GetCurrentState(); state && state->ViewData())
+            state->ViewData()->SetSessionReloadNeeded(true);
+        mUIState->Update(true);
+        // A chart that kept its slices through the reload (it is hidden, or
+        // its list did not rebuild) reads them again all the same.
+        if (Graph* chart = ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph)
+            chart->Reload();
+        ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update();
+        MoveControls();
     });
 }
 

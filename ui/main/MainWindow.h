@@ -199,6 +199,12 @@ public:
     // brought up to date once more in any case.
     void ReplayFrozenUpdates() override;
     void FrozenRowsReplayed() override;
+    // Every window refreshes (App::UpdateAllWindows): the view is marked
+    // for a reload and applied again (the session list reloads, the chart
+    // and the totals label follow), then the controls are laid out, since
+    // the later calls that would have laid them out may have been dropped
+    // for this refresh.
+    void RefreshAll();
     // No unified title bar on this platform: false.
     static bool AddUnifiedTopAndBottomBars(QWidget* window, int top, int bottom, bool movable);
     void SetTitle(const QString& text);
@@ -322,6 +328,8 @@ private:
     QHash<QString, QString> mAnchors;
     QSize mLastContentSize;
     QPointer<::UIState> mUIState;
+    // Registered for the full refresh (once, at the first Init2of2).
+    bool mFullRefreshRegistered = false;
     std::shared_ptr<Session> mCurrentSession;
     std::shared_ptr<FunctionListener> mListener;
     std::shared_ptr<SyncObserver> mSyncObserver;

@@ -63,6 +63,17 @@ public:
 
     std::shared_ptr<::Session> Session;
 
+    // The sort key the row's line was placed by (its session's key at that
+    // moment) under the detail sort PlacedSort (-1: placed by none). The
+    // lines of a group stand in the order of these keys, whatever the
+    // sessions' keys have become since: a session whose post has not
+    // reached its group yet still stands by its key as placed. The group
+    // that places the row keeps them (RowSubtotal).
+    QString PlacedText;
+    int64_t PlacedNumber = 0;
+    int64_t PlacedTie = 0;
+    int PlacedSort = -1;
+
 protected:
     RowData() = default;
 

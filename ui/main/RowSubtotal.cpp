@@ -685,7 +685,7 @@ void RowSubtotal::createSubtotals() {
 // ---- listing ----
 
 void RowSubtotal::ShowDetails() {
-    if (NewlyAddedSessions.empty())
+    if (NewlyAddedSessions.empty() && mReplacing.empty())
         return;
     std::vector<std::shared_ptr<RowData>> madeRows;
     QSet<const RowData*> adopted;
@@ -698,8 +698,28 @@ void RowSubtotal::ShowDetails() {
         // command over many sessions makes no row and no line for each.
         const auto visible = size_t(std::count_if(NewlyAddedSessions.begin(), NewlyAddedSessions.end(),
                                                   [](const auto& s) { return !s->Invisible(); }));
-        const bool few = fewJoinMany(visible);
+        const std::vector<std::shared_ptr<RowData>> replacing = std::move(mReplacing);
+        mReplacing.clear();
+        const bool few = fewJoinMany(visible + replacing.size());
         const size_t count = liveSessionRowCount();
+        if (few) {
+            // The lines of rows placed again stand among the group's: they
+            // go below its other lines first, so that those are the lines
+            // the places are searched among, and come back as rows from
+            // elsewhere do.
+            if (SessionBox_o* list = SessionBox) {
+                const int end = int(TheRow + 1 + int64_t(count + replacing.size())) - 1;
+                for (const auto& row : replacing)
+                    if (const int from = list->RowOf(row.get()); from >= 0 && from != end) {
+                        list->Model()->relocateLine(from, end);
+                        row->TheRow = end;
+                    }
+            }
+        }
+        for (const auto& row : replacing) {
+            adopted.insert(row.get());
+            madeRows.push_back(row);
+        }
         for (const auto& s : NewlyAddedSessions) {
             if (s->Invisible()) {
                 InvisibleSessions.push_back(s);
@@ -715,10 +735,15 @@ void RowSubtotal::ShowDetails() {
         }
         if (!placeFewNewRows(madeRows, reverse, adopted)) {
             // Rows are adopted only where placeFewNewRows places them; one
-            // that came all the same leaves its old line for a new row.
+            // that came all the same leaves its old line for a new row,
+            // which is selected when the line was.
+            QSet<const ::Session*> reselect;
             for (auto& row : madeRows)
                 if (adopted.remove(row.get())) {
                     const auto session = row->Session;
+                    if (SessionBox_o* list = SessionBox)
+                        if (const int line = list->RowOf(row.get()); line >= 0 && list->IsRowSelected(line))
+                            reselect.insert(session.get());
                     row->RemoveRow();
                     row = RowData::Create(SessionBox, mLevel, ColumnList, session);
                 }
@@ -726,22 +751,31 @@ void RowSubtotal::ShowDetails() {
             // A row listed for the first time (the fill) places every row:
             // nothing needs telling the new ones from those there.
             const bool allNew = RowDataList.empty();
-            if (allNew)
-                RowDataList.reserve(madeRows.size());
             QSet<const ::Session*> queued;
-            for (const auto& row : madeRows) {
-                if (!allNew)
+            if (allNew) {
+                RowDataList.reserve(madeRows.size());
+                for (const auto& row : madeRows)
+                    RowDataList.push_back(row);
+                SortRowDataList();
+            } else {
+                // The rows there keep the order of their lines; the new ones
+                // take their places among them.
+                for (const auto& row : madeRows)
                     queued.insert(row->Session.get());
-                RowDataList.push_back(row);
-                if (!RowDataOf.isEmpty())
-                    RowDataOf.insert(row->Session.get(), row.get());
+                mergeIntoSessionRows(madeRows, detailSort());
             }
-            SortRowDataList();
+            if (!RowDataOf.isEmpty())
+                for (const auto& row : madeRows)
+                    RowDataOf.insert(row->Session.get(), row.get());
             const size_t n = RowDataList.size();
+            SessionBox_o* list = SessionBox;
             for (size_t j = 0; j < n; ++j) {
                 const auto& row = RowDataList[reverse ? n - 1 - j : j];
-                if (allNew || queued.contains(row->GetSession().get()))
+                if (allNew || queued.contains(row->GetSession().get())) {
                     row->AddtoSessionBox(TheRow + int64_t(j) + 1);
+                    if (list && reselect.contains(row->Session.get()))
+                        list->SetRowSelected(int(TheRow + int64_t(j) + 1), true);
+                }
             }
         }
         releaseQueue(NewlyAddedSessions);
@@ -819,9 +853,11 @@ RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
     case DetailSort::Money:
         // Tenths of the currency unit, cut toward zero.
         k.number = s->GetMoney(true, true).raw() / (Currency::kScale / 10);
+        k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
     case DetailSort::Duration:
         k.number = s->GetTimeDisplay();
+        k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
     case DetailSort::DateKey:
         k.number = int64_t(5000000000.0 - s->TheDate().TotalSeconds());
@@ -849,17 +885,107 @@ int RowSubtotal::detailSort() const {
     return int(DetailSort::DateKey);
 }
 
+RowSubtotal::DetailKey RowSubtotal::placedKeyOf(RowData& row, int sort) {
+    if (row.PlacedSort != sort) {
+        DetailKey none;
+        none.text = QStringLiteral("\uffff");  // an unknown key: after every other
+        return none;
+    }
+    DetailKey k;
+    k.text = row.PlacedText;
+    k.number = row.PlacedNumber;
+    k.tie = row.PlacedTie;
+    return k;
+}
+
+RowSubtotal::DetailKey RowSubtotal::placeBy(RowData& row, int sort) {
+    DetailKey k = detailKeyOf(row, sort);
+    row.PlacedText = k.text;
+    row.PlacedNumber = k.number;
+    row.PlacedTie = k.tie;
+    row.PlacedSort = sort;
+    return k;
+}
+
+RowData* RowSubtotal::sessionRowOf(const ::Session* session) {
+    if (RowDataOf.isEmpty() && RowDataList.size() >= kIndexSessionRowsFrom) {
+        settleSessionRows();
+        for (const auto& r : RowDataList)
+            RowDataOf.insert(r->GetSession().get(), r.get());
+    }
+    if (!RowDataOf.isEmpty())
+        return RowDataOf.value(session);
+    for (const auto& r : RowDataList)
+        if (r->Session.get() == session)
+            return r.get();
+    return nullptr;
+}
+
+void RowSubtotal::takeMovedSessionRows() {
+    if (NewlyChangedSessions.empty() || !mShowDetails)
+        return;
+    const int sort = detailSort();
+    // Most often one session changed; changes held back may name one more
+    // than once.
+    const bool few = NewlyChangedSessions.size() <= 8;
+    QSet<const ::Session*> seen;
+    for (size_t i = 0; i < NewlyChangedSessions.size(); ++i) {
+        const auto& s = NewlyChangedSessions[i];
+        if (!s || s->Invisible())
+            continue;
+        if (few ? std::any_of(NewlyChangedSessions.begin(), NewlyChangedSessions.begin() + ptrdiff_t(i),
+                              [&s](const auto& earlier) { return earlier == s; })
+                : seen.contains(s.get()))
+            continue;
+        if (!few)
+            seen.insert(s.get());
+        RowData* row = sessionRowOf(s.get());
+        // A row placed by another sort stands where a rebuild put it.
+        if (!row || row->PlacedSort != sort || placedKeyOf(*row, sort) == detailKeyOf(*row, sort))
+            continue;
+        if (auto taken = takeSessionRow(s.get())) {
+            mRowKeys.clear();
+            mReplacing.push_back(std::move(taken));
+        }
+    }
+}
+
+std::vector<RowSubtotal::DetailKey> RowSubtotal::placeAllBy(const std::vector<std::shared_ptr<RowData>>& rows,
+                                                             int sort) {
+    std::vector<DetailKey> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (!row)
+            throw NilObjectException(QStringLiteral("missing row"));
+        keys.push_back(placeBy(*row, sort));
+    }
+    return keys;
+}
+
+void RowSubtotal::mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData>>& made, int sort) {
+    std::vector<DetailKey> madeKeys = placeAllBy(made, sort);
+    std::vector<std::shared_ptr<RowData>> joining = made;
+    sortByKeys(joining, madeKeys);
+    std::sort(madeKeys.begin(), madeKeys.end());
+    std::vector<std::shared_ptr<RowData>> merged;
+    merged.reserve(RowDataList.size() + joining.size());
+    size_t j = 0;
+    for (auto& row : RowDataList) {
+        const DetailKey there = placedKeyOf(*row, sort);
+        while (j < joining.size() && madeKeys[j] < there)
+            merged.push_back(std::move(joining[j++]));
+        merged.push_back(std::move(row));
+    }
+    while (j < joining.size())
+        merged.push_back(std::move(joining[j++]));
+    RowDataList = std::move(merged);
+    mRowKeys.clear();
+}
+
 void RowSubtotal::SortRowDataList() {
     settleSessionRows();
     mRowKeys.clear();
-    const int key = detailSort();
-    std::vector<DetailKey> keys;
-    keys.reserve(RowDataList.size());
-    for (const auto& row : RowDataList) {
-        if (!row)
-            throw NilObjectException(QStringLiteral("missing row"));
-        keys.push_back(detailKeyOf(*row, key));
-    }
+    const std::vector<DetailKey> keys = placeAllBy(RowDataList, detailSort());
     if (!keys.empty())
         sortByKeys(RowDataList, keys);
     else
@@ -898,7 +1024,7 @@ bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& m
     for (const auto& row : made) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
-        const size_t at = placeAmongSessionRows(detailKeyOf(*row, key), key, count, reverse);
+        const size_t at = placeAmongSessionRows(placeBy(*row, key), key, count, reverse);
         int64_t place = TheRow + 1 + int64_t(reverse ? count - at : at);
         if (adopted.contains(row.get())) {
             // Its line leaves its old place first: from above, this row's
@@ -941,7 +1067,7 @@ size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t co
         auto* at = kind == RowKinds::SessionRow || kind == RowKinds::Blank ? static_cast<RowData*>(tag) : nullptr;
         if (!at)
             throw NilObjectException(QStringLiteral("missing row"));
-        if (mine < detailKeyOf(*at, key))
+        if (mine < placedKeyOf(*at, key))
             high = mid;
         else
             low = mid + 1;
@@ -960,7 +1086,7 @@ size_t RowSubtotal::placeAmongSessionRows(const DetailKey& mine, int key, size_t
         for (const auto& r : RowDataList) {
             if (!r)
                 throw NilObjectException(QStringLiteral("missing row"));
-            mRowKeys.push_back(detailKeyOf(*r, key));
+            mRowKeys.push_back(placedKeyOf(*r, key));
         }
         mRowKeysSort = key;
     }
@@ -1395,8 +1521,6 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
             NewlyAddedSessions.push_back(session);
         }
         NewlyChangedSessions.push_back(session);
-        // Its session row's sort key may have changed.
-        mRowKeys.clear();
         keptCount(at, session);
         UpdateTimingStatus(session);
         if (SessionBox) {
@@ -1593,6 +1717,11 @@ void RowSubtotal::RemoveRow() {
     // The first group has no blank line above it; the next group's blank
     // line would be left at the top of the list when the first one goes.
     const bool firstGroup = list && mLevel == 1 && list->RowOf(this) == 0;
+    // A group that goes takes the blank line above its own line along: after
+    // dividers only, that line ended the group before it, and the master
+    // row places the blank lines again.
+    const std::shared_ptr<RowSubtotal> master =
+        list && mLevel == 1 && list->BlankLinesFollowUserDividers ? ParentRow.lock() : nullptr;
     // Children first, over a copy: each tells this row as it goes.
     for (const auto& child : SubTotalsBelowUs.values())
         child->RemoveRow();
@@ -1607,6 +1736,8 @@ void RowSubtotal::RemoveRow() {
         list->RowTag(0)->Kill();
         list->RemoveRow(0);
     }
+    if (master && !master->Killed())
+        master->placeBlankRows();
 }
 
 void RowSubtotal::Update(bool wantRowNumber) {
@@ -1636,8 +1767,9 @@ void RowSubtotal::Update(bool wantRowNumber) {
         if (mLevel < int64_t(SubTotalList.size()) - 1) {
             createSubtotals();
         } else {
-            // Session rows follow their sessions themselves; nothing reads
-            // the queue of changes at the last level.
+            // Session rows write their sessions' changes themselves; a
+            // session whose key moved it from its place is placed again.
+            takeMovedSessionRows();
             NewlyChangedSessions.clear();
             if (mShowDetails)
                 ShowDetails();
@@ -1652,10 +1784,6 @@ void RowSubtotal::Update(bool wantRowNumber) {
 
 void RowSubtotal::placeBlankRows() {
     SessionBox_o* list = SessionBox;
-    const auto isLevelOne = [list](int row) {
-        auto sub = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
-        return sub && sub->Level() == 1;
-    };
     const auto isBlank = [list](int row) {
         return std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(row)) != nullptr;
     };
@@ -1685,19 +1813,60 @@ void RowSubtotal::placeBlankRows() {
     ViewData* view = CurrentView();
     if (!view || view->SortColumnSubtotals != 0)
         return;
-    for (int j = 0; j <= list->ListCount() - 2; ++j) {
-        if (!isLevelOne(j) || isBlank(j + 1))
-            continue;
-        const QVariant object = std::static_pointer_cast<RowSubtotal>(list->RowTag(j))->GetUnderlyingObject();
-        bool wanted = false;
-        if (auto project = object.value<std::shared_ptr<Project>>())
-            wanted = project->dividerFollows();
-        else if (auto category = object.value<std::shared_ptr<Category>>())
-            wanted = category->DividerFollows();
-        if (wanted) {
-            RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(j + 1);
-            ++j;
+    // A blank line follows the whole group of a project or category with a
+    // divider after it, between its last line and the next top-level row:
+    // directly below the row's own line it would stand among the group's
+    // lines, where the group places its sessions and the rows below it.
+    // Lines come and go inside and between groups, so every line is walked:
+    // a blank line that no longer ends such a group goes, one that is
+    // missing comes.
+    // The group's project or category is that of a session that still
+    // belongs in it: one that moved away may not have told the group yet.
+    const auto wantsDivider = [](RowSubtotal& row) {
+        const int kind = row.GetSubtotalKind();
+        if (kind != 1 && kind != 3)
+            return false;
+        for (const auto& entry : row.Sessions.entries()) {
+            const auto& s = entry.second;
+            if (!s || !row.IsSessionValidInThisRow(s))
+                continue;
+            if (kind == 1) {
+                const auto project = s->myProject();
+                return project && project->dividerFollows();
+            }
+            const auto category = s->TheCategory();
+            return category && category->DividerFollows();
         }
+        return false;
+    };
+    ListboxModel& lines = *list->Model();
+    bool groupWants = false;  // the group the walk is in ends with a blank line
+    bool blankKept = false;   // the line above is a blank line that stays
+    for (int i = 0; i < lines.lineCount();) {
+        RowParent* tag = lines.rowTagPointer(i);
+        const RowKinds::Kind kind = tag ? RowKinds::Of(tag) : RowKinds::Other;
+        if (kind == RowKinds::Blank) {
+            RowParent* next = i + 1 < lines.lineCount() ? lines.rowTagPointer(i + 1) : nullptr;
+            const bool beforeTop =
+                next && RowKinds::Of(next) == RowKinds::Subtotal && next->Level() == 1;
+            if (!groupWants || blankKept || !beforeTop) {
+                tag->Kill();
+                list->RemoveRow(i);
+                continue;
+            }
+            blankKept = true;
+            ++i;
+            continue;
+        }
+        if (kind == RowKinds::Subtotal && tag->Level() == 1) {
+            if (groupWants && !blankKept) {
+                RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(i);
+                ++i;
+            }
+            groupWants = wantsDivider(*static_cast<RowSubtotal*>(tag));
+        }
+        blankKept = false;
+        ++i;
     }
 }
 

@@ -455,15 +455,46 @@ private:
     // The detail sort of the view (a DetailSort) and a session row's key
     // under it; keys compare as the sort compares them.
     enum class DetailSort { Comment, Category, Project, Money, Duration, Who, DateKey };
+    // Numbers that tie are told apart by the start (tie), as texts are by
+    // the start's seconds they end in: rows that tie on what the user sorts
+    // by stand the same in a list built afresh and in one that changed.
     struct DetailKey {
         QString text;
         int64_t number = 0;
+        int64_t tie = 0;
         bool operator<(const DetailKey& other) const {
-            return text != other.text ? text < other.text : number < other.number;
+            if (text != other.text)
+                return text < other.text;
+            return number != other.number ? number < other.number : tie < other.tie;
+        }
+        bool operator==(const DetailKey& other) const {
+            return number == other.number && tie == other.tie && text == other.text;
         }
     };
     int detailSort() const;
+    // The row's session's key now.
     DetailKey detailKeyOf(RowData& row, int sort);
+    // The key the row's line stands by under the sort (the key it was placed
+    // by); a row placed by no key of this sort stands by its session's key
+    // now.
+    static DetailKey placedKeyOf(RowData& row, int sort);
+    // The row is placed by its session's key now: that key is kept as the
+    // one its line stands by, and returned.
+    DetailKey placeBy(RowData& row, int sort);
+    // placeBy for each row, the keys in the rows' order.
+    std::vector<DetailKey> placeAllBy(const std::vector<std::shared_ptr<RowData>>& rows, int sort);
+    // The session rows of sessions that stayed in this row but whose key
+    // moved them from their place (their posts were heard as changes): each
+    // is taken out of the row's books to be placed again by ShowDetails,
+    // its line kept until then (mReplacing).
+    void takeMovedSessionRows();
+    std::vector<std::shared_ptr<RowData>> mReplacing;
+    // The session row of a held session, none when it has none.
+    RowData* sessionRowOf(const ::Session* session);
+    // New rows (in `made`, placed by their keys now) join RowDataList, which
+    // stands in the order its lines do, where their keys put them among the
+    // keys the others stand by; equal keys keep those there first.
+    void mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData>>& made, int sort);
     // When a few new rows join many already in order (no more than an
     // eighth of them), gives each new one its line where the sort of them
     // all would put it and answers true; else false, with nothing placed.

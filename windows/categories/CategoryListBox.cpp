@@ -54,6 +54,49 @@ std::shared_ptr<Category> CategoryListBox::CategoryAt(int row) const {
     return item->data(0, Utils::kRowTagRole).value<std::shared_ptr<Category>>();
 }
 
+std::vector<const Category*> CategoryListBox::shownRows() const {
+    std::vector<const Category*> rows;
+    rows.reserve(size_t(RowCount()));
+    for (int i = 0; i < RowCount(); ++i)
+        rows.push_back(CategoryAt(i).get());
+    return rows;
+}
+
+void CategoryListBox::RefreshRows() {
+    for (int i = RowCount() - 1; i >= 0; --i) {
+        const auto cat = CategoryAt(i);
+        if (!cat)
+            continue;
+        if (cat->Deleted() || !CategoryWindows::StoreHolds(cat)) {
+            delete takeTopLevelItem(i);
+            continue;
+        }
+        topLevelItem(i)->setText(0, cat->Name());
+    }
+}
+
+bool CategoryListBox::HoldsCategory(const std::shared_ptr<Category>& cat) const {
+    for (int i = 0; i < RowCount(); ++i)
+        if (CategoryAt(i) == cat)
+            return true;
+    return false;
+}
+
+std::vector<std::shared_ptr<Category>> CategoryListBox::SelectedCategories() const {
+    std::vector<std::shared_ptr<Category>> chosen;
+    for (int i = 0; i < RowCount(); ++i)
+        if (RowSelected(i))
+            if (auto cat = CategoryAt(i))
+                chosen.push_back(std::move(cat));
+    return chosen;
+}
+
+void CategoryListBox::SelectCategories(const std::vector<std::shared_ptr<Category>>& cats) {
+    for (int i = 0; i < RowCount(); ++i)
+        if (const auto cat = CategoryAt(i))
+            topLevelItem(i)->setSelected(std::find(cats.begin(), cats.end(), cat) != cats.end());
+}
+
 QString CategoryListBox::RowText(int row) const {
     const QTreeWidgetItem* item = topLevelItem(row);
     return item ? item->text(0) : QString();

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <vector>
 
 class Category;
 class QPushButton;
@@ -64,6 +65,18 @@ public:
     // turns the direction).
     void SortByHeading();
 
+    // The rows as they stand now are the ones the window made (NoteShown,
+    // after it filled the list); EditedSinceShown tells whether the user
+    // changed their order or dividers since.
+    void NoteShown() { mShown = shownRows(); }
+    bool EditedSinceShown() const { return shownRows() != mShown; }
+    // Each category row shows its category's name as it is now; the rows of
+    // categories deleted meanwhile go.
+    void RefreshRows();
+    bool HoldsCategory(const std::shared_ptr<Category>& cat) const;
+    std::vector<std::shared_ptr<Category>> SelectedCategories() const;
+    void SelectCategories(const std::vector<std::shared_ptr<Category>>& cats);
+
     QPointer<QWidget> ParentWin;
     Buttons WindowButtons;
 
@@ -86,4 +99,9 @@ protected:
 
     QString mClass;
     Qt::SortOrder mHeadingOrder = Qt::DescendingOrder;
+
+private:
+    // Each row's category, none for a divider.
+    std::vector<const Category*> shownRows() const;
+    std::vector<const Category*> mShown;
 };

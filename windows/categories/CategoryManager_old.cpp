@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -125,6 +126,14 @@ int CategoryManager_old::OpeningHeight(int rows, int availableHeight) {
 
 void CategoryManager_old::Init() {
     CatBox->Init(this);
+    CatBox->NoteShown();
+    if (App* app = App::instance(); app && !mRefreshRegistered) {
+        mRefreshRegistered = true;
+        app->OnFullRefresh(this, [self = QPointer<CategoryManager_old>(this)] {
+            if (self)
+                self->RefreshList();
+        });
+    }
     QScreen* screen = Utils::GetMyScreen(this, false);
     if (!screen)
         return;
@@ -136,6 +145,22 @@ void CategoryManager_old::Init() {
 
 void CategoryManager_old::Update() {
     CatBox->Populate();
+    CatBox->NoteShown();
+}
+
+void CategoryManager_old::ReplayFrozenUpdates() {
+    RefreshList();
+}
+
+void CategoryManager_old::RefreshList() {
+    try {
+        CategoryWindows::FollowStore(
+            {CatBox}, DeletedCategories, [this](CategoryListBox&) { CatBox->Populate(); },
+            [this](const Category&) -> CategoryListBox* { return CatBox; });
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("CategoryManager_old.RefreshList"), 3, std::current_exception());
+    }
 }
 
 void CategoryManager_old::ChangeCatName(const QString& oldName, const QString& newName,

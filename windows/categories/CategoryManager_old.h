@@ -34,6 +34,13 @@ public:
     void OK();
     // Refills the list from the store (dropping the list's changes).
     void Update();
+    // The list follows the store after records changed under it (a sync
+    // while the window is open): refilled when the user has changed
+    // nothing, else every row shows its category as it is now, rows of
+    // deleted categories go and a new category joins the end. The full
+    // refresh and the end of a freeze (ReplayFrozenUpdates) run it.
+    void RefreshList();
+    Q_INVOKABLE void ReplayFrozenUpdates();
     // Opens the simple edit dialog on the selected row's category.
     void Edit();
     static int OpeningHeight(int rows, int availableHeight);
@@ -57,4 +64,7 @@ public:
     QPushButton* AddSeparatorBut = nullptr;
     QPushButton* Cancel = nullptr;
     QPushButton* OKBut = nullptr;
+
+private:
+    bool mRefreshRegistered = false;
 };

@@ -15,9 +15,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,7 +162,32 @@ int CategoryManager_w::OpeningHeight(int rows, int availableHeight) {
 void CategoryManager_w::Init() {
     CatBox->Init(this, false);
     ArchiveBox->Init(this, true);
+    CatBox->NoteShown();
+    ArchiveBox->NoteShown();
     placeWindow();
+    if (App* app = App::instance(); app && !mRefreshRegistered) {
+        mRefreshRegistered = true;
+        app->OnFullRefresh(this, [self = QPointer<CategoryManager_w>(this)] {
+            if (self)
+                self->RefreshLists();
+        });
+    }
+}
+
+void CategoryManager_w::ReplayFrozenUpdates() {
+    RefreshLists();
+}
+
+void CategoryManager_w::RefreshLists() {
+    try {
+        CategoryWindows::FollowStore(
+            {CatBox, ArchiveBox}, DeletedCategories,
+            [this](CategoryListBox& list) { static_cast<ManagerBoxCat&>(list).Populate(&list == ArchiveBox); },
+            [this](const Category& cat) -> CategoryListBox* { return cat.Archived() ? ArchiveBox : CatBox; });
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("CategoryManager_w.RefreshLists"), 3, std::current_exception());
+    }
 }
 
 void CategoryManager_w::placeWindow() {

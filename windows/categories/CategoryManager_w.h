@@ -27,6 +27,14 @@ public:
 
     // Fills both lists and sizes the window to the active rows.
     void Init();
+    // The lists follow the store after records changed under them (a sync
+    // while the window is open): when the user has changed nothing, they
+    // are made again as opening makes them; else every row shows its
+    // category as it is now, rows of deleted categories go, and a category
+    // new to the store joins the end of its list. The full refresh and the
+    // end of a freeze (ReplayFrozenUpdates, called by name) run it.
+    void RefreshLists();
+    Q_INVOKABLE void ReplayFrozenUpdates();
     // Applies the staged changes and closes.
     void OK();
     bool IsCategoryBoxAlphabetical() const;
@@ -65,6 +73,7 @@ public:
     QPushButton* OKBut = nullptr;
 
 private:
+    bool mRefreshRegistered = false;
     // Moves the selected rows of the current list to the other one.
     void MoveBut_Action();
     void placeWindow();

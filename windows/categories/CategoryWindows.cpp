@@ -10,6 +10,7 @@
 #include "ui/controls/MenuCommands.h"
 #include "ui/main/CatChanger_o.h"
 #include "windows/categories/AddEditProjectCategories.h"
+#include "windows/categories/CategoryListBox.h"
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/clients/Delete_ChangeCat.h"
@@ -17,6 +18,8 @@
 #include "ui/ShellCommands.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +40,37 @@ bool StoreHolds(const std::shared_ptr<Category>& cat) {
         return false;
     const auto& all = app->CatKeeper->GlobalCats;
     return std::find(all.begin(), all.end(), cat) != all.end();
+}
+
+void FollowStore(const std::vector<CategoryListBox*>& lists, const std::vector<std::shared_ptr<Category>>& queued,
+                 const std::function<void(CategoryListBox&)>& refill,
+                 const std::function<CategoryListBox*(const Category&)>& listFor) {
+    App* app = App::instance();
+    if (!app || !app->CatKeeper)
+        return;
+    const bool edited = !queued.empty() || std::any_of(lists.begin(), lists.end(), [](const CategoryListBox* list) {
+                            return list->EditedSinceShown();
+                        });
+    if (!edited) {
+        for (CategoryListBox* list : lists) {
+            const auto chosen = list->SelectedCategories();
+            refill(*list);
+            list->SelectCategories(chosen);
+            list->NoteShown();
+        }
+        return;
+    }
+    for (CategoryListBox* list : lists)
+        list->RefreshRows();
+    for (const auto& cat : app->CatKeeper->GetCatListByCategory(true)) {
+        if (!cat || std::find(queued.begin(), queued.end(), cat) != queued.end() ||
+            std::any_of(lists.begin(), lists.end(), [&cat](const CategoryListBox* list) {
+                return list->HoldsCategory(cat);
+            }))
+            continue;
+        if (CategoryListBox* list = listFor(*cat))
+            list->InsertCurrent(cat, true);
+    }
 }
 
 TeamAnswer AskDeleteTeamCategory(const std::shared_ptr<Category>& cat) {

@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Category;
+class CategoryListBox;
 class QWidget;
 
 // What the category windows share: the divider row, the one text order of
@@ -36,6 +38,16 @@ std::shared_ptr<Category> AskReplacement(const std::shared_ptr<Category>& cat,
 
 // The note of the two managers' "Share..." button.
 QString ShareNote();
+
+// The lists of an open manager follow the store after its categories changed
+// under the window (a sync): when the user has changed none of the lists,
+// each is made again by `refill`, its selection kept; else every row shows
+// its category as it is now, the rows of categories deleted meanwhile go,
+// and a category of the store that no list holds and `queued` does not name
+// joins the end of the list `listFor` gives it. Errors reach the caller.
+void FollowStore(const std::vector<CategoryListBox*>& lists, const std::vector<std::shared_ptr<Category>>& queued,
+                 const std::function<void(CategoryListBox&)>& refill,
+                 const std::function<CategoryListBox*(const Category&)>& listFor);
 
 // Deletes the queued categories in queue order, each with its replacement.
 // A replacement this same pass deleted earlier is followed to its own

@@ -169,18 +169,22 @@ ManagerRow* ManagerBox::makeProjectRow(const std::shared_ptr<Project>& project, 
     row->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
     row->setTextAlignment(0, Qt::AlignCenter);
     row->project = project;
-    row->setText(1, project->Name());
+    writeProject(*row, QStringLiteral("ManagerBox.AddRow"));
+    return row;
+}
+
+void ManagerBox::writeProject(ManagerRow& row, const QString& context) {
+    row.setText(1, row.project->Name());
     try {
-        row->created = project->Created;
-        row->setText(2, Utils::ShortDateWorking(project->Created));
+        row.created = row.project->Created;
+        row.setText(2, Utils::ShortDateWorking(row.project->Created));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        row->created.reset();
-        row->setText(2, QString());
-        Debug::WarningFor(QStringLiteral("ManagerBox.AddRow"), 3, std::current_exception());
+        row.created.reset();
+        row.setText(2, QString());
+        Debug::WarningFor(context, 3, std::current_exception());
         beep();
     }
-    return row;
 }
 
 ManagerRow* ManagerBox::makeDividerRow() {
@@ -199,6 +203,58 @@ void ManagerBox::Populate(const std::vector<std::shared_ptr<Project>>* projects)
         if (p && p->dividerFollows())
             AddDivider();
     }
+}
+
+std::vector<std::pair<const Project*, bool>> ManagerBox::shownRows() const {
+    std::vector<std::pair<const Project*, bool>> rows;
+    rows.reserve(size_t(topLevelItemCount()));
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const ManagerRow* row = Row(i);
+        rows.emplace_back(row->project.get(), !row->isDivider() && row->checkState(0) == Qt::Checked);
+    }
+    return rows;
+}
+
+void ManagerBox::RefreshRows() {
+    App* app = App::instance();
+    const auto store = app ? app->ProjectKeeper : nullptr;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+        ManagerRow* row = Row(i);
+        if (row->isDivider() || !row->project)
+            continue;
+        const auto& p = row->project;
+        if (p->Deleted() || (store && store->FindProjectByUID(p->GetUID()) != p)) {
+            delete takeTopLevelItem(i);
+            continue;
+        }
+        writeProject(*row, QStringLiteral("ManagerBox.RefreshRows"));
+    }
+}
+
+bool ManagerBox::HoldsProject(const std::shared_ptr<Project>& project) const {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (Row(i)->project == project)
+            return true;
+    return false;
+}
+
+void ManagerBox::AppendRow(const std::shared_ptr<Project>& project) {
+    if (project)
+        addTopLevelItem(makeProjectRow(project, false));
+}
+
+std::vector<std::shared_ptr<Project>> ManagerBox::SelectedProjects() const {
+    std::vector<std::shared_ptr<Project>> chosen;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (Row(i)->isSelected() && Row(i)->project)
+            chosen.push_back(Row(i)->project);
+    return chosen;
+}
+
+void ManagerBox::SelectProjects(const std::vector<std::shared_ptr<Project>>& projects) {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (const auto& p = Row(i)->project)
+            Row(i)->setSelected(std::find(projects.begin(), projects.end(), p) != projects.end());
 }
 
 void ManagerBox::CheckFavorites(const std::vector<std::shared_ptr<Project>>& favourites) {

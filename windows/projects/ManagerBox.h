@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ProjectManager_w;
@@ -58,6 +59,20 @@ public:
     void SetAllProjects() override;
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
 
+    // The rows as they stand now are the ones the window showed (after it
+    // made them); EditedSinceShown tells whether the user changed their
+    // order, dividers or ticks since.
+    void NoteShown() { mShown = shownRows(); }
+    bool EditedSinceShown() const { return shownRows() != mShown; }
+    // Each project row shows its project's name and date as they are now;
+    // the rows of deleted projects go.
+    void RefreshRows();
+    bool HoldsProject(const std::shared_ptr<Project>& project) const;
+    // A project row at the end, unticked.
+    void AppendRow(const std::shared_ptr<Project>& project);
+    std::vector<std::shared_ptr<Project>> SelectedProjects() const;
+    void SelectProjects(const std::vector<std::shared_ptr<Project>>& projects);
+
     // 36.104 operations.
     void Delete();
     std::vector<std::shared_ptr<Project>> GetSelectedSharedProjects() const;
@@ -97,7 +112,13 @@ protected:
 
 private:
     ManagerRow* makeProjectRow(const std::shared_ptr<Project>& project, bool ticked);
+    // Writes the row's project's name and creation date; a date that cannot
+    // be read leaves the cell empty, is logged under the context and beeps.
+    void writeProject(ManagerRow& row, const QString& context);
     static ManagerRow* makeDividerRow();
     int firstSelectedIndex() const;
     void beep() const;
+    // Each row's project (none for a divider) and tick.
+    std::vector<std::pair<const Project*, bool>> shownRows() const;
+    std::vector<std::pair<const Project*, bool>> mShown;
 };

@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -137,6 +138,11 @@ ProjectManager_w::~ProjectManager_w() = default;
 void ProjectManager_w::Init() {
     App* app = App::instance();
     auto store = app ? app->ProjectKeeper : nullptr;
+    if (app && !m_initDone)
+        app->OnFullRefresh(this, [self = QPointer<ProjectManager_w>(this)] {
+            if (self)
+                self->RefreshLists();
+        });
     ActiveBox->Init(this, HelpText, false);
     ActiveBox->setColumnWidth(0, 90);
     ActiveBox->setColumnWidth(2, 80);
@@ -165,8 +171,50 @@ void ProjectManager_w::Init() {
     } else {
         ArchiveBox->Populate(nullptr);
     }
+    ActiveBox->NoteShown();
+    ArchiveBox->NoteShown();
     sizeToLists();
     m_initDone = true;
+}
+
+void ProjectManager_w::ReplayFrozenUpdates() {
+    RefreshLists();
+}
+
+void ProjectManager_w::RefreshLists() {
+    try {
+        App* app = App::instance();
+        const auto store = app ? app->ProjectKeeper : nullptr;
+        if (!m_initDone || !store)
+            return;
+        const auto regular = store->GetRegularProjectsSortedByMenuOrder();
+        const auto archived = store->GetArchivedProjectsSortedByMenuOrder();
+        if (!ActiveBox->EditedSinceShown() && !ArchiveBox->EditedSinceShown() && ProjectsToDelete.empty()) {
+            // Nothing of the user's to keep: the lists are made again, as
+            // opening the window makes them, the selection kept.
+            for (ManagerBox* box : {ActiveBox, ArchiveBox}) {
+                const auto chosen = box->SelectedProjects();
+                box->Populate(box == ActiveBox ? &regular : &archived);
+                box->SelectProjects(chosen);
+            }
+            ActiveBox->CheckFavorites(store->GetFavoriteProjects());
+            ActiveBox->NoteShown();
+            ArchiveBox->NoteShown();
+            return;
+        }
+        // The user's order, dividers, ticks and moves stand; each row shows
+        // its project as it is now, and a project that came meanwhile joins
+        // the end of its list.
+        ActiveBox->RefreshRows();
+        ArchiveBox->RefreshRows();
+        for (ManagerBox* box : {ActiveBox, ArchiveBox})
+            for (const auto& p : box == ActiveBox ? regular : archived)
+                if (p && !ActiveBox->HoldsProject(p) && !ArchiveBox->HoldsProject(p))
+                    box->AppendRow(p);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ProjectManager_w.RefreshLists"), 3, std::current_exception());
+    }
 }
 
 int ProjectManager_w::HeightFor(int rows, int availableHeight) {

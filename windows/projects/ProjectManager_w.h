@@ -79,6 +79,14 @@ public:
     void ListChanged(ManagerBox* list);
 
     Q_INVOKABLE void EnableMenuItems();
+    // The lists follow the store after records changed under them (a sync
+    // while the window is open): when the user has changed nothing, they
+    // are made again as opening makes them; else every row shows its
+    // project as it is now, rows of deleted projects go, and a project new
+    // to the store joins the end of its list. The full refresh and the end
+    // of a freeze (ReplayFrozenUpdates, called by name) run it.
+    void RefreshLists();
+    Q_INVOKABLE void ReplayFrozenUpdates();
 
     // Test seam: called with each active-list project before OK writes its
     // flags (where a failing setter lands in the middle of the pass).

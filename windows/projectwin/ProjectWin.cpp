@@ -99,6 +99,11 @@ ProjectWin::ProjectWin(const std::shared_ptr<Project>& project) {
     }
     SetCurrentProject(shown);
     Init2of2();
+    if (App* app = App::instance())
+        app->OnFullRefresh(this, [self = QPointer<ProjectWin>(this)] {
+            if (self)
+                self->RefreshAll();
+        });
     setVisible(true);
 }
 
@@ -641,6 +646,15 @@ void ProjectWin::ReplayFrozenUpdates() {
     logged("ProjectWin.ReplayFrozenUpdates", 3, [&] {
         if (SessionBox()->CatchUpAfterFreeze())
             DisplayTotal()->Update();
+    });
+}
+
+void ProjectWin::RefreshAll() {
+    logged("ProjectWin.RefreshAll", 3, [&] {
+        if (isClosing)
+            return;
+        SessionBox()->UpdateSessions();
+        DisplayTotal()->Update();
     });
 }
 

@@ -106,6 +106,9 @@ public:
     // label.
     void ReplayFrozenUpdates() override;
     void FrozenRowsReplayed() override;
+    // Every window refreshes (App::UpdateAllWindows): the list reloads its
+    // sessions and the totals label follows.
+    void RefreshAll();
     void Resume(const std::shared_ptr<Session>& session) override;
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
     void SetCurrentSession(const std::shared_ptr<Session>& session) override;

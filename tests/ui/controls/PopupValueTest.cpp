@@ -158,8 +158,14 @@ TEST_F(PopupValueTest, ValueTableAfterEachCall) {
     const Row rows[] = {
         {"row text, other case", [](ccCustomPopup* p) { p->SetCurrentSelection("today"); }, 0, "", "All Dates",
          "Today", true},
+        // Shown as the override, never as the cue: the face shows the cue
+        // again once the value goes.
         {"unknown text", [](ccCustomPopup* p) { p->SetCurrentSelection("Clients..."); }, 1, "Clients...",
-         "Clients...", "Clients...", true},
+         "All Dates", "Clients...", true},
+        {"unknown text, then the value cleared", [](ccCustomPopup* p) {
+             p->SetCurrentSelection("Clients...");
+             p->Reset();
+         }, -1, "", "All Dates", "All Dates", false},
         {"empty text", [](ccCustomPopup* p) { p->SetCurrentSelection(""); }, 1, "", "All Dates", "All Dates",
          true},
         {"text already shown", [](ccCustomPopup* p) { p->SetCurrentSelection("YESTERDAY"); }, 1, "",

@@ -362,8 +362,9 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
          false, {}},
         {"a project with archived ones included", 2, [] {}, {"a1", "Include Archived Projects"}, nullptr,
          "clients all cats all people all projects some+archived rows SEC-Z", "Projects...", false, {}},
-        // The filler's "Options..." became the cue text too (a text no row has).
-        {"include popup, nothing ticked", 5, [&] { view().SetShowExpenses(false); }, {}, nullptr, all, "Options...",
+        // The filler's "Options..." (a text no row has) went with the
+        // options: everything shows, and the face is the cue again.
+        {"include popup, nothing ticked", 5, [&] { view().SetShowExpenses(false); }, {}, nullptr, all, "Options",
          false, {}},
         {"expenses only", 5, [] {}, {"Expenses"}, nullptr,
          "clients all cats all people all projects all rows -EC-Z", "Options...", false, {}},
@@ -725,9 +726,9 @@ TEST_F(FilterBarTest, PostsRefreshTheBarAndItsLayout) {
         EXPECT_EQ(face(bar->PopupAt(i)), bar->PopupAt(i)->CueText()) << i;
     }
     EXPECT_EQ(face(bar->Popup3), QStringLiteral("All Categories"));
-    // "Projects..." names no row, so it stayed the project popup's cue
-    // until the popup is next filled.
-    EXPECT_EQ(face(bar->Popup2), QStringLiteral("Projects..."));
+    // "Projects..." names no row: it was the face's override, and the cue
+    // is back once every project shows.
+    EXPECT_EQ(face(bar->Popup2), QStringLiteral("All Projects"));
 
     // Widths and lefts follow the measured widths.
     bar->Popup1->OverrideText = QStringLiteral("A rather long client name");

@@ -301,3 +301,256 @@ TEST_F(FilterPopupsAgree, BoxesFaceFilterAndListAgreeAfterEveryWayOfTicking) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each way of ticking a record in the category and project popups, with
+// what may happen while the list is open: nothing, the record renamed, a
+// session of the view deleted, another view brought back, filtered by
+// another record. When the list has gone, the boxes drawn, the face,
+// the view's filter (and the rows made again from it), the sessions listed
+// and their total agree with what was ticked; once the filter is cleared
+// the face shows the popup's own cue again, never a name it showed.
+TEST_F(FilterPopupsAgree, EveryWayOfTickingAgreesWhateverHappensWhileTheListIsOpen) {
+    enum class Way { Mouse, Space, TypedThenReturn, SelectAllThenUntick };
+    enum class Meanwhile { Nothing, Rename, Deletion, ViewBack };
+    struct Case {
+        const char* name;
+        int popup;  // 1 projects, 2 categories
+        Way way;
+        Meanwhile meanwhile;
+        const char* face;
+        QString filter;  // the chosen records' names, sorted
+        QString listed;
+    };
+    const QString allButReview = QStringLiteral("- New Project... a1 n1 select none");
+    const QString allButA2 = QStringLiteral("- New Project... a1 b1 n1 select none");
+    const QString projectsButA2 = QStringLiteral("-,Design,Design,New Project...,a1,select none");
+    const Case cases[] = {
+        {"categories, mouse", 2, Way::Mouse, Meanwhile::Nothing, "Review", "Review", "a2 b1"},
+        {"categories, mouse, renamed", 2, Way::Mouse, Meanwhile::Rename, "Critique", "Critique", "a2 b1"},
+        {"categories, mouse, a session deleted", 2, Way::Mouse, Meanwhile::Deletion, "Review", "Review", "a2"},
+        {"categories, mouse, a view brought back", 2, Way::Mouse, Meanwhile::ViewBack, "Review", "Review", "a2 b1"},
+        {"categories, Space", 2, Way::Space, Meanwhile::Nothing, "Review", "Review", "a2 b1"},
+        {"categories, Space, renamed", 2, Way::Space, Meanwhile::Rename, "Critique", "Critique", "a2 b1"},
+        {"categories, Space, a session deleted", 2, Way::Space, Meanwhile::Deletion, "Review", "Review", "a2"},
+        {"categories, Space, a view brought back", 2, Way::Space, Meanwhile::ViewBack, "Review", "Review", "a2 b1"},
+        {"categories, typed", 2, Way::TypedThenReturn, Meanwhile::Nothing, "Review", "Review", "a2 b1"},
+        {"categories, typed, renamed", 2, Way::TypedThenReturn, Meanwhile::Rename, "Critique", "Critique",
+         "a2 b1"},
+        {"categories, typed, a session deleted", 2, Way::TypedThenReturn, Meanwhile::Deletion, "Review", "Review",
+         "a2"},
+        {"categories, typed, a view brought back", 2, Way::TypedThenReturn, Meanwhile::ViewBack, "Review",
+         "Review", "a2 b1"},
+        {"categories, Select All then untick", 2, Way::SelectAllThenUntick, Meanwhile::Nothing, "Categories...",
+         "-,No Category,R&D,Writing", allButReview},
+        {"categories, Select All then untick, renamed", 2, Way::SelectAllThenUntick, Meanwhile::Rename,
+         "Categories...", "-,No Category,R&D,Writing", allButReview},
+        {"categories, Select All then untick, a session deleted", 2, Way::SelectAllThenUntick, Meanwhile::Deletion,
+         "Categories...", "-,No Category,R&D,Writing", allButReview},
+        {"categories, Select All then untick, a view brought back", 2, Way::SelectAllThenUntick,
+         Meanwhile::ViewBack, "Categories...", "-,No Category,R&D,Writing", allButReview},
+        {"projects, mouse", 1, Way::Mouse, Meanwhile::Nothing, "a2", "a2", "a2"},
+        {"projects, mouse, renamed", 1, Way::Mouse, Meanwhile::Rename, "Zeta", "Zeta", "a2"},
+        {"projects, mouse, a session deleted", 1, Way::Mouse, Meanwhile::Deletion, "a2", "a2", "a2"},
+        {"projects, mouse, a view brought back", 1, Way::Mouse, Meanwhile::ViewBack, "a2", "a2", "a2"},
+        {"projects, Space", 1, Way::Space, Meanwhile::Nothing, "a2", "a2", "a2"},
+        {"projects, Space, renamed", 1, Way::Space, Meanwhile::Rename, "Zeta", "Zeta", "a2"},
+        {"projects, Space, a session deleted", 1, Way::Space, Meanwhile::Deletion, "a2", "a2", "a2"},
+        {"projects, Space, a view brought back", 1, Way::Space, Meanwhile::ViewBack, "a2", "a2", "a2"},
+        {"projects, typed", 1, Way::TypedThenReturn, Meanwhile::Nothing, "a2", "a2", "a2"},
+        {"projects, typed, renamed", 1, Way::TypedThenReturn, Meanwhile::Rename, "Zeta", "Zeta", "a2"},
+        {"projects, typed, a session deleted", 1, Way::TypedThenReturn, Meanwhile::Deletion, "a2", "a2", "a2"},
+        {"projects, typed, a view brought back", 1, Way::TypedThenReturn, Meanwhile::ViewBack, "a2", "a2", "a2"},
+        {"projects, Select All then untick", 1, Way::SelectAllThenUntick, Meanwhile::Nothing, "Projects...",
+         projectsButA2, allButA2},
+        {"projects, Select All then untick, renamed", 1, Way::SelectAllThenUntick, Meanwhile::Rename,
+         "Projects...", projectsButA2, allButA2},
+        {"projects, Select All then untick, a session deleted", 1, Way::SelectAllThenUntick, Meanwhile::Deletion,
+         "Projects...", projectsButA2, "- New Project... a1 n1 select none"},
+        {"projects, Select All then untick, a view brought back", 1, Way::SelectAllThenUntick,
+         Meanwhile::ViewBack, "Projects...", projectsButA2, allButA2},
+    };
+    // The session each popup's deletion takes: one the case's filter would
+    // otherwise list.
+    const auto sessionOf = [](const std::shared_ptr<Project>& p) { return p->Sessions.back(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every case starts from its own records: the last one renamed or
+        // deleted some.
+        TearDown();
+        SetUp();
+        const bool projects = c.popup == 1;
+        ccCustomPopup* popup = projects ? bar->Popup2 : bar->Popup3;
+        const char* cue = projects ? "All Projects" : "All Categories";
+        const QString target = projects ? QStringLiteral("a2") : QStringLiteral("Review");
+        const auto chosenNames = [&] {
+            QStringList names;
+            if (projects)
+                for (const auto& p : view().Projects())
+                    names << p->Name();
+            else
+                for (const auto& cat : view().Categories())
+                    names << cat->Name();
+            names.sort();
+            return names.join(QLatin1Char(','));
+        };
+        QStringList atEnd;
+        whileOpen(popup, {}, [&](PopUpWindow* w) {
+            switch (c.meanwhile) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::Rename:
+                if (projects)
+                    ASSERT_TRUE(app->ProjectKeeper->RenameProject(a2, QStringLiteral("Zeta")));
+                else
+                    catY->SetName(QStringLiteral("Critique"));
+                flush();
+                break;
+            case Meanwhile::Deletion:
+                sessionOf(b1)->Delete(false, nullptr, false, false);
+                flush();
+                break;
+            case Meanwhile::ViewBack: {
+                // The view of another segment, filtered by another record.
+                ModeState* mode = state->GetCurrentState();
+                mode->SetSegmentedLabelState(3);
+                ViewData& other = view();
+                other.ShowFilters = true;
+                other.SetDateByString(QStringLiteral("All Dates"));
+                other.SetShowAllEmployees(true);
+                other.SetShowComplete(true);
+                if (projects)
+                    other.SetProjects({a1}, false, false);
+                else
+                    other.SetCategories({catX});
+                settle();
+                EXPECT_EQ(listed(), QStringLiteral("a1"));
+                break;
+            }
+            }
+            const auto targetRow = [&] {
+                return rowOf(w, [&](const PopupMenuItem& i) {
+                    return i.Tag.typeId() != QMetaType::QString && i.DisplayText == target;
+                });
+            };
+            switch (c.way) {
+            case Way::Mouse:
+                click(w, targetRow());
+                break;
+            case Way::Space:
+                w->setListIndex(targetRow());
+                QTest::keyClick(w->lbPopupList, Qt::Key_Space);
+                EXPECT_TRUE(w->isVisible()) << "Space keeps the list up";
+                EXPECT_EQ(w->RowText(w->ListIndex()), target) << "and the highlight where it was";
+                break;
+            case Way::TypedThenReturn:
+                QTest::keyClicks(w->lbPopupList, projects ? QStringLiteral("a2") : QStringLiteral("rev"));
+                EXPECT_EQ(w->RowCount(), 1);
+                break;
+            case Way::SelectAllThenUntick:
+                click(w, rowOf(w, [](const PopupMenuItem& i) {
+                          return i.IsCommandObject() && i.DisplayText == QLatin1String("Select All");
+                      }));
+                click(w, targetRow());
+                break;
+            }
+            expectBoxesAsTicked(w, c.name);
+            atEnd = ticked(popup);
+            if (c.way == Way::TypedThenReturn)
+                QTest::keyClick(w->lbPopupList, Qt::Key_Return);
+            else
+                end(w, End::ClickElsewhere);
+        });
+        EXPECT_FALSE(PopUpWindow::instance()->isVisible());
+        EXPECT_EQ(popup->tfEntryField->text(), QLatin1String(c.face));
+        EXPECT_EQ(chosenNames(), c.filter);
+        EXPECT_EQ(listed(), c.listed);
+        // Cleared, the face is the cue, not a name it showed.
+        const ViewData::ProjectList chosenProjects = view().Projects();
+        const ViewData::CategoryList chosenCategories = view().Categories();
+        view().ShowAll();
+        settle();
+        EXPECT_EQ(popup->tfEntryField->text(), QLatin1String(cue));
+        // The same filter again: the rows made from the view tick what it
+        // holds.
+        if (projects)
+            view().SetProjects(chosenProjects, false, false);
+        else
+            view().SetCategories(chosenCategories);
+        settle();
+        bar->PopupIsAboutToOpen(popup);
+        EXPECT_EQ(ticked(popup).join(QLatin1Char(',')), c.filter) << "made again from the view";
+        state->GetCurrentState()->SetSegmentedLabelState(5);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A view brought back (another segment's, already filtered) shows its chosen
+// records on every record popup: one by its name, several by the summary,
+// "No Client" alone by that name; the faces and the list say the same.
+TEST_F(FilterPopupsAgree, AViewBroughtBackShowsItsChosenRecordsOnTheFaces) {
+    const auto faces = [&] {
+        QStringList out;
+        for (ccCustomPopup* p : {bar->Popup1, bar->Popup2, bar->Popup3, bar->Popup4})
+            out << p->tfEntryField->text();
+        return out.join(QStringLiteral(" | ")).toStdString();
+    };
+    const struct {
+        const char* name;
+        std::function<void(ViewData&)> filter;
+        const char* faces;
+        QString listed;
+    } views[] = {
+        {"one client and one category",
+         [&](ViewData& v) {
+             v.SetClients({clientA});
+             v.SetCategories({catY});
+         },
+         "Acme | All Projects | Review | All People", "a2"},
+        {"two categories and one member",
+         [&](ViewData& v) {
+             v.SetCategories({catX, catY});
+             v.SetEmployees({tom});
+         },
+         "All Clients | All Projects | Categories... | Tom & Jerry", "b1"},
+        {"the projects without a client, two members",
+         [&](ViewData& v) {
+             v.SetShowNoClient(true);
+             v.SetClients({});
+             v.SetEmployees({tom, me()});
+         },
+         "No Client | All Projects | All Categories | People...", "- n1 select none"},
+        {"two clients", [&](ViewData& v) { v.SetClients({clientA, clientB}); },
+         "Clients... | All Projects | All Categories | All People", "a1 a2 b1"},
+    };
+    for (const auto& other : views) {
+        SCOPED_TRACE(other.name);
+        state->GetCurrentState()->SetSegmentedLabelState(5);
+        view().ShowAll();
+        settle();
+        ASSERT_EQ(faces(), "All Clients | All Projects | All Categories | All People");
+        // Another segment's view, filtered already, comes to the front.
+        state->GetCurrentState()->SetSegmentedLabelState(3);
+        ViewData& v = view();
+        v.ShowAll();
+        v.SetShowNoClient(false);
+        v.ShowFilters = true;
+        v.SetDateByString(QStringLiteral("All Dates"));
+        v.SetShowAllEmployees(true);
+        v.SetShowComplete(true);
+        other.filter(v);
+        settle();
+        EXPECT_EQ(faces(), other.faces);
+        EXPECT_EQ(listed(), other.listed);
+        // Back to every record: the cues again.
+        v.ShowAll();
+        settle();
+        EXPECT_EQ(faces(), "All Clients | All Projects | All Categories | All People");
+    }
+}
+
+}  // namespace

@@ -20,8 +20,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 
 class SessionListFixture : public CloudRecordsFixture {
 public:
@@ -107,6 +110,82 @@ public:
             }
         }
         return out;
+    }
+
+    // The whole face of a list, line by line: the line's kind ("-" blank,
+    // "S<level> k<kind>" subtotal, "D<level>" session, "?" untagged), "*"
+    // when it is selected, the tick of the Ticked column and the text of
+    // each of the 13 columns; then the totals of every item and of the
+    // selection (time and money).
+    static QStringList fullListing(SessionBox_o& l) {
+        const ColumnList& c = *l.ColumnList;
+        QStringList out;
+        for (int i = 0; i < l.ListCount(); ++i) {
+            const auto tag = l.RowTag(i);
+            QString line;
+            if (!tag)
+                line = QStringLiteral("?");
+            else if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
+                line = QStringLiteral("-");
+            else if (auto s = std::dynamic_pointer_cast<RowSubtotal>(tag))
+                line = QStringLiteral("S%1 k%2").arg(s->Level()).arg(s->GetSubtotalKind());
+            else
+                line = QStringLiteral("D%1").arg(tag->Level());
+            line += l.IsRowSelected(i) ? QStringLiteral(" *") : QStringLiteral("  ");
+            line += l.CellCheck(i, int(c.Ticked)) ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+            for (int col = 0; col < 13; ++col)
+                line += QStringLiteral(" |") + l.Cell(i, col);
+            out << line;
+        }
+        out << QStringLiteral("total %1 %2, selected %3 %4")
+                   .arg(l.GetTotalTime(true, false))
+                   .arg(l.GetTotalMoney(true, true, true, false).toString())
+                   .arg(l.GetTotalTime(true, true))
+                   .arg(l.SelectedRowCount());
+        return out;
+    }
+
+    // A list built afresh with the live list's project and category sets,
+    // kinds and options, bound to the same view state, with the sessions the
+    // live list has selected selected again.
+    std::unique_ptr<SessionBox_o> freshBuildOf(SessionBox_o& live) {
+        auto fresh = makeList();
+        fresh->ShowAllProjects = live.ShowAllProjects;
+        fresh->myProjects = live.myProjects;
+        fresh->CatsHaveAll = live.CatsHaveAll;
+        fresh->Cats = live.Cats;
+        fresh->SubtotalList = live.SubtotalList;
+        fresh->SubTotalShowDetails = live.SubTotalShowDetails;
+        fresh->BlankLinesFollowUserDividers = live.BlankLinesFollowUserDividers;
+        fresh->HideTicked = live.HideTicked;
+        fresh->HideSessions = live.HideSessions;
+        fresh->HideExpenses = live.HideExpenses;
+        fresh->UpdateSessions();
+        std::set<const Session*> selected;
+        for (const int row : live.SelectedRows())
+            if (const auto s = live.GetSession(row))
+                selected.insert(s.get());
+        for (int row = 0; row < fresh->ListCount(); ++row)
+            if (const auto s = fresh->GetSession(row); s && selected.count(s.get()))
+                fresh->SetRowSelected(row, true);
+        return fresh;
+    }
+
+    // Empty when the two listings agree; else the first line that differs,
+    // with its number and both texts.
+    static std::string firstDifference(const QStringList& live, const QStringList& fresh) {
+        for (qsizetype i = 0; i < std::max(live.size(), fresh.size()); ++i) {
+            const QString a = i < live.size() ? live[i] : QStringLiteral("(none)");
+            const QString b = i < fresh.size() ? fresh[i] : QStringLiteral("(none)");
+            if (a != b)
+                return QStringLiteral("line %1 of %2 (fresh build: %3)\n  live:  %4\n  fresh: %5")
+                    .arg(i)
+                    .arg(live.size())
+                    .arg(fresh.size())
+                    .arg(a, b)
+                    .toStdString();
+        }
+        return {};
     }
 
     // The invariants of the row tree and its lines; `universe` holds every

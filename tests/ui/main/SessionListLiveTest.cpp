@@ -50,20 +50,10 @@ public:
         app->SessionBroadcaster->ProcessQueue(true);
     }
     // The lines of a list built afresh with the same sets and kinds.
-    QStringList oracle() {
-        auto fresh = makeList();
-        fresh->ShowAllProjects = list->ShowAllProjects;
-        fresh->myProjects = list->myProjects;
-        fresh->CatsHaveAll = list->CatsHaveAll;
-        fresh->Cats = list->Cats;
-        fresh->SubtotalList = list->SubtotalList;
-        fresh->SubTotalShowDetails = list->SubTotalShowDetails;
-        fresh->BlankLinesFollowUserDividers = list->BlankLinesFollowUserDividers;
-        fresh->UpdateSessions();
-        return listing(*fresh);
-    }
+    QStringList oracle() { return listing(*freshBuildOf(*list)); }
     void checkAgainstOracle() {
         EXPECT_EQ(listing(*list), oracle());
+        EXPECT_EQ(firstDifference(fullListing(*list), fullListing(*freshBuildOf(*list))), "");
         checkInvariants(*list, universe());
         EXPECT_TRUE(list->SafetyLock.IsFree());
         EXPECT_EQ(list->OKToUpdate, 1);
