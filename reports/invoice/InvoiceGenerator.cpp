@@ -817,7 +817,10 @@ void InvoiceWindow::FollowTotals() {
     mSessionsListener = std::make_shared<FunctionListener>(heard, [heard](const QVariant& v) { heard(v); });
     if (app->SessionBroadcaster)
         app->SessionBroadcaster->Register(mSessionsListener);
-    connect(app, &App::allWindowsUpdateRequested, this, &InvoiceWindow::refreshTotalSoon);
+    app->OnFullRefresh(this, [self] {
+        if (self)
+            self->refreshTotalSoon();
+    });
 }
 
 void InvoiceWindow::refreshTotalSoon() {
