@@ -184,7 +184,7 @@ QString Preferences_o::GetUserInitials() {
 }
 
 void Preferences_o::SetUserName(const QString& name, const QString& initials) {
-    if (name.compare(UserName, Qt::CaseInsensitive) == 0 && initials.compare(UserInitials, Qt::CaseInsensitive) == 0)
+    if (name == UserName && initials == UserInitials)
         return;
     UserName = name;
     UserInitials = initials;

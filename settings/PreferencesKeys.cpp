@@ -155,6 +155,7 @@ std::vector<Row> makeWrittenRows() {
         {"ProjectNotesWindowHeight", &P::ProjectNotesWindowHeight},
         {"ProjectNotesWindowWidth", &P::ProjectNotesWindowWidth},
         {"RecentProject", {}, Rule::RecentProject},
+        {"RecentProjectUID", {}, Rule::RecentProjectUID},
         {"DateLastSessionStopped", {}, Rule::DateLastSessionStopped},
         {"LastSessionUserCreatedEndDate", {}, Rule::LastSessionUserCreatedEndDate},
         {"DateLastOpened", {}, Rule::DateLastOpened},

@@ -43,6 +43,7 @@ enum class Rule {
     WinPrefSyncCloud,
     WindowAttributes,
     RecentProject,
+    RecentProjectUID,
     DateLastSessionStopped,
     LastSessionUserCreatedEndDate,
     DateLastOpened,

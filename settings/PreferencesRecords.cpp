@@ -60,6 +60,16 @@ QStringList RecentProjectNames() {
     return link ? link() : QStringList();
 }
 
+void AddRecentProjectUID(const QString& uid) {
+    if (const auto& link = links().AddRecentProjectUID)
+        link(uid);
+}
+
+QStringList RecentProjectUIDs() {
+    const auto& link = links().RecentProjectUIDs;
+    return link ? link() : QStringList();
+}
+
 QString InitialsFor(const QString& name) {
     const auto& link = links().InitialsFor;
     return link ? link(name) : QString();

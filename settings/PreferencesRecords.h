@@ -41,9 +41,12 @@ struct Links {
     // file; null without a session store.
     std::function<std::optional<Date>*()> LastSessionStopped;
     // The recent projects: a name read from the preferences, and the names to
-    // write (none without the list).
+    // write (none without the list); the UIDs beside them, index for index
+    // (files before them hold names only).
     std::function<void(const QString& name)> AddRecentProjectName;
     std::function<QStringList()> RecentProjectNames;
+    std::function<void(const QString& uid)> AddRecentProjectUID;
+    std::function<QStringList()> RecentProjectUIDs;
     // The team: initials made from a name, and the member who uses this copy
     // (none without one).
     std::function<QString(const QString& name)> InitialsFor;
@@ -67,6 +70,8 @@ bool ProjectDeleted(const Project& project);
 std::optional<Date>* LastSessionStopped();
 void AddRecentProjectName(const QString& name);
 QStringList RecentProjectNames();
+void AddRecentProjectUID(const QString& uid);
+QStringList RecentProjectUIDs();
 // "" without the team's link.
 QString InitialsFor(const QString& name);
 std::optional<QString> CurrentMemberName();

@@ -79,7 +79,8 @@ void Project::writeSettings(DiskIO& io) {
     appendText(io, UID());
     io.Append(mMenuFavorite, false);
     io.Append(mArchived, false);
-    io.Append(kReserved, false);
+    // The default category's UID: two categories may share a name.
+    appendText(io, category->UID().isEmpty() ? kReserved : category->UID());
     io.Append(qint64(BillingStyle), false);
     io.Append(qint64(DiscountStyle), false);
     io.Append(V::colourText(mIconColor), false);
@@ -191,11 +192,19 @@ void Project::readRateEntries(DiskIO& io) {
         const QString initials = V::text(io);
         const QString email = V::text(io);
         const Currency rate = V::money(io);
-        std::shared_ptr<cEmployee> member = members ? members->GetEmployeeByName(name) : nullptr;
-        bool made = false;
-        if (!member && members) {
-            member = members->CreateNewEmployeeLocal(name, initials);
-            made = member != nullptr;
+        // Members are written under their names as they are: one named in
+        // another letter case is another member.
+        const bool held = members && members->MemberNamed(name, true).Any();
+        const auto named = members ? members->MemberNamedInFile(name, initials) : NameMatch<cEmployee>{};
+        std::shared_ptr<cEmployee> member = named.record;
+        const bool made = member && !held;
+        if (named.Tie()) {
+            // Several members have that name: the rate stays under the
+            // entry's own address, which tells them apart.
+            if (!EmployeeRates)
+                EmployeeRates.emplace();
+            EmployeeRates->insert(email.toLower(), rate);
+            continue;
         }
         if (!member) {
             Debug::Warning(QStringLiteral("Project.ReadProjectSettings could neither find nor make "
@@ -257,8 +266,9 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                 // (the reader binds every marked project after the read).
                 CalendarBound = miCalRead || miCalWrite;
             }
+            QString categoryName;
             if (version >= 13.5) {
-                const QString categoryName = V::text(io);
+                categoryName = V::text(io);
                 App* app = App::instance();
                 mDefaultCategory = app && app->CatKeeper
                                        ? app->CatKeeper->FindCategoryNamedInFile(categoryName)
@@ -274,7 +284,14 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                 mUID = V::text(io);
                 SetMenuFavorite(V::boolean(io));
                 SetArchived(V::boolean(io));
-                V::text(io);
+                // The default category's UID; "Reserved" in files before it.
+                if (const QString categoryUID = V::text(io); !categoryUID.isEmpty() && !V::isReserved(categoryUID)) {
+                    App* app = App::instance();
+                    if (auto byUID = app && app->CatKeeper
+                                         ? app->CatKeeper->FindCategoryNamedInFile(categoryName, categoryUID)
+                                         : nullptr)
+                        mDefaultCategory = byUID;
+                }
                 BillingStyle = V::integer(io);
                 DiscountStyle = V::integer(io);
                 const QString colour = V::text(io);

@@ -75,7 +75,15 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
 
         std::shared_ptr<Project> sameName;
         if (File::FileLoaded) {
-            sameName = FindProject(project->Name(), false, project);
+            // Another project of its name: the exact name first, letter case
+            // ignored only without one; several answering alike settle
+            // nothing, and the incoming project is added as it is.
+            const auto named = ProjectNamed(project->Name(), project);
+            if (named.Tie())
+                RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') +
+                                      project->UID() +
+                                      QStringLiteral(" kept apart: several projects have its name"));
+            sameName = named.record;
             if (sameName && sameName != project) {
                 Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
                                    sameName->UID() + QStringLiteral(" Incoming: ") +

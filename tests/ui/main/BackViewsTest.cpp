@@ -343,7 +343,9 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
         const char* warning;  // "" for none
     };
     const Row rows[] = {
-        {"a renamed client narrows to the projects without a client", {2, 12},
+        // A row stands for its sessions' records: renamed since the row was
+        // made, they are still the ones it narrows to.
+        {"a renamed client: the row's own client", {2, 12},
          [&] {
              auto r = rowOf(sessions[0], 1);
              acme->SetName(QStringLiteral("Acme Ltd"));
@@ -351,9 +353,8 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
              acme->SetName(QStringLiteral("Acme"));
              return out;
          },
-         "clients=all projects=Beta cats=all none to none",
-         "RowSubtotal.SetUIStateToShowOnlyThisRow client not found Acme"},
-        {"a renamed project leaves the projects as the levels above left them", {2, 1},
+         "clients=Acme Ltd projects=Alpha,Gamma cats=all none to none", ""},
+        {"a renamed project: the row's own project", {2, 1},
          [&] {
              auto r = rowOf(sessions[0], 1);
              alpha->SetName(QStringLiteral("Alpha Two"));
@@ -361,8 +362,7 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
              alpha->SetName(QStringLiteral("Alpha"));
              return out;
          },
-         "clients=all projects=all cats=all none to none",
-         "RowSubtotal.SetUIStateToShowOnlyThisRow project not found Alpha"},
+         "clients=all projects=Alpha Two cats=all none to none", ""},
         {"letter case and blanks in names still find the records", {2, 12, 1, 3},
          [&] {
              auto r = rowOf(sessions[0], 3);
