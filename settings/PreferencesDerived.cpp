@@ -94,6 +94,11 @@ void Preferences_o::Recalc() {
     try {
         if (!PreferencesRecords::HasCategoryStore())
             throw NilObjectException(QStringLiteral("no category store"));
+        // The default the data file named (by UID) stays while the store holds
+        // it: the name alone may be another category's too.
+        if (DefaultCat && PreferencesRecords::CategoryHeld(*DefaultCat) &&
+            !PreferencesRecords::CategoryDeleted(*DefaultCat))
+            return;
         DefaultCat = PreferencesRecords::FindCategory(DefaultCatName);
         if (!DefaultCat)
             DefaultCat = PreferencesRecords::NoCategory();

@@ -35,6 +35,11 @@ bool CategoryDeleted(const Category& category) {
     return link && link(category);
 }
 
+bool CategoryHeld(const Category& category) {
+    const auto& link = links().CategoryHeld;
+    return link && link(category);
+}
+
 QString ProjectName(const Project& project) {
     const auto& link = links().ProjectName;
     return link ? link(project) : QString();

@@ -31,6 +31,8 @@ struct Links {
     std::function<std::shared_ptr<Category>()> NoCategory;
     std::function<QString(const Category&)> CategoryName;
     std::function<bool(const Category&)> CategoryDeleted;
+    // Whether the category store holds this very record (under its UID).
+    std::function<bool(const Category&)> CategoryHeld;
     // The project store: a project by name (trimmed, letter case ignored,
     // deleted ones passed over), and any project.
     std::function<std::shared_ptr<Project>(const QString& name)> FindProject;
@@ -65,6 +67,7 @@ std::shared_ptr<Category> NoCategory();
 // "" and false for a link not filled.
 QString CategoryName(const Category& category);
 bool CategoryDeleted(const Category& category);
+bool CategoryHeld(const Category& category);
 QString ProjectName(const Project& project);
 bool ProjectDeleted(const Project& project);
 std::optional<Date>* LastSessionStopped();

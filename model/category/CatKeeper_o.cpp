@@ -34,6 +34,11 @@ const bool preferencesLinksFilled = [] {
         const App* app = App::instance();
         return app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
     };
+    links.CategoryHeld = [](const Category& category) {
+        const App* app = App::instance();
+        return app && app->CatKeeper &&
+               app->CatKeeper->FindCategoryByUID(const_cast<Category&>(category).UID()).get() == &category;
+    };
     return true;
 }();
 

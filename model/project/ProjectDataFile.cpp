@@ -192,15 +192,23 @@ void Project::readRateEntries(DiskIO& io) {
         const QString initials = V::text(io);
         const QString email = V::text(io);
         const Currency rate = V::money(io);
-        // Members are written under their names as they are: one named in
-        // another letter case is another member.
-        const bool held = members && members->MemberNamed(name, true).Any();
-        const auto named = members ? members->MemberNamedInFile(name, initials) : NameMatch<cEmployee>{};
-        std::shared_ptr<cEmployee> member = named.record;
-        const bool made = member && !held;
-        if (named.Tie()) {
-            // Several members have that name: the rate stays under the
-            // entry's own address, which tells them apart.
+        // The member of the entry's address, else of exactly its name (one
+        // named in another letter case is another member).
+        std::shared_ptr<cEmployee> member = members ? members->GetEmployeeByEmail(email) : nullptr;
+        bool made = false;
+        bool namesake = false;
+        if (!member && members) {
+            const bool held = members->MemberNamed(name, true).Any();
+            const auto named = members->MemberNamedInFile(name, initials);
+            member = named.record;
+            made = member && !held;
+            // Several members of that name, or the one of that name has
+            // another address: the rate stays under the entry's own address,
+            // never under another person's.
+            namesake = named.Tie() ||
+                       (member && !made && !member->Email.isEmpty() && !email.isEmpty());
+        }
+        if (namesake) {
             if (!EmployeeRates)
                 EmployeeRates.emplace();
             EmployeeRates->insert(email.toLower(), rate);

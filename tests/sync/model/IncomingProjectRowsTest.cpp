@@ -231,3 +231,31 @@ TEST_F(IncomingProjectRows, ResynchronisingSkipsDeletedProjects) {
     EXPECT_EQ(work->calls, QStringList{"write all Live"});
     app->CalendarKeeper.reset();
 }
+
+// A new project of a name two held projects share in some letter case: the
+// held one of exactly its name is its namesake; two held alike settle
+// nothing, and it is added as it came.
+TEST_F(IncomingProjectRows, ANewProjectMeetsTheHeldOneOfExactlyItsName) {
+    auto upper = held(QStringLiteral("Website"), QStringLiteral("P-up"));
+    auto lower = held(QStringLiteral("website"), QStringLiteral("P-low"));
+    auto onUpper = newSession(upper, 600, "upper");
+    auto onLower = newSession(lower, 600, "lower");
+    upper->LastModified = lower->LastModified = Date::now();
+    EXPECT_TRUE(receive(row("P-new", "website", -60)));
+    EXPECT_FALSE(find("P-new")) << "merged into the held website, which changed later";
+    EXPECT_EQ(find("P-low"), lower);
+    EXPECT_EQ(find("P-up"), upper);
+    EXPECT_EQ(onUpper->myProject(), upper);
+    EXPECT_EQ(onLower->myProject(), lower);
+    EXPECT_EQ(app->ProjectKeeper->FindReplacementProject("P-new"), lower);
+
+    auto site1 = held(QStringLiteral("Site"), QStringLiteral("P-s1"));
+    auto site2 = held(QStringLiteral("Site"), QStringLiteral("P-s2"));
+    EXPECT_TRUE(receive(row("P-s3", "Site", -60)));
+    EXPECT_EQ(find("P-s1"), site1);
+    EXPECT_EQ(find("P-s2"), site2);
+    ASSERT_TRUE(find("P-s3"));
+    EXPECT_EQ(find("P-s3")->Name(), "Site");
+    EXPECT_FALSE(site1->Deleted() || site2->Deleted());
+    EXPECT_TRUE(syncLogText().contains("Project Site P-s3 kept apart: several projects have its name"));
+}

@@ -409,3 +409,22 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
     EXPECT_EQ(narrow(row, day(2026, 3, 1)), QStringLiteral("clients=all projects=all cats=all 2026-03-01 00:00:00 to none"));
     EXPECT_TRUE(log.msgs().contains(QStringLiteral("RowSubtotal.SetUIStateToShowOnlyThisRow but already dead.")));
 }
+
+namespace {
+
+// A row of projects or categories groups the records of one name: two
+// records named alike share it, and it narrows to both, never to the first
+// of that name alone.
+TEST_F(DrillDownTest, ARowOfTwoRecordsOfOneNameNarrowsToBoth) {
+    auto betaTwin = newProject(QStringLiteral("Beta"));
+    auto designTwin = newCategory(QStringLiteral("Design"), Currency::fromUnits(90));
+    sessions.push_back(sessionAt(betaTwin, 2026, 3, 10, 11, 600, QStringLiteral("twin"), designTwin));
+    build({2, 1});
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta,Beta cats=all none to none");
+    const auto projects = view().Projects();
+    EXPECT_NE(std::find(projects.begin(), projects.end(), betaTwin), projects.end());
+    build({2, 3});
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=all cats=Design,Design none to none");
+}
+
+}  // namespace
