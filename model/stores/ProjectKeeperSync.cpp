@@ -195,25 +195,22 @@ bool same(const QString& a, const QString& b) {
 }
 }  // namespace
 
-std::shared_ptr<Project> ProjectKeeper_o::GetWhoReadsFromThisCalendar(const QString& calendarName,
-                                                                      bool readAll,
-                                                                      const QString& passOver) const {
+std::shared_ptr<Project> ProjectKeeper_o::GetWhoReadsFromThisCalendar(
+    const QString& calendarName, bool readAll, const std::shared_ptr<Project>& passOver) const {
     return FirstProjectWhere(
         mProjects,
         [&](Project& p) {
-            return p.iCalRead() && p.iCalReadAll() == readAll && same(p.iCalName(), calendarName) &&
-                   !same(p.Name(), passOver);
+            return &p != passOver.get() && p.iCalRead() && p.iCalReadAll() == readAll &&
+                   same(p.iCalName(), calendarName);
         },
         QStringLiteral("ProjectKeeper.GetWhoreadsfromthiscalendar failed"));
 }
 
-std::shared_ptr<Project> ProjectKeeper_o::GetWhoWritesToThisCalendar(const QString& calendarName,
-                                                                     const QString& passOver) const {
+std::shared_ptr<Project> ProjectKeeper_o::GetWhoWritesToThisCalendar(
+    const QString& calendarName, const std::shared_ptr<Project>& passOver) const {
     return FirstProjectWhere(
         mProjects,
-        [&](Project& p) {
-            return p.iCalWrite() && same(p.iCalName(), calendarName) && !same(p.Name(), passOver);
-        },
+        [&](Project& p) { return &p != passOver.get() && p.iCalWrite() && same(p.iCalName(), calendarName); },
         QStringLiteral("ProjectKeeper.GetWhoWritesfromthiscalendar failed"));
 }
 

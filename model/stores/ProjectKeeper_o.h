@@ -284,13 +284,14 @@ public:
     // failure (logged) leaves the rest as they are.
     void ResynchAllWithiCal();
     // The first project bound to read from (read-all as given) or write to
-    // the calendar of that name, other than the project named passOver
-    // (letter case ignored in all three); none after a failure (logged). The
+    // the calendar of that name (letter case ignored), other than this very
+    // project passOver (none: no project passed over): a project named like
+    // the one asking still counts. None after a failure (logged). The
     // end-of-program and end-of-thread exceptions pass on.
     std::shared_ptr<Project> GetWhoReadsFromThisCalendar(const QString& calendarName, bool readAll,
-                                                         const QString& passOver) const;
+                                                         const std::shared_ptr<Project>& passOver) const;
     std::shared_ptr<Project> GetWhoWritesToThisCalendar(const QString& calendarName,
-                                                        const QString& passOver) const;
+                                                        const std::shared_ptr<Project>& passOver) const;
     // The first of the projects that passes the test; none, with the
     // failure text logged at level 4, when the test fails. Shared by the
     // calendar questions.

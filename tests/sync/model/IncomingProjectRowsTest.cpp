@@ -192,13 +192,15 @@ TEST_F(IncomingProjectRows, CalendarQuestions) {
     readsAll->SetiCalReadAll(true);
     writer->SetiCalName(QStringLiteral("Work"));
     writer->SetiCalWrite(true);
+    // The project asking is passed over as itself: its namesake still counts.
+    auto asking = held(QStringLiteral("Writer"), QStringLiteral("P-w2"));
     auto& store = *app->ProjectKeeper;
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("WORK", false, "Someone"), reader);
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("work", true, "Someone"), readsAll);
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Work", false, "READER"), nullptr);
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Home", false, ""), nullptr);
-    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", "x"), writer);
-    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", "wRITER"), nullptr);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("WORK", false, nullptr), reader);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("work", true, nullptr), readsAll);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Work", false, reader), nullptr);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Home", false, nullptr), nullptr);
+    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", asking), writer);
+    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", writer), nullptr);
 
     // An ordinary failure gives none with the question's warning; the end of
     // the program or of the thread passes on.
