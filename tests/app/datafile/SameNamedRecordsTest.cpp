@@ -160,6 +160,22 @@ protected:
         startNewShell();
         return path;
     }
+    // A paired phone's document with a new category C-phone and a new
+    // project P-phone of these names, applied; true when applied to its end.
+    bool phoneSends(const char* category, int rate, const char* project) {
+        app->Prefs->WinPrefsSyncWifi = true;
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-phone"), QStringLiteral("Phone"));
+        const QByteArray doc = "<bellwick-sync changesSince=\"1\" changesUntil=\"1773000000\"><categories>"
+                               "<category uid=\"C-phone\"><name>" + QByteArray(category) + "</name><rate>" +
+                               QByteArray::number(rate) +
+                               "</rate><lastModified>1773000000</lastModified></category></categories>"
+                               "<projects><project uid=\"P-phone\"><name>" + QByteArray(project) +
+                               "</name><lastModified>1773000000</lastModified></project></projects></bellwick-sync>";
+        auto reader =
+            std::make_shared<XMLParser>(doc, app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-phone")), [] {}, 0);
+        reader->RunHere();
+        return reader->Applied;
+    }
     QList<QPointer<QWidget>> opened;
 };
 
@@ -255,19 +271,7 @@ TEST_F(SameNamedRecords, EachPathReachesTheRecordChosen) {
              EXPECT_EQ(recent, (QStringList{"P-site2", "P-lower", "P-upper"}));
          }},
         {"a phone's new design and code take over the exact design and code",
-         [&] {
-             app->Prefs->WinPrefsSyncWifi = true;
-             app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-phone"), QStringLiteral("Phone"));
-             const QByteArray doc =
-                 "<bellwick-sync changesSince=\"1\" changesUntil=\"1773000000\"><categories>"
-                 "<category uid=\"C-phone\"><name>code</name><rate>90</rate><lastModified>1773000000</lastModified>"
-                 "</category></categories><projects><project uid=\"P-phone\"><name>design</name>"
-                 "<lastModified>1773000000</lastModified></project></projects></bellwick-sync>";
-             auto reader = std::make_shared<XMLParser>(doc, app->SyncKeyKeeper->GetDeviceByKey("K-phone"),
-                                                       [] {}, 0);
-             reader->RunHere();
-             EXPECT_TRUE(reader->Applied);
-         },
+         [&] { EXPECT_TRUE(phoneSends("code", 90, "design")); },
          [&] {
              ASSERT_TRUE(P("P-phone"));
              EXPECT_EQ(P("P-phone")->Name(), "design");
@@ -278,18 +282,7 @@ TEST_F(SameNamedRecords, EachPathReachesTheRecordChosen) {
              EXPECT_EQ(C("C-upper")->Name(), "Code");
          }},
         {"a phone's new Site and Twin, which two records answer alike, take over neither",
-         [&] {
-             app->Prefs->WinPrefsSyncWifi = true;
-             app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-phone"), QStringLiteral("Phone"));
-             const QByteArray doc =
-                 "<bellwick-sync changesSince=\"1\" changesUntil=\"1773000000\"><categories>"
-                 "<category uid=\"C-phone\"><name>Twin</name><rate>5</rate><lastModified>1773000000</lastModified>"
-                 "</category></categories><projects><project uid=\"P-phone\"><name>Site</name>"
-                 "<lastModified>1773000000</lastModified></project></projects></bellwick-sync>";
-             auto reader = std::make_shared<XMLParser>(doc, app->SyncKeyKeeper->GetDeviceByKey("K-phone"),
-                                                       [] {}, 0);
-             reader->RunHere();
-         },
+         [&] { EXPECT_TRUE(phoneSends("Twin", 5, "Site")); },
          [&] {
              ASSERT_TRUE(P("P-site1") && P("P-site2") && P("P-phone"));
              ASSERT_TRUE(C("C-twin1") && C("C-twin2") && C("C-phone"));
