@@ -95,9 +95,10 @@ void Preferences_o::Recalc() {
         if (!PreferencesRecords::HasCategoryStore())
             throw NilObjectException(QStringLiteral("no category store"));
         // The default the data file named (by UID) stays while the store holds
-        // it: the name alone may be another category's too.
+        // it under the name kept: the name alone may be another category's too.
         if (DefaultCat && PreferencesRecords::CategoryHeld(*DefaultCat) &&
-            !PreferencesRecords::CategoryDeleted(*DefaultCat))
+            !PreferencesRecords::CategoryDeleted(*DefaultCat) &&
+            PreferencesRecords::CategoryName(*DefaultCat) == DefaultCatName)
             return;
         DefaultCat = PreferencesRecords::FindCategory(DefaultCatName);
         if (!DefaultCat)

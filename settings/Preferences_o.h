@@ -132,7 +132,7 @@ public:
     std::shared_ptr<Category> GetDefaultCat();
     void SetDefaultCat(const std::shared_ptr<Category>& cat);
     // Resolves DefaultCatName against the category store, unless the default
-    // category is a record the store holds.
+    // category is a record the store holds under that very name.
     void Recalc();
     std::shared_ptr<Project> GetDefaultProject();
     void SetDefaultProject(const std::shared_ptr<Project>& project);

@@ -202,11 +202,13 @@ void Project::readRateEntries(DiskIO& io) {
             const auto named = members->MemberNamedInFile(name, initials);
             member = named.record;
             made = member && !held;
-            // Several members of that name, or the one of that name has
-            // another address: the rate stays under the entry's own address,
-            // never under another person's.
-            namesake = named.Tie() ||
-                       (member && !made && !member->Email.isEmpty() && !email.isEmpty());
+            // Several members of that name, or the one of that name was made
+            // by this read for another address (a namesake of the same
+            // file): the rate stays under the entry's own address, never
+            // under another person's. A member held before the read keeps
+            // its address and takes the rate (a merged file's).
+            namesake = named.Tie() || (member && !made && members->MadeByThisRead(*member) &&
+                                       !member->Email.isEmpty() && member->Email.compare(email, Qt::CaseInsensitive) != 0);
         }
         if (namesake) {
             if (!EmployeeRates)

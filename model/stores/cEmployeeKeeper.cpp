@@ -259,8 +259,14 @@ NameMatch<cEmployee> cEmployeeKeeper::MemberNamedInFile(const QString& name, con
     // apart through a save and an open. Other UIDs (a cloud member's, while
     // cloud sync is off) and records without one go by the name alone.
     const bool local = uid.startsWith(QLatin1String("local."), Qt::CaseInsensitive) && !cloudSyncOn();
-    if (!local)
-        return match.Any() ? match : NameMatch<cEmployee>{CreateNewEmployeeLocal(name, initials), {}};
+    if (!local) {
+        if (match.Any())
+            return match;
+        const auto made = CreateNewEmployeeLocal(name, initials);
+        if (made)
+            mMadeByRead.insert(made.get());
+        return {made, {}};
+    }
     // Of the members of exactly that name, only one whose UID was made up in
     // this run (the user's member made at the start, a member of an older
     // file) can be the file's: it takes the file's UID. A member whose UID a
@@ -279,6 +285,7 @@ NameMatch<cEmployee> cEmployeeKeeper::MemberNamedInFile(const QString& name, con
     member->UID = uid;
     member->UIDMadeHere = false;
     AddEmployee(member);
+    mMadeByRead.insert(member.get());
     return {member, {}};
 }
 
@@ -548,6 +555,7 @@ void cEmployeeKeeper::EraseAll() {
     mCurrent.reset();
     CurrentEmployeeCached.reset();
     mOwnerUIDToAdopt = {};
+    mMadeByRead.clear();
 }
 
 int cEmployeeKeeper::AddUIDChangeObserver(UIDChangeObserver observer) {

@@ -5,6 +5,7 @@
 #include "model/stores/NameMatch.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -81,6 +82,12 @@ public:
     // which; none when no member could be made (cloud sync on).
     NameMatch<cEmployee> MemberNamedInFile(const QString& name, const QString& initials,
                                            const QString& uid = QString());
+    // A data file's records are about to be read: MadeByThisRead starts
+    // empty.
+    void BeginFileRead() { mMadeByRead.clear(); }
+    // Whether MemberNamedInFile made the member during the file read under
+    // way (not held before it).
+    bool MadeByThisRead(const cEmployee& member) const { return mMadeByRead.contains(&member); }
     // Before the records of a data file are opened: the member of exactly the
     // owner's name, when its UID was made up in this run, takes the local UID
     // the file gives its owner (so the user's member is the file's own before
@@ -166,5 +173,6 @@ private:
     // The owner's name and UID of the data file being opened, while no
     // member of that name exists yet (AdoptFileOwnerUID).
     std::pair<QString, QString> mOwnerUIDToAdopt;
+    QSet<const cEmployee*> mMadeByRead;
     int mNextToken = 1;
 };

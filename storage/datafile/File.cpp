@@ -352,8 +352,11 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         SetCurrentEmployee(app->Prefs->GetUserName(), app->Prefs->GetUserInitials());
     else
         SetCurrentEmployee(owner, initials);
-    if (style.Style == 0 && !takeOver && app->EmployeeKeeper)
-        app->EmployeeKeeper->AdoptFileOwnerUID(owner, ownerUID);
+    if (app->EmployeeKeeper) {
+        app->EmployeeKeeper->BeginFileRead();
+        if (style.Style == 0 && !takeOver)
+            app->EmployeeKeeper->AdoptFileOwnerUID(owner, ownerUID);
+    }
 
     if (!app->CatKeeper->Read(io, version, style))
         return {false, QStringLiteral("There was an error reading your data file (bad categories).  You should "
