@@ -294,7 +294,7 @@ void Shell::initServices(const Options& options) {
     WindowMakers::Register(QStringLiteral("InvoiceGeneratorV1"), [](const WindowMakers::Request& r) {
         auto* w = new InvoiceGeneratorV1;
         w->Constructor(r.selectedOnly, r.showDetails, r.showDone, qobject_cast<SessionBox_o*>(r.sessionList),
-                       r.projectName, qobject_cast<ReportWin*>(r.opener));
+                       r.project, qobject_cast<ReportWin*>(r.opener));
         return w;
     });
     WindowMakers::Register(WindowMakers::kMergeWin, [](const WindowMakers::Request&) { return MergeWin::ShowShared(); });

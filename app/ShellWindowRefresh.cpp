@@ -9,6 +9,7 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
+#include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "reports/ReportWin.h"
 #include "windows/projectwin/ProjectWin.h"
@@ -36,7 +37,13 @@ void Shell::UpdateWindowswithCats() {
 
 void Shell::UpdateWindowsWithNewEmployees() {
     try {
-        const auto member = EmployeeKeeper ? EmployeeKeeper->GetEmployeeByName(File::CurrentEmployeeName()) : nullptr;
+        // The file's owner: the user's own member when it bears the owner's
+        // name (with cloud sync the member of the user's cloud id, whichever
+        // other members share the name), else the one member that name picks.
+        std::shared_ptr<cEmployee> member = EmployeeKeeper ? EmployeeKeeper->GetCurrentEmployee() : nullptr;
+        if (EmployeeKeeper && (!member || member->GetName() != File::CurrentEmployeeName()))
+            if (auto owner = EmployeeKeeper->GetEmployeeByName(File::CurrentEmployeeName()))
+                member = owner;
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget* w : windows) {
             if (auto* report = qobject_cast<ReportWin*>(w))

@@ -24,7 +24,8 @@ namespace WindowMakers {
 struct Request {
     // The receiver of a project the window creates (project dialogs).
     ProjectMenuResponder* responder = nullptr;
-    // The record to edit; null for a new one.
+    // The record to edit; null for a new one. For the report window's older
+    // invoice window: the project its popup shows (null for "All Projects").
     std::shared_ptr<Project> project;
     // The projects the window works on (the team window's category choice:
     // the projects being shared, the first one handed to the category
@@ -38,13 +39,12 @@ struct Request {
     // The session list a window works from (the invoice window: the main
     // window's list, a SessionBox_o).
     QWidget* sessionList = nullptr;
-    // What a report window hands its older invoice window: only the selected
-    // rows, its Sessions and Invoiced / Reported boxes, the text its project
-    // popup shows, and the report window itself.
+    // What a report window hands its older invoice window (with `project`):
+    // only the selected rows, its Sessions and Invoiced / Reported boxes, and
+    // the report window itself.
     bool selectedOnly = false;
     bool showDetails = true;
     bool showDone = true;
-    QString projectName;
     QWidget* opener = nullptr;
 };
 

@@ -797,7 +797,8 @@ QWidget* ReportWin::mInvoice() {
         request.selectedOnly = list->SelectedRowCount() > 1;
         request.showDetails = box("ShowSessions")->isChecked();
         request.showDone = box("ShowHidden")->isChecked();
-        request.projectName = ControlAs<QComboBox>(QStringLiteral("ProjectPop"))->currentText();
+        // The row's own project: two projects may share the name it shows.
+        request.project = ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->SelectedProject();
         request.opener = this;
         QWidget* w = WindowMakers::Make(kInvoiceGeneratorV1, request);
         if (w) {

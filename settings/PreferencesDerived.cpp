@@ -94,6 +94,12 @@ void Preferences_o::Recalc() {
     try {
         if (!PreferencesRecords::HasCategoryStore())
             throw NilObjectException(QStringLiteral("no category store"));
+        // The default the data file named (by UID) stays while the store holds
+        // it under the name kept: the name alone may be another category's too.
+        if (DefaultCat && PreferencesRecords::CategoryHeld(*DefaultCat) &&
+            !PreferencesRecords::CategoryDeleted(*DefaultCat) &&
+            PreferencesRecords::CategoryName(*DefaultCat) == DefaultCatName)
+            return;
         DefaultCat = PreferencesRecords::FindCategory(DefaultCatName);
         if (!DefaultCat)
             DefaultCat = PreferencesRecords::NoCategory();
@@ -184,7 +190,7 @@ QString Preferences_o::GetUserInitials() {
 }
 
 void Preferences_o::SetUserName(const QString& name, const QString& initials) {
-    if (name.compare(UserName, Qt::CaseInsensitive) == 0 && initials.compare(UserInitials, Qt::CaseInsensitive) == 0)
+    if (name == UserName && initials == UserInitials)
         return;
     UserName = name;
     UserInitials = initials;

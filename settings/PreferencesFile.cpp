@@ -174,6 +174,12 @@ QString Preferences_o::Write_GetXML() {
                     plist.AddString(key, name);
                 continue;
             }
+            case Rule::RecentProjectUID: {
+                const QStringList uids = PreferencesRecords::RecentProjectUIDs();
+                for (const QString& uid : uids)
+                    plist.AddString(key, uid);
+                continue;
+            }
             case Rule::DateLastSessionStopped:
                 if (const std::optional<Date>* stopped = PreferencesRecords::LastSessionStopped(); stopped && *stopped)
                     plist.AddReal(key, (*stopped)->TotalSeconds());

@@ -167,6 +167,7 @@ std::vector<Row> makeWrittenRows() {
         {"ProjectNotesWindowHeight", &P::ProjectNotesWindowHeight, Rule::Plain, kPixels},
         {"ProjectNotesWindowWidth", &P::ProjectNotesWindowWidth, Rule::Plain, kPixels},
         {"RecentProject", {}, Rule::RecentProject},
+        {"RecentProjectUID", {}, Rule::RecentProjectUID},
         {"DateLastSessionStopped", {}, Rule::DateLastSessionStopped},
         {"LastSessionUserCreatedEndDate", {}, Rule::LastSessionUserCreatedEndDate},
         {"DateLastOpened", {}, Rule::DateLastOpened},

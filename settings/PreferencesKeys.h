@@ -45,6 +45,7 @@ enum class Rule {
     WinPrefSyncCloud,
     WindowAttributes,
     RecentProject,
+    RecentProjectUID,
     DateLastSessionStopped,
     LastSessionUserCreatedEndDate,
     DateLastOpened,

@@ -353,6 +353,9 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
         case Rule::RecentProject:
             PreferencesRecords::AddRecentProjectName(value);
             return true;
+        case Rule::RecentProjectUID:
+            PreferencesRecords::AddRecentProjectUID(value);
+            return true;
         case Rule::WinPrefiPhoneSyncWhat:
             WinPrefiPhoneSyncQuickStartProjectsOnly = ToInt64(value) == 2;
             return true;

@@ -35,6 +35,11 @@ bool CategoryDeleted(const Category& category) {
     return link && link(category);
 }
 
+bool CategoryHeld(const Category& category) {
+    const auto& link = links().CategoryHeld;
+    return link && link(category);
+}
+
 QString ProjectName(const Project& project) {
     const auto& link = links().ProjectName;
     return link ? link(project) : QString();
@@ -57,6 +62,16 @@ void AddRecentProjectName(const QString& name) {
 
 QStringList RecentProjectNames() {
     const auto& link = links().RecentProjectNames;
+    return link ? link() : QStringList();
+}
+
+void AddRecentProjectUID(const QString& uid) {
+    if (const auto& link = links().AddRecentProjectUID)
+        link(uid);
+}
+
+QStringList RecentProjectUIDs() {
+    const auto& link = links().RecentProjectUIDs;
     return link ? link() : QStringList();
 }
 

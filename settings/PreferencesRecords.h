@@ -31,6 +31,8 @@ struct Links {
     std::function<std::shared_ptr<Category>()> NoCategory;
     std::function<QString(const Category&)> CategoryName;
     std::function<bool(const Category&)> CategoryDeleted;
+    // Whether the category store holds this very record (under its UID).
+    std::function<bool(const Category&)> CategoryHeld;
     // The project store: a project by name (trimmed, letter case ignored,
     // deleted ones passed over), and any project.
     std::function<std::shared_ptr<Project>(const QString& name)> FindProject;
@@ -41,9 +43,12 @@ struct Links {
     // file; null without a session store.
     std::function<std::optional<Date>*()> LastSessionStopped;
     // The recent projects: a name read from the preferences, and the names to
-    // write (none without the list).
+    // write (none without the list); the UIDs beside them, index for index
+    // (files before them hold names only).
     std::function<void(const QString& name)> AddRecentProjectName;
     std::function<QStringList()> RecentProjectNames;
+    std::function<void(const QString& uid)> AddRecentProjectUID;
+    std::function<QStringList()> RecentProjectUIDs;
     // The team: initials made from a name, and the member who uses this copy
     // (none without one).
     std::function<QString(const QString& name)> InitialsFor;
@@ -62,11 +67,14 @@ std::shared_ptr<Category> NoCategory();
 // "" and false for a link not filled.
 QString CategoryName(const Category& category);
 bool CategoryDeleted(const Category& category);
+bool CategoryHeld(const Category& category);
 QString ProjectName(const Project& project);
 bool ProjectDeleted(const Project& project);
 std::optional<Date>* LastSessionStopped();
 void AddRecentProjectName(const QString& name);
 QStringList RecentProjectNames();
+void AddRecentProjectUID(const QString& uid);
+QStringList RecentProjectUIDs();
 // "" without the team's link.
 QString InitialsFor(const QString& name);
 std::optional<QString> CurrentMemberName();

@@ -131,7 +131,8 @@ public:
     // counts as none). nullptr only when there is no category store.
     std::shared_ptr<Category> GetDefaultCat();
     void SetDefaultCat(const std::shared_ptr<Category>& cat);
-    // Resolves DefaultCatName against the category store.
+    // Resolves DefaultCatName against the category store, unless the default
+    // category is a record the store holds under that very name.
     void Recalc();
     std::shared_ptr<Project> GetDefaultProject();
     void SetDefaultProject(const std::shared_ptr<Project>& project);

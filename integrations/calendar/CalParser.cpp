@@ -204,8 +204,12 @@ std::shared_ptr<Category> GetCategory(const QString& text) {
     std::shared_ptr<Category> found;
     walkCategoryCandidates(text, [&](const QString& candidate) {
         Debug::Msg(QStringLiteral("Read event with category(?) of ") + candidate);
-        found = app->CatKeeper->FindCategory(candidate, false);
-        return found != nullptr;
+        // The "[code]" this program writes names the category "code", not
+        // its case twin "Code". A name that several categories answer alike
+        // names none of them, and the search ends there.
+        const auto named = app->CatKeeper->CategoryNamed(candidate);
+        found = named.record;
+        return named.Any();
     });
     return found;
 }
@@ -213,13 +217,11 @@ std::shared_ptr<Category> GetCategory(const QString& text) {
 QString CategoryNamed(const QString& text, const QStringList& names) {
     QString found;
     walkCategoryCandidates(text, [&](const QString& candidate) {
-        for (const QString& name : names) {
-            if (name.compare(candidate, Qt::CaseInsensitive) == 0) {
-                found = name;
-                return true;
-            }
-        }
-        return false;
+        bool tie = false;
+        const qsizetype at = MatchNameIn(names, candidate, &tie);
+        if (at >= 0)
+            found = names[at];
+        return at >= 0 || tie;
     });
     return found;
 }
@@ -238,7 +240,7 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     const QString own = hasCategory(session) ? session.categoryName : QString();
     // An event that names no category says nothing about one, unless its
     // title is this program's own, which names the category it has.
-    if ((!named.isEmpty() || session.madeInBW) && named.compare(own, Qt::CaseInsensitive) != 0)
+    if ((!named.isEmpty() || session.madeInBW) && named != own)
         return true;
     return session.isExpense && GetExpense(title, session.moneySymbol) != session.expenseAmount;
 }

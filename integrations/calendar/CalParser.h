@@ -55,11 +55,14 @@ QString MergeTitle(const SessionText& session, const QString& currentTitle);
 // The notes written to the event: the comment without the short title
 // prefix that an import put in front.
 QString MakeCommentForExport(const SessionText& session, const QString& title);
-// The first category named in the text, "[Name]" before "#Name"; none when
-// none (main thread: reads the category store).
+// The first category named in the text, "[Name]" before "#Name", each name
+// read as the stores read a name (NameMatch.h: the exact name first, letter
+// case ignored only when no category has it exactly); none when none, and
+// when the first name that any category answers is answered by several
+// (main thread: reads the category store).
 std::shared_ptr<Category> GetCategory(const QString& text);
 // The same search over a list of category names, on any thread: the name
-// as listed, "" when the text names none of them.
+// as listed, "" when the text names none of them (or several alike).
 QString CategoryNamed(const QString& text, const QStringList& names);
 // An amount written in the title with a currency sign before or after it;
 // 0 when none. The money symbol is taken literally (the preference's, or

@@ -53,7 +53,7 @@ QMenu* DockMenuCocoa::Event_applicationDockMenu() {
                 throw NilObjectException(QStringLiteral("session without project"));
             name = project->Name();
         }
-        const auto tag = [](const char* text) { return MenuTag::Of(QString::fromLatin1(text)); };
+        const auto tag = [&session](const char* text) { return MenuTag::Of(QString::fromLatin1(text), session); };
         if (state == 1) {
             AddMenuItem(QStringLiteral("Stop ") + name, tag("STOP"), 0, false);
             AddMenuItem(QStringLiteral("Pause ") + name, tag("PAUSE"), 0, false);

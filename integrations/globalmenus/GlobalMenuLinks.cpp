@@ -31,6 +31,12 @@ MenuTag MenuTag::Of(const QString& text) {
     return t;
 }
 
+MenuTag MenuTag::Of(const QString& text, const std::shared_ptr<::Session>& session) {
+    MenuTag t = Of(text);
+    t.session = session;
+    return t;
+}
+
 MenuTag MenuTag::Of(const std::shared_ptr<::Project>& project) {
     MenuTag t;
     t.kind = Kind::Project;

@@ -41,7 +41,10 @@ std::function<void(QAction*)>& AdoptQuickStartEntry();
 // What a global menu item stands for: a text keyword, a project or a
 // session. Records are held weakly, so a menu built before a deletion does
 // nothing when its item is chosen; a project also by its UID, so that an item
-// of a project merged away since leads to the project that took its place.
+// of a project merged away since leads to the project that took its place. A
+// keyword may carry the session it acts on ("STOP", "PAUSE", "RESUME", "START"
+// of the timing session): the command then reaches that session's project,
+// whatever other projects share its name.
 struct MenuTag {
     enum class Kind { None, Text, Project, Session };
     Kind kind = Kind::None;
@@ -52,6 +55,7 @@ struct MenuTag {
 
     MenuTag() = default;
     static MenuTag Of(const QString& text);
+    static MenuTag Of(const QString& text, const std::shared_ptr<::Session>& session);
     static MenuTag Of(const std::shared_ptr<::Project>& project);
     static MenuTag Of(const std::shared_ptr<::Session>& session);
     // The live project the item stands for now (LiveRecord): none when it

@@ -68,14 +68,14 @@ void WindowsTrayItem::Build(QMenu* root) {
         if (state == 1 || state == 2) {
             const auto project = session ? session->myProject() : nullptr;
             const QString name = project ? project->Name() : QString();
-            const MenuTag stop = textTag("STOP");
+            const MenuTag stop = MenuTag::Of(QStringLiteral("STOP"), session);
             AddMenuItem(QStringLiteral("Stop ") + name, true, root, &stop, {}, {});
             if (state == 1) {
-                const MenuTag pause = textTag("PAUSE");
+                const MenuTag pause = MenuTag::Of(QStringLiteral("PAUSE"), session);
                 AddMenuItem(QStringLiteral("Pause ") + name, true, root, &pause, {}, {});
                 AddDivider(root);
             } else {
-                const MenuTag resume = textTag("RESUME");
+                const MenuTag resume = MenuTag::Of(QStringLiteral("RESUME"), session);
                 AddMenuItem(QStringLiteral("Resume ") + name, true, root, &resume, {}, {});
             }
         }

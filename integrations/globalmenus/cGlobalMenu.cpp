@@ -245,16 +245,25 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
         case MenuTag::Kind::None:
             break;
         }
+        // A command item that carries its session acts on that session's
+        // project; one that carries only its caption goes by the name in it.
+        const auto carried = tag.kind == MenuTag::Kind::Text ? tag.session.lock() : nullptr;
+        const auto target = [&](qsizetype nameStart) {
+            if (!carried)
+                return commandProject(caption.mid(nameStart));
+            Debug::Msg(QStringLiteral("Selected ") + caption.mid(nameStart));
+            return carried->myProject();
+        };
         if (startsWith(caption, "Stop")) {
-            stopCommand(caption.mid(5));
+            stopCommand(target(5), caption.mid(5));
         } else if (startsWith(caption, "Pause")) {
-            pauseOrResume(caption.mid(6), true);
+            pauseOrResume(target(6), caption.mid(6), true);
         } else if (startsWith(caption, "Resume")) {
-            pauseOrResume(caption.mid(7), false);
+            pauseOrResume(target(7), caption.mid(7), false);
         } else if (startsWith(caption, "Start...") && newSessionCommand()) {
             return;
         } else if (startsWith(caption, "Start")) {
-            startCommand(caption.mid(6));
+            startCommand(target(6));
         } else {
             Debug::Warning(QStringLiteral("No action taken for menu item ") + caption, 3);
         }
@@ -264,39 +273,32 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
     }
 }
 
-namespace {
-
-// The project a Stop, Pause or Resume command means. Projects may share a
-// name (an archived one, two a merge kept apart): the first of that name
-// with a running or paused session, else the first of that name.
-std::shared_ptr<Project> commandProject(const QString& name) {
+// The project a Stop, Pause or Resume command names by its caption alone.
+// Projects may share a name (an archived one, two a merge kept apart): among
+// those with a running or paused session the one the name picks (NameMatch.h),
+// else among all; a name several projects answer alike names none of them.
+std::shared_ptr<Project> cGlobalMenu::commandProject(const QString& name) {
     Debug::Msg(QStringLiteral("Selected ") + name);
     App* app = App::instance();
     std::shared_ptr<Project> found;
     if (app && app->ProjectKeeper) {
-        for (const auto& p : app->ProjectKeeper->GetAllProjects())
-            if (p && sameName(p->Name().trimmed(), name.trimmed()) && p->GetTimingSession()) {
-                found = p;
-                break;
-            }
-        if (!found)
-            found = app->ProjectKeeper->FindProject(name, false);
+        const auto timing = MatchName<Project>(
+            app->ProjectKeeper->GetAllProjects(), name, [](const Project& p) { return p.Name(); },
+            [](Project& p) { return p.GetTimingSession() != nullptr; }, NameFold::CaseAndBlanks);
+        found = timing.Any() ? timing.record : app->ProjectKeeper->FindProject(name, false);
     }
     if (!found)
         Debug::Warning(QStringLiteral("cGlobalMenu.MenuItemAction no project found for ") + name, 3);
     return found;
 }
 
-}  // namespace
-
-void cGlobalMenu::stopCommand(const QString& name) {
-    const auto project = commandProject(name);
+void cGlobalMenu::stopCommand(const std::shared_ptr<Project>& project, const QString& name) {
     if (!project)
         return;
     const auto session = project->GetTimingSession();
     for (const auto& w : mainWindows()) {
         const auto shown = w->CurrentProject();
-        if (!shown || !sameName(shown->Name(), name) || (!w->Running() && !w->Paused()))
+        if (shown != project || (!w->Running() && !w->Paused()))
             continue;
         w->StopTiming();
         App* app = App::instance();
@@ -311,8 +313,7 @@ void cGlobalMenu::stopCommand(const QString& name) {
     session->StopTiming(true, false);
 }
 
-void cGlobalMenu::pauseOrResume(const QString& name, bool pause) {
-    const auto project = commandProject(name);
+void cGlobalMenu::pauseOrResume(const std::shared_ptr<Project>& project, const QString& name, bool pause) {
     if (!project)
         return;
     const auto session = project->GetTimingSession();
@@ -324,11 +325,11 @@ void cGlobalMenu::pauseOrResume(const QString& name, bool pause) {
         session->Resume(true, false);
 }
 
-void cGlobalMenu::startCommand(const QString& name) {
-    Debug::Msg(QStringLiteral("Selected ") + name);
+void cGlobalMenu::startCommand(const std::shared_ptr<Project>& project) {
+    if (!project)
+        return;
     for (const auto& w : mainWindows()) {
-        const auto shown = w->CurrentProject();
-        if (shown && sameName(shown->Name(), name))
+        if (w->CurrentProject() == project)
             w->StartTiming();
     }
 }

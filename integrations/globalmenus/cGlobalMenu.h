@@ -10,6 +10,7 @@
 #include <memory>
 
 class DockMenuCocoa;
+class Project;
 class Session;
 class WindowsTrayItem;
 class cMenuLet;
@@ -62,9 +63,10 @@ public:
     Counts Rebuilds;
 
 private:
-    void stopCommand(const QString& name);
-    void pauseOrResume(const QString& name, bool pause);
-    void startCommand(const QString& name);
+    static std::shared_ptr<Project> commandProject(const QString& name);
+    void stopCommand(const std::shared_ptr<Project>& project, const QString& name);
+    void pauseOrResume(const std::shared_ptr<Project>& project, const QString& name, bool pause);
+    void startCommand(const std::shared_ptr<Project>& project);
     bool newSessionCommand();
 
     std::unique_ptr<QObject> m_context;

@@ -84,13 +84,15 @@ void cMenuLet::Update(int state, const std::shared_ptr<Session>& session) {
         if (state == 1) {
             const QString name = nameOf();
             UpdateIconAndTitle(1, name, session ? double(session->GetTimeUnrounded()) : -1);
-            const MenuTag stop = textTag("STOP"), pause = textTag("PAUSE");
+            const MenuTag stop = MenuTag::Of(QStringLiteral("STOP"), session),
+                          pause = MenuTag::Of(QStringLiteral("PAUSE"), session);
             AddMenuItem(QStringLiteral("Stop ") + name, true, menu.get(), &stop, {}, {});
             AddMenuItem(QStringLiteral("Pause ") + name, true, menu.get(), &pause, {}, {});
             AddDivider(menu.get());
         } else if (state == 2) {
             const QString name = nameOf();
-            const MenuTag stop = textTag("STOP"), resume = textTag("RESUME");
+            const MenuTag stop = MenuTag::Of(QStringLiteral("STOP"), session),
+                          resume = MenuTag::Of(QStringLiteral("RESUME"), session);
             AddMenuItem(QStringLiteral("Stop ") + name, true, menu.get(), &stop, {}, {});
             AddMenuItem(QStringLiteral("Resume ") + name, true, menu.get(), &resume, {}, {});
             AddDivider(menu.get());

@@ -129,7 +129,14 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
         if (app && app->DeletedItems)
             app->DeletedItems->RemoveUIDFromList(cat->UID());
         const QString name = IncomingRow::publicValue(*row, QStringLiteral("name")).toString();
-        const auto existing = FindCategory(name, false, nullptr);
+        // Another category of its name: the exact name first, letter case
+        // ignored only without one; several answering alike settle nothing.
+        const auto named = CategoryNamed(name, cat);
+        if (named.Tie())
+            Debug::SyncLog(QStringLiteral("Category ") + name + QLatin1Char(' ') + cat->UID() +
+                               QStringLiteral(" kept apart: several categories have its name"),
+                           1);
+        const auto existing = named.record;
         if (existing && existing != cat) {
             Debug::Warning(QStringLiteral("Dupe: ") + existing->Name() + QLatin1Char(' ') +
                                existing->UID() + QStringLiteral(" Incoming: ") + name +

@@ -1,5 +1,7 @@
 #include "model/category/CatKeeper_o.h"
 
+#include <span>
+
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
@@ -31,6 +33,11 @@ const bool preferencesLinksFilled = [] {
     links.NoCategory = []() -> std::shared_ptr<Category> {
         const App* app = App::instance();
         return app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
+    };
+    links.CategoryHeld = [](const Category& category) {
+        const App* app = App::instance();
+        return app && app->CatKeeper &&
+               app->CatKeeper->FindCategoryByUID(const_cast<Category&>(category).UID()).get() == &category;
     };
     return true;
 }();
@@ -273,19 +280,24 @@ void CatKeeper_o::Update() {
                            QStringLiteral("UpdateFromCategoryKeeper"));
 }
 
-std::shared_ptr<Category> CatKeeper_o::FindCategory(const QString& name, bool exact,
-                                                    const std::shared_ptr<Category>& skip) {
+NameMatch<Category> CatKeeper_o::CategoryNamed(const QString& name, const std::shared_ptr<Category>& skip,
+                                               bool exact) const {
     try {
-        const auto cs = exact ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        for (size_t i = 1; i < GlobalCats.size(); ++i) {
-            const auto& cat = GlobalCats[i];
-            if (cat && cat != skip && cat->Name().compare(name, cs) == 0)
-                return cat;
-        }
+        if (GlobalCats.size() < 2)
+            return {};
+        // Index 0 is the list's empty placeholder.
+        return MatchName<Category>(
+            std::span(GlobalCats).subspan(1), name, [](const Category& c) { return c.Name(); },
+            [&](const Category& c) { return &c != skip.get(); }, NameFold::Case, exact);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatKeeper_o.FindCategory"), 3, &e);
     }
-    return nullptr;
+    return {};
+}
+
+std::shared_ptr<Category> CatKeeper_o::FindCategory(const QString& name, bool exact,
+                                                    const std::shared_ptr<Category>& skip) {
+    return CategoryNamed(name, skip, exact).record;
 }
 
 std::shared_ptr<Category> CatKeeper_o::FindCategoryByUID(const QString& uid) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "model/stores/NameMatch.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -67,8 +68,14 @@ public:
 
     // Lookups.
     int CountCats() const { return int(GlobalCats.size()) - 1; }
-    // The first category (in store order) whose name equals name, ignoring
-    // letter case unless exact, other than skip; nullptr when none.
+    // By name, for where only a name is at hand (NameMatch.h): the category
+    // of exactly that name; only when there is none, the one whose name
+    // matches with letter case ignored; a tie between several is answered as
+    // such. skip takes no part; with exact, only exact names count.
+    NameMatch<Category> CategoryNamed(const QString& name, const std::shared_ptr<Category>& skip = nullptr,
+                                      bool exact = false) const;
+    // The category CategoryNamed picks; nullptr when none answers and on a
+    // tie (a check whether a name is taken asks CategoryNamed(...).Any()).
     std::shared_ptr<Category> FindCategory(const QString& name, bool exact,
                                            const std::shared_ptr<Category>& skip = nullptr);
     std::shared_ptr<Category> FindCategoryByUID(const QString& uid) const;
@@ -117,12 +124,13 @@ public:
     // when no other category has it). False (warning "CatKeeper_o.Read")
     // when an entry cannot be read; categories added before stay.
     bool Read(DiskIO& io, double version, const ImportStyle& style);
-    // The category a session of the file last read names: the store's
-    // record of the entry of that UID in the file's categories block, else
-    // of the entry of exactly that name, else of that name with letter case
-    // ignored (so a name the store no longer uses still finds its category,
-    // and two categories whose names differ only in case keep their own
-    // sessions), else FindCategory (exact name first); nullptr when none.
+    // The category a record of the file last read names: the store's record
+    // of the entry of that UID in the file's categories block, else of the
+    // entry of exactly that name, else of that name with letter case ignored
+    // (so a name the store no longer uses still finds its category, and two
+    // categories whose names differ only in case keep their own sessions),
+    // else FindCategory. Several entries read under one name (or, ignoring
+    // case, one key) are a tie that step passes over; nullptr when none.
     std::shared_ptr<Category> FindCategoryNamedInFile(const QString& name, const QString& uidInFile = QString());
 
     // ---- sharing and incoming rows (CatKeeperSharing.cpp) ----

@@ -209,10 +209,16 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
 
 void CatKeeper_o::nameRead(const QString& name, const std::shared_ptr<Category>& cat, const QString& uidInFile) {
     const QString key = FoldedKey(name);
-    if (!mNamesRead.contains(key))
+    // Names read that differ only in letter case are a tie: the key then
+    // holds none, and a name of neither spelling finds no category by it.
+    if (const auto it = mNamesRead.find(key); it == mNamesRead.end())
         mNamesRead.insert(key, cat);
-    if (!mExactNamesRead.contains(name))
+    else if (it.value() != cat)
+        it.value() = nullptr;
+    if (const auto it = mExactNamesRead.find(name); it == mExactNamesRead.end())
         mExactNamesRead.insert(name, cat);
+    else if (it.value() != cat)
+        it.value() = nullptr;
     if (!uidInFile.isEmpty() && !mUIDsRead.contains(uidInFile))
         mUIDsRead.insert(uidInFile, cat);
 }
@@ -245,7 +251,5 @@ std::shared_ptr<Category> CatKeeper_o::FindCategoryNamedInFile(const QString& na
         if (cat && !cat->Deleted())
             return cat;
     }
-    if (auto exact = FindCategory(name, true, nullptr))
-        return exact;
     return FindCategory(name, false, nullptr);
 }

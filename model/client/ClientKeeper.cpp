@@ -159,9 +159,15 @@ std::shared_ptr<Client> ClientKeeper::Get(const QString& uid) const {
     return mByUID.value(uidKey(uid));
 }
 
-std::shared_ptr<Client> ClientKeeper::GetByName(const QString& name) const {
+NameMatch<Client> ClientKeeper::ClientNamed(const QString& name) const {
     const auto it = mByName.constFind(nameKey(name));
-    return it == mByName.constEnd() || it.value().empty() ? nullptr : it.value().front();
+    if (it == mByName.constEnd())
+        return {};
+    return MatchName<Client>(it.value(), name, [](const Client& c) { return c.Name(); });
+}
+
+std::shared_ptr<Client> ClientKeeper::GetByName(const QString& name) const {
+    return ClientNamed(name).record;
 }
 
 std::shared_ptr<Client> ClientKeeper::GetAClient() const {
@@ -448,7 +454,14 @@ bool ClientKeeper::ReceiveBC(const QVariant& value) {
                        QStringLiteral(" was not imported due to no user permission set."));
             return true;
         }
-        if (const auto sameName = GetByName(name)) {
+        // Another client of its name: the exact name first, letter case
+        // ignored only without one; several answering alike settle nothing.
+        const auto named = ClientNamed(name);
+        if (named.Tie())
+            Debug::SyncLog(QStringLiteral("Client ") + name + QLatin1Char(' ') + uid +
+                               QStringLiteral(" kept apart: several clients have its name"),
+                           3);
+        if (const auto sameName = named.record) {
             Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
                                sameName->UID() + QStringLiteral(" Incoming: ") + name +
                                QLatin1Char(' ') + uid,

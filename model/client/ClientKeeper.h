@@ -2,6 +2,7 @@
 
 #include "core/bus/BroadcastListener.h"
 #include "model/money/Currency.h"
+#include "model/stores/NameMatch.h"
 
 #include <QHash>
 #include <QString>
@@ -52,7 +53,12 @@ public:
     void EraseAll();
 
     std::shared_ptr<Client> Get(const QString& uid) const;
-    // The first client of that name (letter case ignored) in the store's order.
+    // By name, for where only a name is at hand (NameMatch.h): the client of
+    // exactly that name; only when there is none, the one whose name matches
+    // with letter case ignored; a tie between several is answered as such.
+    NameMatch<Client> ClientNamed(const QString& name) const;
+    // The client ClientNamed picks; none when none answers and on a tie (a
+    // check whether a name is taken asks ClientNamed(...).Any()).
     std::shared_ptr<Client> GetByName(const QString& name) const;
     // The first of GetAllAlphabetical; none for an empty store.
     std::shared_ptr<Client> GetAClient() const;

@@ -18,6 +18,7 @@ std::shared_ptr<cEmployee> cEmployee::makeLocal(const QString& fullName, const Q
     member->FullName = fullName;
     member->mInitials = initials;
     member->SetUID(QString());
+    member->UIDMadeHere = true;
     return member;
 }
 
@@ -63,8 +64,9 @@ void cEmployee::SetInitials(const QString& value) {
 }
 
 void cEmployee::Rename(const QString& newName, const QString& newInitials, bool split) {
-    if (FullName.compare(newName, Qt::CaseInsensitive) == 0 &&
-        Initials().compare(newInitials, Qt::CaseInsensitive) == 0)
+    // A change of letter case alone is a change: "Ann Smith" may become
+    // "ann smith".
+    if (FullName == newName && Initials() == newInitials)
         return;
     const QString name = Utils::CutToCharacters(newName, 100);
     if (isCurrentUser(this)) {
@@ -101,6 +103,8 @@ void cEmployee::SetUID(const QString& newUID) {
         return;
     const QString oldUID = UID;
     UID = newUID.isEmpty() ? Utils::GetUID(QStringLiteral("local.")) : newUID;
+    if (!newUID.isEmpty())
+        UIDMadeHere = false;
     if (oldUID.isEmpty())
         return;
     // The session lists of open main windows follow the change through the

@@ -31,7 +31,7 @@ public:
 
     // Renames (name cut to 100 characters); with split the name is divided
     // at its first blank into first and last name. Does nothing when name and
-    // initials are unchanged (letter case ignored).
+    // initials are unchanged; a change of letter case alone is a change.
     void Rename(const QString& newName, const QString& newInitials, bool split);
     // Changes the UID (empty: a new local UID); a member that had a UID
     // records the change.
@@ -63,6 +63,10 @@ public:
     bool Killed = false;
     QString LastName;
     QString UID;
+    // The UID was made up in this run (a new local member; no data file or
+    // cloud row gave it): the UID a data file gives the same member may take
+    // its place. SetUID with a UID clears it.
+    bool UIDMadeHere = false;
 
 private:
     void SyncImportReadElement(const QString& column, const QString& value);

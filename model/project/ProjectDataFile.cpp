@@ -79,7 +79,8 @@ void Project::writeSettings(DiskIO& io) {
     appendText(io, UID());
     io.Append(mMenuFavorite, false);
     io.Append(mArchived, false);
-    io.Append(kReserved, false);
+    // The default category's UID: two categories may share a name.
+    appendText(io, category->UID().isEmpty() ? kReserved : category->UID());
     io.Append(qint64(BillingStyle), false);
     io.Append(qint64(DiscountStyle), false);
     io.Append(V::colourText(mIconColor), false);
@@ -191,11 +192,29 @@ void Project::readRateEntries(DiskIO& io) {
         const QString initials = V::text(io);
         const QString email = V::text(io);
         const Currency rate = V::money(io);
-        std::shared_ptr<cEmployee> member = members ? members->GetEmployeeByName(name) : nullptr;
+        // The member of the entry's address, else of exactly its name (one
+        // named in another letter case is another member).
+        std::shared_ptr<cEmployee> member = members ? members->GetEmployeeByEmail(email) : nullptr;
         bool made = false;
+        bool namesake = false;
         if (!member && members) {
-            member = members->CreateNewEmployeeLocal(name, initials);
-            made = member != nullptr;
+            const bool held = members->MemberNamed(name, true).Any();
+            const auto named = members->MemberNamedInFile(name, initials);
+            member = named.record;
+            made = member && !held;
+            // Several members of that name, or the one of that name was made
+            // by this read for another address (a namesake of the same
+            // file): the rate stays under the entry's own address, never
+            // under another person's. A member held before the read keeps
+            // its address and takes the rate (a merged file's).
+            namesake = named.Tie() || (member && !made && members->MadeByThisRead(*member) &&
+                                       !member->Email.isEmpty() && member->Email.compare(email, Qt::CaseInsensitive) != 0);
+        }
+        if (namesake) {
+            if (!EmployeeRates)
+                EmployeeRates.emplace();
+            EmployeeRates->insert(email.toLower(), rate);
+            continue;
         }
         if (!member) {
             Debug::Warning(QStringLiteral("Project.ReadProjectSettings could neither find nor make "
@@ -257,8 +276,9 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                 // (the reader binds every marked project after the read).
                 CalendarBound = miCalRead || miCalWrite;
             }
+            QString categoryName;
             if (version >= 13.5) {
-                const QString categoryName = V::text(io);
+                categoryName = V::text(io);
                 App* app = App::instance();
                 mDefaultCategory = app && app->CatKeeper
                                        ? app->CatKeeper->FindCategoryNamedInFile(categoryName)
@@ -274,7 +294,14 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                 mUID = V::text(io);
                 SetMenuFavorite(V::boolean(io));
                 SetArchived(V::boolean(io));
-                V::text(io);
+                // The default category's UID; "Reserved" in files before it.
+                if (const QString categoryUID = V::text(io); !categoryUID.isEmpty() && !V::isReserved(categoryUID)) {
+                    App* app = App::instance();
+                    if (auto byUID = app && app->CatKeeper
+                                         ? app->CatKeeper->FindCategoryNamedInFile(categoryName, categoryUID)
+                                         : nullptr)
+                        mDefaultCategory = byUID;
+                }
                 BillingStyle = V::integer(io);
                 DiscountStyle = V::integer(io);
                 const QString colour = V::text(io);

@@ -478,6 +478,8 @@ private:
     // could be neither found nor made.
     int64_t mUserAdjustmentRead = 0;
     bool mMemberLookupFailed = false;
+    // The record's member name is held by several members and no UID told which.
+    bool mMemberTied = false;
 };
 
 template <class T>

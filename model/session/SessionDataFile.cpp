@@ -79,8 +79,12 @@ bool Session::Write(DiskIO& io) {
         appendText(io, GetUID());
         io.Append(mDoNotRound, false);
         appendText(io, CalEventHash);
-        if (category && !category->UID().isEmpty())
-            appendText(io, category->UID());
+        // The category's UID, then the member's: two members may share a
+        // name. An empty line keeps the member's place when the category has
+        // no UID (older readers take the first value as the category's and
+        // find none under either).
+        appendText(io, category ? category->UID() : QString());
+        appendText(io, mEmployee->UID);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
@@ -158,21 +162,12 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
         Sequence = V::integer(io);
     if (lines >= 11)
         iCalNeedUpdate = V::boolean(io);
+    QString memberName;
+    QString memberInitials;
+    QString memberUID;
     if (lines >= 14) {
-        const QString name = V::text(io);
-        const QString initials = V::text(io);
-        if (!style.DontImportSessions && !style.ReassignAllEmployees && app && app->EmployeeKeeper) {
-            auto member = app->EmployeeKeeper->GetEmployeeByName(name);
-            if (!member)
-                member = app->EmployeeKeeper->CreateNewEmployeeLocal(name, initials);
-            if (member) {
-                SetEmployeeField(member);
-                *memberFound = true;
-            } else if (current) {
-                Debug::Warning(QStringLiteral("Could not get or make employee on session read"), 3);
-                mMemberLookupFailed = true;
-            }
-        }
+        memberName = V::text(io);
+        memberInitials = V::text(io);
         const Date modified = V::moment(io);
         if (current)
             *lastModified = modified;
@@ -194,9 +189,13 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             // before it have "Reserved" here. Later versions may put further
             // values before the first "Reserved"; GetRequired stops a cut
             // file here.
-            for (QString value = V::text(io); !V::isReserved(value); value = V::text(io)) {
-                if (categoryUID.isEmpty())
+            // The member's UID follows; files before it have "Reserved" here.
+            int position = 0;
+            for (QString value = V::text(io); !V::isReserved(value); value = V::text(io), ++position) {
+                if (position == 0)
                     categoryUID = value;
+                else if (position == 1)
+                    memberUID = value;
             }
             if (version >= 20) {
                 V::text(io);
@@ -205,6 +204,21 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
         } else {
             for (int i = 0; i < 4; ++i)
                 V::text(io);
+        }
+    }
+    if (lines >= 14 && !style.DontImportSessions && !style.ReassignAllEmployees && app && app->EmployeeKeeper) {
+        const auto member = app->EmployeeKeeper->MemberNamedInFile(memberName, memberInitials, memberUID);
+        if (member.record) {
+            SetEmployeeField(member.record);
+            *memberFound = true;
+        } else if (current && member.Tie()) {
+            // Several members have exactly that name and no UID tells which:
+            // the session is no one's to take.
+            Debug::Warning(QStringLiteral("Session left out: several team members are named ") + memberName, 3);
+            mMemberTied = true;
+        } else if (current) {
+            Debug::Warning(QStringLiteral("Could not get or make employee on session read"), 3);
+            mMemberLookupFailed = true;
         }
     }
     std::shared_ptr<Category> category =
@@ -230,11 +244,14 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         Currency rateRead;
         mUserAdjustmentRead = 0;
         mMemberLookupFailed = false;
+        mMemberTied = false;
         readValues(io, version, style, project, &memberFound, &lastModified, &rateRead);
         if (lastModified)
             SetLastModified(lastModified);
         if (mMemberLookupFailed)
             return NotRead;
+        if (mMemberTied)
+            return LeftOut;
 
         RemoveLastRound();
         int64_t duration = mDurationNotIncludingRunningTimer + mUserAdjustmentRead;

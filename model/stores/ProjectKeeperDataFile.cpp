@@ -185,21 +185,31 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
 
             // Only a merge joins an incoming project to one already held: the
             // projects of a file being opened are all its own, even where two
-            // share a name or a job number.
+            // share a name or a job number. A merge joins the held project of
+            // the incoming one's UID; else of its job number, else of its
+            // name, each only when it picks one project: a job number or a
+            // name several held projects answer alike joins none of them, and
+            // the incoming project is added as it is.
             std::shared_ptr<Project> found;
+            std::shared_ptr<Project> incoming;
             if (!opening) {
-                found = FindProjectByJobNumber(job);
+                incoming = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
+                if (const auto same = FindProjectByUID(incoming->UID()); same && !same->Deleted())
+                    found = same;
+                if (!found && !job.isEmpty()) {
+                    if (const auto it = mByJobNumber.constFind(job.toCaseFolded()); it != mByJobNumber.constEnd())
+                        found = MatchName<Project>(
+                                    it.value(), job, [](const Project& p) { return p.JobNumber(); },
+                                    [](const Project& p) { return !p.Deleted(); })
+                                    .record;
+                }
                 if (!found)
-                    found = FindProject(name);
+                    found = ProjectNamed(name).record;
             }
 
             if (found) {
-                auto throwAway = std::make_shared<Project>(kThrowAwayName, QString());
-                if (!throwAway->ReadProjectSettings(io, version, true)) {
-                    Debug::Warning(QStringLiteral("ProjectKeeper Dummy Settings read failed"), 3);
-                    return false;
-                }
-                if (style.DontImportSessions || throwAway->Archived()) {
+                if (style.DontImportSessions || incoming->Archived()) {
+                    auto throwAway = std::make_shared<Project>(kThrowAwayName, QString());
                     if (!throwAway->ReadSessions(io, version, style)) {
                         Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
                         return false;
@@ -211,7 +221,8 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                 continue;
             }
 
-            auto project = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
+            auto project = incoming ? incoming
+                                    : Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
             if (!project->Archived() || opening) {
                 AddNewProject(project, true, false);
                 added.append(name);

@@ -77,7 +77,15 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
 
         std::shared_ptr<Project> sameName;
         if (File::FileLoaded) {
-            sameName = FindProject(project->Name(), false, project);
+            // Another project of its name: the exact name first, letter case
+            // ignored only without one; several answering alike settle
+            // nothing, and the incoming project is added as it is.
+            const auto named = ProjectNamed(project->Name(), project);
+            if (named.Tie())
+                RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') +
+                                      project->UID() +
+                                      QStringLiteral(" kept apart: several projects have its name"));
+            sameName = named.record;
             if (sameName && sameName != project) {
                 Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
                                    sameName->UID() + QStringLiteral(" Incoming: ") +
@@ -189,25 +197,22 @@ bool same(const QString& a, const QString& b) {
 }
 }  // namespace
 
-std::shared_ptr<Project> ProjectKeeper_o::GetWhoReadsFromThisCalendar(const QString& calendarName,
-                                                                      bool readAll,
-                                                                      const QString& passOver) const {
+std::shared_ptr<Project> ProjectKeeper_o::GetWhoReadsFromThisCalendar(
+    const QString& calendarName, bool readAll, const std::shared_ptr<Project>& passOver) const {
     return FirstProjectWhere(
         mProjects,
         [&](Project& p) {
-            return p.iCalRead() && p.iCalReadAll() == readAll && same(p.iCalName(), calendarName) &&
-                   !same(p.Name(), passOver);
+            return &p != passOver.get() && p.iCalRead() && p.iCalReadAll() == readAll &&
+                   same(p.iCalName(), calendarName);
         },
         QStringLiteral("ProjectKeeper.GetWhoreadsfromthiscalendar failed"));
 }
 
-std::shared_ptr<Project> ProjectKeeper_o::GetWhoWritesToThisCalendar(const QString& calendarName,
-                                                                     const QString& passOver) const {
+std::shared_ptr<Project> ProjectKeeper_o::GetWhoWritesToThisCalendar(
+    const QString& calendarName, const std::shared_ptr<Project>& passOver) const {
     return FirstProjectWhere(
         mProjects,
-        [&](Project& p) {
-            return p.iCalWrite() && same(p.iCalName(), calendarName) && !same(p.Name(), passOver);
-        },
+        [&](Project& p) { return &p != passOver.get() && p.iCalWrite() && same(p.iCalName(), calendarName); },
         QStringLiteral("ProjectKeeper.GetWhoWritesfromthiscalendar failed"));
 }
 

@@ -331,23 +331,26 @@ bool ProjectKeeper_o::RenameProject(const std::shared_ptr<Project>& project,
 // ---------------------------------------------------------------------------
 // Lookups
 
-std::shared_ptr<Project> ProjectKeeper_o::FindProject(const QString& name, bool exact,
-                                                      const std::shared_ptr<Project>& passOver) const {
+NameMatch<Project> ProjectKeeper_o::ProjectNamed(const QString& name, const std::shared_ptr<Project>& passOver,
+                                                 bool exact) const {
     try {
         const auto it = mByName.constFind(nameKey(name));
         if (it == mByName.constEnd())
-            return nullptr;
-        for (const auto& p : it.value()) {
-            if (p == passOver || p->Deleted())
-                continue;
-            if (exact && p->GetName() != name)
-                continue;
-            return p;
-        }
+            return {};
+        // The bucket holds the projects of that name, blanks and letter case
+        // aside, in the order they joined.
+        return MatchName<Project>(
+            it.value(), name, [](const Project& p) { return p.GetName(); },
+            [&](const Project& p) { return &p != passOver.get() && !p.Deleted(); }, NameFold::CaseAndBlanks, exact);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.FindProject"), 3, &e);
     }
-    return nullptr;
+    return {};
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::FindProject(const QString& name, bool exact,
+                                                      const std::shared_ptr<Project>& passOver) const {
+    return ProjectNamed(name, passOver, exact).record;
 }
 
 std::shared_ptr<Project> ProjectKeeper_o::FindProjectByJobNumber(const QString& jobNumber) const {
@@ -362,9 +365,10 @@ std::shared_ptr<Project> ProjectKeeper_o::FindProjectByJobNumber(const QString& 
 
 std::shared_ptr<Project> ProjectKeeper_o::FindProjectByNameOrUID(const QString& name,
                                                                  const QString& uid) const {
-    if (auto p = FindProject(name))
+    // The UID names one project; the name is asked only without one held.
+    if (auto p = FindProjectByUID(uid))
         return p;
-    return FindProjectByUID(uid);
+    return FindProject(name);
 }
 
 std::shared_ptr<Project> ProjectKeeper_o::FindProjectByUID(const QString& uid) const {
@@ -417,7 +421,10 @@ std::shared_ptr<Project> ProjectKeeper_o::GetAProject() {
 }
 
 std::shared_ptr<Project> ProjectKeeper_o::NoProjectIfAny() const {
-    return FindProject(PlaceholderNames::NoProject());
+    // "No Project" is a role, not a choice between records: when several
+    // answer, the first added serves (making one more would add a third).
+    const auto named = ProjectNamed(PlaceholderNames::NoProject());
+    return named.record ? named.record : named.tied.empty() ? nullptr : named.tied.front();
 }
 
 std::shared_ptr<Project> ProjectKeeper_o::GetNoProject() {

@@ -2,6 +2,7 @@
 
 #include "core/bus/BroadcastListener.h"
 #include "model/money/Currency.h"
+#include "model/stores/NameMatch.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -79,14 +80,21 @@ public:
     // successors of merged projects are kept.
     void EraseAll();
 
-    // By name: exact compares every character; otherwise both names are
-    // trimmed and letter case is ignored. The first added match that is not
-    // passOver; projects marked deleted are passed over.
+    // By name, for where only a name is at hand (NameMatch.h): the project
+    // of exactly that name; only when there is none, the one whose name
+    // matches with blanks around it and letter case ignored; a tie between
+    // several is answered as such. passOver and projects marked deleted take
+    // no part; with exact, only exact names count.
+    NameMatch<Project> ProjectNamed(const QString& name, const std::shared_ptr<Project>& passOver = nullptr,
+                                    bool exact = false) const;
+    // The project ProjectNamed picks; none when no project answers and on a
+    // tie (a check whether a name is taken asks ProjectNamed(...).Any()).
     std::shared_ptr<Project> FindProject(const QString& name, bool exact = false,
                                          const std::shared_ptr<Project>& passOver = nullptr) const;
     std::shared_ptr<Project> FindProjectByName(const QString& name) const { return FindProject(name); }
     // Letter case ignored, nothing trimmed; none for an empty job number.
     std::shared_ptr<Project> FindProjectByJobNumber(const QString& jobNumber) const;
+    // The project of that UID, else the one the name picks.
     std::shared_ptr<Project> FindProjectByNameOrUID(const QString& name, const QString& uid) const;
     std::shared_ptr<Project> FindProjectByUID(const QString& uid) const;
     // The project that took the place of a merged project of that UID (one
@@ -280,13 +288,14 @@ public:
     // failure (logged) leaves the rest as they are.
     void ResynchAllWithiCal();
     // The first project bound to read from (read-all as given) or write to
-    // the calendar of that name, other than the project named passOver
-    // (letter case ignored in all three); none after a failure (logged). The
+    // the calendar of that name (letter case ignored), other than this very
+    // project passOver (none: no project passed over): a project named like
+    // the one asking still counts. None after a failure (logged). The
     // end-of-program and end-of-thread exceptions pass on.
     std::shared_ptr<Project> GetWhoReadsFromThisCalendar(const QString& calendarName, bool readAll,
-                                                         const QString& passOver) const;
+                                                         const std::shared_ptr<Project>& passOver) const;
     std::shared_ptr<Project> GetWhoWritesToThisCalendar(const QString& calendarName,
-                                                        const QString& passOver) const;
+                                                        const std::shared_ptr<Project>& passOver) const;
     // The first of the projects that passes the test; none, with the
     // failure text logged at level 4, when the test fails. Shared by the
     // calendar questions.

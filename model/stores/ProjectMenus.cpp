@@ -60,6 +60,7 @@ QString ProjectKeeper_o::tieFor(const NameList& names, const QString& name) cons
     const auto it = mByName.constFind(nameKey(name));
     if (it == mByName.constEnd())
         return QString();
+    ProjectList untied;
     for (const auto& p : it.value()) {
         if (p->Deleted())
             continue;
@@ -68,9 +69,18 @@ QString ProjectKeeper_o::tieFor(const NameList& names, const QString& name) cons
             return !e.uid.isEmpty() && uidKey(e.uid) == uidKey(uid);
         });
         if (!tied)
-            return uid;
+            untied.push_back(p);
     }
-    return QString();
+    // A project of exactly the entry's name first ("design" never ties to
+    // "Design" while a "design" is untied); projects of one exact name take
+    // the entries of that name in the order they joined. A name that matches
+    // only ignoring case ties to a project only when it picks one.
+    for (const auto& p : untied)
+        if (p->GetName() == name)
+            return p->UID();
+    const auto loose = MatchName<Project>(untied, name, [](const Project& p) { return p.GetName(); },
+                                          NameFold::CaseAndBlanks);
+    return loose.record ? loose.record->UID() : QString();
 }
 
 bool ProjectKeeper_o::onMainThread(std::function<void(ProjectKeeper_o&)> change) {

@@ -16,27 +16,48 @@
 
 namespace {
 
-// The preferences file keeps the recent projects by name.
+// The preferences file keeps the recent projects by name and, index for
+// index, by UID.
+struct Entries {
+    QStringList names;
+    QStringList uids;
+};
+
+Entries entriesToWrite() {
+    Entries out;
+    const App* app = App::instance();
+    if (!app || !app->RecentProjects)
+        return out;
+    const auto& recent = *app->RecentProjects;
+    for (const auto& project : app->RecentProjects->GetRecent(-1)) {
+        out.names.append(project->Name());
+        out.uids.append(project->UID());
+    }
+    // Entries read at start-up that no project has answered yet (the data
+    // file may not be read yet) are kept.
+    for (qsizetype i = 0; i < recent.ProjectNamesFromAppLaunch.size(); ++i) {
+        const QString& name = recent.ProjectNamesFromAppLaunch[i];
+        const QString uid = recent.ProjectUIDsFromAppLaunch.value(i);
+        if (uid.isEmpty() ? out.names.contains(name) : out.uids.contains(uid))
+            continue;
+        out.names.append(name);
+        out.uids.append(uid);
+    }
+    return out;
+}
+
 const bool preferencesLinksFilled = [] {
     auto& links = PreferencesLinks();
     links.AddRecentProjectName = [](const QString& name) {
         if (App* app = App::instance(); app && app->RecentProjects)
             app->RecentProjects->AddProjectName(name);
     };
-    links.RecentProjectNames = [] {
-        QStringList names;
-        const App* app = App::instance();
-        if (!app || !app->RecentProjects)
-            return names;
-        for (const auto& project : app->RecentProjects->GetRecent(-1))
-            names.append(project->Name());
-        // Names read at start-up that no project has answered yet (the data
-        // file may not be read yet) are kept.
-        for (const QString& name : std::as_const(app->RecentProjects->ProjectNamesFromAppLaunch))
-            if (!names.contains(name, Qt::CaseInsensitive))
-                names.append(name);
-        return names;
+    links.AddRecentProjectUID = [](const QString& uid) {
+        if (App* app = App::instance(); app && app->RecentProjects)
+            app->RecentProjects->ProjectUIDsFromAppLaunch.append(uid);
     };
+    links.RecentProjectNames = [] { return entriesToWrite().names; };
+    links.RecentProjectUIDs = [] { return entriesToWrite().uids; };
     return true;
 }();
 
@@ -48,6 +69,16 @@ namespace {
 std::shared_ptr<Project> findByName(const QString& name) {
     App* app = App::instance();
     return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name, false) : nullptr;
+}
+
+// An entry read from the preferences: by its UID when it has one (a project
+// no longer held is gone from the list), else by its name.
+std::shared_ptr<Project> findEntry(const QString& name, const QString& uid) {
+    if (uid.isEmpty())
+        return findByName(name);
+    App* app = App::instance();
+    const auto p = app && app->ProjectKeeper ? app->ProjectKeeper->FindProjectByUID(uid) : nullptr;
+    return p && !p->Deleted() ? p : nullptr;
 }
 
 void logKind(const QString& text, int level) {
@@ -96,9 +127,10 @@ RecentProjects::ProjectList RecentProjects::GetRecent(int64_t count) {
             // Last name first: each found project goes to the front, so the
             // list ends in the stored order.
             for (qsizetype i = ProjectNamesFromAppLaunch.size() - 1; i >= 0; --i)
-                if (auto p = findByName(ProjectNamesFromAppLaunch[i]))
+                if (auto p = findEntry(ProjectNamesFromAppLaunch[i], ProjectUIDsFromAppLaunch.value(i)))
                     AddProject(p);
             ProjectNamesFromAppLaunch.clear();
+            ProjectUIDsFromAppLaunch.clear();
         }
         if (Projects.empty())
             return result;

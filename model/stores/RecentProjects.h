@@ -15,7 +15,11 @@ class Session;
 // session is taken. Favourite project names never enter the list. The list
 // outlives a restart as the preferences' "RecentProject" entries: their
 // names are queued at launch and turned into projects the first time the
-// list is read. Held by App::RecentProjects. Main thread only.
+// list is read. Beside the names the preferences keep the projects' UIDs
+// ("RecentProjectUID", index for index): an entry with a UID is the project
+// of that UID, so projects that share a name come back each as itself; an
+// entry of an older file, without one, goes by its name (NameMatch.h).
+// Held by App::RecentProjects. Main thread only.
 class RecentProjects : public std::enable_shared_from_this<RecentProjects> {
 public:
     using ProjectList = std::vector<std::shared_ptr<Project>>;
@@ -66,5 +70,8 @@ public:
     ProjectList CurrentDisplayedProjects;
     QStringList FavoriteProjects;
     QStringList ProjectNamesFromAppLaunch;
+    // The UIDs read beside those names, index for index; shorter (or empty)
+    // for a file that had none.
+    QStringList ProjectUIDsFromAppLaunch;
     ProjectList Projects;
 };

@@ -4,6 +4,7 @@
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
 #include "model/DataFileValues.h"
+#include "model/stores/NameMatch.h"
 
 #include <cmath>
 
@@ -43,11 +44,7 @@ SyncDeviceKeeper::DevicePtr SyncDeviceKeeper::GetDeviceByKey(const QString& key)
 }
 
 SyncDeviceKeeper::DevicePtr SyncDeviceKeeper::GetDeviceByName(const QString& name) const {
-    for (const DevicePtr& d : mDevices) {
-        if (d->DisplayName.compare(name, Qt::CaseInsensitive) == 0)
-            return d;
-    }
-    return nullptr;
+    return MatchName<SyncDevice>(mDevices, name, [](const SyncDevice& d) { return d.DisplayName; }).record;
 }
 
 std::optional<Date> SyncDeviceKeeper::GetLastSync() const {

@@ -23,7 +23,9 @@ public:
     // Registers a new device (asks for permission), or renames the known one.
     void AddSyncKey(const QString& key, const QString& displayName);
     DevicePtr GetDeviceByKey(const QString& key) const;
-    // The first device of that name (letter case ignored).
+    // The device that name picks (NameMatch.h: the exact name first, letter
+    // case ignored only when no device has it exactly); none when none does
+    // and when several answer alike. Devices are told apart by their keys.
     DevicePtr GetDeviceByName(const QString& name) const;
     bool HaveSyncKey(const QString& key) const { return indexOf(key) >= 0; }
     // The latest last-synced date over all devices; none without devices.

@@ -92,12 +92,20 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::GetCurrentEmployee() {
         }
         // Not kept: a change of the user name takes effect at the next call.
         const QString name = (app && app->Prefs) ? app->Prefs->GetUserName() : QString();
-        auto found = GetEmployeeByName(name);
-        if (!found) {
+        const auto named = MemberNamed(name);
+        auto found = named.record;
+        // Several members of the user's name: the one known as the user so far
+        // stays the user; none is picked afresh.
+        if (const auto kept = mCurrent.lock();
+            !found && kept && std::find(named.tied.begin(), named.tied.end(), kept) != named.tied.end())
+            found = kept;
+        if (!found && !named.Tie()) {
             CreateDefaultEmployee();
             found = GetEmployeeByName(name);
             if (!found)
                 Debug::Warning(QStringLiteral("Current employee not found"), 5);
+        } else if (!found) {
+            Debug::Warning(QStringLiteral("Current employee not found: several team members are named ") + name, 4);
         }
         mCurrent = found;
         return found;
@@ -170,8 +178,23 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::lookUp(const Index& index, const QSt
     return nullptr;
 }
 
-std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByName(const QString& name) const {
-    return lookUp(mByName, name, nameOf);
+NameMatch<cEmployee> cEmployeeKeeper::MemberNamed(const QString& name, bool exact) const {
+    // As lookUp: a miss rebuilds the index once and looks again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rebuildIndexesIfStale();
+        const auto it = mByName.constFind(key(name));
+        if (it != mByName.constEnd()) {
+            auto match = MatchName<cEmployee>(it.value(), name, nameOf, NameFold::Case, exact);
+            if (match.Any())
+                return match;
+        }
+        mIndexStale = true;
+    }
+    return {};
+}
+
+std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByName(const QString& name, bool exact) const {
+    return MemberNamed(name, exact).record;
 }
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByUID(const QString& uid) const {
@@ -182,12 +205,12 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByEmail(const QString& em
     return email.isEmpty() ? nullptr : lookUp(mByEmail, email, emailOf);
 }
 
+NameMatch<cEmployee> cEmployeeKeeper::MemberWithInitials(const QString& initials) const {
+    return MatchName<cEmployee>(mMembers, initials, [](cEmployee& m) { return m.Initials(); });
+}
+
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByInitials(const QString& initials) const {
-    for (const auto& m : GetAllEmployees()) {
-        if (m->Initials().compare(initials, Qt::CaseInsensitive) == 0)
-            return m;
-    }
-    return nullptr;
+    return MemberWithInitials(initials).record;
 }
 
 void cEmployeeKeeper::GetAllEmployees(std::vector<std::shared_ptr<cEmployee>>& into) const {
@@ -206,11 +229,79 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::CreateNewEmployeeLocal(const QString
                        3);
         return nullptr;
     }
-    if (auto existing = GetEmployeeByName(name))
-        return existing;
+    const auto existing = MemberNamed(name, true);
+    if (existing.record)
+        return existing.record;
+    if (existing.Tie()) {
+        Debug::Warning(QStringLiteral("Local employee ") + name +
+                           QStringLiteral(" not made: several team members have that name."),
+                       3);
+        return nullptr;
+    }
     auto member = cEmployee::makeLocal(name, initials);
+    if (!mOwnerUIDToAdopt.second.isEmpty() && mOwnerUIDToAdopt.first == name) {
+        if (!GetEmployeeByUID(mOwnerUIDToAdopt.second)) {
+            member->UID = mOwnerUIDToAdopt.second;
+            member->UIDMadeHere = false;
+        }
+        mOwnerUIDToAdopt = {};
+    }
     AddEmployee(member);
     return member;
+}
+
+NameMatch<cEmployee> cEmployeeKeeper::MemberNamedInFile(const QString& name, const QString& initials,
+                                                        const QString& uid) {
+    if (auto held = GetEmployeeByUID(uid))
+        return {held, {}};
+    auto match = MemberNamed(name, true);
+    // A local member's UID is kept by the file: members of one name stay
+    // apart through a save and an open. Other UIDs (a cloud member's, while
+    // cloud sync is off) and records without one go by the name alone.
+    const bool local = uid.startsWith(QLatin1String("local."), Qt::CaseInsensitive) && !cloudSyncOn();
+    if (!local) {
+        if (match.Any())
+            return match;
+        const auto made = CreateNewEmployeeLocal(name, initials);
+        if (made)
+            mMadeByRead.insert(made.get());
+        return {made, {}};
+    }
+    // Of the members of exactly that name, only one whose UID was made up in
+    // this run (the user's member made at the start, a member of an older
+    // file) can be the file's: it takes the file's UID. A member whose UID a
+    // file or the cloud gave is someone else.
+    std::vector<std::shared_ptr<cEmployee>> adoptable;
+    for (const auto& m : match.record ? std::vector<std::shared_ptr<cEmployee>>{match.record} : match.tied)
+        if (m->UIDMadeHere)
+            adoptable.push_back(m);
+    if (adoptable.size() > 1)
+        return {nullptr, adoptable};
+    if (adoptable.size() == 1) {
+        adoptable.front()->SetUID(uid);
+        return {adoptable.front(), {}};
+    }
+    auto member = cEmployee::makeLocal(name, initials);
+    member->UID = uid;
+    member->UIDMadeHere = false;
+    AddEmployee(member);
+    mMadeByRead.insert(member.get());
+    return {member, {}};
+}
+
+void cEmployeeKeeper::AdoptFileOwnerUID(const QString& ownerName, const QString& uid) {
+    mOwnerUIDToAdopt = {};
+    if (uid.isEmpty() || GetEmployeeByUID(uid))
+        return;
+    if (!uid.startsWith(QLatin1String("local."), Qt::CaseInsensitive) || cloudSyncOn())
+        return;
+    const auto owner = MemberNamed(ownerName, true);
+    if (owner.record && owner.record->UIDMadeHere)
+        owner.record->SetUID(uid);
+    else if (!owner.Any())
+        // The owner's member is made later (when the user's member is first
+        // asked for): it is made under this UID.
+        mOwnerUIDToAdopt = {ownerName, uid};
 }
 
 bool cEmployeeKeeper::AddEmployee(const std::shared_ptr<cEmployee>& member) {
@@ -421,7 +512,7 @@ void cEmployeeKeeper::ReassignAllEmployeesToCurrent() {
     GetAllEmployees(all);
     for (const auto& m : all) {
         const QString name = app->Prefs->GetUserName();
-        if (m->GetName().compare(name, Qt::CaseInsensitive) != 0)
+        if (m->GetName() != name)
             Rename(name, app->Prefs->GetUserInitials(), m);
     }
     // The windows that list members rebuild their lists.
@@ -463,6 +554,8 @@ void cEmployeeKeeper::EraseAll() {
     mIndexStale = false;
     mCurrent.reset();
     CurrentEmployeeCached.reset();
+    mOwnerUIDToAdopt = {};
+    mMadeByRead.clear();
 }
 
 int cEmployeeKeeper::AddUIDChangeObserver(UIDChangeObserver observer) {

@@ -2,8 +2,10 @@
 
 #include "core/bus/BroadcastListener.h"
 #include "model/stores/FoldedKey.h"
+#include "model/stores/NameMatch.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -45,9 +47,18 @@ public:
     // The current member as last found, without looking up or creating one.
     std::shared_ptr<cEmployee> CurrentEmployeeIfKnown() const;
 
-    std::shared_ptr<cEmployee> GetEmployeeByName(const QString& name) const;
+    // By display name, for where only a name is at hand (NameMatch.h): the
+    // member of exactly that name; only when there is none (and not exact),
+    // the one whose name matches with letter case ignored; a tie between
+    // several is answered as such.
+    NameMatch<cEmployee> MemberNamed(const QString& name, bool exact = false) const;
+    // The member MemberNamed picks; none when none answers and on a tie.
+    std::shared_ptr<cEmployee> GetEmployeeByName(const QString& name, bool exact = false) const;
     std::shared_ptr<cEmployee> GetEmployeeByUID(const QString& uid) const;
     std::shared_ptr<cEmployee> GetEmployeeByEmail(const QString& email) const;
+    // By initials, by the same rule as MemberNamed (two members often share
+    // initials: a tie picks none).
+    NameMatch<cEmployee> MemberWithInitials(const QString& initials) const;
     std::shared_ptr<cEmployee> GetEmployeeByInitials(const QString& initials) const;
     std::vector<std::shared_ptr<cEmployee>> GetAllEmployees() const { return mMembers; }
     // Empties the list, then appends every member.
@@ -56,9 +67,33 @@ public:
     // With cloud sync off, the member of the preferences' user (made when
     // missing); nothing with cloud sync on.
     void CreateDefaultEmployee();
-    // The member of that name, else a new local member added to the store;
-    // nullptr while cloud sync is on.
+    // The member of exactly that name (a member named in another letter
+    // case is another person), else a new local member added to the store.
+    // nullptr while cloud sync is on, and when several members have exactly
+    // that name.
     std::shared_ptr<cEmployee> CreateNewEmployeeLocal(const QString& name, const QString& initials);
+    // The member a record of a data file names: the member of the UID written
+    // beside the name when it is held; else the member of exactly that name
+    // (the file writes names as they are), made as a local member when there
+    // is none. A local member's UID written in the file is kept: the member
+    // of that name whose UID was made up in this run takes it, and when the
+    // members of that name all have UIDs of their own a new member is made
+    // under it. A tie when several members could be the one and nothing tells
+    // which; none when no member could be made (cloud sync on).
+    NameMatch<cEmployee> MemberNamedInFile(const QString& name, const QString& initials,
+                                           const QString& uid = QString());
+    // A data file's records are about to be read: MadeByThisRead starts
+    // empty.
+    void BeginFileRead() { mMadeByRead.clear(); }
+    // Whether MemberNamedInFile made the member during the file read under
+    // way (not held before it).
+    bool MadeByThisRead(const cEmployee& member) const { return mMadeByRead.contains(&member); }
+    // Before the records of a data file are opened: the member of exactly the
+    // owner's name, when its UID was made up in this run, takes the local UID
+    // the file gives its owner (so the user's member is the file's own before
+    // any session of a namesake is read); with no member of that name yet,
+    // the next local member made under that name takes it.
+    void AdoptFileOwnerUID(const QString& ownerName, const QString& uid);
     // A cloud member made from an incoming row and added; nullptr (a sync-log
     // line) for a row without UID or without a name yet.
     std::shared_ptr<cEmployee> CreateNewEmployee(const std::shared_ptr<DataToFromSync>& row);
@@ -138,6 +173,10 @@ private:
     std::weak_ptr<cEmployee> mCurrent;
     std::shared_ptr<cEmployee> CurrentEmployeeCached;
     std::vector<std::pair<int, UIDChangeObserver>> mObservers;
+    // The owner's name and UID of the data file being opened, while no
+    // member of that name exists yet (AdoptFileOwnerUID).
+    std::pair<QString, QString> mOwnerUIDToAdopt;
+    QSet<const cEmployee*> mMadeByRead;
     int mNextToken = 1;
     // A member's former UID (key) to the UID it took instead.
     QHash<QString, QString> mChangedUIDs;

@@ -315,7 +315,7 @@ void InvoiceGeneratorV1::buildControls() {
 // ---------------------------------------------------------------- opening
 
 void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool showDone, SessionBox_o* list,
-                                     const QString& projectName, ReportWin* report) {
+                                     const std::shared_ptr<Project>& chosen, ReportWin* report) {
     MyReportWin = report;
     ShowDetail->setChecked(showDetails);
     MySessionBox = list;
@@ -328,11 +328,10 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
     FollowTotals();
     MultiProjects = list && list->myProjects.size() - 1 > 1;
     ShowWhat->setCurrentIndex(onlySelected && showDetails ? 1 : 0);
-    App* app = App::instance();
-    std::shared_ptr<Project> project =
-        app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(projectName, false, nullptr) : nullptr;
+    std::shared_ptr<Project> project = chosen && !chosen->Deleted() ? chosen : nullptr;
     if (!project) {
-        Debug::Msg(QStringLiteral("Invoice was not set with a project. Tried to set with ") + projectName);
+        Debug::Msg(QStringLiteral("Invoice was not set with a project. Tried to set with ") +
+                   (chosen ? chosen->Name() : QString()));
         if (!list || list->myProjects.size() < 2 || !list->myProjects[1]) {
             deleteLater();
             throw OutOfBoundsException(QStringLiteral("The report names no project to invoice"));

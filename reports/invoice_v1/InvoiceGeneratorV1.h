@@ -38,11 +38,12 @@ public:
     explicit InvoiceGeneratorV1(QWidget* parent = nullptr);
     ~InvoiceGeneratorV1() override;
 
-    // Builds the window from the report window's state. Throws
-    // OutOfBoundsException when no project of that name exists and the list
-    // names none (the window is then deleted later and must not be shown).
+    // Builds the window from the report window's state, for the project its
+    // popup shows (null or deleted: the list's first project). Throws
+    // OutOfBoundsException when there is none and the list names none (the
+    // window is then deleted later and must not be shown).
     void Constructor(bool onlySelected, bool showDetails, bool showDone, SessionBox_o* list,
-                     const QString& projectName, ReportWin* report);
+                     const std::shared_ptr<Project>& project, ReportWin* report);
 
     // ProjectMenuResponder (SetAllProjects does nothing).
     void SetAllProjects() override {}

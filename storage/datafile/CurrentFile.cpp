@@ -41,8 +41,11 @@ bool CurrentFile::Write(DiskIO& io) {
         io.Append(project->Name(), true);
         io.Append(cat->Name(), true);
         io.Append(SyncKeeper::LastLoggedInUserName, true);
-        for (int i = 0; i < 3; ++i)
-            io.Append(QStringLiteral("Reserved"), false);
+        // The UIDs of the default project and category, in what files before
+        // them keep "Reserved": two records may share a name.
+        io.Append(project->UID().isEmpty() ? QStringLiteral("Reserved") : project->UID(), true);
+        io.Append(cat->UID().isEmpty() ? QStringLiteral("Reserved") : cat->UID(), true);
+        io.Append(QStringLiteral("Reserved"), false);
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CurrentFile.Write"), 3, &e);
@@ -57,9 +60,15 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
         for (int i = 0; i < n; ++i)
             values.push_back(V::text(io));
         QString user = V::text(io);
+        QString projectUID;
+        QString categoryUID;
         if (version >= 20) {
-            for (int i = 0; i < 3; ++i)
-                V::text(io);
+            projectUID = V::text(io);
+            categoryUID = V::text(io);
+            V::text(io);
+            for (QString* uid : {&projectUID, &categoryUID})
+                if (V::isReserved(*uid))
+                    uid->clear();
         }
         if (style.Style != 0)
             return true;
@@ -81,16 +90,19 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
                 Debug::Warning(QStringLiteral("Last daily backup was never"), 3);
             prefs->BackupLastWeekly = V::toMoment(V::toNumber(values[3]));
             prefs->BackupLastMonthly = V::toMoment(V::toNumber(values[4]));
-            // Projects may share a name but for letter case or blanks: the
-            // one of exactly the name written is the default.
+            // The default project of the UID written, else the one its name
+            // picks (the exact name first): projects may share a name.
             std::shared_ptr<Project> project;
             if (app->ProjectKeeper) {
-                project = app->ProjectKeeper->FindProject(values[5], true);
+                project = app->ProjectKeeper->FindProjectByUID(projectUID);
+                if (project && project->Deleted())
+                    project.reset();
                 if (!project)
                     project = app->ProjectKeeper->FindProject(values[5]);
             }
             prefs->SetDefaultProject(project);
-            prefs->SetDefaultCat(app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(values[6]) : nullptr);
+            prefs->SetDefaultCat(app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(values[6], categoryUID)
+                                                : nullptr);
         }
         if (V::isReserved(user))
             user.clear();

@@ -14,6 +14,7 @@
 #include "model/DataFileValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
+#include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -90,6 +91,17 @@ void SetTitledAskerForTests(TitledAsker asker) {
 
 namespace {
 bool writeWhole(const QString& target, int format, bool workingFile);
+
+// The UID of the owner's member: the user's own member when it bears the
+// owner's name exactly, else the one member of exactly that name; "" when
+// none is (or several are).
+QString ownerUID(App& app) {
+    const QString owner = File::CurrentEmployeeName();
+    auto member = app.EmployeeKeeper->CurrentEmployeeIfKnown();
+    if (!member || member->GetName() != owner)
+        member = app.EmployeeKeeper->GetEmployeeByName(owner, true);
+    return member ? member->UID : QString();
+}
 
 // A copy in the backups folder (else beside the data file) named after the
 // data file and what the copy holds.
@@ -195,7 +207,10 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             // the rest of the file.
             io.Append(CurrentEmployeeName(), true);
             io.Append(CurrentEmployeeInitials(), true);
-            io.Append(QString(), false);
+            // The owner's member UID, in a line older files leave empty: the
+            // owner's member is then the file's own when another member shares
+            // the name.
+            io.Append(ownerUID(*app), true);
             io.Append(QString(), false);
             io.Append(QStringLiteral("###Number of Employees in File:"), false);
             io.Append(qint64(app->EmployeeKeeper->GetNumberOfEmployees()), false);
@@ -326,8 +341,9 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         owner = app->Prefs->GetUserName();
         initials = app->Prefs->GetUserInitials();
     }
+    QString ownerUID;
     if (version >= 15) {
-        io.GetRequired(true);
+        ownerUID = io.GetRequired(true);
         io.GetRequired(true);
     }
     if (version >= 13.8 && DataFileValues::integer(io) == 0)
@@ -336,6 +352,11 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         SetCurrentEmployee(app->Prefs->GetUserName(), app->Prefs->GetUserInitials());
     else
         SetCurrentEmployee(owner, initials);
+    if (app->EmployeeKeeper) {
+        app->EmployeeKeeper->BeginFileRead();
+        if (style.Style == 0 && !takeOver)
+            app->EmployeeKeeper->AdoptFileOwnerUID(owner, ownerUID);
+    }
 
     if (!app->CatKeeper->Read(io, version, style))
         return {false, QStringLiteral("There was an error reading your data file (bad categories).  You should "

@@ -698,7 +698,9 @@ bool XMLParser::applyCategory(Node node) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
             return true;
         }
-    } else if ((cat = store.FindCategory(name, false, nullptr))) {
+    } else if ((cat = store.CategoryNamed(name).record)) {
+        // The one category the phone's new name picks (the exact name
+        // first); a name several answer alike takes over none of them.
         changeCategoryUID(store, cat, uid);
         Debug::SyncLog(QStringLiteral("Modified Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
     } else {
@@ -750,7 +752,8 @@ bool XMLParser::applyProject(Node node) {
                            3);
             return true;
         }
-    } else if ((project = store.FindProject(name, false, nullptr))) {
+    } else if ((project = store.ProjectNamed(name).record)) {
+        // As for categories: the one project the name picks, else a new one.
         store.ChangeProjectUID(project, uid);
     } else {
         project = std::make_shared<Project>(name, uid);

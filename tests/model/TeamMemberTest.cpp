@@ -99,12 +99,17 @@ TEST_F(TeamMember, RenameCutsSplitsAndRecordsOnlyCloudMembers) {
     EXPECT_FALSE(recorded.posted.contains(local->UID));
     EXPECT_TRUE(recorded.posted.contains(QStringLiteral("42")));
 
-    // The same name in other letter case with the same initials is no change.
+    // The same name and initials are no change; the same in other letter
+    // case is one.
     clearRecorders();
+    cloud->Rename(QStringLiteral("Bob B Jones"), QStringLiteral("BBJ"), true);
+    flush();
+    EXPECT_TRUE(recorded.posted.isEmpty());
     cloud->Rename(QStringLiteral("bob b jones"), QStringLiteral("bbj"), true);
     flush();
-    EXPECT_EQ(cloud->FullName, "Bob B Jones");
-    EXPECT_TRUE(recorded.posted.isEmpty());
+    EXPECT_EQ(cloud->FullName, "bob b jones");
+    EXPECT_EQ(cloud->Initials(), "bbj");
+    EXPECT_TRUE(recorded.posted.contains(QStringLiteral("42")));
 
     LogCapture log;
     cloud->ConvertToCloud(7);
@@ -134,8 +139,14 @@ TEST_F(TeamMember, UIDChangesTellTheListsAndTheCurrentMemberFollowsThePreference
     ASSERT_TRUE(current);
     EXPECT_EQ(current->GetName(), "Ann Smith");
     EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("ANN SMITH")), current);
-    EXPECT_EQ(app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("ann smith"), QString()),
-              current);
+    EXPECT_EQ(app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Ann Smith"), QString()), current);
+    // A name in other letter case is another member's.
+    const auto twin = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("ann smith"), QString());
+    ASSERT_TRUE(twin);
+    EXPECT_NE(twin, current);
+    EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("ANN SMITH")), nullptr) << "a tie picks none";
+    EXPECT_EQ(me(), current);
+    app->EmployeeKeeper->Remove(twin);
     current->Rename(QStringLiteral("Ann Jones"), QStringLiteral("AJ"), true);
     EXPECT_EQ(app->Prefs->UserName, "Ann Jones") << "the current member's name is the user's name";
     EXPECT_EQ(app->Prefs->UserInitials, "AJ");

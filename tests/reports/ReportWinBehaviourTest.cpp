@@ -565,7 +565,7 @@ TEST_F(ReportWinBehaviour, SessionsAndExpensesSwitchesReloadTheListAtOnce) {
     };
     // The older invoice made from the report reads the same list.
     InvoiceGeneratorV1 invoice;
-    invoice.Constructor(false, true, true, list, QStringLiteral("Design"), w);
+    invoice.Constructor(false, true, true, list, app->ProjectKeeper->FindProject(QStringLiteral("Design")), w);
     struct Step {
         const char* box;
         bool value;

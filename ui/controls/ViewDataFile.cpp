@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -177,10 +178,16 @@ QJsonObject ViewData::SaveToJSON() const {
     if (!mShowAllCategories)
         o.insert(QStringLiteral("Categories"), SaveArrayToJSON(mCategories));
     if (!mShowAllEmployees) {
+        // The names as before, for older versions; the UIDs beside them, index
+        // for index, tell apart members who share a name.
         QJsonArray names;
-        for (const auto& m : mEmployees)
+        QJsonArray uids;
+        for (const auto& m : mEmployees) {
             names.append(m ? m->GetName() : QString());
+            uids.append(m ? m->UID : QString());
+        }
         o.insert(QStringLiteral("Employees"), names);
+        o.insert(QStringLiteral("EmployeeUIDs"), uids);
     }
     if (!ReportSubtotals.empty()) {
         QJsonArray codes;
@@ -263,10 +270,18 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
         SetProjects(found, false, false);
     }
     if (const auto names = r.texts("Employees")) {
+        // Each member by the UID saved beside its name; a view without UIDs
+        // (or a UID no member holds now) by the name, which a name several
+        // members answer alike leaves out.
+        const auto uids = r.texts("EmployeeUIDs").value_or(QStringList());
         EmployeeList found;
-        for (const QString& name : *names)
-            if (auto m = a && a->EmployeeKeeper ? a->EmployeeKeeper->GetEmployeeByName(name) : nullptr)
+        for (qsizetype i = 0; i < names->size() && a && a->EmployeeKeeper; ++i) {
+            auto m = a->EmployeeKeeper->GetEmployeeByUID(uids.value(i));
+            if (!m)
+                m = a->EmployeeKeeper->GetEmployeeByName((*names)[i]);
+            if (m && std::find(found.begin(), found.end(), m) == found.end())
                 found.push_back(m);
+        }
         SetEmployees(found);
     }
     if (r.has("ReportSubtotals")) {

@@ -149,10 +149,15 @@ void EmployeeChanger::Broadcast() {
 bool EmployeeChanger::SetPopupToThis(const QString& text) {
     if (text.isEmpty())
         return false;
+    // The member row the text picks (NameMatch.h); a text several member
+    // rows answer alike selects none.
+    std::vector<int> rows;
     for (int i = 0; i < count(); ++i)
-        if (MemberAt(i) && itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return SetPopupToThis(MemberAt(i));
-    return false;
+        if (MemberAt(i))
+            rows.push_back(i);
+    const auto picked = MatchNamePositions(
+        rows, text, [this](int row) { return itemText(row); }, [](int) { return true; });
+    return picked.size() == 1 && SetPopupToThis(MemberAt(rows[size_t(picked.front())]));
 }
 
 bool EmployeeChanger::SetPopupToThis(const std::shared_ptr<cEmployee>& member) {
@@ -200,7 +205,10 @@ void EmployeeChanger::SetShowExisting() {
         if (mShownCommand != kNoCommand ? SetPopupToCommand(mShownCommand)
                                         : (mShown ? SetPopupToThis(mShown) : SetPopupToThis(CurrentSelection)))
             return;
+        // The user: their own member, which members of the same name are not.
         App* app = App::instance();
+        if (app && app->EmployeeKeeper && SetPopupToThis(app->EmployeeKeeper->CurrentEmployeeIfKnown()))
+            return;
         if (app && app->Prefs && SetPopupToThis(app->Prefs->GetUserName()))
             return;
         Debug::Msg(QStringLiteral("Employeechanger failed to set to a default employee"));

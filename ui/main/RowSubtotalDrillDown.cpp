@@ -5,13 +5,17 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,26 @@ App& theApp() {
     if (!app)
         throw NilObjectException(kContext + QStringLiteral(": no application"));
     return *app;
+}
+
+// The records a row of projects, categories or clients stands for: those of
+// its sessions (a row groups the records of one name, so two projects named
+// alike share it), in the order met, none when its sessions have none (the
+// row of projects without a client); a row without sessions, the records its
+// name picks (all of a tie). `of` gives a session's record (null: none).
+template <class T, class Of, class Named>
+std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<Session>>& sessions, Of of,
+                                             Named named) {
+    std::vector<std::shared_ptr<T>> records;
+    for (const auto& s : sessions)
+        if (auto r = s ? of(*s) : nullptr; r && std::find(records.begin(), records.end(), r) == records.end())
+            records.push_back(r);
+    if (!sessions.empty())
+        return records;
+    const NameMatch<T> match = named();
+    if (match.record)
+        return {match.record};
+    return match.tied;
 }
 
 }  // namespace
@@ -54,8 +78,15 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             App& app = theApp();
             if (!app.ClientKeeper)
                 throw NilObjectException(kContext + QStringLiteral(": no client store"));
-            if (const auto client = app.ClientKeeper->GetByName(Name)) {
-                view->SetClients({client});
+            const auto clients = recordsOfRow<Client>(
+                GetSessions(),
+                [](Session& s) {
+                    const auto p = s.myProject();
+                    return p ? p->Client() : nullptr;
+                },
+                [&] { return app.ClientKeeper->ClientNamed(Name); });
+            if (!clients.empty()) {
+                view->SetClients(clients);
                 break;
             }
             // The row of projects without a client carries the name "No client";
@@ -68,22 +99,26 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
         }
         case 1: {
             App& app = theApp();
-            const auto project = app.ProjectKeeper ? app.ProjectKeeper->FindProject(Name, false, nullptr) : nullptr;
-            if (!project) {
+            const auto projects = recordsOfRow<Project>(
+                GetSessions(), [](Session& s) { return s.myProject(); },
+                [&] { return app.ProjectKeeper ? app.ProjectKeeper->ProjectNamed(Name) : NameMatch<Project>{}; });
+            if (projects.empty()) {
                 Debug::Warning(kContext + QStringLiteral(" project not found ") + Name, 3);
                 break;
             }
-            view->SetProjects({project}, false, true);
+            view->SetProjects(projects, false, true);
             break;
         }
         case 3: {
             App& app = theApp();
-            const auto category = app.CatKeeper ? app.CatKeeper->FindCategory(Name, false, nullptr) : nullptr;
-            if (!category) {
+            const auto categories = recordsOfRow<Category>(
+                GetSessions(), [](Session& s) { return s.TheCategory(); },
+                [&] { return app.CatKeeper ? app.CatKeeper->CategoryNamed(Name) : NameMatch<Category>{}; });
+            if (categories.empty()) {
                 Debug::Warning(kContext + QStringLiteral(" category not found ") + Name, 3);
                 break;
             }
-            view->SetCategories({category});
+            view->SetCategories(categories);
             break;
         }
         case 7:

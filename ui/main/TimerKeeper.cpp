@@ -267,12 +267,15 @@ void TimerKeeper::Write() {
         }
         DiskIO io;
         io.Append(QStringLiteral("Version"), false);
-        io.Append(QStringLiteral("1"), false);
+        io.Append(QStringLiteral("2"), false);
         // Encoded as the reader decodes them: a name with a line break, a
-        // typed "^r" or a leading "###" comes back as it was.
+        // typed "^r" or a leading "###" comes back as it was. The UIDs go
+        // last, after what version 1 holds: they tell apart projects and
+        // categories that share a name.
         for (const auto& s : records)
             io.Append(s->myProject()->Name() + kSeparator + s->TheCategory()->Name() + kSeparator +
-                          s->GetLastModified().SQLDateTime(),
+                          s->GetLastModified().SQLDateTime() + kSeparator + s->myProject()->UID() + kSeparator +
+                          s->TheCategory()->UID(),
                       true);
         if (!io.WriteAll(path))
             Debug::Warning(QStringLiteral("TimerKeeper.WriteCOULD NOT WRITE"), 3);
@@ -296,7 +299,9 @@ void TimerKeeper::Read() {
     try {
         if (io.Get(true).compare(QStringLiteral("Version"), Qt::CaseInsensitive) != 0)
             return;
-        io.Get(true);  // the format version: there is only one
+        // Version 2 adds the UIDs of the project and the category; version 1
+        // holds their names only.
+        const bool byUID = io.Get(true).trimmed() == QLatin1String("2");
         App* app = App::instance();
         while (true) {
             const QString line = io.Get(true);
@@ -307,11 +312,28 @@ void TimerKeeper::Read() {
                 Debug::Msg(QStringLiteral("TimerKeeper.Read Couldn't parse ") + line);
                 continue;
             }
-            const auto project = app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(fields[0], false)
-                                                           : nullptr;
-            const auto category = app && app->CatKeeper ? app->CatKeeper->FindCategory(fields[1], false, nullptr)
-                                                        : nullptr;
-            const auto moment = fromSQLDateTime(fields[2]);
+            std::shared_ptr<Project> project;
+            std::shared_ptr<Category> category;
+            std::optional<Date> moment;
+            if (byUID && fields.size() >= 5) {
+                // Read from the end: a name may hold the separator.
+                const qsizetype n = fields.size();
+                if (app && app->ProjectKeeper)
+                    if (auto p = app->ProjectKeeper->FindProjectByUID(fields[n - 2]); p && !p->Deleted())
+                        project = p;
+                if (app && app->CatKeeper)
+                    category = app->CatKeeper->FindCategoryByUID(fields[n - 1]);
+                moment = fromSQLDateTime(fields[n - 3]);
+            } else {
+                // Names only: the record of exactly that name, else the one
+                // the name picks ignoring case; a name two records answer
+                // alike gives none.
+                if (app && app->ProjectKeeper)
+                    project = app->ProjectKeeper->FindProject(fields[0], false);
+                if (app && app->CatKeeper)
+                    category = app->CatKeeper->FindCategory(fields[1], false, nullptr);
+                moment = fromSQLDateTime(fields[2]);
+            }
             // A moment that is no date ends the reading, as any other damage
             // does; what was read before stays.
             if (!moment)

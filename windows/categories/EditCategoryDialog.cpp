@@ -175,8 +175,7 @@ bool EditCategoryDialogBase::CheckInput() {
     // A category's own name never clashes with itself: one whose twin shares
     // its name keeps it, while a new or changed name may not be another's.
     const bool ownName = MyCategory && name == MyCategory->Name();
-    const std::shared_ptr<Category> found = ownName ? nullptr : app->CatKeeper->FindCategory(name, false, MyCategory);
-    if (found) {
+    if (!ownName && app->CatKeeper->CategoryNamed(name, MyCategory).Any()) {
         ask.Message(QStringLiteral("You already have a category called ") + name + QStringLiteral("."));
         return false;
     }

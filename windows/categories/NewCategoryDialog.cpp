@@ -185,8 +185,10 @@ bool NewCategoryDialog::CreateCategory() {
         return false;
     }
     const std::shared_ptr<CatKeeper_o> cats = store();
-    if (const std::shared_ptr<Category> existing = cats->FindCategory(name, false, nullptr)) {
-        if (existing->Archived()) {
+    if (const auto named = cats->CategoryNamed(name); named.Any()) {
+        // Only a category the name picks is offered back; a name several
+        // answer alike is simply taken.
+        if (const auto existing = named.record; existing && existing->Archived()) {
             const auto answer = ask.Box(QStringLiteral("You already have a category called ") + name +
                                             QStringLiteral(". However it is archived. Do you want it to be shown on "
                                                            "all menus?"),

@@ -252,7 +252,7 @@ void wClientEdit::CreateOrModifyClient() {
 bool wClientEdit::CreateClient() {
     App* app = App::instance();
     const QString name = tfName->text();
-    if (app->ClientKeeper->GetByName(name)) {
+    if (app->ClientKeeper->ClientNamed(name).Any()) {
         message(QStringLiteral("You already have a client called ") + name + QStringLiteral("."));
         return false;
     }

@@ -274,21 +274,26 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             if (line.left(7).compare(QStringLiteral("project"), Qt::CaseInsensitive) == 0)
                 continue;
             const QStringList fields = line.split(QLatin1Char('\t'));
+            // A line names its records: the exact name first, letter case
+            // ignored only when no record has it exactly; a name several
+            // records answer alike skips the line rather than pick one.
             const QString projectName = pick(fields, 0, i, "project");
-            auto project = app->ProjectKeeper->FindProject(projectName, false);
-            if (!project) {
-                report(i, " Unknown project ", projectName);
+            const auto projects = app->ProjectKeeper->ProjectNamed(projectName);
+            if (!projects.record) {
+                report(i, projects.Tie() ? " Project named by more than one: " : " Unknown project ", projectName);
                 continue;
             }
+            const auto project = projects.record;
             const QString who = pick(fields, 1, i, "team member");
             if (!who.isEmpty()) {
-                member = app->EmployeeKeeper->GetEmployeeByName(who);
-                if (!member)
-                    member = app->EmployeeKeeper->GetEmployeeByInitials(who.trimmed());
-                if (!member) {
-                    report(i, " Unknown employee ", who);
+                auto members = app->EmployeeKeeper->MemberNamed(who);
+                if (!members.Any())
+                    members = app->EmployeeKeeper->MemberWithInitials(who.trimmed());
+                if (!members.record) {
+                    report(i, members.Tie() ? " Team member named by more than one: " : " Unknown employee ", who);
                     continue;
                 }
+                member = members.record;
             }
             const QString duration = pick(fields, 2, i, "duration");
             if (style == Style::Undecided) {
@@ -324,11 +329,13 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 continue;
             }
             const QString categoryName = pick(fields, 4, i, "category");
-            auto category = app->CatKeeper->FindCategory(categoryName, false);
-            if (!category) {
-                report(i, " Unknown category ", categoryName);
+            const auto categories = app->CatKeeper->CategoryNamed(categoryName);
+            if (!categories.record) {
+                report(i, categories.Tie() ? " Category named by more than one: " : " Unknown category ",
+                       categoryName);
                 continue;
             }
+            const auto category = categories.record;
             const QString notes = pick(fields, 5, i, "notes");
             out.sessions.push_back({project, member, seconds, *start, category, notes});
         }

@@ -90,16 +90,17 @@ void NewProjectDialog::HelpCalendar() {
         auto store = app ? app->ProjectKeeper : nullptr;
         if (store) {
             const QString calendar = iCalPop->GetSelection();
-            const QString name = Name_f->text();
             auto counts = [this](const std::shared_ptr<Project>& p) { return p && p != theProject; };
             auto note = [&calendar](const std::shared_ptr<Project>& p, const QString& tail) {
                 return QStringLiteral("(") + calendar + QStringLiteral(": Project ") + p->GetName() +
                        (p->iCalWrite() ? QStringLiteral(" writes and") : QString()) + tail;
             };
-            const auto writer = store->GetWhoWritesToThisCalendar(calendar, name);
-            if (auto all = store->GetWhoReadsFromThisCalendar(calendar, true, name); counts(all))
+            // The project being edited is passed over as itself: another
+            // project may bear its name.
+            const auto writer = store->GetWhoWritesToThisCalendar(calendar, theProject);
+            if (auto all = store->GetWhoReadsFromThisCalendar(calendar, true, theProject); counts(all))
                 setHelp(note(all, QStringLiteral(" reads all events from this calendar as well.)")));
-            else if (auto some = store->GetWhoReadsFromThisCalendar(calendar, false, name); counts(some))
+            else if (auto some = store->GetWhoReadsFromThisCalendar(calendar, false, theProject); counts(some))
                 setHelp(note(some, QStringLiteral(" reads select events from this calendar as well.)")));
             else if (counts(writer))
                 setHelp(QStringLiteral("(") + calendar + QStringLiteral(": Project ") + writer->GetName() +

@@ -70,8 +70,7 @@ bool NewProjectDialog::VerifyProjectName() {
         // name or job number may not be another project's.
         const bool ownName = theProject && name == theProject->GetName();
         const bool ownJob = theProject && job == theProject->JobNumber();
-        const auto same = ownName ? nullptr : store->FindProject(name, false, theProject);
-        if (same)
+        if (!ownName && store->ProjectNamed(name, theProject).Any())
             return refuse(QStringLiteral("You already have a project called ") + name + QStringLiteral(".") +
                           QStringLiteral("\n\n") + QStringLiteral("Try '") + name +
                           QStringLiteral(" - Project 2' instead.") + QStringLiteral("\n\n") +

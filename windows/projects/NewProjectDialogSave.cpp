@@ -276,7 +276,7 @@ bool NewProjectDialog::calendarChecks(const QString& calendar, const QString& ty
             return false;
         }
         // 2.
-        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, typedName); counts(q)) {
+        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, theProject); counts(q)) {
             if (!noticeBox(QStringLiteral("Bellwick will automatically avoid session duplication.") + kTwoEOL +
                            QStringLiteral("The project ") + q->GetName() +
                            QStringLiteral(" reads events from this calendar but won't read in events made by this "
@@ -287,7 +287,7 @@ bool NewProjectDialog::calendarChecks(const QString& calendar, const QString& ty
     }
     if (read && readAll) {
         // 3.
-        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, typedName); counts(q)) {
+        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, theProject); counts(q)) {
             if (!warningBox(QStringLiteral("The project ") + q->GetName() +
                             QStringLiteral(" already reads all events from this calendar. ") + kTwoEOL +
                             QStringLiteral("If you continue, only one of the projects will read all events from "
@@ -296,7 +296,7 @@ bool NewProjectDialog::calendarChecks(const QString& calendar, const QString& ty
         }
         // 4.
         if (!acknowledged) {
-            if (auto q = store->GetWhoWritesToThisCalendar(calendar, typedName); counts(q)) {
+            if (auto q = store->GetWhoWritesToThisCalendar(calendar, theProject); counts(q)) {
                 if (!noticeBox(QStringLiteral("Bellwick will automatically avoid session duplication.") + kTwoEOL +
                                QStringLiteral("The project ") + q->GetName() +
                                QStringLiteral(" writes its sessions to this calendar. To avoid duplication, those "
@@ -307,7 +307,7 @@ bool NewProjectDialog::calendarChecks(const QString& calendar, const QString& ty
         }
         // 5.
         if (!acknowledged) {
-            if (auto q = store->GetWhoReadsFromThisCalendar(calendar, false, typedName); counts(q)) {
+            if (auto q = store->GetWhoReadsFromThisCalendar(calendar, false, theProject); counts(q)) {
                 const QString other = q->GetName();
                 if (!noticeBox(QStringLiteral("Bellwick will automatically copy the proper events into the correct "
                                               "projects.") +
@@ -322,7 +322,7 @@ bool NewProjectDialog::calendarChecks(const QString& calendar, const QString& ty
     }
     if (read && !readAll && !acknowledged) {
         // 6.
-        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, typedName); counts(q)) {
+        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, theProject); counts(q)) {
             if (!noticeBox(QStringLiteral("Bellwick will automatically copy the proper events into the correct "
                                           "projects.") +
                            kTwoEOL + QStringLiteral("The project ") + q->GetName() +

@@ -162,22 +162,41 @@ TEST_F(EmployeeManagerLocalTest, DeleteChecksInOrder) {
 }
 
 // A namesake of the user's in another letter case is another member: their
-// row deletes them, while the user's own row still refuses.
+// row deletes them, while the user's own row still refuses, whichever of the
+// two the store holds first.
 TEST_F(EmployeeManagerLocalTest, TheUsersNamesakeCanBeDeletedTheUserCannot) {
-    auto twin = member("me myself");
-    EmployeeManagerLocal* w = window();
-    ASSERT_EQ(w->Box->topLevelItemCount(), 2);
-    const int twinRow = w->Box->topLevelItem(0)->text(0) == "me myself" ? 0 : 1;
-    selectRow(w, 1 - twinRow);
-    w->DeleteBut_Action();
-    EXPECT_EQ(dialogs.asked, QStringList{"You cannot delete yourself (Me Myself)"});
-    dialogs.asked.clear();
-    selectRow(w, twinRow);
-    dialogs.answers = {Answer::Action};
-    w->DeleteBut_Action();
-    EXPECT_EQ(dialogs.asked.size(), 1);
-    EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByUID(twin->UID), nullptr);
-    EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByUID(me->UID), me);
+    for (const char* twinName : {"me myself", "ME MYSELF"}) {
+        const bool twinFirst = QByteArray(twinName) == "ME MYSELF";
+        SCOPED_TRACE(twinFirst ? "the namesake stored before the user" : "the namesake stored after the user");
+        for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
+            app->EmployeeKeeper->Remove(m);
+        std::shared_ptr<cEmployee> twin;
+        if (twinFirst)
+            twin = member(twinName);
+        me = member("Me Myself");
+        if (!twinFirst)
+            twin = member(twinName);
+        auto p = add("Design");
+        work(p, me);
+        EmployeeManagerLocal* w = window();
+        ASSERT_EQ(w->Box->topLevelItemCount(), 2);
+        const int twinRow = w->Box->topLevelItem(0)->text(0) == twinName ? 0 : 1;
+        selectRow(w, 1 - twinRow);
+        dialogs.asked.clear();
+        dialogs.answers = {Answer::Action};
+        w->DeleteBut_Action();
+        EXPECT_EQ(dialogs.asked, QStringList{"You cannot delete yourself (Me Myself)"});
+        EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByUID(me->UID), me);
+        EXPECT_EQ(visible(p), 1) << "the user's sessions stay";
+        dialogs.asked.clear();
+        selectRow(w, twinRow);
+        dialogs.answers = {Answer::Action};
+        w->DeleteBut_Action();
+        EXPECT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByUID(twin->UID), nullptr);
+        EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByUID(me->UID), me);
+        delete w;
+    }
 }
 
 TEST_F(EmployeeManagerLocalTest, DeletesTheRowsOwnMemberAndOnlyTheProjectItEmptied) {

@@ -187,4 +187,19 @@ TEST_F(TeamMemberControls, WithoutAPreviousChoiceARebuildShowsTheUser) {
     EXPECT_EQ(popup.currentText(), QStringLiteral("Ann Smith"));
 }
 
+// Another member of the user's very name, listed first: the rebuilt popup
+// shows the user's own row.
+TEST_F(TeamMemberControls, ARebuildShowsTheUsersOwnRowBeforeANamesakes) {
+    const auto user = me();
+    ASSERT_TRUE(user);
+    auto namesake = cEmployee::makeLocal(QStringLiteral("Ann Smith"), QStringLiteral("AS"));
+    app->EmployeeKeeper->Remove(user);
+    app->EmployeeKeeper->AddEmployee(namesake);
+    app->EmployeeKeeper->AddEmployee(user);
+    EmployeeChanger popup;
+    popup.Update();
+    ASSERT_EQ(popup.MemberAt(0), namesake);
+    EXPECT_EQ(popup.MemberAt(popup.currentIndex()), user);
+}
+
 }  // namespace

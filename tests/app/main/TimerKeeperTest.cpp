@@ -231,20 +231,22 @@ TEST_F(Keeper, WritesOneRecordPerPairInTheOrderFirstSeen) {
     keeper.AddTimer(newer);
     keeper.Write();
     const QString moment = newer->GetLastModified().SQLDateTime();
+    const QString sep = QStringLiteral(" |=| ");
     EXPECT_EQ(QString::fromUtf8(bytesOf(timersPath())),
-              QStringLiteral("Version\n1\nWeb |=| Coding |=| ") + moment + QStringLiteral("\nDesign |=| Meeting |=| ") +
-                  designed->GetLastModified().SQLDateTime());
+              QStringLiteral("Version\n2\nWeb |=| Coding |=| ") + moment + sep + web->UID() + sep + coding->UID() +
+                  QStringLiteral("\nDesign |=| Meeting |=| ") + designed->GetLastModified().SQLDateTime() + sep +
+                  design->UID() + sep + meeting->UID());
     EXPECT_TRUE(moment.contains(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))));
 
     keeper.EraseAll();
     keeper.Write();
-    EXPECT_EQ(bytesOf(timersPath()), QByteArray("Version\n1"));
+    EXPECT_EQ(bytesOf(timersPath()), QByteArray("Version\n2"));
 
     keeper.AddTimer(newer);
     File::DontSave = true;
     keeper.Write();
     File::DontSave = false;
-    EXPECT_EQ(bytesOf(timersPath()), QByteArray("Version\n1")) << "saving off leaves the file alone";
+    EXPECT_EQ(bytesOf(timersPath()), QByteArray("Version\n2")) << "saving off leaves the file alone";
 }
 
 // Names that look like a comment, an escape or hold a line break come back

@@ -825,10 +825,14 @@ TEST_F(NewProjectDialogTest, SecondLineAndCalendarHelp) {
     e->HelpCalendar();
     // Alpha is edited: the note names Beta, which also writes.
     EXPECT_EQ(e->HelpText->text(), "(Work: Project Beta writes and reads all events from this calendar as well.)");
-    // Renamed in the field: Alpha is found first and still never named.
-    e->Name_f->setText("Renamed");
-    e->HelpCalendar();
-    EXPECT_EQ(e->HelpText->text(), "(Work: Project Beta writes to this calendar as well.)");
+    // Renamed in the field, or typed as another project's name: Alpha is
+    // still the project edited, passed over as itself, and Beta still named.
+    for (const char* typed : {"Renamed", "Beta"}) {
+        e->Name_f->setText(typed);
+        e->HelpCalendar();
+        EXPECT_EQ(e->HelpText->text(), "(Work: Project Beta writes and reads all events from this calendar as well.)")
+            << typed;
+    }
     NewProjectDialog* f = open();
     f->show();
     f->Name_f->setText("Beta");

@@ -13,6 +13,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportWin.h"
 #include "storage/datafile/FileKeeper.h"
 #include "ui/controls/Expense_Win.h"
@@ -124,10 +125,11 @@ TEST_F(ReportCommands, OlderInvoiceWindowGetsWhatTheReportShows) {
         EXPECT_EQ(r.showDetails, c.sessions);
         EXPECT_EQ(r.showDone, c.hidden);
         EXPECT_EQ(r.sessionList, list);
-        EXPECT_EQ(r.projectName, projectPop->currentText());
+        EXPECT_EQ(r.project, static_cast<ProjectsMenuRep_o*>(projectPop)->SelectedProject());
         EXPECT_EQ(r.opener, win.data());
     }
-    EXPECT_EQ(projectPop->currentText(), "All Projects") << "the popup's text is handed on as it stands";
+    EXPECT_EQ(projectPop->currentText(), "All Projects");
+    EXPECT_EQ(requests.last().project, nullptr) << "\"All Projects\" hands on no project";
 }
 
 TEST_F(ReportCommands, MenuItemsWhileTheReportIsInFront) {

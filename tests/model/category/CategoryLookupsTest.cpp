@@ -38,7 +38,10 @@ TEST_F(CategoryLookups, FindingByNameUIDAndReplacement) {
     CatKeeper_o& store = *app->CatKeeper;
     auto design = cat(QStringLiteral("Design"));
     auto design2 = cat(QStringLiteral("design"));
-    EXPECT_EQ(store.FindCategory(QStringLiteral("DESIGN"), false), design) << "the first in store order";
+    EXPECT_EQ(store.FindCategory(QStringLiteral("DESIGN"), false), nullptr) << "two answer alike: none is picked";
+    EXPECT_TRUE(store.CategoryNamed(QStringLiteral("DESIGN")).Tie());
+    EXPECT_EQ(store.FindCategory(QStringLiteral("design"), false), design2) << "the exact name first";
+    EXPECT_EQ(store.FindCategory(QStringLiteral("Design"), false), design);
     EXPECT_EQ(store.FindCategory(QStringLiteral("design"), true), design2) << "exact letter case";
     EXPECT_EQ(store.FindCategory(QStringLiteral("Design"), false, design), design2) << "passing over the first";
     EXPECT_EQ(store.FindCategory(QStringLiteral("Writing"), false), nullptr);

@@ -172,7 +172,9 @@ TEST_F(Clients, TheStoreFindsListsAndDeletes) {
     auto cherry = store().CreateClient(QStringLiteral("cherry"));
     auto twin = store().CreateClient(QStringLiteral("ALPHA"));
     EXPECT_NE(twin->UID(), alpha->UID()) << "a name taken already makes a second client";
-    EXPECT_EQ(store().GetByName("alpha"), alpha) << "the first of two";
+    EXPECT_EQ(store().GetByName("alpha"), nullptr) << "two answer alike: none is picked";
+    EXPECT_EQ(store().GetByName("ALPHA"), twin) << "the exact name first";
+    EXPECT_EQ(store().GetByName("Alpha"), alpha);
     EXPECT_EQ(store().Get(beta->UID().toLower()), beta);
     EXPECT_EQ(store().GetAClient(), alpha);
     const auto sorted = store().GetAllAlphabetical();

@@ -25,6 +25,9 @@ public:
                                    QStringLiteral("C-none"));
         app->CatKeeper->NoCategory = none;
         app->CatKeeper->AddNewCategory(none, true);
+        // The user's member of a known UID too: sessions write it.
+        if (const auto me = app->EmployeeKeeper->GetCurrentEmployee())
+            me->SetUID(QStringLiteral("local.-ann"));
         mSeen = Debug::WarningHistory().size();
     }
     void TearDown() override {

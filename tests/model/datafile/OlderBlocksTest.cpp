@@ -263,10 +263,10 @@ TEST_F(OlderBlocks, DividerEntriesOfOlderFilesAndDashNamesOfCurrentOnes) {
         auto alpha = app->CatKeeper->FindCategory("Alpha", true);
         ASSERT_TRUE(alpha);
         if (v < 15) {
-            EXPECT_FALSE(app->CatKeeper->FindCategory("---", true)) << "a divider entry adds nothing";
+            EXPECT_FALSE(app->CatKeeper->CategoryNamed("---", nullptr, true).Any()) << "a divider entry adds nothing";
             EXPECT_TRUE(alpha->DividerFollows());
         } else {
-            EXPECT_TRUE(app->CatKeeper->FindCategory("---", true)) << "a category named --- is kept";
+            EXPECT_TRUE(app->CatKeeper->CategoryNamed("---", nullptr, true).Tie()) << "categories named --- are kept";
             EXPECT_FALSE(alpha->DividerFollows());
         }
     }

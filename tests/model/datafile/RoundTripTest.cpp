@@ -35,6 +35,7 @@ protected:
         auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"),
                                                                QStringLiteral("BJ"));
         bob->Email = QStringLiteral("Bob@Example.org");
+        bob->SetUID(QStringLiteral("local.-bob"));
 
         auto client = addClient(QStringLiteral("CL-acme"), QStringLiteral("Acme"));
 
@@ -244,16 +245,17 @@ TEST_F(RoundTrip, BlockLinesSitWhereTheLayoutPutsThem) {
     const QStringList lines = writeBlocks();
     const qsizetype session = lines.indexOf(QStringLiteral("SESSION"));
     ASSERT_GE(session, 0);
-    // The block of S-one: identity, 22 values, the category's UID (in front
-    // of the "Reserved" that ends the marker search) and "Reserved" at 17,
-    // 24-26, "########" last; texts that would read as comments carry a
-    // break mark.
-    EXPECT_EQ(lines.mid(session, 28),
+    // The block of S-one: identity, 22 values, the category's and the
+    // member's UIDs (in front of the "Reserved" that ends the marker search)
+    // and "Reserved" at 17, 25-27, "########" last; texts that would read as
+    // comments carry a break mark.
+    EXPECT_EQ(lines.mid(session, 29),
               QStringList({"SESSION", lines[session + 1], "3600", "0",
                            "Two lines^rsecond — naïve 日本", "99.99", "0", "Design", "True",
                            "^^!r literal", "7", "True", "Ann Smith", "AS", lines[session + 14], "0",
                            "True", "Reserved", "False", lines[session + 19], "S-one", "False",
-                           "#^!##hash", "C-design", "Reserved", "Reserved", "Reserved", "########"}));
+                           "#^!##hash", "C-design", "local.-ann", "Reserved", "Reserved", "Reserved",
+                           "########"}));
     EXPECT_EQ(lines[session + 19].toDouble() - lines[session + 1].toDouble(), 3600.0)
         << "the end is the start plus the rounded duration";
     EXPECT_TRUE(lines.contains("EXPENSE"));
@@ -298,17 +300,19 @@ TEST_F(RoundTrip, NameTwinCategoriesKeepTheirOwnSessions) {
         }
         QStringList lines = writeBlocks();
         if (!row.withUIDs) {
-            // Without the sessions' copies of the UIDs (in front of the
-            // "Reserved" that ends a session's values); each category's own
-            // block keeps its UID.
+            // Without the sessions' copies of the category's and the member's
+            // UIDs (in front of the "Reserved" that ends a session's values);
+            // each category's own block keeps its UID.
             QStringList older;
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 const bool sessionsCopy = lines[i].startsWith(QStringLiteral("C-")) && i + 1 < lines.size() &&
-                                          lines[i + 1] == QStringLiteral("Reserved");
-                if (!sessionsCopy)
+                                          lines[i + 1].startsWith(QStringLiteral("local."));
+                if (sessionsCopy)
+                    ++i;
+                else
                     older << lines[i];
             }
-            ASSERT_EQ(older.size(), lines.size() - 4);
+            ASSERT_EQ(older.size(), lines.size() - 8);
             lines = older;
         }
         const qsizetype projects = app->ProjectKeeper->GetAllProjects().size();

@@ -36,7 +36,8 @@ TEST(PairedDevices, RegisteringRenamingAndPermissions) {
     auto first = store.GetDeviceByKey("k1");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->SyncAllowed, SyncDevice::Ask);
-    EXPECT_EQ(store.GetDeviceByName("PHONE"), first) << "the first of two namesakes";
+    EXPECT_EQ(store.GetDeviceByName("PHONE"), nullptr) << "two namesakes: neither is picked";
+    EXPECT_EQ(store.GetDeviceByName("Phone"), nullptr) << "two namesakes: neither is picked";
     EXPECT_EQ(store.GetLastSync()->TotalSeconds(), 0) << "never synced: the zero date";
 
     first->SyncAllowed = SyncDevice::Yes;

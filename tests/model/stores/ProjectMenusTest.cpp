@@ -390,3 +390,20 @@ TEST_F(ProjectMenus, TheNameListsChangeOnTheMainThreadOnly) {
     EXPECT_TRUE(waitUntil([&] { return names(K::Regular) == QStringList({"A", "B"}); }));
     EXPECT_FALSE(names(K::Regular).contains("From worker"));
 }
+
+namespace {
+
+// A name read into a list ties its entry to the project of exactly that name
+// ("design" to design, never to its case twin Design made first), so taking a
+// project off the lists takes its own entry.
+TEST_F(ProjectMenus, ANameListEntryStandsForTheProjectOfExactlyItsName) {
+    auto upper = addProject(QStringLiteral("Design"), 1, false);
+    auto lower = addProject(QStringLiteral("design"), 2, false);
+    store().SetFavoritesMenu({QString(), QStringLiteral("design"), QStringLiteral("Design")});
+    store().RemoveProjectFromMenus(lower);
+    EXPECT_EQ(names(K::Favorites), QStringList{"Design"});
+    store().RemoveProjectFromMenus(upper);
+    EXPECT_TRUE(names(K::Favorites).isEmpty());
+}
+
+}  // namespace

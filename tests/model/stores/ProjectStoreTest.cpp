@@ -27,7 +27,9 @@ TEST_F(ProjectStore, FindsByUIDNameAndJobNumberInAnyLetterCase) {
         std::shared_ptr<Project> expected;
     };
     const Row rows[] = {
-        {"name in other case", Name, "acme", acme},
+        {"a name two projects answer in other case picks neither", Name, "acme", nullptr},
+        {"the exact name first", Name, "Acme", acme},
+        {"the exact name first, the other", Name, "ACME", acme2},
         {"name with blanks around", Name, "  bETA ", beta},
         {"exact needs every character", Exact, "acme", nullptr},
         {"exact finds the same text", Exact, "ACME", acme2},
@@ -58,12 +60,13 @@ TEST_F(ProjectStore, FindsByUIDNameAndJobNumberInAnyLetterCase) {
     acme->SetName(QStringLiteral("Gamma"));
     acme2->SetJobNumber(QStringLiteral("J-300"));
     EXPECT_EQ(store().FindProject("gamma"), acme);
-    EXPECT_EQ(store().FindProject("acme"), acme2);
+    EXPECT_EQ(store().FindProject("acme"), acme2) << "the one project left of that name";
     EXPECT_EQ(store().FindProjectByJobNumber("j-300"), acme2);
     LogCapture log;
     EXPECT_EQ(store().FindProjectByJobNumber("J-200"), nullptr);
     EXPECT_TRUE(log.msgs().contains("Failed to find project by job number J-200"));
     EXPECT_EQ(store().FindProjectByNameOrUID("nobody", beta->UID()), beta);
+    EXPECT_EQ(store().FindProjectByNameOrUID("Gamma", beta->UID()), beta) << "the UID before the name";
 }
 
 TEST_F(ProjectStore, AddDeleteAndTheSuccessorOfADeletedProject) {

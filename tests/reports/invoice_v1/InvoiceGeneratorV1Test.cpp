@@ -83,7 +83,9 @@ protected:
                              bool showSessions = true, bool showDone = true, ReportWin* report = nullptr) {
         win = new InvoiceGeneratorV1;
         win->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
-        win->Constructor(onlySelected, showSessions, showDone, list.get(), projectName, report);
+        // What the report's popup hands on: the project of the row it shows.
+        win->Constructor(onlySelected, showSessions, showDone, list.get(), app->ProjectKeeper->FindProject(projectName),
+                         report);
         return *win;
     }
     QString saveAs(const QString& name) {
@@ -138,14 +140,14 @@ TEST_F(InvoiceV1, OpensFromWhatTheReportShows) {
     open(QStringLiteral("All Projects"));
     Debug::setMsgSink({});
     EXPECT_EQ(win->CurrentProject, build);
-    EXPECT_TRUE(msgs.contains("Invoice was not set with a project. Tried to set with All Projects"));
+    EXPECT_TRUE(msgs.contains("Invoice was not set with a project. Tried to set with "));
     EXPECT_TRUE(msgs.contains("Reset project to  Build"));
     delete win.data();
 
     // No project at all: construction fails and no window is left.
     list->myProjects = {nullptr};
     QPointer<InvoiceGeneratorV1> failed = new InvoiceGeneratorV1;
-    EXPECT_THROW(failed->Constructor(false, true, true, list.get(), QStringLiteral("Multiple Projects..."), nullptr),
+    EXPECT_THROW(failed->Constructor(false, true, true, list.get(), nullptr, nullptr),
                  OutOfBoundsException);
     EXPECT_TRUE(deleted(failed));
 }
@@ -443,7 +445,7 @@ TEST_F(InvoiceV1, DatesAndTotalFollowHideHiddenAndShowWhat) {
     bare.myProjects = {nullptr, build};
     win = new InvoiceGeneratorV1;
     win->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
-    win->Constructor(false, true, true, &bare, QStringLiteral("Build"), nullptr);
+    win->Constructor(false, true, true, &bare, build, nullptr);
     const QString today = Utils::LongDateWorking(Date::now());
     EXPECT_EQ(win->WhenFrom->text(), today + " to");
     EXPECT_EQ(win->WhenTo->text(), today);

@@ -258,3 +258,34 @@ TEST_F(IncomingCategoryRows, ChangingAUIDOnAnotherThreadHappensOnTheMainThread) 
     EXPECT_TRUE(warnings.contains("CatKeeper_o.ChangeCategoryUID refused"));
     EXPECT_TRUE(warnings.contains("CatKeeper_o.ChangeCategoryUID passed nil category."));
 }
+
+// A new category of a name two held categories share in some letter case:
+// the held one of exactly its name takes it in (the older one gives way);
+// two held alike settle nothing, and it is added as it came.
+TEST_F(IncomingCategoryRows, ANewCategoryMeetsTheHeldOneOfExactlyItsName) {
+    auto project = newProject(QStringLiteral("Acme"));
+    auto held = [&](const char* name, const char* uid) {
+        auto c = Category::make(QString::fromUtf8(name), Currency(), 0, QString::fromUtf8(uid));
+        app->CatKeeper->AddNewCategory(c, true);
+        c->SetLastModified(Date::now());
+        return c;
+    };
+    auto upper = held("Design", "C-up");
+    auto lower = held("design", "C-low");
+    auto onUpper = newSession(project, 60, "upper", upper);
+    EXPECT_TRUE(receive(row("C-new", "design", -60)));
+    EXPECT_FALSE(find("C-new")) << "merged into the held design, which changed later";
+    EXPECT_EQ(find("C-low"), lower);
+    EXPECT_EQ(find("C-up"), upper);
+    EXPECT_EQ(upper->Name(), "Design");
+    EXPECT_EQ(onUpper->CategoryField(), upper);
+
+    auto twin1 = held("Twin", "C-t1");
+    auto twin2 = held("Twin", "C-t2");
+    EXPECT_TRUE(receive(row("C-t3", "Twin", -60)));
+    EXPECT_EQ(find("C-t1"), twin1);
+    EXPECT_EQ(find("C-t2"), twin2);
+    ASSERT_TRUE(find("C-t3"));
+    EXPECT_EQ(find("C-t3")->Name(), "Twin");
+    EXPECT_TRUE(syncLogText().contains("Category Twin C-t3 kept apart: several categories have its name"));
+}

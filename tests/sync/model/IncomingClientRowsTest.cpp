@@ -146,3 +146,25 @@ TEST_F(IncomingClientRows, ANewClientNamedLikeAHeldOne) {
         EXPECT_EQ(app->ClientKeeper->GetByName(held->Name()), held);
     }
 }
+
+// A new client of a name two held clients share in some letter case: the
+// held one of exactly its name is its namesake; two held alike settle
+// nothing, and it is stored as it came.
+TEST_F(IncomingClientRows, ANewClientMeetsTheHeldOneOfExactlyItsName) {
+    auto upper = heldClient("CL-u1", "Acme");
+    auto lower = heldClient("CL-l1", "acme");
+    EXPECT_TRUE(receive(row("CL-l9", "acme")));
+    EXPECT_EQ(upper->Name(), "Acme") << "the case twin is not its namesake";
+    EXPECT_EQ(lower->Name(), "acme (Duplicate)");
+    ASSERT_TRUE(app->ClientKeeper->Get("CL-l9"));
+    EXPECT_EQ(app->ClientKeeper->Get("CL-l9")->Name(), "acme");
+
+    auto site1 = heldClient("CL-a1", "Site");
+    auto site2 = heldClient("CL-a2", "Site");
+    EXPECT_TRUE(receive(row("CL-a0", "Site")));
+    EXPECT_EQ(site1->Name(), "Site");
+    EXPECT_EQ(site2->Name(), "Site");
+    ASSERT_TRUE(app->ClientKeeper->Get("CL-a0"));
+    EXPECT_EQ(app->ClientKeeper->Get("CL-a0")->Name(), "Site");
+    EXPECT_TRUE(syncLogText().contains("Client Site CL-a0 kept apart: several clients have its name"));
+}

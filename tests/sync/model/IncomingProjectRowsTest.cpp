@@ -192,13 +192,15 @@ TEST_F(IncomingProjectRows, CalendarQuestions) {
     readsAll->SetiCalReadAll(true);
     writer->SetiCalName(QStringLiteral("Work"));
     writer->SetiCalWrite(true);
+    // The project asking is passed over as itself: its namesake still counts.
+    auto asking = held(QStringLiteral("Writer"), QStringLiteral("P-w2"));
     auto& store = *app->ProjectKeeper;
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("WORK", false, "Someone"), reader);
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("work", true, "Someone"), readsAll);
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Work", false, "READER"), nullptr);
-    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Home", false, ""), nullptr);
-    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", "x"), writer);
-    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", "wRITER"), nullptr);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("WORK", false, nullptr), reader);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("work", true, nullptr), readsAll);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Work", false, reader), nullptr);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Home", false, nullptr), nullptr);
+    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", asking), writer);
+    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", writer), nullptr);
 
     // An ordinary failure gives none with the question's warning; the end of
     // the program or of the thread passes on.
@@ -230,4 +232,32 @@ TEST_F(IncomingProjectRows, ResynchronisingSkipsDeletedProjects) {
     app->ProjectKeeper->ResynchAllWithiCal();
     EXPECT_EQ(work->calls, QStringList{"write all Live"});
     app->CalendarKeeper.reset();
+}
+
+// A new project of a name two held projects share in some letter case: the
+// held one of exactly its name is its namesake; two held alike settle
+// nothing, and it is added as it came.
+TEST_F(IncomingProjectRows, ANewProjectMeetsTheHeldOneOfExactlyItsName) {
+    auto upper = held(QStringLiteral("Website"), QStringLiteral("P-up"));
+    auto lower = held(QStringLiteral("website"), QStringLiteral("P-low"));
+    auto onUpper = newSession(upper, 600, "upper");
+    auto onLower = newSession(lower, 600, "lower");
+    upper->LastModified = lower->LastModified = Date::now();
+    EXPECT_TRUE(receive(row("P-new", "website", -60)));
+    EXPECT_FALSE(find("P-new")) << "merged into the held website, which changed later";
+    EXPECT_EQ(find("P-low"), lower);
+    EXPECT_EQ(find("P-up"), upper);
+    EXPECT_EQ(onUpper->myProject(), upper);
+    EXPECT_EQ(onLower->myProject(), lower);
+    EXPECT_EQ(app->ProjectKeeper->FindReplacementProject("P-new"), lower);
+
+    auto site1 = held(QStringLiteral("Site"), QStringLiteral("P-s1"));
+    auto site2 = held(QStringLiteral("Site"), QStringLiteral("P-s2"));
+    EXPECT_TRUE(receive(row("P-s3", "Site", -60)));
+    EXPECT_EQ(find("P-s1"), site1);
+    EXPECT_EQ(find("P-s2"), site2);
+    ASSERT_TRUE(find("P-s3"));
+    EXPECT_EQ(find("P-s3")->Name(), "Site");
+    EXPECT_FALSE(site1->Deleted() || site2->Deleted());
+    EXPECT_TRUE(syncLogText().contains("Project Site P-s3 kept apart: several projects have its name"));
 }

@@ -49,8 +49,8 @@ public:
         CloudSettingsFixture::TearDown();
     }
 
-    std::shared_ptr<Project> addProject(const QString& name) {
-        auto p = std::make_shared<Project>(name, QString());
+    std::shared_ptr<Project> addProject(const QString& name, const QString& uid = QString()) {
+        auto p = std::make_shared<Project>(name, uid);
         app->ProjectKeeper->AddNewProject(p, false, true);
         return p;
     }
@@ -225,7 +225,7 @@ TEST_F(PreferencesFile, DocumentMatchesTheGoldenFile) {
         a.insert(QStringLiteral("0mode"), 1);
         a.insert(QStringLiteral("0projectUID"), QStringLiteral("P-1"));
     });
-    const auto website = addProject(QStringLiteral("Website"));
+    const auto website = addProject(QStringLiteral("Website"), QStringLiteral("P-website"));
     app->RecentProjects->AddProject(website);
     app->SessionKeeper->DateLastSessionStopped = at(2026, 3, 9, 18, 0, 0);
 

@@ -59,7 +59,8 @@ TEST(Preferences, UserNameAndInitialsChangeTogether) {
     EXPECT_EQ(prefs.GetUserName(), "Ann Smith");
     EXPECT_EQ(prefs.GetUserInitials(), "AS");
     prefs.SetUserName(QStringLiteral("ann smith"), QStringLiteral("as"));
-    EXPECT_EQ(prefs.GetUserName(), "Ann Smith") << "a change of letter case alone is none";
+    EXPECT_EQ(prefs.GetUserName(), "ann smith") << "a change of letter case alone is one";
+    EXPECT_EQ(prefs.GetUserInitials(), "as");
     prefs.SetUserName(QStringLiteral("Ann Jones"), QString());
     EXPECT_EQ(prefs.GetUserName(), "Ann Jones");
     EXPECT_EQ(prefs.GetUserInitials(), "AJ") << "made from the name when unset";

@@ -35,7 +35,9 @@ public:
     // A view filtered in every way a file can keep.
     void filter(ViewData& v) {
         auto bo = cEmployee::makeLocal(QStringLiteral("Bo Lee"), QStringLiteral("BL"));
+        bo->UID = QStringLiteral("local.-bo");
         app->EmployeeKeeper->AddEmployee(bo);
+        me()->SetUID(QStringLiteral("local.-ann"));
         v.SetShowArchived(true);
         v.SetClients({clientB, clientA});
         v.SetProjects({a1, a3}, false, false);

@@ -343,7 +343,9 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
         const char* warning;  // "" for none
     };
     const Row rows[] = {
-        {"a renamed client narrows to the projects without a client", {2, 12},
+        // A row stands for its sessions' records: renamed since the row was
+        // made, they are still the ones it narrows to.
+        {"a renamed client: the row's own client", {2, 12},
          [&] {
              auto r = rowOf(sessions[0], 1);
              acme->SetName(QStringLiteral("Acme Ltd"));
@@ -351,9 +353,8 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
              acme->SetName(QStringLiteral("Acme"));
              return out;
          },
-         "clients=all projects=Beta cats=all none to none",
-         "RowSubtotal.SetUIStateToShowOnlyThisRow client not found Acme"},
-        {"a renamed project leaves the projects as the levels above left them", {2, 1},
+         "clients=Acme Ltd projects=Alpha,Gamma cats=all none to none", ""},
+        {"a renamed project: the row's own project", {2, 1},
          [&] {
              auto r = rowOf(sessions[0], 1);
              alpha->SetName(QStringLiteral("Alpha Two"));
@@ -361,8 +362,7 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
              alpha->SetName(QStringLiteral("Alpha"));
              return out;
          },
-         "clients=all projects=all cats=all none to none",
-         "RowSubtotal.SetUIStateToShowOnlyThisRow project not found Alpha"},
+         "clients=all projects=Alpha Two cats=all none to none", ""},
         {"letter case and blanks in names still find the records", {2, 12, 1, 3},
          [&] {
              auto r = rowOf(sessions[0], 3);
@@ -409,3 +409,22 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
     EXPECT_EQ(narrow(row, day(2026, 3, 1)), QStringLiteral("clients=all projects=all cats=all 2026-03-01 00:00:00 to none"));
     EXPECT_TRUE(log.msgs().contains(QStringLiteral("RowSubtotal.SetUIStateToShowOnlyThisRow but already dead.")));
 }
+
+namespace {
+
+// A row of projects or categories groups the records of one name: two
+// records named alike share it, and it narrows to both, never to the first
+// of that name alone.
+TEST_F(DrillDownTest, ARowOfTwoRecordsOfOneNameNarrowsToBoth) {
+    auto betaTwin = newProject(QStringLiteral("Beta"));
+    auto designTwin = newCategory(QStringLiteral("Design"), Currency::fromUnits(90));
+    sessions.push_back(sessionAt(betaTwin, 2026, 3, 10, 11, 600, QStringLiteral("twin"), designTwin));
+    build({2, 1});
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta,Beta cats=all none to none");
+    const auto projects = view().Projects();
+    EXPECT_NE(std::find(projects.begin(), projects.end(), betaTwin), projects.end());
+    build({2, 3});
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=all cats=Design,Design none to none");
+}
+
+}  // namespace
