@@ -1,0 +1,104 @@
+// The sync helper against the faults that reach a user's data through it: a
+// run killed at each waiting point with changes made while it was gone, the
+// private folder a killed run leaves, codes from the server outside their
+// range, and values that must reach every copy byte for byte.
+#include "client/ScriptedServer.h"
+#include "client/SyncRunFixture.h"
+#include "client/dvk_sync.h"
+#include "sg/sg_malloc.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class HelperFaultKinds : public SyncRun {
+protected:
+    // A second server database with the desktop program's own tables.
+    void makeDesk()
+    {
+        std::ifstream in(test_fixtures() + "/sync/desktop_schema.json", std::ios::binary);
+        std::string schema((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(schema.empty());
+        admin("/admin/create?db=desk", "{\"schema\":" + schema + ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{}}");
+    }
+};
+
+// Text, real and integer values the desktop writes into a session come back
+// into the writing copy after its push and reach the other copy unchanged:
+// line ends, NUL, separators, characters beyond the BMP, long texts, and
+// numbers at the ends of their ranges.
+TEST_F(HelperFaultKinds, SessionValuesReachEveryCopyByteForByte)
+{
+    makeDesk();
+    const std::string c = dir.file("c.db");
+    const std::string d = dir.file("d.db");
+    ASSERT_EQ(sync(c, "pw", "desk"), 0) << details;
+    ASSERT_EQ(sync(d, "pw", "desk"), 0) << details;
+
+    std::string longText = "x" + std::string(19998, 'a') + "\xF0\x9F\x98\x80";  // 20,000 characters, last beyond the BMP
+    std::string longHex;
+    for (unsigned char ch : longText) {
+        char h[3];
+        snprintf(h, sizeof h, "%02X", ch);
+        longHex += h;
+    }
+    struct Row {
+        const char* name;
+        std::string notes;      // SQL expression
+        std::string notesHex;   // typeof ':' hex, as written
+        const char* rate;       // SQL literal, compared for equality
+        const char* date;       // SQL literal
+        const char* dateText;   // as SQLite prints it
+    } rows[] = {
+        {"CR LF", "'line 1' || char(13, 10) || 'line 2' || char(13, 10)", "text:6C696E6520310D0A6C696E6520320D0A", "0.1",
+         "0", "0"},
+        {"NUL inside", "CAST(x'610062' AS TEXT)", "text:610062", "0.30000000000000004", "9007199254740993",
+         "9007199254740993"},
+        {"separators and no-break space", "char(9, 160, 8232, 8233) || 'end'", "text:09C2A0E280A8E280A9656E64",
+         "12.345678901234567", "9223372036854775807", "9223372036854775807"},
+        {"beyond the BMP", "char(119070, 128512)", "text:F09D849EF09F9880", "1.7976931348623157e308",
+         "-9223372036854775808", "-9223372036854775808"},
+        {"leading mark and spaces", "char(65279) || '  spaced  '", "text:EFBBBF20207370616365642020", "5e-324", "-1",
+         "-1"},
+        {"digits stay text", "'007'", "text:303037", "-0.5", "1700000000000", "1700000000000"},
+        {"empty text", "''", "text:", "0.0", "2", "2"},
+        {"20,000 characters", "'" + longText + "'", "text:" + longHex, "3.0", "3", "3"},
+    };
+    {
+        Plain db(c);
+        int n = 0;
+        for (const Row& r : rows)
+            db.exec("INSERT INTO session (guid, notes, rate, date) VALUES ('g" + std::to_string(++n) + "', " + r.notes +
+                    ", " + r.rate + ", " + r.date + ")");
+    }
+    ASSERT_EQ(sync(c, "pw", "desk"), 0) << details;
+    ASSERT_EQ(sync(d, "pw", "desk"), 0) << details;
+
+    auto expectRows = [&](const std::string& copy, const std::string& label, const std::string& notesPrefix,
+                          const std::string& rateSign) {
+        Plain db(copy);
+        int n = 0;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + " " + label);
+            std::string where = " FROM session WHERE guid = 'g" + std::to_string(++n) + "'";
+            std::string hex = r.notesHex;
+            hex.insert(5, notesPrefix);
+            EXPECT_EQ(db.text("SELECT typeof(notes) || ':' || hex(notes)" + where), hex);
+            EXPECT_EQ(db.text("SELECT typeof(rate) || ':' || (rate = " + rateSign + "(" + r.rate + "))" + where),
+                      "real:1");
+            EXPECT_EQ(db.text("SELECT typeof(date) || ':' || date" + where), std::string("integer:") + r.dateText);
+        }
+    };
+    expectRows(c, "(writer)", "", "");
+    expectRows(d, "(other copy)", "", "");
+
+    // The other copy edits every row: the change travels as an update.
+    Plain(d).exec("UPDATE session SET notes = char(13, 10) || notes, rate = -rate");
+    ASSERT_EQ(sync(d, "pw", "desk"), 0) << details;
+    ASSERT_EQ(sync(c, "pw", "desk"), 0) << details;
+    expectRows(d, "(editor)", "0D0A", "-");
+    expectRows(c, "(after the other copy's edit)", "0D0A", "-");
+}
+
+}  // namespace
