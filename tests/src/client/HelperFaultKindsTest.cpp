@@ -101,4 +101,118 @@ TEST_F(HelperFaultKinds, SessionValuesReachEveryCopyByteForByte)
     expectRows(c, "(after the other copy's edit)", "0D0A", "-");
 }
 
+// The program killed while the server holds its push (which the server has
+// committed) or its pull, then a change made before the next run, on this copy
+// or the other: the next runs bring every copy to the change.
+TEST_F(HelperFaultKinds, KilledAtEachWaitThenChangedWhileClosed)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    struct Row {
+        const char* name;
+        const char* stage;       // where the run is killed
+        const char* meanwhileA;  // SQL on this copy after the kill
+        const char* meanwhileB;  // SQL on the other copy (synced) after the kill
+        const char* want;        // the row's "id:name" on every copy, "" when gone
+    } rows[] = {
+        {"renamed here", "push", "UPDATE clients SET name = 'Again' WHERE id = @", "", "@:Again"},
+        {"deleted here", "push", "DELETE FROM clients WHERE id = @", "", ""},
+        {"renamed there", "push", "", "UPDATE clients SET name = 'There' WHERE id = @", "@:There"},
+        {"deleted there", "push", "", "DELETE FROM clients WHERE id = @", ""},
+        {"renamed on both", "push", "UPDATE clients SET name = 'Here' WHERE id = @",
+         "UPDATE clients SET name = 'There' WHERE id = @", "@:There"},
+        {"renamed here at the pull", "pull", "UPDATE clients SET name = 'Again' WHERE id = @", "", "@:Again"},
+        {"deleted there at the pull", "pull", "", "DELETE FROM clients WHERE id = @", ""},
+    };
+    int stalls = 0;
+    int id = 20;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string n = std::to_string(++id);
+        auto sql = [&](const char* text) { return replaced(text, "@", n); };
+        // Killed at its push, the run had the row to send; killed at its
+        // pull, the row was on every copy and the run had nothing to send.
+        Plain(a).exec("INSERT INTO clients (id, name) VALUES (" + n + ", 'Killed')");
+        if (std::string(r.stage) == "pull") {
+            ASSERT_EQ(sync(a), 0) << details;
+            ASSERT_EQ(sync(b), 0) << details;
+        }
+        admin("/admin/fault", "{\"stall\": 20}");
+        std::string want = "\"stalls\": " + std::to_string(++stalls);
+        RunResult killed = runProgram({a, "books", base, "ann"}, "pw", nullptr, [&](pid_t pid) {
+            EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find(want) != std::string::npos; }));
+            kill(pid, SIGKILL);
+        });
+        ASSERT_EQ(killed.status, -SIGKILL);
+        if (*r.meanwhileB) {
+            ASSERT_EQ(sync(b), 0) << details;
+            Plain(b).exec(sql(r.meanwhileB));
+            ASSERT_EQ(sync(b), 0) << details;
+        }
+        if (*r.meanwhileA)
+            Plain(a).exec(sql(r.meanwhileA));
+        expectNothingLost(r.name);
+        for (const std::string& copy : {a, b})
+            EXPECT_EQ(Plain(copy).text("SELECT coalesce(group_concat(id || ':' || name), '') FROM clients WHERE id = " + n),
+                      sql(r.want));
+    }
+}
+
+// A killed run leaves its private folder behind with the packages in it: the
+// next run removes it, and never a folder another run still works in.
+TEST_F(HelperFaultKinds, PrivateFolderOfAKilledRunIsRemovedByTheNext)
+{
+    TempDir tmpBase;
+    const char* before = getenv("TMPDIR");
+    std::string saved = before ? before : "";
+    setenv("TMPDIR", tmpBase.path().c_str(), 1);
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(tmpBase.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(sync(a), 0) << details;
+    int stalls = 0;
+    for (int sig : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig);
+        Plain(a).exec("INSERT INTO clients (id, name) VALUES (" + std::to_string(30 + sig) + ", 'Packed')");
+        admin("/admin/fault", "{\"stall\": 20}");
+        std::string want = "\"stalls\": " + std::to_string(++stalls);
+        RunResult killed = runProgram({a, "books", base, "ann"}, "pw", nullptr, [&](pid_t pid) {
+            EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find(want) != std::string::npos; }));
+            kill(pid, sig);
+        });
+        ASSERT_EQ(killed.status, -sig);
+        std::vector<std::string> left = entries();
+        ASSERT_EQ(left.size(), 1u) << "the killed run's folder, with its package";
+        EXPECT_FALSE(std::filesystem::is_empty(tmpBase.file(left[0])));
+
+        // A folder of a run that is still at work (this process's own,
+        // locked as a run locks it) and a stranger's folder stay.
+        char* live = nullptr;
+        int liveLock = -1;
+        dvk_make_private_tempdir(pCtx, tmpBase.path().c_str(), &live, &liveLock);
+        ASSERT_NO_SG_ERR();
+        std::filesystem::create_directory(tmpBase.file("bwsync-test-keep"));
+
+        RunResult next = runProgram({a, "books", base, "ann"}, "pw");
+        EXPECT_EQ(next.out, "BWSYNCOK\n");
+        std::vector<std::string> after = entries();
+        std::vector<std::string> wantLeft{std::filesystem::path(live).filename().string(), "bwsync-test-keep"};
+        std::sort(wantLeft.begin(), wantLeft.end());
+        EXPECT_EQ(after, wantLeft);
+        dvk_remove_private_tempdir(pCtx, live, liveLock);
+        ASSERT_NO_SG_ERR();
+        _sg_free(pCtx, live);
+        std::filesystem::remove(tmpBase.file("bwsync-test-keep"));
+    }
+    if (before)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(clients(a), "1:Acme 39:Packed 45:Packed");
+}
+
 }  // namespace
