@@ -215,4 +215,50 @@ TEST_F(HelperFaultKinds, PrivateFolderOfAKilledRunIsRemovedByTheNext)
     EXPECT_EQ(clients(a), "1:Acme 39:Packed 45:Packed");
 }
 
+// The server's error code and the code in a rollback's details are read
+// within the 32-bit range of the result codes: a longer number names no
+// code, where cut to 32 bits or wrapped round 64 it would name one the
+// desktop program acts on (a paused sync, "too old to sync", a sign-out).
+TEST_F(HelperFaultKinds, ServerCodesOutsideTheirRangeNameNoResult)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    struct Row {
+        const char* name;
+        int status;
+        const char* code;     // the X-Dravik-Error-Code header's value
+        const char* body;     // the error details
+        const char* last;     // the program's last line
+        const char* nowhere;  // a name the output must not hold
+    } rows[] = {
+        {"unique", 406, "3016", "dup", "Error: 3016 unique_constraint_violation\n", ""},
+        {"unique, letters after the digits", 406, " 3016x", "dup", "Error: 3016 unique_constraint_violation\n", ""},
+        {"unique plus 2^32", 406, "4294970312", "dup", "Error: 1480 http_406\n", "unique_constraint"},
+        {"unique plus 2^64", 406, "18446744073709554632", "dup", "Error: 1480 http_406\n", "unique_constraint"},
+        {"negative unique", 406, "-3016", "dup", "Error: 1480 http_406\n", "unique_constraint"},
+        {"purged plus 2^32", 406, "4294972128", "old", "Error: 1480 http_406\n", "purged_data"},
+        {"rollback naming a code", 406, "4296", "@712 lost", "Error: 4296 server_rollback_detected\n", ""},
+        {"rollback naming 712 plus 2^32", 406, "4296", "@4294968008 lost", "Error: 4296 server_rollback_detected\n",
+         "authentication_failed"},
+    };
+    int id = 40;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Plain(a).exec("INSERT INTO clients (id, name) VALUES (" + std::to_string(++id) + ", 'Pushed')");
+        scripted::ScriptedServer srv(scripted::fixed(
+            scripted::reply(r.status, r.body, std::string("X-Dravik-Error-Code: ") + r.code + "\r\n")));
+        std::string url = srv.url("");
+        RunResult res = runProgram({a, "books", url, "ann"}, "pw");
+        EXPECT_EQ(res.status, 0);
+        ASSERT_GE(res.out.size(), strlen(r.last)) << res.out;
+        EXPECT_EQ(res.out.substr(res.out.size() - strlen(r.last)), r.last) << res.out;
+        if (*r.nowhere)
+            EXPECT_EQ(res.out.find(r.nowhere), std::string::npos) << res.out;
+        ASSERT_EQ(srv.seen().size(), 1u);
+        EXPECT_EQ(srv.seen()[0].head.rfind("POST /push?", 0), 0u) << srv.seen()[0].head;
+    }
+    // Nothing the refused pushes held is lost.
+    ASSERT_EQ(sync(a), 0) << details;
+    EXPECT_EQ(serverClients(), "1:Acme 41:Pushed 42:Pushed 43:Pushed 44:Pushed 45:Pushed 46:Pushed 47:Pushed 48:Pushed");
+}
+
 }  // namespace
