@@ -124,7 +124,6 @@ TEST_F(HelperFaultKinds, KilledAtEachWaitThenChangedWhileClosed)
         {"renamed here at the pull", "pull", "UPDATE clients SET name = 'Again' WHERE id = @", "", "@:Again"},
         {"deleted there at the pull", "pull", "", "DELETE FROM clients WHERE id = @", ""},
     };
-    int stalls = 0;
     int id = 20;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -137,13 +136,7 @@ TEST_F(HelperFaultKinds, KilledAtEachWaitThenChangedWhileClosed)
             ASSERT_EQ(sync(a), 0) << details;
             ASSERT_EQ(sync(b), 0) << details;
         }
-        admin("/admin/fault", "{\"stall\": 20}");
-        std::string want = "\"stalls\": " + std::to_string(++stalls);
-        RunResult killed = runProgram({a, "books", base, "ann"}, "pw", nullptr, [&](pid_t pid) {
-            EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find(want) != std::string::npos; }));
-            kill(pid, SIGKILL);
-        });
-        ASSERT_EQ(killed.status, -SIGKILL);
+        ASSERT_EQ(runKilledAtStall(SIGKILL).status, -SIGKILL);
         if (*r.meanwhileB) {
             ASSERT_EQ(sync(b), 0) << details;
             Plain(b).exec(sql(r.meanwhileB));
@@ -174,17 +167,10 @@ TEST_F(HelperFaultKinds, PrivateFolderOfAKilledRunIsRemovedByTheNext)
         return names;
     };
     ASSERT_EQ(sync(a), 0) << details;
-    int stalls = 0;
     for (int sig : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(sig);
         Plain(a).exec("INSERT INTO clients (id, name) VALUES (" + std::to_string(30 + sig) + ", 'Packed')");
-        admin("/admin/fault", "{\"stall\": 20}");
-        std::string want = "\"stalls\": " + std::to_string(++stalls);
-        RunResult killed = runProgram({a, "books", base, "ann"}, "pw", nullptr, [&](pid_t pid) {
-            EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find(want) != std::string::npos; }));
-            kill(pid, sig);
-        });
-        ASSERT_EQ(killed.status, -sig);
+        ASSERT_EQ(runKilledAtStall(sig).status, -sig);
         std::vector<std::string> left = entries();
         ASSERT_EQ(left.size(), 1u) << "the killed run's folder, with its package";
         EXPECT_FALSE(std::filesystem::is_empty(tmpBase.file(left[0])));

@@ -181,6 +181,18 @@ protected:
         return r;
     }
 
+    // The program on A, stopped by the signal while the server holds its
+    // request unanswered (a push the server has committed, or a pull).
+    RunResult runKilledAtStall(int sig)
+    {
+        admin("/admin/fault", "{\"stall\": 20}");
+        std::string want = "\"stalls\": " + std::to_string(++stalls);
+        return runProgram({a, "books", base, "ann"}, "pw", nullptr, [&](pid_t pid) {
+            EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find(want) != std::string::npos; }));
+            kill(pid, sig);
+        });
+    }
+
     static std::string clients(const std::string& path)
     {
         return Plain(path).text("SELECT group_concat(id || ':' || name, ' ') FROM (SELECT * FROM clients ORDER BY id)");
@@ -238,5 +250,6 @@ protected:
     TempDir server_dir;
     TempDir dir;
     pid_t server = 0;
+    int stalls = 0;  // the stand-in's count of replies that began a stall
     std::string base, a, b, tmp, details;
 };

@@ -195,18 +195,11 @@ TEST_F(SyncRun, KilledProgramLosesNothing)
 {
     ASSERT_EQ(sync(a), 0) << details;
     ASSERT_EQ(sync(b), 0) << details;
-    int stalls = 0;
     for (const char* stage : {"push", "pull"}) {
         SCOPED_TRACE(stage);
         if (std::string(stage) == "push")
             Plain(a).exec("INSERT INTO clients (id, name) VALUES (20, 'Killed')");
-        admin("/admin/fault", "{\"stall\": 20}");
-        stalls++;
-        std::string want = "\"stalls\": " + std::to_string(stalls);
-        RunResult r = runProgram({a, "books", base, "ann"}, "pw", nullptr, [&](pid_t pid) {
-            EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find(want) != std::string::npos; }));
-            kill(pid, SIGKILL);
-        });
+        RunResult r = runKilledAtStall(SIGKILL);
         EXPECT_EQ(r.status, -SIGKILL);
         expectNothingLost(stage);
     }
