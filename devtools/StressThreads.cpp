@@ -11,6 +11,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
@@ -457,7 +458,10 @@ void BulkChangeThreadForOneProject::Step() {
 
 void BulkChangeThreadForOneProject::ChangeProject() {
     try {
-        const auto p = SingleProject();
+        // The run holds its project for its whole length; a sync or the user
+        // may have merged it away (the change goes to the project that stands
+        // for it now) or deleted it (it is changed no more).
+        const auto p = LiveRecord::Of(SingleProject());
         if (!p) {
             Debug::Warning(QStringLiteral("BulkChangeThreadForOneProject.ChangeProject Nil project"), 3);
             return;

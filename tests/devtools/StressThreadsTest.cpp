@@ -456,6 +456,55 @@ TEST_F(StressThreads, ProjectChangesOfTheProjectNamedTest) {
     EXPECT_EQ(r.draws, 0);
 }
 
+// The one-project run holds its project for the whole run, while a sync from
+// another copy (or the user) may delete it or merge it away: each change goes
+// to the project that stands for it now, at the end of its merges, and a
+// deleted one is changed no more.
+TEST_F(StressThreads, TheOneProjectRunFollowsItsProjectThroughMergesAndLetsADeletedOneBe) {
+    struct Case {
+        const char* name;
+        int merges;  // 0: deleted
+    } cases[] = {{"deleted", 0}, {"merged once", 1}, {"merged twice", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->ProjectKeeper->EraseAll();
+        const auto test = newProject("Test");
+        auto runner = std::make_shared<BulkChangeThreadForOneProject>();
+        runner->MaxChanges = 0;
+        runToEnd(*runner);
+        ASSERT_EQ(runner->SingleProject(), test);
+
+        std::shared_ptr<Project> live;
+        if (c.merges == 0) {
+            ASSERT_TRUE(app->ProjectKeeper->Delete(test, std::nullopt, true));
+        } else {
+            live = test;
+            for (int i = 1; i <= c.merges; ++i) {
+                const auto into = newProject("Into " + QString::number(i));
+                app->ProjectKeeper->MergeProjects(into, live);
+                live = into;
+            }
+        }
+        flush();
+        clearRecorders();
+        ScriptedRandom& rr = script(*runner);
+        rr.whole = {3};
+        runner->SetCurrentTask("before");
+        runner->ChangeProject();
+        flush();
+        EXPECT_FALSE(test->Archived()) << "the project it held is no longer changed";
+        EXPECT_FALSE(recorded.posted.contains(test->UID()));
+        if (live) {
+            EXPECT_TRUE(live->Archived());
+            EXPECT_EQ(runner->CurrentTask(), "Project " + live->Name() + " archive: True " + live->UID());
+            EXPECT_TRUE(recorded.posted.contains(live->UID()));
+        } else {
+            EXPECT_EQ(runner->CurrentTask(), "before");
+            EXPECT_TRUE(syncLogText().contains("BulkChangeThreadForOneProject.ChangeProject Nil project"));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- category and client changes
 
 TEST_F(StressThreads, CategoryChangesAsATable) {

@@ -648,8 +648,14 @@ def merge_stale_changes(con, pkg, schema, tname, gen, new_gen):
     hist = qi("h$" + tid)
     if not [r for r in con.execute("PRAGMA table_info(%s)" % hist)]:
         return set()
-    stale = con.execute("SELECT p.z_rid, p.z_gen_del FROM pkgfile.%s p JOIN %s r ON r.z_rid = p.z_rid "
-                        "WHERE p.z_gen_add=? AND typeof(p.z_rid)='blob' AND p.z_gen_del > 0 AND r.z_gen <> p.z_gen_del"
+    # A change made to a version of one of the client's own generations that
+    # an earlier push brought here (a push whose reply never reached the
+    # client) was made to the server's generation that push became.
+    stale = con.execute("SELECT p.z_rid, coalesce(s.gen, p.z_gen_del) FROM pkgfile.%s p JOIN %s r ON r.z_rid = p.z_rid "
+                        "LEFT JOIN pkgfile.p$gen g ON p.z_gen_del < 0 AND g.generation = p.z_gen_del "
+                        "LEFT JOIN client_stamps s ON s.stamp = g.id "
+                        "WHERE p.z_gen_add=? AND typeof(p.z_rid)='blob' AND coalesce(s.gen, p.z_gen_del) > 0 "
+                        "AND r.z_gen <> coalesce(s.gen, p.z_gen_del)"
                         % (qi(tname), table), (gen,)).fetchall()
     settled = set()
     quoted = ", ".join(qi(c) for c in cols)

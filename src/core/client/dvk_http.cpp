@@ -180,7 +180,7 @@ size_t header_cb(char* buffer, size_t size, size_t nitems, void* p)
     } else if (header_value(buffer, len, "Content-Length", value, sizeof(value))) {
         pst->content_length = parse_digits(pst->pCtx, value);
     } else if (header_value(buffer, len, "X-Dravik-Error-Code", value, sizeof(value))) {
-        pst->err_code = parse_digits(pst->pCtx, value);
+        pst->err_code = dvk_parse_server_code(value);
     } else if (len <= 2 && (buffer[0] == '\r' || buffer[0] == '\n')) {
         pst->b_headers_done = SG_TRUE;
         SG_int64 cl = pst->content_length > 0 ? pst->content_length : 0;
@@ -418,7 +418,7 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
     if (pi_status_code)
         *pi_status_code = (SG_int32)status;
     if (pi_error_code)
-        *pi_error_code = (SG_int32)(st.err_code & 0xffffffff);
+        *pi_error_code = (SG_int32)st.err_code;
 
 fail:
     if (b_registered)

@@ -388,6 +388,7 @@ void dvk__legacy_quarantine_since_last_sync(SG_context* pCtx, const dvk_sqlite_f
                                             const char* psz_tmp_base, SG_int64* pqid)
 {
     char* psz_tmp = NULL;
+    int fd_tmp_lock = -1;
     SG_int128 pending;
     SG_int128 stamp;
     SG_int32 unpushed = 0;
@@ -395,7 +396,7 @@ void dvk__legacy_quarantine_since_last_sync(SG_context* pCtx, const dvk_sqlite_f
     sg_dbi_stmt st = {psql, psdb, NULL};
 
     *pqid = 0;
-    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp));
+    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp, &fd_tmp_lock));
     SG_ERR_CHECK(_sqlite_exec_retry__begin_immediate_transaction(pCtx, NULL, psql, psdb));
     SG_ERR_CHECK(do_client_upgrades_for_legacy_db(pCtx, NULL, psql, psdb));
     SG_ERR_CHECK(do_integrity_check(pCtx, psql, psdb));
@@ -438,6 +439,6 @@ fail:
         *pqid = 0;
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_IGNORE(sg_dbi__exec(pCtx, psql, psdb, "ROLLBACK TRANSACTION"));
-    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp));
+    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp, fd_tmp_lock));
     SG_ERR_IGNORE(_sg_free(pCtx, psz_tmp));
 }

@@ -787,6 +787,7 @@ void dvk__sync_and_upgrade(SG_context* pCtx, dvk_sync_details* pDetails, const d
                                             "freelist_count", "auto_vacuum", "cache_size"};
     legacy_args a = {pDetails, psql, psdb, NULL, 0, psz_server, psz_dbfile, psz_scheme, psz_user, psz_password, 0};
     char* psz_tmp = NULL;
+    int fd_tmp_lock = -1;
     char* psz_reply = NULL;
     SG_int128 pending;
     SG_int128 zero;
@@ -811,7 +812,7 @@ void dvk__sync_and_upgrade(SG_context* pCtx, dvk_sync_details* pDetails, const d
     SG_ERR_CHECK(dvk_check_last_sync_credentials(pCtx, psql, psdb, psz_scheme, psz_user, &b_store_credentials));
     SG_ERR_CHECK(dvk_get_filter_id(pCtx, psql, psdb, &a.filter_id));
     SG_ERR_CHECK(sg_e__validate_dbfile_name(pCtx, psz_dbfile));
-    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp));
+    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp, &fd_tmp_lock));
     a.psz_tmp = psz_tmp;
 
     dvk_sync_details__log(pCtx, pDetails, "Beginning push phase of sync.");
@@ -950,6 +951,6 @@ fail:
         SG_ERR_IGNORE(sg_dbi__exec(pCtx, psql, psdb, "ROLLBACK TRANSACTION"));
     }
     remove_file(pCtx, &psz_reply);
-    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp));
+    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp, fd_tmp_lock));
     SG_ERR_IGNORE(_sg_free(pCtx, psz_tmp));
 }

@@ -95,16 +95,11 @@ void raise_push_error(SG_context* pCtx, SG_int32 status, SG_int32 code, const ch
         default: break;
         }
         if (code == SRV_ROLLBACK && psz_details && psz_details[0] == '@') {
-            SG_int64 n = 0;
-            SG_context__push_level(pCtx);
-            SG_int64__parse__stop_on_nondigit(pCtx, psz_details + 1, &n, NULL);
-            if (SG_context__has_err(pCtx))
-                n = 0;
-            SG_context__pop_level(pCtx);
+            SG_int32 n = dvk_parse_server_code(psz_details + 1);
             if (n != 0) {
                 SG_context__err__generic(pCtx, err, __FILE__, __LINE__);
                 SG_context__err_set_description(pCtx, "Error %s (%s) occurred while recovering data.",
-                                                psz_details + 1, dravik_errstr((SG_int32)n));
+                                                psz_details + 1, dravik_errstr(n));
                 return;
             }
         }

@@ -1,5 +1,6 @@
 #include "client/dvk_result_codes.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,6 +85,27 @@ SG_int32 get_dravik_error_code_from_sg_context(SG_context* pCtx, char** ppsz_det
                 return row.result;
     }
     return 200;
+}
+
+SG_int32 dvk_parse_server_code(const char* psz)
+{
+    if (!psz)
+        return 0;
+    while (*psz == ' ')
+        psz++;
+    bool neg = *psz == '-';
+    if (*psz == '+' || *psz == '-')
+        psz++;
+    SG_int64 v = 0;
+    for (; *psz >= '0' && *psz <= '9'; psz++)
+    {
+        v = v * 10 + (*psz - '0');
+        if (v > (SG_int64)INT32_MAX + 1)
+            return 0;
+    }
+    if (neg)
+        v = -v;
+    return v > INT32_MAX ? 0 : (SG_int32)v;
 }
 
 const char* dravik_errstr(SG_int32 code)

@@ -32,5 +32,11 @@ SG_int32 get_dravik_error_code_from_sg_context(SG_context* pCtx, char** ppsz_det
 // included). A static text.
 const char* dravik_errstr(SG_int32 code);
 
+// A result code written by the server (a reply header, a rollback's details):
+// leading blanks, one sign and the digits up to the first other character.
+// 0 when there are no digits or the number is outside the 32-bit range of the
+// codes: cut to 32 bits or wrapped round 64 it would name some other code.
+SG_int32 dvk_parse_server_code(const char* psz);
+
 // Releases a text the engine handed out; null is accepted.
 void dravik_free(void* p);

@@ -243,6 +243,7 @@ SG_int32 dravik_test_sqlite_functions(const char* psz_key, const char* psz_tmp_d
 {
     SG_context* pCtx = NULL;
     char* psz_dir = NULL;
+    int fd_tmp_lock = -1;
     SG_int32 result = 0;
 
     if (ppsz_details)
@@ -257,7 +258,7 @@ SG_int32 dravik_test_sqlite_functions(const char* psz_key, const char* psz_tmp_d
     }
     if (SG_context__alloc(&pCtx) != SG_ERR_OK)
         return DRAVIK_OUT_OF_MEMORY;
-    dvk_make_private_tempdir(pCtx, psz_tmp_dir, &psz_dir);
+    dvk_make_private_tempdir(pCtx, psz_tmp_dir, &psz_dir, &fd_tmp_lock);
     if (!SG_context__has_err(pCtx))
     {
         selftest t;
@@ -271,7 +272,7 @@ SG_int32 dravik_test_sqlite_functions(const char* psz_key, const char* psz_tmp_d
             }
         }
     }
-    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_dir));
+    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_dir, fd_tmp_lock));
     SG_ERR_IGNORE(_sg_free(pCtx, psz_dir));
     if (SG_context__has_err(pCtx))
         result = get_dravik_error_code_from_sg_context(pCtx, ppsz_details);

@@ -16,9 +16,12 @@
 #include "sg/sg_str_utils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -142,13 +145,82 @@ char* dvk_get_tempdir_for_sync(void)
     return NULL;
 }
 
-void dvk_make_private_tempdir(SG_context* pCtx, const char* psz_base, char** ppsz_dir)
+namespace {
+
+// "bwsync-" and the six characters mkdtemp chose: the name of a run's folder
+// and of nothing else in the temporary folder.
+bool is_run_folder_name(const char* psz)
+{
+    if (strncmp(psz, "bwsync-", 7) != 0 || strlen(psz) != 13)
+        return false;
+    for (const char* p = psz + 7; *p; p++)
+    {
+        if (!isalnum((unsigned char)*p))
+            return false;
+    }
+    return true;
+}
+
+// Removes the files in the folder open as fd, then the folder (named psz_name
+// in the folder open as fd_base); a folder that holds anything else stays.
+void remove_folder_at(int fd_base, const char* psz_name, int fd)
+{
+    int fd_list = dup(fd);
+    DIR* d = fd_list >= 0 ? fdopendir(fd_list) : NULL;
+    if (!d && fd_list >= 0)
+        close(fd_list);
+    if (d)
+    {
+        struct dirent* e;
+        while ((e = readdir(d)) != NULL)
+        {
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                unlinkat(fd, e->d_name, 0);
+        }
+        closedir(d);
+    }
+    unlinkat(fd_base, psz_name, AT_REMOVEDIR);
+}
+
+// A run holds a lock on its folder for as long as it works in it, and the
+// system drops the lock when the run ends however it ends. The folders of
+// this user's runs that ended without removing theirs (killed by the desktop
+// program as stalled, or at a quit) still hold their packages, copies of the
+// user's data: each one whose lock can be taken is removed.
+void remove_folders_of_ended_runs(const char* psz_base)
+{
+    DIR* d = opendir(psz_base);
+    if (!d)
+        return;
+    int fd_base = dirfd(d);
+    struct dirent* e;
+    while ((e = readdir(d)) != NULL)
+    {
+        if (!is_run_folder_name(e->d_name))
+            continue;
+        int fd = openat(fd_base, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            remove_folder_at(fd_base, e->d_name, fd);
+        close(fd);
+    }
+    closedir(d);
+}
+
+} // namespace
+
+void dvk_make_private_tempdir(SG_context* pCtx, const char* psz_base, char** ppsz_dir, int* pfd_lock)
 {
     char* psz_chosen = NULL;
     char* psz_tmpl = NULL;
+    int fd = -1;
 
     SG_NULLARGCHECK(ppsz_dir);
+    SG_NULLARGCHECK(pfd_lock);
     *ppsz_dir = NULL;
+    *pfd_lock = -1;
     if (!psz_base || !*psz_base)
     {
         psz_chosen = dvk_get_tempdir_for_sync();
@@ -156,21 +228,42 @@ void dvk_make_private_tempdir(SG_context* pCtx, const char* psz_base, char** pps
             SG_ERR_THROW2(SG_ERR_DIR_PATH_NOT_FOUND, "No usable temporary folder ($TMPDIR, /usr/tmp, /tmp).");
         psz_base = psz_chosen;
     }
-    SG_ERR_CHECK(SG_alloc_sprintf(pCtx, &psz_tmpl, "%s/bwsync-XXXXXX", psz_base));
-    // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
-    if (!mkdtemp(psz_tmpl))
-        SG_ERR_THROW_FMT(SG_ERR_ERRNO(errno), "Cannot make a private temporary folder in '%s'.", psz_base);
+    remove_folders_of_ended_runs(psz_base);
+    // A run that removes folders of ended runs may take this one between its
+    // making and its lock; then it is gone (no links) and another is made.
+    for (int attempt = 0; fd < 0; attempt++)
+    {
+        struct stat st;
+        if (attempt == 10)
+            SG_ERR_THROW_FMT(SG_ERR_ERRNO(EAGAIN), "Cannot make a private temporary folder in '%s'.", psz_base);
+        SG_ERR_IGNORE(_sg_free(pCtx, psz_tmpl));
+        SG_ERR_CHECK(SG_alloc_sprintf(pCtx, &psz_tmpl, "%s/bwsync-XXXXXX", psz_base));
+        // mkdtemp makes the folder with mode 0700 under a name nobody else holds.
+        if (!mkdtemp(psz_tmpl))
+            SG_ERR_THROW_FMT(SG_ERR_ERRNO(errno), "Cannot make a private temporary folder in '%s'.", psz_base);
+        fd = open(psz_tmpl, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0))
+        {
+            close(fd);
+            fd = -1;
+        }
+    }
     *ppsz_dir = psz_tmpl;
+    *pfd_lock = fd;
     psz_tmpl = NULL;
 fail:
     free(psz_chosen);
     SG_ERR_IGNORE(_sg_free(pCtx, psz_tmpl));
 }
 
-void dvk_remove_private_tempdir(SG_context* pCtx, const char* psz_dir)
+void dvk_remove_private_tempdir(SG_context* pCtx, const char* psz_dir, int fd_lock)
 {
     if (!psz_dir)
+    {
+        if (fd_lock >= 0)
+            close(fd_lock);
         return;
+    }
     DIR* d = opendir(psz_dir);
     if (d)
     {
@@ -187,8 +280,13 @@ void dvk_remove_private_tempdir(SG_context* pCtx, const char* psz_dir)
         }
         closedir(d);
     }
-    if (rmdir(psz_dir) != 0 && errno != ENOENT)
-        SG_ERR_THROW_FMT_RETURN(SG_ERR_ERRNO(errno), "Cannot remove the temporary folder '%s'.", psz_dir);
+    // The lock is let go once the folder is gone.
+    int rc = rmdir(psz_dir);
+    int err = errno;
+    if (fd_lock >= 0)
+        close(fd_lock);
+    if (rc != 0 && err != ENOENT)
+        SG_ERR_THROW_FMT_RETURN(SG_ERR_ERRNO(err), "Cannot remove the temporary folder '%s'.", psz_dir);
 }
 
 void log_sqlite_pragma(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
@@ -228,6 +326,7 @@ void dvk__sync(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_fu
     SG_bool b_244 = SG_FALSE;
     SG_uint32 rounds_244 = 0;
     char* psz_tmp = NULL;
+    int fd_tmp_lock = -1;
     char* psz_pending = NULL;
     char* psz_pkg = NULL;
     char* psz_reply = NULL;
@@ -251,7 +350,7 @@ void dvk__sync(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_fu
     SG_ERR_CHECK(dvk_check_last_sync_credentials(pCtx, psql, psdb, psz_scheme, psz_user, &b_store_credentials));
     SG_ERR_CHECK(dvk_get_filter_id(pCtx, psql, psdb, &a.filter_id));
     SG_ERR_CHECK(sg_e__validate_dbfile_name(pCtx, psz_dbfile));
-    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp));
+    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp, &fd_tmp_lock));
     a.psz_tmp = psz_tmp;
 
     // ---- push phase ----
@@ -431,7 +530,7 @@ fail:
     remove_if_named(pCtx, &psz_reply);
     remove_if_named(pCtx, &psz_q);
     SG_ERR_IGNORE(_sg_free(pCtx, psz_pending));
-    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp));
+    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp, fd_tmp_lock));
     SG_ERR_IGNORE(_sg_free(pCtx, psz_tmp));
 }
 
@@ -439,6 +538,7 @@ void dvk__quarantine_since_last_sync(SG_context* pCtx, dvk_sync_details* pDetail
                                      sqlite3* psdb, const char* psz_tmp_base, SG_int64* pqid)
 {
     char* psz_tmp = NULL;
+    int fd_tmp_lock = -1;
     char* psz_pkg = NULL;
     char* psz_z = NULL;
     SG_bool b_unpushed = SG_FALSE;
@@ -449,7 +549,7 @@ void dvk__quarantine_since_last_sync(SG_context* pCtx, dvk_sync_details* pDetail
 
     SG_NULLARGCHECK(pqid);
     *pqid = 0;
-    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp));
+    SG_ERR_CHECK(dvk_make_private_tempdir(pCtx, psz_tmp_base, &psz_tmp, &fd_tmp_lock));
     SG_ERR_CHECK(_sqlite_exec_retry__begin_immediate_transaction(pCtx, pDetails, psql, psdb));
     SG_ERR_CHECK(do_client_upgrades(pCtx, pDetails, psql, psdb));
     SG_ERR_CHECK(do_integrity_check(pCtx, psql, psdb));
@@ -485,7 +585,7 @@ fail:
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
     remove_if_named(pCtx, &psz_pkg);
     remove_if_named(pCtx, &psz_z);
-    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp));
+    SG_ERR_IGNORE(dvk_remove_private_tempdir(pCtx, psz_tmp, fd_tmp_lock));
     SG_ERR_IGNORE(_sg_free(pCtx, psz_tmp));
     if (SG_context__has_err(pCtx))
         SG_ERR_IGNORE(sg_dbi__exec(pCtx, psql, psdb, "ROLLBACK TRANSACTION"));

@@ -26,11 +26,13 @@ void dvk__sync(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_fu
 char* dvk_get_tempdir_for_sync(void);
 
 // A new folder of mode 0700 under psz_base (null or empty: dvk_get_tempdir_for_sync)
-// that no other run shares; the caller frees the path (_sg_free) and removes
-// the folder with dvk_remove_private_tempdir.
-void dvk_make_private_tempdir(SG_context* pCtx, const char* psz_base, char** ppsz_dir);
-// Removes the folder's files and then the folder; null accepted.
-void dvk_remove_private_tempdir(SG_context* pCtx, const char* psz_dir);
+// that no other run shares, locked by *pfd_lock while the run works in it;
+// the folders that ended runs left there are removed first. The caller frees
+// the path (_sg_free) and removes the folder with dvk_remove_private_tempdir.
+void dvk_make_private_tempdir(SG_context* pCtx, const char* psz_base, char** ppsz_dir, int* pfd_lock);
+// Removes the folder's files and then the folder, and lets its lock go; a null
+// path and a lock of -1 are accepted.
+void dvk_remove_private_tempdir(SG_context* pCtx, const char* psz_dir, int fd_lock);
 
 // "PRAGMA <name>", logged as "<name>: <first column>" when logging is on.
 void log_sqlite_pragma(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,

@@ -51,6 +51,10 @@ TEST_F(HttpTransportTest, StatusBodyAndServerErrorCodeReachTheCaller)
         {400, "X-Dravik-Error-Code: 4552\r\n", 4552},
         {400, "x-dravik-error-code: 12abc\r\n", 12},
         {500, "X-Dravik-Error-Code: abc\r\n", 0},
+        {406, "X-Dravik-Error-Code: -3016\r\n", -3016},
+        {406, "X-Dravik-Error-Code: 2147483647\r\n", 2147483647},
+        {406, "X-Dravik-Error-Code: 4294970312\r\n", 0},
+        {406, "X-Dravik-Error-Code: 18446744073709554632\r\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
