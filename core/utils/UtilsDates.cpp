@@ -41,11 +41,15 @@ int offsetSeconds(const Date& date) {
 // Seconds since 1970 GMT of the date's moment. A date on the local wall clock
 // (carrying today's local offset, as values made for "now" and then moved do,
 // or the offset of its own date) is read with the offset in force on its own
-// date; any other offset was set on purpose and is kept.
+// date; any other offset was set on purpose and is kept. A date whose own
+// offset is the local one at its moment is read as it stands: in the hour the
+// clocks go back, that tells the first pass from the second.
 double unixSecondsOf(const Date& date) {
     const double wall = date.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
-    const int atDate = localOffsetAtWallClock(qint64(std::floor(wall)));
     const int own = offsetSeconds(date);
+    if (Clock::current()->localOffsetSecondsAt(qint64(std::floor(wall)) - own) == own)
+        return wall - own;
+    const int atDate = localOffsetAtWallClock(qint64(std::floor(wall)));
     const int today = offsetSeconds(Date::now());
     if (own == today || own == atDate)
         return wall - atDate;
@@ -403,6 +407,11 @@ quint64 GetUnixTimeFromDate(const Date& date) {
 
 Date OnLocalClock(const Date& wallClock) {
     const double wall = wallClock.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
+    // Its own offset, when the local clock has it at that moment, says which
+    // pass of a repeated hour it is.
+    const int own = offsetSeconds(wallClock);
+    if (Clock::current()->localOffsetSecondsAt(qint64(std::floor(wall)) - own) == own)
+        return wallClock;
     return Date::fromTotalSeconds(wallClock.TotalSeconds(), localOffsetAtWallClock(qint64(std::floor(wall))) / 3600.0);
 }
 

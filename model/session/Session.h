@@ -103,6 +103,8 @@ public:
     int64_t GetTimeUnrounded();
     int64_t GetTimeRounded();
     virtual int64_t GetTimeDisplay();
+    // The start plus the rounded or unrounded duration as time that passed,
+    // at the end's own local offset when the start is on the local clock.
     Date GetEndTimeRounded();
     Date GetEndTimeUnrounded();
     Currency GetEmployeeRate();

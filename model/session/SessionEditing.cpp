@@ -98,7 +98,7 @@ void Session::AdjustAmPm(bool onEnd) {
         }
         // A flip that makes the session a day or longer meant the other half
         // of the same day.
-        const double unrounded = GetEndTimeUnrounded().TotalSeconds() - mTheDate.TotalSeconds();
+        const double unrounded = GetEndTimeUnrounded().UnixSeconds() - mTheDate.UnixSeconds();
         if (unrounded >= double(kDay))
             AdjustTime(-kDay, false);
     } catch (const RuntimeException& e) {
