@@ -28,10 +28,6 @@ int ownOffset(const Date& date) {
     return int(std::lround(date.GMTOffset() * 3600.0));
 }
 
-bool onLocalClock(const Date& date) {
-    return offsetAt(qint64(std::floor(date.UnixSeconds()))) == ownOffset(date);
-}
-
 // The first moment after `before` whose local offset differs from the one at
 // `before`; `after` is known to have another.
 qint64 changeBetween(qint64 before, qint64 after) {
@@ -67,8 +63,24 @@ Date LocalMoment(double unixSeconds) {
     return Date::fromUnixSeconds(unixSeconds, offset / 3600.0);
 }
 
+bool IsOnLocalClock(const Date& date) {
+    return offsetAt(qint64(std::floor(date.UnixSeconds()))) == ownOffset(date);
+}
+
+Date AtWallClock(const Date& date, double wallTotalSeconds) {
+    Date moved = date;
+    moved.SetTotalSeconds(wallTotalSeconds);
+    if (!IsOnLocalClock(date))
+        return moved;
+    const QList<MomentMeant> moments = MomentsShowing(moved);
+    for (const MomentMeant& m : moments)
+        if (ownOffset(m.moment) == ownOffset(date))
+            return m.moment;
+    return moments.first().moment;
+}
+
 Date ElapsedFrom(const Date& date, double seconds) {
-    if (onLocalClock(date))
+    if (IsOnLocalClock(date))
         return LocalMoment(date.UnixSeconds() + seconds);
     Date moved = date;
     moved.SetTotalSeconds(date.TotalSeconds() + seconds);

@@ -31,6 +31,18 @@ struct MomentMeant {
 // The moment (seconds since 1970-01-01 00:00:00 GMT) on the local clock.
 Date LocalMoment(double unixSeconds);
 
+// Whether the date's offset is the local one at its moment: a date made for
+// "now" or by these functions is; one read from a stored wall clock with
+// the offset of the day it was read on, or seen at another zone's, may not be.
+bool IsOnLocalClock(const Date& date);
+
+// The date moved to another wall-clock time (given as TotalSeconds), as a
+// clock reading: a date on the local clock goes to the moment the local clock
+// showed that reading, in the same pass of a repeated hour when it can, the
+// first minute after the change for a skipped one; any other date keeps its
+// offset.
+Date AtWallClock(const Date& date, double wallTotalSeconds);
+
 // The date `seconds` of elapsed time after `date` (before it, when negative).
 // A date on the local clock (its offset the local one at its moment) gives a
 // date on the local clock, at the later moment's own offset; a date seen at
