@@ -9,19 +9,13 @@
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/ui/main/MainWindowWorld.h"
 
-#include "platform/desktop/ColourScheme.h"
-#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
-#include "ui/controls/SteadyClock.h"
 #include "ui/controls/UIState.h"
-#include "ui/main/MainWindow.h"
 #include "ui/main/StartEndTimeTextField.h"
 #include "windows/away/Away_win.h"
 
-#include <QApplication>
-#include <QLocale>
 #include <QRadioButton>
 #include <QTest>
 
@@ -161,32 +155,19 @@ QString hhmm(const char* localText) {
     return text(localText).mid(11, 5);
 }
 
-class TimesMeant : public CloudRecordsFixture {
+class TimesMeant : public MainWindowWorld {
 protected:
     void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // 24-hour "03:05"
-        scheme = std::make_shared<ColourScheme::StandInSource>();
-        ColourScheme::setSource(scheme);
-        SteadyClock::setSource([this] { return micros; });
-        design = newProject(QStringLiteral("Design"));
+        MainWindowWorld::SetUp();
         support = newProject(QStringLiteral("Support"));
-        app->Prefs->SetDefaultProject(design);
         app->Prefs->StopOthers = 0;
         window = new MainWindow(design);
         settle();
         panel = window->ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"));
         range = window->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
     }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<MainWindow*>(w) || qobject_cast<Away_win*>(w))
-                delete w;
-        flush();
-        SteadyClock::setSource({});
-        ColourScheme::setSource(nullptr);
-        QLocale::setDefault(QLocale::system());
-        CloudRecordsFixture::TearDown();
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowWorld::closesAtEnd(w) || qobject_cast<Away_win*>(w) != nullptr;
     }
     void settle() {
         for (int i = 0; i < 3; ++i) {
@@ -220,11 +201,6 @@ protected:
         EXPECT_LE(moment.UnixSeconds() * 1000, double(localTextMs(text(now)))) << what << " lies in the future";
     }
 
-    std::shared_ptr<ColourScheme::StandInSource> scheme;
-    qint64 micros = 10'000'000;
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installedDialogs{&dialogs};
-    std::shared_ptr<Project> design;
     std::shared_ptr<Project> support;
     MainWindow* window = nullptr;
     RetroactiveTimeEdit* panel = nullptr;

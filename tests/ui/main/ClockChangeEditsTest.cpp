@@ -6,22 +6,16 @@
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedTZ.h"
-#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/ui/main/MainWindowWorld.h"
 
-#include "platform/desktop/ColourScheme.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
-#include "ui/controls/SteadyClock.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/MainDurationEditing.h"
-#include "ui/main/MainWindow.h"
 #include "ui/main/RetroactiveEditMenu.h"
 #include "ui/main/StartEndTimeTextField.h"
-
-#include <QApplication>
-#include <QLocale>
 
 #include <functional>
 
@@ -31,7 +25,7 @@ QString text(const char* s) {
     return QString::fromLatin1(s);
 }
 
-class ClockChangeEdits : public CloudRecordsFixture {
+class ClockChangeEdits : public MainWindowWorld {
 public:
     std::shared_ptr<Session> sessionFrom(const char* start, int64_t seconds) {
         auto s = design->AddSession(localDate(text(start)), seconds, QString(), nullptr, Currency(), Currency(),
@@ -42,30 +36,15 @@ public:
 
 protected:
     void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        scheme = std::make_shared<ColourScheme::StandInSource>();
-        ColourScheme::setSource(scheme);
-        SteadyClock::setSource([this] { return micros; });
+        MainWindowWorld::SetUp();
         clock->followSystemZone();
-        design = newProject(QStringLiteral("Design"));
-        app->Prefs->SetDefaultProject(design);
     }
     void TearDown() override {
         RetroactiveEditMenu::ParentWindow = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<MainWindow*>(w))
-                delete w;
-        flush();
-        SteadyClock::setSource({});
-        ColourScheme::setSource(nullptr);
-        QLocale::setDefault(QLocale::system());
-        CloudRecordsFixture::TearDown();
+        MainWindowWorld::TearDown();
     }
+
     const ScopedTZ zone{"Europe/Berlin"};
-    std::shared_ptr<ColourScheme::StandInSource> scheme;
-    qint64 micros = 10'000'000;
-    std::shared_ptr<Project> design;
 };
 
 TEST_F(ClockChangeEdits, StartsMovedFromAnotherMoment) {
