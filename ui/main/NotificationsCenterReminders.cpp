@@ -150,8 +150,9 @@ bool NotificationsCenter::ShowIdleNotification() {
         const std::optional<Date> lastStop = a.SessionKeeper ? a.SessionKeeper->GetDateLastSessionStopped() : std::nullopt;
         const Date now = Date::now();
         QString body;
+        // A stop later than now (the clock set back since) gives no "ago".
         if (lastStop && lastStop->Year() == now.Year() && lastStop->Month() == now.Month() &&
-            lastStop->Day() == now.Day()) {
+            lastStop->Day() == now.Day() && lastStop->UnixSeconds() <= now.UnixSeconds()) {
             const auto seconds = static_cast<qint64>(now.UnixSeconds() - lastStop->UnixSeconds());
             const Number& formatter = a.TimeFormatter ? *a.TimeFormatter : Number::Shared();
             body = QStringLiteral("Stopped ") + formatter.FormatTime(seconds, 6) + QStringLiteral(" ago (") +

@@ -205,6 +205,17 @@ TEST_F(Reminders, AWallClockSetByHandMovesNoReminder) {
         advance(row.passed);
         EXPECT_EQ(tick(), row.due ? QStringList{"Not currently timing...|"} : QStringList{});
     }
+
+    // A timer stopped at 16:00, the clock then set back to 14:30: no stop
+    // "ago" that lies ahead.
+    at(15, 0);
+    auto s = timing(design);
+    at(16, 0);
+    s->StopTiming(true, true);
+    NotificationsCenter::ResetLastShown();
+    at(14, 30);
+    advance(1801);
+    EXPECT_EQ(tick(), QStringList{"Not currently timing...|"});
 }
 
 TEST_F(Reminders, AClickAsksUntilAnswered) {
