@@ -409,10 +409,15 @@ Date OnLocalClock(const Date& wallClock) {
     const double wall = wallClock.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
     // Its own offset, when the local clock has it at that moment, says which
     // pass of a repeated hour it is.
+    const auto clock = Clock::current();
+    const qint64 whole = qint64(std::floor(wall));
     const int own = offsetSeconds(wallClock);
-    if (Clock::current()->localOffsetSecondsAt(qint64(std::floor(wall)) - own) == own)
+    const int atOwn = clock->localOffsetSecondsAt(whole - own);
+    if (atOwn == own)
         return wallClock;
-    return Date::fromTotalSeconds(wallClock.TotalSeconds(), localOffsetAtWallClock(qint64(std::floor(wall))) / 3600.0);
+    // Mostly the offset found there is the one (a date of the other season).
+    const int offset = clock->localOffsetSecondsAt(whole - atOwn) == atOwn ? atOwn : localOffsetAtWallClock(whole);
+    return Date::fromTotalSeconds(wallClock.TotalSeconds(), offset / 3600.0);
 }
 
 Date GetDateFromUnixTime(quint64 secondsSince1970) {
