@@ -153,7 +153,8 @@ public:
     // day began since NewDay_LastDayBroadcast.
     void NewDayCheck();
     // A working day begins at 04:00: true when `now` is at 04:00 or later and
-    // on a later day (year, then day of the year) than `last`.
+    // on another day (year and day of the year) than `last`, a later one or,
+    // after the clock was set back, an earlier one.
     static bool NewDayBegun(const Date& last, const Date& now);
     // The roll-over: the session store forgets its cached values, every main
     // window moves on to today, a signed-in user syncs, and the moment is kept

@@ -204,7 +204,9 @@ void Shell::Event_Deactivate() {
 // ---------------------------------------------------------------- new day
 
 bool Shell::NewDayBegun(const Date& last, const Date& now) {
-    return now.Hour() > 3 && (last.Year() < now.Year() || (last.Year() >= now.Year() && last.DayOfYear() < now.DayOfYear()));
+    // Any other day: a clock set back to an earlier day moves the windows to
+    // that day too, instead of leaving them on a day still to come.
+    return now.Hour() > 3 && (last.Year() != now.Year() || last.DayOfYear() != now.DayOfYear());
 }
 
 void Shell::NewDayCheck() {

@@ -41,11 +41,15 @@ int offsetSeconds(const Date& date) {
 // Seconds since 1970 GMT of the date's moment. A date on the local wall clock
 // (carrying today's local offset, as values made for "now" and then moved do,
 // or the offset of its own date) is read with the offset in force on its own
-// date; any other offset was set on purpose and is kept.
+// date; any other offset was set on purpose and is kept. A date whose own
+// offset is the local one at its moment is read as it stands: in the hour the
+// clocks go back, that tells the first pass from the second.
 double unixSecondsOf(const Date& date) {
     const double wall = date.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
-    const int atDate = localOffsetAtWallClock(qint64(std::floor(wall)));
     const int own = offsetSeconds(date);
+    if (Clock::current()->localOffsetSecondsAt(qint64(std::floor(wall)) - own) == own)
+        return wall - own;
+    const int atDate = localOffsetAtWallClock(qint64(std::floor(wall)));
     const int today = offsetSeconds(Date::now());
     if (own == today || own == atDate)
         return wall - atDate;
@@ -403,7 +407,17 @@ quint64 GetUnixTimeFromDate(const Date& date) {
 
 Date OnLocalClock(const Date& wallClock) {
     const double wall = wallClock.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
-    return Date::fromTotalSeconds(wallClock.TotalSeconds(), localOffsetAtWallClock(qint64(std::floor(wall))) / 3600.0);
+    // Its own offset, when the local clock has it at that moment, says which
+    // pass of a repeated hour it is.
+    const auto clock = Clock::current();
+    const qint64 whole = qint64(std::floor(wall));
+    const int own = offsetSeconds(wallClock);
+    const int atOwn = clock->localOffsetSecondsAt(whole - own);
+    if (atOwn == own)
+        return wallClock;
+    // Mostly the offset found there is the one (a date of the other season).
+    const int offset = clock->localOffsetSecondsAt(whole - atOwn) == atOwn ? atOwn : localOffsetAtWallClock(whole);
+    return Date::fromTotalSeconds(wallClock.TotalSeconds(), offset / 3600.0);
 }
 
 Date GetDateFromUnixTime(quint64 secondsSince1970) {

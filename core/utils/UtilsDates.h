@@ -112,6 +112,7 @@ Date GetDateFromDateTime(const QDateTime& dateTime);
 double GetGMTOffset();
 // The same wall-clock time carrying the local zone's offset in force at it
 // (on the nights the clocks change, the offset of its own side of the change).
+// A date already at the local offset of its moment is returned as it is.
 Date OnLocalClock(const Date& wallClock);
 
 // --- Daylight saving

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMoments.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
 #include "platform/Clock.h"
@@ -46,9 +47,8 @@ void IdleWatcher::CheckUserAway() {
             if (keeper.ShouldWarnNow(away)) {
                 Debug::Msg(QStringLiteral("Displaying Away Window"));
                 // The window offers the span from that many seconds before
-                // the present moment.
-                const Date now = Date::now();
-                keeper.DisplayAwayWindows(Date::fromUnixSeconds(now.UnixSeconds() - double(away), now.GMTOffset()));
+                // the present moment, on the wall clock of that moment.
+                keeper.DisplayAwayWindows(Utils::ElapsedFrom(Date::now(), -double(away)));
             }
             TimeWentIdle = Date::now();
             SteadyWentIdleMs = steadyNow;

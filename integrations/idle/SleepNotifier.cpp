@@ -32,6 +32,7 @@ void SleepNotifier::WakeUp(double seconds) {
         Debug::Msg(QStringLiteral("Have been idle for ") + QString::number(idle));
         if (app && app->IdleKeeper)
             app->IdleKeeper->WakeUpFromSleep(seconds);
+        Q_EMIT wokeUp(seconds);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SleepNotifier.WakeUp"), 4, std::current_exception());

@@ -26,6 +26,11 @@ public:
 
     bool Sleeping = false;
     std::unique_ptr<SleepNotifierLinux> MyNotifierLinux;
+
+Q_SIGNALS:
+    // Emitted by WakeUp, after the idle keeper: waits measured on a timer
+    // that stood still while the machine slept can be checked again.
+    void wokeUp(double seconds);
 };
 
 // logind's PrepareForSleep(true/false): the sleep is measured on the

@@ -103,6 +103,8 @@ public:
     int64_t GetTimeUnrounded();
     int64_t GetTimeRounded();
     virtual int64_t GetTimeDisplay();
+    // The start plus the rounded or unrounded duration as time that passed,
+    // at the end's own local offset when the start is on the local clock.
     Date GetEndTimeRounded();
     Date GetEndTimeUnrounded();
     Currency GetEmployeeRate();
@@ -141,13 +143,17 @@ public:
     // The start takes the day, month and year of date and keeps its time of
     // day. The three are set together, so a day the start's own month lacks
     // (the 31st while the start lies in April) never spills into the month
-    // after. Nothing for none.
+    // after. On the local clock the start then carries that day's offset.
+    // Nothing for none.
     void SetDateButNotTime(const std::optional<Date>& date);
-    // Moves the start by the given seconds (negative moves back).
+    // Moves the start by the given seconds of elapsed time (negative moves
+    // back), seen at its new moment's own offset.
     void AdjustDate(int64_t seconds);
     // The start's hour becomes seconds / 3600 (read on a 12-hour clock as the
     // user's format shows hours: an afternoon start stays in the afternoon);
-    // minute and second stay.
+    // minute and second stay. The hour and minute setters and the morning and
+    // afternoon flip set a clock reading: the start becomes the moment the
+    // local clock showed it.
     void SetHoursforDate(int64_t seconds);
     // The start's minute becomes seconds / 60; 60 or more carries on into
     // later hours.
@@ -430,6 +436,10 @@ protected:
                                        bool invisible);
 
 private:
+    // The start's wall clock moved by that many seconds, read again on the
+    // local clock (Utils::AtWallClock).
+    void MoveStartOnClock(int64_t seconds);
+
     void startUpdateTimer();
     template <class T>
     static std::shared_ptr<T> readAs(const std::shared_ptr<Project>& project, DiskIO& io,

@@ -9,6 +9,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
@@ -144,7 +145,10 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     else if (version <= 14)
         lines = 14;
 
-    SetTheDate(V::moment(io));
+    // The file holds the start's wall clock: it is read at the offset the
+    // local clock had then (a summer start read in winter is a summer
+    // moment), so its end and its moment are those of the day it lies on.
+    SetTheDate(Utils::OnLocalClock(V::moment(io)));
     SetDurationNotIncludingRunningTimer(V::integer(io));
     mUserAdjustmentRead = V::integer(io);
     SetComment(V::text(io));

@@ -9,6 +9,7 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/category/Category.h"
 #include "model/category/ProjectAvailableCategory.h"
 #include "model/project/Project.h"
@@ -35,8 +36,12 @@ void Session::SetDateButNotTime(const std::optional<Date>& date) {
         // Day, month and year at once: assigned one by one, a day the start's
         // own month lacks would carry into the next month before the month
         // is set.
-        mTheDate = Date::fromFields(date->Year(), date->Month(), date->Day(), mTheDate.Hour(),
-                                    mTheDate.Minute(), mTheDate.Second(), mTheDate.GMTOffset());
+        // The start's clock time on that day, at the offset the local clock
+        // has there (a summer start moved into winter is an hour later as a
+        // moment, not on the clock).
+        const Date day = Date::fromFields(date->Year(), date->Month(), date->Day(), mTheDate.Hour(),
+                                          mTheDate.Minute(), mTheDate.Second(), mTheDate.GMTOffset());
+        mTheDate = Utils::AtWallClock(mTheDate, day.TotalSeconds());
         RowIdentifierCache.clear();
         Update(true, false, std::nullopt, false);
     } catch (const RuntimeException& e) {
@@ -46,12 +51,20 @@ void Session::SetDateButNotTime(const std::optional<Date>& date) {
 
 void Session::AdjustDate(int64_t seconds) {
     try {
-        mTheDate.SetTotalSeconds(mTheDate.TotalSeconds() + double(seconds));
+        // A step of the start is that much time: on the night the clocks go
+        // forward five minutes after 01:55 is 03:00.
+        mTheDate = Utils::ElapsedFrom(mTheDate, double(seconds));
         RowIdentifierCache.clear();
         Update(true, false, std::nullopt, false);
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.AdjustDate"), 3, &e);
     }
+}
+
+void Session::MoveStartOnClock(int64_t seconds) {
+    mTheDate = Utils::AtWallClock(mTheDate, mTheDate.TotalSeconds() + double(seconds));
+    RowIdentifierCache.clear();
+    Update(true, false, std::nullopt, false);
 }
 
 void Session::SetHoursforDate(int64_t seconds) {
@@ -68,7 +81,7 @@ void Session::SetHoursforDate(int64_t seconds) {
         } else if (h > 24) {
             h %= 10;
         }
-        AdjustDate((h - d) * kHour);
+        MoveStartOnClock((h - d) * kHour);
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.SetHoursforDate"), 3, &e);
     }
@@ -82,7 +95,7 @@ void Session::SetMinutesforDate(int64_t seconds) {
                    QStringLiteral(" minutes"));
         Debug::Msg(QStringLiteral("Old minutes : ") + QString::number(o));
         Debug::Msg(QStringLiteral("Adjusting minutes by  : ") + QString::number(m - o));
-        AdjustDate(int64_t(std::trunc((m - o) * 60.0)));
+        MoveStartOnClock(int64_t(std::trunc((m - o) * 60.0)));
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.SetMinutesforDate"), 4, &e);
     }
@@ -91,15 +104,14 @@ void Session::SetMinutesforDate(int64_t seconds) {
 void Session::AdjustAmPm(bool onEnd) {
     try {
         if (!onEnd) {
-            AdjustDate(mTheDate.Hour() <= 11 ? kHalfDay : -kHalfDay);
+            MoveStartOnClock(mTheDate.Hour() <= 11 ? kHalfDay : -kHalfDay);
         } else {
             const int h = EndTime().Hour();
             AdjustTime(h <= 11 ? kHalfDay : -kHalfDay, false);
         }
         // A flip that makes the session a day or longer meant the other half
         // of the same day.
-        const double unrounded = GetEndTimeUnrounded().TotalSeconds() - mTheDate.TotalSeconds();
-        if (unrounded >= double(kDay))
+        if (GetTimeUnrounded() >= kDay)
             AdjustTime(-kDay, false);
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.AdjustAmPm"), 3, &e);

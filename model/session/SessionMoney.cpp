@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -67,16 +68,15 @@ int64_t Session::GetTimeDisplay() {
     return GetTimeRounded() / 60 * 60;
 }
 
+// The end is the moment that long after the start: on the nights the clocks
+// change it is seen at its own offset, so a session from 01:00 that lasted
+// two hours over the skipped hour ends at 04:00, not 03:00.
 Date Session::GetEndTimeRounded() {
-    Date end = mTheDate;
-    end.SetTotalSeconds(end.TotalSeconds() + double(GetTimeRounded()));
-    return end;
+    return Utils::ElapsedFrom(mTheDate, double(GetTimeRounded()));
 }
 
 Date Session::GetEndTimeUnrounded() {
-    Date end = mTheDate;
-    end.SetTotalSeconds(end.TotalSeconds() + double(GetTimeUnrounded()));
-    return end;
+    return Utils::ElapsedFrom(mTheDate, double(GetTimeUnrounded()));
 }
 
 namespace {

@@ -2,9 +2,14 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace {
 qint64 gLastShownTiming = 0;
 qint64 gLastShownNotTiming = 0;
+// The same restarts on the steady clock, which the intervals are measured on.
+qint64 gSteadyTiming = 0;
+qint64 gSteadyNotTiming = 0;
 int gWakeUps = 0;
 int gClicks = 0;
 
@@ -24,11 +29,23 @@ void NotificationsCenter::ResetLastShown() {
 }
 
 void NotificationsCenter::RestartTiming() {
-    gLastShownTiming = Clock::current()->nowMSecsSinceEpoch();
+    const auto clock = Clock::current();
+    gLastShownTiming = clock->nowMSecsSinceEpoch();
+    gSteadyTiming = clock->steadyMSecs();
 }
 
 void NotificationsCenter::RestartNotTiming() {
-    gLastShownNotTiming = Clock::current()->nowMSecsSinceEpoch();
+    const auto clock = Clock::current();
+    gLastShownNotTiming = clock->nowMSecsSinceEpoch();
+    gSteadyNotTiming = clock->steadyMSecs();
+}
+
+qint64 NotificationsCenter::SinceTimingRestartMs() {
+    return std::max<qint64>(0, Clock::current()->steadyMSecs() - gSteadyTiming);
+}
+
+qint64 NotificationsCenter::SinceNotTimingRestartMs() {
+    return std::max<qint64>(0, Clock::current()->steadyMSecs() - gSteadyNotTiming);
 }
 
 qint64 NotificationsCenter::LastShownTiming() {

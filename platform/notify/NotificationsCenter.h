@@ -20,6 +20,11 @@ public:
     // Milliseconds since 1970 GMT of the last restart, 0 before the first.
     static qint64 LastShownTiming();
     static qint64 LastShownNotTiming();
+    // Milliseconds that passed since the last restart, on the steady clock:
+    // a wall clock set back or forward neither holds a reminder back nor
+    // brings it early. Never negative.
+    static qint64 SinceTimingRestartMs();
+    static qint64 SinceNotTimingRestartMs();
     // After a wake: the due reminder at once.
     static void WakeUpFromSleep();
     static int WakeUpsSeen();

@@ -717,9 +717,14 @@ TEST(NewDay, TheWorkingDayChangesAtFourInTheMorning) {
         {"launched at 02:00, 04:00 that day", at(2026, 3, 11, 2, 0), at(2026, 3, 11, 4, 0), false},
         {"launched at 02:00, 04:00 the day after", at(2026, 3, 11, 2, 0), at(2026, 3, 12, 4, 0), true},
         {"turn of the year", at(2025, 12, 31, 23, 0), at(2026, 1, 1, 4, 30), true},
-        {"clock set back within the year", at(2026, 3, 10, 12, 0), at(2026, 3, 5, 9, 0), false},
+        {"clock set back within the year: the earlier day is today", at(2026, 3, 10, 12, 0), at(2026, 3, 5, 9, 0),
+         true},
+        {"clock set back within the day", at(2026, 3, 10, 12, 0), at(2026, 3, 10, 9, 0), false},
         {"clock set back into an earlier year, later day of that year", at(2026, 3, 10, 12, 0),
          at(2025, 6, 1, 9, 0), true},
+        {"clock set back into an earlier year, earlier day of that year", at(2026, 3, 10, 12, 0),
+         at(2025, 2, 1, 9, 0), true},
+        {"clock set back a day, before 04:00", at(2026, 3, 10, 12, 0), at(2026, 3, 9, 2, 0), false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;

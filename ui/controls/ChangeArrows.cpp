@@ -6,6 +6,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/DurationField.h"
@@ -282,7 +283,8 @@ void ChangeArrows::digitOnStart(int k, int last) {
 
 void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
     const Date start = MySession->TheDate();
-    Date end = MySession->GetEndTimeUnrounded();
+    const Date endBefore = MySession->GetEndTimeUnrounded();
+    Date end = endBefore;
     int v = last * 10 + k;
     if (ChangeAmount == 60) {
         if (v > 60)
@@ -318,6 +320,9 @@ void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
         end = start;
     if (spannedDay && secondsBetween(start, end) < kDay)
         addSeconds(end, kDay);
+    // The digits set a clock reading: the end is the moment the local clock
+    // showed it, whichever side of a change of the clocks it lies on.
+    end = Utils::AtWallClock(endBefore, end.TotalSeconds());
     Debug::Msg(QStringLiteral("From ") + Utils::LongDateWorking(OriginalEndDate) + QStringLiteral("  ") +
                Utils::LongTimeWorking(OriginalEndDate) + QStringLiteral(" to ") + Utils::LongDateWorking(end) +
                QStringLiteral(" ") + Utils::LongTimeWorking(end));

@@ -4,10 +4,12 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/RetroactiveHost.h"
@@ -66,11 +68,13 @@ void EditStartTime::textChange() {
     } thaw{Freeze};
     const std::optional<Date> time = Utils::ParseTime(text());
     if (time) {
-        // The typed time of day on the panel's day.
-        Date start = myContainer->StartTime();
-        start.SetHour(time->Hour());
-        start.SetMinute(time->Minute());
-        myContainer->SetStartTime(start);
+        // The moment the typed time of day means near now: 23:50 typed
+        // at 00:20 is the 23:50 just gone, not tonight's.
+        const Date now = Date::now();
+        const Utils::MomentMeant meant = Utils::StartMeant(time->Hour(), time->Minute(), now.Second(), now);
+        if (meant.skipped)
+            UserDialogs::instance().Beep();
+        myContainer->SetStartTime(meant.moment);
     }
 }
 
@@ -120,9 +124,8 @@ void tfMinutesAgo::textChange() {
     } thaw{Freeze};
     const qint64 seconds = Utils::ParseDuration(text());
     if (seconds > 0) {
-        Date start = Date::now();
-        start.SetTotalSeconds(start.TotalSeconds() - double(seconds));
-        myContainer->SetStartTime(start);
+        // That much time that passed, whatever the wall clock did meanwhile.
+        myContainer->SetStartTime(Utils::ElapsedFrom(Date::now(), -double(seconds)));
     }
 }
 
@@ -244,7 +247,7 @@ void RetroactiveTimeEdit::SetStartTime(const Date& start) {
 }
 
 void RetroactiveTimeEdit::MoveStartTime(int seconds) {
-    mStartTime.SetTotalSeconds(mStartTime.TotalSeconds() + seconds);
+    mStartTime = Utils::ElapsedFrom(mStartTime, seconds);
     Update();
 }
 
@@ -277,9 +280,8 @@ void RetroactiveTimeEdit::Show() {
     setVisible(true);
     raise();
     tfMinutes->setFocus();
-    Date start = Date::now();
-    SetStartTime(start);
-    mStartTime.SetTotalSeconds(mStartTime.TotalSeconds() - 900);
+    SetStartTime(Date::now());
+    mStartTime = Utils::ElapsedFrom(mStartTime, -900);
     Update();
     // Selected after the write, ready to be typed over.
     tfMinutes->selectAll();
@@ -309,20 +311,36 @@ void RetroactiveTimeEdit::Done() {
     setVisible(false);
 }
 
-std::optional<Date> RetroactiveTimeEdit::chosenMoment() const {
+std::optional<Utils::MomentMeant> RetroactiveTimeEdit::chosenStart() const {
     const std::optional<Date> time = Utils::ParseTime(tfStartTime->text());
     if (!time)
         return std::nullopt;
-    // The day is the panel's own (a start just before midnight is
-    // yesterday), the seconds the present's.
-    Date moment = mStartTime;
-    moment.SetHour(time->Hour());
-    moment.SetMinute(time->Minute());
-    moment.SetSecond(Date::now().Second());
-    // On the nights the clocks change, a time typed for before the change
-    // is a moment of that side of it, so the time between it and a timer's
-    // start is the time that passed.
-    return Utils::OnLocalClock(moment);
+    const Date now = Date::now();
+    // The field shows the panel's start (typed, from the minutes or moved by
+    // the arrows): that moment is the one meant, on whichever day or pass of
+    // a repeated hour it lies; the seconds are the present's.
+    if (mStartTime.Hour() == time->Hour() && mStartTime.Minute() == time->Minute())
+        return Utils::MomentMeant{Utils::ElapsedFrom(mStartTime, double(now.Second() - mStartTime.Second())), false};
+    return Utils::StartMeant(time->Hour(), time->Minute(), now.Second(), now);
+}
+
+std::optional<Date> RetroactiveTimeEdit::chosenEnd(const Date& start) const {
+    const std::optional<Date> time = Utils::ParseTime(tfStartTime->text());
+    if (!time)
+        return std::nullopt;
+    // Between the session's start and now, with the start's seconds, so that
+    // the session lasts whole minutes.
+    const std::optional<Utils::MomentMeant> meant =
+        Utils::EndMeant(time->Hour(), time->Minute(), start.Second(), start, Date::now());
+    if (!meant || meant->skipped)
+        UserDialogs::instance().Beep();
+    if (!meant)
+        return std::nullopt;
+    return meant->moment;
+}
+
+bool RetroactiveTimeEdit::timeReadable() const {
+    return Utils::ParseTime(tfStartTime->text()).has_value();
 }
 
 void RetroactiveTimeEdit::StartNewTimer() {
@@ -331,22 +349,24 @@ void RetroactiveTimeEdit::StartNewTimer() {
         if (!w)
             throw NilObjectException();
         // Read the moment before changing anything.
-        std::optional<Date> moment = chosenMoment();
-        if (!moment) {
+        const std::optional<Utils::MomentMeant> meant = chosenStart();
+        if (!meant) {
             Debug::Warning(QStringLiteral("RetroactiveTimeEdit.StartNewTimer nil date!"), 3);
             return;
         }
+        if (meant->skipped)
+            UserDialogs::instance().Beep();
         const Date now = Date::now();
-        if (moment->UnixSeconds() > now.UnixSeconds())
-            moment = now;  // a start after the present starts now
+        // A start after the present starts now.
+        const Date moment = meant->moment.UnixSeconds() > now.UnixSeconds() ? now : meant->moment;
         if (UIState* state = w->TheUIState())
             state->SetMainAreaShowingPlay(true);
         const std::shared_ptr<Session> session = w->CurrentSession();
         if (!session)
             throw NilObjectException();
         w->StartTiming(nullptr);
-        session->SetTheDate(*moment);
-        session->SetTime(secondsUntilNow(*moment));
+        session->SetTheDate(moment);
+        session->SetTime(secondsUntilNow(moment));
     } catch (...) {
         warn("RetroactiveTimeEdit.StartNewTimer");
     }
@@ -357,22 +377,19 @@ void RetroactiveTimeEdit::StopTimer() {
         RetroactiveHost* w = host();
         if (!w)
             throw NilObjectException();
-        std::optional<Date> moment = chosenMoment();
-        if (!moment) {
+        if (!timeReadable()) {
             Debug::Warning(QStringLiteral("RetroactiveTimeEdit.StopTimer nil date!"), 3);
             return;
         }
         const std::shared_ptr<Session> session = w->CurrentSession();
         if (!session)
             throw NilObjectException();
-        w->StopTiming(nullptr);
-        moment->SetSecond(session->TheDate().Second());
-        // An end before the start or after the present would be no end: the
+        // An end before the start or still to come would be no end: the
         // stop's own end stays.
-        if (moment->UnixSeconds() < session->TheDate().UnixSeconds() ||
-            moment->UnixSeconds() > Date::now().UnixSeconds())
-            return;
-        session->SetEndTime(*moment);
+        const std::optional<Date> end = chosenEnd(session->TheDate());
+        w->StopTiming(nullptr);
+        if (end)
+            session->SetEndTime(*end);
     } catch (...) {
         warn("RetroactiveTimeEdit.StopTimer");
     }
@@ -383,31 +400,27 @@ void RetroactiveTimeEdit::SwitchTimer() {
         RetroactiveHost* w = host();
         if (!w)
             throw NilObjectException();
-        std::optional<Date> moment = chosenMoment();
-        if (!moment) {
+        if (!timeReadable()) {
             Debug::Warning(QStringLiteral("RetroactiveTimeEdit.SwitchTimer nil date!"), 3);
             return;
         }
         const std::shared_ptr<Session> old = w->CurrentSession();
         if (!old)
             throw NilObjectException();
+        const std::optional<Date> end = chosenEnd(old->TheDate());
         old->StopTiming(true, false);
-        moment->SetSecond(old->TheDate().Second());
-        if (moment->UnixSeconds() < old->TheDate().UnixSeconds() ||
-            moment->UnixSeconds() > Date::now().UnixSeconds()) {
-            // No end before the start or after now: the old session ends
-            // where the stop put it, and the new one begins there.
-            moment = old->GetEndTimeUnrounded();
-        } else {
-            old->SetEndTime(*moment);
-        }
+        // Without an end between the start and now the old session ends
+        // where the stop put it, and the new one begins there.
+        Date moment = end ? *end : old->GetEndTimeUnrounded();
+        if (end)
+            old->SetEndTime(*end);
         w->CreateEmptySession();
         w->StartTiming(nullptr);
         const std::shared_ptr<Session> next = w->CurrentSession();
         if (!next)
             throw NilObjectException();
-        next->SetTheDate(*moment);
-        next->SetTime(secondsUntilNow(*moment));
+        next->SetTheDate(moment);
+        next->SetTime(secondsUntilNow(moment));
     } catch (...) {
         warn("RetroactiveTimeEdit.SwitchTimer");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/UtilsMoments.h"
 #include "platform/Date.h"
 
 #include <QLineEdit>
@@ -105,9 +106,17 @@ protected:
 
 private:
     RetroactiveHost* host() const;
-    // The moment typed in the start-time field, on the day of the panel's
-    // start, with the present's seconds; none when it can't be read.
-    std::optional<Date> chosenMoment() const;
+    // The start the start-time field names, with the present's seconds: the
+    // panel's own start when the field shows it, else the moment the typed
+    // time of day means near now (which may lie ahead); none when the field
+    // can't be read.
+    std::optional<Utils::MomentMeant> chosenStart() const;
+    // The end the field names for a session from `start`: the latest moment
+    // between the start and now that the clock showed it, with the start's
+    // seconds; none (with a beep) when there is none or the field can't be
+    // read.
+    std::optional<Date> chosenEnd(const Date& start) const;
+    bool timeReadable() const;
 
     Date mStartTime;
     bool mHasBackground = true;

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Date.h"
@@ -128,9 +129,10 @@ void ButtonAddMenu::AddToEndOfLastSession(MainWindow* window, bool toNow) {
         const Date now = Date::now();
         if (start > now)
             start = now;
-        Date moved = session->TheDate();
-        moved.SetTotalSeconds(start.TotalSeconds() + (moved.GMTOffset() - start.GMTOffset()) * 3600.0);
-        session->SetTheDate(moved);
+        // That moment on the session's clock: after the clocks changed, at
+        // the offset it had then.
+        const Date current = session->TheDate();
+        session->SetTheDate(Utils::ElapsedFrom(current, start.UnixSeconds() - current.UnixSeconds()));
         session->SetTime(toNow ? static_cast<int64_t>(std::trunc(now.UnixSeconds() - start.UnixSeconds())) : 0);
         state.SetMainAreaShowingAdd(true);
         state.MainAreaShowingAddAsOfNow = false;

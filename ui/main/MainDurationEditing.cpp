@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/money/Number.h"
 #include "model/session/Expense.h"
 #include "model/session/FreezeGuard.h"
@@ -159,10 +160,10 @@ void MainDurationEditing::UpdateSession() {
             // Keep the end where it was and move the start back from it, by
             // the duration the session now holds: the start moves only
             // together with the duration that was set.
-            const double end = s.TheDate().TotalSeconds() + double(s.GetTimeUnrounded());
+            const int64_t before = s.GetTimeUnrounded();
             s.SetTime(seconds);
-            Date start = s.TheDate();
-            start.SetTotalSeconds(end - double(s.GetTimeUnrounded()));
+            // As time that passed: the start lies that much earlier or later.
+            const Date start = Utils::ElapsedFrom(s.TheDate(), double(before - s.GetTimeUnrounded()));
             FreezeGuard frozen(s.Freeze);
             s.SetTheDate(start);
         } else {

@@ -16,7 +16,6 @@
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
-#include "platform/Clock.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -45,10 +44,6 @@ App& app() {
     if (!a || !a->Prefs)
         throw NilObjectException(QStringLiteral("NotificationsCenter: no application"));
     return *a;
-}
-
-qint64 nowMs() {
-    return Clock::current()->nowMSecsSinceEpoch();
 }
 
 bool frontmost() {
@@ -128,12 +123,11 @@ void NotificationsCenter::ShowNextNotification() {
 void NotificationsCenter::ShowNextNotification_Display() {
     try {
         App& a = app();
-        const qint64 now = nowMs();
-        const qint64 idleElapsed = (now - LastShownNotTiming()) / 1000;
+        const qint64 idleElapsed = SinceNotTimingRestartMs() / 1000;
         if (a.Prefs->Notifications_NotTimingDuration.load() * 60 < idleElapsed && idleElapsed > systemIdle() &&
             ShowIdleNotification())
             return;
-        const qint64 timingElapsed = (now - LastShownTiming()) / 1000;
+        const qint64 timingElapsed = SinceTimingRestartMs() / 1000;
         if (a.Prefs->Notifications_TimingDuration.load() * 60 < timingElapsed && timingElapsed > systemIdle())
             ShowTimingNotification();
     } catch (...) {
@@ -156,8 +150,9 @@ bool NotificationsCenter::ShowIdleNotification() {
         const std::optional<Date> lastStop = a.SessionKeeper ? a.SessionKeeper->GetDateLastSessionStopped() : std::nullopt;
         const Date now = Date::now();
         QString body;
+        // A stop later than now (the clock set back since) gives no "ago".
         if (lastStop && lastStop->Year() == now.Year() && lastStop->Month() == now.Month() &&
-            lastStop->Day() == now.Day()) {
+            lastStop->Day() == now.Day() && lastStop->UnixSeconds() <= now.UnixSeconds()) {
             const auto seconds = static_cast<qint64>(now.UnixSeconds() - lastStop->UnixSeconds());
             const Number& formatter = a.TimeFormatter ? *a.TimeFormatter : Number::Shared();
             body = QStringLiteral("Stopped ") + formatter.FormatTime(seconds, 6) + QStringLiteral(" ago (") +

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMoments.h"
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "integrations/globalmenus/MenuPictures.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
@@ -231,9 +232,10 @@ void RetroactiveEditMenu::StartFromLastSession() {
         Date start = *stopped;
         if (start > now)
             start = now;
-        Date moved = session->TheDate();
-        moved.SetTotalSeconds(start.TotalSeconds() + (moved.GMTOffset() - start.GMTOffset()) * 3600.0);
-        session->SetTheDate(moved);
+        // That moment on the session's clock: after the clocks changed, at
+        // the offset it had then.
+        const Date current = session->TheDate();
+        session->SetTheDate(Utils::ElapsedFrom(current, start.UnixSeconds() - current.UnixSeconds()));
         session->SetTime(static_cast<int64_t>(std::trunc(now.UnixSeconds() - start.UnixSeconds())));
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -5,9 +5,11 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsMoments.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
+#include "platform/desktop/UserDialogs.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
@@ -30,20 +32,16 @@ qint64 wholeSeconds(const Date& d) {
     return static_cast<qint64>(std::floor(d.TotalSeconds()));
 }
 
-// The clock time of `time` on the calendar day of `day` (seconds dropped
-// from neither: the caller has set them).
-Date onDayOf(const Date& day, const Date& time, int dayOffset = 0) {
-    return Date::fromFields(day.Year(), day.Month(), day.Day() + dayOffset, time.Hour(), time.Minute(),
-                            time.Second(), day.GMTOffset());
+qint64 wholeMoment(const Date& d) {
+    return static_cast<qint64>(std::floor(d.UnixSeconds()));
 }
 
-// The end, carrying `start`'s offset plus the change of the local zone's
-// offset between the two wall-clock times: on the nights the clocks change,
-// a typed range lasts the time that passed between its two moments, as a
-// timer over it does.
-Date asElapsedFrom(const Date& start, const Date& end) {
-    const double change = Utils::OnLocalClock(end).GMTOffset() - Utils::OnLocalClock(start).GMTOffset();
-    return Date::fromTotalSeconds(end.TotalSeconds(), start.GMTOffset() + change);
+// The clock time of `time` on the calendar day of `day`, as a bare wall-clock
+// time (offset 0, so that comparing two compares their wall clocks; seconds
+// dropped from neither: the caller has set them).
+Date onDayOf(const Date& day, const Date& time, int dayOffset = 0) {
+    return Date::fromFields(day.Year(), day.Month(), day.Day() + dayOffset, time.Hour(), time.Minute(),
+                            time.Second(), 0);
 }
 
 bool sameDay(const Date& a, const Date& b) {
@@ -164,7 +162,7 @@ void StartEndTimeTextField::SetDisplayToDate(const Date& date) {
 }
 
 bool StartEndTimeTextField::HaveEndTime() const {
-    return EndTime && StartTime && wholeSeconds(*EndTime) != wholeSeconds(*StartTime);
+    return EndTime && StartTime && wholeMoment(*EndTime) != wholeMoment(*StartTime);
 }
 
 void StartEndTimeTextField::UpdateDisplay() {
@@ -349,6 +347,11 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const QString startText = pieces.at(0).trimmed();
         const QString endText = pieces.size() > 1 ? pieces.at(1).trimmed() : QString();
 
+        // The session's times as the local clock shows them (a start read
+        // from the data file carries the offset of the day it was read on).
+        const Date sessionStart = Utils::OnLocalClock(mSession->TheDate());
+        const Date sessionEnd = Utils::ElapsedFrom(sessionStart, double(mSession->GetTimeUnrounded()));
+
         Date start = Utils::ParseTime(startText).value_or(Date::now());
         start.SetSecond(0);
         Date end;
@@ -361,19 +364,19 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         }
         end.SetSecond(0);
 
-        start = onDayOf(mSession->TheDate(), start);
-        end = onDayOf(mSession->GetEndTimeUnrounded(), end);
+        // The day and folding rules work on the wall clock; the moments are
+        // read from it at the end.
+        start = onDayOf(sessionStart, start);
+        end = onDayOf(sessionEnd, end);
 
         // Over midnight: the end lies on the day after; more than 20 hours
         // is taken for a slip and gives a session of length zero.
+        bool slip = false;
         if (end < start) {
             end = onDayOf(start, end, 1);
-            if (end.TotalSeconds() - start.TotalSeconds() > 72000) {
+            slip = end.TotalSeconds() - start.TotalSeconds() > 72000;
+            if (slip)
                 end = start;
-                StartTime = start;
-                EndTime = end;
-                UpdateDisplay();
-            }
         }
         // 9-5 means nine in the morning to five in the afternoon.
         if (!Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
@@ -392,18 +395,36 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
                 end.SetTotalSeconds(end.TotalSeconds() - 86400);
             }
         }
-        end = asElapsedFrom(start, end);
+
+        // Each end is the moment the local clock showed it, at that moment's
+        // own offset, so that on the nights the clocks change the range
+        // shows as typed and lasts the time that passed between the two. A
+        // time as the session already has it stays that moment; a lone
+        // start keeps the session's length as time that passed.
+        const auto asIs = [](const Date& wall, const Date& current) {
+            return wholeSeconds(wall) == wholeSeconds(current) ? std::optional<Date>(current) : std::nullopt;
+        };
+        const double wallSpan = end.TotalSeconds() - start.TotalSeconds();
+        const auto [startMeant, endMeant] =
+            Utils::RangeMeant(start, end, Date::now(), asIs(start, sessionStart), asIs(end, sessionEnd));
+        start = startMeant.moment;
+        end = typedEnd ? endMeant.moment : Utils::ElapsedFrom(start, wallSpan);
+        if (startMeant.skipped || (typedEnd && endMeant.skipped))
+            UserDialogs::instance().Beep();
         StartTime = start;
         EndTime = end;
+        if (slip)
+            UpdateDisplay();
 
         bool wrote = false;
         {
             FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
-            if (wholeSeconds(start) != wholeSeconds(mSession->TheDate())) {
+            if (wholeMoment(start) != wholeMoment(mSession->TheDate()) ||
+                wholeSeconds(start) != wholeSeconds(mSession->TheDate())) {
                 mSession->SetDate(start);
                 wrote = true;
             }
-            if (wholeSeconds(end) != wholeSeconds(mSession->GetEndTimeUnrounded())) {
+            if (wholeMoment(end) != wholeMoment(mSession->GetEndTimeUnrounded())) {
                 mSession->SetEndTime(end);
                 wrote = true;
             }

@@ -4,6 +4,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/PictureFactory.h"
+#include "core/utils/UtilsMoments.h"
 #include "core/utils/UtilsWindows.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "model/category/Category.h"
@@ -13,6 +14,7 @@
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
@@ -30,6 +32,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,7 +94,7 @@ AwayWindowHandle* Away_win::Make(const Date& wentIdle, const std::shared_ptr<Ses
 }
 
 Away_win::Away_win(const Date& wentIdle, const std::shared_ptr<Session>& session)
-    : m_session(session), m_dateWindowShown(Date::now()) {
+    : m_session(session), m_dateWindowShown(Date::now()), m_steadyShownMs(Clock::current()->steadyMSecs()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QString());
@@ -286,7 +289,7 @@ void Away_win::UpdateText() {
     try {
         if (!m_session)
             return;
-        myMinutes = static_cast<int64_t>(std::floor(secondsBetween(DateWentIdle, Date::now()) / 60.0));
+        myMinutes = static_cast<int64_t>(std::floor(AwaySeconds() / 60.0));
         App* app = App::instance();
         const QString words = app && app->TimeFormatter ? app->TimeFormatter->GetVerboseHoursAndMinutes(myMinutes)
                                                         : Number().GetVerboseHoursAndMinutes(myMinutes);
@@ -326,6 +329,16 @@ void Away_win::putChosen(bool checked) {
         CatChanger->hide();
         Label3->hide();
     }
+}
+
+double Away_win::AwaySeconds() const {
+    // Up to the window's showing, the time between the two moments; since
+    // then, the time that passed, so that a wall clock set back or forward
+    // while the window is open neither shrinks the absence below zero nor
+    // grows it.
+    const double untilShown = std::max(0.0, secondsBetween(DateWentIdle, m_dateWindowShown));
+    const qint64 sinceShownMs = std::max<qint64>(0, Clock::current()->steadyMSecs() - m_steadyShownMs);
+    return untilShown + double(sinceShownMs) / 1000.0;
 }
 
 void Away_win::SetCurrentProject(const std::shared_ptr<Project>& project) {
@@ -369,8 +382,8 @@ void Away_win::OK_Action() {
             return;
         }
         App* app = App::instance();
-        Date start = Date::now();
-        start.SetTotalSeconds(start.TotalSeconds() - static_cast<double>(seconds));
+        // The minutes that passed up to now, at the offset of their own start.
+        const Date start = Utils::ElapsedFrom(Date::now(), -static_cast<double>(seconds));
         // The grey cue is told by its colour (the state the first focus
         // ends), not by its text: notes typed to read like it are notes.
         QString comment = Comment_f->toPlainText();

@@ -55,6 +55,9 @@ public:
 
     // Message and both captions from the time away now.
     void UpdateText();
+    // The time away now, in seconds, never negative: from DateWentIdle to the
+    // window's showing, then the time that passed on the steady clock.
+    double AwaySeconds() const;
     // White panel and logo in light mode, the window fill colour in dark.
     Q_INVOKABLE void AppearanceChange();
     // The choice: Subtract, or Move to the chosen project (the project is
@@ -121,6 +124,7 @@ private:
     std::shared_ptr<Session> m_session;
     std::shared_ptr<BroadcastListener> m_listener;
     Date m_dateWindowShown;
+    qint64 m_steadyShownMs = 0;
     std::optional<Date> m_remoteClose;
     bool m_applied = false;
     QList<Placed> m_placed;

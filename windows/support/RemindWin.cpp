@@ -2,6 +2,9 @@
 
 #include "core/App.h"
 #include "core/text/EditedText.h"
+#include "integrations/idle/IdleKeeper.h"
+#include "integrations/idle/SleepNotifier.h"
+#include "platform/Clock.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
@@ -16,6 +19,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -134,7 +138,26 @@ void RemindWin::OK_Action() {
     }
     Timer1->setInterval(static_cast<int>(period));
     Timer1->start();
+    // The timer stands still while the machine sleeps; the reminder is due
+    // after that much time, asleep or not, so a wake looks again.
+    mDueSteadyMs = Clock::current()->steadyMSecs() + period;
+    if (App* app = App::instance(); app && app->IdleKeeper && app->IdleKeeper->mSleepNotifier && !mWakeWatched) {
+        mWakeWatched = true;
+        connect(app->IdleKeeper->mSleepNotifier.get(), &SleepNotifier::wokeUp, this, &RemindWin::CheckDueAfterWake);
+    }
     hide();
+}
+
+void RemindWin::CheckDueAfterWake() {
+    if (!Timer1->isActive())
+        return;
+    const qint64 left = mDueSteadyMs - Clock::current()->steadyMSecs();
+    if (left <= 0) {
+        Timer1->stop();
+        Timer1_Action();
+    } else {
+        Timer1->start(static_cast<int>(std::min<qint64>(left, Timer1->interval())));
+    }
 }
 
 QString RemindWin::message() const {

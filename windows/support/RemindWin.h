@@ -14,7 +14,8 @@ class TextAreaWithSpellCheckingAndCopyPasteMenu;
 // amount and unit in the preferences and hides the window until then;
 // Cancel leaves them as they were. An amount that is not a positive number,
 // or too long for the timer (about 24.8 days), is refused with a beep. Each
-// request has its own window. Main thread.
+// request has its own window. The wait is time that passed, the machine's
+// sleep included. Main thread.
 class RemindWin : public BWWindow {
     Q_OBJECT
 public:
@@ -27,6 +28,9 @@ public:
     void OK_Action();
     void Cancel_Action() { close(); }
     void Timer1_Action();
+    // After a wake: a reminder whose time passed while the machine slept
+    // shows now; one still to come waits for what is left.
+    void CheckDueAfterWake();
     // File menu "Close Window": the window goes, nothing is armed; false.
     Q_INVOKABLE bool Close_Action();
 
@@ -54,4 +58,7 @@ private:
     // The stored message as loaded, and the text area's form of it.
     QString mLoadedText;
     QString mShownText;
+    // When the armed reminder is due, on the steady clock.
+    qint64 mDueSteadyMs = 0;
+    bool mWakeWatched = false;
 };

@@ -4,6 +4,7 @@
 #include "tests/app/idle/IdleFixture.h"
 
 #include "tests/app/away/AwayWindowsOnScreen.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
 
 #include <QApplication>
@@ -190,6 +191,31 @@ TEST_F(AwayClockChanges, AnOlderFilesWallClockSecondsAreReadAtTheirOwnOffset) {
     }
     app->Prefs->SetDateWentIdle(std::nullopt);
     EXPECT_FALSE(app->Prefs->DateWentIdle());
+}
+
+// The moment the absence began is handed on at that moment's own offset: back
+// after the clocks went back, an absence from 02:40 summer time does not
+// begin at 01:40 on the wall clock.
+TEST_F(AwayClockChanges, TheStartOfAnAbsenceIsSeenAtItsOwnOffset) {
+    keeper().MakeAwayWindow = [this](const Date& wentIdle, const std::shared_ptr<Session>& s) {
+        auto* w = new FakeAwayWindow(wentIdle, s);
+        made << QPointer<FakeAwayWindow>(w);
+        return w;
+    };
+    ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    clock->setNow(localTextMs(QStringLiteral("2026-10-25 02:40:00 +02:00")));
+    auto session = timing(web, 3600);
+    keeper().EraseAll();
+    tick(0, 0);
+    tick(0, 0);  // present; the absence starts here
+    tick(40 * 60, 40 * 60);
+    tick(0, 0);  // back at 02:20 winter time
+    const QList<FakeAwayWindow*> open = openWindows();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(localText(open.first()->WentIdle), QStringLiteral("2026-10-25 02:40:00 +02:00"));
+    EXPECT_EQ(localText(Date::now()), QStringLiteral("2026-10-25 02:20:00 +01:00"));
+    session->StopTiming(true, true);
 }
 
 }  // namespace

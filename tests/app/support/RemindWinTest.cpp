@@ -1,6 +1,8 @@
 // The reminder window: the amount it reads, what it stores and its message.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "integrations/idle/IdleKeeper.h"
+#include "integrations/idle/SleepNotifier.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -92,6 +94,39 @@ TEST_F(Remind, AStoredMessageIsKeptAndShownAsWritten) {
         EXPECT_EQ(app->Prefs->RemindMeText, text);
         w->Timer1_Action();
         EXPECT_EQ(dialogs.asked, QStringList{text});
+    }
+}
+
+// Half an hour is half an hour of time, the machine's sleep included: a
+// wake after the reminder fell due shows it at once; one before it leaves
+// the timer what is left.
+TEST_F(Remind, AWakeAfterTheReminderFellDueShowsItAtOnce) {
+    struct Row {
+        const char* name;
+        qint64 sleptSeconds;
+        bool shown;
+        int leftMs;  // the timer's wait afterwards, when not shown
+    };
+    const Row rows[] = {
+        {"slept two hours", 7200, true, 0},
+        {"slept ten minutes", 600, false, 20 * 60 * 1000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.asked.clear();
+        RemindWin* w = open();
+        w->OK_Action();
+        ASSERT_TRUE(app->IdleKeeper && app->IdleKeeper->mSleepNotifier);
+        app->IdleKeeper->mSleepNotifier->GoingToSleep();
+        advance(row.sleptSeconds);  // the timer itself stands still meanwhile
+        app->IdleKeeper->mSleepNotifier->WakeUp(double(row.sleptSeconds));
+        EXPECT_EQ(dialogs.asked, row.shown ? QStringList{"Reminder!"} : QStringList{});
+        if (!row.shown) {
+            EXPECT_TRUE(w->Timer1->isActive());
+            EXPECT_EQ(w->Timer1->interval(), row.leftMs);
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

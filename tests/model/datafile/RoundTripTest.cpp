@@ -3,6 +3,8 @@
 #include "tests/model/datafile/DataFileFixture.h"
 
 #include "model/client/Contact.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <QDir>
 
@@ -361,6 +363,55 @@ TEST_F(RoundTrip, AMergedClientOfAKnownUIDKeepsTheUsersProjectsOnIt) {
               ClientKeeper::ProjectList{web});
     replacement->SetName(QStringLiteral("Acme Group"));
     EXPECT_EQ(web->Client()->Name(), QStringLiteral("Acme Group"));
+}
+
+}  // namespace
+
+namespace {
+
+// The data file keeps a session's start as its wall clock: read back in
+// another season, the start is that reading at the offset the clock had
+// then, so a range over the night the clocks change reads back as typed.
+TEST_F(RoundTrip, StartsReadInAnotherSeasonCarryTheirOwnOffset) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    struct Row {
+        const char* name;
+        const char* written;  // the clock when the file is written
+        const char* read;     // and when it is read
+        const char* start;
+        int64_t seconds;
+        const char* end;
+    };
+    const Row rows[] = {
+        {"the spring night read in summer", "2026-03-29 03:10:00 +02:00", "2026-06-10 12:00:00 +02:00",
+         "2026-03-29 01:00:00 +01:00", 65 * 60, "2026-03-29 03:05:00 +02:00"},
+        {"the autumn night read in winter", "2026-10-25 12:00:00 +01:00", "2026-12-10 12:00:00 +01:00",
+         "2026-10-25 01:30:00 +02:00", 3 * 3600, "2026-10-25 03:30:00 +01:00"},
+        {"a summer day read in winter", "2026-06-10 12:00:00 +02:00", "2026-12-10 12:00:00 +01:00",
+         "2026-06-10 09:00:00 +02:00", 3600, "2026-06-10 10:00:00 +02:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        eraseStores();
+        auto none = Category::make(QStringLiteral("No Category"), Currency(), 0, QStringLiteral("C-none"));
+        app->CatKeeper->NoCategory = none;
+        app->CatKeeper->AddNewCategory(none, true);
+        clock->setNow(localTextMs(QString::fromLatin1(row.written)));
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QStringLiteral("P-web"));
+        app->ProjectKeeper->AddNewProject(web, true, false);
+        web->AddSession(localDate(QString::fromLatin1(row.start)), row.seconds, QString(), nullptr, Currency(),
+                        Currency(), QStringLiteral("S-night"), true, false, nullptr, true, QString(), true, false);
+        const QStringList lines = writeBlocks();
+        eraseStores();
+        clock->setNow(localTextMs(QString::fromLatin1(row.read)));
+        ASSERT_TRUE(readBlocks(lines, 24, 1));
+        const auto s = app->SessionKeeper->GetSession(QStringLiteral("S-night"));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(row.end));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+    }
 }
 
 }  // namespace

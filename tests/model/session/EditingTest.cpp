@@ -2,6 +2,8 @@
 // fresh session, applies one edit and checks start, stored duration, the
 // rounding exemption and whether the session was posted.
 #include "tests/model/RecordsFixture.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedTZ.h"
 
 #include "core/changes/DataToFromSync.h"
@@ -360,6 +362,54 @@ TEST_F(Editing, AnEndAcrossAClockChangeGivesTheTimeThatPassed) {
         const qint64 endUnix = r.startUnix + r.passed;
         s->SetEndTime(Date::fromUnixSeconds(double(endUnix), offsetAt(endUnix)));
         EXPECT_EQ(s->GetTimeUnrounded(), r.passed);
+    }
+}
+
+// On the nights the clocks change, a start set as a clock reading (an hour,
+// a minute, the other half of the day, another day) is the moment the clock
+// showed it, and a step of the start is that much time; the end follows at
+// its own offset, the duration unchanged.
+TEST_F(Editing, StartsSetOnTheNightsTheClocksChange) {
+    struct Row {
+        const char* name;
+        const char* zone;
+        const char* start;
+        std::function<void(Session&)> edit;
+        const char* expectStart;
+        const char* expectEnd;  // the session lasts 30 minutes
+    };
+    const Row rows[] = {
+        {"hour 4 after the skipped hour", "Europe/Berlin", "2026-03-29 01:30:00 +01:00",
+         [](Session& s) { s.SetHoursforDate(4 * 3600); }, "2026-03-29 04:30:00 +02:00", "2026-03-29 05:00:00 +02:00"},
+        {"a minute within the repeated hour keeps its pass", "Europe/Berlin", "2026-10-25 02:10:00 +01:00",
+         [](Session& s) { s.SetMinutesforDate(40 * 60); }, "2026-10-25 02:40:00 +01:00",
+         "2026-10-25 03:10:00 +01:00"},
+        {"the afternoon of a night start", "Europe/Berlin", "2026-03-29 01:30:00 +01:00",
+         [](Session& s) { s.AdjustAmPm(false); }, "2026-03-29 13:30:00 +02:00", "2026-03-29 14:00:00 +02:00"},
+        {"a summer start moved to a winter day", "Europe/Berlin", "2026-06-10 10:00:00 +02:00",
+         [](Session& s) { s.SetDateButNotTime(Date::fromFields(2026, 12, 10, 0, 0, 0, 1)); },
+         "2026-12-10 10:00:00 +01:00", "2026-12-10 10:30:00 +01:00"},
+        {"five minutes over the skipped hour", "Europe/Berlin", "2026-03-29 01:55:00 +01:00",
+         [](Session& s) { s.AdjustDate(300); }, "2026-03-29 03:00:00 +02:00", "2026-03-29 03:30:00 +02:00"},
+        {"ten minutes back into the first pass", "Europe/Berlin", "2026-10-25 02:05:00 +01:00",
+         [](Session& s) { s.AdjustDate(-600); }, "2026-10-25 02:55:00 +02:00", "2026-10-25 02:25:00 +01:00"},
+        {"New York: hour 3 after the repeated hour", "America/New_York", "2026-11-01 01:30:00 -04:00",
+         [](Session& s) { s.SetHoursforDate(3 * 3600); }, "2026-11-01 03:30:00 -05:00", "2026-11-01 04:00:00 -05:00"},
+        {"Lord Howe: a quarter hour over its skipped half hour", "Australia/Lord_Howe", "2026-10-04 01:50:00 +10:30",
+         [](Session& s) { s.AdjustDate(900); }, "2026-10-04 02:35:00 +11:00", "2026-10-04 03:05:00 +11:00"},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // hours read on a 24-hour clock
+    auto p = newProject(QStringLiteral("Acme"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScopedTZ zone(r.zone);
+        clock->followSystemZone();
+        auto s = p->AddSession(localDate(QString::fromLatin1(r.start)), 1800, QString(), nullptr, Currency(),
+                               Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        r.edit(*s);
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(r.expectStart));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(r.expectEnd));
+        EXPECT_EQ(s->GetTimeUnrounded(), 1800);
     }
 }
 

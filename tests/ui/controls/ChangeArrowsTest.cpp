@@ -5,6 +5,9 @@
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/KeyState.h"
@@ -155,6 +158,39 @@ TEST_F(ChangeArrowsKeys, DurationDigitsTable) {
             EXPECT_EQ(s->GetTimeUnrounded(), c.after[i]) << "after key " << i;
             EXPECT_EQ(text(s->TheDate()), QStringLiteral("0 09:00")) << "the start stays";
         }
+        arrows->LoseFocus();
+    }
+}
+
+// Digits typed on the night the clocks go forward set a clock reading: the
+// end or start is the moment the clock showed it, the end at its own offset.
+TEST_F(ChangeArrowsKeys, DigitsOnTheNightTheClocksGoForward) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    struct Case {
+        const char* what;
+        int changeWhat;
+        const char* from;  // the session lasts 20 minutes from here
+        const char* key;
+        const char* start;
+        const char* end;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"end hour 4 is summer time", ChangeArrows::End, "2026-03-29 01:30:00 +01:00", "4",
+         "2026-03-29 01:30:00 +01:00", "2026-03-29 04:50:00 +02:00", 8400},
+        {"start hour 1 is winter time, the end stays", ChangeArrows::Start, "2026-03-29 03:40:00 +02:00", "1",
+         "2026-03-29 01:40:00 +01:00", "2026-03-29 04:00:00 +02:00", 4800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(localDate(QString::fromLatin1(c.from)), 1200);
+        arrows->Init(s, c.changeWhat, 3600, clicks);
+        type(QString::fromLatin1(c.key));
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(c.start));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(c.end));
+        EXPECT_EQ(s->GetTimeUnrounded(), c.seconds);
         arrows->LoseFocus();
     }
 }

@@ -130,7 +130,7 @@ TEST_F(Reminders, ClocksBodiesAndTitles) {
     at(15, 15);
     s->StopTiming(true, true);
     NotificationsCenter::ResetLastShown();
-    at(16, 20);
+    advance(65 * 60);  // 16:20: the intervals are time that passed
     const qint64 timingClock = NotificationsCenter::LastShownTiming();
     EXPECT_EQ(tick(), QStringList{"Not currently timing...|Stopped 1h 5m ago (3:15 PM)"});
     EXPECT_EQ(NotificationsCenter::LastShownTiming(), timingClock) << "the timing check is skipped in that tick";
@@ -139,9 +139,9 @@ TEST_F(Reminders, ClocksBodiesAndTitles) {
     // Less than a minute after a stop: 0m.
     at(17, 0);
     NotificationsCenter::ResetLastShown();
-    at(17, 10);
+    advance(10 * 60);
     auto quick = timing(design);
-    at(17, 40);
+    advance(30 * 60);  // 17:40
     quick->StopTiming(true, true);
     advance(30);
     EXPECT_EQ(tick(), QStringList{"Not currently timing...|Stopped 0m ago (5:40 PM)"});
@@ -149,7 +149,7 @@ TEST_F(Reminders, ClocksBodiesAndTitles) {
     // A stop on an earlier date: no body.
     at(10, 0, 11);
     NotificationsCenter::ResetLastShown();
-    at(11, 0, 11);
+    advance(3600);
     EXPECT_EQ(tick(), QStringList{"Not currently timing...|"});
 
     // Three projects timing: their names joined with "and"; the idle clock
@@ -181,6 +181,41 @@ TEST_F(Reminders, ClocksBodiesAndTitles) {
     advance(1801);
     EXPECT_EQ(tick(), QStringList{"being timed...|"});
     hidden->StopTiming(true, true);
+}
+
+// A reminder is due after its interval of time that passed: a wall clock
+// set back does not hold it back for that long, one set forward does not
+// bring it early.
+TEST_F(Reminders, AWallClockSetByHandMovesNoReminder) {
+    struct Row {
+        const char* name;
+        qint64 setBySeconds;  // the wall clock set by hand after the restart
+        int64_t passed;       // then this much time passes
+        bool due;
+    };
+    const Row rows[] = {
+        {"set back two hours, then the interval", -7200, 1801, true},
+        {"set forward two hours, a minute later", 7200, 60, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        at(16, 20);
+        NotificationsCenter::ResetLastShown();
+        clock->setNow(clock->nowMSecsSinceEpoch() + row.setBySeconds * 1000);
+        advance(row.passed);
+        EXPECT_EQ(tick(), row.due ? QStringList{"Not currently timing...|"} : QStringList{});
+    }
+
+    // A timer stopped at 16:00, the clock then set back to 14:30: no stop
+    // "ago" that lies ahead.
+    at(15, 0);
+    auto s = timing(design);
+    at(16, 0);
+    s->StopTiming(true, true);
+    NotificationsCenter::ResetLastShown();
+    at(14, 30);
+    advance(1801);
+    EXPECT_EQ(tick(), QStringList{"Not currently timing...|"});
 }
 
 TEST_F(Reminders, AClickAsksUntilAnswered) {
