@@ -695,7 +695,7 @@ protected:
         delete older.data();
         older = new InvoiceGeneratorV1;
         older->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
-        older->Constructor(false, true, s.doneIn, list.get(), QStringLiteral("Website"), nullptr);
+        older->Constructor(false, true, s.doneIn, list.get(), website, nullptr);
         older->MarkBilled->setChecked(false);
         older->MakeNotes->setChecked(false);
         older->TaxRate->setText(taxRate);
