@@ -1,11 +1,15 @@
 #include "platform/desktop/DesktopShell.h"
 
+#include "platform/desktop/UserDialogs.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrlQuery>
 
 namespace {
 
@@ -45,6 +49,27 @@ public:
 
 DesktopShell* g_installed = nullptr;
 
+void tell(const QString& message, const QString& explanation) {
+    UserDialogs::MessageDialog dialog;
+    dialog.icon = UserDialogs::Icon::Caution;
+    dialog.message = message;
+    dialog.explanation = explanation;
+    dialog.cancelShown = false;
+    dialog.selectableText = true;
+    UserDialogs::instance().Dialog(dialog);
+}
+
+// A mail link shown to copy: the address and the subject, decoded, since a
+// percent-encoded link is no use to someone writing the mail by hand.
+QString mailToCopy(const QUrl& url) {
+    const QUrlQuery query(url);
+    QString text = url.path(QUrl::FullyDecoded);
+    const QString subject = query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded);
+    if (!subject.isEmpty())
+        text += QStringLiteral("\nSubject: ") + subject;
+    return text;
+}
+
 }  // namespace
 
 DesktopShell::~DesktopShell() = default;
@@ -58,9 +83,41 @@ void DesktopShell::setInstance(DesktopShell* shell) {
     g_installed = shell;
 }
 
+bool DesktopShell::openUrlOrTell(const QUrl& url) {
+    if (url.isValid() && !url.isEmpty() && openUrl(url))
+        return true;
+    if (url.scheme() == QLatin1String("mailto"))
+        tell(QStringLiteral("No mail program could be opened to write the message."),
+             QStringLiteral("Please write to this address yourself:\n\n") + mailToCopy(url));
+    else if (url.isLocalFile())
+        tell(QStringLiteral("No program could be opened for the file."),
+             QStringLiteral("You'll find it here:\n\n") + url.toLocalFile());
+    else
+        tell(QStringLiteral("No web browser could be opened for the page."),
+             QStringLiteral("Please open this address in your browser:\n\n") +
+                 url.toDisplayString(QUrl::PreferLocalFile));
+    return false;
+}
+
+bool DesktopShell::openFolderOrTell(const QString& path) {
+    if (openFolder(path))
+        return true;
+    tell(QStringLiteral("No file manager could be opened to show the folder."),
+         QStringLiteral("You'll find it here:\n\n") + path);
+    return false;
+}
+
+bool DesktopShell::revealFileOrTell(const QString& path) {
+    if (revealFile(path) || openFolder(QFileInfo(path).absolutePath()))
+        return true;
+    tell(QStringLiteral("No file manager could be opened to show the file."),
+         QStringLiteral("You'll find it here:\n\n") + path);
+    return false;
+}
+
 bool RecordingDesktopShell::openFolder(const QString& path) {
     openedFolders << path;
-    return true;
+    return folderSucceeds;
 }
 
 bool RecordingDesktopShell::revealFile(const QString& path) {
@@ -71,7 +128,7 @@ bool RecordingDesktopShell::revealFile(const QString& path) {
 
 bool RecordingDesktopShell::openUrl(const QUrl& url) {
     openedUrls << url;
-    return true;
+    return urlSucceeds;
 }
 
 bool RecordingDesktopShell::showCharacterPalette() {

@@ -25,6 +25,16 @@ public:
     virtual bool showCharacterPalette() = 0;
     virtual void beep() = 0;
 
+    // The commands that hand something to the desktop go through these, so
+    // that a refusal is never silent: when nothing takes the link, the folder
+    // or the file, the user is told what went wrong and given the address or
+    // path as selectable text to copy (through UserDialogs). Each returns
+    // whether the desktop took it. A file that no file manager reveals has
+    // its folder opened before the user is told.
+    bool openUrlOrTell(const QUrl& url);
+    bool openFolderOrTell(const QString& path);
+    bool revealFileOrTell(const QString& path);
+
     // The shell in use: the system one unless a test installed another.
     static DesktopShell& instance();
     // Installs a shell (not owned); nullptr goes back to the system shell.
@@ -41,6 +51,10 @@ public:
     void beep() override;
 
     bool revealSucceeds = true;
+    // False: behaves as a desktop with no file manager, browser or mail
+    // program (the request is still recorded).
+    bool folderSucceeds = true;
+    bool urlSucceeds = true;
     bool hasCharacterPalette = true;
     int characterPalettes = 0;
     QStringList openedFolders;
