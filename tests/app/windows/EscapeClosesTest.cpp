@@ -6,6 +6,8 @@
 #include "app/menubar/MenuBar1.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/clients/EmployeeManagerLocal.h"
+#include "windows/devicesync/XMLTest.h"
+#include "windows/devicesync/wXMLTest.h"
 #include "windows/preferences/Pref_win.h"
 
 #include <QPushButton>
@@ -19,7 +21,8 @@ class EscapeCloses : public ProjectWindowsFixture {
 protected:
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<About_win*>(w) || qobject_cast<Pref_win*>(w) || qobject_cast<EmployeeManagerLocal*>(w))
+            if (qobject_cast<About_win*>(w) || qobject_cast<Pref_win*>(w) || qobject_cast<EmployeeManagerLocal*>(w) ||
+                qobject_cast<wXMLTest*>(w) || qobject_cast<XMLTest*>(w))
                 w->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProjectWindowsFixture::TearDown();
@@ -70,6 +73,8 @@ TEST_F(EscapeCloses, EachWindowClosesOnEscape) {
              MenuBar1::Route(QStringLiteral("EditEditEmployees"), -1, nullptr, nullptr);
              return static_cast<QWidget*>(shown<EmployeeManagerLocal>());
          }},
+        {"Sync Watcher", [] { return static_cast<QWidget*>(wXMLTest::Show()); }},
+        {"Manual XML Import / Export", [] { return static_cast<QWidget*>(XMLTest::Show()); }},
         // A dialog, which has Escape of its own.
         {"New Project",
          [] {
