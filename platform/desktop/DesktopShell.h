@@ -6,9 +6,12 @@
 
 // What the program asks of the desktop around it: show a folder or a file in
 // the file manager, open a link with the user's handler (mail links
-// included), open the desktop's character map, and sound the beep. The system implementation talks to the
-// desktop over D-Bus and QDesktopServices; tests install a recording stand-in
-// so that nothing is launched. Main thread only.
+// included), open the desktop's character map, and sound the beep. The
+// system implementation talks to the desktop over D-Bus, its launcher
+// (xdg-open) and QDesktopServices; a launcher that reports no program for a
+// link or folder after openUrl or openFolder returned is told to the user as
+// the ...OrTell calls below tell a refusal. Tests install a recording
+// stand-in so that nothing is launched. Main thread only.
 class DesktopShell {
 public:
     virtual ~DesktopShell();
@@ -34,6 +37,12 @@ public:
     bool openUrlOrTell(const QUrl& url);
     bool openFolderOrTell(const QString& path);
     bool revealFileOrTell(const QString& path);
+
+    // How long the system shell waits for the desktop's launcher to report
+    // that it found no program for a link or folder (5 s); a failure it
+    // reports later than that goes unseen. A failure within it is told as
+    // above, after the call has returned true. Tests shorten it.
+    static int& LauncherWatchMs();
 
     // The shell in use: the system one unless a test installed another.
     static DesktopShell& instance();
