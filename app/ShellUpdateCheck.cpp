@@ -72,16 +72,16 @@ bool Shell::HelpCheckforNewVersion_Action() {
 }
 
 bool Shell::HelpWhatsNew_Action() {
-    DesktopShell::instance().openUrl(QUrl(VendorSite.Address + QStringLiteral("/releasenotes.html")));
+    DesktopShell::instance().openUrlOrTell(QUrl(VendorSite.Address + QStringLiteral("/releasenotes.html")));
     return true;
 }
 
 bool Shell::HelpQuickHelp_Action() {
-    DesktopShell::instance().openUrl(QUrl(VendorSite.Address + QStringLiteral("/dev/help/")));
+    DesktopShell::instance().openUrlOrTell(QUrl(VendorSite.Address + QStringLiteral("/dev/help/")));
     return true;
 }
 
 bool Shell::HelpRequestFeature_Action() {
-    DesktopShell::instance().openUrl(QUrl(Utils::GetMailURL(QStringLiteral("FEATURE REQUEST"), QString())));
+    DesktopShell::instance().openUrlOrTell(QUrl(Utils::GetMailURL(QStringLiteral("FEATURE REQUEST"), QString())));
     return true;
 }
