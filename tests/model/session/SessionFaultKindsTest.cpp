@@ -63,4 +63,51 @@ TEST_F(SessionFaultKinds, NumbersFromTheDataFileAreInRangeOrRefused) {
     }
 }
 
+// A running timer on a clock that jumps: the time already stored is never
+// taken back when the clock is set back, or when a timer is started on
+// another device whose clock is ahead of this one; what runs counts from
+// zero until this clock reaches the start again. The duration is read at
+// the stop and from the data file's line written after it.
+TEST_F(SessionFaultKinds, ARunningTimerNeverTakesBackTheStoredTimeWhenTheClockJumps) {
+    struct Row {
+        const char* name;
+        bool remoteStartAhead;  // started on another device, 900 s ahead of this clock
+        qint64 jump;            // seconds the clock moves while the timer runs (after 600 s)
+        qint64 after;           // seconds the timer then runs before the stop
+        int64_t stored;         // the duration at the stop
+    } rows[] = {
+        {"no jump", false, 0, 60, 7200 + 600 + 60},
+        {"set back an hour, stopped at once", false, -3600, 0, 7200},
+        {"set back an hour, run on past the start", false, -3600, 3000 + 120, 7200 + 120},
+        {"set back ten minutes", false, -600, 60, 7200 + 60},
+        {"set forward an hour", false, 3600, 0, 7200 + 600 + 3600},
+        {"started remotely, stopped before this clock reaches the start", true, 0, 0, 7200},
+        {"started remotely, stopped 300 s after this clock reaches the start", true, 0, 600, 7200 + 300},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto p = newProject(QStringLiteral("Clock"));
+        auto s = newSession(p, 7200, QStringLiteral("two hours"));
+        if (r.remoteStartAhead) {
+            Date ahead = Date::now();
+            ahead.SetTotalSeconds(ahead.TotalSeconds() + 900);
+            s->ActiveTimerStartTime = ahead;
+            s->StartTiming(true);
+        } else {
+            s->StartTiming(false);
+        }
+        advance(600);
+        advance(r.jump);
+        advance(r.after);
+        EXPECT_GE(s->GetTimeUnrounded(), 7200) << "while it runs";
+        s->StopTiming(true, true);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), r.stored);
+        DiskIO io;
+        ASSERT_TRUE(s->Write(io));
+        EXPECT_EQ(io.Lines().value(2).toStdString(), std::to_string(r.stored)) << "the duration line of the data file";
+        app->ProjectKeeper->Delete(p, std::nullopt, true, nullptr);
+        flush();
+    }
+}
+
 }  // namespace
