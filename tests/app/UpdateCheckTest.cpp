@@ -77,6 +77,9 @@ TEST_F(UpdateCheck, TheScheduleDecidesWhenTheAutomaticCheckRuns) {
         {"another value: every time", 7, 0, false, true},
         {"another value, in safe mode", 7, 0, true, false},
         {"weekly, due, in safe mode", 2, 8 * day, true, false},
+        // The last check lies ahead: the clock was set back since.
+        {"daily, last check a year ahead", 1, -365 * day, false, true},
+        {"every 30 days, last check an hour ahead", 3, -3600, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
