@@ -93,12 +93,12 @@ void place(Highlight_o& h, int row, int column, int x, int width, int height) {
 
 void SessionBox_o::SetHighlightProject(int row) {
     const int column = int(ColumnList->Project);
-    place(*Highlight, row, column, 0, QFontMetrics(font()).horizontalAdvance(Cell(row, column)) + 52, RowHeight());
+    place(*Highlight, row, column, 0, QFontMetrics(rowFont()).horizontalAdvance(Cell(row, column)) + 52, RowHeight());
 }
 
 void SessionBox_o::SetHighlightCategory(int row) {
     const int column = int(ColumnList->Category);
-    place(*Highlight, row, column, 0, QFontMetrics(font()).horizontalAdvance(Cell(row, column)) + 42, RowHeight());
+    place(*Highlight, row, column, 0, QFontMetrics(rowFont()).horizontalAdvance(Cell(row, column)) + 42, RowHeight());
 }
 
 void SessionBox_o::SetHighlightDate(int row) {

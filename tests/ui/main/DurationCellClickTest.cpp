@@ -1,7 +1,7 @@
-// A click on a duration in a main window's session list edits the part
-// under the pointer, as the cell draws it, and a duration typed whole there
-// ("2:30", Return) sets the duration and leaves the start alone. The parts
-// are found on the painted cell itself: where its ink is.
+// A click on a duration or a start-end time in a main window's session list
+// edits the part under the pointer, as the cell draws it, and a duration
+// typed whole there ("2:30", Return) sets the duration and leaves the start
+// alone. The parts are found on the painted cell itself: where its ink is.
 #include "tests/support/LocalTimeText.h"
 #include "tests/ui/main/MainWindowWorld.h"
 
@@ -65,6 +65,7 @@ protected:
         MainWindowWorld::TearDown();
     }
     QRect cell() const { return list->visualRect(list->model()->index(row, column)); }
+    void inColumn(int64_t c) { column = int(c); }
     // The columns of the cell (its own x) that hold the duration's dark text.
     QList<int> inkColumns() {
         const QRect c = cell();
@@ -97,29 +98,35 @@ TEST_F(DurationCellClick, AClickEditsThePartUnderThePointerAndTheBoxSitsOnIt) {
     struct Row {
         const char* name;
         int64_t showDurationAs;
-        bool onHours;  // the click lands on the first ink, else on the last
-        int64_t part;  // RowHighlightList's numbering: 3 hours, 4 minutes
+        bool startEnd;  // the start-end cell ("01:00 - 09:30"), else the duration
+        bool onFirst;   // the click lands on the first ink, else on the last
+        int64_t part;   // RowHighlightList's numbering
     };
     const Row rows[] = {
-        {"\"8h 30m\", the hours", 1, true, 3},
-        {"\"8h 30m\", the minutes", 1, false, 4},
-        {"\"8:30\", the hours", 0, true, 3},
-        {"\"8:30\", the minutes", 0, false, 4},
+        {"\"8h 30m\", the hours", 1, false, true, 3},
+        {"\"8h 30m\", the minutes", 1, false, false, 4},
+        {"\"8:30\", the hours", 0, false, true, 3},
+        {"\"8:30\", the minutes", 0, false, false, 4},
+        {"the start's hour", 0, true, true, 5},
+        {"the end's minutes", 0, true, false, 9},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         open(r.showDurationAs);
+        if (r.startEnd)
+            inColumn(list->ColumnList->StartEndTime);
         const QList<int> ink = inkColumns();
-        ASSERT_GE(ink.size(), 6) << "the selected cell draws its duration";
+        ASSERT_GE(ink.size(), 6) << "the selected cell draws its text";
         const int first = ink.first();
         const int last = ink.last();
-        click(r.onHours ? first + 1 : last - 1);
+        click(r.onFirst ? first + 1 : last - 1);
         EXPECT_TRUE(list->Highlight->Visible);
         EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, r.part);
-        // The box holds the ink clicked and stays off the other part.
+        EXPECT_EQ(list->Highlight->FocusColumn, column);
+        // The box holds the ink clicked and stays off the other parts.
         const int left = int(list->Highlight->x);
         const int right = left + int(list->Highlight->Width);
-        if (r.onHours) {
+        if (r.onFirst) {
             EXPECT_LE(left, first);
             EXPECT_GT(right, first + 3);
             EXPECT_LT(right, last - 8);
@@ -129,6 +136,7 @@ TEST_F(DurationCellClick, AClickEditsThePartUnderThePointerAndTheBoxSitsOnIt) {
             EXPECT_LT(left, last - 3);
         }
         EXPECT_EQ(session->GetTimeUnrounded(), 8 * 3600 + 1800) << "a click alone changes nothing";
+        EXPECT_EQ(start(), QStringLiteral("2026-03-10 01:00:00 +00:00"));
         delete window.data();
         session->Delete(false, nullptr, false, false);
         flush();
