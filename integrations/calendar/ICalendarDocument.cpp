@@ -523,8 +523,17 @@ QString ICalendarDocument::Text(icalcomponent* c, int propertyKind) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
-void ICalendarDocument::SetText(icalcomponent* c, int propertyKind, const QString& text) {
+void ICalendarDocument::SetText(icalcomponent* c, int propertyKind, const QString& given) {
     const auto kind = static_cast<icalproperty_kind>(propertyKind);
+    // A calendar file's text breaks its lines with line feeds only: libical
+    // writes a CR LF as a line feed and drops a lone CR, which would run two
+    // lines' words together. Every break goes in as a line feed, so the
+    // event says at once what the file will say when it is read again.
+    QString text = given;
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     const QByteArray utf8 = text.toUtf8();
     icalproperty* p = icalcomponent_get_first_property(c, kind);
     if (text.isEmpty()) {

@@ -65,7 +65,8 @@ void AdjustMoney_w::resizeEvent(QResizeEvent* event) {
 void AdjustMoney_w::Init(const std::shared_ptr<Session>& expense) {
     OKtoClose = true;
     mySession = expense;
-    Total_f->setText(Number::Shared().FormatMoney(expense->GetMoney(true, true), true, true));
+    mShownText = Number::Shared().FormatMoney(expense->GetMoney(true, true), true, true);
+    Total_f->setText(mShownText);
     Total_f->setCursorPosition(0);
     Total_f->selectAll();
     cbIncludesTax->setChecked(!expense->ExpenseIncludesTax());
@@ -75,6 +76,15 @@ void AdjustMoney_w::pbOK_Action() {
     OKtoClose = false;
     const Number& number = Number::Shared();
     const QString typed = Total_f->text();
+    // The amount shown is rounded to cents and may have been changed
+    // elsewhere since: written back untyped, it would overwrite both.
+    if (mySession && (typed == mShownText || mySession->Deleted())) {
+        if (mySession->Deleted())
+            UserDialogs::instance().Beep();
+        OKtoClose = true;
+        close();
+        return;
+    }
     if (mySession && number.IsValidMoney(typed)) {
         mySession->SetMoney(number.RemoveMoneyFormatting(typed));
         OKtoClose = true;

@@ -26,6 +26,8 @@ public:
     void pbOK_Action();
 
     std::shared_ptr<Session> mySession;
+    // The value as Init showed it: OK on it unchanged writes nothing.
+    QString mShownText;
 
     QLabel* Label2 = nullptr;
     QLineEdit* Total_f = nullptr;

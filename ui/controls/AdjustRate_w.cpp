@@ -66,7 +66,8 @@ void AdjustRate_w::Init(const std::shared_ptr<Session>& session) {
     mySession = session;
     const Number& number = Number::Shared();
     Time_t->setText(number.FormatTime(session->GetTimeRounded(), 4));
-    Rate_f->setText(number.FormatMoney(session->Rate(), true, true));  // recomputes the total
+    mShownText = number.FormatMoney(session->Rate(), true, true);
+    Rate_f->setText(mShownText);  // recomputes the total
     Rate_f->setCursorPosition(0);
     Rate_f->selectAll();
     App* app = App::instance();
@@ -88,6 +89,14 @@ void AdjustRate_w::RecalcTotal() {
 void AdjustRate_w::pbOK_Action() {
     const Number& number = Number::Shared();
     const QString typed = Rate_f->text();
+    // The rate shown is rounded to cents and may have been changed elsewhere
+    // since: written back untyped, it would overwrite both.
+    if (mySession && (typed == mShownText || mySession->Deleted())) {
+        if (mySession->Deleted())
+            UserDialogs::instance().Beep();
+        close();
+        return;
+    }
     if (mySession && number.IsValidMoney(typed)) {
         mySession->SetRate(number.RemoveMoneyFormatting(typed));
         close();

@@ -29,6 +29,8 @@ public:
     void pbOK_Action();
 
     std::shared_ptr<Session> mySession;
+    // The value as Init showed it: OK on it unchanged writes nothing.
+    QString mShownText;
 
     QLabel* Rate_t = nullptr;
     QLabel* Label2 = nullptr;

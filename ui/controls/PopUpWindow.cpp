@@ -599,7 +599,16 @@ void PopUpWindow::SelectClosestMatch() {
         resize(width(), CalcNewPopupHeightandPosition());
     }
     lblNoMatches->setVisible(RowCount() == 0);
-    setListIndex(RowCount() > 0 ? 0 : -1);
+    // The row of exactly the text typed, when one has it: its case twin
+    // (another record) may be listed first.
+    int highlight = RowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < RowCount() && !mkeyInputBuffer.isEmpty(); ++r) {
+        if (const auto item = RowItem(r); item && item->DisplayText == mkeyInputBuffer) {
+            highlight = r;
+            break;
+        }
+    }
+    setListIndex(highlight);
     lbPopupList->viewport()->update();
 }
 

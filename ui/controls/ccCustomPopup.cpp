@@ -187,17 +187,23 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
         // its text (the rows may have been rebuilt in another order). A
         // value is a record, not a command row that happens to share its
         // text.
+        // Rows of exactly that text come first: a record's case twin is
+        // another record, taken only when none has the text exactly.
         qsizetype found = -1;
-        for (qsizetype i = 0; i < PopUpValues.size(); ++i) {
-            const Item& row = PopUpValues[i];
-            if (row->DisplayText.compare(text, Qt::CaseInsensitive) != 0)
-                continue;
-            if (!row->IsCommandObject()) {
-                found = i;
-                break;
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            for (qsizetype i = 0; i < PopUpValues.size(); ++i) {
+                const Item& row = PopUpValues[i];
+                if (row->DisplayText.compare(text, cs) != 0)
+                    continue;
+                if (!row->IsCommandObject()) {
+                    found = i;
+                    break;
+                }
+                if (found < 0)
+                    found = i;
             }
-            if (found < 0)
-                found = i;
+            if (found >= 0 && !PopUpValues[found]->IsCommandObject())
+                break;
         }
         if (found >= 0) {
             CurrentValueIndex = found;

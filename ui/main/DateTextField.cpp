@@ -17,6 +17,7 @@
 #include "ui/main/FieldGuard.h"
 #include "ui/main/MainWindow.h"
 
+#include <QDate>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
@@ -143,8 +144,17 @@ void DateTextField::SetDateByUser(const QString& typed) {
             return;
         }
         std::optional<Date> parsed = parseDate(rest);
-        if (!parsed)
-            parsed = parseDate(rest + QLatin1Char(' ') + QString::number(Date::now().Year()));
+        if (!parsed) {
+            const Date now = Date::now();
+            parsed = parseDate(rest + QLatin1Char(' ') + QString::number(now.Year()));
+            // Without its year a date is a day near today: one that the
+            // current year puts more than half a year ahead ("Dec 31" typed
+            // on 2 January) is the one of the year before.
+            if (parsed && QDate(now.Year(), now.Month(), now.Day()).daysTo(
+                              QDate(parsed->Year(), parsed->Month(), parsed->Day())) > 183 &&
+                QDate::isValid(parsed->Year() - 1, parsed->Month(), parsed->Day()))
+                parsed = parseDate(rest + QLatin1Char(' ') + QString::number(now.Year() - 1));
+        }
         if (parsed && parsed->Year() >= 1920 && parsed->Year() <= 2199) {
             SetDate(parsed);
             return;

@@ -54,6 +54,25 @@ bool isDayAfter(const Date& later, const Date& earlier) {
     return sameDay(later, next);
 }
 
+// The start and end pieces of a typed or shown range.
+std::pair<QString, QString> rangePieces(const QString& text) {
+    QStringList pieces = text.split(QLatin1Char('-'));
+    if (pieces.size() == 1)
+        pieces = text.split(QStringLiteral("to"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (pieces.size() == 1)
+        pieces = text.split(QChar(0x2013));
+    return {pieces.at(0).trimmed(), pieces.size() > 1 ? pieces.at(1).trimmed() : QString()};
+}
+
+// "9:00" and "09:00" name one time of day; an empty piece names none.
+bool sameTimeOfDay(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const std::optional<Date> x = Utils::ParseTime(a);
+    const std::optional<Date> y = Utils::ParseTime(b);
+    return x && y && x->Hour() == y->Hour() && x->Minute() == y->Minute();
+}
+
 void setColour(QLineEdit* field) {
     QPalette pal = field->palette();
     pal.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
@@ -188,6 +207,7 @@ void StartEndTimeTextField::UpdateDisplay() {
         else
             setText(range);
     });
+    mShownText = text();
 }
 
 int64_t StartEndTimeTextField::GetAdjustmentToRoundTime(const Date& moment, bool later) const {
@@ -338,19 +358,24 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
     if (!mSession || !CurrentEditsWaitingParsing || text().trimmed().isEmpty())
         return;
     try {
-        const QString typed = text();
-        QStringList pieces = typed.split(QLatin1Char('-'));
-        if (pieces.size() == 1)
-            pieces = typed.split(QStringLiteral("to"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
-        if (pieces.size() == 1)
-            pieces = typed.split(QChar(0x2013));
-        const QString startText = pieces.at(0).trimmed();
-        const QString endText = pieces.size() > 1 ? pieces.at(1).trimmed() : QString();
+        auto [startText, endText] = rangePieces(text());
 
         // The session's times as the local clock shows them (a start read
         // from the data file carries the offset of the day it was read on).
         const Date sessionStart = Utils::OnLocalClock(mSession->TheDate());
         const Date sessionEnd = Utils::ElapsedFrom(sessionStart, double(mSession->GetTimeUnrounded()));
+
+        // The text stays as it was while the field has the focus, though the
+        // session may change meanwhile (another window, a sync). An end the
+        // user left as it was shown is read as the session has it now, so
+        // that the change made elsewhere to it stands beside the user's.
+        const auto [shownStart, shownEnd] = rangePieces(mShownText);
+        const QString liveStart = Utils::ShortTimeWorking(mSession->TheDate());
+        const QString liveEnd = Utils::ShortTimeWorking(mSession->GetEndTimeUnrounded());
+        if (liveStart != shownStart && sameTimeOfDay(startText, shownStart))
+            startText = liveStart;
+        if (liveEnd != shownEnd && sameTimeOfDay(endText, shownEnd))
+            endText = liveEnd;
 
         Date start = Utils::ParseTime(startText).value_or(Date::now());
         start.SetSecond(0);

@@ -69,6 +69,8 @@ private:
     void step(bool later, bool onEnd);
 
     std::shared_ptr<Session> mSession;
+    // The text last shown from the session, to tell what the user typed.
+    QString mShownText;
     std::shared_ptr<FunctionListener> mListener;
     QPointer<UIState> mState;
     QTimer* mClearFocusTimer = nullptr;

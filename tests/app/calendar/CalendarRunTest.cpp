@@ -117,4 +117,49 @@ TEST_F(CalendarRun, EditDeleteMessagesSaveAndRestartAfterARename) {
     EXPECT_FALSE(app->Event_CancelClose());
 }
 
+// Notes written into an event come back from the calendar as they were: a
+// read of the calendar after the write leaves every session's notes as the
+// user wrote them, through a save and a new start too.
+TEST_F(CalendarRun, NotesWrittenToTheCalendarComeBackUntouched) {
+    const Shed made = makeShed();
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char* name;
+        QString notes;
+    } rows[] = {
+        {"CR LF", QStringLiteral("call Ann\r\nsend the offer")},
+        {"a lone CR", QStringLiteral("call Ann\rsend the offer")},
+        {"blanks and a tab at both ends", QStringLiteral(" \tindented notes\t ")},
+        {"line separator and no-break space", QString::fromUtf16(u"one\u2028two\u00A0three")},
+        {"beyond the BMP", QString::fromUtf16(u"\U0001F600 done")},
+    };
+    std::vector<std::shared_ptr<Session>> sessions;
+    for (const auto& row : rows) {
+        auto s = made.shed->AddSession(Date::now(), 1800, row.notes, made.design, Currency(), Currency(), QString(),
+                                       true, false, nullptr, false, QString(), true, false);
+        ASSERT_NE(s, nullptr) << row.name;
+        s->UpdateCalendar(true);
+        sessions.push_back(s);
+    }
+    for (const auto& s : sessions)
+        ASSERT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty(); }, 20000)) << s->Comment().toStdString();
+    advance(60);
+    app->CalendarKeeper->GetOrMakeCalendar("Work", QString())->ReadCalUpdateProjectsForced(Date());
+    settle();
+    for (size_t i = 0; i < sessions.size(); ++i)
+        EXPECT_EQ(sessions[i]->Comment().toStdString(), rows[i].notes.toStdString()) << rows[i].name;
+
+    ASSERT_TRUE(File::SaveFile());
+    startAgain();
+    settle();
+    app->CalendarKeeper->GetOrMakeCalendar("Work", QString())->ReadCalUpdateProjectsForced(Date());
+    settle();
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const auto again = app->SessionKeeper->GetSessionbyCalUID(sessions[i]->iCalUID());
+        ASSERT_NE(again, nullptr) << rows[i].name;
+        EXPECT_EQ(again->Comment().toStdString(), rows[i].notes.toStdString()) << rows[i].name << ", after a new start";
+    }
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
 }  // namespace

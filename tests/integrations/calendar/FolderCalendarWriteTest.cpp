@@ -319,3 +319,46 @@ TEST_F(FolderCalendarWrite, AReadOnlyCalendar) {
 }
 
 }  // namespace
+
+// An event's texts come back from its file as they were given, and every
+// line break as a break: a calendar file holds line feeds only, so a CR LF
+// or a lone CR reads back as a line feed (never dropped, which would run two
+// lines' words together). Separators and escapes of the file's own syntax,
+// characters beyond the BMP and very long notes come back unchanged.
+TEST_F(FolderCalendarWrite, TextsComeBackFromTheFileAsTheyWereGiven) {
+    const struct {
+        const char* name;
+        QString text;
+        QString back;
+    } rows[] = {
+        {"CR LF", QStringLiteral("one\r\ntwo"), QStringLiteral("one\ntwo")},
+        {"a lone CR", QStringLiteral("one\rtwo"), QStringLiteral("one\ntwo")},
+        {"CR CR LF", QStringLiteral("one\r\r\ntwo"), QStringLiteral("one\n\ntwo")},
+        {"line feeds at both ends", QStringLiteral("\n\nmiddle\n"), QStringLiteral("\n\nmiddle\n")},
+        {"line and paragraph separators", QString::fromUtf16(u"a\u2028b\u2029c"),
+         QString::fromUtf16(u"a\u2028b\u2029c")},
+        {"no-break spaces", QString::fromUtf16(u"\u00A0x\u00A0"), QString::fromUtf16(u"\u00A0x\u00A0")},
+        {"the file's separators and escapes", QStringLiteral("a;b,c\\nd\\\\e:f"),
+         QStringLiteral("a;b,c\\nd\\\\e:f")},
+        {"beyond the BMP", QString::fromUtf16(u"\U0001F600 smile \U0001D11E"),
+         QString::fromUtf16(u"\U0001F600 smile \U0001D11E")},
+        {"20,000 characters ending in one beyond the BMP",
+         QString(19998, QLatin1Char('x')) + QString::fromUtf16(u"\U0001F600"),
+         QString(19998, QLatin1Char('x')) + QString::fromUtf16(u"\U0001F600")},
+    };
+    const auto work = store->CalendarWithUID("work");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto event = work->CreateEvent();
+        event->setTitle(row.text);
+        event->setNotes(row.text);
+        event->setStartDate(utc(2026, 3, 12, 15, 0));
+        event->setEndDate(utc(2026, 3, 12, 15, 30));
+        ASSERT_TRUE(event->Save());
+        EXPECT_EQ(event->notes().toStdString(), row.back.toStdString()) << "the event says what its file says";
+        const auto back = store->EventWithUID(event->uid(), std::nullopt);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->notes().toStdString(), row.back.toStdString());
+        EXPECT_EQ(back->title().toStdString(), row.back.toStdString());
+    }
+}

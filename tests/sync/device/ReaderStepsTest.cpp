@@ -8,6 +8,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimeZone>
 
@@ -644,4 +645,46 @@ TEST_F(ReaderSteps, NumbersOutsideTheirFieldsRangeRefuseTheElement) {
     reader = apply(doc({}, proj(acme->UID(), QStringLiteral("Renamed"), nowUnix(1), {}, "99999999999999999999")));
     EXPECT_EQ(acme->Name(), QStringLiteral("Acme"));
     EXPECT_EQ(reader->Error, QStringLiteral("Projects"));
+}
+
+// Texts the desktop sends come back from a phone that echoes them as they
+// were: the document carries every character of a session's notes and of a
+// project's name and notes, and reading it back changes none of them.
+TEST_F(ReaderSteps, TextsSentToAPhoneComeBackAsTheyWere) {
+    const struct {
+        const char* name;
+        QString text;
+    } rows[] = {
+        {"CR LF", QStringLiteral("call Ann\r\nsend the offer")},
+        {"a lone CR", QStringLiteral("call Ann\rsend the offer")},
+        {"tabs and blanks at both ends", QStringLiteral("\t two  words \t ")},
+        {"line feeds at both ends", QStringLiteral("\n\nmiddle\n")},
+        {"line and paragraph separators", QString::fromUtf16(u"a\u2028b\u2029c")},
+        {"no-break spaces", QString::fromUtf16(u"\u00A0x\u00A0")},
+        {"markup and entities", QStringLiteral("<b>R&amp;D</b> &lt; \"quoted\" 'single' ]]>")},
+        {"beyond the BMP", QString::fromUtf16(u"\U0001F600 smile \U0001D11E")},
+        {"20,000 characters ending in one beyond the BMP",
+         QString(19998, QLatin1Char('x')) + QString::fromUtf16(u"\U0001F600")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto p = newProject(QStringLiteral("Acme ") + row.name);
+        p->SetNotes(row.text);
+        auto s = newSession(p, 3600, row.text);
+        flush();
+        const QByteArray sent = myXMLDocSync(std::nullopt, QStringLiteral("phone")).ToXML();
+        s->SetComment(QStringLiteral("changed here"));
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-100), 0), true);
+        p->SetNotes(QStringLiteral("changed here"));
+        p->LastModified = Date::fromUnixSeconds(nowUnix(-100), 0);
+        // The phone sends back what it got, one minute newer.
+        const QByteArray back =
+            QString::fromUtf8(sent)
+                .replace(QRegularExpression(QStringLiteral("<lastModified>[0-9]+</lastModified>")),
+                         QStringLiteral("<lastModified>%1</lastModified>").arg(nowUnix(60)))
+                .toUtf8();
+        apply(back);
+        EXPECT_EQ(s->Comment().toStdString(), row.text.toStdString());
+        EXPECT_EQ(p->Notes().toStdString(), row.text.toStdString());
+    }
 }

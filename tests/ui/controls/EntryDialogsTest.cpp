@@ -390,3 +390,79 @@ TEST_F(EntryDialogs, EscapeAndTheCloseButtonEndTheExpenseWindowWithoutAdding) {
     EXPECT_TRUE(closed.isNull());
     EXPECT_TRUE(expenses().empty());
 }
+
+// The amount and rate dialogs write only what the user typed: OK on the value
+// as it was shown leaves the session as it is now (its own four decimals, or
+// a value set elsewhere while the dialog was open), a value typed over one set
+// elsewhere is the later change and stands, and a session deleted meanwhile
+// takes nothing.
+TEST_F(EntryDialogs, TheAdjustDialogsWriteOnlyWhatWasTyped) {
+    struct Row {
+        const char* what;
+        bool rate;                    // the rate dialog, else the amount dialog
+        Currency elsewhere;           // set while the dialog is open (none: 0)
+        bool deleteMeanwhile;
+        const char* typed;            // nullptr: OK on the text shown
+        Currency expected;
+    };
+    const Currency fourDecimals = Currency::fromRaw(123456);  // 12.3456
+    const Row rows[] = {
+        {"amount untouched", false, Currency(), false, nullptr, fourDecimals},
+        {"amount set elsewhere", false, Currency::fromUnits(15), false, nullptr, Currency::fromUnits(15)},
+        {"amount typed over elsewhere", false, Currency::fromUnits(15), false, "7.25", Currency::fromRaw(72500)},
+        {"amount deleted meanwhile", false, Currency(), true, "7.25", fourDecimals},
+        {"rate untouched", true, Currency(), false, nullptr, fourDecimals},
+        {"rate set elsewhere", true, Currency::fromUnits(40), false, nullptr, Currency::fromUnits(40)},
+        {"rate typed over elsewhere", true, Currency::fromUnits(40), false, "30", Currency::fromUnits(30)},
+        {"rate deleted meanwhile", true, Currency(), true, "30", fourDecimals},
+    };
+    QWidget list;
+    for (const Row& row : rows) {
+        std::shared_ptr<Session> s;
+        if (row.rate) {
+            s = newSession(project, 3600);
+            s->SetRate(fourDecimals);
+        } else {
+            s = project->AddExpense(Date::now(), 0, QStringLiteral("bus"), travel, fourDecimals, Currency(),
+                                    QString(), true, false, nullptr, false, QString(), true);
+        }
+        ASSERT_TRUE(s) << row.what;
+        flush();
+        QPointer<QWidget> dialog;
+        QLineEdit* field = nullptr;
+        std::function<void()> ok;
+        if (row.rate) {
+            auto* d = new AdjustRate_w(&list);
+            d->Init(s);
+            dialog = d;
+            field = d->Rate_f;
+            ok = [d] { d->pbOK_Action(); };
+        } else {
+            auto* d = new AdjustMoney_w(&list);
+            d->Init(s);
+            dialog = d;
+            field = d->Total_f;
+            ok = [d] { d->pbOK_Action(); };
+        }
+        if (row.elsewhere != Currency()) {
+            if (row.rate)
+                s->SetRate(row.elsewhere);
+            else
+                s->SetMoney(row.elsewhere);
+        }
+        if (row.deleteMeanwhile)
+            s->Delete(true, nullptr, true, false);
+        flush();
+        clearRecorders();
+        if (row.typed)
+            field->setText(QString::fromLatin1(row.typed));
+        ok();
+        settle();
+        flush();
+        EXPECT_EQ(row.rate ? s->Rate() : s->GetMoney(true, true), row.expected) << row.what;
+        if (row.deleteMeanwhile || !row.typed)
+            EXPECT_TRUE(onBus.posted.isEmpty()) << row.what;
+        EXPECT_TRUE(dialog.isNull()) << row.what;
+        delete dialog.data();
+    }
+}

@@ -142,6 +142,40 @@ TEST_F(PopUpWindowTest, ReturnChoosesTheRowItStandsFor) {
     EXPECT_EQ(p->CurrentValueIndex, 1);
 }
 
+// Two rows whose texts differ only in letter case (the records "Design" and
+// "design"): typing one of them whole highlights that row, so Return takes
+// the record typed, not its twin listed first; a text no row has exactly
+// highlights the first row it begins.
+TEST_F(PopUpWindowTest, TypingACaseTwinsNameWholeHighlightsThatRow) {
+    const struct {
+        const char* typed;
+        int highlighted;
+        int chosenTag;
+    } rows[] = {
+        {"design", 1, 2},
+        {"Design", 0, 1},
+        {"DESIGN", 0, 1},
+        {"des", 0, 1},
+    };
+    for (const auto& row : rows) {
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->AlphaSort = false;
+        p->AddMenuItem("Design", QPixmap(), false, 1, false);
+        p->AddMenuItem("design", QPixmap(), false, 2, false);
+        p->AddMenuItem("Other", QPixmap(), false, 3, false);
+        int highlighted = -2;
+        host.whileOpen([&](PopUpWindow* w) {
+            press(w, QString::fromLatin1(row.typed));
+            highlighted = w->ListIndex();
+            press(w, QString(QChar(kReturn)));
+        });
+        EXPECT_EQ(highlighted, row.highlighted) << row.typed;
+        ASSERT_EQ(host.single.size(), 1u) << row.typed;
+        EXPECT_EQ(host.single[0]->Tag.toInt(), row.chosenTag) << row.typed;
+    }
+}
+
 TEST_F(PopUpWindowTest, CheckBoxZoneEdges) {
     const struct {
         int x, y, height;

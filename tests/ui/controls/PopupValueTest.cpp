@@ -185,6 +185,21 @@ TEST_F(PopupValueTest, ValueTableAfterEachCall) {
              p->AddMenuItem("Yesterday", QPixmap(), false, QVariant(), false);
              p->SetCurrentSelection("Yesterday");
          }, 2, "", "All Dates", "Yesterday", true},
+        // Two records whose names differ only in letter case: the name
+        // given is the row of exactly that name, wherever its twin stands.
+        {"case twins, the second named", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             for (const char* t : {"Design", "design", "Today"})
+                 p->AddMenuItem(t, QPixmap(), false, QVariant(), false);
+             p->SetCurrentSelection("design");
+         }, 1, "", "All Dates", "design", true},
+        {"case twins, one shown, then its twin named", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             for (const char* t : {"design", "Design", "Today"})
+                 p->AddMenuItem(t, QPixmap(), false, QVariant(), false);
+             p->SetCurrentSelection("design");
+             p->SetCurrentSelection("Design");
+         }, 1, "", "All Dates", "Design", true},
         {"clear selection", [](ccCustomPopup* p) { p->ClearSelection(); }, -1, "", "All Dates", "", true},
         {"reset", [](ccCustomPopup* p) { p->Reset(); }, -1, "", "All Dates", "All Dates", false},
         {"clear menu values", [](ccCustomPopup* p) { p->ClearMenuValues(); }, 1, "", "All Dates", "Yesterday",

@@ -69,6 +69,34 @@ TEST_F(DateTextFieldTest, TypedTexts) {
     EXPECT_FALSE(field->GetDate().has_value());
 }
 
+// A date typed without its year is a day of work near today: in the first
+// days of January "Dec 31" is the day before yesterday, not a day eleven
+// months ahead. A date of the current year up to half a year ahead stays in
+// it, and a year typed is always the year meant.
+TEST_F(DateTextFieldTest, ADateWithoutItsYearNearTheNewYearIsTheDayMeant) {
+    struct Row {
+        int clockYear, clockMonth, clockDay;
+        const char* typed;
+        const char* date;
+    };
+    const Row rows[] = {
+        {2027, 1, 2, "Dec 31", "2026-12-31 00:00:00"},
+        {2027, 1, 2, "Thursday Dec 31", "2026-12-31 00:00:00"},
+        {2027, 1, 2, "Aug 1", "2026-08-01 00:00:00"},
+        {2027, 1, 2, "Jan 5", "2027-01-05 00:00:00"},
+        {2027, 1, 2, "Jun 30", "2027-06-30 00:00:00"},
+        {2027, 1, 2, "Dec 31 2027", "2027-12-31 00:00:00"},
+        {2026, 12, 30, "Jan 5", "2026-01-05 00:00:00"},
+        {2026, 12, 30, "Dec 29", "2026-12-29 00:00:00"},
+    };
+    for (const Row& row : rows) {
+        clock->setNow(msecs(row.clockYear, row.clockMonth, row.clockDay, 0, 20, 0));
+        field->SetDate(Date::fromFields(2026, 6, 1, 8, 0, 0, 0));
+        field->setText(QString::fromLatin1(row.typed));
+        EXPECT_EQ(when(field->GetDate()).toStdString(), row.date) << row.typed << " on " << row.clockDay;
+    }
+}
+
 TEST_F(DateTextFieldTest, DayAndMonthStepsWithRollOver) {
     struct Row {
         int year, month, day;

@@ -354,3 +354,41 @@ TEST_F(StartEndTimeFieldTest, TabIsConsumedAndParsesNothingEscapeOutsideAddMarks
     EXPECT_FALSE(field->KeyDown(27, Qt::NoModifier));
     EXPECT_TRUE(field->CurrentEditsWaitingParsing);
 }
+
+// While the field has the focus, another window (or a sync) changes the
+// session; the user then edits one end of the range shown before that
+// change. The end the user left as shown takes the session's new time; an end
+// both changed takes what the user typed, the later change.
+TEST_F(StartEndTimeFieldTest, AChangeMadeElsewhereWhileFocusedStandsWhereTheUserTypedNothing) {
+    struct Row {
+        const char* what;
+        int startH, startM, endH, endM;  // the session after the change elsewhere
+        const char* typed;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"end elsewhere, start typed", 9, 0, 11, 0, "9:15-10:30", "15 09:15-15 11:00"},
+        {"start elsewhere, end typed", 8, 30, 10, 30, "9:00-12:00", "15 08:30-15 12:00"},
+        {"start both", 8, 30, 10, 30, "9:45-10:30", "15 09:45-15 10:30"},
+        {"end both", 9, 0, 11, 0, "9:00-12:15", "15 09:00-15 12:15"},
+        {"both elsewhere, start typed", 8, 45, 11, 15, "9:30-10:30", "15 09:30-15 11:15"},
+    };
+    showActive();
+    for (const Row& row : rows) {
+        auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+        field->SetSession(s);
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field->GotFocus; })) << row.what;
+        ASSERT_EQ(field->text(), QStringLiteral("09:00-10:30")) << row.what;
+
+        s->SetDate(Date::fromFields(2026, 12, 15, row.startH, row.startM, 0, 0));
+        s->SetEndTime(Date::fromFields(2026, 12, 15, row.endH, row.endM, 0, 0));
+        deliver(s);
+        ASSERT_EQ(field->text(), QStringLiteral("09:00-10:30")) << row.what;
+
+        typeAndParse(QString::fromLatin1(row.typed));
+        EXPECT_EQ(span(s).toStdString(), row.expected) << row.what;
+        field->clearFocus();
+        field->SetSession(nullptr);
+    }
+}
