@@ -11,6 +11,7 @@
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -424,11 +425,35 @@ void AddEditProjectTeam::AddEmployees() {
             endRefused();
             return;
         }
+        // A project deleted or merged while the window was open (or while the
+        // save waited for the cycle) is not shared: a deleted one would come
+        // back as a team's project, and the team shown is the merged
+        // project's, not the one its sessions went into.
+        QList<std::shared_ptr<Project>> projects;
+        for (const auto& p : theProjects) {
+            const std::shared_ptr<Project> now = LiveRecord::Of(p);
+            if (now == p) {
+                projects << p;
+            } else if (!now) {
+                message(p->Name() + QStringLiteral(" was deleted while its team was open, so its team was not "
+                                                   "changed."));
+            } else {
+                message(p->Name() + QStringLiteral(" was merged into ") + now->Name() +
+                        QStringLiteral(" while its team was open, so no team was changed. Please share ") +
+                        now->Name() + QStringLiteral(" from its own team window."));
+            }
+        }
+        if (projects.isEmpty()) {
+            dr->PauseSyncing = pauseBefore;
+            paused = false;
+            endRefused();
+            return;
+        }
         if (GetMD5Hash() != savedHash)
-            for (const auto& p : theProjects)
+            for (const auto& p : projects)
                 AddEmployeesToProject(p, teamText);
         for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r)
-            for (const auto& p : theProjects)
+            for (const auto& p : projects)
                 if (p && p->AllowedToSeeMoney)
                     AddEmployeeRate(p, ccAddEditTeam1->Email(r).toLower(), ccAddEditTeam1->Rate(r));
         if (app && app->ChangeKeeper)
