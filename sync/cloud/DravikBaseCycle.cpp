@@ -107,7 +107,14 @@ void DravikBase::SyncNow() {
     };
     try {
         if (SyncThreadRunning()) {
-            mSyncProcessRunTime = (nowMicros() - mSyncProcessStartTime) / 1000000;
+            const int64_t now = nowMicros();
+            // A start that lies ahead of now means the clock was set back
+            // since: the run is counted again from here, so that a helper
+            // that hangs is still ended after the stall limit rather than
+            // once the clock has caught up with its start.
+            if (now < mSyncProcessStartTime)
+                mSyncProcessStartTime = now;
+            mSyncProcessRunTime = (now - mSyncProcessStartTime) / 1000000;
             if (mSyncProcessRunTime > StallLimitSeconds) {
                 const int64_t ran = mSyncProcessRunTime;
                 mSyncProcessStartTime = nowMicros();
