@@ -25,8 +25,11 @@ bool onMainThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
+// How long a cycle has run is measured on the steady clock: a wall clock set
+// back while the helper hangs would keep it from being ended until the clock
+// caught up, and one set forward would end a helper that works.
 int64_t nowMicros() {
-    return Clock::current()->nowMSecsSinceEpoch() * 1000;
+    return Clock::current()->steadyMSecs() * 1000;
 }
 
 void syncLogAppend(const QString& text) {
@@ -107,14 +110,7 @@ void DravikBase::SyncNow() {
     };
     try {
         if (SyncThreadRunning()) {
-            const int64_t now = nowMicros();
-            // A start that lies ahead of now means the clock was set back
-            // since: the run is counted again from here, so that a helper
-            // that hangs is still ended after the stall limit rather than
-            // once the clock has caught up with its start.
-            if (now < mSyncProcessStartTime)
-                mSyncProcessStartTime = now;
-            mSyncProcessRunTime = (now - mSyncProcessStartTime) / 1000000;
+            mSyncProcessRunTime = (nowMicros() - mSyncProcessStartTime) / 1000000;
             if (mSyncProcessRunTime > StallLimitSeconds) {
                 const int64_t ran = mSyncProcessRunTime;
                 mSyncProcessStartTime = nowMicros();

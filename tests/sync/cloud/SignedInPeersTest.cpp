@@ -374,9 +374,8 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
          }},
         {"a server stall while the clock is set back a day", false,
          [&] {
-             // The run time counts again from the moment the clock was seen
-             // set back: a helper that hangs meanwhile is still ended once
-             // the stall limit has passed, not a day later.
+             // A helper that hangs while the clock is set back by hand is
+             // still ended once the stall limit has passed, not a day later.
              const auto stalls = [&] {
                  return QJsonDocument::fromJson(server.request("/admin/state"))["stalls"].toInt(-1);
              };
@@ -385,7 +384,7 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
              dravik->SyncNow();
              ASSERT_TRUE(dravik->SyncThreadRunning());
              ASSERT_TRUE(waitUntil([&] { return stalls() == stalledBefore + 1; }, 15000));
-             advance(-86400);
+             clock->setNow(clock->nowMSecsSinceEpoch() - 86400 * 1000LL);
              dravik->SyncNow();
              EXPECT_TRUE(dravik->SyncThreadRunning()) << "a clock set back is no stall";
              advance(dravik->StallLimitSeconds + 1);
