@@ -425,6 +425,56 @@ TEST_F(TeamWindow, AProjectGoneWhileTheWindowIsOpenIsNotShared) {
     }
 }
 
+// A sync brings a change of the team while the window is open (another
+// device of the owner, or a member who may see the team): the save keeps
+// both changes where they differ and this window's where they meet, instead
+// of replacing the team by the rows it read when it opened.
+TEST_F(TeamWindow, TeamChangesMadeElsewhereWhileTheWindowIsOpenStand) {
+    struct Row {
+        const char* name;
+        const char* elsewhere;  // SQL on the project's (%1) team rows, as the sync leaves them
+        std::function<void(TeamWindow&)> here;
+        QStringList expected;  // "email|others|rates|rate"
+    };
+    const auto addBo = [](TeamWindow& t) { t.team().txtEmailAddress->setText("bo@example.org"); };
+    const Row table[] = {
+        {"a member added elsewhere, another here",
+         "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate) "
+         "VALUES ('%1', 'cy@example.org', 9, '1', '0', NULL)",
+         addBo,
+         {"ann@example.org|1|1|-", "bo@example.org|1|1|-", "cy@example.org|1|0|-", "dan@example.org|1|1|2500"}},
+        {"a member removed elsewhere, another added here", "DELETE FROM proj2emp WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         addBo, {"ann@example.org|1|1|-", "bo@example.org|1|1|-"}},
+        {"different permissions of one member",
+         "UPDATE proj2emp SET allowed_to_see_others = '0' WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         [](TeamWindow& t) { t.team().SetChecked(t.team().FindRow("dan@example.org"), Team::kSeeRates, false); },
+         {"ann@example.org|1|1|-", "dan@example.org|0|0|2500"}},
+        {"a rate changed elsewhere, a member added here", "UPDATE proj2emp SET rate = '3000' WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         addBo, {"ann@example.org|1|1|-", "bo@example.org|1|1|-", "dan@example.org|1|1|3000"}},
+        {"the same rate changed on both sides: this save's",
+         "UPDATE proj2emp SET rate = '3000' WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         [](TeamWindow& t) { t.team().SetRate(t.team().FindRow("dan@example.org"), "$40"); },
+         {"ann@example.org|1|1|-", "dan@example.org|1|1|4000"}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        auto vega = newProject(QString::fromLatin1(r.name).left(20));
+        shareRows(vega, 9, {{"ann@example.org", 1, 1, ""}, {"dan@example.org", 1, 1, "2500"}});
+        open({vega});
+        r.here(*this);
+        peek->exec(QString::fromLatin1(r.elsewhere).arg(vega->UID()));
+        window->pbOk->click();
+        EXPECT_TRUE(window->Saved);
+        QStringList got;
+        for (QString row : rows(vega)) {
+            QStringList fields = row.split('|');
+            fields.removeAt(1);  // the group the service gave
+            got << fields.join('|');
+        }
+        EXPECT_EQ(got.join("  ").toStdString(), r.expected.join("  ").toStdString());
+    }
+}
+
 TEST_F(TeamWindow, FailedRowWriteKeepsTheOldTeam) {
     auto apollo = newProject("Apollo");
     shareRows(apollo, 5, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 0, ""}});
