@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -41,6 +42,15 @@ private:
 
 App* app() {
     return App::instance();
+}
+
+// Seconds from the last successful read to now. A last read that lies ahead
+// of now (the clock was set back since) is long ago: waiting for the clock to
+// reach it again would keep the copy from reading for as long as it was set
+// back.
+int64_t secondsSince(const QDateTime& last, const QDateTime& now) {
+    const int64_t elapsed = last.secsTo(now);
+    return elapsed < 0 ? std::numeric_limits<int64_t>::max() : elapsed;
 }
 
 }  // namespace
@@ -328,7 +338,7 @@ void CloudChangeWatcher::TimerAction() {
         int64_t limit = 0;
         {
             QMutexLocker lock(&mLock);
-            elapsed = mLastSuccessfulRead.secsTo(now);
+            elapsed = secondsSince(mLastSuccessfulRead, now);
             limit = mReadFrequencyInactive;
         }
         if (elapsed > limit) {
@@ -454,7 +464,7 @@ void CloudChangeWatcher::ReadFromAWS() {
                 ++mFailures;
             }
             failures = mFailures;
-            elapsed = mLastSuccessfulRead.secsTo(now);
+            elapsed = secondsSince(mLastSuccessfulRead, now);
         }
         const int64_t limit = int64_t(std::trunc(5 * property(QStringLiteral("k_Sync_Frequency_Secs"))));
         if (failures > 3 && elapsed > limit) {

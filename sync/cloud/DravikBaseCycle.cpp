@@ -25,8 +25,11 @@ bool onMainThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
+// How long a cycle has run is measured on the steady clock: a wall clock set
+// back while the helper hangs would keep it from being ended until the clock
+// caught up, and one set forward would end a helper that works.
 int64_t nowMicros() {
-    return Clock::current()->nowMSecsSinceEpoch() * 1000;
+    return Clock::current()->steadyMSecs() * 1000;
 }
 
 void syncLogAppend(const QString& text) {

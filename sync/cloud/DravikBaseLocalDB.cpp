@@ -64,6 +64,12 @@ bool DravikBase::OpenDBForUser(const QString& userName, const QString& password,
     }
     if (!PrepareLocalDB())
         return false;
+    // Rows a failed cycle committed that the records never took are still
+    // marked in the database after a quit: the first gathering of this run
+    // takes every row, as it would have in the run that failed.
+    const DBResult unseen = DB.exec(QStringLiteral("SELECT 1 FROM synced_rows WHERE seen IS NOT NULL LIMIT 1"));
+    if (unseen.ok() && !unseen.rows.empty())
+        ReSyncFlag = true;
     QMutexLocker lock(&mCredentialLock);
     mCurrentUserName = userName;
     // The team queries find the signed-in member by this address.

@@ -11,6 +11,7 @@
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -176,6 +177,12 @@ void AddEditProjectTeam::Event_Open() {
         header += QStringLiteral(" and more...");
     ccAddEditTeam1->lHeader->setText(header);
     savedHash = GetMD5Hash();
+    ListAtOpen.clear();
+    for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r)
+        ListAtOpen.insert(ccAddEditTeam1->Email(r).trimmed().toLower(),
+                          {ccAddEditTeam1->Checked(r, ccAddEditTeam::kMember),
+                           ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeTeam),
+                           ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeRates), ccAddEditTeam1->Rate(r)});
     if (TeamUnreadable) {
         // A save now would replace the team by what little could be read.
         pbOk->setEnabled(false);
@@ -264,6 +271,7 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
                            3);
             return;
         }
+        RowsAtOpen.insert(project->UID(), rows);
         bool showRates = true;
         for (const auto& r : rows)
             if (r.email.trimmed().toLower() == me) {
@@ -408,8 +416,6 @@ void AddEditProjectTeam::AddEmployees() {
             endRefused();
             return;
         }
-        GetMD5Hash();
-        const QString teamText = TeamText();
         // A pause set by someone else (a sign-out, the server's refusal)
         // outlives the save.
         pauseBefore = dr->PauseSyncing.exchange(true);
@@ -424,11 +430,38 @@ void AddEditProjectTeam::AddEmployees() {
             endRefused();
             return;
         }
-        if (GetMD5Hash() != savedHash)
-            for (const auto& p : theProjects)
+        // A project deleted or merged while the window was open (or while the
+        // save waited for the cycle) is not shared: a deleted one would come
+        // back as a team's project, and the team shown is the merged
+        // project's, not the one its sessions went into.
+        QList<std::shared_ptr<Project>> projects;
+        for (const auto& p : theProjects) {
+            const std::shared_ptr<Project> now = LiveRecord::Of(p);
+            if (now == p) {
+                projects << p;
+            } else if (!now) {
+                message(p->Name() + QStringLiteral(" was deleted while its team was open, so its team was not "
+                                                   "changed."));
+            } else {
+                message(p->Name() + QStringLiteral(" was merged into ") + now->Name() +
+                        QStringLiteral(" while its team was open, so no team was changed. Please share ") +
+                        now->Name() + QStringLiteral(" from its own team window."));
+            }
+        }
+        if (projects.isEmpty()) {
+            dr->PauseSyncing = pauseBefore;
+            paused = false;
+            endRefused();
+            return;
+        }
+        TakeTeamChangesMadeElsewhere(projects);
+        const bool teamChanged = GetMD5Hash() != savedHash;
+        const QString teamText = TeamText();
+        if (teamChanged)
+            for (const auto& p : projects)
                 AddEmployeesToProject(p, teamText);
         for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r)
-            for (const auto& p : theProjects)
+            for (const auto& p : projects)
                 if (p && p->AllowedToSeeMoney)
                     AddEmployeeRate(p, ccAddEditTeam1->Email(r).toLower(), ccAddEditTeam1->Rate(r));
         if (app && app->ChangeKeeper)
@@ -460,6 +493,73 @@ void AddEditProjectTeam::AddEmployees() {
         lSharing->hide();
         if (paused && dr)
             dr->PauseSyncing = pauseBefore;
+    }
+}
+
+void AddEditProjectTeam::TakeTeamChangesMadeElsewhere(const QList<std::shared_ptr<Project>>& projects) {
+    DravikBase* dr = dravik();
+    if (!dr)
+        return;
+    ccAddEditTeam* team = ccAddEditTeam1;
+    const auto byAddress = [](const std::vector<RecordsCloud::TeamRow>& rows) {
+        QHash<QString, RecordsCloud::TeamRow> out;
+        for (const auto& r : rows)
+            out.insert(r.email.trimmed().toLower(), r);
+        return out;
+    };
+    const auto rateText = [](const std::optional<QString>& stored) {
+        Currency rate;
+        if (Currency::parseCents(stored.value_or(QString()), &rate) && rate >= Currency())
+            return Number::Shared().FormatMoneyPlain(rate, true);
+        return QString();
+    };
+    for (const auto& p : projects) {
+        const auto opened = RowsAtOpen.constFind(p->UID());
+        if (opened == RowsAtOpen.constEnd())
+            continue;
+        bool failed = false;
+        const std::vector<RecordsCloud::TeamRow> current = dr->GetEmailsForProject(p->UID(), &failed);
+        if (failed)
+            continue;
+        const QHash<QString, RecordsCloud::TeamRow> before = byAddress(*opened);
+        const QHash<QString, RecordsCloud::TeamRow> now = byAddress(current);
+        QStringList addresses = before.keys();
+        for (const QString& a : now.keys())
+            if (!before.contains(a))
+                addresses << a;
+        for (const QString& address : addresses) {
+            const auto o = before.constFind(address);
+            const auto n = now.constFind(address);
+            const ListRow atOpen = ListAtOpen.value(address);
+            int row = team->FindRow(address);
+            const bool wasMember = o != before.constEnd();
+            const bool isMember = n != now.constEnd();
+            if (wasMember != isMember) {
+                const bool listedNow = row >= 0 && team->Checked(row, ccAddEditTeam::kMember);
+                if (listedNow != atOpen.member)
+                    continue;  // the user added or removed the member too: theirs stands
+                if (!isMember) {
+                    team->SetChecked(row, ccAddEditTeam::kMember, false);
+                    continue;
+                }
+                if (row < 0)
+                    row = team->AddRow(n->email.trimmed());
+                team->SetChecked(row, ccAddEditTeam::kMember, true);
+                team->SetChecked(row, ccAddEditTeam::kSeeTeam, n->seeOthers);
+                team->SetChecked(row, ccAddEditTeam::kSeeRates, n->seeRates);
+                if (team->UserAllowedToSeeRates)
+                    team->SetRate(row, rateText(n->rate));
+                continue;
+            }
+            if (!isMember || row < 0)
+                continue;
+            if (o->seeOthers != n->seeOthers && team->Checked(row, ccAddEditTeam::kSeeTeam) == atOpen.seeTeam)
+                team->SetChecked(row, ccAddEditTeam::kSeeTeam, n->seeOthers);
+            if (o->seeRates != n->seeRates && team->Checked(row, ccAddEditTeam::kSeeRates) == atOpen.seeRates)
+                team->SetChecked(row, ccAddEditTeam::kSeeRates, n->seeRates);
+            if (team->UserAllowedToSeeRates && o->rate != n->rate && team->Rate(row) == atOpen.rate)
+                team->SetRate(row, rateText(n->rate));
+        }
     }
 }
 

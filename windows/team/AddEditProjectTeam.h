@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/RecordsCloud.h"
 #include "ui/controls/BWWindow.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -65,6 +67,21 @@ public:
     // The member table: the e-mail cell text (as it stands) and its entry
     // "address-lower-case:1:0", in the list's order.
     QList<QPair<QString, QString>> d;
+    // What the window opened on: each project's team rows (by UID), and the
+    // list's rows as they stood then (by lower-case address). A save merges
+    // the changes a sync brought meanwhile with the user's from these.
+    struct ListRow {
+        bool member = false;
+        bool seeTeam = false;
+        bool seeRates = false;
+        QString rate;
+    };
+    QHash<QString, std::vector<RecordsCloud::TeamRow>> RowsAtOpen;
+    QHash<QString, ListRow> ListAtOpen;
+    // Takes into the list what changed in the projects' team rows since the
+    // window opened, field by field, where the user left the list's field as
+    // it was: a member added or removed elsewhere, a permission or a rate.
+    void TakeTeamChangesMadeElsewhere(const QList<std::shared_ptr<Project>>& projects);
     // True when the team rows could not be read while the window opened:
     // nothing of the team may be changed then.
     bool TeamUnreadable = false;

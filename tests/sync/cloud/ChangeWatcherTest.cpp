@@ -181,6 +181,59 @@ TEST_F(ChangeWatcher, AMissingObjectForcesASyncPastTheFailureLimit) {
     EXPECT_EQ(controller->syncNows, syncs + 1);
 }
 
+// The clock set back (by hand, or corrected by the network) while a copy
+// waits: a last read that lies ahead of now is long ago, not a read still to
+// come. Otherwise an idle copy never looks for its team's changes, and an
+// unreachable store never gives way to a sync, until the clock catches up.
+TEST_F(ChangeWatcher, AClockSetBackPutsOffNoRead) {
+    // The store has no object yet: past the third failure a sync is forced
+    // once the limit (54 s here) has passed since the last good read.
+    controller->setProperty("k_Sync_Frequency_Secs", "10.9");
+    struct Failing {
+        const char* what;
+        int clockMoves;  // seconds, after the last successful read
+        int syncs;
+    } failingCases[] = {
+        {"a day back", -86400, 1},
+        {"ten seconds on", 10, 0},
+        {"a minute on", 60, 1},
+    };
+    for (const auto& c : failingCases) {
+        SCOPED_TRACE(c.what);
+        w->WakeUpFromSleep();
+        world.advance(c.clockMoves);
+        const int syncs = controller->syncNows;
+        for (int i = 0; i < 4; ++i)
+            readOffMain();
+        EXPECT_EQ(w->HowManyTimesFailedToContactAWS(), 4);
+        EXPECT_EQ(controller->syncNows - syncs, c.syncs);
+    }
+
+    // An idle copy reads once the inactive period (an hour) has passed.
+    put(1042, "5,t");
+    world.setPref("5,t");
+    struct Case {
+        const char* what;
+        int clockMoves;
+        bool reads;
+    } idleCases[] = {
+        {"a day back", -86400, true},
+        {"a minute back", -60, true},
+        {"a minute on", 60, false},
+        {"an hour and a second on", 3601, true},
+    };
+    world.front = false;
+    for (const auto& c : idleCases) {
+        SCOPED_TRACE(c.what);
+        w->WakeUpFromSleep();
+        world.advance(c.clockMoves);
+        const int before = requests();
+        w->TimerAction();
+        ASSERT_TRUE(waitWorkers());
+        EXPECT_EQ(requests() > before, c.reads);
+    }
+}
+
 TEST_F(ChangeWatcher, FirstReadsAndTheStartUpSync) {
     struct Case {
         const char* what;

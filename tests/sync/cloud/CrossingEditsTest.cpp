@@ -554,7 +554,8 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
 // The helper commits the other copy's row and then the cycle fails (the
 // helper ends with a failure, or is killed): the records never took the
 // row, yet Ann's next edit writes only what she changed, and the next good
-// cycle merges the row into her session, so neither change is lost.
+// cycle merges the row into her session, so neither change is lost; also
+// when the program quits between the failed cycle and the next.
 TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
     if (qEnvironmentVariableIsSet(kPeerVariable))
         GTEST_SKIP();
@@ -597,8 +598,11 @@ TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
         const char* wantDB;      // Ann's database after her edit, before a good cycle
         const char* want;        // both copies after it
         bool logged;             // the other copy's length dropped, in the sync log
+        bool restarted = false;  // the program quits after the failed cycle and starts again
     } rows[] = {
         {"status 1, Ann's notes", false, "notes", "mine|1800", "mine|1800", false},
+        {"status 1, a quit and a start, Ann's notes", false, "notes", "mine|1800", "mine|1800", false, true},
+        {"killed, a quit and a start, no edit", true, "", "base|1800", "base|1800", false, true},
         {"killed, Ann's notes", true, "notes", "mine|1800", "mine|1800", false},
         {"status 1, Ann's later length", false, "length", "base|1800", "base|1200", true},
         {"killed, Ann's later length", true, "length", "base|1800", "base|1200", true},
@@ -632,10 +636,17 @@ TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
         ASSERT_EQ(dbRow(s->GetUID()), "base|1800") << "the helper committed the row";
         ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 600) << "the records have not taken it";
 
+        if (r.restarted) {
+            // A new run of the program knows nothing of the failed cycle but
+            // what its local database holds.
+            dravik->DB.close();
+            dravik->ReSyncFlag = false;
+            ASSERT_TRUE(dravik->OpenDBForUser(user.name, user.password, user.id));
+        }
         at(t + 200);
         if (QLatin1String(r.annChanges) == QLatin1String("notes"))
             s->SetComment("mine");
-        else
+        else if (QLatin1String(r.annChanges) == QLatin1String("length"))
             s->SetDurationNotIncludingRunningTimer(1200);
         flush();
         EXPECT_EQ(dbRow(s->GetUID()).toStdString(), r.wantDB) << "Ann's edit writes only what she changed";

@@ -372,6 +372,27 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
              EXPECT_TRUE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
              EXPECT_LT(took.elapsed(), 25000);
          }},
+        {"a server stall while the clock is set back a day", false,
+         [&] {
+             // A helper that hangs while the clock is set back by hand is
+             // still ended once the stall limit has passed, not a day later.
+             const auto stalls = [&] {
+                 return QJsonDocument::fromJson(server.request("/admin/state"))["stalls"].toInt(-1);
+             };
+             const int stalledBefore = stalls();
+             server.request("/admin/fault", "{\"stall\": 30}");
+             dravik->SyncNow();
+             ASSERT_TRUE(dravik->SyncThreadRunning());
+             ASSERT_TRUE(waitUntil([&] { return stalls() == stalledBefore + 1; }, 15000));
+             clock->setNow(clock->nowMSecsSinceEpoch() - 86400 * 1000LL);
+             dravik->SyncNow();
+             EXPECT_TRUE(dravik->SyncThreadRunning()) << "a clock set back is no stall";
+             advance(dravik->StallLimitSeconds + 1);
+             dravik->SyncNow();
+             ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 15000));
+             flush();
+             EXPECT_TRUE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+         }},
         {"another process holding A's database write lock for 15 s", false,
          [&] {
              holder.setProgram(QStringLiteral("python3"));

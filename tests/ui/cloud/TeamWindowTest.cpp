@@ -366,6 +366,115 @@ TEST_F(TeamWindow, SaveRefusals) {
     }
 }
 
+// The project the window was opened on goes away while it is open (or while
+// its save waits for a running cycle): a save must not share a deleted
+// project, nor write the team onto a project merged into another, whose
+// sessions and team now live under the project it went into.
+TEST_F(TeamWindow, AProjectGoneWhileTheWindowIsOpenIsNotShared) {
+    struct Row {
+        const char* name;
+        std::function<void(TeamWindow&, const std::shared_ptr<Project>&)> meanwhile;
+        QString message;  // empty: the save goes ahead
+    };
+    const Row table[] = {
+        {"deleted", [](TeamWindow& t, const std::shared_ptr<Project>& p) { t.app->ProjectKeeper->Delete(p); },
+         "Hermes was deleted while its team was open, so its team was not changed."},
+        {"merged once",
+         [](TeamWindow& t, const std::shared_ptr<Project>& p) {
+             t.app->ProjectKeeper->MergeProjects(t.newProject("Gemini"), p);
+         },
+         "Hermes was merged into Gemini while its team was open, so no team was changed. Please share Gemini "
+         "from its own team window."},
+        {"merged twice",
+         [](TeamWindow& t, const std::shared_ptr<Project>& p) {
+             auto gemini = t.newProject("Gemini");
+             t.app->ProjectKeeper->MergeProjects(gemini, p);
+             t.app->ProjectKeeper->MergeProjects(t.newProject("Mercury"), gemini);
+         },
+         "Hermes was merged into Mercury while its team was open, so no team was changed. Please share Mercury "
+         "from its own team window."},
+        {"renamed in letter case",
+         [](TeamWindow& t, const std::shared_ptr<Project>& p) { t.app->ProjectKeeper->RenameProject(p, "HERMES"); },
+         ""},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        auto hermes = newProject("Hermes");
+        shareRows(hermes, 9, {{"ann@example.org", 1, 1, ""}});
+        const qsizetype requests = linkRequests().size();
+        open({hermes});
+        team().txtEmailAddress->setText("bo@example.org");
+        r.meanwhile(*this, hermes);
+        dialogs.asked.clear();
+        window->pbOk->click();
+        if (r.message.isEmpty()) {
+            EXPECT_TRUE(window->Saved);
+            EXPECT_EQ(linkRequests().size(), requests + 1);
+            const QString g = QString::number(hermes->Group_id());
+            EXPECT_EQ(rows(hermes), QStringList({"ann@example.org|" + g + "|1|1|-", "bo@example.org|" + g + "|1|1|-"}));
+            continue;
+        }
+        EXPECT_EQ(lastAsked(), r.message);
+        EXPECT_EQ(linkRequests().size(), requests) << "no group asked for";
+        EXPECT_EQ(rows(hermes), QStringList({"ann@example.org|9|1|1|-"})) << "the old rows untouched";
+        EXPECT_EQ(peek->one("SELECT count(*) FROM proj2emp WHERE email = 'bo@example.org'"), "0");
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            if (p != hermes)
+                EXPECT_EQ(p->Group_id(), 0) << p->Name().toStdString() << " shared by the window";
+        EXPECT_TRUE(window->pbOk->isEnabled() || !window->isVisible());
+    }
+}
+
+// A sync brings a change of the team while the window is open (another
+// device of the owner, or a member who may see the team): the save keeps
+// both changes where they differ and this window's where they meet, instead
+// of replacing the team by the rows it read when it opened.
+TEST_F(TeamWindow, TeamChangesMadeElsewhereWhileTheWindowIsOpenStand) {
+    struct Row {
+        const char* name;
+        const char* elsewhere;  // SQL on the project's (%1) team rows, as the sync leaves them
+        std::function<void(TeamWindow&)> here;
+        QStringList expected;  // "email|others|rates|rate"
+    };
+    const auto addBo = [](TeamWindow& t) { t.team().txtEmailAddress->setText("bo@example.org"); };
+    const Row table[] = {
+        {"a member added elsewhere, another here",
+         "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate) "
+         "VALUES ('%1', 'cy@example.org', 9, '1', '0', NULL)",
+         addBo,
+         {"ann@example.org|1|1|-", "bo@example.org|1|1|-", "cy@example.org|1|0|-", "dan@example.org|1|1|2500"}},
+        {"a member removed elsewhere, another added here", "DELETE FROM proj2emp WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         addBo, {"ann@example.org|1|1|-", "bo@example.org|1|1|-"}},
+        {"different permissions of one member",
+         "UPDATE proj2emp SET allowed_to_see_others = '0' WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         [](TeamWindow& t) { t.team().SetChecked(t.team().FindRow("dan@example.org"), Team::kSeeRates, false); },
+         {"ann@example.org|1|1|-", "dan@example.org|0|0|2500"}},
+        {"a rate changed elsewhere, a member added here", "UPDATE proj2emp SET rate = '3000' WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         addBo, {"ann@example.org|1|1|-", "bo@example.org|1|1|-", "dan@example.org|1|1|3000"}},
+        {"the same rate changed on both sides: this save's",
+         "UPDATE proj2emp SET rate = '3000' WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         [](TeamWindow& t) { t.team().SetRate(t.team().FindRow("dan@example.org"), "$40"); },
+         {"ann@example.org|1|1|-", "dan@example.org|1|1|4000"}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        auto vega = newProject(QString::fromLatin1(r.name).left(20));
+        shareRows(vega, 9, {{"ann@example.org", 1, 1, ""}, {"dan@example.org", 1, 1, "2500"}});
+        open({vega});
+        r.here(*this);
+        peek->exec(QString::fromLatin1(r.elsewhere).arg(vega->UID()));
+        window->pbOk->click();
+        EXPECT_TRUE(window->Saved);
+        QStringList got;
+        for (QString row : rows(vega)) {
+            QStringList fields = row.split('|');
+            fields.removeAt(1);  // the group the service gave
+            got << fields.join('|');
+        }
+        EXPECT_EQ(got.join("  ").toStdString(), r.expected.join("  ").toStdString());
+    }
+}
+
 TEST_F(TeamWindow, FailedRowWriteKeepsTheOldTeam) {
     auto apollo = newProject("Apollo");
     shareRows(apollo, 5, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 0, ""}});
