@@ -278,16 +278,6 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         const char* what;
     };
     const Known known[] = {
-        // A record's long name in a popup or label that neither widens nor
-        // elides with a tooltip.
-        {"invoice,-older-kind", "ClientPop"},
-        {"preferences", "DefaultProjPop"},
-        {"away", "ProjectPop"},
-        // The older invoice window: the captions of its template buttons and
-        // of its note check box.
-        {"invoice,-older-kind", "bChooseTemplate"},
-        {"invoice,-older-kind", "ShowTemplates"},
-        {"invoice,-older-kind", "MakeNotes"},
         // The preferences pages (their control table fixes every frame).
         {"preferences", "Label36 (214,514 307x58) overlaps cbChattiness"},
         {"preferences", "rbQuickStart"},
@@ -296,13 +286,7 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         {"preferences", "rbAll (57,282 201x20) overlaps Label41"},
         {"preferences", "lNoneSyncHeader (40,207 472x56) overlaps lblCloudSyncProsCons"},
         {"preferences", "cbNotTiming"},
-        // Windows that allow sizes too small for their own controls.
-        {"client-manager", "smallest size 64x64"},
-        {"client", "smallest size 64x64"},
-        {"notice", "smallest size 64x64"},
-        {"import", "smallest size 64x64"},
-        {"cloud-servers", "smallest size 64x64"},
-        {"bug-report", "smallest size 100x222"},
+        // The team members window at its smallest size.
         {"team-members", "(211,179 69x20) overlaps  (43,181 177x26)"},
         // The tips: titles wider than their label, a two-line tip a few
         // pixels short.
@@ -312,32 +296,13 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         {"tips", "Tip of the Day: See More Sessions or Notes"},
         {"tips", "Tip of the Day: Tell Us Your Hopes & Dreams"},
         {"tips", "The time displayed next to the button"},
-        // The date picker's month cells and its Yesterday button.
+        // The date picker's month cells.
         {"date-picker", "\"MAR\""},
         {"date-picker", "\"MAY\""},
         {"date-picker", "\"AUG\""},
         {"date-picker", "\"OCT\""},
         {"date-picker", "\"NOV\""},
         {"date-picker", "\"DEC\""},
-        {"date-picker", "\"Yesterday\""},
-        // The greeting of the main window at its smallest width.
-        {"main-window", "lHello"},
-        {"report-yesterday", "lHello"},
-        {"report-today", "lHello"},
-        {"report-this-month", "lHello"},
-        {"report-last-year", "lHello"},
-        {"report-category-by-project", "lHello"},
-        {"report-quick-details", "lHello"},
-        {"report-quick-report", "lHello"},
-        // Record names in labels of the project window, the expense and
-        // category windows and the away message.
-        {"project-window", "lProjectDisplay"},
-        {"expense", "Quarterly accounts for the regional office"},
-        {"delete-category", "Correspondence with the auditors"},
-        {"away", "lMainMessage"},
-        // Buttons and fields that cover or cut each other.
-        {"category-manager", "New &Divider"},
-        {"reminder", "(20,18 100x20) overlaps  (116,18 39x22)"},
     };
     QStringList unlisted;
     std::vector<bool> seen(std::size(known), false);

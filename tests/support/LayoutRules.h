@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTextEdit>
@@ -189,13 +190,13 @@ inline int comboRoom(const QComboBox* combo) {
 // What of one widget's own text does not show: its text wider than the room
 // it has (less what a parent or the window's edge covers), the lines of a
 // multi-line or wrapped label taller than the label, a combo box's item, a
-// field's placeholder. A framed field the user types in scrolls its text and
-// counts only its placeholder; a frameless or read-only one shows a value
-// and counts it.
+// field's value or placeholder, a push button's caption inside its bevel. A
+// text cut on purpose passes when its tooltip holds the whole.
 inline QString cutText(const QWidget* w) {
     struct Need {
         QString text;
         int width = 0, room = 0, height = 0, tall = 0;
+        bool cue = false;  // a field's placeholder, the program's own words
     } n;
     // A control parked outside the window, or in a part of it scrolled or
     // covered away, shows nothing to cut.
@@ -234,20 +235,38 @@ inline QString cutText(const QWidget* w) {
     } else if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
         if (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
             return {};
-        const bool showsValue = true;
-        n.text = edit->text().isEmpty() ? edit->placeholderText() : (showsValue ? edit->text() : QString());
+        n.text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+        n.cue = edit->text().isEmpty();
         n.width = advance(edit, n.text);
         n.room = lineEditRoom(edit) - lost;
     } else if (auto* combo = qobject_cast<const QComboBox*>(w)) {
         n.text = combo->currentText();
         n.width = advance(combo, n.text);
         n.room = comboRoom(combo) - lost;
+        // A popup keeps its item's whole text however it draws it: one
+        // that is cut passes when its tooltip gives the whole.
+        if (n.width > n.room && !n.text.isEmpty() && combo->toolTip().startsWith(n.text))
+            return {};
     } else if (auto* tool = qobject_cast<const QToolButton*>(w)) {
         // A tool button's size hint adds room for a menu arrow and an icon;
         // its text needs its advance and a couple of pixels a side.
         n.text = tool->icon().isNull() ? tool->text() : QString();
         n.width = advance(tool, QString(n.text).remove(QLatin1Char('&'))) + 4;
         n.room = tool->width() - lost;
+    } else if (auto* push = qobject_cast<const QPushButton*>(w)) {
+        // The style draws the caption in the button's contents, inside its
+        // bevel.
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.rect = push->rect();
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        n.text = push->text();
+        n.width = advance(push, QString(n.text).remove(QLatin1Char('&')));
+        n.room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width() - lost;
+        if (!push->icon().isNull())
+            n.room -= push->iconSize().width() + 4;
     } else if (qobject_cast<const QAbstractButton*>(w)) {
         const TextRoom r = textRoom(w);
         n.text = r.text;
@@ -256,6 +275,11 @@ inline QString cutText(const QWidget* w) {
     }
     if (n.text.isEmpty() || elidedWithTip(w, n.text))
         return {};
+    // A text cut to its room ends in an ellipsis and owes the reader the
+    // whole text in its tooltip.
+    if (!n.cue && n.text.endsWith(QChar(0x2026)))
+        return QStringLiteral("%1 %2: \"%3\" is cut without the whole text as its tooltip")
+            .arg(QString::fromLatin1(w->metaObject()->className()), describe(w), n.text);
     if (n.width > n.room)
         return QStringLiteral("%1 %2: \"%3\" needs %4 px wide, has %5")
             .arg(QString::fromLatin1(w->metaObject()->className()), describe(w), n.text)
