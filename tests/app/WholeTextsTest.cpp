@@ -286,8 +286,6 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         {"preferences", "rbAll (57,282 201x20) overlaps Label41"},
         {"preferences", "lNoneSyncHeader (40,207 472x56) overlaps lblCloudSyncProsCons"},
         {"preferences", "cbNotTiming"},
-        // The team members window at its smallest size.
-        {"team-members", "(211,179 69x20) overlaps  (43,181 177x26)"},
         // The tips: titles wider than their label, a two-line tip a few
         // pixels short.
         {"tips", "Tip of the Day: Global Menu Start & Stop"},
@@ -296,13 +294,6 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         {"tips", "Tip of the Day: See More Sessions or Notes"},
         {"tips", "Tip of the Day: Tell Us Your Hopes & Dreams"},
         {"tips", "The time displayed next to the button"},
-        // The date picker's month cells.
-        {"date-picker", "\"MAR\""},
-        {"date-picker", "\"MAY\""},
-        {"date-picker", "\"AUG\""},
-        {"date-picker", "\"OCT\""},
-        {"date-picker", "\"NOV\""},
-        {"date-picker", "\"DEC\""},
     };
     QStringList unlisted;
     std::vector<bool> seen(std::size(known), false);
