@@ -30,6 +30,7 @@
 #include "ui/main/ReportsContainer.h"
 #include "ui/controls/ccCustomPopup.h"
 #include "windows/away/Away_win.h"
+#include "windows/categories/AddEditProjectCategories.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/NewCategoryDialog.h"
@@ -37,23 +38,27 @@
 #include "windows/clients/EmployeeManagerLocal.h"
 #include "windows/clients/wClientEdit.h"
 #include "windows/clients/wClientManager.h"
+#include "windows/cloud/EmployeeManagerCloud.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
 #include "windows/cloud/ServerWranglerWindow.h"
 #include "windows/cloud/wSignInProgress.h"
 #include "windows/import/Import.h"
 #include "windows/preferences/Pref_win.h"
+#include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectManager_w.h"
 #include "windows/projects/ProjectNotes.h"
 #include "windows/projectwin/ProjectWin.h"
 #include "windows/support/BellwickiOSAvailable.h"
 #include "windows/support/BugReporter.h"
 #include "windows/support/NewVersionAvailable.h"
+#include "windows/support/NothingOpenWin.h"
 #include "windows/support/Open_Quit_win.h"
 #include "windows/support/RemindWin.h"
 #include "windows/support/TipsWizard.h"
 #include "windows/support/wNoticeAvailable.h"
 #include "windows/support/wTipsTaskBarPC.h"
+#include "windows/team/AddEditProjectTeam.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -269,6 +274,14 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         {"cloud servers", [&]() -> QWidget* { return new ServerWranglerWindow; }},
         {"cloud schema", [&]() -> QWidget* { return new SchemaMismatchDialog; }},
         {"date picker", [&]() -> QWidget* { return new CalendarPicker; }},
+        {"new project", [&]() -> QWidget* { return new NewProjectDialog(nullptr, nullptr); }},
+        {"edit project", [&]() -> QWidget* { return new NewProjectDialog(nullptr, longProject); }},
+        {"project team", [&]() -> QWidget* { return new AddEditProjectTeam({longProject}, false); }},
+        {"project categories", [&]() -> QWidget* { return new AddEditProjectCategories; }},
+        {"cloud team members", [&]() -> QWidget* { return EmployeeManagerCloud::MakeWindow(); }},
+        {"nothing open", [&]() -> QWidget* { return new NothingOpenWin; }},
+        {"adjust amount", [&]() -> QWidget* { return new AdjustMoney_w(nullptr); }},
+        {"adjust rate", [&]() -> QWidget* { return new AdjustRate_w(nullptr); }},
     };
     // Cut-offs still to mend, each by its window and what it names. The test
     // fails on a cut-off not listed here and on a listed one that no longer
@@ -279,12 +292,9 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
     };
     const Known known[] = {
         // The preferences pages (their control table fixes every frame).
-        {"preferences", "Label36 (214,514 307x58) overlaps cbChattiness"},
         {"preferences", "rbQuickStart"},
-        {"preferences", "Label22 (253,264 100x20) overlaps rbAll"},
         {"preferences", "Label22 (253,264 100x20) overlaps cbInvoiced"},
         {"preferences", "rbAll (57,282 201x20) overlaps Label41"},
-        {"preferences", "lNoneSyncHeader (40,207 472x56) overlaps lblCloudSyncProsCons"},
         {"preferences", "cbNotTiming"},
         // The tips: titles wider than their label, a two-line tip a few
         // pixels short.

@@ -309,7 +309,27 @@ inline QRect controlArea(const QWidget* w) {
     if (auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap() && label->textFormat() != Qt::RichText &&
                                                        !label->text().contains(QLatin1Char('\n')))
         return paintedText(label);
-    return inWindow(w);
+    const QRect frame = inWindow(w);
+    if (auto* label = qobject_cast<const QLabel*>(w); label && label->wordWrap() && label->textFormat() != Qt::RichText) {
+        // A wrapped label: the lines it draws, where its alignment puts them.
+        const QRect lines = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                              int(label->alignment()) | Qt::TextWordWrap, label->text());
+        int top = 0;
+        if (label->alignment() & Qt::AlignVCenter)
+            top = (label->height() - lines.height()) / 2;
+        else if (label->alignment() & Qt::AlignBottom)
+            top = label->height() - lines.height();
+        return QRect(frame.x() + lines.x(), frame.y() + std::max(0, top), lines.width(),
+                     std::min(lines.height(), label->height()));
+    }
+    if (qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QPushButton*>(w) &&
+        !qobject_cast<const QToolButton*>(w)) {
+        // A check box or radio button: its mark and caption, centred on the
+        // frame's height as the style draws them.
+        const QSize drawn = w->sizeHint().boundedTo(w->size());
+        return QRect(frame.x(), frame.y() + (frame.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    }
+    return frame;
 }
 
 // The visible controls under the window (its own and those of the widgets in
