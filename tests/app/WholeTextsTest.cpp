@@ -341,6 +341,43 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
 using ReportBar = WholeTexts;
 using InvoiceProject = WholeTexts;
 
+// The visible popups and "and" labels of the subtotal bar, left to right.
+static QString barText(const ReportsContainer* bar) {
+    QStringList shown;
+    const QWidget* parts[] = {bar->Popup1, bar->by2, bar->Popup2, bar->by3, bar->Popup3, bar->by4, bar->Popup4};
+    for (const QWidget* part : parts) {
+        if (!part->isVisible())
+            continue;
+        if (auto* label = qobject_cast<const QLabel*>(part))
+            shown << label->text();
+        else
+            shown << static_cast<const ccCustomPopup*>(part)->tfEntryField->text();
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+TEST_F(ReportBar, ThePointerOffersOneMoreLevelOnlyAfterAChosenOne) {
+    struct Row {
+        const char* item;
+        const char* hovered;  // the bar while the pointer is over it
+        const char* left;     // and after it leaves
+    };
+    const Row rows[] = {
+        {"ReportsQuickDetails", "Add Subtotal", "Add Subtotal"},
+        {"SummarizeCategoryByProject", "By Category and By Project and Add Subtotal", "By Category and By Project"},
+        {"SummarizeByProject", "By Project and Add Subtotal", "By Project"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        auto* bar = reportView(row.item)->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
+        ASSERT_TRUE(bar);
+        bar->Event_MouseEnter();
+        EXPECT_EQ(barText(bar), QString::fromLatin1(row.hovered));
+        bar->Event_MouseExit();
+        EXPECT_EQ(barText(bar), QString::fromLatin1(row.left));
+    }
+}
+
 TEST_F(ReportBar, SaysTheLevelsTheListShows) {
     struct Row {
         const char* item;
@@ -366,17 +403,7 @@ TEST_F(ReportBar, SaysTheLevelsTheListShows) {
         MainWindow* w = reportView(row.item);
         auto* bar = w->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
         ASSERT_TRUE(bar);
-        QStringList shown;
-        const QWidget* parts[] = {bar->Popup1, bar->by2, bar->Popup2, bar->by3, bar->Popup3, bar->by4, bar->Popup4};
-        for (const QWidget* part : parts) {
-            if (!part->isVisible())
-                continue;
-            if (auto* label = qobject_cast<const QLabel*>(part))
-                shown << label->text();
-            else
-                shown << static_cast<const ccCustomPopup*>(part)->tfEntryField->text();
-        }
-        EXPECT_EQ(shown.join(QLatin1Char(' ')), QString::fromLatin1(row.bar));
+        EXPECT_EQ(barText(bar), QString::fromLatin1(row.bar));
         EXPECT_NO_FAULTS(cutTexts(bar) + siblingOverlaps(bar));
     }
 }

@@ -330,9 +330,16 @@ void ReportsContainer::Event_MouseEnter() {
     if (offersNoMoreLevels())
         return;
     const std::pair<ccCustomPopup*, QLabel*> next[] = {{Popup2, by2}, {Popup3, by3}, {Popup4, by4}};
+    const ccCustomPopup* before = Popup1;
     for (const auto& [popup, by] : next) {
-        if (!popup->isHidden())
+        if (!popup->isHidden()) {
+            before = popup;
             continue;
+        }
+        // A further level is offered only after a chosen one: a bar without
+        // levels shows one "Add Subtotal", not "Add Subtotal and Add Subtotal".
+        if (!holdsLevel(before))
+            return;
         popup->show();
         by->show();
         popup->SetCurrentSelection(QStringLiteral("Add subtotal"));
