@@ -22,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
@@ -166,6 +167,16 @@ inline QRect shownPart(const QWidget* w) {
     return shown & w->window()->rect();
 }
 
+// The widget's tooltip as the reader sees it (markup laid out).
+inline QString tipAsRead(const QWidget* w) {
+    const QString tip = w->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 // A text cut on purpose: it ends in an ellipsis and the tooltip holds the
 // whole text it stands for.
 inline bool elidedWithTip(const QWidget* w, const QString& text) {
@@ -173,7 +184,7 @@ inline bool elidedWithTip(const QWidget* w, const QString& text) {
         return false;
     QString head = text;
     head.chop(text.endsWith(QChar(0x2026)) ? 1 : 3);
-    return !w->toolTip().isEmpty() && w->toolTip().startsWith(head.trimmed());
+    return !w->toolTip().isEmpty() && tipAsRead(w).startsWith(head.trimmed());
 }
 
 // The room a combo box gives the current item's text.
@@ -245,7 +256,7 @@ inline QString cutText(const QWidget* w) {
         n.room = comboRoom(combo) - lost;
         // A popup keeps its item's whole text however it draws it: one
         // that is cut passes when its tooltip gives the whole.
-        if (n.width > n.room && !n.text.isEmpty() && combo->toolTip().startsWith(n.text))
+        if (n.width > n.room && !n.text.isEmpty() && tipAsRead(combo).startsWith(n.text))
             return {};
     } else if (auto* tool = qobject_cast<const QToolButton*>(w)) {
         // A tool button's size hint adds room for a menu arrow and an icon;

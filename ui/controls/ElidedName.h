@@ -8,8 +8,17 @@
 #include <QString>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTextDocument>
 
 #include <algorithm>
+
+// A tooltip that shows `text` as written. A tooltip that reads like markup
+// is laid out as markup, so a name such as "<img src=...>" goes in escaped.
+inline QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text) && !text.contains(QLatin1String("&lt;")))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 // A record's name in a label of fixed width: shown whole when it fits, else
 // cut at the end with an ellipsis, the whole name then the label's tooltip
@@ -25,7 +34,7 @@ inline void ShowElidedName(QLabel* label, const QString& name, const QString& hi
     if (shown == name)
         label->setToolTip(hint);
     else
-        label->setToolTip(hint.isEmpty() ? name : name + QLatin1Char('\n') + hint);
+        label->setToolTip(PlainToolTip(hint.isEmpty() ? name : name + QLatin1Char('\n') + hint));
 }
 
 // A popup that shows records by name: a name wider than the popup's face is
@@ -61,7 +70,8 @@ protected:
             // The popup's own tooltip, kept while a whole name stands first.
             if (!m_tipIsOurs)
                 m_ownTip = popup->toolTip();
-            const QString tip = cut ? (m_ownTip.isEmpty() ? text : text + QLatin1Char('\n') + m_ownTip) : m_ownTip;
+            const QString tip =
+                cut ? PlainToolTip(m_ownTip.isEmpty() ? text : text + QLatin1Char('\n') + m_ownTip) : m_ownTip;
             if (popup->toolTip() != tip)
                 popup->setToolTip(tip);
             m_tipIsOurs = cut;

@@ -81,7 +81,9 @@ void ProjectDisplay::Update() {
 void ProjectDisplay::SetAlignment() {
     try {
         const QFont f = font();
-        const int w = Utils::GetStringWidth(text(), f.family(), int(f.pointSizeF()), false, f.bold(), f.italic());
+        // Measured on the whole name: one cut to fit still shows its start.
+        const QString name = CurrentProject ? CurrentProject->GetName() : text();
+        const int w = Utils::GetStringWidth(name, f.family(), int(f.pointSizeF()), false, f.bold(), f.italic());
         // A long name shows its start; a short one stands in the middle.
         setAlignment((w > width() ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
         if (myProjectWindow && myProjectWindow->TopBackground())
