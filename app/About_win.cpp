@@ -6,6 +6,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/sound/SoundPlayer.h"
+#include "ui/controls/EscapeCloses.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -91,9 +92,14 @@ About_win::About_win() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt:
     Label1 = label(this, QStringLiteral("© 2026 The Bellwick developers. All rights reserved."), 0, 217, 284, 38, true);
     Label1->setWordWrap(true);
     PushButton1 = new QPushButton(QStringLiteral("Special Thanks"), this);
-    PushButton1->setGeometry(76, 172, 132, 24);
+    PushButton1->setGeometry(16, 172, 128, 24);
     PushButton1->setAutoDefault(false);
     connect(PushButton1, &QPushButton::clicked, this, &About_win::ShowCredits);
+    CloseBut = new QPushButton(QStringLiteral("Close"), this);
+    CloseBut->setObjectName(QStringLiteral("CloseBut"));
+    CloseBut->setGeometry(152, 172, 116, 24);
+    connect(CloseBut, &QPushButton::clicked, this, &QWidget::close);
+    CloseOnEscape(this);
 
     Label2->setText(QStringLiteral("Bellwick"));
     try {

@@ -6,9 +6,10 @@ class QLabel;
 class QPushButton;
 
 // The About window: the product's name and logo, the version line, a link
-// to the vendor's web site, the rights line and the credits button. One
-// shared window: About brings the open one to the front. Clicking the logo
-// leaves a note in the debug log and plays a sound. Main thread only.
+// to the vendor's web site, the rights line, the credits button and a Close
+// button (Escape closes it too). One shared window: About brings the open one
+// to the front. Clicking the logo leaves a note in the debug log and plays a
+// sound. Main thread only.
 class About_win : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
     QLabel* Canvas1 = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* PushButton1 = nullptr;
+    QPushButton* CloseBut = nullptr;  // closes the window, as Escape does
 
     // The logo was clicked: a warning thanks the user and the applause plays.
     void LogoClicked();

@@ -47,7 +47,7 @@ bool ShowPreferencesPage(const QString& toolbarItem) {
 void OpenHelpPages() {
     Shell* app = Shell::instance();
     const QString site = app ? app->VendorSite.Address : Shell::WebSite().Address;
-    DesktopShell::instance().openUrl(QUrl(site + QStringLiteral("/dev/help/")));
+    DesktopShell::instance().openUrlOrTell(QUrl(site + QStringLiteral("/dev/help/")));
 }
 
 }  // namespace HelpWindows

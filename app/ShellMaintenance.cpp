@@ -232,15 +232,30 @@ bool Shell::HelpBellwickCloudTestLocalDbBackup_Action(int) {
         return true;
     }
     bool copied = false;
+    // A failure says why and names the file, so the user knows what to mend
+    // and where to look.
+    QString why;
+    // The same file every time: a second backup overwrites the first.
+    const QString target = UserFolders::desktop() + QStringLiteral("/DravikTestBackup.sqlite");
     try {
-        // The same file every time: a second backup overwrites the first.
-        const FolderItem target(UserFolders::desktop() + QStringLiteral("/DravikTestBackup.sqlite"));
-        copied = Dravik && Dravik->BackupLocalDB(target);
+        if (!Dravik || !Dravik->HasDB())
+            why = QStringLiteral("There is no sync database to back up: Bellwick Cloud sync is off or not signed in.");
+        else if (!(copied = Dravik->BackupLocalDB(FolderItem(target))))
+            why = QStringLiteral("The backup file could not be made.");
+    } catch (const std::exception& e) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.HelpBellwickCloudTestLocalDbBackup"), 3, std::current_exception());
+        const auto* known = dynamic_cast<const RuntimeException*>(&e);
+        why = QStringLiteral("The copy failed: ") + (known ? known->Message() : QString::fromUtf8(e.what()));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.HelpBellwickCloudTestLocalDbBackup"), 3, std::current_exception());
+        why = QStringLiteral("The copy failed.");
     }
-    message(copied ? QStringLiteral("Backup Success!") : QStringLiteral("Backup Failed!"));
+    if (copied)
+        message(QStringLiteral("Backup Success!"));
+    else
+        message(QStringLiteral("Backup Failed!\n\n") + why + QStringLiteral("\n\nBackup file: ") + target);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/QuitSignals.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
@@ -24,7 +25,6 @@
 #include "windows/support/BugReporter.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSysInfo>
@@ -265,7 +265,7 @@ bool Shell::Event_UnhandledException(const std::exception_ptr& error) {
 
 bool Shell::HelpReportBugHelper() {
     const QString url = Utils::GetMailURL(QStringLiteral("BUG REPORT"), QString());
-    return !url.isEmpty() && QDesktopServices::openUrl(QUrl(url));
+    return DesktopShell::instance().openUrlOrTell(QUrl(url));
 }
 
 bool Shell::HelpReportBug_Action() {

@@ -48,7 +48,10 @@ void Shell::AutoCheckNewVersion() {
         const int64_t mode = Prefs->CheckUpdatesMode.load();
         if (mode == 0)
             return;
-        if (const auto interval = checkInterval(mode); interval && now.UnixSeconds() < last.UnixSeconds() + *interval)
+        // A last check after now was taken on a clock since set back: the
+        // check is due rather than put off until the clock reaches it again.
+        if (const auto interval = checkInterval(mode); interval && last.UnixSeconds() <= now.UnixSeconds() &&
+                                                       now.UnixSeconds() < last.UnixSeconds() + *interval)
             return;
         Debug::Msg(QStringLiteral("Autochecking for new version...."));
         auto* checker = new VersionCheckerWin(false);
@@ -72,16 +75,16 @@ bool Shell::HelpCheckforNewVersion_Action() {
 }
 
 bool Shell::HelpWhatsNew_Action() {
-    DesktopShell::instance().openUrl(QUrl(VendorSite.Address + QStringLiteral("/releasenotes.html")));
+    DesktopShell::instance().openUrlOrTell(QUrl(VendorSite.Address + QStringLiteral("/releasenotes.html")));
     return true;
 }
 
 bool Shell::HelpQuickHelp_Action() {
-    DesktopShell::instance().openUrl(QUrl(VendorSite.Address + QStringLiteral("/dev/help/")));
+    DesktopShell::instance().openUrlOrTell(QUrl(VendorSite.Address + QStringLiteral("/dev/help/")));
     return true;
 }
 
 bool Shell::HelpRequestFeature_Action() {
-    DesktopShell::instance().openUrl(QUrl(Utils::GetMailURL(QStringLiteral("FEATURE REQUEST"), QString())));
+    DesktopShell::instance().openUrlOrTell(QUrl(Utils::GetMailURL(QStringLiteral("FEATURE REQUEST"), QString())));
     return true;
 }

@@ -142,6 +142,7 @@ void VersionCheckerWin::get(const QString& path) {
         Debug::Warning(QStringLiteral("Version check: refused to ask ") + url.toString() +
                            QStringLiteral(" (only HTTPS leaves this computer)"),
                        2);
+        m_failure = QStringLiteral("The update address is not a secure (HTTPS) one: ") + url.toString();
         // Deferred, as a network failure would be: the caller finishes first.
         QMetaObject::invokeMethod(this, &VersionCheckerWin::ConnectionFailed, Qt::QueuedConnection);
         return;
@@ -156,6 +157,7 @@ void VersionCheckerWin::get(const QString& path) {
             return;
         }
         Debug::Warning(QStringLiteral("Version check: refused a redirect to ") + target.toString(), 2);
+        reply->setProperty("refusedTarget", target.toString());
         reply->setProperty("refused", true);
         reply->abort();
     });
@@ -172,6 +174,8 @@ void VersionCheckerWin::get(const QString& path) {
 void VersionCheckerWin::onReply(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply->property("refused").toBool()) {
+        m_failure = QStringLiteral("The update site sent the request on to an address that is not secure: ") +
+                    reply->property("refusedTarget").toString();
         ConnectionFailed();
         return;
     }
@@ -182,12 +186,16 @@ void VersionCheckerWin::onReply(QNetworkReply* reply) {
         Debug::Warning(QStringLiteral("Version check: the document at ") + reply->url().toString() +
                            QStringLiteral(" is too large to be a version document; ignored"),
                        2);
+        m_failure = QStringLiteral("The update site's answer is too large to be a version number.");
         ConnectionFailed();
         return;
     }
     // Whatever body arrives is read, whatever its HTTP status; no body is a
     // failed request.
     if (body.isEmpty()) {
+        m_failure = reply->error() != QNetworkReply::NoError
+                        ? reply->errorString()
+                        : QStringLiteral("The update site sent an empty answer.");
         ConnectionFailed();
         return;
     }
@@ -201,21 +209,29 @@ void VersionCheckerWin::ReceiveDownload(const QByteArray& bytes) {
         const QStringList fields = text.split(QLatin1Char(','));
         if (text.isEmpty() || !usableVersion(fields.first().trimmed())) {
             Debug::Warning(QStringLiteral("Version check: the reply is not a version document; ignored"), 2);
+            m_failure = QStringLiteral("The update site's answer is not a version number.");
             ConnectionFailed();
             return;
         }
         m_current->setText(fields.first().trimmed());
         if (IsNewer(m_current->text(), m_old->text())) {
             m_status->setText(QStringLiteral("There is a new version available for download!\nThis is a free ugprade!"));
+            bool told = false;
             if (fields.size() >= 2 && !fields[1].isEmpty()) {
-                if (fields[1].size() > kMaxMessageChars)
+                if (fields[1].size() > kMaxMessageChars) {
                     Debug::Warning(QStringLiteral("Version check: the message of version ") + fields.first() +
                                        QStringLiteral(" is too large to show; ignored"),
                                    2);
-                else
+                } else {
                     (new NewVersionAvailable(fields[1], fields.first().trimmed()))->show();
+                    told = true;
+                }
             }
             m_status->show();
+            // This window stays hidden: a check the user asked for answers
+            // with a dialog when no notice window did.
+            if (!told && displayDialogIfNoNewVersionAvailable)
+                DisplayNewVersionDialog(m_current->text());
             finish(State::Newer);
             return;
         }
@@ -243,6 +259,8 @@ void VersionCheckerWin::ConnectionFailed() {
         m_status->setText(QStringLiteral("Could not check for the current version.\n"
                                          "Please visit the home page to check your version."));
         m_status->show();
+        if (displayDialogIfNoNewVersionAvailable)
+            DisplayFailedDialog();
         finish(State::Failed);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -261,8 +279,37 @@ void VersionCheckerWin::DisplayUpToDateDialog() {
     if (UserDialogs::instance().Dialog(dialog) == UserDialogs::Answer::Alternate) {
         const QString url = Utils::GetMailURL(QStringLiteral("I'm up to date but still have a problem"), QString());
         if (!url.isEmpty())
-            DesktopShell::instance().openUrl(QUrl(url));
+            DesktopShell::instance().openUrlOrTell(QUrl(url));
     }
+}
+
+void VersionCheckerWin::DisplayNewVersionDialog(const QString& version) {
+    UserDialogs::MessageDialog dialog;
+    dialog.icon = UserDialogs::Icon::Note;
+    dialog.message = QStringLiteral("There is a new version available for download!");
+    dialog.explanation = QStringLiteral("Version ") + version + QStringLiteral(" is available at:\n\n") + downloadPage();
+    dialog.actionCaption = QStringLiteral("OK");
+    dialog.alternateCaption = QStringLiteral("Open Download Page");
+    dialog.cancelShown = false;
+    dialog.selectableText = true;
+    if (UserDialogs::instance().Dialog(dialog) == UserDialogs::Answer::Alternate)
+        DesktopShell::instance().openUrlOrTell(QUrl(downloadPage()));
+}
+
+void VersionCheckerWin::DisplayFailedDialog() {
+    UserDialogs::MessageDialog dialog;
+    dialog.icon = UserDialogs::Icon::Caution;
+    dialog.message = QStringLiteral("Could not check for the current version.");
+    dialog.explanation = (m_failure.isEmpty() ? QString() : m_failure + QStringLiteral("\n\n")) +
+                         QStringLiteral("Please visit the download page to check your version:\n\n") + downloadPage();
+    dialog.actionCaption = QStringLiteral("OK");
+    dialog.cancelShown = false;
+    dialog.selectableText = true;
+    UserDialogs::instance().Dialog(dialog);
+}
+
+QString VersionCheckerWin::downloadPage() {
+    return site().Address + QStringLiteral("/download.html");
 }
 
 void VersionCheckerWin::finish(State state) {

@@ -44,6 +44,11 @@ public:
     void ReceiveDownload(const QByteArray& text);
     void ConnectionFailed();
     void DisplayUpToDateDialog();
+    // The answers of a check the user asked for when no other window
+    // answers: a newer version with the download page, or why the check
+    // failed with the page to look at instead.
+    void DisplayNewVersionDialog(const QString& version);
+    void DisplayFailedDialog();
 
     enum class State { CheckingPlatform, CheckingFallback, Newer, UpToDate, Failed };
     State state() const { return m_state; }
@@ -62,10 +67,12 @@ private:
     void get(const QString& path);
     void onReply(QNetworkReply* reply);
     void finish(State state);
+    static QString downloadPage();
 
     QNetworkAccessManager* m_network = nullptr;
     QLabel* m_old = nullptr;
     QLabel* m_current = nullptr;
     QLabel* m_status = nullptr;
     State m_state = State::CheckingPlatform;
+    QString m_failure;  // why the last request failed, for the user
 };

@@ -60,6 +60,22 @@ Date moment(DiskIO& io) {
     return toMoment(number(io));
 }
 
+int64_t integerIn(DiskIO& io, Utils::NumberRange range) {
+    const QString value = io.GetRequired(true);
+    const int64_t n = toInteger(value);
+    if (!range.contains(double(n)))
+        notA("a whole number in its range", value);
+    return n;
+}
+
+Currency moneyIn(DiskIO& io, Utils::NumberRange unitsRange) {
+    const QString value = io.GetRequired(true);
+    const Currency c = toMoney(value);
+    if (!unitsRange.contains(c.toDouble()))
+        notA("an amount of money in its range", value);
+    return c;
+}
+
 double toNumber(const QString& value) {
     int64_t whole = 0;
     bool negative = false;

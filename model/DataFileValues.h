@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/UtilsNumbers.h"
 #include "model/money/Currency.h"
 #include "platform/Date.h"
 
@@ -24,6 +25,12 @@ bool boolean(DiskIO& io);           // "True"/"False" (any case), "1"/"0"
 Currency money(DiskIO& io);
 // A new date on the local wall clock with the TotalSeconds read.
 Date moment(DiskIO& io);
+// A whole number or an amount that must lie in its field's range (see
+// FieldRanges; money in whole units): a value outside it is refused with
+// TypeMismatchException, as a value of the wrong kind is, so that no sum or
+// product of it overflows later.
+int64_t integerIn(DiskIO& io, Utils::NumberRange range);
+Currency moneyIn(DiskIO& io, Utils::NumberRange unitsRange);
 
 // The same conversions of a text already taken.
 double toNumber(const QString& value);

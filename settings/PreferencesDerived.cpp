@@ -61,6 +61,7 @@ void Preferences_o::SetBackupPath(const FolderItem& folder) {
 
 std::shared_ptr<Category> Preferences_o::GetDefaultCat() {
     try {
+        followDefaultCat();
         if (DefaultCat && !PreferencesRecords::CategoryDeleted(*DefaultCat))
             return DefaultCat;
         return PreferencesRecords::NoCategory();
@@ -90,10 +91,23 @@ void Preferences_o::SetDefaultCat(const std::shared_ptr<Category>& cat) {
     }
 }
 
+void Preferences_o::followDefaultCat() {
+    // A default merged into another category (or moved there when it was
+    // deleted) goes on as that one: looking it up again by its name would
+    // find nothing, or another category that has the name.
+    if (!DefaultCat || !PreferencesRecords::CategoryDeleted(*DefaultCat))
+        return;
+    if (const auto live = PreferencesRecords::LiveCategory(DefaultCat)) {
+        DefaultCat = live;
+        DefaultCatName = PreferencesRecords::CategoryName(*live);
+    }
+}
+
 void Preferences_o::Recalc() {
     try {
         if (!PreferencesRecords::HasCategoryStore())
             throw NilObjectException(QStringLiteral("no category store"));
+        followDefaultCat();
         // The default the data file named (by UID) stays while the store holds
         // it under the name kept: the name alone may be another category's too.
         if (DefaultCat && PreferencesRecords::CategoryHeld(*DefaultCat) &&
@@ -111,6 +125,11 @@ void Preferences_o::Recalc() {
 std::shared_ptr<Project> Preferences_o::GetDefaultProject() {
     try {
         if (DefaultProject && PreferencesRecords::ProjectDeleted(*DefaultProject)) {
+            // Merged into another project: the default goes on as that one.
+            if (const auto live = PreferencesRecords::LiveProject(DefaultProject)) {
+                SetDefaultProject(live);
+                return DefaultProject;
+            }
             DefaultProject.reset();
             DefaultProjectName.clear();
         }

@@ -95,6 +95,7 @@ QString Preferences_o::Write_GetXML() {
             case Rule::DefaultCategory: {
                 // A name not resolved yet (the records are read after the
                 // preferences) is kept as it was read.
+                followDefaultCat();
                 QString name = DefaultCatName;
                 if (DefaultCat && !PreferencesRecords::CategoryDeleted(*DefaultCat))
                     name = PreferencesRecords::CategoryName(*DefaultCat);
@@ -104,11 +105,15 @@ QString Preferences_o::Write_GetXML() {
                 plist.AddString(key, name);
                 continue;
             }
-            case Rule::DefaultProjectName:
-                plist.AddString(key, DefaultProject && !PreferencesRecords::ProjectDeleted(*DefaultProject)
-                                         ? PreferencesRecords::ProjectName(*DefaultProject)
-                                         : DefaultProjectName);
+            case Rule::DefaultProjectName: {
+                // A default merged into another project is written as the
+                // project it goes on as.
+                std::shared_ptr<Project> project = DefaultProject;
+                if (project && PreferencesRecords::ProjectDeleted(*project))
+                    project = PreferencesRecords::LiveProject(project);
+                plist.AddString(key, project ? PreferencesRecords::ProjectName(*project) : DefaultProjectName);
                 continue;
+            }
             case Rule::PathToLastDocument:
                 plist.AddString(key, Utils::FolderItemWrite(FilePath));
                 continue;

@@ -45,6 +45,16 @@ QString ProjectName(const Project& project) {
     return link ? link(project) : QString();
 }
 
+std::shared_ptr<Category> LiveCategory(const std::shared_ptr<Category>& held) {
+    const auto& link = links().LiveCategory;
+    return link && held ? link(held) : nullptr;
+}
+
+std::shared_ptr<Project> LiveProject(const std::shared_ptr<Project>& held) {
+    const auto& link = links().LiveProject;
+    return link && held ? link(held) : nullptr;
+}
+
 bool ProjectDeleted(const Project& project) {
     const auto& link = links().ProjectDeleted;
     return link && link(project);

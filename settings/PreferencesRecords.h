@@ -33,12 +33,18 @@ struct Links {
     std::function<bool(const Category&)> CategoryDeleted;
     // Whether the category store holds this very record (under its UID).
     std::function<bool(const Category&)> CategoryHeld;
+    // The category a held one goes on as: itself while the store holds it,
+    // else the one it was merged or moved into (to the end of a chain of
+    // them); none when it was deleted without a successor.
+    std::function<std::shared_ptr<Category>(const std::shared_ptr<Category>&)> LiveCategory;
     // The project store: a project by name (trimmed, letter case ignored,
     // deleted ones passed over), and any project.
     std::function<std::shared_ptr<Project>(const QString& name)> FindProject;
     std::function<std::shared_ptr<Project>()> AnyProject;
     std::function<QString(const Project&)> ProjectName;
     std::function<bool(const Project&)> ProjectDeleted;
+    // The project a held one goes on as, as LiveCategory.
+    std::function<std::shared_ptr<Project>(const std::shared_ptr<Project>&)> LiveProject;
     // The session store's moment of the last stop, kept by the preferences
     // file; null without a session store.
     std::function<std::optional<Date>*()> LastSessionStopped;
@@ -68,6 +74,9 @@ std::shared_ptr<Category> NoCategory();
 QString CategoryName(const Category& category);
 bool CategoryDeleted(const Category& category);
 bool CategoryHeld(const Category& category);
+// None for a link not filled.
+std::shared_ptr<Category> LiveCategory(const std::shared_ptr<Category>& held);
+std::shared_ptr<Project> LiveProject(const std::shared_ptr<Project>& held);
 QString ProjectName(const Project& project);
 bool ProjectDeleted(const Project& project);
 std::optional<Date>* LastSessionStopped();

@@ -418,6 +418,9 @@ private:
     // One attempt of the search: true when the file was there and readable.
     bool tryPropertyList(const FolderItem& file);
     void applyDate(std::optional<Date>& target, const QString& value);
+    // Moves a default category that was merged or replaced to the category
+    // it goes on as; leaves it as it is otherwise.
+    void followDefaultCat();
     void storeCloudPassword();
 
     std::vector<std::pair<int, std::function<void(bool)>>> mSyncWifiFollowers;

@@ -192,7 +192,10 @@ void wDebug::EditSelectAll() {
 
 void wDebug::sendMail() {
     const QString link = Utils::GetMailURL("BUG REPORT", m_messages->toPlainText());
-    DesktopShell::instance().openUrl(QUrl(link, QUrl::StrictMode));
+    // The messages stay when no mail program took them: the user was told
+    // where to write and can still copy them from here.
+    if (!DesktopShell::instance().openUrlOrTell(QUrl(link, QUrl::StrictMode)))
+        return;
     m_messages->clear();
     hide();
 }

@@ -325,12 +325,10 @@ void ShowinFinder(const FolderItem& item) {
             Debug::Warning("Couldn't show file.  Folder doesn't exist", 3);
             return;
         }
-        if (item.isFolder()) {
-            shell.openFolder(item.nativePath());
-            return;
-        }
-        if (!shell.revealFile(item.nativePath()))
-            shell.openFolder(item.parent().nativePath());
+        if (item.isFolder())
+            shell.openFolderOrTell(item.nativePath());
+        else
+            shell.revealFileOrTell(item.nativePath());
     } catch (const std::exception& e) {
         Debug::Warning("Utils.ShowinFinder", 3, &e);
     }

@@ -13,6 +13,7 @@
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "settings/PreferencesRecords.h"
@@ -34,6 +35,7 @@ const bool preferencesLinksFilled = [] {
         const App* app = App::instance();
         return app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
     };
+    links.LiveCategory = [](const std::shared_ptr<Category>& held) { return LiveRecord::Of(held); };
     links.CategoryHeld = [](const Category& category) {
         const App* app = App::instance();
         return app && app->CatKeeper &&

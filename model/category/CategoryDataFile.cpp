@@ -12,6 +12,7 @@
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
+#include "model/FieldRanges.h"
 #include "model/SyncKeeperState.h"
 #include "model/session/FreezeGuard.h"
 #include "model/stores/FoldedKey.h"
@@ -63,7 +64,7 @@ void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
     std::optional<double> stored;
 
     mName = V::text(io);
-    mRate = V::money(io);
+    mRate = V::moneyIn(io, FieldRanges::kMoneyUnits);
     SetTheColor(V::toColour(V::text(io)));
     if (version > 13.6)
         OnRegularMenu = V::boolean(io);

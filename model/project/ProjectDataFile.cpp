@@ -10,6 +10,7 @@
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
+#include "model/FieldRanges.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -191,7 +192,7 @@ void Project::readRateEntries(DiskIO& io) {
         const QString name = V::text(io);
         const QString initials = V::text(io);
         const QString email = V::text(io);
-        const Currency rate = V::money(io);
+        const Currency rate = V::moneyIn(io, FieldRanges::kMoneyUnits);
         // The member of the entry's address, else of exactly its name (one
         // named in another letter case is another member).
         std::shared_ptr<cEmployee> member = members ? members->GetEmployeeByEmail(email) : nullptr;
@@ -287,7 +288,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
             if (version >= 15) {
                 Contact->TaxRate2 = V::number(io);
                 BillingDiscountPercent = V::number(io);
-                SetHourlyRate(V::money(io));
+                SetHourlyRate(V::moneyIn(io, FieldRanges::kMoneyUnits));
                 lastModified = V::number(io);
                 SetMenuOrder(V::integer(io));
                 SetdividerFollows(V::boolean(io));
@@ -327,7 +328,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                                                           "find client with ID of ") + clientUID,
                                            3);
                     }
-                    SetBudgetedMoney(V::money(io));
+                    SetBudgetedMoney(V::moneyIn(io, FieldRanges::kMoneyUnits));
                     for (int i = 0; i < 5; ++i)
                         V::text(io);
                 }

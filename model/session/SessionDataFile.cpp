@@ -13,6 +13,7 @@
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
+#include "model/FieldRanges.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -149,12 +150,16 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     // local clock had then (a summer start read in winter is a summer
     // moment), so its end and its moment are those of the day it lies on.
     SetTheDate(Utils::OnLocalClock(V::moment(io)));
-    SetDurationNotIncludingRunningTimer(V::integer(io));
-    mUserAdjustmentRead = V::integer(io);
+    // Times and amounts in their ranges: a file another program wrote, or an
+    // older one damaged, can hold any number, and a duration near the end of
+    // its type would overflow when the adjustment or the last rounding is
+    // applied below.
+    SetDurationNotIncludingRunningTimer(V::integerIn(io, FieldRanges::kDurationSeconds));
+    mUserAdjustmentRead = V::integerIn(io, FieldRanges::kDurationSeconds);
     SetComment(V::text(io));
-    *rateRead = V::money(io);
+    *rateRead = V::moneyIn(io, FieldRanges::kMoneyUnits);
     SetRate(*rateRead);
-    SetExpenseAmount(V::money(io));
+    SetExpenseAmount(V::moneyIn(io, FieldRanges::kMoneyUnits));
 
     const QString categoryName = V::text(io);
     QString categoryUID;
@@ -179,7 +184,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             SetLastModified(modified);
     }
     if (lines >= 22) {
-        LastRoundAmount = V::integer(io);
+        LastRoundAmount = V::integerIn(io, FieldRanges::kDurationSeconds);
         SetMadeinBW(V::boolean(io));
         V::text(io);  // older: a value no longer used; current: "Reserved"
         SetExpenseIncludesTax(V::boolean(io));

@@ -45,8 +45,11 @@ int64_t Session::GetActiveTimerDuration() {
     try {
         if (!Timing || !ActiveTimerStartTime)
             return 0;
+        // Below zero when the clock was set back while the timer ran, or the
+        // timer was started on a device whose clock is ahead: what runs then
+        // counts from zero, and never takes back the time already stored.
         const double seconds = Date::now().UnixSeconds() - ActiveTimerStartTime->UnixSeconds();
-        return int64_t(std::trunc(seconds));
+        return seconds > 0 ? int64_t(std::trunc(seconds)) : 0;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.GetActiveTimerDuration"), 3, &e);
         return 0;

@@ -10,6 +10,7 @@
 #include "model/RecordsCloud.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "settings/PreferencesRecords.h"
 
@@ -24,6 +25,7 @@ const bool preferencesLinksFilled = [] {
         const App* app = App::instance();
         return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name) : nullptr;
     };
+    links.LiveProject = [](const std::shared_ptr<Project>& held) { return LiveRecord::Of(held); };
     links.AnyProject = []() -> std::shared_ptr<Project> {
         const App* app = App::instance();
         return app && app->ProjectKeeper ? app->ProjectKeeper->GetAProject() : nullptr;

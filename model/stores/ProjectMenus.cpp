@@ -663,12 +663,14 @@ void ProjectKeeper_o::keepDefaultOffArchive() {
         const auto current = prefs->GetDefaultProject();
         if (!current)
             return;
-        const QString name = current->GetName();
+        // An entry stands for the project it is tied to: the default's case
+        // twin on the archive list leaves the default where it is.
+        const QString uid = uidKey(current->UID());
         bool archived = false;
         {
             QMutexLocker lock(&mMenuLock);
             for (const MenuEntry& entry : mArchiveMenu)
-                archived = archived || (entry.name != kDivider && entry.name.compare(name, Qt::CaseInsensitive) == 0);
+                archived = archived || (!entry.uid.isEmpty() && uidKey(entry.uid) == uid);
         }
         if (archived)
             prefs->SetDefaultProject(GetAProject());

@@ -17,8 +17,8 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/StoreSnapshotSource.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -491,7 +491,7 @@ bool cEmployeeKeeper::RemoveLocalEmployees() {
             if (gPageOpener)
                 gPageOpener(page);
             else
-                QDesktopServices::openUrl(page);
+                DesktopShell::instance().openUrlOrTell(page);
             break;
         }
         case RemoveOthersAnswer::Cancel:

@@ -12,6 +12,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/FoldedKey.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -420,6 +421,13 @@ void cSessionKeeper::SessionStarted(const std::shared_ptr<Session>& session) {
         if (!session)
             throw NilObjectException(QStringLiteral("cSessionKeeper.SessionStarted"));
         if (session->Employee() != currentMember() || !mTimerHosts)
+            return;
+        // The hand-over runs a moment after the start: a timer stopped or
+        // paused meanwhile (a start and a stop arriving together) would be
+        // started again by the window, and a session deleted meanwhile, or
+        // one of a project gone, times nowhere.
+        if (session->GetTimingState() != 1 || session->Deleted() ||
+            (session->myProject() && !LiveRecord::IsLive(session->myProject())))
             return;
         const auto hosts = mTimerHosts();
         for (const TimerHost* host : hosts) {

@@ -120,8 +120,14 @@ std::unique_ptr<QMessageBox> UserDialogs::MakeMessageBox(const MessageDialog& d)
     // Names, notes and server texts in the message show as typed.
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(d.explanation);
-    if (auto* explanation = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    constexpr Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    if (d.selectableText)
+        box->setTextInteractionFlags(selectable);
+    if (auto* explanation = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         explanation->setTextFormat(Qt::PlainText);
+        if (d.selectableText)
+            explanation->setTextInteractionFlags(selectable);
+    }
     QPushButton* action = box->addButton(d.actionCaption, QMessageBox::AcceptRole);
     if (!d.alternateCaption.isEmpty())
         box->addButton(d.alternateCaption, QMessageBox::ActionRole);

@@ -38,6 +38,9 @@ public:
         // Return presses Cancel instead of the action (with Cancel shown): a
         // question whose careless Return must not do the harm it asks about.
         bool cancelIsDefault = false;
+        // The message and explanation can be selected and copied (an address
+        // or a path the user has to take elsewhere).
+        bool selectableText = false;
     };
 
     struct FileFilter {

@@ -91,7 +91,9 @@ int Graph::GetPieHeight() const {
 
 void Graph::GetPiePicture(QImage& target, double) {
     try {
-        if (Values.size() < 2)
+        // One slice is the whole pie in its record's colour; only a chart
+        // with nothing to show draws the placeholder.
+        if (Values.isEmpty())
             drawPlaceholder(target);
         else
             drawSlices(target);
@@ -123,7 +125,9 @@ void Graph::drawPlaceholder(QImage& target) {
     }
     clearPicture(target);
     QPainter out(&target);
-    out.drawImage(InsetLeft, 0, picture);
+    // The disc is placed at the insets already: the picture goes in at the
+    // origin, so the disc lies where the pie does and inside the chart.
+    out.drawImage(0, 0, picture);
 }
 
 void Graph::drawSlices(QImage& target) {
@@ -158,7 +162,13 @@ void Graph::drawSlices(QImage& target) {
                 dy = static_cast<int>(4.0 * std::sin(m));
             }
             p.setBrush(fill);
-            p.drawPath(wedge(QPointF(w / 2.0 + dx + InsetLeft, h / 2.0 + dy + InsetTop), w, h, start, arc));
+            const QPointF centre(w / 2.0 + dx + InsetLeft, h / 2.0 + dy + InsetTop);
+            // A slice of the whole is the whole disc: a wedge of nearly a
+            // turn would leave a seam at its edges.
+            if (TotalValues != 0 && Values[i] == TotalValues)
+                p.drawEllipse(centre, w / 2.0, h / 2.0);
+            else
+                p.drawPath(wedge(centre, w, h, start, arc));
         }
     }
 

@@ -349,7 +349,7 @@ void ExportReport::OpenWithExcel(const FolderItem& file) {
     try {
         if (!findApplicationByBundle(QStringLiteral("com.microsoft.excel")))
             Debug::Warning(QStringLiteral("Couldn't find Excel."), 3);
-        DesktopShell::instance().openUrl(QUrl::fromLocalFile(file.nativePath()));
+        DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(file.nativePath()));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.OpenWithExcel"), 3, std::current_exception());

@@ -314,7 +314,7 @@ QString ExportReportBonus::SavedQuestion() const {
 }
 
 void ExportReportBonus::OpenSaved(const FolderItem& file) {
-    DesktopShell::instance().openUrl(QUrl::fromLocalFile(file.nativePath()));
+    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(file.nativePath()));
 }
 
 FolderItem ExportReportBonus::SaveFile() {

@@ -13,6 +13,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 
+#include <cmath>
 #include <vector>
 
 namespace V = DataFileValues;
@@ -80,7 +81,9 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
         if (n >= 1) {
             bool isNumber = false;
             const double invoice = values[0].trimmed().toDouble(&isNumber);
-            if (isNumber && invoice != 0)
+            // "nan" and "inf" read as numbers too, and would number the next
+            // invoice.
+            if (isNumber && std::isfinite(invoice) && invoice != 0)
                 prefs->InvoiceNumber = values[0];
         }
         if (n >= 7) {

@@ -41,6 +41,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 // ---- reading and saving the data file ----
 
@@ -472,7 +473,8 @@ std::optional<double> frameVersion(const std::function<std::optional<QString>()>
     const std::optional<QString> first = next();
     bool isNumber = false;
     const double version = first ? first->trimmed().toDouble(&isNumber) : 0;
-    if (!isNumber || version == 0)
+    // The number parser also takes "nan" and "inf", which name no version.
+    if (!isNumber || !std::isfinite(version) || version == 0)
         return std::nullopt;
     if (version >= 12 && next() != kMagic)
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cmath>
 
 namespace File {
 
@@ -62,7 +63,7 @@ QString GetUserName(const FolderItem& file) {
         HeaderReader header(in);
         const std::optional<QString> first = header.next();
         const double version = first ? first->trimmed().toDouble() : 0;
-        if (version == 0) {
+        if (version == 0 || !std::isfinite(version)) {
             Debug::Warning(QStringLiteral("Getusername failed (3)."), 2);
             return {};
         }

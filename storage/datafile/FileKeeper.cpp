@@ -28,9 +28,13 @@ Preferences_o* prefs() {
     return app ? app->Prefs.get() : nullptr;
 }
 
-// Seconds from last to now; a missing last moment is long ago.
+// Seconds from last to now; a missing last moment is long ago, and so is one
+// after now: it was taken on a clock since set back, and waiting for the
+// clock to reach it again would leave the user without copies until then.
 double secondsSince(const std::optional<Date>& last, const Date& now) {
-    return last ? now.UnixSeconds() - last->UnixSeconds() : 1e18;
+    if (!last || last->UnixSeconds() > now.UnixSeconds())
+        return 1e18;
+    return now.UnixSeconds() - last->UnixSeconds();
 }
 
 const QString kAutoBackup = QStringLiteral(" AutoBackup) ");

@@ -189,7 +189,7 @@ void NotifyConstraint(const QString& items) {
         d.alternateCaption = QStringLiteral("More Info...");
         d.cancelShown = false;
         if (UserDialogs::instance().Dialog(d) == UserDialogs::Answer::Alternate)
-            DesktopShell::instance().openUrl(QUrl(VendorSite + QStringLiteral("/dev/blog/converting-to-team-sync/")));
+            DesktopShell::instance().openUrlOrTell(QUrl(VendorSite + QStringLiteral("/dev/blog/converting-to-team-sync/")));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SyncKeeper.NotifyConstraint"), 3, std::current_exception());

@@ -1,9 +1,10 @@
 #include "sync/device/DeviceSyncDialogs.h"
 
+#include "platform/desktop/DesktopShell.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -61,7 +62,7 @@ public:
         });
         box->open();
     }
-    void OpenPage(const QUrl& page) override { QDesktopServices::openUrl(page); }
+    void OpenPage(const QUrl& page) override { DesktopShell::instance().openUrlOrTell(page); }
 };
 
 }  // namespace

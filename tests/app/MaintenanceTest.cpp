@@ -231,7 +231,10 @@ TEST_F(Maintenance, BackupDatabaseWritesTheSameDesktopFile) {
     const QString target = UserFolders::desktop() + "/DravikTestBackup.sqlite";
     QFile::remove(target);
     EXPECT_TRUE(MenuBar1::Route("HelpBellwickCloudTestLocalDbBackup", 1, nullptr, nullptr));
-    EXPECT_EQ(dialogs.asked.last(), "Backup Failed!") << "no local sync database is open";
+    EXPECT_EQ(dialogs.asked.last(), "Backup Failed!\n\nThere is no sync database to back up: Bellwick Cloud sync is "
+                                    "off or not signed in.\n\nBackup file: " +
+                                        target)
+        << "no local sync database is open";
 
     signIn();
     for (int run = 0; run < 2; ++run) {
@@ -247,6 +250,14 @@ TEST_F(Maintenance, BackupDatabaseWritesTheSameDesktopFile) {
         sqlite3_finalize(q);
         sqlite3_close(copy);
     }
+
+    // A folder stands where the file goes: the copy can't be made there.
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkpath(target));
+    EXPECT_TRUE(MenuBar1::Route("HelpBellwickCloudTestLocalDbBackup", 1, nullptr, nullptr));
+    EXPECT_TRUE(dialogs.asked.last().startsWith("Backup Failed!\n\nThe ")) << dialogs.asked.last().toStdString();
+    EXPECT_TRUE(dialogs.asked.last().endsWith("\n\nBackup file: " + target)) << dialogs.asked.last().toStdString();
+    QDir(target).removeRecursively();
 }
 
 TEST_F(Maintenance, ResyncWithCalendarExplainsWhenNoProjectUsesOne) {

@@ -77,6 +77,9 @@ TEST_F(UpdateCheck, TheScheduleDecidesWhenTheAutomaticCheckRuns) {
         {"another value: every time", 7, 0, false, true},
         {"another value, in safe mode", 7, 0, true, false},
         {"weekly, due, in safe mode", 2, 8 * day, true, false},
+        // The last check lies ahead: the clock was set back since.
+        {"daily, last check a year ahead", 1, -365 * day, false, true},
+        {"every 30 days, last check an hour ahead", 3, -3600, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -267,13 +270,66 @@ TEST_F(UpdateCheck, TheUpdateWindows) {
     delete c;
 }
 
+TEST_F(UpdateCheck, ACheckTheUserAskedForAlwaysAnswers) {
+    startSite();
+    const QString page = app->VendorSite.Address + QStringLiteral("/download.html");
+    struct Row {
+        const char* name;
+        QByteArray platformFile;  // null: missing
+        bool manual;
+        QString message;      // the dialog's message; empty: no dialog
+        QStringList explains;  // what its explanation holds
+        bool notice = false;  // the new-version window answers instead
+    };
+    const Row rows[] = {
+        {"newer without a message", "9.9.9", true, "There is a new version available for download!",
+         {"Version 9.9.9 is available", page}},
+        {"newer with a message: its own window", "9.9.9,Faster reports", true, {}, {}, true},
+        {"up to date", running.toUtf8(), true, "You're up to date!", {}},
+        {"the site answers nothing usable", "<html>no</html>", true, "Could not check for the current version.",
+         {"not a version number", page}},
+        {"automatic, newer without a message: the window's status only", "9.9.9", false, {}, {}},
+        {"automatic and failed: quiet", "<html>no</html>", false, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        put(QStringLiteral("/UsedByDesktopApp/version2mac.txt"), row.platformFile);
+        put(QStringLiteral("/version.txt"), QByteArray());
+        dialogs = ScriptedUserDialogs();
+        VersionCheckerWin* c = check(row.manual);
+        EXPECT_EQ(takeNotices().size(), row.notice ? 1 : 0);
+        if (row.message.isEmpty()) {
+            EXPECT_TRUE(dialogs.dialogs.isEmpty()) << dialogs.asked.join('|').toStdString();
+        } else {
+            ASSERT_EQ(dialogs.dialogs.size(), 1);
+            EXPECT_EQ(dialogs.dialogs[0].message, row.message);
+            for (const QString& text : row.explains)
+                EXPECT_TRUE(dialogs.dialogs[0].explanation.contains(text)) << dialogs.dialogs[0].explanation.toStdString();
+        }
+        delete c;
+    }
+}
+
+TEST_F(UpdateCheck, AnUnreachableSiteSaysWhyAndWhereToLook) {
+    // Nothing listens at the address.
+    VersionCheckerWin* c = check(true);
+    ASSERT_EQ(dialogs.dialogs.size(), 1);
+    const UserDialogs::MessageDialog& told = dialogs.dialogs[0];
+    EXPECT_EQ(told.message, "Could not check for the current version.");
+    EXPECT_TRUE(told.explanation.contains("refused", Qt::CaseInsensitive)) << told.explanation.toStdString();
+    EXPECT_TRUE(told.explanation.endsWith("http://127.0.0.1:9/download.html")) << told.explanation.toStdString();
+    EXPECT_TRUE(told.selectableText);
+    delete c;
+}
+
 TEST_F(UpdateCheck, ChecksRunSideBySideAndAnUnreachableSiteEndsUnknown) {
-    // Nothing listens at the address: both files fail, quietly.
+    // Nothing listens at the address: both files fail.
     dialogs.answers.clear();
     VersionCheckerWin* first = check(true);
     EXPECT_EQ(first->state(), VersionCheckerWin::State::Failed);
     EXPECT_EQ(first->currentVersionText(), "( unknown )");
-    EXPECT_TRUE(dialogs.asked.isEmpty()) << "a failed check tells the user nothing";
+    ASSERT_EQ(dialogs.asked.size(), 1) << "a check the user asked for answers even when it fails";
+    dialogs.asked.clear();
 
     startSite();
     put(QStringLiteral("/UsedByDesktopApp/version2mac.txt"), running.toUtf8());

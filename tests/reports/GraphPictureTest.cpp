@@ -129,21 +129,38 @@ TEST_F(ChartPicture, ZeroValuesAndZeroTotals) {
     }
 }
 
-TEST_F(ChartPicture, PlaceholderForFewerThanTwoValues) {
+TEST_F(ChartPicture, APlaceholderOnlyForNoSliceDrawnWhereThePieIs) {
     for (double s : {1.0, 2.0}) {
         SCOPED_TRACE(s);
-        for (int n : {0, 1}) {
-            SCOPED_TRACE(n);
-            slices(QList<double>(n, 60), QList<QColor>(n, kRed));
-            chart->HelpText = QStringLiteral("no tag here");
-            const QImage img = picture(s);
-            // Drawn at InsetLeft inside a picture placed at InsetLeft again.
-            const QRgb disc = img.pixel(static_cast<int>(20 + 137 * s / 2 + 30), static_cast<int>(137 * s / 2));
-            EXPECT_NEAR(qAlpha(disc), 35, 2) << "alpha 220 of the framework";
-            EXPECT_EQ(qAlpha(img.pixel(static_cast<int>(10 + 2), static_cast<int>(137 * s / 2))), 0)
-                << "nothing left of the shifted disc";
-            golden(img, QStringLiteral("placeholder-%1@%2x").arg(n).arg(s));
-        }
+        slices({}, {});
+        chart->HelpText = QStringLiteral("no tag here");
+        const QImage img = picture(s);
+        const double r = 137 * s / 2;
+        // The faint disc lies where the pie does: 10 pixels in, 137 wide.
+        EXPECT_NEAR(qAlpha(polar(img, s, 0, r - 3)), 35, 2) << "alpha 220 of the framework, at the right rim";
+        EXPECT_NEAR(qAlpha(polar(img, s, M_PI, r - 3)), 35, 2) << "and at the left rim";
+        EXPECT_EQ(qAlpha(polar(img, s, 0, r + 3)), 0) << "nothing past the right rim";
+        EXPECT_EQ(qAlpha(img.pixel(img.width() - 1, static_cast<int>(r))), 0) << "the chart's own edge is clear";
+        golden(img, QStringLiteral("placeholder-0@%1x").arg(s));
+    }
+}
+
+TEST_F(ChartPicture, OneSliceIsTheWholeDiscInItsColour) {
+    for (double s : {1.0, 2.0}) {
+        SCOPED_TRACE(s);
+        slices({60}, {kRed});
+        const QImage img = picture(s);
+        const double r = 137 * s / 2;
+        // Every direction, near the centre and near the rim, including the
+        // seam a wedge of nearly a turn leaves at 3 o'clock.
+        for (double angle : {0.0, -0.001, 0.001, M_PI / 2, M_PI, 3 * M_PI / 2})
+            for (double radius : {5.0, r / 2, r - 6 * s}) {
+                SCOPED_TRACE(angle);
+                SCOPED_TRACE(radius);
+                EXPECT_EQ(QColor(polar(img, s, angle, radius)), kRed);
+            }
+        EXPECT_EQ(qAlpha(img.pixel(img.width() - 1, static_cast<int>(r))), 0) << "nothing past the chart";
+        golden(img, QStringLiteral("one-slice@%1x").arg(s));
     }
 }
 

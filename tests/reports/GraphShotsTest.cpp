@@ -74,3 +74,54 @@ TEST_F(ChartShots, LargeWindow) {
     shot(&win, QStringLiteral("chart-large"));
     win.close();
 }
+
+TEST_F(ChartShots, OneProjectAtAHundredPercentIsAWholeDiscInsideTheChart) {
+    // Each row: the sessions the list holds (minutes, of one project or
+    // none) and what the legend and the chart show.
+    struct Row {
+        const char* name;
+        QList<int> minutes;
+        const char* share;  // the legend's one line, or null for no line
+        bool disc;          // a whole disc in the project's colour, else the faint placeholder
+    };
+    const Row rows[] = {
+        {"one session", {150}, "100.0%", true},
+        {"three sessions of the one project", {30, 60, 60}, "100.0%", true},
+        {"no session", {}, nullptr, false},
+    };
+    auto design = newProject(QStringLiteral("Design"));
+    design->SetIconColor(0x2060C0);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        host->list.held.clear();
+        for (int m : r.minutes)
+            host->list.held.push_back(newSession(design, m * 60));
+        chart->SetMode(0, true);
+        chart->LockShowWhat = true;
+        chart->Reload();
+        ASSERT_EQ(host->legend->topLevelItemCount(), r.share ? 1 : 0);
+        if (r.share) {
+            EXPECT_EQ(host->legend->topLevelItem(0)->text(0), QStringLiteral("Design"));
+            EXPECT_EQ(host->legend->topLevelItem(0)->text(1), QString::fromLatin1(r.share));
+        }
+        const QImage img = shot(chart, r.disc ? QStringLiteral("chart-one-slice") : QStringLiteral("chart-no-slice"));
+        shot(host.get(), r.disc ? QStringLiteral("chart-host-one-slice") : QStringLiteral("chart-host-no-slice"));
+        const double s = chart->devicePixelRatioF();
+        // The pie: 137 points wide, 10 in from the chart's left edge.
+        const double radius = 137 * s / 2;
+        const QPointF centre(10 * s + radius, radius);
+        for (double angle : {0.0, 0.001, -0.001, M_PI / 2, M_PI, 3 * M_PI / 2}) {
+            SCOPED_TRACE(angle);
+            const QColor inside(img.pixel(static_cast<int>(centre.x() + (radius - 8 * s) * std::cos(angle)),
+                                          static_cast<int>(centre.y() + (radius - 8 * s) * std::sin(angle))));
+            if (r.disc)
+                EXPECT_EQ(inside, QColor(0x20, 0x60, 0xC0));
+            else
+                EXPECT_NE(inside, QColor(0x20, 0x60, 0xC0));
+        }
+        // Nothing of the pie or the placeholder reaches the chart's right edge.
+        const QColor edge(img.pixel(img.width() - 1, static_cast<int>(centre.y())));
+        const QColor background(img.pixel(img.width() - 1, 1));
+        EXPECT_EQ(edge, background);
+    }
+}

@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
 #include "model/session/Session.h"
@@ -53,6 +54,30 @@ bool SessionBox_o::DurationClickOnHours(const QString& text, const QString& sepa
     const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
     const QString minutes = at < 0 ? text : text.mid(at + separator.size());
     return x < width - metrics.horizontalAdvance(minutes) - 13;
+}
+
+QString SessionBox_o::DurationShown(Session& session) {
+    const App* app = App::instance();
+    const int64_t style = app && app->Prefs ? app->Prefs->ShowDurationAs.load() : 0;
+    int mode = -1;
+    switch (style) {
+    case 0: mode = 4; break;
+    case 1: mode = 12; break;
+    case 2: mode = 11; break;
+    default: break;
+    }
+    const Number& formatter = app && app->TimeFormatter ? *app->TimeFormatter : Number::Shared();
+    return mode < 0 ? QString() : formatter.FormatTime(session.GetTimeDisplay(), mode);
+}
+
+int SessionBox_o::DurationTextLeft(const QFontMetrics& metrics, const QString& text, int width) {
+    return width - metrics.horizontalAdvance(text) - 10;
+}
+
+QString SessionBox_o::durationDrawn(int row) {
+    const auto session = GetSession(row);
+    const QString shown = session && !session->IsExpense() ? DurationShown(*session) : QString();
+    return shown.isEmpty() ? Cell(row, int(ColumnList->Duration)) : shown;
 }
 
 QPoint SessionBox_o::menuPoint(int row, int column, int dx) const {
@@ -158,14 +183,13 @@ void SessionBox_o::ClickTime(int x, int row, int column) {
             return;
         App* app = App::instance();
         const QString separator = app && app->Prefs ? app->Prefs->GetDurationSeparator() : QStringLiteral(":");
-        QFont f = font();
-        f.setPointSize(RowTextSize);
-        const QString text = Cell(row, column);
-        if (text.trimmed().compare(QLatin1String("0h"), Qt::CaseInsensitive) == 0) {
+        if (Cell(row, column).trimmed().compare(QLatin1String("0h"), Qt::CaseInsensitive) == 0) {
             SetHighlightTimeMinutes(row);
             return;
         }
-        if (DurationClickOnHours(text, separator, QFontMetrics(f), columnWidth(column), x))
+        // Measured as the selected cell draws it: that text, in the rows'
+        // pixel-sized font, right-aligned.
+        if (DurationClickOnHours(durationDrawn(row), separator, QFontMetrics(rowFont()), columnWidth(column), x))
             SetHighlightTimeHours(row);
         else
             SetHighlightTimeMinutes(row);
@@ -195,9 +219,7 @@ void SessionBox_o::ClickCalendar(int row) {
         calendar->setAttribute(Qt::WA_DeleteOnClose);
         const int column = int(ColumnList->Date);
         const QRect cell = visualRect(model()->index(row, column));
-        QFont f = font();
-        f.setPointSize(RowTextSize);
-        const int textWidth = QFontMetrics(f).horizontalAdvance(session->GetDateString(true, true).trimmed());
+        const int textWidth = QFontMetrics(rowFont()).horizontalAdvance(session->GetDateString(true, true).trimmed());
         const QPoint below = viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1));
         int x = int(double(below.x()) - calendar->width() / 2.0 + textWidth / 2.0);
         const int y = below.y() + RowHeight() - 3;

@@ -14,6 +14,7 @@
 #include "ui/controls/Highlight_o.h"
 #include "ui/controls/KeyState.h"
 #include "ui/controls/RowHighlightList.h"
+#include "ui/controls/UIStyles.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RowSubtotal.h"
@@ -30,9 +31,13 @@ RowHighlightList& SessionBox_o::rowParts() {
 }
 
 QFont SessionBox_o::rowFont() const {
+    // The rows draw their text in pixels (RowPaint): a part measured in
+    // points on a screen of another resolution lands beside the text drawn.
     QFont f = font();
-    if (RowTextSize > 0)
-        f.setPointSize(RowTextSize);
+    const App* app = App::instance();
+    const int size = app && app->Prefs ? UIStyles::GetListBoxFontSize() : RowTextSize;
+    if (size > 0)
+        f.setPixelSize(size);
     return f;
 }
 
@@ -88,12 +93,12 @@ void place(Highlight_o& h, int row, int column, int x, int width, int height) {
 
 void SessionBox_o::SetHighlightProject(int row) {
     const int column = int(ColumnList->Project);
-    place(*Highlight, row, column, 0, QFontMetrics(font()).horizontalAdvance(Cell(row, column)) + 52, RowHeight());
+    place(*Highlight, row, column, 0, QFontMetrics(rowFont()).horizontalAdvance(Cell(row, column)) + 52, RowHeight());
 }
 
 void SessionBox_o::SetHighlightCategory(int row) {
     const int column = int(ColumnList->Category);
-    place(*Highlight, row, column, 0, QFontMetrics(font()).horizontalAdvance(Cell(row, column)) + 42, RowHeight());
+    place(*Highlight, row, column, 0, QFontMetrics(rowFont()).horizontalAdvance(Cell(row, column)) + 42, RowHeight());
 }
 
 void SessionBox_o::SetHighlightDate(int row) {
@@ -125,14 +130,13 @@ void SessionBox_o::SetHighlightTimeHours(int row) {
         const int column = int(ColumnList->Duration);
         App* app = App::instance();
         const auto session = GetSession(row);
-        QString text = Cell(row, column);
-        if (app && app->Prefs && app->Prefs->ShowDurationAs.load() == 1 && session)
-            text = Number::Shared().FormatTime(session->GetTimeDisplay(), 12);
+        const QString text = durationDrawn(row);
         const QString separator = app && app->Prefs ? app->Prefs->GetDurationSeparator() : QStringLiteral(":");
         const QString hours = text.section(separator, 0, 0).trimmed();
         const QFontMetrics metrics(rowFont());
         rowParts().CurrentHighlight = rowParts().DurationHours;
-        place(*Highlight, row, column, columnWidth(column) - metrics.horizontalAdvance(text) - 15,
+        // Around the hours as the cell draws them, right-aligned.
+        place(*Highlight, row, column, DurationTextLeft(metrics, text, columnWidth(column)) - 1,
               metrics.horizontalAdvance(hours) + 2, RowHeight());
         bindArrows(session, 2, 3600, row, column, columnWidth(column) - 9);
     } catch (...) {
@@ -147,16 +151,20 @@ void SessionBox_o::SetHighlightTimeMinutes(int row) {
                    QString::number(ColumnList->Duration));
         const int column = int(ColumnList->Duration);
         App* app = App::instance();
-        const QString text = Cell(row, column);
+        const QString text = durationDrawn(row);
         const QString separator = app && app->Prefs ? app->Prefs->GetDurationSeparator() : QStringLiteral(":");
         const QString minutes =
             text.contains(separator) ? text.section(separator, 1, 1).trimmed() : text.trimmed();
         const QFontMetrics metrics(rowFont());
         rowParts().CurrentHighlight = rowParts().DurationMinutes;
-        place(*Highlight, row, column, columnWidth(column) - metrics.horizontalAdvance(minutes) - 15,
+        // The minutes end the text the cell draws right-aligned.
+        place(*Highlight, row, column, DurationTextLeft(metrics, minutes, columnWidth(column)) - 1,
               metrics.horizontalAdvance(minutes) + 2, RowHeight());
         const int step = app && app->Prefs && app->Prefs->ShowDurationAs.load() == 2 ? 180 : 60;
-        bindArrows(GetSession(row), 2, step, row, column, columnWidth(column) - 9);
+        const auto session = GetSession(row);
+        mTypedOnMinutes.clear();
+        mDurationBeforeTyping = session ? session->GetTimeUnrounded() : 0;
+        bindArrows(session, 2, step, row, column, columnWidth(column) - 9);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.SetHighlightTimeMinutes"), 3, std::current_exception());
@@ -255,6 +263,9 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             ShellCommands::Of().AvoidCPUforX(10);
         const QChar k = key.isEmpty() ? QChar() : key.at(0);
         if (k == QChar(13) || k == QChar(3)) {
+            // What was typed just before reaches its part before Return acts.
+            if (BCClicks)
+                BCClicks->ProcessQueue(true);
             const std::vector<int> selected = SelectedRows();
             ClickedRow = selected.empty() ? -1 : selected.front();
             if (ClickedRow >= 0 && IsRowASubtotal(ClickedRow)) {
@@ -275,6 +286,19 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         if (ClickedRow == -1)
             return false;
         RowHighlightList& parts = rowParts();
+        const bool walks = k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h') ||
+                           k == QLatin1Char('.');
+        // Digits typed before a key that walks on reach the part they were
+        // typed on: the bus hands them to the arrows only a moment later.
+        if (walks && BCClicks)
+            BCClicks->ProcessQueue(true);
+        if ((k == QLatin1Char(':') || k.toLower() == QLatin1Char('h')) &&
+            parts.CurrentHighlight == parts.DurationMinutes) {
+            // The separator of a duration typed whole belongs to the
+            // duration: it never walks on to the start's hour.
+            typedHoursOnMinutes();
+            return true;
+        }
         if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h'))
             MoveUserSelection(false);
         if (k == QLatin1Char('.') && parts.CurrentHighlight == parts.DurationHours)
@@ -294,7 +318,11 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             return true;
         }
         if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->isVisible() && BCClicks) {
-            BCClicks->Broadcast(QVariant(key), this, QString());
+            if (parts.CurrentHighlight == parts.DurationMinutes && k.isDigit())
+                mTypedOnMinutes += k;
+            // Sent as the listener the list registered, so the list does not
+            // hear its own key again (a ":" would walk on a second time).
+            BCClicks->Broadcast(QVariant(key), mListener.get(), QString());
             return true;
         }
         if (k == QChar(30) || k == QChar(31)) {
@@ -324,6 +352,21 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         Debug::WarningFor(QStringLiteral("SessionBox_o.KeyDown"), 3, std::current_exception());
         return false;
     }
+}
+
+void SessionBox_o::typedHoursOnMinutes() {
+    const QString hours = mTypedOnMinutes;
+    const auto session = GetSession(ClickedRow);
+    if (hours.isEmpty() || !session || !BCClicks)
+        return;
+    // The digits went to the minutes: they are taken back and typed on the
+    // hours, and the minutes wait for what follows.
+    session->AdjustTime(mDurationBeforeTyping - session->GetTimeUnrounded(), false);
+    SetHighlightTimeHours(ClickedRow);
+    for (const QChar digit : hours)
+        BCClicks->BroadcastNow(QVariant(QString(digit)), mListener.get());
+    SetHighlightTimeMinutes(ClickedRow);
+    InvalidateCellSafe(ClickedRow, -1);
 }
 
 void SessionBox_o::keyPressEvent(QKeyEvent* event) {

@@ -95,7 +95,9 @@ void SessionBox_o::ClickStartEndTimeHighlightArea(int x, const QString& time, in
         }
         if (time.isEmpty())
             throw NilObjectException(QStringLiteral("no time text"));
-        offset += 5;
+        // The list draws the times 2 pixels into the cell: the box starts a
+        // pixel before the part it holds.
+        offset += 1;
         const auto session = GetSession(row);
         if (!session)
             throw NilObjectException(QStringLiteral("no session"));

@@ -501,6 +501,12 @@ public:
     // column `width` wide) lands on the hours rather than the minutes.
     static bool DurationClickOnHours(const QString& text, const QString& separator, const QFontMetrics& metrics,
                                      int width, int x);
+    // The duration a selected session row draws in its cell (empty when the
+    // preference names no format), and the left edge of a text drawn
+    // right-aligned in that cell, `width` wide: the cell's painting, its
+    // click test and its highlight all place the duration through these.
+    static QString DurationShown(Session& session);
+    static int DurationTextLeft(const QFontMetrics& metrics, const QString& text, int width);
     // ---- keyboard and the edit highlight (SessionBoxKeys.cpp) ----
     // The parts of a row the keyboard walks, and the current one.
     std::unique_ptr<RowHighlightList> UserRowHighlight;
@@ -715,8 +721,18 @@ private:
     QPoint menuPoint(int row, int column, int dx) const;
     // The part numbering, made on first use.
     RowHighlightList& rowParts();
-    // The font the rows are measured in (RowTextSize points).
+    // The font the rows draw and are measured in: the list's own at the
+    // list style's size in pixels.
     QFont rowFont() const;
+    // The duration text the row draws when selected; the cell's text when
+    // the row draws none of its own.
+    QString durationDrawn(int row);
+    // The digits typed on the duration's minutes since the highlight came
+    // there, and the duration before them: a ":" or "h" after them says
+    // they were the hours of a duration typed whole ("2:30").
+    QString mTypedOnMinutes;
+    int64_t mDurationBeforeTyping = 0;
+    void typedHoursOnMinutes();
     // Binds the change arrows beside the row, their left edge at the
     // column's left plus dx.
     void bindArrows(const std::shared_ptr<Session>& session, int what, int step, int row, int column, int dx);

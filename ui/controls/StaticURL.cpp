@@ -43,7 +43,7 @@ void StaticURL::mouseReleaseEvent(QMouseEvent* event) {
     // Strictly inside: the first row and column and the far edges are out.
     const bool inside = at.x() > 0 && at.y() > 0 && at.x() < width() && at.y() < height();
     if (inside && !Action())
-        DesktopShell::instance().openUrl(QUrl(URL.isEmpty() ? text() : URL));
+        DesktopShell::instance().openUrlOrTell(QUrl(URL.isEmpty() ? text() : URL));
     setTextColour(BaseColor);
     event->accept();
 }

@@ -179,6 +179,8 @@ void DateTextField::AdjustDate() {
 
 void DateTextField::ShowCalendar() {
     guarded("DateTextField.ShowCalendar", [&] {
+        // One picker per field: a second one would be left behind open.
+        CloseCalendar();
         if (!myDate)
             myDate = Date::now();
         auto* picker = new CalendarPicker();
@@ -229,6 +231,8 @@ bool DateTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool byMonth = modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::AltModifier);
     switch (key) {
     case KeyCodes::Tab:
+        // The picker belongs to this field: Tab moving on takes it away.
+        CloseCalendar();
         Q_EMIT TabPressed(modifiers.testFlag(Qt::ShiftModifier));
         return true;
     case KeyCodes::Return:
@@ -279,6 +283,11 @@ void DateTextField::focusInEvent(QFocusEvent* e) {
 
 void DateTextField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    // Focus moving on within the window (a click elsewhere, Tab, the window
+    // moving it) closes the picker; the picker itself coming to the front
+    // takes the focus by activation and keeps it open.
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        CloseCalendar();
     if (Closing || DontUpdate || !Dirty)
         return;
     guarded("DateTextField.LostFocus", [&] {

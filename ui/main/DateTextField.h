@@ -17,7 +17,8 @@ class UIState;
 // of a list's date range in the filter bar ("from"/"to" placeholders). Shows
 // the date's day label, reads typed dates and "Today"/"Yesterday", steps by
 // day (or month with Shift/Alt) with the arrow and page keys, and opens the
-// calendar picker on a click. A bound session's day follows every date the
+// calendar picker on a click; the picker closes when the focus moves on
+// from the field (Tab, a click elsewhere in its window). A bound session's day follows every date the
 // field accepts. Main thread.
 class DateTextField : public QLineEdit, public CalendarMaker {
     Q_OBJECT

@@ -103,6 +103,9 @@ void MainWindow::EnableMenuItems() {
         item("FileExportReport")->setEnabled(WindowMakers::Has(kExportReport));
         item("FileMakeInvoice")->setEnabled(WindowMakers::Has(kInvoiceGenerator));
         item("EditEditProjectNotes")->setEnabled(WindowMakers::Has(kProjectNotes));
+        // Back leaves a drill-down view; with none shown there is nowhere to
+        // go back to, and the greyed item says so instead of doing nothing.
+        item("WindowGoBack")->setEnabled(mUIState && mUIState->IsShowingBackMode());
         const int selected = SessionBox() ? SessionBox()->SelectedRowCount() : 0;
         if (selected > 0) {
             QAction* del = item("EditDelete");

@@ -10,7 +10,6 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/PictureFactory.h"
-#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -207,18 +206,9 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
             if (SessionBox_o* list = SessionBox; list && list->Highlight)
                 list->Highlight->DrawCell(g, row, column, 0, 0);
             g.setPen(UIStyles::GetTextColorDarkGrey());
-            const int64_t style = app && app->Prefs ? app->Prefs->ShowDurationAs.load() : 0;
-            int mode = -1;
-            switch (style) {
-            case 0: mode = 4; break;
-            case 1: mode = 12; break;
-            case 2: mode = 11; break;
-            default: break;
-            }
-            const Number& formatter = app && app->TimeFormatter ? *app->TimeFormatter : Number::Shared();
-            const QString duration = mode < 0 ? QString() : formatter.FormatTime(session().GetTimeDisplay(), mode);
+            const QString duration = SessionBox_o::DurationShown(session());
             if (!duration.isEmpty())
-                g.drawText(width - g.fontMetrics().horizontalAdvance(duration) - 10, y, duration);
+                g.drawText(SessionBox_o::DurationTextLeft(g.fontMetrics(), duration, width), y, duration);
             return true;
         }
         return false;

@@ -11,6 +11,7 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/File.h"
+#include "ui/controls/EscapeCloses.h"
 #include "ui/main/ManagerBoxEmployee.h"
 
 #include <QEvent>
@@ -27,6 +28,7 @@
 EmployeeManagerLocal::EmployeeManagerLocal(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Remove Team Members"));
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseOnEscape(this);
     // The application's menu bar above the window's own area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +178,7 @@ void EmployeeManagerLocal::HelpHowAddEmployee() {
     QUrl page(cEmployeeKeeper::HelpSite);
     page.setScheme(QStringLiteral("https"));
     page.setPath(QStringLiteral("/dev/help/sharing-quick-start/"));
-    DesktopShell::instance().openUrl(page);
+    DesktopShell::instance().openUrlOrTell(page);
 }
 
 void EmployeeManagerLocal::DeleteBut_Action() {

@@ -101,7 +101,7 @@ void EmployeeManagerCloud::EditProjects_Action() {
 }
 
 void EmployeeManagerCloud::ContactSupport_Action() {
-    DesktopShell::instance().openUrl(
+    DesktopShell::instance().openUrlOrTell(
         QUrl(Utils::GetMailURL(QString(), QString::fromLatin1(kSupportBody)), QUrl::StrictMode));
 }
 

@@ -125,12 +125,12 @@ void ModalDravikLoginWindow::btnCancel_Action() {
 void ModalDravikLoginWindow::btnLostPassword_Action() {
     App* app = App::instance();
     if (app && app->Dravik)
-        DesktopShell::instance().openUrl(QUrl(app->Dravik->GetHost(DravikBase::CloudAPIType::ForgotPasswordPage)));
+        DesktopShell::instance().openUrlOrTell(QUrl(app->Dravik->GetHost(DravikBase::CloudAPIType::ForgotPasswordPage)));
 }
 
 void ModalDravikLoginWindow::btnCreateAccount_Action() {
     UserDialogs::instance().Message(QStringLiteral("We'll open your browser so you can create an account."));
     App* app = App::instance();
     if (app && app->Dravik)
-        DesktopShell::instance().openUrl(QUrl(app->Dravik->GetHost(DravikBase::CloudAPIType::SignUpPage)));
+        DesktopShell::instance().openUrlOrTell(QUrl(app->Dravik->GetHost(DravikBase::CloudAPIType::SignUpPage)));
 }

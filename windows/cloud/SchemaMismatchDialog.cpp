@@ -61,11 +61,11 @@ void SchemaMismatchDialog::btnQuit_Action() {
 }
 
 void SchemaMismatchDialog::btnContactSupport_Action() {
-    DesktopShell::instance().openUrl(QUrl(Utils::GetMailURL(QStringLiteral("BUG REPORT"), QString())));
+    DesktopShell::instance().openUrlOrTell(QUrl(Utils::GetMailURL(QStringLiteral("BUG REPORT"), QString())));
     quitAndClose();
 }
 
 void SchemaMismatchDialog::btnDownload_Action() {
-    DesktopShell::instance().openUrl(QUrl(DownloadPage()));
+    DesktopShell::instance().openUrlOrTell(QUrl(DownloadPage()));
     quitAndClose();
 }

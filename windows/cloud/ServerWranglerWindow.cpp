@@ -48,7 +48,7 @@ void ServerWranglerWindow::btnOk_Action() {
 }
 
 void ServerWranglerWindow::btnContactSupport_Action() {
-    DesktopShell::instance().openUrl(QUrl(Utils::GetMailURL(QStringLiteral("BUG REPORT"), QString())));
+    DesktopShell::instance().openUrlOrTell(QUrl(Utils::GetMailURL(QStringLiteral("BUG REPORT"), QString())));
     accept();
 }
 

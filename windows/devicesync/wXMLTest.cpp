@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "settings/Preferences_o.h"
 #include "sync/device/NetworkUtils.h"
+#include "ui/controls/EscapeCloses.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QLabel>
@@ -31,6 +32,7 @@ QPointer<wXMLTest> wXMLTest::sWindow;
 wXMLTest::wXMLTest(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Sync Watcher"));
+    CloseOnEscape(this);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
 

@@ -12,6 +12,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/EscapeCloses.h"
 #include "ui/controls/StaticURL.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectsMenu_o.h"
@@ -103,6 +104,7 @@ Pref_win::Pref_win(QWidget* parent) : ProjectDisplayWin(parent) {
     setObjectName(QStringLiteral("Pref_win"));
     setWindowTitle(QStringLiteral("Bellwick Preferences"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    CloseOnEscape(this);
     PrefToolbar = new Toolbar1(this);
     addToolBar(Qt::TopToolBarArea, PrefToolbar);
     mToolbarHeight = PrefToolbar->sizeHint().height();

@@ -118,7 +118,7 @@ void Pref_win::pbChangeName_Action() {
         return;
     App* a = app();
     if (a && a->Dravik)
-        DesktopShell::instance().openUrl(QUrl(a->Dravik->GetHost(DravikBase::CloudAPIType::LoginPage)));
+        DesktopShell::instance().openUrlOrTell(QUrl(a->Dravik->GetHost(DravikBase::CloudAPIType::LoginPage)));
 }
 
 // ---- default project ----

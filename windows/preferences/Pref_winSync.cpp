@@ -355,7 +355,7 @@ void Pref_win::wifiStart() {
         d.alternateCaption = QStringLiteral("Troubleshooting Tips");
         d.cancelShown = false;
         if (UserDialogs::instance().Dialog(d) == UserDialogs::Answer::Alternate)
-            DesktopShell::instance().openUrl(QUrl(vendorPage(QStringLiteral("/dev/help/wifi-sync-troubleshooting/"))));
+            DesktopShell::instance().openUrlOrTell(QUrl(vendorPage(QStringLiteral("/dev/help/wifi-sync-troubleshooting/"))));
         return;
     }
     for (const auto& device : devices->GetSyncDevices()) {
@@ -564,5 +564,5 @@ void Pref_win::btnSyncNow_Action() {
 }
 
 void Pref_win::OpenMobileAppPage() {
-    DesktopShell::instance().openUrl(QUrl(SupportAddresses::current().AppStorePage));
+    DesktopShell::instance().openUrlOrTell(QUrl(SupportAddresses::current().AppStorePage));
 }

@@ -10,6 +10,7 @@
 #include "model/stores/LiveRecord.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/EscapeCloses.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QCloseEvent>
@@ -40,6 +41,7 @@ ProjectNotes::ProjectNotes(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(pbCancel, &QPushButton::clicked, this, [this] { pbCancel_Action(); });
     layoutControls();
     s_instance = this;
+    CloseOnEscape(this);
 }
 
 ProjectNotes::~ProjectNotes() = default;

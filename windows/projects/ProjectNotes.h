@@ -11,8 +11,9 @@ class QPushButton;
 class TextAreaWithSpellCheckingAndCopyPasteMenu;
 
 // The window in which the user edits one project's notes. Closing it with
-// OK or its close box (also at quit) writes the text into the project when
-// the text was edited; Cancel drops it. Its bounds are kept in four
+// OK, its close box or Escape (also at quit) writes the text into the project
+// when the text was edited; Cancel drops it. Escape keeps the edit as the
+// close box does: a stray key never throws typing away. Its bounds are kept in four
 // preferences while it was last in its normal state. Main thread only.
 class ProjectNotes : public QWidget {
     Q_OBJECT

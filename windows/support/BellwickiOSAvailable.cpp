@@ -105,7 +105,7 @@ void BellwickiOSAvailable::Event_Open() {
 }
 
 bool BellwickiOSAvailable::Canvas2_MouseDown() {
-    DesktopShell::instance().openUrl(QUrl(
+    DesktopShell::instance().openUrlOrTell(QUrl(
         SupportAddresses::MobileAppPage(QStringLiteral("utm_source=dsktop&utm_medium=banner&utm_campaign=startupad"))));
     return false;
 }
@@ -123,7 +123,7 @@ void BellwickiOSAvailable::Canvas2_MouseExit() {
 }
 
 void BellwickiOSAvailable::pbFindOutMore_Action() {
-    DesktopShell::instance().openUrl(QUrl(SupportAddresses::current().AppStorePage));
+    DesktopShell::instance().openUrlOrTell(QUrl(SupportAddresses::current().AppStorePage));
 }
 
 void BellwickiOSAvailable::pbOK_Action() {

@@ -209,17 +209,20 @@ QString BugReporter::ReportBody() const {
 
 void BugReporter::SendReport() {
     const QString body = ReportBody();
+    // The report is kept in a file before it is handed on: a mail program can
+    // still fail after the desktop took the link (the launcher finds none),
+    // and by then this window, and often the program, is gone.
+    const QString path = UserFolders::applicationSupport() + QStringLiteral("/Bug Report ") +
+                         Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
+                         QStringLiteral(".txt");
+    QFile out(path);
+    const bool saved = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       out.write(body.toUtf8()) == body.toUtf8().size() && out.flush();
+    out.close();
     const QString link = Utils::GetMailURL(QStringLiteral("Crash report"), body);
     const bool handed = !link.isEmpty() && DesktopShell::instance().openUrl(QUrl(link, QUrl::StrictMode));
     if (!handed) {
-        // Never a silent success: the report waits in a file for the user.
-        const QString path = UserFolders::applicationSupport() + QStringLiteral("/Bug Report ") +
-                             Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
-                             QStringLiteral(".txt");
-        QFile out(path);
-        const bool saved = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                           out.write(body.toUtf8()) == body.toUtf8().size() && out.flush();
-        out.close();
+        // Never a silent success: the report waits in its file for the user.
         UserDialogs::instance().Box(
             QStringLiteral("The report could not be handed to your mail program.") +
                 (saved ? QStringLiteral(" It was saved as \"") + path + QStringLiteral("\"; please send it to ") +

@@ -74,14 +74,14 @@ NewVersionAvailable::NewVersionAvailable(const QString& message, const QString&)
 void NewVersionAvailable::pbDownload_Action() {
     try {
         if (App::instance() && App::instance()->StageCode() == 2) {
-            DesktopShell::instance().openUrl(QUrl(SupportAddresses::current().BetaGroupPage));
+            DesktopShell::instance().openUrlOrTell(QUrl(SupportAddresses::current().BetaGroupPage));
             return;
         }
         const QString address = SupportAddresses::current().DownloadAddress();
         if (address.isEmpty())
             Debug::Warning(QStringLiteral("NewVersionAvailable.pbDownload.Action platform not supported"), 3);
         else
-            DesktopShell::instance().openUrl(QUrl(address));
+            DesktopShell::instance().openUrlOrTell(QUrl(address));
         close();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -40,7 +40,7 @@ TaskBarTipWindow::TaskBarTipWindow(const QString& page, int viewerHeight, int la
     connect(pbRemind, &QPushButton::clicked, this, &TaskBarTipWindow::pbRemind_Action);
     connect(pbOK, &QPushButton::clicked, this, &TaskBarTipWindow::pbOK_Action);
     // The pages are our own; a link in them opens in the browser.
-    connect(HTMLViewer1, &HTMLViewer::linkClicked, this, [](const QUrl& url) { DesktopShell::instance().openUrl(url); });
+    connect(HTMLViewer1, &HTMLViewer::linkClicked, this, [](const QUrl& url) { DesktopShell::instance().openUrlOrTell(url); });
     HTMLViewer1_Opening(page);
 }
 

@@ -254,7 +254,7 @@ void TipsWizard::store(int64_t page) {
 }
 
 void TipsWizard::openLink(const QString& address) {
-    DesktopShell::instance().openUrl(QUrl(address));
+    DesktopShell::instance().openUrlOrTell(QUrl(address));
 }
 
 void TipsWizard::ShowHidePrevious() {

@@ -75,7 +75,7 @@ wNoticeAvailable::wNoticeAvailable() {
     connect(HTMLViewer1, &HTMLViewer::linkClicked, this, [](const QUrl& link) {
         const QString address = link.toString();
         if (NoticeCheckerSocket::SafeAddress(address))
-            DesktopShell::instance().openUrl(link);
+            DesktopShell::instance().openUrlOrTell(link);
         else
             Debug::Warning(QStringLiteral("wNoticeAvailable: a link that is not a secure web address; not opened: ") +
                                address,
@@ -181,7 +181,7 @@ void wNoticeAvailable::DontShowAgain() {
 
 void wNoticeAvailable::pbAction_Action() {
     if (NoticeCheckerSocket::SafeAddress(ActionDestinationURL))
-        DesktopShell::instance().openUrl(QUrl(ActionDestinationURL));
+        DesktopShell::instance().openUrlOrTell(QUrl(ActionDestinationURL));
     DontShowAgain();
     hide();
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -119,8 +120,10 @@ TEST_F(AwayClockChanges, TheWindowOffersAndTakesTheTimeThatPassed) {
                         app->AfterDataCreated();
                     }
                     // The timer counts between moments: only a clock set by
-                    // hand moves it.
-                    EXPECT_EQ(timerReads, kTimedBefore + away + event.timerShift);
+                    // hand moves it, and never below the time stored before
+                    // it started (a clock set back before the start makes
+                    // the running part zero, not negative).
+                    EXPECT_EQ(timerReads, kTimedBefore + std::max<int64_t>(0, away + event.timerShift));
 
                     const QList<Away_win*> open = awayWindows();
                     if (away <= 5 * 60) {

@@ -138,6 +138,10 @@ TEST_F(Backups, EachKindIsDueOnlyAfterItsWholePeriod) {
         {"Weekly", &Preferences_o::BackupLastWeekly, 604801, true},
         {"Monthly", &Preferences_o::BackupLastMonthly, 2419200, false},
         {"Monthly", &Preferences_o::BackupLastMonthly, 2419201, true},
+        // The last copy's moment lies ahead: the clock was set back since.
+        {"Daily", &Preferences_o::BackupLastDaily, -3600, true},
+        {"Weekly", &Preferences_o::BackupLastWeekly, -86400, true},
+        {"Monthly", &Preferences_o::BackupLastMonthly, -31536000, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(row.secondsAgo));

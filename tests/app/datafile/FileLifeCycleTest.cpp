@@ -611,3 +611,36 @@ TEST_F(LifeCycle, ASaveNeverWritesOverAFileAnotherProgramChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved file whose version line another program changed: a version that is
+// no finite number is no frame of ours, and the file open stays open.
+TEST_F(LifeCycle, AVersionLineThatIsNoFiniteNumberIsNoDataFile) {
+    loadNewFile();
+    const QByteArray whole = bytesOf(dataPath());
+    const QByteArray rest = whole.mid(whole.indexOf('\n'));
+    const QString path = dir->path() + QStringLiteral("/version.bwd");
+    const struct {
+        const char* name;
+        QByteArray version;
+    } rows[] = {
+        {"nan", "nan"},
+        {"NaN with blanks", " NaN "},
+        {"infinity", "inf"},
+        {"minus infinity", "-inf"},
+        {"hexadecimal", "0x18"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeText(path, row.version + rest);
+        fileMessages.clear();
+        EXPECT_FALSE(File::OpenThisDocument(FolderItem(path)));
+        EXPECT_EQ(fileMessages.join(u'|').toStdString(), "That file is not a valid Bellwick file.");
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(loadedPath(), dataPath());
+        EXPECT_EQ(sessionCount(), 1);
+    }
+}
+
+}  // namespace

@@ -65,7 +65,7 @@ TEST_F(SyncWatcher, TheWindowAsMade) {
     XMLTest* x = XMLTest::Show();
     EXPECT_EQ(x->windowTitle(), "Manual XML Import / Export");
     EXPECT_EQ(x->size(), QSize(1110, 482));
-    EXPECT_TRUE(x->children().isEmpty());
+    EXPECT_TRUE(x->findChildren<QWidget*>().isEmpty()) << "no controls (Escape closes it)";
 }
 
 TEST_F(SyncWatcher, WhatIsShown) {

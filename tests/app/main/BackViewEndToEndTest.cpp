@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 class BackViewEndToEnd : public LifeCycleFixture {
@@ -234,4 +236,53 @@ TEST_F(BackViewEndToEnd, ClickADesignRowScrollAndComeBack) {
     QTest::mouseClick(segments()->Export, Qt::LeftButton, {}, QPoint(12, 12));
     ASSERT_TRUE(waitUntil([&] { return !requests.isEmpty(); }));
     EXPECT_EQ(requests, QStringList{QStringLiteral("Design")});
+}
+
+TEST_F(BackViewEndToEnd, WindowBackLeavesTheDrillDownFromTheMenuAndItsShortcut) {
+    window = new MainWindow(20, 40, 1035, 700, 3, 3, design);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ViewData& projects = *state()->GetCurrentState()->ViewData();
+    projects.SetDateByString(QStringLiteral("All Dates"));
+    state()->Update(true);
+    loadList();
+    const int row = rowNamed(QStringLiteral("Design"));
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(waitUntil([&] { return !window->ClickFollowsActivation(); }));
+    auto drillDown = [&] {
+        const QRect cell = list()->visualRect(list()->model()->index(rowNamed(QStringLiteral("Design")), 4));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
+        return state()->IsShowingBackMode();
+    };
+    MenuBar1* bar = MenuBar1::OfApp(app.get());
+    ASSERT_TRUE(bar);
+    QAction* back = bar->Lookup(QStringLiteral("WindowGoBack"));
+    ASSERT_TRUE(back);
+    struct Row {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Row rows[] = {
+        {"the menu item", [&] { back->trigger(); }},
+        {"Ctrl+Left on the list", [&] { QTest::keyClick(list(), Qt::Key_Left, Qt::ControlModifier); }},
+        {"Ctrl+Left on the window", [&] { QTest::keyClick(window, Qt::Key_Left, Qt::ControlModifier); }},
+    };
+    // With no drill-down there is nowhere to go back to: the item is greyed.
+    bar->EnableMenuItems();
+    EXPECT_FALSE(back->isEnabled());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        loadList();
+        ASSERT_TRUE(drillDown());
+        ASSERT_FALSE(segments()->l4Back->isHidden());
+        bar->EnableMenuItems();
+        EXPECT_TRUE(back->isEnabled());
+        r.choose();
+        EXPECT_TRUE(waitUntil([&] { return !state()->IsShowingBackMode(); }));
+        EXPECT_EQ(state()->Mode(), 3);
+        EXPECT_TRUE(segments()->l4Back->isHidden()) << "the PROJECTS view shows again";
+        bar->EnableMenuItems();
+        EXPECT_FALSE(back->isEnabled());
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "core/utils/UtilsMail.h"
 #include "platform/RuntimeException.h"
+#include "platform/UserFolders.h"
 #include "platform/crash/CrashReports.h"
 #include "tests/support/TestFiles.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
@@ -224,6 +225,22 @@ TEST_F(BugReport, AReportTheMailProgramRefusesIsSavedAndNamed) {
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_TRUE(saved.readAll().contains("User description: it froze"));
+    saved.remove();
+}
+
+// A mail program can still fail after the desktop took the link, when the
+// report window and often the program are gone: the report is in a file.
+TEST_F(BugReport, AReportHandedToTheDesktopIsKeptInAFileToo) {
+    BugReporter::ShowOnStartup(QStringLiteral("offer"));
+    BugReporter::Shared()->userDescription->setPlainText(QStringLiteral("it froze after the sync"));
+    BugReporter::Shared()->SendReport();
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "a link the desktop took asks nothing";
+    const QStringList kept =
+        QDir(UserFolders::applicationSupport()).entryList({QStringLiteral("Bug Report *.txt")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(", ").toStdString();
+    QFile saved(UserFolders::applicationSupport() + "/" + kept.first());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("User description: it froze after the sync"));
     saved.remove();
 }
 

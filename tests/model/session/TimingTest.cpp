@@ -285,15 +285,11 @@ TEST_F(Timing, ARemoteStartAheadOfThisClockNeverGivesANegativeDuration) {
     ahead.SetTotalSeconds(ahead.TotalSeconds() + 300);
     s->ActiveTimerStartTime = ahead;
     s->StartTiming(true);
-    EXPECT_EQ(s->GetActiveTimerDuration(), -300);
+    EXPECT_EQ(s->GetActiveTimerDuration(), 0) << "300 s to come run from zero";
     s->SetDurationNotIncludingRunningTimer(100);
-    {
-        LogCapture log;
-        EXPECT_EQ(s->GetTimeUnrounded(), 0) << "100 s stored, 300 s to come";
-        EXPECT_TRUE(log.debugLog().join('\n').contains("Session.GetTimeUnrounded Duration was -200 draft"));
-    }
+    EXPECT_EQ(s->GetTimeUnrounded(), 100) << "100 s stored, none taken back";
     s->ResetActiveTimer(true);
-    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 0) << "folding stores 0, not -200";
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 100) << "folding keeps the 100 s stored";
 }
 
 TEST_F(Timing, TheMinuteTimerTicksOnWholeMinutesWithoutACloudChange) {

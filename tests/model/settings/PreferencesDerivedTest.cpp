@@ -4,6 +4,8 @@
 #include "model/project/Project.h"
 #include "tests/model/settings/SettingsFixture.h"
 
+#include <functional>
+
 namespace {
 
 class DerivedSettings : public SettingsFixture {
@@ -207,3 +209,89 @@ TEST_F(DerivedSettings, UpdateAnnouncesOnlyWithAFileLoaded) {
     File::FileLoaded = false;
     EXPECT_EQ(announced, QStringList{"PREFERENCES"}) << "two announcements waiting are one";
 }
+
+namespace {
+
+// The default project and category are held between the moments the user
+// chose them and a new session takes them: merged into another (once or
+// twice), replaced on a delete, renamed in letter case, or deleted outright
+// meanwhile, each default is the record its own goes on as, never one found
+// by a name or the first in the list.
+TEST_F(DerivedSettings, TheDefaultsFollowTheirRecordsThroughMergesAndDeletes) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::vector<std::shared_ptr<Project>>&,
+                           const std::vector<std::shared_ptr<Category>>&)>
+            act;
+        int project;   // position of the default project expected afterwards
+        int category;  // position of the default category expected, -1 for "No Category"
+    };
+    // Projects and categories A, B, C; A is the default of each.
+    const Row rows[] = {
+        {"nothing done", [](auto&, auto&) {}, 0, 0},
+        {"A merged into C",
+         [&](auto& p, auto& c) {
+             app->ProjectKeeper->MergeProjects(p[2], p[0]);
+             app->CatKeeper->DeleteCategory(c[0], c[2]);
+         },
+         2, 2},
+        {"A merged into B, then B into C",
+         [&](auto& p, auto& c) {
+             app->ProjectKeeper->MergeProjects(p[1], p[0]);
+             app->ProjectKeeper->MergeProjects(p[2], p[1]);
+             app->CatKeeper->DeleteCategory(c[0], c[1]);
+             app->CatKeeper->DeleteCategory(c[1], c[2]);
+         },
+         2, 2},
+        {"A renamed in letter case",
+         [&](auto& p, auto& c) {
+             app->ProjectKeeper->RenameProject(p[0], QStringLiteral("alpha"));
+             c[0]->SetName(QStringLiteral("alpha"));
+         },
+         0, 0},
+        {"A deleted without a successor",
+         [&](auto& p, auto& c) {
+             app->ProjectKeeper->Delete(p[0]);
+             app->CatKeeper->DeleteCategory(c[0], nullptr);
+         },
+         1, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::shared_ptr<Project>> projects;
+        std::vector<std::shared_ptr<Category>> categories;
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            projects.push_back(addProject(QString::fromLatin1(name)));
+            auto cat = Category::make(QString::fromLatin1(name), Currency(), 0, QString());
+            app->CatKeeper->AddNewCategory(cat, false);
+            categories.push_back(cat);
+        }
+        prefs().SetDefaultProject(projects[0]);
+        prefs().SetDefaultCat(categories[0]);
+        r.act(projects, categories);
+        // Written to the preferences file as it stands (a save can come
+        // before anything asks for the defaults) and read at the next start.
+        const QString xml = prefs().Write_GetXML();
+        const auto project = prefs().GetDefaultProject();
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->Name().toStdString(), projects[size_t(r.project)]->Name().toStdString());
+        EXPECT_EQ(project.get(), projects[size_t(r.project)].get());
+        const auto category = prefs().GetDefaultCat();
+        ASSERT_TRUE(category);
+        if (r.category < 0) {
+            EXPECT_EQ(category->Name().toStdString(), "No Category");
+        } else {
+            EXPECT_EQ(category->Name().toStdString(), categories[size_t(r.category)]->Name().toStdString());
+            EXPECT_EQ(category.get(), categories[size_t(r.category)].get());
+        }
+        Preferences_o next;
+        next.Read_XML(xml);
+        EXPECT_EQ(next.GetDefaultProject().get(), projects[size_t(r.project)].get()) << xml.toStdString();
+        EXPECT_EQ(next.GetDefaultCat()->Name().toStdString(),
+                  r.category < 0 ? "No Category" : categories[size_t(r.category)]->Name().toStdString());
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+    }
+}
+
+}  // namespace

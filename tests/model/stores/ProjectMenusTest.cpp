@@ -346,30 +346,35 @@ TEST_F(ProjectMenus, RemovingAProjectLeavesItsDivider) {
 
 // Archiving the default project (the flags first, then the list, as the
 // project manager does) makes another project the default, through either
-// way of setting the list; a list without it leaves the default alone.
+// way of setting the list; a list without it leaves the default alone, also
+// when the project archived is the default's case twin.
 TEST_F(ProjectMenus, ArchivingTheDefaultProjectMakesAnotherOneTheDefault) {
     const struct {
         const char* row;
         bool byNames;
         bool archiveTheDefault;
-    } rows[] = {{"by names, the default archived", true, true},
-                {"by projects, the default archived", false, true},
-                {"by names, another archived", true, false}};
+        const char* otherName;
+    } rows[] = {{"by names, the default archived", true, true, "Other"},
+                {"by projects, the default archived", false, true, "Other"},
+                {"by names, another archived", true, false, "Other"},
+                {"by names, the default's case twin archived", true, false, "shelved"},
+                {"by projects, the default's case twin archived", false, false, "shelved"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
         store().EraseAll();
-        auto shelved = addProject("Shelved", 1);
-        auto other = addProject("Other", 2);
+        // Added first: the project a default taken off the archive goes to.
         auto open = addProject("Open", 3);
+        auto shelved = addProject("Shelved", 1);
+        auto other = addProject(r.otherName, 2);
         app->Prefs->SetDefaultProject(shelved);
         auto archived = r.archiveTheDefault ? shelved : other;
         archived->SetArchived(true);
         if (r.byNames)
-            store().SetArchiveMenu({QString(), archived->Name().toUpper()});
+            store().SetArchiveMenu({QString(), r.archiveTheDefault ? archived->Name().toUpper() : archived->Name()});
         else
             store().SetMenuProjects(K::Archive, {archived});
-        const auto expected = r.archiveTheDefault ? other : shelved;
-        EXPECT_EQ(app->Prefs->GetDefaultProject(), expected) << app->Prefs->GetDefaultProject()->Name().toStdString();
+        const auto expected = r.archiveTheDefault ? open : shelved;
+        EXPECT_EQ(app->Prefs->GetDefaultProject().get(), expected.get()) << app->Prefs->GetDefaultProject()->Name().toStdString();
         EXPECT_FALSE(app->Prefs->GetDefaultProject()->Archived());
     }
 }

@@ -6,6 +6,10 @@
 
 #include "tests/support/WaitUntil.h"
 
+#include <QTest>
+
+#include <functional>
+
 class RunningTimers : public RecordsFixture {
 public:
     void SetUp() override {
@@ -159,4 +163,40 @@ TEST_F(RunningTimers, AStartedTimerGoesToTheFrontmostWindowShowingNothing) {
     EXPECT_TRUE(log.debugLog().join('\n').contains("cSessionKeeper.SessionStarted"));
     mine->StopTiming(true, true);
     store().SetTimerHosts(nullptr);
+}
+
+// The hand-over waits a moment after the start; a session stopped, paused or
+// deleted meanwhile, or one whose project was deleted, is no running timer
+// any more and no window takes it. One whose project was merged into another
+// still runs there and is handed over.
+TEST_F(RunningTimers, TheHandOverSkipsASessionThatStoppedOrWentAwayMeanwhile) {
+    app->Prefs->StopOthers = 0;
+    struct Row {
+        const char* name;
+        std::function<void(const std::shared_ptr<Session>&)> meanwhile;
+        bool handedOver;
+    };
+    const Row rows[] = {
+        {"nothing happens", [](const auto&) {}, true},
+        {"stopped", [](const auto& s) { s->StopTiming(false, true); }, false},
+        {"paused", [](const auto& s) { s->Pause(false, true); }, false},
+        {"deleted", [](const auto& s) { s->Delete(false, nullptr, false, false); }, false},
+        {"its project deleted", [&](const auto& s) { app->ProjectKeeper->Delete(s->myProject()); }, false},
+        {"its project merged into another",
+         [&](const auto& s) { app->ProjectKeeper->MergeProjects(newProject(QStringLiteral("Kept")), s->myProject()); },
+         true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeWindow front;
+        store().SetTimerHosts([&] { return std::vector<cSessionKeeper::TimerHost*>{&front}; });
+        project = newProject(QStringLiteral("Acme"));
+        auto mine = sessionOf(me());
+        mine->StartTiming(true);  // a start that arrived from the cloud
+        r.meanwhile(mine);
+        QTest::qWait(cSessionKeeper::kSessionStartedDelayMs + 100);
+        EXPECT_EQ(front.current, r.handedOver ? mine : nullptr);
+        mine->StopTiming(true, true);
+        store().SetTimerHosts(nullptr);
+    }
 }

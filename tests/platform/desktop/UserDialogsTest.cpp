@@ -46,4 +46,19 @@ TEST(UserDialogs, SystemBoxesShowTheirTextsAsWritten) {
     }
 }
 
+TEST(UserDialogs, AnAddressToCopyCanBeSelectedInBothTexts) {
+    UserDialogs::MessageDialog dialog;
+    dialog.message = QStringLiteral("No web browser could be opened for the page.");
+    dialog.explanation = QStringLiteral("https://help.example.net/dev/help/");
+    dialog.selectableText = true;
+    const auto box = UserDialogs::MakeMessageBox(dialog);
+    // By mouse and by keyboard, whatever the style's own choice for boxes.
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        const auto* label = box->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_TRUE(label) << name;
+        EXPECT_TRUE(label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << name;
+        EXPECT_TRUE(label->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard)) << name;
+    }
+}
+
 }  // namespace

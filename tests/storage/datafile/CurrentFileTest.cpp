@@ -76,6 +76,8 @@ TEST_F(CurrentFileBlock, EachFormatTakesItsValues) {
         {"12: the user name only", 12, {"Ann"}, 0, true, "5", 9, "Ann", ""},
         {"14: invoice slot and user", 14, {"1042", "Ann"}, 0, true, "1042", 9, "Ann", ""},
         {"14: a zero slot keeps the number", 14, {"0.0", "Ann"}, 0, true, "5", 9, "Ann", ""},
+        {"14: a slot of nan keeps the number", 14, {"nan", "Ann"}, 0, true, "5", 9, "Ann", ""},
+        {"14: a slot of infinity keeps the number", 14, {"-inf", "Ann"}, 0, true, "5", 9, "Ann", ""},
         {"19: eight values, no reserved lines", 19, eight, 0, true, "1042", 0, "",
          "Last daily backup was never"},
         {"24: eleven values", 24, eight + QStringList{"R", "R", "R"}, 0, true, "1042", 0, "", ""},

@@ -9,7 +9,11 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/DateTextField.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <functional>
 
 class DateTextFieldTest : public SessionFieldsFixture {
 protected:
@@ -148,4 +152,67 @@ TEST_F(DateTextFieldTest, TabIsConsumedReturnAppliesEscapeIsNotTheFieldsOutsideA
     EXPECT_EQ(field->GetDate()->SQLDate(), QStringLiteral("2026-12-03"));
     state.SetMainAreaShowingAdd(true);
     EXPECT_FALSE(field->KeyDown(27, Qt::NoModifier));
+}
+
+// A desktop without a window manager never hands the picker activation: the
+// field's window stays in front and keeps the keys. The stand-in eats the
+// picker's loss of activation, which such a desktop never sends.
+class NeverDeactivated : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowDeactivate; }
+};
+
+TEST_F(DateTextFieldTest, ThePickerClosesWhenTheFocusMovesOnFromTheField) {
+    auto* next = new QLineEdit(window.get());
+    next->setGeometry(10, 50, 160, 24);
+    showActive();
+    NeverDeactivated keepsOpen;
+    struct Row {
+        const char* name;
+        std::function<void()> moveOn;
+        bool closes;
+    };
+    const Row rows[] = {
+        {"Tab in the field", [&] { QTest::keyClick(field, Qt::Key_Tab); }, true},
+        {"Shift+Tab in the field", [&] { QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier); }, true},
+        {"a click in another field", [&] { QTest::mouseClick(next, Qt::LeftButton); }, true},
+        {"the focus set elsewhere", [&] { next->setFocus(Qt::OtherFocusReason); }, true},
+        // The picker itself coming to the front is how the user works in it.
+        {"the window losing activation to the picker",
+         [&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QCoreApplication::sendEvent(field, &out);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        field->ShowCalendar();
+        QPointer<CalendarPicker> picker = field->myCalendar;
+        ASSERT_TRUE(picker);
+        picker->installEventFilter(&keepsOpen);
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        ASSERT_TRUE(picker && picker->isVisible()) << "open over the window, as on such a desktop";
+        row.moveOn();
+        if (row.closes) {
+            EXPECT_TRUE(waitUntil([&] { return !picker; })) << "the picker was left open";
+            EXPECT_FALSE(field->TabRecentlyPressed) << "not a Tab in the picker: nothing to hand on later";
+        } else {
+            QTest::qWait(50);
+            EXPECT_TRUE(picker && picker->isVisible());
+        }
+        delete picker.data();
+    }
+
+    // Opening it again leaves one picker, not two.
+    field->ShowCalendar();
+    QPointer<CalendarPicker> first = field->myCalendar;
+    field->ShowCalendar();
+    EXPECT_TRUE(waitUntil([&] { return !first; }));
+    EXPECT_TRUE(field->myCalendar);
+    delete field->myCalendar.data();
 }
