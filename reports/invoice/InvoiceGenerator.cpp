@@ -43,8 +43,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -113,7 +115,7 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     auto* info = place(new QLabel(QStringLiteral("Invoice contents are based on the previous window.\n"
                                                  "To change what is included, simply change what's shown."),
                                   this),
-                       "Label3", 491, 94, 310, 32);
+                       "Label3", 377, 94, 438, 34);
     QFont small = info->font();
     small.setPointSize(10);
     info->setFont(small);
@@ -134,7 +136,7 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     connect(FillFromAddressBook, &AddressBookPopup::ContactChosen, this,
             &InvoiceGenerator::FillFromAddressBook_ContactChosen);
     const QString dateTip = QStringLiteral("To change the date, simply change the previous report window");
-    WhenFrom = place(new QLabel(QStringLiteral("..."), this), "WhenFrom", 491, 23, 282, 20);
+    WhenFrom = place(new QLabel(QStringLiteral("..."), this), "WhenFrom", 491, 23, 282, 19);
     WhenFrom->setToolTip(dateTip);
     WhenTo = place(new QLabel(QStringLiteral("..."), this), "WhenTo", 491, 42, 282, 20);
     WhenTo->setToolTip(dateTip);
@@ -153,10 +155,19 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     DontIncludeComplete = place(new QCheckBox(QStringLiteral("Don't invoice items marked \"Done\""), this),
                                 "DontIncludeComplete", 486, 263, 329, 20);
     Invoice = place(new QLineEdit(this), "Invoice", 491, 296, 82, 22);
-    MakeNotes = place(new QCheckBox(QStringLiteral("Make a note in the project that an invoice has been made"), this),
-                      "MakeNotes", 490, 365, 324, 20);
-    for (QCheckBox* box : {MarkBilled, DontIncludeComplete, MakeNotes})
+    for (QCheckBox* box : {MarkBilled, DontIncludeComplete})
         box->setFont(small);
+    // The note's caption is longer than the column is wide: it wraps onto a
+    // second line in a label beside the box, and a click on it ticks the box
+    // as a click on a check box's own caption does.
+    const QString makeNotes = QStringLiteral("Make a note in the project that an invoice has been made");
+    MakeNotes = place(new QCheckBox(this), "MakeNotes", 490, 365, 20, 20);
+    MakeNotes->setAccessibleName(makeNotes);
+    MakeNotesCaption = place(new QLabel(makeNotes, this), "MakeNotesCaption", 512, 363, 311, 36);
+    MakeNotesCaption->setFont(small);
+    MakeNotesCaption->setWordWrap(true);
+    MakeNotesCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MakeNotesCaption->installEventFilter(this);
     pbClose = place(new QPushButton(QStringLiteral("Close"), this), "pbClose", 621, 425, 69, 20);
     GenerateBut = place(new QPushButton(QStringLiteral("Make Invoice"), this), "GenerateBut", 703, 425, 111, 20);
     GenerateBut->setDefault(true);
@@ -170,6 +181,7 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
         f.setPointSize(10);
         b->setFont(f);
     }
+    LayTemplateButtons();
     Label12 = place(new QLabel(QStringLiteral("<a href=\"#\">Invoicing Tips</a>"), this), "Label12", 59, 425, 101, 26);
     connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
     connect(bChooseTemplate, &QPushButton::clicked, this, [this] { bChooseTemplate_Action(); });
@@ -203,6 +215,30 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
             message(QStringLiteral("There was a problem generating your invoice."));
         }
     });
+}
+
+void InvoiceGenerator::LayTemplateButtons() {
+    // Each button as wide as its caption needs (never narrower than the
+    // design's 105), the row ending at the column's right edge; it starts
+    // at the fields' column when it fits there, else further left, but never
+    // over the row's "Design" label.
+    constexpr int kGap = 7, kRight = 818, kDesignWidth = 105;
+    QPushButton* buttons[] = {BevelButton1, bChooseTemplate, ShowTemplates};
+    int widths[3];
+    int total = 2 * kGap;
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* b = buttons[i];
+        const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        widths[i] = std::max(kDesignWidth, b->fontMetrics().horizontalAdvance(b->text()) + 2 * margin + 4);
+        total += widths[i];
+    }
+    QLabel* design = findChild<QLabel*>(QStringLiteral("Label11"));
+    const int labelEnd = design ? design->x() + design->fontMetrics().horizontalAdvance(design->text()) + 8 : 0;
+    int x = std::max(labelEnd, std::min(489, kRight - total));
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setGeometry(x, buttons[i]->y(), widths[i], buttons[i]->height());
+        x += widths[i] + kGap;
+    }
 }
 
 InvoiceGenerator::~InvoiceGenerator() {
@@ -378,6 +414,11 @@ void InvoiceGenerator::SaveText() {
 }
 
 bool InvoiceGenerator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MakeNotesCaption && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && MakeNotes->isEnabled())
+            MakeNotes->toggle();
+        return true;
+    }
     auto* field = qobject_cast<QWidget*>(watched);
     if (field && event->type() == QEvent::FocusIn) {
         if (ShowsHint(field)) {
@@ -430,6 +471,24 @@ void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Pro
     UIState->Subscribe(mListener);
 }
 
+std::shared_ptr<Project> InvoiceGenerator::listsOneProject(const std::vector<std::shared_ptr<Project>>& chosen) {
+    std::shared_ptr<Project> only;
+    if (MySessionBox) {
+        for (const auto& s : MySessionBox->GetActiveSessions()) {
+            const auto p = s ? s->myProject() : nullptr;
+            if (!p)
+                continue;
+            if (only && p != only)
+                return nullptr;
+            only = p;
+        }
+    }
+    if (only)
+        return only;
+    // An empty list invoices the project the view was narrowed to, if one.
+    return chosen.size() == 1 ? chosen.front() : nullptr;
+}
+
 void InvoiceGenerator::UpdateFromUIState() {
     try {
         ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
@@ -445,10 +504,16 @@ void InvoiceGenerator::UpdateFromUIState() {
             pmDetails->setCurrentIndex(1);
         else if (subtotals && details)
             pmDetails->setCurrentIndex(2);
-        const auto& projects = view->GetProjects();
-        if (projects.size() == 1) {
+        // The project the invoice is for is the one whose sessions the list
+        // holds: a view of all projects can hold one project's sessions.
+        std::shared_ptr<Project> only = listsOneProject(view->GetProjects());
+        if (only) {
             MultiProjects = false;
-            SetCurrentProjectWithoutUpdatingSessionBox(projects.front());
+            SetCurrentProjectWithoutUpdatingSessionBox(only);
+            if (ClientPop->count() != 1 || ClientPop->itemText(0) != only->Name()) {
+                ClientPop->clear();
+                ClientPop->addItem(only->Name());
+            }
         } else {
             MultiProjects = true;
             ClientPop->clear();

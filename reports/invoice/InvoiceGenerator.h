@@ -134,6 +134,9 @@ public:
     // Chooses the project and narrows the main window's view to it.
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
     void SetCurrentProjectWithoutUpdatingSessionBox(const std::shared_ptr<Project>& project);
+    // Lays the three template buttons in their row, each wide enough for
+    // its caption in the window's font.
+    void LayTemplateButtons();
     bool ReceiveBC(const QVariant& value);
 
     // The run behind "Make Invoice": true when the invoice was written.
@@ -174,6 +177,9 @@ public:
     QString DefaultFileName(const QList<std::shared_ptr<Project>>& projects) const;
     // The rows being invoiced, as the engine reads them.
     std::vector<InvoiceTemplate::Row> Rows(int timeCode);
+    // The one project whose sessions the list holds; with an empty list the
+    // one chosen project; else none (several projects).
+    std::shared_ptr<Project> listsOneProject(const std::vector<std::shared_ptr<Project>>& chosen);
     // The projects of the invoiced rows, in the order of their first rows.
     QList<std::shared_ptr<Project>> GatheredProjects();
 
@@ -199,6 +205,7 @@ public:
     QCheckBox* DontIncludeComplete = nullptr;
     QLineEdit* Invoice = nullptr;
     QCheckBox* MakeNotes = nullptr;
+    QLabel* MakeNotesCaption = nullptr;
     QPushButton* pbClose = nullptr;
     QPushButton* GenerateBut = nullptr;
     QLineEdit* lDue = nullptr;

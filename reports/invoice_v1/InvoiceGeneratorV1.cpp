@@ -35,6 +35,7 @@
 #include <QMap>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -252,10 +253,18 @@ void InvoiceGeneratorV1::buildControls() {
     optionFont.setPointSize(std::max(8, optionFont.pointSize() - 2));
     MarkBilled = place(new QCheckBox(QStringLiteral("Mark invoiced items as \"Done\""), this), "MarkBilled", 491,
                        376, 330, 20);
-    MakeNotes = place(new QCheckBox(QStringLiteral("Make a note in the project that an invoice has been made"), this),
-                      "MakeNotes", 491, 398, 336, 20);
-    for (QCheckBox* box : {MarkBilled, MakeNotes})
-        box->setFont(optionFont);
+    MarkBilled->setFont(optionFont);
+    // The note's caption is wider than the column: it wraps onto a second
+    // line in a label beside the box, and a click on it ticks the box as a
+    // click on a check box's own caption does.
+    const QString makeNotes = QStringLiteral("Make a note in the project that an invoice has been made");
+    MakeNotes = place(new QCheckBox(this), "MakeNotes", 491, 398, 20, 20);
+    MakeNotes->setAccessibleName(makeNotes);
+    MakeNotesCaption = place(new QLabel(makeNotes, this), "MakeNotesCaption", 513, 400, 314, 36);
+    MakeNotesCaption->setFont(optionFont);
+    MakeNotesCaption->setWordWrap(true);
+    MakeNotesCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MakeNotesCaption->installEventFilter(this);
     Canvas3 = place(new CanvasRetina(this), "Canvas3", 20, 458, 16, 16);
     Canvas3->Init(QStringLiteral("infoicon_ongrey"));
     Canvas3->installEventFilter(this);
@@ -365,6 +374,11 @@ void InvoiceGeneratorV1::closeEvent(QCloseEvent* event) {
 }
 
 bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MakeNotesCaption && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && MakeNotes->isEnabled())
+            MakeNotes->toggle();
+        return true;
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && event->type() == QEvent::FocusIn) {
         if (w == TaxRate || w == TaxRate2) {

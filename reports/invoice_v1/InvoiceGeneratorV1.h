@@ -116,6 +116,7 @@ public:
     QPushButton* ShowTemplates = nullptr;
     QCheckBox* MarkBilled = nullptr;
     QCheckBox* MakeNotes = nullptr;
+    QLabel* MakeNotesCaption = nullptr;
     CanvasRetina* Canvas3 = nullptr;
     QLabel* Label12 = nullptr;
     QPushButton* PushButton2 = nullptr;

@@ -49,8 +49,18 @@ void expectShownAsWritten(QWidget* window, const QString& probe) {
         labels << self;
     int holding = 0;
     for (const QLabel* label : labels) {
-        if (!label->text().contains(probe))
+        // A label too narrow for the name shows it cut and gives it whole in
+        // its tooltip, which must read it as written too.
+        const bool cut = label->text().endsWith(QChar(0x2026)) && !label->text().contains(probe);
+        if (cut) {
+            QTextDocument tip;
+            tip.setHtml(label->toolTip());
+            const QString read = Qt::mightBeRichText(label->toolTip()) ? tip.toPlainText() : label->toolTip();
+            if (!read.contains(probe))
+                continue;
+        } else if (!label->text().contains(probe)) {
             continue;
+        }
         ++holding;
         EXPECT_FALSE(laidOut(label)) << label->objectName().toStdString() << ": " << label->text().toStdString();
     }

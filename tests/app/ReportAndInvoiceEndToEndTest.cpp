@@ -139,8 +139,10 @@ TEST_F(ReportAndInvoiceEndToEnd, ReportThenInvoiceThenTheNextRun) {
     ASSERT_TRUE(main->filemakeInvoice_Action());
     InvoiceGenerator* invoice = newest<InvoiceGenerator>();
     ASSERT_NE(invoice, nullptr);
-    // The main window shows every project: the invoice is for Design.
-    EXPECT_EQ(invoice->ClientPop->currentText(), "Multiple Projects...");
+    // The main window's view takes every project, but its list holds
+    // Design's sessions alone: the invoice is for Design.
+    EXPECT_EQ(invoice->ClientPop->currentText(), "Design");
+    EXPECT_FALSE(invoice->MultiProjects);
     invoice->SetCurrentProject(design);
     EXPECT_EQ(invoice->ClientPop->currentText(), "Design");
     EXPECT_NE(invoice->WhenFrom->text(), "...");

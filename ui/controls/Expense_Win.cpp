@@ -1,5 +1,7 @@
 #include "ui/controls/Expense_Win.h"
 
+#include "ui/controls/ElidedName.h"
+
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/sound/Sounds.h"
@@ -117,7 +119,7 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
         return;
     }
     myProject = project;
-    ProjectName_t->setText(project->Name());
+    ShowElidedName(ProjectName_t, project->Name());
     CatPop->Init(true);
     SetAmountDefault();
     if (date)

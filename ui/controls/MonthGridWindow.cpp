@@ -3,11 +3,14 @@
 #include "platform/desktop/DesktopShell.h"
 #include "ui/controls/CalendarMath.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 const char* const kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -40,10 +43,18 @@ MonthGridWindow::MonthGridWindow(int width, int height, int dx, int dy, QWidget*
     const QString monthStyle = QStringLiteral(
         "QToolButton { color: rgb(45,60,100); background: white; border: 1px solid #d0d0d0; }"
         "QToolButton:checked { background: rgb(45,60,100); color: white; }");
+    // Each month's cell as wide as the widest month name needs inside its
+    // border (never narrower than the design's 30), the row centred where
+    // the design's row of six stood.
+    int cell = 30;
+    const QFontMetrics monthMetrics(pointFont(10, false));
+    for (int i = 0; i < 12; ++i)
+        cell = std::max(cell, monthMetrics.horizontalAdvance(QString::fromLatin1(kMonthNames[i])) + 4);
+    const int rowLeft = 13 + dx - 3 * (cell - 30);
     for (int i = 0; i < 12; ++i) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromLatin1(kMonthNames[i]));
-        b->setGeometry(13 + dx + 30 * (i % 6), 35 + dy + 18 * (i / 6), 30, 18);
+        b->setGeometry(rowLeft + cell * (i % 6), 35 + dy + 18 * (i / 6), cell, 18);
         b->setFont(pointFont(10, false));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);

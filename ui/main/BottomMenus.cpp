@@ -33,6 +33,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPainter>
 
 #include <algorithm>
@@ -189,6 +191,9 @@ BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent) {
     fromDate->setAlignment(Qt::AlignCenter);
     connect(fromDate, &DateTextField::DateChanged, this, [this] { fromDate_DateChanged(); });
     connect(toDate, &DateTextField::DateChanged, this, [this] { toDate_DateChanged(); });
+    // Whatever a date field comes to show, typed or set, it shows whole.
+    for (DateTextField* field : {fromDate, toDate})
+        connect(field, &QLineEdit::textChanged, this, [this] { SetWidths(); });
 
     // What the controls do as they open.
     QFont bold = UIStyles::GetTextFontBold();
@@ -636,6 +641,7 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         toDate->show();
         fromDate->SetDate(v.LowDate);
         toDate->SetDate(v.HighDate);
+        SetWidths();
         for (int i = 0; i < 6; ++i)
             PopupAt(i)->Update();
         if (ccCustomPopup* projects = ProjectPopup) {
@@ -753,10 +759,33 @@ void fitFace(ccCustomPopup* p) {
     field->setTextMargins(-2, 0, -2, 0);
     field->setCursorPosition(0);
 }
+
+// A date field as wide as the date it shows needs (a date, or a word such
+// as "Yesterday"), never narrower than the design's 74: a fixed width cuts
+// the first letters of a long one off as the field scrolls to its end.
+void fitDateField(QLineEdit* field) {
+    constexpr int kDesignWidth = 74;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    // What the field keeps around its text: frame, contents and text
+    // margins, and the two pixels a side a line edit keeps clear.
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    const int chrome = field->width() - contents.width() + margins.left() + margins.right() + 4;
+    QString text = field->text();
+    if (text.isEmpty())
+        text = field->placeholderText();
+    const int need = field->fontMetrics().horizontalAdvance(text) + chrome + 1;
+    field->resize(std::max(kDesignWidth, need), field->height());
+}
 }  // namespace
 
 void BottomMenus::SetWidths() {
     constexpr int kGap = 5;
+    fitDateField(fromDate);
+    fitDateField(toDate);
     ccCustomPopup* popups[] = {Popup1, Popup2, Popup3, Popup4, Popup5};
     int measured[5];
     for (int i = 0; i < 5; ++i)

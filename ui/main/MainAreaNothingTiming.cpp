@@ -12,6 +12,7 @@
 #include "ui/main/ButtonAddMenu.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 
 MainAreaNothingTiming::MainAreaNothingTiming(QWidget* parent) : QWidget(parent) {
@@ -59,6 +60,14 @@ void MainAreaNothingTiming::Init(UIState* state, MainWindow* window) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("MainAreaNothingTiming.Init"), 3, std::current_exception());
     }
+}
+
+void MainAreaNothingTiming::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The greeting ends 20 points short of the panel's right edge at any
+    // width, so that it fits its font to the room the window gives it.
+    if (lHello)
+        lHello->resize(std::max(0, width() - lHello->x() - 20), lHello->height());
 }
 
 void MainAreaNothingTiming::Show() {

@@ -1,5 +1,7 @@
 #include "ui/main/ProjectsMenu_o.h"
 
+#include "ui/controls/ElidedName.h"
+
 #include "core/App.h"
 #include "core/ShellRequests.h"
 #include "core/WindowMakers.h"
@@ -37,6 +39,8 @@ ProjectKeeper_o* projectStore() {
 }  // namespace
 
 ProjectsMenu_o::ProjectsMenu_o(QWidget* parent) : QComboBox(parent) {
+    // A project's long name is drawn cut, and whole in the tooltip.
+    ElidedPopupFace::Install(this);
     mSelf = std::make_shared<ProjectsMenu_o*>(this);
     std::weak_ptr<ProjectsMenu_o*> self = mSelf;
     mListener = std::make_shared<FunctionListener>(

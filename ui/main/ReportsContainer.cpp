@@ -228,11 +228,16 @@ void ReportsContainer::HideUnusedPopups() {
 void ReportsContainer::SetPopupWidth() {
     constexpr int kAllowance = 4, kGap = 3;
     for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4}) {
-        p->resize(p->GetActualWidth() + kAllowance, p->height());
+        // The measure of the popup's text font can fall a pixel or two short
+        // of the face's own font: the face is never narrower than its field
+        // needs for the text it shows.
+        QLineEdit* field = p->tfEntryField;
+        const int fieldNeeds = field->fontMetrics().horizontalAdvance(field->text()) + 4 +
+                               field->textMargins().left() + field->textMargins().right() + 1;
+        p->resize(std::max(p->GetActualWidth() + kAllowance, field->x() + fieldNeeds), p->height());
         // The popup lays its face out only when it shows, and its entry
         // field only when it first opens.
         p->cPopUp->setGeometry(0, 0, p->width(), p->height());
-        QLineEdit* field = p->tfEntryField;
         field->setGeometry(field->x(), field->y(), std::max(0, p->width() - field->x()), field->height());
         field->setCursorPosition(0);
     }
@@ -241,8 +246,13 @@ void ReportsContainer::SetPopupWidth() {
     for (int i = 1; i < 4; ++i) {
         if (popups[i]->isHidden())
             return;
-        ands[i - 1]->move(popups[i - 1]->x() + popups[i - 1]->width() + kGap, ands[i - 1]->y());
-        popups[i]->move(ands[i - 1]->x() + ands[i - 1]->width() + kGap, popups[i]->y());
+        // Each "and" as wide as its text, on the line of the popups' texts.
+        QLabel* by = ands[i - 1];
+        const QLineEdit* field = popups[i]->tfEntryField;
+        const int textMiddle = popups[i]->y() + field->y() + field->height() / 2;
+        by->setGeometry(popups[i - 1]->x() + popups[i - 1]->width() + kGap, textMiddle - by->height() / 2,
+                        std::max(25, textWidth(by)), by->height());
+        popups[i]->move(by->x() + by->width() + kGap, popups[i]->y());
     }
 }
 
@@ -291,7 +301,9 @@ bool ReportsContainer::ReceiveBC(const QVariant& value) {
         }
         // A view without levels shows Popup1 alone, so that the next choice
         // cannot bring back the levels of the view shown before.
-        if (!list.empty()) {
+        // A list without subtotals shows no levels on the bar: the bar says
+        // what the list does (a choice there turns the subtotals on).
+        if (!list.empty() && view->ShowSubtotals) {
             if (list.front() == 2)
                 list.erase(list.begin());
             ccCustomPopup* popups[] = {Popup1, Popup2, Popup3, Popup4};
@@ -318,9 +330,16 @@ void ReportsContainer::Event_MouseEnter() {
     if (offersNoMoreLevels())
         return;
     const std::pair<ccCustomPopup*, QLabel*> next[] = {{Popup2, by2}, {Popup3, by3}, {Popup4, by4}};
+    const ccCustomPopup* before = Popup1;
     for (const auto& [popup, by] : next) {
-        if (!popup->isHidden())
+        if (!popup->isHidden()) {
+            before = popup;
             continue;
+        }
+        // A further level is offered only after a chosen one: a bar without
+        // levels shows one "Add Subtotal", not "Add Subtotal and Add Subtotal".
+        if (!holdsLevel(before))
+            return;
         popup->show();
         by->show();
         popup->SetCurrentSelection(QStringLiteral("Add subtotal"));

@@ -438,7 +438,10 @@ void SegmentedLabel::SetIconPositions() {
     Export->move(x - Export->width() - 8, Export->y());
     Filter->move(Export->x() - Filter->width() - 8, Filter->y());
     ResetFilters->move(Filter->x() - ResetFilters->width() - 8, ResetFilters->y());
-    lReset->move(ResetFilters->x() - lReset->width() - 8, lReset->y());
+    // "Clear Filters" in bold is wider than the design's 100 points in many
+    // fonts: the label widens to its text, its right edge kept.
+    const int resetWidth = std::max(100, lReset->fontMetrics().horizontalAdvance(lReset->text()) + 4);
+    lReset->setGeometry(ResetFilters->x() - resetWidth - 8, lReset->y(), resetWidth, lReset->height());
 }
 
 void SegmentedLabel::MoveLineUnderIcon() {

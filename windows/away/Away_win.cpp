@@ -1,5 +1,7 @@
 #include "windows/away/Away_win.h"
 
+#include "ui/controls/ElidedName.h"
+
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
@@ -187,6 +189,7 @@ void Away_win::createControls() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(6000);
     ProjectPop = new QComboBox(this);
+    ElidedPopupFace::Install(ProjectPop);
     ProjectPop->setObjectName(QStringLiteral("ProjectPop"));
 
     // name, frame, parent's design size, anchors; kept by resizeEvent.
@@ -298,6 +301,7 @@ void Away_win::UpdateText() {
             throw NilObjectException(QStringLiteral("the session has no project"));
         lMainMessage->setText(QStringLiteral("You've been away for ") + words +
                               QStringLiteral(" (and counting) while timing ") + project->Name() + QStringLiteral("."));
+        fitMessage();
         SubtractRadio->setText(QStringLiteral("&Subtract ") + words + QStringLiteral("."));
         PutRadio->setText(QStringLiteral("&Move ") + words + QStringLiteral(" instead to"));
     } catch (...) {
@@ -508,4 +512,22 @@ void Away_win::resizeEvent(QResizeEvent* event) {
             r.moveTop(r.top() + dh);
         placed.widget->setGeometry(r);
     }
+    fitMessage();
+}
+
+void Away_win::fitMessage() {
+    // A long project name makes the message taller than the green band:
+    // the message steps down from its design size until its lines fit. One
+    // that still does not fit at the smallest size gives itself whole as
+    // its tooltip.
+    constexpr int kDesignPoints = 15, kSmallestPoints = 10;
+    QFont f = lMainMessage->font();
+    for (int points = kDesignPoints; points >= kSmallestPoints; --points) {
+        f.setPointSize(points);
+        lMainMessage->setFont(f);
+        if (lMainMessage->heightForWidth(lMainMessage->width()) <= lMainMessage->height())
+            break;
+    }
+    const bool fits = lMainMessage->heightForWidth(lMainMessage->width()) <= lMainMessage->height();
+    lMainMessage->setToolTip(fits ? QString() : lMainMessage->text());
 }

@@ -109,6 +109,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sizes the message's font so that its lines fit the band.
+    void fitMessage();
     enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
     struct Placed {
         QWidget* widget;

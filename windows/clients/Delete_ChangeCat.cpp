@@ -1,5 +1,7 @@
 #include "windows/clients/Delete_ChangeCat.h"
 
+#include "ui/controls/ElidedName.h"
+
 #include "core/App.h"
 #include "core/MenuBarItems.h"
 #include "core/diagnostics/Debug.h"
@@ -79,7 +81,7 @@ Delete_ChangeCat::Delete_ChangeCat(const std::shared_ptr<Category>& toDelete,
     setTabOrder(CancelBut, CatMenu);
 
     if (toDelete) {
-        CurrentCat->setText(toDelete->Name());
+        ShowElidedName(CurrentCat, toDelete->Name());
         setWindowTitle(QStringLiteral("Delete Category ") + toDelete->Name());
     } else {
         setWindowTitle(QStringLiteral("Delete Category"));

@@ -43,7 +43,9 @@ EmployeeManagerLocal::EmployeeManagerLocal(QWidget* parent) : QWidget(parent, Qt
     layout->addWidget(Body);
     Body->installEventFilter(this);
     resize(329, 304 + menuBarHeight());
-    setMinimumSize(300, 200 + menuBarHeight());
+    // Narrower than its design, the window's OK button (kept at the right)
+    // would run over the note beside it (kept at the left).
+    setMinimumSize(329, 200 + menuBarHeight());
 
     QWidget* const body = Body;
     Box = new ManagerBoxEmployee(body);

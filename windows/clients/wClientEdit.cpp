@@ -41,7 +41,9 @@ void message(const QString& text) {
 wClientEdit::wClientEdit(const std::shared_ptr<Client>& client, QWidget* parent) : BWWindow(parent) {
     setWindowTitle(QStringLiteral("Edit Client"));
     resize(363, 480);
-    setMinimumSize(64, 64);
+    // The controls keep their design places and sizes: a smaller window
+    // would cut their texts or lay them over each other.
+    setMinimumSize(363, 480);
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
 

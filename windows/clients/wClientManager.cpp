@@ -47,7 +47,9 @@ std::shared_ptr<Client> ManagerBoxClient::ClientAt(int row) const {
 wClientManager::wClientManager(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Edit Clients"));
     resize(492, 426);
-    setMinimumSize(64, 64);
+    // The controls keep their design places and sizes: a smaller window
+    // would cut their texts or lay them over each other.
+    setMinimumSize(492, 426);
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -53,9 +53,11 @@ EmployeeManagerCloud::EmployeeManagerCloud(QWidget* parent) : BWWindow(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(kWidth, kHeight);
+    // The explanations and buttons keep their design places: a smaller
+    // window would cut the texts or lay them over the buttons.
+    setMinimumSize(kWidth, kHeight);
 
     Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("Adding Team Members"), {20, 20, 169, 20}, true, false);
     Label2 = label(this, QStringLiteral("Label2"),

@@ -13,7 +13,9 @@
 ServerWranglerWindow::ServerWranglerWindow(QWidget* parent) : BWWindow(parent) {
     setWindowTitle(QStringLiteral("Bellwick Sync"));
     resize(600, 140);
-    setMinimumSize(64, 64);
+    // The controls keep their design places and sizes: a smaller window
+    // would cut their texts or lay them over each other.
+    setMinimumSize(600, 140);
     setSizeGripEnabled(true);
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);

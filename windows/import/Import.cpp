@@ -95,7 +95,9 @@ QDateTime strictDateTime(const QString& text) {
 Import::Import(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Import "));
     resize(kBaseWidth, kBaseHeight);
-    setMinimumSize(64, 64);
+    // The controls keep their design places and sizes: a smaller window
+    // would cut their texts or lay them over each other.
+    setMinimumSize(kBaseWidth, kBaseHeight);
     setMaximumSize(32000, 32000);
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
 

@@ -1,5 +1,7 @@
 #include "windows/projects/ClientPopup.h"
 
+#include "ui/controls/ElidedName.h"
+
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/client/Client.h"
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 
 ClientPopup::ClientPopup(QWidget* parent) : QComboBox(parent) {
+    // A client's long name is drawn cut, and whole in the tooltip.
+    ElidedPopupFace::Install(this);
     Update();
     // A new popup shows "None" until its holder chooses.
     select(0);

@@ -4,11 +4,13 @@
 #include "core/utils/UtilsDrawing.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/project/Project.h"
+#include "ui/controls/ElidedName.h"
 #include "ui/controls/ProjectPopup.h"
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 ProjectDisplay::ProjectDisplay(QWidget* parent) : QLabel(parent) {
     // A project's name as typed, never laid out as markup.
@@ -19,7 +21,26 @@ ProjectDisplay::ProjectDisplay(QWidget* parent) : QLabel(parent) {
     f.setPointSize(14);
     setFont(f);
     setColour(kNameColour);
-    setToolTip(QStringLiteral("Click to Change Current Project"));
+    setToolTip(clickHint());
+}
+
+QString ProjectDisplay::clickHint() {
+    return QStringLiteral("Click to Change Current Project");
+}
+
+void ProjectDisplay::showName() {
+    // A name longer than the bar's room ends in an ellipsis; the tooltip
+    // then gives it whole before the click hint.
+    if (CurrentProject)
+        ShowElidedName(this, CurrentProject->GetName(), clickHint());
+    else
+        setText(QString());
+}
+
+void ProjectDisplay::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (CurrentProject)
+        showName();
 }
 
 void ProjectDisplay::setColour(QRgb rgb) {
@@ -38,7 +59,7 @@ void ProjectDisplay::setCallBackWin(ProjectWin* window) {
 
 void ProjectDisplay::SetProject(const std::shared_ptr<Project>& project) {
     CurrentProject = project;
-    setText(project ? project->GetName() : QString());
+    showName();
     Update();
     SetAlignment();
 }
@@ -49,7 +70,7 @@ void ProjectDisplay::Update() {
         return;
     }
     try {
-        setText(CurrentProject->GetName());
+        showName();
         SetAlignment();
         repaint();
     } catch (const std::exception& e) {
@@ -60,7 +81,9 @@ void ProjectDisplay::Update() {
 void ProjectDisplay::SetAlignment() {
     try {
         const QFont f = font();
-        const int w = Utils::GetStringWidth(text(), f.family(), int(f.pointSizeF()), false, f.bold(), f.italic());
+        // Measured on the whole name: one cut to fit still shows its start.
+        const QString name = CurrentProject ? CurrentProject->GetName() : text();
+        const int w = Utils::GetStringWidth(name, f.family(), int(f.pointSizeF()), false, f.bold(), f.italic());
         // A long name shows its start; a short one stands in the middle.
         setAlignment((w > width() ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
         if (myProjectWindow && myProjectWindow->TopBackground())

@@ -40,8 +40,12 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static QString clickHint();
+    // The project's name, cut to the label's width where it must be.
+    void showName();
     void setColour(QRgb rgb);
     bool inFrontWindow() const;
 };

@@ -65,7 +65,9 @@ BugReporter::BugReporter(QWidget* parent) : BWWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Sorry. We've found a bug."));
     resize(490, 255);
-    setMinimumSize(100, 222);
+    // The controls keep their design places and sizes: a smaller window
+    // would cut their texts or lay them over each other.
+    setMinimumSize(490, 255);
     userDescription = new TextAreaWithSpellCheckingAndCopyPasteMenu(this);
     userDescription->setTabChangesFocus(true);
     QFont f = userDescription->font();

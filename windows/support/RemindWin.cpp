@@ -41,6 +41,14 @@ RemindWin::RemindWin(QWidget* parent) : BWWindow(parent) {
     PopupMenu1 = new QComboBox(this);
     PopupMenu1->addItems({QStringLiteral("Minutes"), QStringLiteral("Hours")});
     PopupMenu1->setGeometry(167, 18, 128, 20);
+    // In a bold font wider than the design's, "Remind me in" runs into the
+    // field: the field and the popup move right to follow the label's text.
+    const int textEnd = Label1->x() + Label1->fontMetrics().horizontalAdvance(Label1->text().trimmed()) + 6;
+    if (const int shift = textEnd - HowLongField->x(); shift > 0) {
+        Label1->resize(textEnd - Label1->x(), Label1->height());
+        HowLongField->move(HowLongField->x() + shift, HowLongField->y());
+        PopupMenu1->move(PopupMenu1->x() + shift, PopupMenu1->y());
+    }
     TextField = new TextAreaWithSpellCheckingAndCopyPasteMenu(this);
     TextField->setPlainText(QStringLiteral("Reminder!\n"));
     TextField->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -82,6 +82,9 @@ wNoticeAvailable::wNoticeAvailable() {
                            3);
     });
     resize(kWidth, kHeight + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+    // The controls keep their design places and sizes: a smaller window
+    // would cut their texts or lay them over each other.
+    setMinimumSize(size());
     placeStrip();
 }
 

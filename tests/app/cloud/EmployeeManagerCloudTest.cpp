@@ -52,7 +52,7 @@ TEST_F(ManageTeam, TheControlsAsTheWindowMakesThem) {
     EmployeeManagerCloud w;
     EXPECT_EQ(w.windowTitle(), "Manage Team");
     EXPECT_EQ(w.size(), QSize(586, 472));
-    EXPECT_EQ(w.minimumSize(), QSize(64, 64));
+    EXPECT_EQ(w.minimumSize(), QSize(586, 472)) << "never smaller than its design";
     EXPECT_EQ(w.maximumSize(), QSize(32000, 32000));
     EXPECT_FALSE(w.isModal());
     struct Row {

@@ -14,6 +14,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -170,7 +171,10 @@ TEST_F(SubtotalBarTest, FreezeHoverCaptionsAndAppearance) {
     // The widths follow the shown texts; each "and" sits 3 px from its neighbours.
     view().ReportSubtotals = {1, 4};
     state->Update(true);
-    EXPECT_EQ(bar->Popup1->width(), bar->Popup1->GetActualWidth() + 4);
+    // At least the measured width; wider where the face's own font needs it.
+    EXPECT_GE(bar->Popup1->width(), bar->Popup1->GetActualWidth() + 4);
+    const QLineEdit* face = bar->Popup1->tfEntryField;
+    EXPECT_LE(face->fontMetrics().horizontalAdvance(face->text()) + 4, face->width()) << face->text().toStdString();
     EXPECT_EQ(bar->by2->x(), bar->Popup1->x() + bar->Popup1->width() + 3);
     EXPECT_EQ(bar->Popup2->x(), bar->by2->x() + bar->by2->width() + 3);
     EXPECT_EQ(bar->Popup1->x(), bar->lShowing->width() + 12) << "the first popup never moves from beside its label";

@@ -10,6 +10,7 @@
 
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QTextDocument>
 
 namespace {
 
@@ -228,7 +229,12 @@ TEST_F(ProjectWinNotes, NameLabel) {
     EXPECT_TRUE(label->alignment() & Qt::AlignHCenter) << "a short name is centred";
     auto longName = newProject(QString(60, QLatin1Char('W')));
     w->SetCurrentProject(longName);
-    EXPECT_EQ(label->text(), longName->GetName());
+    // A wide name shows its start, cut with an ellipsis, and whole in the
+    // tooltip before the click hint.
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("WWWW"))) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), longName->GetName() + QStringLiteral("\nClick to Change Current Project"));
     EXPECT_TRUE(label->alignment() & Qt::AlignLeft) << "a wide name shows its start";
     for (const auto& project : {design, longName}) {
         w->SetCurrentProject(project);
@@ -239,7 +245,15 @@ TEST_F(ProjectWinNotes, NameLabel) {
     auto marked = newProject(QStringLiteral("<b>Fix</b> the <table> & more"));
     w->SetCurrentProject(marked);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->text(), marked->GetName());
+    if (label->text().endsWith(QChar(0x2026))) {
+        EXPECT_TRUE(marked->GetName().startsWith(label->text().chopped(1))) << label->text().toStdString();
+        // Its tooltip is escaped: it reads the name, not markup.
+        QTextDocument tip;
+        tip.setHtml(label->toolTip());
+        EXPECT_TRUE(tip.toPlainText().startsWith(marked->GetName())) << label->toolTip().toStdString();
+    } else {
+        EXPECT_EQ(label->text(), marked->GetName());
+    }
 
     // Hover: the arrow always colours the name; the label itself only in
     // the front window.
