@@ -622,6 +622,11 @@ public:
     QHash<QString, KeptRow> KeptSyncedRows(const QString& table);
     // After a good cycle's rows reached the records: nothing is kept.
     void ForgetSyncedRows();
+    // After the records were loaded from the whole database (a start's
+    // sign-in, a reload): they know every row, so no kept row says otherwise
+    // any more. Rows kept only for a failed cycle go; a row kept for a change
+    // made here stays its base, without the row the records knew.
+    void SettleSyncedRowsAfterLoad();
 
     // ---- snapshots, gathering and broadcast (DravikBaseInbound.cpp) ----
     // Copies the six mirrored tables into their snapshots in one
