@@ -318,6 +318,8 @@ public:
     bool FlushOutboundQueue();
     // At quit: flushes when signed in, cloud sync on, not in safe mode and no
     // sync runs; records it could not write are kept in the pending file.
+    // While the program quits a pause of outbound syncing ends here, so that
+    // what it held reaches the database; otherwise a pause flushes nothing.
     void FlushAllQueuesAndClose();
     // Writes the records named in the pending file of this account, found in
     // the stores by kind and UID, and removes the file when all were written.

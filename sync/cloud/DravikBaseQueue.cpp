@@ -218,9 +218,16 @@ bool DravikBase::FlushOutboundQueue() {
 }
 
 void DravikBase::FlushAllQueuesAndClose() {
-    if (PauseOutboundSyncing)
-        return;
     App* app = App::instance();
+    // The pause holds changes back from the database while the program
+    // runs; at the quit it ends, for with cloud sync on the database is all
+    // the next start reads: what the pause held would be lost with the
+    // process.
+    if (PauseOutboundSyncing) {
+        if (!(app && app->IsQuiting()))
+            return;
+        PauseOutboundSyncing = false;
+    }
     if (!isLoggedIn() || !(app && app->Prefs && app->Prefs->WinPrefSyncCloud) || app->SafeMode ||
         SyncInProgress)
         return;

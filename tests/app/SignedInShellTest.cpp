@@ -14,6 +14,7 @@
 #include "tests/sync/cloud/StandIns.h"
 
 #include <QJsonArray>
+#include <QTimer>
 
 namespace {
 
@@ -60,10 +61,13 @@ public:
             d->SyncHelperKill();
         waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
         QCoreApplication::processEvents();
+        // No cycle starts on the way out (the sign-out asks for one when
+        // changes wait for upload): one running while the application goes
+        // would hand its rows to windows whose settings are gone.
+        d->PauseSyncing = true;
         d->DB.close();
         d->Logout(true, true);
         d->mCurrentUserName.clear();
-        d->PauseSyncing = true;
         d->Settings = DravikBase::CloudSettings();
         removeDB();
         Utils::SecretStore::ForgetPassword(kAnn);
@@ -148,8 +152,26 @@ TEST_F(SignedInShell, TheNewDayRollOverSyncsOnlyWhileSignedIn) {
 
 // A change made a moment before the quit still waits on the change keeper's
 // bus when the quit begins: it reaches the local sync database, which is what
-// the next start reads (the data file is not saved while cloud sync is on).
-TEST_F(SignedInShell, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
+// the next start reads (the data file is not saved while cloud sync is on),
+// however the quit comes: the Quit command, the Quit item of the status-bar
+// and Dock menus (in the event loop, followed by what the program does once
+// the loop has ended), also while a sync runs and the change waits behind
+// it, or while outbound sync is paused, whose changes wait in memory.
+namespace {
+
+struct QuitWay {
+    const char* name;
+    bool fromTheMenus;
+    bool outboundPaused;
+    bool syncRuns;
+};
+
+class SignedInQuit : public SignedInShell, public ::testing::WithParamInterface<QuitWay> {};
+
+}  // namespace
+
+TEST_P(SignedInQuit, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
+    const QuitWay& way = GetParam();
     auto s = addSession(project, 600, QStringLiteral("first notes"));
     app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
     const QString uid = s->UID;
@@ -158,7 +180,47 @@ TEST_F(SignedInShell, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
             .one(QStringLiteral("SELECT notes FROM session WHERE guid = '%1'").arg(uid));
     };
     ASSERT_EQ(notes().toStdString(), "first notes");
+    d->PauseOutboundSyncing = way.outboundPaused;
     s->SetComment(QStringLiteral("notes edited as the user quit"));
-    EXPECT_FALSE(app->Event_CancelClose());
+    if (way.outboundPaused) {
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        ASSERT_EQ(d->QueueSnapshot().size(), 1u) << "held in memory by the pause";
+    }
+    if (way.syncRuns) {
+        // The cycle's pull is answered late: the change waits behind it in
+        // the outbound queue.
+        syncServer.request(QStringLiteral("/admin/fault"), "{\"delay\": 2}");
+        d->HaveLocalChangesToUpload = true;
+        d->SyncNow();
+        ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000));
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        ASSERT_EQ(d->QueueSnapshot().size(), 1u) << "queued behind the cycle";
+    }
+    if (way.fromTheMenus) {
+        // As the program runs: the menu's Quit in the event loop, and once
+        // the loop has ended the quit sequence if it has not run yet.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        guard.start(60000);
+        QTimer::singleShot(0, qApp, [] { File::QuitNow(false); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        guard.stop();
+        if (!app->QuitSequenceDone())
+            app->Event_CancelClose();
+    } else {
+        EXPECT_FALSE(app->Event_CancelClose());
+    }
+    EXPECT_TRUE(app->QuitSequenceDone());
     EXPECT_EQ(notes().toStdString(), "notes edited as the user quit");
+    EXPECT_TRUE(d->QueueSnapshot().empty());
+    d->PauseOutboundSyncing = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SignedInQuit,
+                         ::testing::Values(QuitWay{"TheQuitCommand", false, false, false},
+                                           QuitWay{"TheStatusBarMenusQuit", true, false, false},
+                                           QuitWay{"TheStatusBarMenusQuitWhileASyncRuns", true, false, true},
+                                           QuitWay{"OutboundSyncPaused", false, true, false}),
+                         [](const ::testing::TestParamInfo<QuitWay>& info) { return std::string(info.param.name); });
+
