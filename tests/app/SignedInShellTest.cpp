@@ -14,6 +14,8 @@
 #include "tests/sync/cloud/StandIns.h"
 
 #include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -156,7 +158,9 @@ TEST_F(SignedInShell, TheNewDayRollOverSyncsOnlyWhileSignedIn) {
 // however the quit comes: the Quit command, the Quit item of the status-bar
 // and Dock menus (in the event loop, followed by what the program does once
 // the loop has ended), also while a sync runs and the change waits behind
-// it, or while outbound sync is paused, whose changes wait in memory.
+// it, or while outbound sync is paused, whose changes wait in memory. The
+// rows a cycle brings reach the records before the quit writes the change
+// over them: another copy's length and this copy's notes both stand.
 namespace {
 
 struct QuitWay {
@@ -164,6 +168,12 @@ struct QuitWay {
     bool fromTheMenus;
     bool outboundPaused;
     bool syncRuns;
+    // The running cycle brings another copy's change of the session's
+    // length, which the records have not taken when the quit writes.
+    bool bringsALength;
+    // A cycle's rows with that length were handed to the main thread and
+    // wait on the sync controller's bus when the quit begins.
+    bool rowsWaitOnTheBus;
 };
 
 class SignedInQuit : public SignedInShell, public ::testing::WithParamInterface<QuitWay> {};
@@ -180,8 +190,41 @@ TEST_P(SignedInQuit, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
             .one(QStringLiteral("SELECT notes FROM session WHERE guid = '%1'").arg(uid));
     };
     ASSERT_EQ(notes().toStdString(), "first notes");
+    const auto length = [&] {
+        return syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .one(QStringLiteral("SELECT duration FROM session WHERE guid = '%1'").arg(uid));
+    };
+    QTemporaryDir other;
+    if (way.bringsALength) {
+        // Another copy of Ann's account: the helper alone on a database of
+        // its own takes the session and lengthens it to half an hour.
+        d->HaveLocalChangesToUpload = true;
+        d->SyncNow();
+        ASSERT_TRUE(cycleRan());
+        const QString otherDB = other.filePath(QStringLiteral("other.dat"));
+        const auto otherSync = [&] {
+            QProcess run;
+            run.start(d->Settings.HelperPath, {otherDB, QStringLiteral("bellwick"), syncServer.base, kAnn});
+            run.write(standins::UserNamed(kAnn).password.toUtf8());
+            run.closeWriteChannel();
+            const bool ended = run.waitForFinished(60000);
+            const QByteArray said = run.readAllStandardOutput() + run.readAllStandardError();
+            EXPECT_TRUE(said.contains("BWSYNCOK")) << said.toStdString();
+            return ended && said.contains("BWSYNCOK");
+        };
+        ASSERT_TRUE(otherSync());
+        syncdb::Peek(otherDB).exec(
+            QStringLiteral("UPDATE session SET duration = 1800, last_modified = %1 WHERE guid = '%2'")
+                .arg(kStartMs / 1000 + 60)
+                .arg(uid));
+        ASSERT_TRUE(otherSync());
+        advance(120);
+    }
     d->PauseOutboundSyncing = way.outboundPaused;
-    s->SetComment(QStringLiteral("notes edited as the user quit"));
+    // The user's edit, a minute after the session was last synced.
+    advance(60);
+    if (!way.syncRuns)
+        s->SetComment(QStringLiteral("notes edited as the user quit"));
     if (way.outboundPaused) {
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         ASSERT_EQ(d->QueueSnapshot().size(), 1u) << "held in memory by the pause";
@@ -193,8 +236,21 @@ TEST_P(SignedInQuit, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
         d->HaveLocalChangesToUpload = true;
         d->SyncNow();
         ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000));
+        s->SetComment(QStringLiteral("notes edited as the user quit"));
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         ASSERT_EQ(d->QueueSnapshot().size(), 1u) << "queued behind the cycle";
+    }
+    if (way.rowsWaitOnTheBus) {
+        // The end of a cycle: its helper committed another copy's length,
+        // and the rows that changed since the cycle's snapshot are handed
+        // over for the next delivery of the controller's bus.
+        ASSERT_TRUE(d->CreateDBSnapShot());
+        syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .exec(QStringLiteral("UPDATE session SET duration = 1800 WHERE guid = '%1'").arg(uid));
+        const auto rows = d->GatherChanges();
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_TRUE(d->BroadcastChanges(*rows, false));
+        ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 600) << "not delivered yet";
     }
     if (way.fromTheMenus) {
         // As the program runs: the menu's Quit in the event loop, and once
@@ -213,14 +269,19 @@ TEST_P(SignedInQuit, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
     }
     EXPECT_TRUE(app->QuitSequenceDone());
     EXPECT_EQ(notes().toStdString(), "notes edited as the user quit");
+    EXPECT_EQ(length().toStdString(), way.bringsALength || way.rowsWaitOnTheBus ? "1800" : "600");
     EXPECT_TRUE(d->QueueSnapshot().empty());
     d->PauseOutboundSyncing = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SignedInQuit,
-                         ::testing::Values(QuitWay{"TheQuitCommand", false, false, false},
-                                           QuitWay{"TheStatusBarMenusQuit", true, false, false},
-                                           QuitWay{"TheStatusBarMenusQuitWhileASyncRuns", true, false, true},
-                                           QuitWay{"OutboundSyncPaused", false, true, false}),
+                         ::testing::Values(QuitWay{"TheQuitCommand", false, false, false, false, false},
+                                           QuitWay{"TheStatusBarMenusQuit", true, false, false, false, false},
+                                           QuitWay{"TheStatusBarMenusQuitWhileASyncRuns", true, false, true, false, false},
+                                           QuitWay{"TheStatusBarMenusQuitWhileASyncBringsALength", true, false,
+                                                   true, true, false},
+                                           QuitWay{"TheQuitCommandWithACyclesRowsWaiting", false, false, false,
+                                                   false, true},
+                                           QuitWay{"OutboundSyncPaused", false, true, false, false, false}),
                          [](const ::testing::TestParamInfo<QuitWay>& info) { return std::string(info.param.name); });
 
