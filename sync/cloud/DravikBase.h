@@ -323,10 +323,13 @@ public:
     void FlushAllQueuesAndClose();
     // Writes the records named in the pending file of this account, found in
     // the stores by kind and UID, and removes the file when all were written.
-    // Called at the account's next sign-in, before the full reload.
+    // A record the stores no longer hold (the next start's sign-in finds them
+    // empty) is written from the row the file kept of it. Called at the
+    // account's next sign-in, before the full reload.
     bool WritePendingRecords(const QString& userName);
-    // Moves the outbound queue, by kind and UID, into the pending file under
-    // the account it was queued for, and empties it: a sign-out or another
+    // Moves the outbound queue, by kind and UID with the row each record
+    // exports now, into the pending file under the account it was queued
+    // for, and empties it: a sign-out or another
     // account's sign-in never lets one account's changes reach another's
     // database.
     void KeepQueueForItsAccount();
