@@ -283,6 +283,16 @@ void PrepareWindowsToClose() {
 void lifeCycleQuitNow(bool dontSave) {
     try {
         Shell& a = app();
+        // A quit that saves runs the Quit command's own sequence here, while
+        // the event loop still turns: begun after the loop it would find the
+        // buses already quitting and drop the changes waiting on them, and a
+        // quit that must wait for a running sync to write its queue would
+        // end the process instead, the queue with it.
+        if (!dontSave && !a.IsQuiting() && !a.BuginProgress.load()) {
+            DontSave = false;
+            a.Quit();
+            return;
+        }
         a.SetQuiting();
         DontSave = dontSave;
         ThreadKeeper::StopThreads();

@@ -99,10 +99,16 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
 bool Shell::Event_CancelClose() {
     // Changes still waiting on the change keeper's bus go to its listeners
     // first: once the quit has begun the buses drop what waits, and with
-    // cloud sync on the sync database is all the next start reads.
-    if (ChangeKeeper && !IsQuiting()) {
-        if (const auto bus = ChangeKeeper->GetBroadcaster())
-            bus->ProcessQueue(true);
+    // cloud sync on the sync database is all the next start reads. Rows a
+    // cycle handed over go to the records before them: written after, the
+    // changes would carry the records' older columns over those rows.
+    if (!IsQuiting()) {
+        if (Dravik && Dravik->MyBroadcaster)
+            Dravik->MyBroadcaster->ProcessQueue(true);
+        if (ChangeKeeper) {
+            if (const auto bus = ChangeKeeper->GetBroadcaster())
+                bus->ProcessQueue(true);
+        }
     }
     SetQuiting();
     SetAvoidCPU(false);

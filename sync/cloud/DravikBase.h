@@ -318,13 +318,18 @@ public:
     bool FlushOutboundQueue();
     // At quit: flushes when signed in, cloud sync on, not in safe mode and no
     // sync runs; records it could not write are kept in the pending file.
+    // While the program quits a pause of outbound syncing ends here, so that
+    // what it held reaches the database; otherwise a pause flushes nothing.
     void FlushAllQueuesAndClose();
     // Writes the records named in the pending file of this account, found in
     // the stores by kind and UID, and removes the file when all were written.
-    // Called at the account's next sign-in, before the full reload.
+    // A record the stores no longer hold (the next start's sign-in finds them
+    // empty) is written from the row the file kept of it. Called at the
+    // account's next sign-in, before the full reload.
     bool WritePendingRecords(const QString& userName);
-    // Moves the outbound queue, by kind and UID, into the pending file under
-    // the account it was queued for, and empties it: a sign-out or another
+    // Moves the outbound queue, by kind and UID with the row each record
+    // exports now, into the pending file under the account it was queued
+    // for, and empties it: a sign-out or another
     // account's sign-in never lets one account's changes reach another's
     // database.
     void KeepQueueForItsAccount();
@@ -622,6 +627,11 @@ public:
     QHash<QString, KeptRow> KeptSyncedRows(const QString& table);
     // After a good cycle's rows reached the records: nothing is kept.
     void ForgetSyncedRows();
+    // After the records were loaded from the whole database (a start's
+    // sign-in, a reload): they know every row, so no kept row says otherwise
+    // any more. Rows kept only for a failed cycle go; a row kept for a change
+    // made here stays its base, without the row the records knew.
+    void SettleSyncedRowsAfterLoad();
 
     // ---- snapshots, gathering and broadcast (DravikBaseInbound.cpp) ----
     // Copies the six mirrored tables into their snapshots in one

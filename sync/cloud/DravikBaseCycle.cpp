@@ -4,6 +4,7 @@
 #include "sync/cloud/DravikBase.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "platform/Clock.h"
@@ -306,6 +307,10 @@ void DravikBase::EndOfCycle() {
             [self = this, alive = std::weak_ptr<int>(mAlive)] {
                 if (alive.expired() || !self->ShouldQuit.exchange(false))
                     return;
+                // The cycle's rows reach the records before the queue is
+                // written over them.
+                if (self->MyBroadcaster)
+                    self->MyBroadcaster->ProcessQueue(true);
                 self->FlushAllQueuesAndClose();
                 if (self->QuitApplication)
                     self->QuitApplication();

@@ -744,7 +744,8 @@ void DravikBase::LoadFromLocalDB() {
                    QString::number(rows.size()));
         changes.insert(QString::fromLatin1(s.table) + QStringLiteral("_updates"), std::move(rows));
     }
-    BroadcastChanges(changes, true);
+    if (BroadcastChanges(changes, true))
+        SettleSyncedRowsAfterLoad();
 }
 
 // ---- observers ----

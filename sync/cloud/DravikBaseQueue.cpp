@@ -3,7 +3,8 @@
 // paused; the queue is written oldest first at the start of a cycle and at
 // quit. A record the writer refuses for good is dropped with a sync-log line;
 // a passing failure keeps the order. Records a quit could not write are kept
-// by kind and UID in a small file for the account's next sign-in.
+// by kind and UID, with the row each exported, in a small file for the
+// account's next sign-in.
 #include "sync/cloud/DravikBase.h"
 
 #include "core/App.h"
@@ -63,6 +64,83 @@ QString kindOf(const std::shared_ptr<SyncableData>& record) {
     return QStringLiteral("Other");
 }
 
+// A row's values as the pending file keeps them, each with its type, so that
+// a whole number comes back a whole number and a null a null.
+QJsonObject encodedValues(const QHash<QString, QVariant>& values) {
+    QJsonObject out;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QVariant& v = it.value();
+        QJsonArray typed;
+        if (v.isNull() || !v.isValid()) {
+            typed = {QStringLiteral("n")};
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: typed = {QStringLiteral("b"), v.toBool()}; break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong: typed = {QStringLiteral("i"), QString::number(v.toLongLong())}; break;
+            case QMetaType::Double:
+            case QMetaType::Float: typed = {QStringLiteral("d"), QString::number(v.toDouble(), 'g', 17)}; break;
+            default: typed = {QStringLiteral("s"), v.toString()}; break;
+            }
+        }
+        out.insert(it.key(), typed);
+    }
+    return out;
+}
+
+std::shared_ptr<QHash<QString, QVariant>> decodedValues(const QJsonObject& kept) {
+    auto out = std::make_shared<QHash<QString, QVariant>>();
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it) {
+        const QJsonArray typed = it.value().toArray();
+        const QString type = typed.at(0).toString();
+        const QJsonValue value = typed.at(1);
+        if (type == QLatin1String("b"))
+            out->insert(it.key(), value.toBool());
+        else if (type == QLatin1String("i"))
+            out->insert(it.key(), value.toString().toLongLong());
+        else if (type == QLatin1String("d"))
+            out->insert(it.key(), value.toString().toDouble());
+        else if (type == QLatin1String("s"))
+            out->insert(it.key(), value.toString());
+        else
+            out->insert(it.key(), QVariant());
+    }
+    return out;
+}
+
+// A record known only by the row the pending file kept of it: written as it
+// was exported when the quit could not write it.
+class KeptRecord : public SyncableData {
+public:
+    KeptRecord(std::shared_ptr<DataToFromSync> row, SyncableKind kind) : mRow(std::move(row)), mKind(kind) {}
+    QString GetUID() override { return mRow->GetUID(); }
+    std::shared_ptr<DataToFromSync> SyncExport() override { return mRow; }
+    void SyncImport(const std::shared_ptr<DataToFromSync>&) override {}
+    SyncableKind SyncKind() const override { return mKind; }
+
+private:
+    std::shared_ptr<DataToFromSync> mRow;
+    SyncableKind mKind;
+};
+
+SyncableKind kindNamed(const QString& kind) {
+    if (kind == QLatin1String("Session"))
+        return SyncableKind::Session;
+    if (kind == QLatin1String("Project"))
+        return SyncableKind::Project;
+    if (kind == QLatin1String("Category"))
+        return SyncableKind::Category;
+    if (kind == QLatin1String("Client"))
+        return SyncableKind::Client;
+    if (kind == QLatin1String("Employee"))
+        return SyncableKind::Employee;
+    if (kind == QLatin1String("PREF"))
+        return SyncableKind::Preferences;
+    return SyncableKind::Other;
+}
+
 QJsonObject readPendingFile() {
     QFile file(DravikBase::PendingRecordsPath());
     if (!file.open(QIODevice::ReadOnly))
@@ -81,7 +159,7 @@ std::vector<std::pair<QString, QString>> DravikBase::ReadPendingRecords(const QS
     const QJsonArray list = readPendingFile().value(userName).toArray();
     for (const QJsonValue& v : list) {
         const QJsonArray entry = v.toArray();
-        if (entry.size() == 2)
+        if (entry.size() == 2 || entry.size() == 3)
             out.emplace_back(entry[0].toString(), entry[1].toString());
         // A link pair: its project, its category and whether it went.
         else if (entry.size() == 4)
@@ -218,9 +296,16 @@ bool DravikBase::FlushOutboundQueue() {
 }
 
 void DravikBase::FlushAllQueuesAndClose() {
-    if (PauseOutboundSyncing)
-        return;
     App* app = App::instance();
+    // The pause holds changes back from the database while the program
+    // runs; at the quit it ends, for with cloud sync on the database is all
+    // the next start reads: what the pause held would be lost with the
+    // process.
+    if (PauseOutboundSyncing) {
+        if (!(app && app->IsQuiting()))
+            return;
+        PauseOutboundSyncing = false;
+    }
     if (!isLoggedIn() || !(app && app->Prefs && app->Prefs->WinPrefSyncCloud) || app->SafeMode ||
         SyncInProgress)
         return;
@@ -260,6 +345,14 @@ void DravikBase::KeepQueueForItsAccount() {
         if (auto link = std::dynamic_pointer_cast<ProjectAvailableCategory>(record))
             list.append(QJsonArray{kindOf(record), link->Project ? link->Project->UID() : QString(),
                                    link->Category ? link->Category->UID() : QString(), link->Deleted});
+        else if (const auto row = record->SyncExport(); row && row->ForCloud)
+            // The row as the record exports it now: the next start's stores
+            // no longer hold the record, and the database holds an older row.
+            list.append(QJsonArray{kindOf(record), record->GetUID(),
+                                   QJsonObject{{QStringLiteral("deleted"), row->Deleted},
+                                               {QStringLiteral("syncNotRequired"), row->WriteToDBButSyncNotRequired},
+                                               {QStringLiteral("public"), encodedValues(*row->GetPublicData())},
+                                               {QStringLiteral("private"), encodedValues(*row->GetPrivateData())}}});
         else
             list.append(QJsonArray{kindOf(record), record->GetUID()});
     }
@@ -278,6 +371,14 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
     const auto pending = ReadPendingRecords(userName);
     if (pending.empty())
         return true;
+    // The rows kept with the entries, by kind and UID (the last one kept of
+    // a record is its latest).
+    QHash<QString, QJsonObject> keptRows;
+    for (const QJsonValue& v : readPendingFile().value(userName).toArray()) {
+        const QJsonArray entry = v.toArray();
+        if (entry.size() == 3)
+            keptRows.insert(entry[0].toString() + QLatin1Char('\t') + entry[1].toString(), entry[2].toObject());
+    }
     QJsonArray left;
     for (const auto& [kind, uid] : pending) {
         std::shared_ptr<SyncableData> record;
@@ -295,6 +396,17 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
             record = app->EmployeeKeeper->GetEmployeeByUID(uid);
         } else if (kind == QLatin1String("PREF")) {
             record = app->Prefs;
+        }
+        const auto kept = keptRows.constFind(kind + QLatin1Char('\t') + uid);
+        const bool keptDeletion = kept != keptRows.constEnd() && kept->value(QStringLiteral("deleted")).toBool();
+        const bool knownDeleted = app->DeletedItems && app->DeletedItems->HaveUID(uid);
+        if (!record && kept != keptRows.constEnd() && !keptDeletion && !knownDeleted) {
+            auto row = std::make_shared<DataToFromSync>(kind, false);
+            row->ForCloud = true;
+            row->WriteToDBButSyncNotRequired = kept->value(QStringLiteral("syncNotRequired")).toBool();
+            row->SetDataPublic(decodedValues(kept->value(QStringLiteral("public")).toObject()));
+            row->SetDataPrivate(decodedValues(kept->value(QStringLiteral("private")).toObject()));
+            record = std::make_shared<KeptRecord>(row, kindNamed(kind));
         }
         const auto text = [](const QString& v) { return SQLiteValue::ofText(v); };
         WriteResult result = WriteResult::Written;
@@ -323,7 +435,7 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
                 {QStringLiteral("Category"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = ?")}},
                 {QStringLiteral("Client"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE client_guid = ?")}},
                 {QStringLiteral("Session"), {}}};
-            const bool deleted = app->DeletedItems && app->DeletedItems->HaveUID(uid);
+            const bool deleted = keptDeletion || knownDeleted;
             if (!links.contains(kind) || !deleted) {
                 syncLog(QStringLiteral("DravikBase.WritePendingRecords no longer finds ") + kind + QLatin1Char(' ') +
                         uid);
@@ -340,8 +452,12 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
         }
         if (result == WriteResult::Failed) {
             const QStringList parts = uid.split(QLatin1Char('\t'));
-            left.append(parts.size() >= 2 ? QJsonArray{kind, parts[0], parts[1], parts.size() > 2}
-                                          : QJsonArray{kind, uid});
+            if (parts.size() >= 2)
+                left.append(QJsonArray{kind, parts[0], parts[1], parts.size() > 2});
+            else if (kept != keptRows.constEnd())
+                left.append(QJsonArray{kind, uid, *kept});
+            else
+                left.append(QJsonArray{kind, uid});
         }
     }
     QJsonObject all = readPendingFile();

@@ -139,3 +139,20 @@ void DravikBase::ForgetSyncedRows() {
     if (!r.ok() && !r.outcome.message.contains(QLatin1String("no such table")))
         Debug::Warning(QStringLiteral("DravikBase.ForgetSyncedRows: ") + r.outcome.message, 3);
 }
+
+void DravikBase::SettleSyncedRowsAfterLoad() {
+    if (!DB.isOpen())
+        return;
+    // Kept across a quit, the row a failed cycle's records knew would make
+    // the writer pass over the user's next edit of each column the cycle
+    // brought, as if the records had not taken it, and the next gathering
+    // merge that column against a base older than what the user saw.
+    for (const char* sql : {"DELETE FROM synced_rows WHERE local = 0",
+                            "UPDATE synced_rows SET seen = NULL WHERE seen IS NOT NULL"}) {
+        const DBResult r = DB.exec(QString::fromLatin1(sql));
+        if (!r.ok() && !r.outcome.message.contains(QLatin1String("no such table"))) {
+            Debug::Warning(QStringLiteral("DravikBase.SettleSyncedRowsAfterLoad: ") + r.outcome.message, 3);
+            return;
+        }
+    }
+}

@@ -14,6 +14,9 @@
 #include "tests/sync/cloud/StandIns.h"
 
 #include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -60,10 +63,13 @@ public:
             d->SyncHelperKill();
         waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
         QCoreApplication::processEvents();
+        // No cycle starts on the way out (the sign-out asks for one when
+        // changes wait for upload): one running while the application goes
+        // would hand its rows to windows whose settings are gone.
+        d->PauseSyncing = true;
         d->DB.close();
         d->Logout(true, true);
         d->mCurrentUserName.clear();
-        d->PauseSyncing = true;
         d->Settings = DravikBase::CloudSettings();
         removeDB();
         Utils::SecretStore::ForgetPassword(kAnn);
@@ -148,8 +154,34 @@ TEST_F(SignedInShell, TheNewDayRollOverSyncsOnlyWhileSignedIn) {
 
 // A change made a moment before the quit still waits on the change keeper's
 // bus when the quit begins: it reaches the local sync database, which is what
-// the next start reads (the data file is not saved while cloud sync is on).
-TEST_F(SignedInShell, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
+// the next start reads (the data file is not saved while cloud sync is on),
+// however the quit comes: the Quit command, the Quit item of the status-bar
+// and Dock menus (in the event loop, followed by what the program does once
+// the loop has ended), also while a sync runs and the change waits behind
+// it, or while outbound sync is paused, whose changes wait in memory. The
+// rows a cycle brings reach the records before the quit writes the change
+// over them: another copy's length and this copy's notes both stand.
+namespace {
+
+struct QuitWay {
+    const char* name;
+    bool fromTheMenus;
+    bool outboundPaused;
+    bool syncRuns;
+    // The running cycle brings another copy's change of the session's
+    // length, which the records have not taken when the quit writes.
+    bool bringsALength;
+    // A cycle's rows with that length were handed to the main thread and
+    // wait on the sync controller's bus when the quit begins.
+    bool rowsWaitOnTheBus;
+};
+
+class SignedInQuit : public SignedInShell, public ::testing::WithParamInterface<QuitWay> {};
+
+}  // namespace
+
+TEST_P(SignedInQuit, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
+    const QuitWay& way = GetParam();
     auto s = addSession(project, 600, QStringLiteral("first notes"));
     app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
     const QString uid = s->UID;
@@ -158,7 +190,98 @@ TEST_F(SignedInShell, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
             .one(QStringLiteral("SELECT notes FROM session WHERE guid = '%1'").arg(uid));
     };
     ASSERT_EQ(notes().toStdString(), "first notes");
-    s->SetComment(QStringLiteral("notes edited as the user quit"));
-    EXPECT_FALSE(app->Event_CancelClose());
+    const auto length = [&] {
+        return syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .one(QStringLiteral("SELECT duration FROM session WHERE guid = '%1'").arg(uid));
+    };
+    QTemporaryDir other;
+    if (way.bringsALength) {
+        // Another copy of Ann's account: the helper alone on a database of
+        // its own takes the session and lengthens it to half an hour.
+        d->HaveLocalChangesToUpload = true;
+        d->SyncNow();
+        ASSERT_TRUE(cycleRan());
+        const QString otherDB = other.filePath(QStringLiteral("other.dat"));
+        const auto otherSync = [&] {
+            QProcess run;
+            run.start(d->Settings.HelperPath, {otherDB, QStringLiteral("bellwick"), syncServer.base, kAnn});
+            run.write(standins::UserNamed(kAnn).password.toUtf8());
+            run.closeWriteChannel();
+            const bool ended = run.waitForFinished(60000);
+            const QByteArray said = run.readAllStandardOutput() + run.readAllStandardError();
+            EXPECT_TRUE(said.contains("BWSYNCOK")) << said.toStdString();
+            return ended && said.contains("BWSYNCOK");
+        };
+        ASSERT_TRUE(otherSync());
+        syncdb::Peek(otherDB).exec(
+            QStringLiteral("UPDATE session SET duration = 1800, last_modified = %1 WHERE guid = '%2'")
+                .arg(kStartMs / 1000 + 60)
+                .arg(uid));
+        ASSERT_TRUE(otherSync());
+        advance(120);
+    }
+    d->PauseOutboundSyncing = way.outboundPaused;
+    // The user's edit, a minute after the session was last synced.
+    advance(60);
+    if (!way.syncRuns)
+        s->SetComment(QStringLiteral("notes edited as the user quit"));
+    if (way.outboundPaused) {
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        ASSERT_EQ(d->QueueSnapshot().size(), 1u) << "held in memory by the pause";
+    }
+    if (way.syncRuns) {
+        // The cycle's pull is answered late: the change waits behind it in
+        // the outbound queue.
+        syncServer.request(QStringLiteral("/admin/fault"), "{\"delay\": 2}");
+        d->HaveLocalChangesToUpload = true;
+        d->SyncNow();
+        ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000));
+        s->SetComment(QStringLiteral("notes edited as the user quit"));
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        ASSERT_EQ(d->QueueSnapshot().size(), 1u) << "queued behind the cycle";
+    }
+    if (way.rowsWaitOnTheBus) {
+        // The end of a cycle: its helper committed another copy's length,
+        // and the rows that changed since the cycle's snapshot are handed
+        // over for the next delivery of the controller's bus.
+        ASSERT_TRUE(d->CreateDBSnapShot());
+        syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .exec(QStringLiteral("UPDATE session SET duration = 1800 WHERE guid = '%1'").arg(uid));
+        const auto rows = d->GatherChanges();
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_TRUE(d->BroadcastChanges(*rows, false));
+        ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 600) << "not delivered yet";
+    }
+    if (way.fromTheMenus) {
+        // As the program runs: the menu's Quit in the event loop, and once
+        // the loop has ended the quit sequence if it has not run yet.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        guard.start(60000);
+        QTimer::singleShot(0, qApp, [] { File::QuitNow(false); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        guard.stop();
+        if (!app->QuitSequenceDone())
+            app->Event_CancelClose();
+    } else {
+        EXPECT_FALSE(app->Event_CancelClose());
+    }
+    EXPECT_TRUE(app->QuitSequenceDone());
     EXPECT_EQ(notes().toStdString(), "notes edited as the user quit");
+    EXPECT_EQ(length().toStdString(), way.bringsALength || way.rowsWaitOnTheBus ? "1800" : "600");
+    EXPECT_TRUE(d->QueueSnapshot().empty());
+    d->PauseOutboundSyncing = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SignedInQuit,
+                         ::testing::Values(QuitWay{"TheQuitCommand", false, false, false, false, false},
+                                           QuitWay{"TheStatusBarMenusQuit", true, false, false, false, false},
+                                           QuitWay{"TheStatusBarMenusQuitWhileASyncRuns", true, false, true, false, false},
+                                           QuitWay{"TheStatusBarMenusQuitWhileASyncBringsALength", true, false,
+                                                   true, true, false},
+                                           QuitWay{"TheQuitCommandWithACyclesRowsWaiting", false, false, false,
+                                                   false, true},
+                                           QuitWay{"OutboundSyncPaused", false, true, false, false, false}),
+                         [](const ::testing::TestParamInfo<QuitWay>& info) { return std::string(info.param.name); });
+

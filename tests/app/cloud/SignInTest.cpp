@@ -318,36 +318,63 @@ TEST_F(SignIn, RememberingANewNameDropsTheOldNamesItem) {
 
 // A quit whose flush could not write a record leaves it for the account's
 // next sign-in, which writes it before the reload would bring back the
-// database's older rows.
+// database's older rows: a sign-in later in the same run, where the stores
+// still hold the record, and the next start's, where nothing but the kept
+// file knows what the record held.
 TEST_F(SignIn, RecordsAQuitCouldNotWriteGoInAtTheNextSignIn) {
     const standins::User ann = standins::UserNamed(kAnn);
     makeDB(kAnn, 77);
-    ASSERT_TRUE(dravik->Login(kAnn, ann.password));
-    waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
-    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
-    QFile::remove(DravikBase::PendingRecordsPath());
-    dravik->DB.exec("PRAGMA busy_timeout = 200");
-    std::shared_ptr<Client> client;
-    {
-        // Another process holds the write lock from the edit through the
-        // quit's flush.
-        syncdb::Peek other(DravikBase::LocalDBPath(kAnn));
-        other.exec("BEGIN IMMEDIATE");
-        client = app->ClientKeeper->CreateClient("Acme");
-        dravik->ReceiveBC(QVariant::fromValue<SyncableDataPtr>(client));
-        ASSERT_FALSE(dravik->QueueSnapshot().empty());
-        dravik->FlushAllQueuesAndClose();
-        other.exec("COMMIT");
-    }
-    ASSERT_EQ(DravikBase::ReadPendingRecords(kAnn).size(), 1u);
-    dravik->Logout(false, false);
-    dravik->DB.close();
+    struct Row {
+        const char* name;
+        bool nextStart;
+    };
+    const Row rows[] = {{"signed in again in the same run", false}, {"the next start", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(dravik->Login(kAnn, ann.password));
+        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
+        ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
+        QFile::remove(DravikBase::PendingRecordsPath());
+        dravik->DB.exec("PRAGMA busy_timeout = 200");
+        const QString name = QStringLiteral("Acme ") + QString::fromLatin1(row.name);
+        std::shared_ptr<Client> client;
+        {
+            // Another process holds the write lock from the edit through the
+            // quit's flush.
+            syncdb::Peek other(DravikBase::LocalDBPath(kAnn));
+            other.exec("BEGIN IMMEDIATE");
+            client = app->ClientKeeper->CreateClient(name);
+            dravik->ReceiveBC(QVariant::fromValue<SyncableDataPtr>(client));
+            ASSERT_FALSE(dravik->QueueSnapshot().empty());
+            dravik->FlushAllQueuesAndClose();
+            other.exec("COMMIT");
+        }
+        ASSERT_EQ(DravikBase::ReadPendingRecords(kAnn).size(), 1u);
+        dravik->Logout(false, false);
+        dravik->DB.close();
+        const QString uid = client->UID();
+        if (row.nextStart) {
+            // The process ended: its records went with it.
+            client.reset();
+            app->ClientKeeper->EraseAll();
+            File::FileLoaded = false;
+        }
 
-    ASSERT_TRUE(dravik->Login(kAnn, ann.password));
-    syncdb::Peek peek(DravikBase::LocalDBPath(kAnn));
-    EXPECT_EQ(peek.one("SELECT name FROM client WHERE guid = '" + client->UID() + "'"), "Acme");
-    EXPECT_TRUE(DravikBase::ReadPendingRecords(kAnn).empty());
-    EXPECT_EQ(app->ClientKeeper->Get(client->UID()), client) << "the reload keeps the record";
+        ASSERT_TRUE(dravik->Login(kAnn, ann.password));
+        syncdb::Peek peek(DravikBase::LocalDBPath(kAnn));
+        EXPECT_EQ(peek.one("SELECT name FROM client WHERE guid = '" + uid + "'"), name);
+        EXPECT_TRUE(DravikBase::ReadPendingRecords(kAnn).empty());
+        const auto loaded = app->ClientKeeper->Get(uid);
+        ASSERT_NE(loaded, nullptr) << "loaded from the database";
+        EXPECT_EQ(loaded->Name(), name);
+        if (client)
+            EXPECT_EQ(loaded, client) << "the reload keeps the record";
+        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
+        ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
+        dravik->Logout(false, false);
+        dravik->DB.close();
+        File::FileLoaded = true;
+    }
 }
 
 TEST_F(SignIn, ASignInReadsTheTeamChangeSignalAtOnce) {

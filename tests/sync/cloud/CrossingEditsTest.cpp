@@ -119,6 +119,28 @@ protected:
         return QStringList{uid, p->Name(), p->Notes()}.join(QLatin1Char('|'));
     }
 
+    // The quit of a signed-in program: what waits goes into the database,
+    // which is all the next start reads, and the records go with the process.
+    void quit() {
+        dravik->FlushAllQueuesAndClose();
+        dravik->DB.close();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+    }
+    // The next start: a controller that remembers nothing of the last run
+    // but its database, signed in at launch, the records loaded from there.
+    void startAgain() {
+        dravik->ReSyncFlag = false;
+        dravik->LastSyncFailed = false;
+        dravik->HaveLocalChangesToUpload = false;
+        dravik->CurrentUserID = 0;
+        File::FileLoaded = false;
+        signIn(server.base, accounts.base);
+        File::FileLoaded = true;
+    }
+
     // Ann's side: the stand-ins and her sign-in.
     void startTeam() {
         ASSERT_TRUE(server.start(600));
@@ -554,8 +576,12 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
 // The helper commits the other copy's row and then the cycle fails (the
 // helper ends with a failure, or is killed): the records never took the
 // row, yet Ann's next edit writes only what she changed, and the next good
-// cycle merges the row into her session, so neither change is lost; also
-// when the program quits between the failed cycle and the next.
+// cycle merges the row into her session, so neither change is lost. Also
+// when Ann's program quits with the row still unapplied and starts again,
+// while the other copy changes nothing, another field or the same one: the
+// start's records hold the row, and Ann's edit after it is hers to write;
+// and when only the local database is opened again, by a run that knows
+// nothing of the failed cycle.
 TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
     if (qEnvironmentVariableIsSet(kPeerVariable))
         GTEST_SKIP();
@@ -594,18 +620,35 @@ TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
     struct Row {
         const char* name;
         bool killed;
+        // With a quit and a start after the failed cycle: what the other
+        // copy changes while Ann's program is closed ("nothing", "notes",
+        // "length"); none without.
+        const char* closed;
         const char* annChanges;  // "notes" or "length"
         const char* wantDB;      // Ann's database after her edit, before a good cycle
         const char* want;        // both copies after it
-        bool logged;             // the other copy's length dropped, in the sync log
-        bool restarted = false;  // the program quits after the failed cycle and starts again
+        const char* dropped;     // the other copy's length dropped, in the sync log
+        bool reopened = false;   // the local database is opened again after the failed cycle
     } rows[] = {
-        {"status 1, Ann's notes", false, "notes", "mine|1800", "mine|1800", false},
-        {"status 1, a quit and a start, Ann's notes", false, "notes", "mine|1800", "mine|1800", false, true},
-        {"killed, a quit and a start, no edit", true, "", "base|1800", "base|1800", false, true},
-        {"killed, Ann's notes", true, "notes", "mine|1800", "mine|1800", false},
-        {"status 1, Ann's later length", false, "length", "base|1800", "base|1200", true},
-        {"killed, Ann's later length", true, "length", "base|1800", "base|1200", true},
+        {"status 1, Ann's notes", false, nullptr, "notes", "mine|1800", "mine|1800", nullptr},
+        {"killed, Ann's notes", true, nullptr, "notes", "mine|1800", "mine|1800", nullptr},
+        {"status 1, Ann's later length", false, nullptr, "length", "base|1800", "base|1200", "1800"},
+        {"killed, Ann's later length", true, nullptr, "length", "base|1800", "base|1200", "1800"},
+        {"status 1, the database opened again, Ann's notes", false, nullptr, "notes", "mine|1800", "mine|1800",
+         nullptr, true},
+        {"killed, the database opened again, no edit", true, nullptr, "", "base|1800", "base|1800", nullptr, true},
+        // After the start the records hold the row: an edit of the field it
+        // brought is Ann's own, made after it.
+        {"status 1, restart, nothing meanwhile, Ann's length", false, "nothing", "length", "base|1200", "base|1200",
+         nullptr},
+        {"killed, restart, nothing meanwhile, Ann's notes", true, "nothing", "notes", "mine|1800", "mine|1800",
+         nullptr},
+        {"status 1, restart, their notes meanwhile, Ann's length", false, "notes", "length", "base|1200",
+         "theirs|1200", nullptr},
+        {"killed, restart, their length meanwhile, Ann's notes", true, "length", "notes", "mine|1800", "mine|2400",
+         nullptr},
+        {"status 1, restart, their length meanwhile, Ann's later length", false, "length", "length", "base|1200",
+         "base|1200", "2400"},
     };
     qint64 t = 0;
     for (const Row& r : rows) {
@@ -636,13 +679,39 @@ TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
         ASSERT_EQ(dbRow(s->GetUID()), "base|1800") << "the helper committed the row";
         ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 600) << "the records have not taken it";
 
-        if (r.restarted) {
+        if (r.reopened) {
             // A new run of the program knows nothing of the failed cycle but
             // what its local database holds.
             dravik->DB.close();
             dravik->ReSyncFlag = false;
             ASSERT_TRUE(dravik->OpenDBForUser(user.name, user.password, user.id));
         }
+        if (r.closed) {
+            const QString uid = s->GetUID();
+            const QString projectUid = project->UID();
+            s.reset();
+            project.reset();
+            quit();
+            // Closed: the other copy changes the row again, a while later.
+            if (QLatin1String(r.closed) != QLatin1String("nothing")) {
+                {
+                    syncdb::Peek peek(otherDB);
+                    peek.exec(QStringLiteral("UPDATE session SET %1, last_modified = %2 WHERE guid = '%3'")
+                                  .arg(QLatin1String(r.closed) == QLatin1String("notes")
+                                           ? QStringLiteral("notes = 'theirs'")
+                                           : QStringLiteral("duration = 2400"))
+                                  .arg(startSeconds + t + 150)
+                                  .arg(uid));
+                }
+                ASSERT_TRUE(otherSync());
+            }
+            startAgain();
+            s = app->SessionKeeper->GetSession(uid);
+            project = app->ProjectKeeper->FindProjectByUID(projectUid);
+            ASSERT_TRUE(s && project) << "loaded from the database at the start";
+            ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 1800) << "the start's records hold the row";
+        }
+
         at(t + 200);
         if (QLatin1String(r.annChanges) == QLatin1String("notes"))
             s->SetComment("mine");
@@ -659,8 +728,9 @@ TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
         EXPECT_EQ(dbRow(s->GetUID()).toStdString(), r.want);
         EXPECT_EQ(otherRow(s->GetUID()).toStdString(), r.want);
         EXPECT_EQ(syncLogText().contains(s->GetUID() + ": duration was changed on both copies; the later change, "
-                                                       "made here, stands; the other copy's change to \"1800\" was dropped."),
-                  r.logged)
+                                                       "made here, stands; the other copy's change to \"" +
+                                         QString::fromLatin1(r.dropped ? r.dropped : "") + "\" was dropped."),
+                  r.dropped != nullptr)
             << syncLogText().toStdString();
     }
 }
