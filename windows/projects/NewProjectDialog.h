@@ -200,7 +200,10 @@ private:
         std::shared_ptr<Client> client;
         uint32_t colour = 0;
         std::shared_ptr<Category> category;
+        // The calendar panel: integrate, calendar key, read, write, read all.
+        QString calendar;
     };
+    QString calendarPanel() const;
     Shown m_shown;
     std::shared_ptr<Client> chosenClient() const;
     // Puts the text to store into a field: the project's own when the field

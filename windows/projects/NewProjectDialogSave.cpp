@@ -217,6 +217,14 @@ void NewProjectDialog::mergeIntoField(QLineEdit* field, Loaded& loaded, const QS
     loaded = {current, current};
 }
 
+QString NewProjectDialog::calendarPanel() const {
+    if (!integrateOn())
+        return QString();
+    return QStringList{iCalPop->GetSelectionKey(), QString::number(ReadBox->isChecked()),
+                       QString::number(WriteBox->isChecked()), QString::number(ReadAllBut->isChecked())}
+        .join(QLatin1Char('\n'));
+}
+
 std::shared_ptr<Client> NewProjectDialog::chosenClient() const {
     const int row = ClientPop->currentIndex();
     return row >= 0 ? ClientPop->RowTag(row) : nullptr;
@@ -226,13 +234,14 @@ void NewProjectDialog::writeFields(bool isNew) {
     const std::shared_ptr<Project> p = theProject;
     FreezeBracket bracket(p);
     bracket.recordOnEarlyEnd();
-    // 11: the calendar binding.
-    if (integrateOn()) {
+    // 11: the calendar binding, when the user changed the panel.
+    const bool calendarEdited = isNew || calendarPanel() != m_shown.calendar;
+    if (calendarEdited && integrateOn()) {
         p->SetCalendar(iCalPop->GetSelection(), iCalPop->GetSelectionKey(), ReadBox->isChecked(),
                        WriteBox->isChecked(), ReadAllBut->isChecked(), std::nullopt);
         if (WriteBox->isChecked())
             p->WriteAlltoICal();
-    } else {
+    } else if (calendarEdited) {
         p->RemoveCalendar();
     }
     // 12.

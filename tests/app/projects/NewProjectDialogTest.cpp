@@ -609,6 +609,12 @@ TEST_F(NewProjectDialogTest, ChangesMadeElsewhereWhileTheDialogIsOpenStand) {
          "No Category"},
         {"nothing elsewhere, OK alone", [](Project&) {}, [](NewProjectDialog*) {}, "Start", 5, "", 0x102030,
          "No Category"},
+        {"calendar bound elsewhere, rename here",
+         [](Project& p) {
+             p.SetiCalName("Work");
+             p.SetiCalRead(true);
+         },
+         rename, "Renamed", 5, "", 0x102030, "No Category"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,6 +633,9 @@ TEST_F(NewProjectDialogTest, ChangesMadeElsewhereWhileTheDialogIsOpenStand) {
         EXPECT_EQ(p->Client() ? p->Client()->Name() : QString(), c.client);
         EXPECT_EQ(p->IconColor(), c.colour);
         EXPECT_EQ(p->DefaultCategory() ? p->DefaultCategory()->GetName() : QString(), c.category);
+        const bool boundElsewhere = QString::fromLatin1(c.what).startsWith("calendar");
+        EXPECT_EQ(p->iCalName(), boundElsewhere ? "Work" : "");
+        EXPECT_EQ(p->iCalRead(), boundElsewhere);
         p->SetName(QString::fromLatin1(c.what));  // the next row's "Start" is its own
     }
 }
