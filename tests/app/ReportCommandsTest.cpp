@@ -176,6 +176,7 @@ TEST_F(ReportCommandsTest, PeriodEdgesQuickCommandsAndNoDataFile) {
         int weekStart;
         const char* item;
         const char* range;
+        int h = 10;  // the hour of now
     };
     const Row rows[] = {
         {"Last Month on 31 March", 2027, 3, 31, 1, "ReportsLastMonth", "2027-02-01 00:00:00 .. 2027-02-28 23:59:59"},
@@ -186,9 +187,15 @@ TEST_F(ReportCommandsTest, PeriodEdgesQuickCommandsAndNoDataFile) {
          "2027-02-22 00:00:00 .. 2027-02-28 23:59:59"},
         {"Yesterday on 1 January", 2027, 1, 1, 1, "ReportsYesterday", "2026-12-31 00:00:00 .. 2026-12-31 23:59:59"},
         {"Last Month in January", 2027, 1, 15, 1, "ReportsLastMonth", "2026-12-01 00:00:00 .. 2026-12-31 23:59:59"},
+        {"Today at midnight on 1 March", 2027, 3, 1, 1, "ReportToday", "2027-03-01 00:00:00 .. 2027-03-01 23:59:59",
+         0},
+        {"Yesterday late on 1 March", 2027, 3, 1, 1, "ReportsYesterday",
+         "2027-02-28 00:00:00 .. 2027-02-28 23:59:59", 23},
+        {"Last Week at midnight on a Sunday, weeks from Sunday", 2027, 3, 7, 1, "ReportsLastWeek",
+         "2027-02-28 00:00:00 .. 2027-03-06 23:59:59", 0},
     };
     for (const Row& row : rows) {
-        setNow(row.y, row.m, row.d);
+        setNow(row.y, row.m, row.d, row.h);
         app->Prefs->WeekStartDay = row.weekStart;
         app->Prefs->ReportWinDateEnd.reset();
         ASSERT_TRUE(choose(QLatin1String(row.item))) << row.name;

@@ -7,6 +7,7 @@
 #include "core/utils/UtilsWindows.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/ModeState.h"
@@ -267,7 +268,11 @@ void CategoryManager_old::OK() {
             }
             if (previous)
                 previous->SetDividerFollows(false);
-            const std::shared_ptr<Category> cat = CatBox->CategoryAt(i);
+            // A row whose category was deleted or merged away meanwhile puts
+            // nothing back into the store's list.
+            std::shared_ptr<Category> cat = CatBox->CategoryAt(i);
+            if (cat && !LiveRecord::IsLive(cat))
+                cat.reset();
             if (cat) {
                 listed.push_back(cat);
                 cat->SetMenuOrder(alphabetical ? 99999 : i);

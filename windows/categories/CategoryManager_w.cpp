@@ -164,6 +164,7 @@ void CategoryManager_w::Init() {
     ArchiveBox->Init(this, true);
     CatBox->NoteShown();
     ArchiveBox->NoteShown();
+    noteShownArchived(true);
     placeWindow();
     if (App* app = App::instance(); app && !mRefreshRegistered) {
         mRefreshRegistered = true;
@@ -174,16 +175,29 @@ void CategoryManager_w::Init() {
     }
 }
 
+void CategoryManager_w::noteShownArchived(bool afresh) {
+    if (afresh)
+        mShownArchived.clear();
+    for (ManagerBoxCat* list : {CatBox, ArchiveBox})
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (const std::shared_ptr<Category> cat = list->CategoryAt(i))
+                mShownArchived.try_emplace(cat, list == ArchiveBox);
+}
+
 void CategoryManager_w::ReplayFrozenUpdates() {
     RefreshLists();
 }
 
 void CategoryManager_w::RefreshLists() {
     try {
+        // An unedited window is filled again as at opening; an edited one
+        // keeps its rows, and what it showed of them.
+        const bool edited = !DeletedCategories.empty() || CatBox->EditedSinceShown() || ArchiveBox->EditedSinceShown();
         CategoryWindows::FollowStore(
             {CatBox, ArchiveBox}, DeletedCategories,
             [this](CategoryListBox& list) { static_cast<ManagerBoxCat&>(list).Populate(&list == ArchiveBox); },
             [this](const Category& cat) -> CategoryListBox* { return cat.Archived() ? ArchiveBox : CatBox; });
+        noteShownArchived(!edited);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("CategoryManager_w.RefreshLists"), 3, std::current_exception());
@@ -254,14 +268,22 @@ void CategoryManager_w::OK() {
                                         QStringLiteral("CategoryManager_w.OK failed to delete category"));
         CatBox->SaveDividers();
         ArchiveBox->SaveDividers();
+        // A row left in the list that showed it, whose category was moved
+        // the other way elsewhere meanwhile (or deleted), is left as it is.
+        const auto movedElsewhere = [this](const std::shared_ptr<Category>& cat, bool inArchive) {
+            if (cat->Deleted())
+                return true;
+            const auto shown = mShownArchived.find(cat);
+            return shown != mShownArchived.end() && shown->second == inArchive && cat->Archived() != inArchive;
+        };
         for (int j = 0; j < CatBox->RowCount(); ++j) {
-            if (const std::shared_ptr<Category> cat = CatBox->CategoryAt(j)) {
+            if (const std::shared_ptr<Category> cat = CatBox->CategoryAt(j); cat && !movedElsewhere(cat, false)) {
                 cat->SetArchived(false);
                 cat->SetMenuOrder(alphabetical ? 99999 : j);
             }
         }
         for (int k = 0; k < ArchiveBox->RowCount(); ++k) {
-            if (const std::shared_ptr<Category> cat = ArchiveBox->CategoryAt(k)) {
+            if (const std::shared_ptr<Category> cat = ArchiveBox->CategoryAt(k); cat && !movedElsewhere(cat, true)) {
                 cat->SetArchived(true);
                 cat->SetMenuOrder(k);
             }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,12 @@ public:
 
 private:
     bool mRefreshRegistered = false;
+    // Whether each listed category was shown archived (at opening, or when a
+    // refresh showed it): OK moves only the rows the user moved, so that a
+    // category archived or brought back elsewhere meanwhile keeps that change
+    // when the user left its row where it was.
+    std::map<std::shared_ptr<Category>, bool> mShownArchived;
+    void noteShownArchived(bool afresh);
     // Moves the selected rows of the current list to the other one.
     void MoveBut_Action();
     void placeWindow();

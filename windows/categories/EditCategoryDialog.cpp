@@ -272,7 +272,6 @@ bool EditCategoryDialog::ChangeCategory() {
         MyCategory->SetName(newName);
         if (RateAdjusted)
             MyCategory->SetRate(formatter().RemoveMoneyFormatting(Rate_f->text()));
-        MyCategory->SetTheColor(mColor);
         if (RateAdjusted && !ApplyNew->isChecked())
             ReplaceExistingRates(oldRate);
         app->Freeze.store(false);
@@ -333,6 +332,7 @@ void EditCategoryDialog_old::Init(CategoryManager_old* creator, const std::share
 void EditCategoryDialog_old::Reset() {
     EditCategoryDialogBase::Reset();
     ShowinReports->setChecked(!MyCategory->OnRegularMenu);
+    mShownInReports = ShowinReports->isChecked();
 }
 
 bool EditCategoryDialog_old::ChangeCategory() {
@@ -349,8 +349,8 @@ bool EditCategoryDialog_old::ChangeCategory() {
         MyCategory->SetName(newName);
         if (RateAdjusted)
             MyCategory->SetRate(formatter().RemoveMoneyFormatting(Rate_f->text()));
-        MyCategory->SetTheColor(mColor);
-        MyCategory->OnRegularMenu = !ShowinReports->isChecked();
+        if (ShowinReports->isChecked() != mShownInReports)
+            MyCategory->OnRegularMenu = !ShowinReports->isChecked();
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -56,7 +56,9 @@ protected:
 
     int mShortHeight;
     int mFullHeight;
-    uint32_t mColor = 0;  // the category's colour, carried from Reset to OK
+    // The category's colour as Reset loaded it, shown on the name; the
+    // dialogs have no colour control, so OK leaves the colour as it is by then.
+    uint32_t mColor = 0;
     // The name Reset loaded, and the field's form of it: a field left as it
     // was keeps the name as it is by then (renamed elsewhere meanwhile,
     // perhaps); an edit is merged with such a rename.
@@ -106,4 +108,9 @@ public:
 
 protected:
     void Reset() override;
+
+private:
+    // The box as Reset ticked it: left so, it keeps the category's menu
+    // choice as it is by OK (changed elsewhere meanwhile, perhaps).
+    bool mShownInReports = false;
 };

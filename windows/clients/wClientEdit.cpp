@@ -141,6 +141,7 @@ void wClientEdit::AddProjects() {
                 continue;
             QListWidgetItem* item = addCheckRow(p->Name(), theClient && p->Client() == theClient);
             item->setData(kProjectRole, QVariant::fromValue(p));
+            item->setData(kShownTickedRole, item->checkState() == Qt::Checked);
             lbProjects->addItem(item);
             if (p->dividerFollows()) {
                 auto* blank = new QListWidgetItem(QString());
@@ -281,8 +282,14 @@ void wClientEdit::SetClientOnProjects() {
             QListWidgetItem* item = lbProjects->item(i);
             if (!isCheckRow(item) || item->checkState() != Qt::Checked)
                 continue;
-            if (auto p = projectOf(item))
-                p->SetClient(theClient);
+            const auto p = projectOf(item);
+            // A project deleted or merged away meanwhile takes no client; one
+            // the user left ticked keeps a client it was given elsewhere.
+            if (!p || !LiveRecord::IsLive(p))
+                continue;
+            if (item->data(kShownTickedRole).toBool() && p->Client() != theClient)
+                continue;
+            p->SetClient(theClient);
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());

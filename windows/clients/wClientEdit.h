@@ -30,6 +30,9 @@ class wClientEdit : public BWWindow, public ProjectMenuResponder {
     Q_OBJECT
 public:
     static constexpr int kProjectRole = Qt::UserRole;
+    // Whether the row was shown ticked: a tick left as shown gives the
+    // project nothing when its client was changed elsewhere meanwhile.
+    static constexpr int kShownTickedRole = Qt::UserRole + 1;
 
     explicit wClientEdit(const std::shared_ptr<Client>& client = nullptr, QWidget* parent = nullptr);
     ~wClientEdit() override;

@@ -377,6 +377,9 @@ void NewProjectDialog::Event_OpenDialog() {
             }
         }
         commonEnd();
+        if (theProject)
+            m_shown = {tfBudget->text(), pmKind->currentIndex(), chosenClient(),
+                       theColorPicker->MyColor.rgb() & 0xFFFFFF, CatPop->GetCategory(), calendarPanel()};
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("NewProjectDialog.Open"), 3, std::current_exception());

@@ -11,6 +11,8 @@
 #include <vector>
 
 class AddressBookPopup;
+class Category;
+class Client;
 class CanvasRetina;
 class CatChanger_o;
 class ClientPopup;
@@ -170,8 +172,9 @@ private:
     void setHelp(const QString& text);
     bool integrateOn() const;
     bool calendarChecks(const QString& calendar, const QString& typedName);
-    // Steps 10 to 14 of a save: the fields after the name, recorded once.
-    void writeFields();
+    // Steps 10 to 14 of a save: the fields after the name, recorded once. An
+    // existing project takes only the fields the user changed in the dialog.
+    void writeFields(bool isNew);
 
     QHash<QString, QWidget*> m_controls;
     // Per control: what its pointer-enter and focus-in events show.
@@ -188,6 +191,21 @@ private:
     };
     Loaded m_loadedName;
     Loaded m_loadedJob;
+    // What the dialog showed of an existing project's other fields when it
+    // opened: a field the user left as shown is not written, so that a change
+    // made elsewhere meanwhile (another window, a sync) stands.
+    struct Shown {
+        QString budgetText;
+        int budgetKind = 0;
+        std::shared_ptr<Client> client;
+        uint32_t colour = 0;
+        std::shared_ptr<Category> category;
+        // The calendar panel: integrate, calendar key, read, write, read all.
+        QString calendar;
+    };
+    QString calendarPanel() const;
+    Shown m_shown;
+    std::shared_ptr<Client> chosenClient() const;
     // Puts the text to store into a field: the project's own when the field
     // was left alone, else the edit merged with a change made elsewhere.
     void mergeIntoField(QLineEdit* field, Loaded& loaded, const QString& current);

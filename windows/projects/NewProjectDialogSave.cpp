@@ -193,7 +193,7 @@ bool NewProjectDialog::CreateOrModifyProject() {
             bracket.release();
         }
         // 10-14.
-        writeFields();
+        writeFields(isNew);
         // 15.
         if (isNew && Creator)
             Creator->SetCurrentProject(theProject);
@@ -217,37 +217,57 @@ void NewProjectDialog::mergeIntoField(QLineEdit* field, Loaded& loaded, const QS
     loaded = {current, current};
 }
 
-void NewProjectDialog::writeFields() {
+QString NewProjectDialog::calendarPanel() const {
+    if (!integrateOn())
+        return QString();
+    return QStringList{iCalPop->GetSelectionKey(), QString::number(ReadBox->isChecked()),
+                       QString::number(WriteBox->isChecked()), QString::number(ReadAllBut->isChecked())}
+        .join(QLatin1Char('\n'));
+}
+
+std::shared_ptr<Client> NewProjectDialog::chosenClient() const {
+    const int row = ClientPop->currentIndex();
+    return row >= 0 ? ClientPop->RowTag(row) : nullptr;
+}
+
+void NewProjectDialog::writeFields(bool isNew) {
     const std::shared_ptr<Project> p = theProject;
     FreezeBracket bracket(p);
     bracket.recordOnEarlyEnd();
-    // 11: the calendar binding.
-    if (integrateOn()) {
+    // 11: the calendar binding, when the user changed the panel.
+    const bool calendarEdited = isNew || calendarPanel() != m_shown.calendar;
+    if (calendarEdited && integrateOn()) {
         p->SetCalendar(iCalPop->GetSelection(), iCalPop->GetSelectionKey(), ReadBox->isChecked(),
                        WriteBox->isChecked(), ReadAllBut->isChecked(), std::nullopt);
         if (WriteBox->isChecked())
             p->WriteAlltoICal();
-    } else {
+    } else if (calendarEdited) {
         p->RemoveCalendar();
     }
     // 12.
-    p->SetIconColor(theColorPicker->MyColor.rgb() & 0xFFFFFF);
+    const uint32_t colour = theColorPicker->MyColor.rgb() & 0xFFFFFF;
+    if (isNew || colour != m_shown.colour)
+        p->SetIconColor(colour);
     if (auto& fault = FaultBetweenWritesForTests())
         fault();
     // 13: budget and client only with the right to see money.
     if (p->AllowedToSeeMoney) {
         // Checked before anything was written: it reads.
-        const Budget budget = budgetFromText(tfBudget->text(), pmKind->currentIndex() == 0).value_or(Budget{});
-        p->SetBudgetedHours(budget.hours);
-        p->SetBudgetedMoney(budget.money);
-        const int row = ClientPop->currentIndex();
+        if (isNew || tfBudget->text() != m_shown.budgetText || pmKind->currentIndex() != m_shown.budgetKind) {
+            const Budget budget =
+                budgetFromText(tfBudget->text(), pmKind->currentIndex() == 0).value_or(Budget{});
+            p->SetBudgetedHours(budget.hours);
+            p->SetBudgetedMoney(budget.money);
+        }
         // A client chosen in the popup and deleted since is given to no
         // project (one another record took the place of is that record).
-        const auto chosen = row >= 0 ? ClientPop->RowTag(row) : nullptr;
-        const auto client = LiveRecord::Of(chosen);
-        if (chosen && !client)
-            UserDialogs::instance().Beep();
-        p->SetClient(client);
+        const auto chosen = chosenClient();
+        if (isNew || chosen != m_shown.client) {
+            const auto client = LiveRecord::Of(chosen);
+            if (chosen && !client)
+                UserDialogs::instance().Beep();
+            p->SetClient(client);
+        }
     }
     // 14: one recorded change.
     bracket.release();
@@ -378,7 +398,8 @@ bool NewProjectDialog::ModifyExistingProject() {
         if (!theProject)
             throw NilObjectException(QStringLiteral("no project"));
         const std::shared_ptr<Project> p = theProject;
-        p->SetDefaultCategory(CatPop->GetCategory());
+        if (const auto category = CatPop->GetCategory(); category != m_shown.category)
+            p->SetDefaultCategory(category);
         // A change of letter case alone is no change of job number.
         if (JobNumberField->text().compare(p->JobNumber(), Qt::CaseInsensitive) != 0)
             p->SetJobNumber(JobNumberField->text());

@@ -23,12 +23,16 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -173,8 +177,19 @@ void ProjectManager_w::Init() {
     }
     ActiveBox->NoteShown();
     ArchiveBox->NoteShown();
+    noteShownStates(true);
     sizeToLists();
     m_initDone = true;
+}
+
+void ProjectManager_w::noteShownStates(bool afresh) {
+    if (afresh)
+        m_shownStates.clear();
+    for (ManagerBox* box : {ActiveBox, ArchiveBox})
+        for (int i = 0; i < box->RowCount(); ++i)
+            if (const ManagerRow* row = box->Row(i); !row->isDivider() && row->project)
+                m_shownStates.try_emplace(row->project,
+                                          ShownState{box == ArchiveBox, row->checkState(0) == Qt::Checked});
 }
 
 void ProjectManager_w::ReplayFrozenUpdates() {
@@ -200,6 +215,7 @@ void ProjectManager_w::RefreshLists() {
             ActiveBox->CheckFavorites(store->GetFavoriteProjects());
             ActiveBox->NoteShown();
             ArchiveBox->NoteShown();
+            noteShownStates(true);
             return;
         }
         // The user's order, dividers, ticks and moves stand; each row shows
@@ -211,6 +227,7 @@ void ProjectManager_w::RefreshLists() {
             for (const auto& p : box == ActiveBox ? regular : archived)
                 if (p && !ActiveBox->HoldsProject(p) && !ArchiveBox->HoldsProject(p))
                     box->AppendRow(p);
+        noteShownStates(false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ProjectManager_w.RefreshLists"), 3, std::current_exception());
@@ -392,6 +409,34 @@ void ProjectManager_w::OKBut_Action() {
     try {
         if (!app || !store)
             throw NilObjectException(QStringLiteral("no project store"));
+        // Rows of projects deleted or merged away meanwhile go: OK must not
+        // put such a project back into a menu.
+        ActiveBox->RefreshRows();
+        ArchiveBox->RefreshRows();
+        // A row left where the window showed it, whose project was archived
+        // or brought back elsewhere meanwhile, follows that change.
+        const auto shownState = [this](const std::shared_ptr<Project>& p) -> const ShownState* {
+            const auto found = m_shownStates.find(p);
+            return found == m_shownStates.end() ? nullptr : &found->second;
+        };
+        std::vector<std::shared_ptr<Project>> archivedElsewhere, restoredElsewhere;
+        for (ManagerBox* box : {ActiveBox, ArchiveBox})
+            for (int i = 0; i < box->RowCount(); ++i) {
+                const ManagerRow* row = box->Row(i);
+                const ShownState* shown = row->isDivider() || !row->project ? nullptr : shownState(row->project);
+                if (!shown || shown->archived != (box == ArchiveBox) || row->project->Archived() == shown->archived)
+                    continue;
+                (box == ArchiveBox ? restoredElsewhere : archivedElsewhere).push_back(row->project);
+            }
+        const auto listed = [](const std::vector<std::shared_ptr<Project>>& list, const std::shared_ptr<Project>& p) {
+            return std::find(list.begin(), list.end(), p) != list.end();
+        };
+        // The tick the user left as shown keeps a favourite set elsewhere.
+        const auto favourite = [&](const ManagerRow* row) {
+            const bool ticked = row->checkState(0) == Qt::Checked;
+            const ShownState* shown = shownState(row->project);
+            return shown && shown->favourite == ticked ? row->project->MenuFavorite() : ticked;
+        };
         app->Freeze = true;
         ProjectKeeper_o::ProjectList names;
         ActiveBox->SaveDividers();
@@ -411,10 +456,12 @@ void ProjectManager_w::OKBut_Action() {
                 continue;
             }
             const auto& p = row->project;
+            if (listed(archivedElsewhere, p))
+                continue;
             names.push_back(p);
             if (auto& fault = FaultInOKForTests())
                 fault(*p);
-            const bool ticked = row->checkState(0) == Qt::Checked;
+            const bool ticked = favourite(row);
             bool changed = false;
             p->Freeze = true;
             try {
@@ -436,6 +483,7 @@ void ProjectManager_w::OKBut_Action() {
             if (changed)
                 p->JustModified(false);
         }
+        names.insert(names.end(), restoredElsewhere.begin(), restoredElsewhere.end());
         store->SetMenuProjects(ProjectKeeper_o::MenuKind::Regular, names);
         names.clear();
         // Favourites: the ticked rows with dividers between their groups.
@@ -443,7 +491,7 @@ void ProjectManager_w::OKBut_Action() {
         const int count = ActiveBox->RowCount();
         for (int i = 0; i < count; ++i) {
             ManagerRow* row = ActiveBox->Row(i);
-            if (!row->isDivider() && row->project && row->checkState(0) == Qt::Checked) {
+            if (!row->isDivider() && row->project && !listed(archivedElsewhere, row->project) && favourite(row)) {
                 names.push_back(row->project);
                 lastWasDivider = false;
             } else if (row->isDivider() && i != 0 && i != count - 1) {
@@ -468,6 +516,8 @@ void ProjectManager_w::OKBut_Action() {
                 continue;
             }
             const auto& p = row->project;
+            if (listed(restoredElsewhere, p))
+                continue;
             names.push_back(p);
             p->SetArchived(true);
             p->SetiCalRead(false);
@@ -475,6 +525,7 @@ void ProjectManager_w::OKBut_Action() {
             p->SetiCalWrite(false);
             p->SetiCalName(QString());
         }
+        names.insert(names.end(), archivedElsewhere.begin(), archivedElsewhere.end());
         store->SetMenuProjects(ProjectKeeper_o::MenuKind::Archive, names);
         // Deletions, exactly the queued projects, in queue order.
         for (const Queued& q : ProjectsToDelete) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -106,4 +107,14 @@ private:
     };
     std::vector<Anchor> m_anchors;
     bool m_initDone = false;
+    // Each listed project's list and tick as the window showed them (at
+    // opening, or when a refresh showed it): OK writes only what the user
+    // changed, so that a project archived, brought back or made a favourite
+    // elsewhere meanwhile keeps that change when the user left its row alone.
+    struct ShownState {
+        bool archived = false;
+        bool favourite = false;
+    };
+    std::map<std::shared_ptr<Project>, ShownState> m_shownStates;
+    void noteShownStates(bool afresh);
 };

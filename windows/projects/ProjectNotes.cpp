@@ -138,6 +138,14 @@ bool ProjectNotes::Event_CancelClose(bool) {
     return false;
 }
 
+void ProjectNotes::PrepareToClose() {
+    // A quit ends the program without closing its windows: written only at a
+    // close, the typing would miss the save that the quit makes.
+    Event_CancelClose(true);
+    DontSave = true;
+    close();
+}
+
 void ProjectNotes::closeEvent(QCloseEvent* event) {
     Event_CancelClose(false);
     event->accept();

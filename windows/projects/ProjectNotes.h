@@ -38,6 +38,10 @@ public:
     void pbCancel_Action();
     // Answers whether to keep the window open (never).
     bool Event_CancelClose(bool appQuitting);
+    // Called on every open window before the data file is saved and closed
+    // (a quit included): the edit goes into the project now, while a save
+    // still follows, and the window closes.
+    Q_INVOKABLE void PrepareToClose();
     // What the user is told when the edit replaced a change of the same
     // notes made elsewhere while the window was open.
     static QString OverwroteNotice();

@@ -177,6 +177,45 @@ TEST_F(CategoryManager, MovesAndDeletionsWaitForOk) {
     }
 }
 
+// The manager open, its lists edited (a divider added), while a category of
+// a row is archived, brought back or deleted elsewhere (a sync, a project's
+// category window): OK does not undo that change for a row the user left
+// where it was.
+TEST_F(CategoryManager, CategoriesChangedElsewhereWhileTheManagerIsOpen) {
+    struct Case {
+        const char* what;
+        std::function<void(const Cats&)> elsewhere;  // on Admin, Billing, Old
+        bool adminArchived, billingArchived, oldArchived;
+        bool billingHeld;  // the store still holds Billing
+    };
+    const Case cases[] = {
+        {"Admin archived", [](const Cats& c) { c[0]->SetArchived(true); }, true, false, true, true},
+        {"Old brought back", [](const Cats& c) { c[2]->SetArchived(false); }, false, false, false, true},
+        {"Billing deleted",
+         [this](const Cats& c) { app->CatKeeper->DeleteCategory(c[1], app->CatKeeper->GetNoCategory()); }, false,
+         false, true, false},
+        {"nothing elsewhere", [](const Cats&) {}, false, false, true, true},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString tag = QString::number(++round);
+        const Cats c = {cat("Admin " + tag), cat("Billing " + tag), cat("Old " + tag, true)};
+        CategoryManager_w w;
+        w.CatBox->clearSelection();
+        w.CatBox->topLevelItem(rowOf(w.CatBox, c[0]))->setSelected(true);
+        w.CatBox->AddDivider(false);
+        k.elsewhere(c);
+        w.OK();
+        EXPECT_EQ(c[0]->Archived(), k.adminArchived);
+        EXPECT_EQ(c[1]->Archived(), k.billingArchived);
+        EXPECT_EQ(c[2]->Archived(), k.oldArchived);
+        EXPECT_EQ(CategoryWindows::StoreHolds(c[1]), k.billingHeld);
+        EXPECT_EQ(c[1]->Deleted(), !k.billingHeld);
+        expectIntegrity();
+    }
+}
+
 TEST_F(CategoryManager, AReplacementDeletedEarlierInTheSamePassIsFollowed) {
     auto a = cat("A"), b = cat("B"), c = cat("C");
     auto p = newProject("Acme");

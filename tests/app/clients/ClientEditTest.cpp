@@ -251,4 +251,47 @@ TEST_F(ClientEditTest, AnEditorOnAClientDeletedElsewhereRefusesTheEdit) {
     delete e;
 }
 
+// The editor open on Acme (owning Design) while a project's client or the
+// project itself changes elsewhere (a sync, the project editor): OK gives the
+// client to the projects the user ticked, and leaves a project whose tick was
+// left as shown with the client it has by then.
+TEST_F(ClientEditTest, ProjectsChangedElsewhereWhileTheEditorIsOpen) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::vector<std::shared_ptr<Project>>&, const std::shared_ptr<Client>& beta)>
+            elsewhere;
+        QList<int> tick;  // rows clicked: 0 Design, 1 Build
+        char designClient, buildClient;  // 'A' Acme, 'B' Beta, '-' none
+    };
+    const std::vector<Case> cases = {
+        {"Design given to Beta elsewhere", [](const auto& ps, const auto& beta) { ps[0]->SetClient(beta); }, {},
+         'B', '-'},
+        {"Design given to Beta elsewhere, Build ticked",
+         [](const auto& ps, const auto& beta) { ps[0]->SetClient(beta); }, {1}, 'B', 'A'},
+        {"Build given to Beta elsewhere and ticked here",
+         [](const auto& ps, const auto& beta) { ps[1]->SetClient(beta); }, {1}, 'A', 'A'},
+        {"nothing elsewhere, Build ticked", [](const auto&, const auto&) {}, {1}, 'A', 'A'},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString tag = QString::number(++round);
+        auto ps = make({"Design " + tag, "Build " + tag});
+        auto acme = client("Acme " + tag, {ps[0]});
+        auto beta = client("Beta " + tag, {});
+        const auto which = [&](char w) { return w == 'A' ? acme : w == 'B' ? beta : nullptr; };
+        flush();
+        wClientEdit* e = editor(acme);
+        c.elsewhere(ps, beta);
+        for (int row : c.tick)
+            e->lbProjects_CellClick(row);
+        e->pbOK_Action();
+        EXPECT_EQ(ps[0]->Client(), which(c.designClient));
+        EXPECT_EQ(ps[1]->Client(), which(c.buildClient));
+        delete e;
+        for (const auto& p : ps)
+            p->SetArchived(true);  // out of the next editor's list
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/calendar/ciCalPopup.h"
+#include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
@@ -568,6 +569,75 @@ TEST_F(NewProjectDialogTest, WithheldRightsKeepBudgetAndClientAndNoneClearsTheCl
     e->ClientPop->setCurrentIndex(0);
     ASSERT_TRUE(e->CreateOrModifyProject());
     EXPECT_EQ(p->Client(), nullptr);
+}
+
+// A project changed elsewhere (another window, a sync) while its dialog is
+// open: OK writes what the user changed in the dialog and keeps the other
+// side's change of every field the user left as shown; where both changed one
+// field, the dialog's later edit stands.
+TEST_F(NewProjectDialogTest, ChangesMadeElsewhereWhileTheDialogIsOpenStand) {
+    auto acme = std::make_shared<Client>(QStringLiteral("Acme"));
+    auto beta = std::make_shared<Client>(QStringLiteral("Beta"));
+    app->ClientKeeper->AddClient(acme);
+    app->ClientKeeper->AddClient(beta);
+    auto meetings = Category::make(QStringLiteral("Meetings"), Currency(), 0x445566, QString());
+    app->CatKeeper->AddNewCategory(meetings, false);
+    struct Case {
+        const char* what;
+        std::function<void(Project&)> elsewhere;
+        std::function<void(NewProjectDialog*)> typed;  // besides nothing
+        QString name;
+        double hours;
+        QString client;  // empty: none
+        unsigned colour;
+        QString category;
+    };
+    auto rename = [](NewProjectDialog* d) { d->Name_f->setText("Renamed"); };
+    const std::vector<Case> cases = {
+        {"budget elsewhere, rename here", [](Project& p) { p.SetBudgetedHours(8); }, rename, "Renamed", 8, "",
+         0x102030, "No Category"},
+        {"client elsewhere, rename here", [&](Project& p) { p.SetClient(acme); }, rename, "Renamed", 5, "Acme",
+         0x102030, "No Category"},
+        {"colour elsewhere, rename here", [](Project& p) { p.SetIconColor(0x00FF00); }, rename, "Renamed", 5, "",
+         0x00FF00, "No Category"},
+        {"category elsewhere, rename here", [&](Project& p) { p.SetDefaultCategory(meetings); }, rename, "Renamed",
+         5, "", 0x102030, "Meetings"},
+        {"budget on both sides", [](Project& p) { p.SetBudgetedHours(8); },
+         [](NewProjectDialog* d) { d->tfBudget->setText("12"); }, "Start", 12, "", 0x102030, "No Category"},
+        {"client on both sides", [&](Project& p) { p.SetClient(acme); },
+         [&](NewProjectDialog* d) { d->ClientPop->SetPopupToThis(beta); }, "Start", 5, "Beta", 0x102030,
+         "No Category"},
+        {"nothing elsewhere, OK alone", [](Project&) {}, [](NewProjectDialog*) {}, "Start", 5, "", 0x102030,
+         "No Category"},
+        {"calendar bound elsewhere, rename here",
+         [](Project& p) {
+             p.SetiCalName("Work");
+             p.SetiCalRead(true);
+         },
+         rename, "Renamed", 5, "", 0x102030, "No Category"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = add("Start");
+        p->SetBudgetedHours(5);
+        p->SetIconColor(0x102030);
+        NewProjectDialog* d = open(p);
+        d->JobAddToName->setChecked(false);
+        c.elsewhere(*p);
+        flush();
+        c.typed(d);
+        dialogs.asked.clear();
+        ASSERT_TRUE(d->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_EQ(p->Name(), c.name);
+        EXPECT_DOUBLE_EQ(p->BudgetedHours(), c.hours);
+        EXPECT_EQ(p->Client() ? p->Client()->Name() : QString(), c.client);
+        EXPECT_EQ(p->IconColor(), c.colour);
+        EXPECT_EQ(p->DefaultCategory() ? p->DefaultCategory()->GetName() : QString(), c.category);
+        const bool boundElsewhere = QString::fromLatin1(c.what).startsWith("calendar");
+        EXPECT_EQ(p->iCalName(), boundElsewhere ? "Work" : "");
+        EXPECT_EQ(p->iCalRead(), boundElsewhere);
+        p->SetName(QString::fromLatin1(c.what));  // the next row's "Start" is its own
+    }
 }
 
 TEST_F(NewProjectDialogTest, RenamingAndTheJobNumberCase) {

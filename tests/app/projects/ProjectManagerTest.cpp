@@ -305,13 +305,69 @@ TEST_F(ProjectManagerTest, DeletionsInQueueOrderAndSameNamedProjects) {
     EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular), (QStringList{"Website", "Keep"}));
 }
 
+// The manager open, its lists edited (a divider added), while a project of a
+// row is deleted, merged or changed elsewhere: OK neither brings a deleted or
+// merged project back into a menu nor undoes a change to a row the user left
+// where it was; the file saved and opened again says the same.
+TEST_F(ProjectManagerTest, ProjectsChangedElsewhereWhileTheManagerIsOpen) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::vector<std::shared_ptr<Project>>&)> elsewhere;  // on A, B, C, D
+        QStringList regular;                                                         // menus after OK
+        QStringList archive;
+        QStringList favourites;
+    };
+    const std::vector<Case> cases = {
+        {"A deleted", [this](const auto& m) { app->ProjectKeeper->Delete(m[0], std::nullopt, true, nullptr); },
+         {"B", "---", "C"}, {"D"}, {"B", "---"}},
+        {"A merged into C", [this](const auto& m) { app->ProjectKeeper->MergeProjects(m[2], m[0]); },
+         {"B", "---", "C"}, {"D"}, {"B", "---"}},
+        {"A merged into C, C into D",
+         [this](const auto& m) {
+             app->ProjectKeeper->MergeProjects(m[2], m[0]);
+             app->ProjectKeeper->MergeProjects(m[3], m[2]);
+         },
+         {"B", "---"}, {"D"}, {"B"}},
+        {"C archived", [](const auto& m) { m[2]->SetArchived(true); }, {"A", "B", "---"}, {"D", "C"}, {"B", "---"}},
+        {"D brought back", [](const auto& m) { m[3]->SetArchived(false); }, {"A", "B", "---", "C", "D"}, {},
+         {"B", "---"}},
+        {"C made a favourite", [](const auto& m) { m[2]->SetMenuFavorite(true); }, {"A", "B", "---", "C"}, {"D"},
+         {"B", "---", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->ProjectKeeper->EraseAll();
+        auto made = make({"A", "*B", "C", "~D"});
+        ASSERT_TRUE(File::SaveFile());
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, {1});
+        w->ActiveBox->AddDivider();
+        c.elsewhere(made);
+        flush();
+        w->OKBut->click();
+        flush();
+        auto names = [this](ProjectKeeper_o::MenuKind kind) {
+            QStringList out = menu(kind);
+            out.removeAll(QString());
+            return out;
+        };
+        EXPECT_EQ(names(ProjectKeeper_o::MenuKind::Regular), c.regular);
+        EXPECT_EQ(names(ProjectKeeper_o::MenuKind::Archive), c.archive);
+        EXPECT_EQ(names(ProjectKeeper_o::MenuKind::Favorites), c.favourites);
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        EXPECT_EQ(names(ProjectKeeper_o::MenuKind::Regular), c.regular) << "after a save and reopen";
+        EXPECT_EQ(names(ProjectKeeper_o::MenuKind::Archive), c.archive) << "after a save and reopen";
+    }
+}
+
 TEST_F(ProjectManagerTest, AFailureInTheMiddleOfOK) {
-    auto made = make({"A", "B", "C"});
+    auto made = make({"*A", "*B", "C"});
     ProjectManager_w* w = manager();
     w->ActiveBox->Row(0)->setCheckState(0, Qt::Unchecked);
     w->ActiveBox->Row(1)->setCheckState(0, Qt::Unchecked);
-    made[0]->SetMenuFavorite(true);
-    made[1]->SetMenuFavorite(true);
     ProjectManager_w::FaultInOKForTests() = [](Project& p) {
         if (p.Name() == "B")
             throw RuntimeException(QStringLiteral("setter failed"));

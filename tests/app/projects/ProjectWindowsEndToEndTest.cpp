@@ -132,4 +132,63 @@ TEST_F(ProjectWindowsEndToEnd, NewProjectManagerAndNotesSurviveASecondRun) {
     delete main;
 }
 
+// A notes window still open when the program quits: what was typed in it is
+// in the saved file at the next start, and an untouched window keeps the
+// notes as they were changed elsewhere meanwhile.
+TEST_F(ProjectWindowsEndToEnd, NotesOpenAtTheQuitReachTheNextRun) {
+    struct Case {
+        const char* project;
+        const char* typed;      // into the window; empty: nothing
+        const char* elsewhere;  // notes set elsewhere while it is open; empty: none
+        const char* expected;   // the notes at the next start
+    };
+    const std::vector<Case> cases = {
+        {"Design", " and call Ann", "", "Old notes and call Ann"},
+        {"Build", "", "Set by a sync", "Set by a sync"},
+        {"Support", "", "", "Old notes"},
+    };
+    auto* main = new MainWindow(app->ProjectKeeper->FindProject("Design"));
+    for (const Case& c : cases) {
+        auto p = app->ProjectKeeper->FindProject(QString::fromLatin1(c.project));
+        p->SetNotes("Old notes");
+        main->SetCurrentProject(p);
+        ASSERT_TRUE(main->EditEditProjectNotes_Action());
+    }
+    QList<QPointer<ProjectNotes>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* notes = qobject_cast<ProjectNotes*>(w))
+            windows << notes;
+    ASSERT_EQ(windows.size(), 3);
+    for (const Case& c : cases) {
+        auto p = app->ProjectKeeper->FindProject(QString::fromLatin1(c.project));
+        for (const auto& w : windows) {
+            if (w->TheProject != p)
+                continue;
+            if (*c.typed) {
+                w->taNotes->moveCursor(QTextCursor::End);
+                QTest::keyClicks(w->taNotes, QString::fromLatin1(c.typed));
+            }
+        }
+        if (*c.elsewhere)
+            p->SetNotes(QString::fromLatin1(c.elsewhere));
+    }
+    flush();
+
+    // The program's own quit, then the next start on the saved file.
+    app->Event_CancelClose();
+    for (const auto& w : windows)
+        delete w.data();
+    delete main;
+    startNewShell();
+    File::FileLoaded = false;
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        auto p = app->ProjectKeeper->FindProject(QString::fromLatin1(c.project));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Notes(), QString::fromLatin1(c.expected));
+    }
+}
+
 }  // namespace

@@ -157,6 +157,51 @@ TEST_F(EditCategory, EachOfTwoSameNamedCategoriesIsEditedThroughItsOwnDialog) {
     }
 }
 
+// A category changed elsewhere (a sync, another window) while an edit dialog
+// is open: OK after a rename keeps the colour and the menu choice set
+// meanwhile, in both dialogs.
+TEST_F(EditCategory, ChangesMadeElsewhereWhileTheDialogIsOpenStand) {
+    struct Case {
+        const char* what;
+        bool simple;  // the older, simple dialog
+        std::function<void(Category&)> elsewhere;
+        uint32_t colour;
+        bool onRegularMenu;
+    };
+    const Case cases[] = {
+        {"colour elsewhere", false, [](Category& c) { c.SetTheColor(0x00FF00); }, 0x00FF00, true},
+        {"colour elsewhere, simple dialog", true, [](Category& c) { c.SetTheColor(0x00FF00); }, 0x00FF00, true},
+        {"menu choice elsewhere, simple dialog", true, [](Category& c) { c.OnRegularMenu = false; }, 0x112233,
+         false},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto cat = newCategory(QStringLiteral("Shade %1").arg(++round), units(100));
+        cat->SetTheColor(0x112233);
+        cat->OnRegularMenu = true;
+        const QString renamed = QStringLiteral("Renamed %1").arg(round);
+        bool ok = false;
+        if (k.simple) {
+            EditCategoryDialog_old d;
+            d.Init(nullptr, cat);
+            k.elsewhere(*cat);
+            d.Name_f->setText(renamed);
+            ok = d.ChangeCategory();
+        } else {
+            EditCategoryDialog d;
+            d.Init(nullptr, cat);
+            k.elsewhere(*cat);
+            d.Name_f->setText(renamed);
+            ok = d.ChangeCategory();
+        }
+        ASSERT_TRUE(ok) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_EQ(cat->Name(), renamed);
+        EXPECT_EQ(cat->theColor(), k.colour);
+        EXPECT_EQ(cat->OnRegularMenu, k.onRegularMenu);
+    }
+}
+
 TEST_F(EditCategory, NamesAndRatesAreCheckedBeforeAnythingChanges) {
     World w = makeWorld(QStringLiteral("Design"));
     auto admin = newCategory(QStringLiteral("Admin"), units(10));

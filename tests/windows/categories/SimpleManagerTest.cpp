@@ -242,4 +242,22 @@ TEST_F(SimpleManager, OkReplacesTheStoreListAndResetsTheMainWindowsSort) {
     delete main;
 }
 
+// A category deleted or merged away elsewhere (a sync, a project's category
+// window) while the manager is open and edited: OK does not put it back
+// into the store's list.
+TEST_F(SimpleManager, OkLeavesOutACategoryDeletedMeanwhile) {
+    auto admin = cat("Admin"), billing = cat("Billing"), coding = cat("Coding");
+    CategoryManager_old w;
+    selectRows(w.CatBox, {0});
+    w.CatBox->AddDivider(false);
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(billing, coding));
+    w.OK();
+    QStringList names = storeNames();
+    names.removeAll(QStringLiteral("No Category"));
+    names.removeAll(QStringLiteral("---"));
+    EXPECT_EQ(names, (QStringList{"Admin", "Coding"}));
+    EXPECT_TRUE(billing->Deleted());
+    expectIntegrity();
+}
+
 }  // namespace
