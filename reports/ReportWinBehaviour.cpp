@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
+#include <cmath>
+
 const QString ReportWin::kExportReport = QStringLiteral("ExportReport");
 const QString ReportWin::kExportReportBonus = QStringLiteral("ExportReportBonus");
 const QString ReportWin::kInvoiceGeneratorV1 = QStringLiteral("InvoiceGeneratorV1");
@@ -584,11 +586,17 @@ void ReportWin::stepRange(int sign) {
     auto text = [](const Date& d) { return Utils::LongDateWorking(d) + QLatin1Char(' ') + Utils::LongTimeWorking(d); };
     Debug::Msg(QStringLiteral("low date: ") + text(start));
     Debug::Msg(QStringLiteral("high date: ") + text(end));
-    const double step = end.TotalSeconds() - start.TotalSeconds() + 2;
-    if (step < 1)
+    // An end more than a second before the start steps nothing.
+    if (end.TotalSeconds() - start.TotalSeconds() + 2 < 1)
         return;
-    start.SetTotalSeconds(start.TotalSeconds() + sign * step);
-    end.SetTotalSeconds(end.TotalSeconds() + sign * step);
+    // The range moves by as many whole days as it shows, both ends keeping
+    // their time of day: a week steps to the week before or after, never to
+    // eight days (a step of its length in seconds, plus a margin, reached
+    // into the next day) and never an hour off across a change of the clocks.
+    const auto dayOf = [](const Date& d) { return qint64(std::floor(d.TotalSeconds() / 86400.0)); };
+    const int days = int(dayOf(end) - dayOf(start)) + 1;
+    start.SetDay(start.Day() + sign * days);
+    end.SetDay(end.Day() + sign * days);
     Debug::Msg(QStringLiteral("New low date: ") + text(start));
     Debug::Msg(QStringLiteral("New high date: ") + text(end));
     low->SetDateandWait(start);

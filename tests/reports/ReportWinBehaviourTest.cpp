@@ -661,11 +661,16 @@ TEST_F(ReportWinBehaviour, DateRangeSteps) {
         Date newLow, newHigh;
     };
     const Case cases[] = {
-        {"week back", at(9, 0, 0, 0), at(15, 23, 59, 59), -1, at(1, 23, 59, 59), at(8, 23, 59, 58)},
-        {"week forward", at(9, 0, 0, 0), at(15, 23, 59, 59), 1, at(16, 0, 0, 1), at(23, 0, 0, 0)},
-        {"8-14 back", at(8, 0, 0, 0), at(14, 0, 0, 0), -1, at(1, 23, 59, 58), at(7, 23, 59, 58)},
-        {"8-14 forward", at(8, 0, 0, 0), at(14, 0, 0, 0), 1, at(14, 0, 0, 2), at(20, 0, 0, 2)},
-        {"same instant", at(10, 12, 0, 0), at(10, 12, 0, 0), 1, at(10, 12, 0, 2), at(10, 12, 0, 2)},
+        // A range steps by the whole days it shows, its ends keeping their
+        // times of day: a week is the week before or after, never eight days.
+        {"week back", at(9, 0, 0, 0), at(15, 23, 59, 59), -1, at(2, 0, 0, 0), at(8, 23, 59, 59)},
+        {"week forward", at(9, 0, 0, 0), at(15, 23, 59, 59), 1, at(16, 0, 0, 0), at(22, 23, 59, 59)},
+        {"8-14 back", at(8, 0, 0, 0), at(14, 0, 0, 0), -1, at(1, 0, 0, 0), at(7, 0, 0, 0)},
+        {"8-14 forward", at(8, 0, 0, 0), at(14, 0, 0, 0), 1, at(15, 0, 0, 0), at(21, 0, 0, 0)},
+        {"same instant", at(10, 12, 0, 0), at(10, 12, 0, 0), 1, at(11, 12, 0, 0), at(11, 12, 0, 0)},
+        {"a day", at(10, 0, 0, 0), at(10, 23, 59, 59), -1, at(9, 0, 0, 0), at(9, 23, 59, 59)},
+        {"over the month's end", at(26, 0, 0, 0), at(31, 23, 59, 59), 1,
+         Date::fromLocalFields(2026, 4, 1, 0, 0, 0), Date::fromLocalFields(2026, 4, 6, 23, 59, 59)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -685,7 +690,7 @@ TEST_F(ReportWinBehaviour, DateRangeSteps) {
     high->SetDate(at(14, 0, 0, 0));
     w->DateBackward_Action();
     EXPECT_EQ(listOf(w)->LowDate->TotalSeconds(), at(1, 0, 0, 0).TotalSeconds());
-    EXPECT_EQ(listOf(w)->HighDate->TotalSeconds(), at(7, 23, 59, 58).TotalSeconds()) << "a minute of 59 stays";
+    EXPECT_EQ(listOf(w)->HighDate->SQLDateTime().toStdString(), at(7, 23, 59, 59).SQLDateTime().toStdString());
 
     // An end more than a second before the start: no change. A missing date:
     // the message.
