@@ -670,6 +670,7 @@ TEST_F(FilterBarDatesTest, ANamedRangeFillsTheFieldsOnce) {
 }
 
 TEST_F(FilterBarTest, PostsRefreshTheBarAndItsLayout) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // the day labels below
     // Frozen: nothing happens.
     bar->Freeze = true;
     EXPECT_FALSE(bar->ReceiveBC(QVariant::fromValue(state.get())));
