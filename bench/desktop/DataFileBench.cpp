@@ -4,8 +4,9 @@
 // written directly), and reading the saved file and splitting it into lines.
 // Each figure is the fastest of its runs, which a busy machine disturbs
 // least: three iterations, each of as many rounds as 100,000 sessions make
-// (four at 25,000), so that the small sizes, whose runs last a few
-// milliseconds, get enough runs for their fastest to be steady. Counters:
+// (four at 25,000), so that the small sizes get enough runs for their
+// fastest to be steady. Large blocks are mapped afresh at every size (see
+// main), so that neither side gets a small file's memory for free. Counters:
 //   open_save_ms    close the file (untimed), read it (File::ReadFile), save it
 //   open_ms, save_ms  the two halves
 //   timew_ms        `timew export` (skipped, 0, when timew is not installed)
@@ -46,6 +47,8 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -271,6 +274,14 @@ BENCHMARK(BM_Growth)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc raises its threshold for mapping large blocks each time one is
+    // freed, up to 32 MiB, so that the repeated runs of a small file reuse
+    // memory already touched while a large file's texts are mapped afresh
+    // each time: the split of a 25,000-session file then cost half as much
+    // a session as at 50,000, and the ratio beside it swung above its
+    // target. A fixed threshold (glibc's initial one) maps every large text
+    // afresh at every size, on both sides, as the program's single open does.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     return runInThrowawayHome(argc, argv, BenchQt::Core, [](const QString& home) {
         gFolder = home;
         // The calendar layer writes two of the file's blocks; without it no
