@@ -11,9 +11,10 @@
 // "growth", the push and the pull together; "push_growth" and
 // "pull_growth" apart). The ratio to plain inserts ("ratio", at 100,000
 // rows) measures the cost of the design (triggers, journal, a package
-// through HTTP and the stand-in), which is 49 to 55 and cannot come near a
+// through HTTP and the stand-in), which is 49 to 66 (the plain insert's
+// tenth of a second swings on a shared machine) and cannot come near a
 // plain insert without another sync design; its target is a bound against
-// regressions a little above today's figure.
+// regressions a little above today's figures.
 #include "client/dravik.h"
 #include "client/dvk_http.h"
 
