@@ -2,8 +2,11 @@
 // sessions, beside two yardsticks measured in the same run over the same
 // count: `timew export` of as many Timewarrior intervals (its data files are
 // written directly), and reading the saved file and splitting it into lines.
-// Each figure is the fastest of three runs, which a busy machine disturbs
-// least. Counters:
+// Each figure is the fastest of its runs, which a busy machine disturbs
+// least: three iterations, each of as many rounds as 100,000 sessions make
+// (four at 25,000), so that the small sizes get enough runs for their
+// fastest to be steady. Large blocks are mapped afresh at every size (see
+// main), so that neither side gets a small file's memory for free. Counters:
 //   open_save_ms    close the file (untimed), read it (File::ReadFile), save it
 //   open_ms, save_ms  the two halves
 //   timew_ms        `timew export` (skipped, 0, when timew is not installed)
@@ -44,6 +47,8 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -203,27 +208,34 @@ void BM_OpenAndSave(benchmark::State& state) {
         timewExport(db);  // the first run settles Timewarrior's own files
     const double none = std::numeric_limits<double>::max();
     double best = none, open = none, save = none, timew = none, split = none, peak = 0;
+    // The smaller the file, the more rounds: a few milliseconds of a shared
+    // machine's noise are a large share of a small file's time.
+    const int rounds = std::max(1, 100000 / n);
     for (auto _ : state) {
-        eraseStores(*app);
-        resetPeakMemory();
-        const auto t0 = Clock::now();
-        if (!File::ReadFile(path, ImportStyle::Open(), false))
-            state.SkipWithError("open failed");
-        File::FileLoaded = true;
-        const double opened = secondsSince(t0);
-        const auto t1 = Clock::now();
-        if (!File::SaveFile())
-            state.SkipWithError("save failed");
-        const double saved = secondsSince(t1);
-        const double took = secondsSince(t0);
-        open = std::min(open, opened);
-        save = std::min(save, saved);
-        peak = std::max(peak, peakMemoryMiB());
-        best = std::min(best, took);
-        state.SetIterationTime(took);
-        if (haveTimew)
-            timew = std::min(timew, timewExport(db));
-        split = std::min(split, splitLines(path));
+        double fastest = none;
+        for (int r = 0; r < rounds; ++r) {
+            eraseStores(*app);
+            resetPeakMemory();
+            const auto t0 = Clock::now();
+            if (!File::ReadFile(path, ImportStyle::Open(), false))
+                state.SkipWithError("open failed");
+            File::FileLoaded = true;
+            const double opened = secondsSince(t0);
+            const auto t1 = Clock::now();
+            if (!File::SaveFile())
+                state.SkipWithError("save failed");
+            const double saved = secondsSince(t1);
+            const double took = secondsSince(t0);
+            open = std::min(open, opened);
+            save = std::min(save, saved);
+            peak = std::max(peak, peakMemoryMiB());
+            fastest = std::min(fastest, took);
+            if (haveTimew)
+                timew = std::min(timew, timewExport(db));
+            split = std::min(split, splitLines(path));
+        }
+        best = std::min(best, fastest);
+        state.SetIterationTime(fastest);
     }
     gOpenSave[n] = best;
     state.counters["sessions"] = n;
@@ -262,6 +274,14 @@ BENCHMARK(BM_Growth)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc raises its threshold for mapping large blocks each time one is
+    // freed, up to 32 MiB, so that the repeated runs of a small file reuse
+    // memory already touched while a large file's texts are mapped afresh
+    // each time: the split of a 25,000-session file then cost half as much
+    // a session as at 50,000, and the ratio beside it swung above its
+    // target. A fixed threshold (glibc's initial one) maps every large text
+    // afresh at every size, on both sides, as the program's single open does.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     return runInThrowawayHome(argc, argv, BenchQt::Core, [](const QString& home) {
         gFolder = home;
         // The calendar layer writes two of the file's blocks; without it no

@@ -135,6 +135,7 @@ protected:
 };
 
 TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // the fields' day labels below
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(subtotals->isVisible()) << "the timesheet shows no filters";
     ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
@@ -142,8 +143,8 @@ TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
     ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
     EXPECT_TRUE(filter->Popup1->isVisible());
     EXPECT_EQ(face(subtotals->Popup1), QStringLiteral("By Week"));
-    EXPECT_EQ(filter->fromDate->text(), Utils::DayOfTheYear(Date::fromLocalFields(2026, 12, 13), false, false));
-    EXPECT_EQ(filter->toDate->text(), Utils::DayOfTheYear(Date::fromLocalFields(2026, 12, 19), false, false));
+    EXPECT_EQ(filter->fromDate->text(), QStringLiteral("Dec 13"));
+    EXPECT_EQ(filter->toDate->text(), QStringLiteral("Dec 19"));
     EXPECT_EQ(face(filter->DatePop), QStringLiteral("This Week"));
     const QStringList thisWeek = {"Design expense 14", "Design 15", "Build expense 14", "Build 15",
                                   "Audit expense 14", "Audit 15", "Internal expense 14", "Internal 15"};

@@ -147,6 +147,9 @@ TEST_F(UpdateCheck, VersionsCompareNumberByNumber) {
         // Parts of any length, beyond 64 bits too; leading zeros add nothing.
         {"2.0.18446744073709551616", "2.0.691", true}, {"2.0.691", "2.0.18446744073709551616", false},
         {"2.0.18446744073709551617", "2.0.18446744073709551616", true}, {"2.0.000691", "2.0.691", false},
+        // A version that extends another is newer only by a part that is not zero.
+        {"2.0.691.1", "2.0.691", true},  {"2.0.691", "2.0.691.1", false}, {"2.0.691.0.1", "2.0.691", true},
+        {"2.0.691.0.0", "2.0.691", false}, {"2.0.691", "2.0.691.0", false}, {"3", "2.9.9", true},
     };
     for (const Row& r : rows)
         EXPECT_EQ(VersionCheckerWin::IsNewer(QString::fromLatin1(r.offered), QString::fromLatin1(r.running)), r.newer)

@@ -125,26 +125,35 @@ TEST_F(ImportWindow, StrictDatesNeedDateAndTime) {
     EXPECT_EQ(outcome.errors, QStringLiteral("Skipped Line: 1 Unknown date 3/14/26\n"));
 }
 
-// Strict dates are read as Qt's parser of "yyyy-MM-dd HH:mm" reads them,
-// whether a text takes the direct way or goes to the parser.
+// Strict dates, whether a text takes the direct way or goes to the parser.
 TEST_F(ImportWindow, StrictDatesReadAsTheFormatReadsThem) {
-    const QString texts[] = {
-        QStringLiteral("2024-02-29 00:00"),  QStringLiteral("2023-12-31 23:59"), QStringLiteral(" 2022-08-01 13:05 "),
-        QStringLiteral("2023-02-29 10:00"),  QStringLiteral("2022-13-01 10:00"), QStringLiteral("2022-08-01 24:00"),
-        QStringLiteral("2022-08-01 12:60"),  QStringLiteral("0000-01-01 10:00"), QStringLiteral("2022-8-01 10:00"),
-        QStringLiteral("2022-08-01 9:05"),   QStringLiteral("2022-08-01T10:00"), QStringLiteral("2022-08-01 10:00:30"),
-        QString::fromUtf8("٢٠٢٢-٠٨-٠١ ١٠:٠٠"), QStringLiteral("2022-08-01 1a:00"),
+    // Only "YYYY-MM-DD HH:MM", with blanks around it, is a start; each one
+    // read is the wall-clock moment typed. Null: the line is refused.
+    const std::pair<QString, const char*> rows[] = {
+        {QStringLiteral("2024-02-29 00:00"), "2024-02-29 00:00:00"},
+        {QStringLiteral("2023-12-31 23:59"), "2023-12-31 23:59:00"},
+        {QStringLiteral(" 2022-08-01 13:05 "), "2022-08-01 13:05:00"},
+        {QStringLiteral("2023-02-29 10:00"), nullptr},
+        {QStringLiteral("2022-13-01 10:00"), nullptr},
+        {QStringLiteral("2022-08-01 24:00"), nullptr},
+        {QStringLiteral("2022-08-01 12:60"), nullptr},
+        {QStringLiteral("0000-01-01 10:00"), nullptr},
+        {QStringLiteral("2022-8-01 10:00"), nullptr},
+        {QStringLiteral("2022-08-01 9:05"), nullptr},
+        {QStringLiteral("2022-08-01T10:00"), nullptr},
+        {QStringLiteral("2022-08-01 10:00:30"), nullptr},
+        {QString::fromUtf8("٢٠٢٢-٠٨-٠١ ١٠:٠٠"), nullptr},
+        {QStringLiteral("2022-08-01 1a:00"), nullptr},
     };
-    for (const QString& text : texts) {
-        const QDateTime parsed = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm"));
+    for (const auto& [text, start] : rows) {
+        SCOPED_TRACE(text.toStdString());
         const auto outcome = Import::ParseLines({QStringLiteral("Web\t\t1\t") + text + QStringLiteral("\tDesign\tn")}, 1);
-        if (!parsed.isValid()) {
-            EXPECT_TRUE(outcome.sessions.empty()) << text.toStdString();
+        if (!start) {
+            EXPECT_TRUE(outcome.sessions.empty());
             continue;
         }
-        ASSERT_EQ(outcome.sessions.size(), 1u) << text.toStdString();
-        EXPECT_EQ(outcome.sessions[0].start.SQLDateTime(), Utils::GetDateFromDateTime(parsed).SQLDateTime())
-            << text.toStdString();
+        ASSERT_EQ(outcome.sessions.size(), 1u);
+        EXPECT_EQ(outcome.sessions[0].start.SQLDateTime(), QLatin1String(start));
     }
 }
 

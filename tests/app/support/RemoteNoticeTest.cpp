@@ -97,6 +97,13 @@ TEST_F(RemoteNotice, TheNoticeLineFromTheSiteDecidesWhatShows) {
          false, false},
         {"2.0.1001 above 2.0.600 to 2.0.1000", "true," + page + tail + ",2.0.600,2.0.1000", "", "2.0.1001", false,
          false, false},
+        // A bound that is a prefix of the running version: 2.0.691.1 is past 2.0.691.
+        {"2.0.691.1 above 2.0.600 to 2.0.691", "true," + page + tail + ",2.0.600,2.0.691", "", "2.0.691.1", false,
+         false, false},
+        {"2.0.691 below 2.0.691.1 to 2.0.1000", "true," + page + tail + ",2.0.691.1,2.0.1000", "", "2.0.691", false,
+         false, false},
+        {"2.0.691.0 within 2.0.691 to 2.0.691", "true," + page + tail + ",2.0.691,2.0.691", "", "2.0.691.0", true,
+         false, true},
         {"an empty action", "true," + page + ",,x", "", "", true, false, false},
         {"an empty page counts as dismissed", "true,," + action + ",x", "", "", false, false, false},
         {"a 404 error page", QString(), "", "", false, false, false},

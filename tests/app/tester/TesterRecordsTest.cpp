@@ -167,11 +167,12 @@ TEST_F(TesterRecords, GUIDsAndUniqueIDsNeverRepeat) {
 }
 
 TEST_F(TesterRecords, TheUpdateCheckFieldBeepsAtNonDatesAndKeepsTheDate) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // the short date below
     const Date kept = Date::fromLocalFields(2026, 2, 1);
     app->Prefs->CheckUpdatesLastCheck = kept;
     tester = new Tester;
     tester->show();
-    EXPECT_EQ(tester->EditField1->text(), Utils::ShortDateWorking(kept)) << "shown at open, moving nothing";
+    EXPECT_EQ(tester->EditField1->text(), QStringLiteral("2/1/26")) << "shown at open, moving nothing";
     EXPECT_EQ(*app->Prefs->CheckUpdatesLastCheck, kept);
     tester->EditField1->clear();
     tester->EditField1->setFocus();

@@ -128,7 +128,7 @@ TEST_F(DeviceSyncElement, ProjectElementInOrder) {
         {"billing_zipcode", ""},
         {"billing_taxrate", "82500."},  // the cloud row's number for the same rate, as a decimal
         {"billing_taxrate2", "825."},
-        {"icon_color", DataFileValues::colourText(0x3366CC)},
+        {"icon_color", "&h003366CC"},
         {"budget_hours", "250"},
         {"budget_money", "1234"},
     };
@@ -172,6 +172,7 @@ TEST_F(DeviceSyncElement, CategoryElement) {
     design->SetName(QString(150, QLatin1Char('d')));
     design->SetMenuOrder(6);
     design->SetDividerFollows(true);
+    design->SetLastModified(Date::fromUnixSeconds(1773000000, 2));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     myXMLDocument doc(QStringLiteral("bellwick-sync"));
     doc.AddElementAndMoveDown(QStringLiteral("categories"));
@@ -185,10 +186,10 @@ TEST_F(DeviceSyncElement, CategoryElement) {
     const QList<QPair<QString, QString>> expected = {
         {"name", QString(150, QLatin1Char('d'))},  // whole, unlike the row
         {"rate", "85.5"},
-        {"lastModified", QString::number(Utils::GetUnixTimeFromDate(design->GetLastModified()))},
+        {"lastModified", "1773000000"},
         {"menuOrder", "6"},
         {"dividerFollows", "True"},
-        {"color", DataFileValues::colourText(0x112233)},
+        {"color", "&h00112233"},
     };
     EXPECT_EQ(e.children, expected);
 }

@@ -4,7 +4,6 @@
 // format.
 #include "tests/reports/export/ExportFixture.h"
 
-#include "core/utils/UtilsText.h"
 #include "model/category/Category.h"
 
 #include <QCheckBox>
@@ -121,10 +120,11 @@ protected:
     }
 };
 
-// What a spreadsheet shows as text: the user's text, behind an apostrophe
-// when it would otherwise be a formula.
-QString asText(const QString& text) {
-    return Utils::StartsFormula(text) ? QLatin1Char('\'') + text : text;
+// A cell a spreadsheet would run as a formula: one that starts with one of
+// these four marks. Written out here rather than asked of the exporter, so
+// that a mark the exporter forgets shows up as a formula cell below.
+bool runsAsFormula(const QString& cell) {
+    return !cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front());
 }
 
 }  // namespace
@@ -132,17 +132,30 @@ QString asText(const QString& text) {
 TEST_F(ExportReadBack, EveryTextReadsBackAsShownAndNeverAsAFormula) {
     const auto category = newCategory(QStringLiteral("Plain"), Currency());
     sketch->SetTheCategory(category);
-    const char* texts[] = {"\"Q\" Corp", "\"Best\" work, fast", "tab\there", "two\nlines", "=1+1",
-                           "+SUM(A1)", "-2", "@x", "=HYPERLINK(\"x\")", "note 😀 beyond the BMP",
-                           "שלום עולם"};
+    // Each text as typed and as a spreadsheet must show it: behind an
+    // apostrophe when it starts as a formula would.
+    const std::pair<const char*, const char*> texts[] = {
+        {"\"Q\" Corp", "\"Q\" Corp"},
+        {"\"Best\" work, fast", "\"Best\" work, fast"},
+        {"tab\there", "tab\there"},
+        {"two\nlines", "two\nlines"},
+        {"=1+1", "'=1+1"},
+        {"+SUM(A1)", "'+SUM(A1)"},
+        {"-2", "'-2"},
+        {"@x", "'@x"},
+        {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+        {"note 😀 beyond the BMP", "note 😀 beyond the BMP"},
+        {"שלום עולם", "שלום עולם"},
+        {"x=1", "x=1"},
+    };
     static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9.,:]*$"));
     struct Shown {
         std::string what;
-        QString job, project, category, note;
+        QString project, cell;
     };
     std::vector<Shown> shown;
     QList<std::pair<QByteArray, char>> exports;
-    for (const char* typed : texts) {
+    for (const auto& [typed, cell] : texts) {
         const QString text = QString::fromUtf8(typed);
         design->SetName(text);
         design->SetJobNumber(text);
@@ -150,8 +163,7 @@ TEST_F(ExportReadBack, EveryTextReadsBackAsShownAndNeverAsAFormula) {
         sketch->SetComment(text);
         list->UpdateSessions();
         for (const Way& way : kWays) {
-            shown.push_back({std::string(way.what) + ": " + typed, design->JobNumber(), design->Name(),
-                             category->Name(), sketch->Comment()});
+            shown.push_back({std::string(way.what) + ": " + typed, design->Name(), QString::fromUtf8(cell)});
             exports.push_back({exported(way), way.separator});
         }
     }
@@ -161,11 +173,11 @@ TEST_F(ExportReadBack, EveryTextReadsBackAsShownAndNeverAsAFormula) {
         const Shown& want = shown[i];
         const Rows& rows = all[qsizetype(i)];
         SCOPED_TRACE(want.what);
-        const QStringList* line = lineWithNote(rows, asText(want.note));
+        const QStringList* line = lineWithNote(rows, want.cell);
         ASSERT_NE(line, nullptr) << "the session's line, its notes one cell";
-        EXPECT_EQ(line->at(0), asText(want.job));
-        EXPECT_EQ(line->at(1), asText(want.project));
-        EXPECT_EQ(line->at(line->size() - 2), asText(want.category));
+        EXPECT_EQ(line->at(0), want.cell);
+        EXPECT_EQ(line->at(1), want.cell);
+        EXPECT_EQ(line->at(line->size() - 2), want.cell);
         bool subtotal = false;
         for (const QStringList& row : rows) {
             // The list indents a second-level label; a label that starts
@@ -175,7 +187,7 @@ TEST_F(ExportReadBack, EveryTextReadsBackAsShownAndNeverAsAFormula) {
                 label.remove(0, 1);
             subtotal |= row.size() >= 9 && label.trimmed() == want.project && row[1].isEmpty();
             for (const QString& cell : row)
-                if (Utils::StartsFormula(cell))
+                if (runsAsFormula(cell))
                     EXPECT_TRUE(number.match(cell).hasMatch()) << "a formula cell: " << cell.toStdString();
         }
         EXPECT_TRUE(subtotal) << "the project's subtotal line names it as the list does";

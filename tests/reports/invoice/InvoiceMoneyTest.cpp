@@ -246,8 +246,8 @@ TEST_F(InvoiceMoney, AFixtureToCheckByHand) {
     w.TaxRate->setText(QStringLiteral("19"));
     w.TaxRate2->setText(QStringLiteral("5%"));
     EXPECT_EQ(w.Total->text(), "$131.90");
-    EXPECT_EQ(w.WhenFrom->text(), Utils::LongDateWorking(Date::fromLocalFields(2026, 2, 1)) + " to");
-    EXPECT_EQ(w.WhenTo->text(), Utils::LongDateWorking(Date::fromLocalFields(2026, 2, 28)));
+    EXPECT_EQ(w.WhenFrom->text(), QStringLiteral("Sunday, February 1, 2026 to"));
+    EXPECT_EQ(w.WhenTo->text(), QStringLiteral("Saturday, February 28, 2026"));
     EXPECT_EQ(make("Invoice #[number] for [contactperson], [projectname]\n"
                    "Period [fromdate] - [todate]\n"
                    "[>][date] [hours] [notes] [amount][<]\n"

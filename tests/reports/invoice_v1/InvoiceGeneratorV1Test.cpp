@@ -424,19 +424,19 @@ TEST_F(InvoiceV1, DatesAndTotalFollowHideHiddenAndShowWhat) {
     b->SetTicked(true);
     fill();
     open(QStringLiteral("Design"), false, true, /*showDone*/ false);
-    const QString from10 = Utils::LongDateWorking(a->TheDate()) + " to";
+    const QString from10 = QStringLiteral("Tuesday, March 10, 2026 to");
     EXPECT_EQ(win->WhenFrom->text(), from10);
-    EXPECT_EQ(win->WhenTo->text(), Utils::LongDateWorking(a->TheDate())) << "billed rows left out";
+    EXPECT_EQ(win->WhenTo->text(), QStringLiteral("Tuesday, March 10, 2026")) << "billed rows left out";
     EXPECT_EQ(win->Total->text(), "$50.00");
     win->HideHidden->setChecked(false);
-    EXPECT_EQ(win->WhenTo->text(), Utils::LongDateWorking(b->TheDate()));
+    EXPECT_EQ(win->WhenTo->text(), QStringLiteral("Thursday, March 12, 2026"));
     EXPECT_EQ(win->Total->text(), "$100.00");
     // The selection counts billed rows whatever the box says.
     win->HideHidden->setChecked(true);
     list->SelectRow(1, true);
     win->ShowWhat->setCurrentIndex(1);
     EXPECT_EQ(win->Total->text(), "$50.00");
-    EXPECT_EQ(win->WhenTo->text(), Utils::LongDateWorking(a->TheDate())) << "the dates still span the list";
+    EXPECT_EQ(win->WhenTo->text(), QStringLiteral("Tuesday, March 10, 2026")) << "the dates still span the list";
     EXPECT_EQ(win->GetTotalTime(), 3600);
     delete win.data();
 

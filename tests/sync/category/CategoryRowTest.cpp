@@ -46,6 +46,7 @@ TEST_F(CategoryRow, GoldenRowKeyByKey) {
     c->SetMenuOrder(7);
     c->SetDividerFollows(true);
     c->SetTheColor(0x00AABBCC);
+    c->SetLastModified(Date::fromUnixSeconds(1767300000, -5.0));  // 2026-01-01 20:40 UTC
     const auto row = c->SyncExport();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Kind, "Category");
@@ -57,8 +58,7 @@ TEST_F(CategoryRow, GoldenRowKeyByKey) {
     EXPECT_EQ(pub.value("name"), QString(100, 'n'));
     EXPECT_EQ(c->Name().size(), 150);
     EXPECT_EQ(pub.value("color"), "&h00AABBCC");
-    EXPECT_EQ(pub.value("last_modified"),
-              QDateTime::fromSecsSinceEpoch(unixOf(c->LastModified()), Qt::UTC));
+    EXPECT_EQ(pub.value("last_modified"), QDateTime::fromSecsSinceEpoch(1767300000, Qt::UTC));
     EXPECT_EQ(pub.value("rate").metaType().id(), QMetaType::LongLong);
     EXPECT_EQ(pub.value("rate"), qint64(8550));
     EXPECT_EQ(pub.value("archived"), false);

@@ -113,6 +113,9 @@ TEST_F(ProjectCloudRow, GoldenRowKeyByKey) {
     acme->Contact->TaxRate = 8.25;
     acme->Contact->TaxRate2 = 0.0825;
 
+    // Fixed moments at two offsets: each goes out as its own UTC second.
+    acme->Created = Date::fromUnixSeconds(1700000000, 1.0);         // 2023-11-14 22:13:20 UTC
+    acme->LastModified = Date::fromUnixSeconds(1767300000, -5.0);  // 2026-01-01 20:40 UTC
     const auto row = acme->SyncExport();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Kind, "Project");
@@ -121,21 +124,19 @@ TEST_F(ProjectCloudRow, GoldenRowKeyByKey) {
     EXPECT_FALSE(row->WriteToDBButSyncNotRequired);
     EXPECT_EQ(row->OriginalObject, acme);
 
-    const auto moment = [](const Date& d) {
-        return QVariant(QDateTime::fromSecsSinceEpoch(unixOf(d), Qt::UTC));
-    };
+    const auto moment = [](qint64 unixSeconds) { return QVariant(QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC)); };
     struct Key {
         const char* key;
         QVariant value;  // compared with its type
     };
     const Key publicKeys[] = {
         {"guid", acme->UID()},
-        {"last_modified", moment(acme->LastModified)},
+        {"last_modified", moment(1767300000)},
         {"name", QStringLiteral("Acme")},
         {"category_guid", design->UID()},
         {"notes", QStringLiteral("Line one\nLine two")},
         {"job_number", QStringLiteral("J-7")},
-        {"icon_color", DataFileValues::colourText(0x3366CC)},
+        {"icon_color", QStringLiteral("&h003366CC")},
         {"budget_hours", qint64(250)},
         {"budget_money", qint64(2147483648LL)},  // beyond 32 bits
         {"client_guid", client->UID()},
@@ -148,7 +149,7 @@ TEST_F(ProjectCloudRow, GoldenRowKeyByKey) {
         {"billing_zipCode", QStringLiteral("62701")},
         {"billing_taxrate", qint64(82500)},  // percent × 10,000
         {"billing_taxrate2", qint64(825)},
-        {"created", moment(acme->Created)},
+        {"created", moment(1700000000)},
     };
     EXPECT_EQ(row->GetPublicData()->size(), qsizetype(std::size(publicKeys)));
     for (const auto& k : publicKeys) {

@@ -66,6 +66,9 @@ TEST_F(SessionCloudRow, GoldenRowKeyByKey) {
     s->SetRate(Currency::fromRaw(755050));  // 75.505
     s->SetTicked(true);
     s->SetExpenseIncludesTax(true);
+    // Fixed moments at two offsets: each goes out as its own UTC second.
+    s->SetTheDate(Date::fromUnixSeconds(1767261600, 1.0));        // 2026-01-01 10:00 UTC
+    s->SetLastModified(Date::fromUnixSeconds(1767300000, -5.0));  // 2026-01-01 20:40 UTC
     const auto row = s->SyncExport();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Kind, "Session");
@@ -82,12 +85,11 @@ TEST_F(SessionCloudRow, GoldenRowKeyByKey) {
         {"guid", QMetaType::QString, s->UID},
         {"category_guid", QMetaType::QString, design->UID()},
         {"zgroup_id", QMetaType::LongLong, qint64(9000000000LL)},
-        {"date", QMetaType::QDateTime, QDateTime::fromSecsSinceEpoch(unixOf(s->TheDate()), Qt::UTC)},
+        {"date", QMetaType::QDateTime, QDateTime::fromSecsSinceEpoch(1767261600, Qt::UTC)},
         {"disable_rounding", QMetaType::Bool, s->DoNotRound()},
         {"duration", QMetaType::LongLong, qint64(5400)},
         {"expense", QMetaType::UnknownType, QVariant()},
-        {"last_modified", QMetaType::QDateTime,
-         QDateTime::fromSecsSinceEpoch(unixOf(s->GetLastModified()), Qt::UTC)},
+        {"last_modified", QMetaType::QDateTime, QDateTime::fromSecsSinceEpoch(1767300000, Qt::UTC)},
         {"notes", QMetaType::QString, QStringLiteral("Layout \"v2\"")},
         {"project_guid", QMetaType::QString, acme->UID()},
         {"rate", QMetaType::Double, 7551.0},  // half a cent rounds up, as in every row

@@ -49,18 +49,20 @@ TEST_F(Palette, NextProjectColourCyclesFromWhereItStopped) {
     };
     const Row rows[] = {
         {"empty", "", 0xFB4C48},
-        {"after Soft Red", Colors::ColorText(QColor(0xFB, 0x4C, 0x48)), 0x2F99BD},
-        {"after Yellow", Colors::ColorText(QColor(0xFD, 0xA6, 0x0A)), 0x5A50B5},
-        {"after the last, Indigo", Colors::ColorText(QColor(0x5A, 0x50, 0xB5)), 0xFB4C48},
-        {"a colour outside the palette", Colors::ColorText(QColor(0x12, 0x34, 0x56)), 0xFB4C48},
+        {"after Soft Red", "#FFFB4C48", 0x2F99BD},
+        {"after Yellow", "#FFFDA60A", 0x5A50B5},
+        {"after the last, Indigo", "#FF5A50B5", 0xFB4C48},
+        {"a colour outside the palette", "#FF123456", 0xFB4C48},
         {"another text form of a palette colour", "&h002F99BD", 0xFB4C48},
-        {"after Soft Red stored in lower case", Colors::ColorText(QColor(0xFB, 0x4C, 0x48)).toLower(), 0x2F99BD},
+        {"after Soft Red stored in lower case", "#fffb4c48", 0x2F99BD},
     };
     for (const Row& row : rows) {
         app->Prefs->LastProjectColorUsed = row.stored;
         const QColor next = Colors::GetNextProjectColor();
         EXPECT_EQ(next.rgb() & 0xFFFFFF, row.next) << row.what;
-        EXPECT_EQ(app->Prefs->LastProjectColorUsed, Colors::ColorText(next)) << row.what << ": stored";
+        // Kept in the preferences file as "#AARRGGBB", opaque, in capitals.
+        EXPECT_EQ(app->Prefs->LastProjectColorUsed, QStringLiteral("#FF%1").arg(row.next, 6, 16, QLatin1Char('0')).toUpper())
+            << row.what << ": stored";
     }
 
     app->Prefs->LastProjectColorUsed.clear();

@@ -94,8 +94,9 @@ TEST_F(ReportPresetsTest, SetReportAppliesDatesSubtotalsAndViewTypes) {
         EXPECT_EQ(when(app->Prefs->ReportWinDateStart), QLatin1String(row.start)) << row.name;
         EXPECT_EQ(when(app->Prefs->ReportWinDateEnd), QLatin1String(row.end)) << row.name;
         EXPECT_EQ(when(v.HighDate), QLatin1String(row.end)) << row.name;
+        // The view starts at the start of the stored day, whatever its time.
         if (app->Prefs->ReportWinDateStart)
-            EXPECT_EQ(when(v.LowDate), when(Utils::GetDayStart(app->Prefs->ReportWinDateStart))) << row.name;
+            EXPECT_EQ(when(v.LowDate), QString::fromLatin1(row.start).left(10) + QStringLiteral(" 00:00:00")) << row.name;
         EXPECT_EQ(v.ReportSubtotals, row.subtotals) << row.name;
         EXPECT_FALSE(v.ShowArchived()) << row.name;
         EXPECT_EQ(v.ShowDetails(), row.details) << row.name;

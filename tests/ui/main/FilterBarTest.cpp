@@ -653,7 +653,7 @@ TEST_F(FilterBarDatesTest, ANamedRangeFillsTheFieldsOnce) {
     choose(QStringLiteral("Today"));
     EXPECT_EQ(posts - before, 1) << "the fields' echo posts nothing";
     EXPECT_EQ(bounds(), QStringLiteral("2026-12-16 00:00:00 - 2026-12-16 23:59:59"));
-    EXPECT_EQ(bar->fromDate->text(), Utils::DayOfTheYear(at(2026, 12, 16), false, false));
+    EXPECT_EQ(bar->fromDate->text(), QStringLiteral("Today"));
     EXPECT_EQ(bar->toDate->text(), bar->fromDate->text());
     EXPECT_EQ(face(bar->DatePop), QStringLiteral("Today"));
     EXPECT_EQ(bar->DatePop->OverrideText, QStringLiteral("Today"));
@@ -670,6 +670,7 @@ TEST_F(FilterBarDatesTest, ANamedRangeFillsTheFieldsOnce) {
 }
 
 TEST_F(FilterBarTest, PostsRefreshTheBarAndItsLayout) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // the day labels below
     // Frozen: nothing happens.
     bar->Freeze = true;
     EXPECT_FALSE(bar->ReceiveBC(QVariant::fromValue(state.get())));
@@ -699,8 +700,8 @@ TEST_F(FilterBarTest, PostsRefreshTheBarAndItsLayout) {
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(bar->PopupAt(i)->isVisibleTo(window.get())) << i;
     EXPECT_EQ(bar->Popup6->y(), -71) << "the date kind's popup lies above the bar";
-    EXPECT_EQ(bar->fromDate->text(), Utils::DayOfTheYear(at(2026, 12, 13), false, false));
-    EXPECT_EQ(bar->toDate->text(), Utils::DayOfTheYear(at(2026, 12, 19), false, false));
+    EXPECT_EQ(bar->fromDate->text(), QStringLiteral("Dec 13"));
+    EXPECT_EQ(bar->toDate->text(), QStringLiteral("Dec 19"));
     EXPECT_EQ(bar->ProjectPopup.data(), bar->Popup2);
     EXPECT_EQ(bar->IncludePopup.data(), bar->Popup5);
     EXPECT_EQ(face(bar->Popup1), QStringLiteral("All Clients"));

@@ -309,14 +309,14 @@ TEST_F(SessionListLive, AGapBetweenTwoSessionsBecomesASession) {
         if (s && !s->Invisible())
             made = s;
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->TheDate(), first->GetEndTimeRounded());
+    EXPECT_EQ(made->TheDate(), Date::fromLocalFields(2026, 3, 12, 10, 0, 0)) << "where the first ends";
     EXPECT_EQ(made->DurationNotIncludingRunningTimer(), 3600);
     // With one project in the set, the new session goes there; with one
     // neighbour only it has length 0 at the neighbour's end.
     list->SetProject(alpha);
     list->AddSessionBetween(nullptr, first);
     auto last = alpha->GetAllSessions().back();
-    EXPECT_EQ(last->TheDate(), first->GetEndTimeRounded());
+    EXPECT_EQ(last->TheDate(), Date::fromLocalFields(2026, 3, 12, 10, 0, 0));
     EXPECT_EQ(last->DurationNotIncludingRunningTimer(), 0);
     const QString mark = Debug::WarningHistory();
     list->AddSessionBetween(nullptr, nullptr);
@@ -340,7 +340,7 @@ TEST_F(SessionListLive, AGapAcrossAClockChangeIsTheTimeThatPassed) {
     list->AddSessionBetween(after, before);
     auto made = alpha->GetAllSessions().back();
     ASSERT_NE(made, after);
-    EXPECT_EQ(made->TheDate(), before->GetEndTimeRounded());
+    EXPECT_EQ(made->TheDate(), at(change - 3600)) << "where the first ends, 02:00 summer time";
     EXPECT_EQ(made->DurationNotIncludingRunningTimer(), 2 * 3600) << "02:00 summer time to 03:00 winter time";
 }
 
