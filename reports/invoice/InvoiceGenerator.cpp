@@ -11,6 +11,7 @@
 #include "core/utils/UtilsText.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
+#include "model/stores/LiveRecord.h"
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
@@ -328,8 +329,22 @@ void InvoiceGenerator::FillFromAddressBook_ContactChosen(const std::shared_ptr<c
     SetDefaultText();
 }
 
+void InvoiceGenerator::FollowCurrentProject() {
+    if (!CurrentProject)
+        return;
+    const auto live = LiveRecord::Of(CurrentProject);
+    if (live == CurrentProject)
+        return;
+    CurrentProject = live;
+    if (live) {
+        ClientPop->clear();
+        ClientPop->addItem(live->Name());
+    }
+}
+
 void InvoiceGenerator::SaveText() {
     try {
+        FollowCurrentProject();
         if (!CurrentProject)
             return;
         const auto contact = CurrentProject->Contact;
@@ -1022,6 +1037,11 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
 bool InvoiceGenerator::run() {
     if (!TaxRatesReadable())
         return false;
+    if (!MultiProjects) {
+        FollowCurrentProject();
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
+    }
     const int code = timeCode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())

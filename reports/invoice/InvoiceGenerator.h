@@ -161,6 +161,10 @@ public:
     // Into the current project's contact, and the rates into the
     // preferences. Nothing without a project or a contact.
     void SaveText();
+    // The project held since the window chose it may have been merged
+    // (perhaps twice) or deleted meanwhile: CurrentProject becomes the
+    // project that took its place, or none.
+    void FollowCurrentProject();
     void FillFromAddressBook_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
     // Whether the field's text is its own hint (any letter case); for the
     // tax and due fields, "0".

@@ -971,3 +971,74 @@ TEST_F(InvoiceRun, RtfdCopyFailureKeepsTheOldPackage) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".new"),
               QStringList()) << "no half-made package left";
 }
+
+// The window holds its one project across the event loop: a merge (once or
+// twice) meanwhile sends the note and the typed billing contact to the
+// project that took its place, a rename changes nothing, and a project
+// deleted meanwhile gets no invoice, no note and no contact.
+TEST_F(InvoiceRun, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
+    ShellGuard g(&shell);
+    struct Case {
+        const char* what;
+        int merges;       // 0: no merge
+        bool deleted;
+        bool renamed;
+        const char* firstLine;  // of the invoice; empty: none is written
+    };
+    const Case cases[] = {
+        {"merged once", 1, false, false, "#0042 Kept $60.00"},
+        {"merged twice", 2, false, false, "#0042 Kept $60.00"},
+        {"renamed in letter case", 0, false, true, "#0042 DESIGN $60.00"},
+        {"deleted", 0, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design = newProject(QStringLiteral("Design"));
+        s1 = newSession(design, 5400);
+        s1->SetRate(Currency::fromUnits(40));
+        list->DeleteAllRowsSafely();
+        list->AddRow({}, s1);
+        auto kept = newProject(QStringLiteral("Kept"));
+        app->Prefs->InvoiceNumber = QStringLiteral("0042");
+        InvoiceGenerator& w = open();
+        w.MakeNotes->setChecked(true);
+        w.MarkBilled->setChecked(false);
+        focus(w.ContactPerson, true);
+        w.ContactPerson->setText(QStringLiteral("Ann"));
+        focus(w.ContactPerson, false);
+
+        if (c.merges == 2) {
+            auto mid = newProject(QStringLiteral("Mid"));
+            app->ProjectKeeper->MergeProjects(mid, design);
+            app->ProjectKeeper->MergeProjects(kept, mid);
+        } else if (c.merges == 1) {
+            app->ProjectKeeper->MergeProjects(kept, design);
+        }
+        if (c.deleted)
+            app->ProjectKeeper->Delete(design);
+        if (c.renamed)
+            design->SetName(QStringLiteral("DESIGN"));
+        const auto live = c.merges ? kept : design;
+
+        const QString name = QStringLiteral("held-%1.txt").arg(&c - cases);
+        saveAs(name);
+        const bool made = w.GenerateInvoice();
+        w.close();
+        if (!*c.firstLine) {
+            EXPECT_FALSE(made);
+            EXPECT_FALSE(QFile::exists(out.filePath(name)));
+            EXPECT_TRUE(dialogs.asked.last().startsWith(QStringLiteral("Could not generate invoice because of an error.")));
+            EXPECT_EQ(design->Notes(), QString()) << "no note in a deleted project";
+            EXPECT_EQ(design->Contact ? design->Contact->NameOfPerson : QString(), QString());
+        } else {
+            ASSERT_TRUE(made);
+            EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(name))).section(QLatin1Char('\n'), 0, 0),
+                      QString::fromLatin1(c.firstLine));
+            EXPECT_EQ(live->Notes().section(QLatin1Char(' '), 1, 2), QStringLiteral("Invoice #0042"));
+            EXPECT_EQ((*live->Contact).NameOfPerson, QStringLiteral("Ann"));
+            if (c.merges)
+                EXPECT_EQ(design->Notes(), QString()) << "nothing into the merged-away project";
+        }
+        delete win.data();
+    }
+}
