@@ -14,6 +14,7 @@
 #include "model/project/Project.h"
 #include "model/session/LineFigures.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
@@ -503,8 +504,20 @@ void InvoiceGeneratorV1::SetCurrentProject(const std::shared_ptr<Project>& proje
     }
 }
 
+void InvoiceGeneratorV1::FollowCurrentProject() {
+    if (!CurrentProject)
+        return;
+    const auto live = LiveRecord::Of(CurrentProject);
+    if (live == CurrentProject)
+        return;
+    CurrentProject = live;
+    if (live)
+        ClientPop->SetCurrent(live);
+}
+
 void InvoiceGeneratorV1::SaveText() {
     try {
+        FollowCurrentProject();
         if (!CurrentProject)
             return;
         if (!CurrentProject->Contact)
@@ -793,6 +806,7 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
 bool InvoiceGeneratorV1::run() {
     if (!TaxRatesReadable())
         return false;
+    FollowCurrentProject();
     const int mode = durationMode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())

@@ -51,6 +51,10 @@ public:
 
     // ---- address and tax fields ----
     void SaveText();
+    // The project held since the window chose it may have been merged
+    // (perhaps twice) or deleted meanwhile: CurrentProject becomes the
+    // project that took its place, or none.
+    void FollowCurrentProject();
     void SetDefaultText();
     void SetEditFieldColors() override;
     void SetAllToBlack();

@@ -947,3 +947,68 @@ TEST_F(InvoiceV1Run, AFailedPackageWriteKeepsTheOldPackage) {
         delete win.data();
     }
 }
+
+// The window holds the report's project across the event loop: a merge (once
+// or twice) meanwhile sends the invoice's name, its note and the typed billing
+// contact to the project that took its place; a project deleted meanwhile
+// gets no invoice, no note and no contact.
+TEST_F(InvoiceV1Run, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
+    struct Case {
+        const char* what;
+        int merges;
+        bool deleted;
+        const char* start;  // of the invoice; empty: none is written
+    };
+    const Case cases[] = {
+        {"merged once", 1, false, "#41 Kept"},
+        {"merged twice", 2, false, "#41 Kept"},
+        {"deleted", 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto held = newProject(QStringLiteral("Held %1").arg(&c - cases));
+        auto kept = newProject(QStringLiteral("Kept"));
+        sessionAt(held, 2026, 3, 10, 9, 3600, QStringLiteral("work"));
+        fill();
+        list->myProjects = {nullptr, held};
+        app->Prefs->InvoiceNumber = QStringLiteral("41");
+        open(held->Name());
+        ASSERT_EQ(win->CurrentProject, held);
+        ASSERT_FALSE(win->MultiProjects);
+        win->MakeNotes->setChecked(true);
+        win->MarkBilled->setChecked(false);
+        QFocusEvent in(QEvent::FocusIn), outEvent(QEvent::FocusOut);
+        QCoreApplication::sendEvent(win->ContactPerson, &in);
+        win->ContactPerson->setText(QStringLiteral("Ann"));
+        QCoreApplication::sendEvent(win->ContactPerson, &outEvent);
+
+        if (c.merges == 2) {
+            auto mid = newProject(QStringLiteral("Mid %1").arg(&c - cases));
+            app->ProjectKeeper->MergeProjects(mid, held);
+            app->ProjectKeeper->MergeProjects(kept, mid);
+        } else if (c.merges == 1) {
+            app->ProjectKeeper->MergeProjects(kept, held);
+        }
+        if (c.deleted)
+            app->ProjectKeeper->Delete(held);
+
+        const QString path = saveAs(QStringLiteral("held-%1.txt").arg(&c - cases));
+        const bool made = win->GenerateInvoice();
+        win->close();
+        if (!*c.start) {
+            EXPECT_FALSE(made);
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_EQ(held->Notes(), QString()) << "no note in a deleted project";
+            EXPECT_EQ(held->Contact ? held->Contact->NameOfPerson : QString(), QString());
+        } else {
+            ASSERT_TRUE(made) << dialogs.asked.join("|").toStdString();
+            EXPECT_EQ(written(path).section(QLatin1Char(' '), 0, 1).toStdString(), c.start);
+            EXPECT_EQ(kept->Notes().section(QLatin1Char(' '), 1, 2), QStringLiteral("Invoice #41"));
+            ASSERT_TRUE(kept->Contact);
+            EXPECT_EQ(kept->Contact->NameOfPerson, QStringLiteral("Ann"));
+            EXPECT_EQ(held->Notes(), QString()) << "nothing into the merged-away project";
+        }
+        delete win.data();
+        app->ProjectKeeper->Delete(kept);
+    }
+}
