@@ -9,14 +9,15 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsText.h"
+#include "core/utils/UtilsNumbers.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
-#include "model/stores/LiveRecord.h"
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/LineFigures.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "platform/contacts/AddressBookContact.h"
 #include "platform/desktop/DesktopShell.h"
@@ -1134,10 +1135,11 @@ bool InvoiceGenerator::run() {
         inputs.projectNotes = CurrentProject->Notes();
     }
     const Date today = Now();
-    bool dueOk = false;
-    const double dueDays = lDue->text().toDouble(&dueOk);
+    // Days to pay: a number a date can hold, a hundred years either way;
+    // any other text (NaN and infinity among it) counts as 0.
+    const Utils::OutsideNumber dueDays = Utils::ReadOutsideNumber(lDue->text(), {-36525, 36525});
     Date due = today;
-    due.SetTotalSeconds(today.TotalSeconds() + (dueOk ? dueDays : 0) * 86400);
+    due.SetTotalSeconds(today.TotalSeconds() + (dueDays.usable() ? dueDays.value : 0) * 86400);
     inputs.due = Utils::ShortDateWorking(due);
     inputs.fromDate = Utils::ShortDateWorking(LowDate);
     inputs.toDate = Utils::ShortDateWorking(HighDate);

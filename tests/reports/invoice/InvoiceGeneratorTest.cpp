@@ -1042,3 +1042,30 @@ TEST_F(InvoiceRun, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
         delete win.data();
     }
 }
+
+// The days to pay are typed: a number no date can hold (NaN, infinity, a
+// thousand centuries) counts as no number, so "[due]" is today, never a
+// date made from an undefined conversion.
+TEST_F(InvoiceRun, DueDaysOutsideWhatADateHoldsCountAsNone) {
+    ShellGuard g(&shell);
+    writeFile(tpl, "[today]|[due][>][<]");
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    for (const Case c : {Case{"7", "3/16/25|3/23/25"}, Case{" -2 ", "3/16/25|3/14/25"}, Case{"abc", "3/16/25|3/16/25"},
+                         Case{"nan", "3/16/25|3/16/25"}, Case{"-inf", "3/16/25|3/16/25"},
+                         Case{"1e300", "3/16/25|3/16/25"}, Case{"-1e12", "3/16/25|3/16/25"}}) {
+        SCOPED_TRACE(c.typed);
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.lDue->setText(QString::fromLatin1(c.typed));
+        const QString name = QStringLiteral("due-%1.txt").arg(QString::fromLatin1(c.typed).trimmed());
+        saveAs(name);
+        ASSERT_TRUE(w.GenerateInvoice());
+        // The item lines of the list's rows follow, each after a backslash.
+        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(name))).section(QLatin1Char('\\'), 0, 0).toStdString(),
+                  c.written);
+        delete win.data();
+    }
+}
