@@ -6,6 +6,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsText.h"
@@ -317,6 +318,12 @@ void InvoiceGenerator::SetFieldsFromProject() {
         if (contact->TaxRate2 != -1)
             TaxRate2->setText(RateFieldText(contact->TaxRate2));
         copy(ZipCode, contact->Zip);
+        RememberContactText(ContactPerson, contact->NameOfPerson);
+        RememberContactText(ClientName, contact->NameOfCompany);
+        RememberContactText(Address, contact->Address);
+        RememberContactText(City, contact->City);
+        RememberContactText(State, contact->State);
+        RememberContactText(ZipCode, contact->Zip);
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -355,7 +362,7 @@ void InvoiceGenerator::SaveText() {
         auto store = [&](QWidget* f, QString& value) {
             if (ShowsHint(f))
                 return;
-            value = FieldText(f);  // as typed; a change even when equal
+            value = ContactText(f, value);  // a change even when equal
             changed = true;
         };
         store(ContactPerson, contact->NameOfPerson);
@@ -906,6 +913,19 @@ void InvoiceWindow::SetFieldColour(QWidget* field, const QColor& colour) {
 void InvoiceWindow::ClearAddressFields() {
     for (QWidget* f : AddressAndTaxFields())
         SetFieldText(f, QString());
+    mContactLoaded.clear();
+}
+
+void InvoiceWindow::RememberContactText(QWidget* field, const QString& stored) {
+    mContactLoaded.insert(field, {stored, FieldText(field)});
+}
+
+QString InvoiceWindow::ContactText(QWidget* field, const QString& current) const {
+    const QString edited = FieldText(field);
+    const auto loaded = mContactLoaded.constFind(field);
+    if (loaded == mContactLoaded.cend())
+        return edited;
+    return EditedText::Merged(loaded->first, loaded->second, edited, current);
 }
 
 void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {

@@ -6,6 +6,7 @@
 #include "reports/invoice/InvoiceTemplate.h"
 #include "ui/controls/BWWindow.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -97,6 +98,14 @@ protected:
     static QString FieldText(const QWidget* field);
     static void SetFieldText(QWidget* field, const QString& text);
     static void SetFieldColour(QWidget* field, const QColor& colour);
+    // A field's editor changes the stored text as it shows it (line ends,
+    // no-break spaces, its length limit), and the project's contact may
+    // change elsewhere while the window is open. So the window remembers
+    // what each address field was filled with from the project and what it
+    // showed then; ContactText gives what to store for the field: the
+    // current value where nobody typed, else the typing merged into it.
+    void RememberContactText(QWidget* field, const QString& stored);
+    QString ContactText(QWidget* field, const QString& current) const;
 
     // Saves a filled invoice at chosen: as an RTFD package made from the
     // template package, else as one file (rich text in Mac Roman, plain text
@@ -115,6 +124,7 @@ private:
 
     std::shared_ptr<FunctionListener> mSessionsListener;
     bool mRefreshOwed = false;
+    QHash<const QWidget*, std::pair<QString, QString>> mContactLoaded;  // stored, shown
 };
 
 // "Make an Invoice": turns what a session list shows into an invoice filled

@@ -476,6 +476,9 @@ void InvoiceGeneratorV1::SetFieldsFromProject() {
             TaxRate2->setText(rateText(c.TaxRate2));
         if (!c.Zip.isEmpty())
             ZipCode->setText(c.Zip);
+        for (const auto& [value, field] : texts)
+            RememberContactText(field, *value);
+        RememberContactText(ZipCode, c.Zip);
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -529,7 +532,7 @@ void InvoiceGeneratorV1::SaveText() {
                                                        {&c.State, State},               {&c.Zip, ZipCode}};
         for (const auto& [value, field] : texts)
             if (!ShowsDefaultText(field))
-                *value = FieldText(field);
+                *value = ContactText(field, *value);
         auto p = prefs();
         if (p)
             p->InvoiceNumber = Invoice->text();

@@ -1069,3 +1069,73 @@ TEST_F(InvoiceRun, DueDaysOutsideWhatADateHoldsCountAsNone) {
         delete win.data();
     }
 }
+
+// The billing contact shown in the window is the project's stored text: a
+// field nobody typed in gives back exactly what it was filled with, and a
+// change made elsewhere while the window is open (a sync, the project
+// editor) stands beside what the user typed, in another field or in
+// another part of the same one.
+TEST_F(InvoiceRun, ClosingKeepsUntouchedContactTextAndChangesMadeElsewhere) {
+    const QString address = QStringLiteral("Main St\u00A012\r\nSuite 5\u2028Floor\t2 \U0001F3E2");
+    const QString longCompany = QString(40000, QLatin1Char('x'));
+    struct Case {
+        const char* what;
+        std::function<void(::Contact&)> stored;     // before the window opens
+        std::function<void(InvoiceGenerator&)> typed;  // in the window
+        std::function<void(::Contact&)> elsewhere;  // while it is open
+        ::Contact expected;
+    };
+    auto contact = [](QString person, QString company, QString addr, QString city, QString state) {
+        ::Contact c;
+        c.NameOfPerson = person, c.NameOfCompany = company, c.Address = addr, c.City = city, c.State = state;
+        return c;
+    };
+    auto type = [](QLineEdit* field, const QString& text) {
+        focus(field, true);
+        field->setText(text);
+        focus(field, false);
+    };
+    const std::vector<Case> cases = {
+        {"untouched: line ends, no-break spaces, tabs, an emoji, 40,000 characters",
+         [&](::Contact& c) { c.Address = address, c.NameOfCompany = longCompany, c.City = QStringLiteral("Portland"); },
+         nullptr, nullptr, contact(QString(), longCompany, address, QStringLiteral("Portland"), QString())},
+        {"untouched field changed elsewhere keeps the change",
+         [](::Contact& c) { c.City = QStringLiteral("Portland"); }, nullptr,
+         [](::Contact& c) { c.City = QStringLiteral("Salem"); },
+         contact(QString(), QString(), QString(), QStringLiteral("Salem"), QString())},
+        {"typed in one field, another changed elsewhere: both stand",
+         [](::Contact& c) { c.City = QStringLiteral("Portland"), c.State = QStringLiteral("OR"); },
+         [&](InvoiceGenerator& w) { type(w.City, QStringLiteral("Eugene")); },
+         [](::Contact& c) { c.State = QStringLiteral("Oregon"); },
+         contact(QString(), QString(), QString(), QStringLiteral("Eugene"), QStringLiteral("Oregon"))},
+        {"typed in the field changed elsewhere: the later edit wins",
+         [](::Contact& c) { c.NameOfPerson = QStringLiteral("Ann Lee"); },
+         [&](InvoiceGenerator& w) { type(w.ContactPerson, QStringLiteral("Dana Lee")); },
+         [](::Contact& c) { c.NameOfPerson = QStringLiteral("Bo Lee"); },
+         contact(QStringLiteral("Dana Lee"), QString(), QString(), QString(), QString())},
+        {"typed at the start, the end changed elsewhere: both parts stand",
+         [](::Contact& c) { c.NameOfCompany = QStringLiteral("Acme Design"); },
+         [&](InvoiceGenerator& w) { type(w.ClientName, QStringLiteral("The Acme Design")); },
+         [](::Contact& c) { c.NameOfCompany = QStringLiteral("Acme Design Ltd"); },
+         contact(QString(), QStringLiteral("The Acme Design Ltd"), QString(), QString(), QString())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design->Contact = std::make_shared<::Contact>();
+        c.stored(*design->Contact);
+        InvoiceGenerator& w = open();
+        if (c.typed)
+            c.typed(w);
+        if (c.elsewhere)
+            c.elsewhere(*design->Contact);
+        w.close();
+        const ::Contact& now = *design->Contact;
+        EXPECT_EQ(now.NameOfPerson, c.expected.NameOfPerson);
+        EXPECT_EQ(now.NameOfCompany.size(), c.expected.NameOfCompany.size());
+        EXPECT_EQ(now.NameOfCompany, c.expected.NameOfCompany);
+        EXPECT_EQ(now.Address, c.expected.Address);
+        EXPECT_EQ(now.City, c.expected.City);
+        EXPECT_EQ(now.State, c.expected.State);
+        delete win.data();
+    }
+}

@@ -1012,3 +1012,55 @@ TEST_F(InvoiceV1Run, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
         app->ProjectKeeper->Delete(kept);
     }
 }
+
+// A field nobody typed in gives back exactly the project's stored text, and
+// a change made elsewhere while the window is open stands beside what the
+// user typed.
+TEST_F(InvoiceV1, ClosingKeepsUntouchedContactTextAndChangesMadeElsewhere) {
+    const QString address = QStringLiteral("Main St\u00A012\r\nSuite 5\u2028Floor\t2 \U0001F3E2");
+    const QString longCompany = QString(40000, QLatin1Char('x'));
+    struct Case {
+        const char* what;
+        std::function<void(Contact&)> stored;
+        QLineEdit* InvoiceGeneratorV1::*typedField;  // null: nothing typed
+        const char* typed;
+        std::function<void(Contact&)> elsewhere;
+        QString company, addr, city, state;
+    };
+    const std::vector<Case> cases = {
+        {"untouched: line ends, no-break spaces, an emoji, 40,000 characters",
+         [&](Contact& c) { c.Address = address, c.NameOfCompany = longCompany; }, nullptr, "", nullptr, longCompany,
+         address, QString(), QString()},
+        {"untouched field changed elsewhere keeps the change", [](Contact& c) { c.City = QStringLiteral("Portland"); },
+         nullptr, "", [](Contact& c) { c.City = QStringLiteral("Salem"); }, QString(), QString(),
+         QStringLiteral("Salem"), QString()},
+        {"typed in one field, another changed elsewhere: both stand",
+         [](Contact& c) { c.City = QStringLiteral("Portland"), c.State = QStringLiteral("OR"); },
+         &InvoiceGeneratorV1::City, "Eugene", [](Contact& c) { c.State = QStringLiteral("Oregon"); }, QString(),
+         QString(), QStringLiteral("Eugene"), QStringLiteral("Oregon")},
+    };
+    fill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design->Contact = std::make_shared<Contact>();
+        c.stored(*design->Contact);
+        open();
+        if (c.typedField) {
+            QLineEdit* field = win->*c.typedField;
+            QFocusEvent in(QEvent::FocusIn), outEvent(QEvent::FocusOut);
+            QCoreApplication::sendEvent(field, &in);
+            field->setText(QString::fromLatin1(c.typed));
+            QCoreApplication::sendEvent(field, &outEvent);
+        }
+        if (c.elsewhere)
+            c.elsewhere(*design->Contact);
+        win->close();
+        const Contact& now = *design->Contact;
+        EXPECT_EQ(now.NameOfCompany.size(), c.company.size());
+        EXPECT_EQ(now.NameOfCompany, c.company);
+        EXPECT_EQ(now.Address, c.addr);
+        EXPECT_EQ(now.City, c.city);
+        EXPECT_EQ(now.State, c.state);
+        delete win.data();
+    }
+}
