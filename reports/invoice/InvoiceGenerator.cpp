@@ -1226,11 +1226,15 @@ bool InvoiceGenerator::run() {
 
 void InvoiceGenerator::closeEvent(QCloseEvent* event) {
     // What was typed goes to the project before anything else of the close.
-    SaveText();
+    PrepareToClose();
     leaveUIState();
+    InvoiceWindow::closeEvent(event);
+}
+
+void InvoiceGenerator::PrepareToClose() {
+    SaveText();
     if (auto p = prefs()) {
         p->InvoiceMakeNote = MakeNotes->isChecked();
         p->InvoiceMarkBilled = MarkBilled->isChecked();
     }
-    InvoiceWindow::closeEvent(event);
 }

@@ -175,6 +175,10 @@ public:
     // (perhaps twice) or deleted meanwhile: CurrentProject becomes the
     // project that took its place, or none.
     void FollowCurrentProject();
+    // What a close keeps (the typed billing contact into the project, the
+    // choices into the preferences); the quit asks for it before it saves
+    // the data file, while the window is still open.
+    Q_INVOKABLE void PrepareToClose();
     void FillFromAddressBook_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
     // Whether the field's text is its own hint (any letter case); for the
     // tax and due fields, "0".

@@ -353,16 +353,20 @@ bool InvoiceGeneratorV1::Close_Action() {
 void InvoiceGeneratorV1::closeEvent(QCloseEvent* event) {
     if (!mClosed) {
         mClosed = true;
-        SaveText();
-        if (auto p = prefs()) {
-            p->InvoiceMakeNote = MakeNotes->isChecked();
-            p->InvoiceMarkBilled = MarkBilled->isChecked();
-            p->InvoiceShowCats = IncludingCat->isChecked();
-            p->InvoiceShowNotes = IncludingNotes->isChecked();
-        }
+        PrepareToClose();
     }
     event->accept();
     InvoiceWindow::closeEvent(event);
+}
+
+void InvoiceGeneratorV1::PrepareToClose() {
+    SaveText();
+    if (auto p = prefs()) {
+        p->InvoiceMakeNote = MakeNotes->isChecked();
+        p->InvoiceMarkBilled = MarkBilled->isChecked();
+        p->InvoiceShowCats = IncludingCat->isChecked();
+        p->InvoiceShowNotes = IncludingNotes->isChecked();
+    }
 }
 
 bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
