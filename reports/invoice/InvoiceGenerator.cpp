@@ -340,13 +340,11 @@ void InvoiceGenerator::FillFromAddressBook_ContactChosen(const std::shared_ptr<c
 void InvoiceGenerator::FollowCurrentProject() {
     if (!CurrentProject)
         return;
-    const auto live = LiveRecord::Of(CurrentProject);
-    if (live == CurrentProject)
-        return;
-    CurrentProject = live;
-    if (live) {
+    CurrentProject = LiveRecord::Of(CurrentProject);
+    // The popup names the project billed, under its name of now.
+    if (CurrentProject && !MultiProjects && ClientPop->currentText() != CurrentProject->Name()) {
         ClientPop->clear();
-        ClientPop->addItem(live->Name());
+        ClientPop->addItem(CurrentProject->Name());
     }
 }
 

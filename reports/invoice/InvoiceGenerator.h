@@ -172,8 +172,9 @@ public:
     // preferences. Nothing without a project or a contact.
     void SaveText();
     // The project held since the window chose it may have been merged
-    // (perhaps twice) or deleted meanwhile: CurrentProject becomes the
-    // project that took its place, or none.
+    // (perhaps twice), renamed or deleted meanwhile: CurrentProject becomes
+    // the project that took its place, or none, and the popup shows its
+    // name of now.
     void FollowCurrentProject();
     // What a close keeps (the typed billing contact into the project, the
     // choices into the preferences); the quit asks for it before it saves
@@ -237,7 +238,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Focus in and out of the address and tax fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void RefreshTotal() override { SetDatesandTotal(); }
+    void RefreshTotal() override {
+        FollowCurrentProject();
+        SetDatesandTotal();
+    }
 
 private:
     void pmDetails_Change();

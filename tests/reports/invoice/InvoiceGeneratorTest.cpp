@@ -1139,3 +1139,29 @@ TEST_F(InvoiceRun, ClosingKeepsUntouchedContactTextAndChangesMadeElsewhere) {
         delete win.data();
     }
 }
+
+// The popup names the project being billed: after a rename or a merge made
+// elsewhere, the next refresh of every window shows the name of now.
+TEST_F(InvoiceRun, TheProjectShownFollowsRenamesAndMergesAtARefresh) {
+    struct Case {
+        const char* what;
+        std::function<void()> elsewhere;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"renamed", [&] { design->SetName(QStringLiteral("Design Studio")); }, "Design Studio"},
+        {"renamed in letter case", [&] { design->SetName(QStringLiteral("DESIGN")); }, "DESIGN"},
+        {"merged", [&] { app->ProjectKeeper->MergeProjects(newProject(QStringLiteral("Kept")), design); }, "Kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design = newProject(QStringLiteral("Design"));
+        InvoiceGenerator& w = open();
+        ASSERT_EQ(w.ClientPop->currentText(), QStringLiteral("Design"));
+        c.elsewhere();
+        app->UpdateAllWindows();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.ClientPop->currentText().toStdString(), c.shown);
+        delete win.data();
+    }
+}
