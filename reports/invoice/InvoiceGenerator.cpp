@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -866,6 +867,22 @@ void InvoiceWindow::changeEvent(QEvent* event) {
         refreshTotalSoon();
 }
 
+std::optional<QString> InvoiceWindow::NextOfLongNumber(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*0*(\\d{16,})(?![\\d.eE])"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString digits = m.captured(1);
+    qsizetype i = digits.size() - 1;
+    for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
+        digits[i] = QLatin1Char('0');
+    if (i < 0)
+        digits.prepend(QLatin1Char('1'));
+    else
+        digits[i] = QChar(digits[i].unicode() + 1);
+    return digits;
+}
+
 bool InvoiceWindow::TaxRatesReadable() const {
     for (const QLineEdit* field : {TaxRate, TaxRate2}) {
         QString text = field->text();
@@ -1205,7 +1222,11 @@ bool InvoiceGenerator::run() {
     // starts with none, or with 0, stays as it is.
     const double number = xmlUtils::LeadingNumber(Invoice->text());
     const qint64 whole = std::abs(number) < 9e15 ? qint64(std::trunc(number)) : 0;
-    if (whole != 0) {
+    if (const auto next = NextOfLongNumber(Invoice->text())) {
+        Invoice->setText(*next);
+        if (p)
+            p->InvoiceNumber = Invoice->text();
+    } else if (whole != 0) {
         Invoice->setText(QString::number(whole + 1));
         if (p)
             p->InvoiceNumber = Invoice->text();

@@ -87,6 +87,11 @@ protected:
     virtual void RefreshTotal() {}
     void changeEvent(QEvent* event) override;
 
+    // The next invoice number of a text that starts with a whole number too
+    // long for a double to hold to the unit (16 digits or more, leading
+    // zeros aside), worked out on its digits so that it is exactly one more;
+    // none for any other text.
+    static std::optional<QString> NextOfLongNumber(const QString& text);
     // Whether both tax fields hold a rate; the first that does not is
     // named to the user, before anything of an invoice is asked or made.
     bool TaxRatesReadable() const;

@@ -732,6 +732,8 @@ void InvoiceGeneratorV1::FixParagraphReturns(QString& text) {
 }
 
 QString InvoiceGeneratorV1::NextInvoiceNumber(const QString& current) {
+    if (const auto next = NextOfLongNumber(current))
+        return *next;
     // The number the text starts with: "7abc" is invoice 7.
     double number = xmlUtils::LeadingNumber(current);
     if (number == 0)

@@ -175,6 +175,10 @@ TEST_F(InvoiceRun, NextInvoiceNumber) {
         {"0042", "43"}, {"12.9", "13"}, {"-3", "-2"}, {"INV-7", "INV-7"}, {"", ""},
         // A text that starts with a number advances by it.
         {"7abc", "8"}, {" 41/B", "42"}, {"0abc", "0abc"},
+        // Numbers past what a double holds to the unit still advance by
+        // exactly one: the next invoice never repeats or goes back.
+        {"12345678901234567890", "12345678901234567891"}, {"99999999999999999999", "100000000000000000000"},
+        {"009007199254740993-A", "9007199254740994"},
     };
     int n = 0;
     for (const auto& [typed, next] : cases) {

@@ -560,6 +560,11 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
          "7abc|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "2",
          "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+        // Past what a double holds to the unit: still exactly one more.
+        {"12345678901234567890", "Company", "", "", "Invoice #12345678901234567890", "12345678901234567891",
+         "12345678901234567890|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+        {"99999999999999999999", "Company", "", "", "Invoice #99999999999999999999", "100000000000000000000",
+         "99999999999999999999|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"", "[total]", "0", "0", "Invoice # [total]", "2", "|[total]|$92.34|$0|$0|$0|0%|0%|$92.34|$12.34|$80.00"},
     };
     int tips = 0;
