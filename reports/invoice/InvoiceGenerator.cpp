@@ -6,9 +6,11 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsText.h"
+#include "core/utils/UtilsNumbers.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
@@ -16,6 +18,7 @@
 #include "model/project/Project.h"
 #include "model/session/LineFigures.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "platform/contacts/AddressBookContact.h"
 #include "platform/desktop/DesktopShell.h"
@@ -46,6 +49,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -351,6 +355,12 @@ void InvoiceGenerator::SetFieldsFromProject() {
         if (contact->TaxRate2 != -1)
             TaxRate2->setText(RateFieldText(contact->TaxRate2));
         copy(ZipCode, contact->Zip);
+        RememberContactText(ContactPerson, contact->NameOfPerson);
+        RememberContactText(ClientName, contact->NameOfCompany);
+        RememberContactText(Address, contact->Address);
+        RememberContactText(City, contact->City);
+        RememberContactText(State, contact->State);
+        RememberContactText(ZipCode, contact->Zip);
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -364,8 +374,20 @@ void InvoiceGenerator::FillFromAddressBook_ContactChosen(const std::shared_ptr<c
     SetDefaultText();
 }
 
+void InvoiceGenerator::FollowCurrentProject() {
+    if (!CurrentProject)
+        return;
+    CurrentProject = LiveRecord::Of(CurrentProject);
+    // The popup names the project billed, under its name of now.
+    if (CurrentProject && !MultiProjects && ClientPop->currentText() != CurrentProject->Name()) {
+        ClientPop->clear();
+        ClientPop->addItem(CurrentProject->Name());
+    }
+}
+
 void InvoiceGenerator::SaveText() {
     try {
+        FollowCurrentProject();
         if (!CurrentProject)
             return;
         const auto contact = CurrentProject->Contact;
@@ -375,7 +397,7 @@ void InvoiceGenerator::SaveText() {
         auto store = [&](QWidget* f, QString& value) {
             if (ShowsHint(f))
                 return;
-            value = FieldText(f);  // as typed; a change even when equal
+            value = ContactText(f, value);  // a change even when equal
             changed = true;
         };
         store(ContactPerson, contact->NameOfPerson);
@@ -910,6 +932,22 @@ void InvoiceWindow::changeEvent(QEvent* event) {
         refreshTotalSoon();
 }
 
+std::optional<QString> InvoiceWindow::NextOfLongNumber(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*0*(\\d{16,})(?![\\d.eE])"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString digits = m.captured(1);
+    qsizetype i = digits.size() - 1;
+    for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
+        digits[i] = QLatin1Char('0');
+    if (i < 0)
+        digits.prepend(QLatin1Char('1'));
+    else
+        digits[i] = QChar(digits[i].unicode() + 1);
+    return digits;
+}
+
 bool InvoiceWindow::TaxRatesReadable() const {
     for (const QLineEdit* field : {TaxRate, TaxRate2}) {
         QString text = field->text();
@@ -955,6 +993,19 @@ void InvoiceWindow::SetFieldColour(QWidget* field, const QColor& colour) {
 void InvoiceWindow::ClearAddressFields() {
     for (QWidget* f : AddressAndTaxFields())
         SetFieldText(f, QString());
+    mContactLoaded.clear();
+}
+
+void InvoiceWindow::RememberContactText(QWidget* field, const QString& stored) {
+    mContactLoaded.insert(field, {stored, FieldText(field)});
+}
+
+QString InvoiceWindow::ContactText(QWidget* field, const QString& current) const {
+    const QString edited = FieldText(field);
+    const auto loaded = mContactLoaded.constFind(field);
+    if (loaded == mContactLoaded.cend())
+        return edited;
+    return EditedText::Merged(loaded->first, loaded->second, edited, current);
 }
 
 void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {
@@ -1087,6 +1138,11 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
 bool InvoiceGenerator::run() {
     if (!TaxRatesReadable())
         return false;
+    if (!MultiProjects) {
+        FollowCurrentProject();
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
+    }
     const int code = timeCode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())
@@ -1179,10 +1235,11 @@ bool InvoiceGenerator::run() {
         inputs.projectNotes = CurrentProject->Notes();
     }
     const Date today = Now();
-    bool dueOk = false;
-    const double dueDays = lDue->text().toDouble(&dueOk);
+    // Days to pay: a number a date can hold, a hundred years either way;
+    // any other text (NaN and infinity among it) counts as 0.
+    const Utils::OutsideNumber dueDays = Utils::ReadOutsideNumber(lDue->text(), {-36525, 36525});
     Date due = today;
-    due.SetTotalSeconds(today.TotalSeconds() + (dueOk ? dueDays : 0) * 86400);
+    due.SetTotalSeconds(today.TotalSeconds() + (dueDays.usable() ? dueDays.value : 0) * 86400);
     inputs.due = Utils::ShortDateWorking(due);
     inputs.fromDate = Utils::ShortDateWorking(LowDate);
     inputs.toDate = Utils::ShortDateWorking(HighDate);
@@ -1230,7 +1287,11 @@ bool InvoiceGenerator::run() {
     // starts with none, or with 0, stays as it is.
     const double number = xmlUtils::LeadingNumber(Invoice->text());
     const qint64 whole = std::abs(number) < 9e15 ? qint64(std::trunc(number)) : 0;
-    if (whole != 0) {
+    if (const auto next = NextOfLongNumber(Invoice->text())) {
+        Invoice->setText(*next);
+        if (p)
+            p->InvoiceNumber = Invoice->text();
+    } else if (whole != 0) {
         Invoice->setText(QString::number(whole + 1));
         if (p)
             p->InvoiceNumber = Invoice->text();
@@ -1249,11 +1310,15 @@ bool InvoiceGenerator::run() {
 
 void InvoiceGenerator::closeEvent(QCloseEvent* event) {
     // What was typed goes to the project before anything else of the close.
-    SaveText();
+    PrepareToClose();
     leaveUIState();
+    InvoiceWindow::closeEvent(event);
+}
+
+void InvoiceGenerator::PrepareToClose() {
+    SaveText();
     if (auto p = prefs()) {
         p->InvoiceMakeNote = MakeNotes->isChecked();
         p->InvoiceMarkBilled = MarkBilled->isChecked();
     }
-    InvoiceWindow::closeEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "reports/invoice/InvoiceTemplate.h"
 #include "ui/controls/BWWindow.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -86,6 +87,11 @@ protected:
     virtual void RefreshTotal() {}
     void changeEvent(QEvent* event) override;
 
+    // The next invoice number of a text that starts with a whole number too
+    // long for a double to hold to the unit (16 digits or more, leading
+    // zeros aside), worked out on its digits so that it is exactly one more;
+    // none for any other text.
+    static std::optional<QString> NextOfLongNumber(const QString& text);
     // Whether both tax fields hold a rate; the first that does not is
     // named to the user, before anything of an invoice is asked or made.
     bool TaxRatesReadable() const;
@@ -97,6 +103,14 @@ protected:
     static QString FieldText(const QWidget* field);
     static void SetFieldText(QWidget* field, const QString& text);
     static void SetFieldColour(QWidget* field, const QColor& colour);
+    // A field's editor changes the stored text as it shows it (line ends,
+    // no-break spaces, its length limit), and the project's contact may
+    // change elsewhere while the window is open. So the window remembers
+    // what each address field was filled with from the project and what it
+    // showed then; ContactText gives what to store for the field: the
+    // current value where nobody typed, else the typing merged into it.
+    void RememberContactText(QWidget* field, const QString& stored);
+    QString ContactText(QWidget* field, const QString& current) const;
 
     // Saves a filled invoice at chosen: as an RTFD package made from the
     // template package, else as one file (rich text in Mac Roman, plain text
@@ -115,6 +129,7 @@ private:
 
     std::shared_ptr<FunctionListener> mSessionsListener;
     bool mRefreshOwed = false;
+    QHash<const QWidget*, std::pair<QString, QString>> mContactLoaded;  // stored, shown
 };
 
 // "Make an Invoice": turns what a session list shows into an invoice filled
@@ -164,6 +179,15 @@ public:
     // Into the current project's contact, and the rates into the
     // preferences. Nothing without a project or a contact.
     void SaveText();
+    // The project held since the window chose it may have been merged
+    // (perhaps twice), renamed or deleted meanwhile: CurrentProject becomes
+    // the project that took its place, or none, and the popup shows its
+    // name of now.
+    void FollowCurrentProject();
+    // What a close keeps (the typed billing contact into the project, the
+    // choices into the preferences); the quit asks for it before it saves
+    // the data file, while the window is still open.
+    Q_INVOKABLE void PrepareToClose();
     void FillFromAddressBook_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
     // Whether the field's text is its own hint (any letter case); for the
     // tax and due fields, "0".
@@ -226,7 +250,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Focus in and out of the address and tax fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void RefreshTotal() override { SetDatesandTotal(); }
+    void RefreshTotal() override {
+        FollowCurrentProject();
+        SetDatesandTotal();
+    }
 
 private:
     void pmDetails_Change();

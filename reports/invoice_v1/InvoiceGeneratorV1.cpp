@@ -14,6 +14,7 @@
 #include "model/project/Project.h"
 #include "model/session/LineFigures.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
@@ -361,16 +362,20 @@ bool InvoiceGeneratorV1::Close_Action() {
 void InvoiceGeneratorV1::closeEvent(QCloseEvent* event) {
     if (!mClosed) {
         mClosed = true;
-        SaveText();
-        if (auto p = prefs()) {
-            p->InvoiceMakeNote = MakeNotes->isChecked();
-            p->InvoiceMarkBilled = MarkBilled->isChecked();
-            p->InvoiceShowCats = IncludingCat->isChecked();
-            p->InvoiceShowNotes = IncludingNotes->isChecked();
-        }
+        PrepareToClose();
     }
     event->accept();
     InvoiceWindow::closeEvent(event);
+}
+
+void InvoiceGeneratorV1::PrepareToClose() {
+    SaveText();
+    if (auto p = prefs()) {
+        p->InvoiceMakeNote = MakeNotes->isChecked();
+        p->InvoiceMarkBilled = MarkBilled->isChecked();
+        p->InvoiceShowCats = IncludingCat->isChecked();
+        p->InvoiceShowNotes = IncludingNotes->isChecked();
+    }
 }
 
 bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
@@ -489,6 +494,9 @@ void InvoiceGeneratorV1::SetFieldsFromProject() {
             TaxRate2->setText(rateText(c.TaxRate2));
         if (!c.Zip.isEmpty())
             ZipCode->setText(c.Zip);
+        for (const auto& [value, field] : texts)
+            RememberContactText(field, *value);
+        RememberContactText(ZipCode, c.Zip);
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -517,8 +525,20 @@ void InvoiceGeneratorV1::SetCurrentProject(const std::shared_ptr<Project>& proje
     }
 }
 
+void InvoiceGeneratorV1::FollowCurrentProject() {
+    if (!CurrentProject)
+        return;
+    const auto live = LiveRecord::Of(CurrentProject);
+    if (live == CurrentProject)
+        return;
+    CurrentProject = live;
+    if (live)
+        ClientPop->SetCurrent(live);
+}
+
 void InvoiceGeneratorV1::SaveText() {
     try {
+        FollowCurrentProject();
         if (!CurrentProject)
             return;
         if (!CurrentProject->Contact)
@@ -530,7 +550,7 @@ void InvoiceGeneratorV1::SaveText() {
                                                        {&c.State, State},               {&c.Zip, ZipCode}};
         for (const auto& [value, field] : texts)
             if (!ShowsDefaultText(field))
-                *value = FieldText(field);
+                *value = ContactText(field, *value);
         auto p = prefs();
         if (p)
             p->InvoiceNumber = Invoice->text();
@@ -726,6 +746,8 @@ void InvoiceGeneratorV1::FixParagraphReturns(QString& text) {
 }
 
 QString InvoiceGeneratorV1::NextInvoiceNumber(const QString& current) {
+    if (const auto next = NextOfLongNumber(current))
+        return *next;
     // The number the text starts with: "7abc" is invoice 7.
     double number = xmlUtils::LeadingNumber(current);
     if (number == 0)
@@ -807,6 +829,7 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
 bool InvoiceGeneratorV1::run() {
     if (!TaxRatesReadable())
         return false;
+    FollowCurrentProject();
     const int mode = durationMode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())

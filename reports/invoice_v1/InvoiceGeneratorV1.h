@@ -51,6 +51,14 @@ public:
 
     // ---- address and tax fields ----
     void SaveText();
+    // What a close keeps (the typed billing contact into the project, the
+    // choices into the preferences); the quit asks for it before it saves
+    // the data file, while the window is still open.
+    Q_INVOKABLE void PrepareToClose();
+    // The project held since the window chose it may have been merged
+    // (perhaps twice) or deleted meanwhile: CurrentProject becomes the
+    // project that took its place, or none.
+    void FollowCurrentProject();
     void SetDefaultText();
     void SetEditFieldColors() override;
     void SetAllToBlack();

@@ -16,11 +16,13 @@
 #include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
 #include "reports/invoice/InvoiceGenerator.h"
+#include "reports/invoice/InvoiceGeneratorV1.h"
 #include "ui/controls/SessionBox_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -34,7 +36,7 @@ protected:
     }
     bool closesAtEnd(QWidget* w) const override {
         return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
-               qobject_cast<InvoiceGenerator*>(w);
+               qobject_cast<InvoiceGenerator*>(w) || qobject_cast<InvoiceGeneratorV1*>(w);
     }
     // "Design" for client "Acme", billed to a contact with an address and
     // rates 8.25 and 0; ten sessions over two weeks, two of them done; one
@@ -191,4 +193,43 @@ TEST_F(ReportAndInvoiceEndToEnd, ReportThenInvoiceThenTheNextRun) {
     for (const auto& s : again)
         EXPECT_TRUE(s->GetTicked());
     EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Design"))->Notes(), note);
+}
+
+// Billing details typed into invoice windows still open at a quit are the
+// project's: the quit saves them into the data file, each window's typing
+// beside the other's.
+TEST_F(ReportAndInvoiceEndToEnd, BillingDetailsTypedInOpenInvoiceWindowsAreSavedAtTheQuit) {
+    ASSERT_NO_FATAL_FAILURE(openFixtureFile());
+    app->TimeFormatter = std::make_shared<Number>();
+    MainWindow* main = app->GetTopWindow();
+    ASSERT_NE(main, nullptr);
+    main->SetCurrentProject(design);
+    ASSERT_TRUE(main->filemakeInvoice_Action());
+    InvoiceGenerator* invoice = newest<InvoiceGenerator>();
+    ASSERT_NE(invoice, nullptr);
+    invoice->SetCurrentProject(design);
+    app->mReportsThisYear();
+    ReportWin* report = newest<ReportWin>();
+    ASSERT_NE(report, nullptr);
+    auto* older = qobject_cast<InvoiceGeneratorV1*>(report->mInvoice());
+    ASSERT_NE(older, nullptr);
+    older->SetCurrentProject(design);
+
+    struct Typing {
+        QLineEdit* field;
+        const char* text;
+    };
+    for (const Typing t : {Typing{invoice->ContactPerson, "Dana Lee"}, Typing{older->City, "Eugene"}}) {
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(t.field, &in);
+        t.field->setText(QString::fromLatin1(t.text));
+        QApplication::sendEvent(t.field, &out);
+    }
+    EXPECT_FALSE(app->Event_CancelClose());
+    const QByteArray saved = TestFiles::readFile(dataPath());
+    EXPECT_TRUE(saved.contains("Dana Lee")) << "typed in File > Make Invoice";
+    EXPECT_TRUE(saved.contains("Eugene")) << "typed in the report's invoice";
+    EXPECT_FALSE(saved.contains("Jo Park"));
+    EXPECT_FALSE(saved.contains("Salem"));
+    EXPECT_TRUE(saved.contains("Acme Inc.")) << "untouched";
 }

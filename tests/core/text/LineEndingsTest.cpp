@@ -31,6 +31,11 @@ TEST(mLineEndings, EncodeWritesOneLineAndDecodeGivesTheTextBack) {
         {"backslash before a break", "\\\nx", "\\^rx"},
         {"lone caret and backslash", "^ \\ ^x \\t", "^ \\ ^x \\t"},
         {"empty", "", ""},
+        {"other breaks, no-break space, tab and emoji stay", QStringLiteral("a\u2028b\u2029c\u00A0d\te \U0001F600"),
+         QStringLiteral("a\u2028b\u2029c\u00A0d\te \U0001F600")},
+        {"caret at the end", "x^", "x^"},
+        {"backslash at the end", "x\\", "x\\"},
+        {"caret at the end of a line", "x^\r\ny", "x^^!^!^ry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,8 +38,12 @@ TEST_F(UtilsCryptoTest, RoundTrips) {
     Utils::SetKeyText(kKeyA);
     const QRegularExpression base64Line("^[A-Za-z0-9+/]+=*$");
     for (const QString& text : {QString(), QString("12345678"), QString::fromUtf8("p\xc3\xa4ssw\xc3\xb6rd \xe2\x82\xac"),
-                                QString("a longer secret access key of forty chars")}) {
-        SCOPED_TRACE(text.toStdString());
+                                QString("a longer secret access key of forty chars"),
+                                // Kept exactly: spaces and breaks at the ends, a no-break
+                                // space, an emoji, a length far past one cipher block.
+                                QStringLiteral(" pass\u00A0word\r\n\t"), QStringLiteral("\U0001F511 key \U0001F511"),
+                                QString(20000, QChar(u'\u00E9'))}) {
+        SCOPED_TRACE(text.left(40).toStdString());
         const QString stored = Utils::Encrypt(text);
         EXPECT_TRUE(base64Line.match(stored).hasMatch()) << stored.toStdString();
         EXPECT_NE(stored, Utils::Encrypt(text)) << "each value gets a fresh IV";

@@ -175,6 +175,10 @@ TEST_F(InvoiceRun, NextInvoiceNumber) {
         {"0042", "43"}, {"12.9", "13"}, {"-3", "-2"}, {"INV-7", "INV-7"}, {"", ""},
         // A text that starts with a number advances by it.
         {"7abc", "8"}, {" 41/B", "42"}, {"0abc", "0abc"},
+        // Numbers past what a double holds to the unit still advance by
+        // exactly one: the next invoice never repeats or goes back.
+        {"12345678901234567890", "12345678901234567891"}, {"99999999999999999999", "100000000000000000000"},
+        {"009007199254740993-A", "9007199254740994"},
     };
     int n = 0;
     for (const auto& [typed, next] : cases) {
@@ -970,4 +974,198 @@ TEST_F(InvoiceRun, RtfdCopyFailureKeepsTheOldPackage) {
     EXPECT_EQ(readAll(made + QStringLiteral("/picture.png")), QByteArray(6000, 'p'));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".new"),
               QStringList()) << "no half-made package left";
+}
+
+// The window holds its one project across the event loop: a merge (once or
+// twice) meanwhile sends the note and the typed billing contact to the
+// project that took its place, a rename changes nothing, and a project
+// deleted meanwhile gets no invoice, no note and no contact.
+TEST_F(InvoiceRun, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
+    ShellGuard g(&shell);
+    struct Case {
+        const char* what;
+        int merges;       // 0: no merge
+        bool deleted;
+        bool renamed;
+        const char* firstLine;  // of the invoice; empty: none is written
+    };
+    const Case cases[] = {
+        {"merged once", 1, false, false, "#0042 Kept $60.00"},
+        {"merged twice", 2, false, false, "#0042 Kept $60.00"},
+        {"renamed in letter case", 0, false, true, "#0042 DESIGN $60.00"},
+        {"deleted", 0, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design = newProject(QStringLiteral("Design"));
+        s1 = newSession(design, 5400);
+        s1->SetRate(Currency::fromUnits(40));
+        list->DeleteAllRowsSafely();
+        list->AddRow({}, s1);
+        auto kept = newProject(QStringLiteral("Kept"));
+        app->Prefs->InvoiceNumber = QStringLiteral("0042");
+        InvoiceGenerator& w = open();
+        w.MakeNotes->setChecked(true);
+        w.MarkBilled->setChecked(false);
+        focus(w.ContactPerson, true);
+        w.ContactPerson->setText(QStringLiteral("Ann"));
+        focus(w.ContactPerson, false);
+
+        if (c.merges == 2) {
+            auto mid = newProject(QStringLiteral("Mid"));
+            app->ProjectKeeper->MergeProjects(mid, design);
+            app->ProjectKeeper->MergeProjects(kept, mid);
+        } else if (c.merges == 1) {
+            app->ProjectKeeper->MergeProjects(kept, design);
+        }
+        if (c.deleted)
+            app->ProjectKeeper->Delete(design);
+        if (c.renamed)
+            design->SetName(QStringLiteral("DESIGN"));
+        const auto live = c.merges ? kept : design;
+
+        const QString name = QStringLiteral("held-%1.txt").arg(&c - cases);
+        saveAs(name);
+        const bool made = w.GenerateInvoice();
+        w.close();
+        if (!*c.firstLine) {
+            EXPECT_FALSE(made);
+            EXPECT_FALSE(QFile::exists(out.filePath(name)));
+            EXPECT_TRUE(dialogs.asked.last().startsWith(QStringLiteral("Could not generate invoice because of an error.")));
+            EXPECT_EQ(design->Notes(), QString()) << "no note in a deleted project";
+            EXPECT_EQ(design->Contact ? design->Contact->NameOfPerson : QString(), QString());
+        } else {
+            ASSERT_TRUE(made);
+            EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(name))).section(QLatin1Char('\n'), 0, 0),
+                      QString::fromLatin1(c.firstLine));
+            EXPECT_EQ(live->Notes().section(QLatin1Char(' '), 1, 2), QStringLiteral("Invoice #0042"));
+            EXPECT_EQ((*live->Contact).NameOfPerson, QStringLiteral("Ann"));
+            if (c.merges)
+                EXPECT_EQ(design->Notes(), QString()) << "nothing into the merged-away project";
+        }
+        delete win.data();
+    }
+}
+
+// The days to pay are typed: a number no date can hold (NaN, infinity, a
+// thousand centuries) counts as no number, so "[due]" is today, never a
+// date made from an undefined conversion.
+TEST_F(InvoiceRun, DueDaysOutsideWhatADateHoldsCountAsNone) {
+    ShellGuard g(&shell);
+    writeFile(tpl, "[today]|[due][>][<]");
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    for (const Case c : {Case{"7", "3/16/25|3/23/25"}, Case{" -2 ", "3/16/25|3/14/25"}, Case{"abc", "3/16/25|3/16/25"},
+                         Case{"nan", "3/16/25|3/16/25"}, Case{"-inf", "3/16/25|3/16/25"},
+                         Case{"1e300", "3/16/25|3/16/25"}, Case{"-1e12", "3/16/25|3/16/25"}}) {
+        SCOPED_TRACE(c.typed);
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.lDue->setText(QString::fromLatin1(c.typed));
+        const QString name = QStringLiteral("due-%1.txt").arg(QString::fromLatin1(c.typed).trimmed());
+        saveAs(name);
+        ASSERT_TRUE(w.GenerateInvoice());
+        // The item lines of the list's rows follow, each after a backslash.
+        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(name))).section(QLatin1Char('\\'), 0, 0).toStdString(),
+                  c.written);
+        delete win.data();
+    }
+}
+
+// The billing contact shown in the window is the project's stored text: a
+// field nobody typed in gives back exactly what it was filled with, and a
+// change made elsewhere while the window is open (a sync, the project
+// editor) stands beside what the user typed, in another field or in
+// another part of the same one.
+TEST_F(InvoiceRun, ClosingKeepsUntouchedContactTextAndChangesMadeElsewhere) {
+    const QString address = QStringLiteral("Main St\u00A012\r\nSuite 5\u2028Floor\t2 \U0001F3E2");
+    const QString longCompany = QString(40000, QLatin1Char('x'));
+    struct Case {
+        const char* what;
+        std::function<void(::Contact&)> stored;     // before the window opens
+        std::function<void(InvoiceGenerator&)> typed;  // in the window
+        std::function<void(::Contact&)> elsewhere;  // while it is open
+        ::Contact expected;
+    };
+    auto contact = [](QString person, QString company, QString addr, QString city, QString state) {
+        ::Contact c;
+        c.NameOfPerson = person, c.NameOfCompany = company, c.Address = addr, c.City = city, c.State = state;
+        return c;
+    };
+    auto type = [](QLineEdit* field, const QString& text) {
+        focus(field, true);
+        field->setText(text);
+        focus(field, false);
+    };
+    const std::vector<Case> cases = {
+        {"untouched: line ends, no-break spaces, tabs, an emoji, 40,000 characters",
+         [&](::Contact& c) { c.Address = address, c.NameOfCompany = longCompany, c.City = QStringLiteral("Portland"); },
+         nullptr, nullptr, contact(QString(), longCompany, address, QStringLiteral("Portland"), QString())},
+        {"untouched field changed elsewhere keeps the change",
+         [](::Contact& c) { c.City = QStringLiteral("Portland"); }, nullptr,
+         [](::Contact& c) { c.City = QStringLiteral("Salem"); },
+         contact(QString(), QString(), QString(), QStringLiteral("Salem"), QString())},
+        {"typed in one field, another changed elsewhere: both stand",
+         [](::Contact& c) { c.City = QStringLiteral("Portland"), c.State = QStringLiteral("OR"); },
+         [&](InvoiceGenerator& w) { type(w.City, QStringLiteral("Eugene")); },
+         [](::Contact& c) { c.State = QStringLiteral("Oregon"); },
+         contact(QString(), QString(), QString(), QStringLiteral("Eugene"), QStringLiteral("Oregon"))},
+        {"typed in the field changed elsewhere: the later edit wins",
+         [](::Contact& c) { c.NameOfPerson = QStringLiteral("Ann Lee"); },
+         [&](InvoiceGenerator& w) { type(w.ContactPerson, QStringLiteral("Dana Lee")); },
+         [](::Contact& c) { c.NameOfPerson = QStringLiteral("Bo Lee"); },
+         contact(QStringLiteral("Dana Lee"), QString(), QString(), QString(), QString())},
+        {"typed at the start, the end changed elsewhere: both parts stand",
+         [](::Contact& c) { c.NameOfCompany = QStringLiteral("Acme Design"); },
+         [&](InvoiceGenerator& w) { type(w.ClientName, QStringLiteral("The Acme Design")); },
+         [](::Contact& c) { c.NameOfCompany = QStringLiteral("Acme Design Ltd"); },
+         contact(QString(), QStringLiteral("The Acme Design Ltd"), QString(), QString(), QString())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design->Contact = std::make_shared<::Contact>();
+        c.stored(*design->Contact);
+        InvoiceGenerator& w = open();
+        if (c.typed)
+            c.typed(w);
+        if (c.elsewhere)
+            c.elsewhere(*design->Contact);
+        w.close();
+        const ::Contact& now = *design->Contact;
+        EXPECT_EQ(now.NameOfPerson, c.expected.NameOfPerson);
+        EXPECT_EQ(now.NameOfCompany.size(), c.expected.NameOfCompany.size());
+        EXPECT_EQ(now.NameOfCompany, c.expected.NameOfCompany);
+        EXPECT_EQ(now.Address, c.expected.Address);
+        EXPECT_EQ(now.City, c.expected.City);
+        EXPECT_EQ(now.State, c.expected.State);
+        delete win.data();
+    }
+}
+
+// The popup names the project being billed: after a rename or a merge made
+// elsewhere, the next refresh of every window shows the name of now.
+TEST_F(InvoiceRun, TheProjectShownFollowsRenamesAndMergesAtARefresh) {
+    struct Case {
+        const char* what;
+        std::function<void()> elsewhere;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"renamed", [&] { design->SetName(QStringLiteral("Design Studio")); }, "Design Studio"},
+        {"renamed in letter case", [&] { design->SetName(QStringLiteral("DESIGN")); }, "DESIGN"},
+        {"merged", [&] { app->ProjectKeeper->MergeProjects(newProject(QStringLiteral("Kept")), design); }, "Kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design = newProject(QStringLiteral("Design"));
+        InvoiceGenerator& w = open();
+        ASSERT_EQ(w.ClientPop->currentText(), QStringLiteral("Design"));
+        c.elsewhere();
+        app->UpdateAllWindows();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.ClientPop->currentText().toStdString(), c.shown);
+        delete win.data();
+    }
 }

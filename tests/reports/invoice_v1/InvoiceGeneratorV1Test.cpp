@@ -560,6 +560,11 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
          "7abc|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "2",
          "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+        // Past what a double holds to the unit: still exactly one more.
+        {"12345678901234567890", "Company", "", "", "Invoice #12345678901234567890", "12345678901234567891",
+         "12345678901234567890|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+        {"99999999999999999999", "Company", "", "", "Invoice #99999999999999999999", "100000000000000000000",
+         "99999999999999999999|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"", "[total]", "0", "0", "Invoice # [total]", "2", "|[total]|$92.34|$0|$0|$0|0%|0%|$92.34|$12.34|$80.00"},
     };
     int tips = 0;
@@ -944,6 +949,123 @@ TEST_F(InvoiceV1Run, AFailedPackageWriteKeepsTheOldPackage) {
         left.sort();
         EXPECT_EQ(left, (QStringList{"inv.rtfd", "tpl.txt"})) << "nothing half made is left: " << left.join(",").toStdString();
         EXPECT_EQ(win->Invoice->text(), "41") << "no number is used up";
+        delete win.data();
+    }
+}
+
+// The window holds the report's project across the event loop: a merge (once
+// or twice) meanwhile sends the invoice's name, its note and the typed billing
+// contact to the project that took its place; a project deleted meanwhile
+// gets no invoice, no note and no contact.
+TEST_F(InvoiceV1Run, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
+    struct Case {
+        const char* what;
+        int merges;
+        bool deleted;
+        const char* start;  // of the invoice; empty: none is written
+    };
+    const Case cases[] = {
+        {"merged once", 1, false, "#41 Kept"},
+        {"merged twice", 2, false, "#41 Kept"},
+        {"deleted", 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto held = newProject(QStringLiteral("Held %1").arg(&c - cases));
+        auto kept = newProject(QStringLiteral("Kept"));
+        sessionAt(held, 2026, 3, 10, 9, 3600, QStringLiteral("work"));
+        fill();
+        list->myProjects = {nullptr, held};
+        app->Prefs->InvoiceNumber = QStringLiteral("41");
+        open(held->Name());
+        ASSERT_EQ(win->CurrentProject, held);
+        ASSERT_FALSE(win->MultiProjects);
+        win->MakeNotes->setChecked(true);
+        win->MarkBilled->setChecked(false);
+        QFocusEvent in(QEvent::FocusIn), outEvent(QEvent::FocusOut);
+        QCoreApplication::sendEvent(win->ContactPerson, &in);
+        win->ContactPerson->setText(QStringLiteral("Ann"));
+        QCoreApplication::sendEvent(win->ContactPerson, &outEvent);
+
+        if (c.merges == 2) {
+            auto mid = newProject(QStringLiteral("Mid %1").arg(&c - cases));
+            app->ProjectKeeper->MergeProjects(mid, held);
+            app->ProjectKeeper->MergeProjects(kept, mid);
+        } else if (c.merges == 1) {
+            app->ProjectKeeper->MergeProjects(kept, held);
+        }
+        if (c.deleted)
+            app->ProjectKeeper->Delete(held);
+
+        const QString path = saveAs(QStringLiteral("held-%1.txt").arg(&c - cases));
+        const bool made = win->GenerateInvoice();
+        win->close();
+        if (!*c.start) {
+            EXPECT_FALSE(made);
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_EQ(held->Notes(), QString()) << "no note in a deleted project";
+            EXPECT_EQ(held->Contact ? held->Contact->NameOfPerson : QString(), QString());
+        } else {
+            ASSERT_TRUE(made) << dialogs.asked.join("|").toStdString();
+            EXPECT_EQ(written(path).section(QLatin1Char(' '), 0, 1).toStdString(), c.start);
+            EXPECT_EQ(kept->Notes().section(QLatin1Char(' '), 1, 2), QStringLiteral("Invoice #41"));
+            ASSERT_TRUE(kept->Contact);
+            EXPECT_EQ(kept->Contact->NameOfPerson, QStringLiteral("Ann"));
+            EXPECT_EQ(held->Notes(), QString()) << "nothing into the merged-away project";
+        }
+        delete win.data();
+        app->ProjectKeeper->Delete(kept);
+    }
+}
+
+// A field nobody typed in gives back exactly the project's stored text, and
+// a change made elsewhere while the window is open stands beside what the
+// user typed.
+TEST_F(InvoiceV1, ClosingKeepsUntouchedContactTextAndChangesMadeElsewhere) {
+    const QString address = QStringLiteral("Main St\u00A012\r\nSuite 5\u2028Floor\t2 \U0001F3E2");
+    const QString longCompany = QString(40000, QLatin1Char('x'));
+    struct Case {
+        const char* what;
+        std::function<void(Contact&)> stored;
+        QLineEdit* InvoiceGeneratorV1::*typedField;  // null: nothing typed
+        const char* typed;
+        std::function<void(Contact&)> elsewhere;
+        QString company, addr, city, state;
+    };
+    const std::vector<Case> cases = {
+        {"untouched: line ends, no-break spaces, an emoji, 40,000 characters",
+         [&](Contact& c) { c.Address = address, c.NameOfCompany = longCompany; }, nullptr, "", nullptr, longCompany,
+         address, QString(), QString()},
+        {"untouched field changed elsewhere keeps the change", [](Contact& c) { c.City = QStringLiteral("Portland"); },
+         nullptr, "", [](Contact& c) { c.City = QStringLiteral("Salem"); }, QString(), QString(),
+         QStringLiteral("Salem"), QString()},
+        {"typed in one field, another changed elsewhere: both stand",
+         [](Contact& c) { c.City = QStringLiteral("Portland"), c.State = QStringLiteral("OR"); },
+         &InvoiceGeneratorV1::City, "Eugene", [](Contact& c) { c.State = QStringLiteral("Oregon"); }, QString(),
+         QString(), QStringLiteral("Eugene"), QStringLiteral("Oregon")},
+    };
+    fill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design->Contact = std::make_shared<Contact>();
+        c.stored(*design->Contact);
+        open();
+        if (c.typedField) {
+            QLineEdit* field = win->*c.typedField;
+            QFocusEvent in(QEvent::FocusIn), outEvent(QEvent::FocusOut);
+            QCoreApplication::sendEvent(field, &in);
+            field->setText(QString::fromLatin1(c.typed));
+            QCoreApplication::sendEvent(field, &outEvent);
+        }
+        if (c.elsewhere)
+            c.elsewhere(*design->Contact);
+        win->close();
+        const Contact& now = *design->Contact;
+        EXPECT_EQ(now.NameOfCompany.size(), c.company.size());
+        EXPECT_EQ(now.NameOfCompany, c.company);
+        EXPECT_EQ(now.Address, c.addr);
+        EXPECT_EQ(now.City, c.city);
+        EXPECT_EQ(now.State, c.state);
         delete win.data();
     }
 }
