@@ -16,7 +16,7 @@
 #include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
 #include "reports/invoice/InvoiceGenerator.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>
