@@ -2,6 +2,9 @@
 
 #include "core/App.h"
 #include "model/money/Currency.h"
+#include "ui/sessionlist/KeptSums.h"
+#include "ui/sessionlist/OrderedHash.h"
+#include "ui/sessionlist/RowLineIndex.h"
 #include "ui/sessionlist/RowParent.h"
 
 #include <QHash>
@@ -23,249 +26,20 @@ class RowData;
 class UIState;
 class ViewData;
 
-// A map that keeps its entries in the order they were added, with lookup and
-// removal by key in O(1). The entries stand in one array in the order added;
-// a removed entry is emptied and skipped until the dead ones outnumber the
-// live, when the array closes up. Lookup goes through an open-addressing
-// table of entry numbers (four bytes a slot, at most three quarters used)
-// from kIndexFrom entries on;
-// most rows hold a handful of sessions and are searched along the array of
-// the keys' hashes, kept beside the entries: a key is compared only where
-// its hash agrees, so a search reads one small array and not every other
-// key's text (the keys are UIDs of equal length, compared in full).
-// The master row holds every session of a list in one of these, and each
-// row above the sessions another: a list node and a hash node per entry cost
-// more than twice this.
-template <class K, class V>
-class OrderedHash {
-public:
-    static constexpr size_t kIndexFrom = 16;
-    using Entry = std::pair<K, V>;
-
-    // The live entries in the order they were added.
-    class Entries {
-    public:
-        class const_iterator {
-        public:
-            using iterator_category = std::forward_iterator_tag;
-            using value_type = Entry;
-            using difference_type = std::ptrdiff_t;
-            using pointer = const Entry*;
-            using reference = const Entry&;
-            const_iterator(const OrderedHash* map, size_t at) : mMap(map), mAt(map->skipDead(at)) {}
-            reference operator*() const { return mMap->mEntries[mAt]; }
-            pointer operator->() const { return &mMap->mEntries[mAt]; }
-            const_iterator& operator++() {
-                mAt = mMap->skipDead(mAt + 1);
-                return *this;
-            }
-            bool operator==(const const_iterator& other) const { return mAt == other.mAt; }
-            bool operator!=(const const_iterator& other) const { return mAt != other.mAt; }
-
-        private:
-            const OrderedHash* mMap;
-            size_t mAt;
-        };
-        explicit Entries(const OrderedHash* map) : mMap(map) {}
-        const_iterator begin() const { return const_iterator(mMap, 0); }
-        const_iterator end() const { return const_iterator(mMap, mMap->mEntries.size()); }
-        // The earliest live entry; the map must not be empty.
-        const Entry& front() const { return *begin(); }
-
-    private:
-        const OrderedHash* mMap;
-    };
-
-    // What indexOf answers for a key not held.
-    static constexpr size_t kNone = size_t(-1);
-    // The number of the key's entry, kNone when it is not held. A number
-    // stays the entry's until the array closes up or is emptied, which
-    // changes renumberings(): a caller that keeps numbers keeps that too.
-    size_t indexOf(const K& key) const { return find(key, hashOf(key)); }
-    uint32_t renumberings() const { return mRenumberings; }
-    // Entry numbers run below this (removed entries keep theirs until then).
-    size_t indexEnd() const { return mEntries.size(); }
-    bool holdsAt(size_t at) const { return at < mEntries.size() && !isDead(at); }
-    const Entry& entryAt(size_t at) const { return mEntries[at]; }
-    bool contains(const K& key) const { return find(key, hashOf(key)) != kNone; }
-    // Adds at the end, or replaces the value in place.
-    void insert(const K& key, const V& value) {
-        const uint32_t hash = hashOf(key);
-        if (const size_t at = find(key, hash); at != kNone) {
-            mEntries[at].second = value;
-            return;
-        }
-        append(key, value, hash);
-    }
-    // Adds at the end unless the key is there already; true when added.
-    bool insertNew(const K& key, const V& value) {
-        const uint32_t hash = hashOf(key);
-        if (find(key, hash) != kNone)
-            return false;
-        append(key, value, hash);
-        return true;
-    }
-    // Room for that many entries (the table is made at once when they will
-    // need one).
-    void reserve(qsizetype count) {
-        if (count <= 0)
-            return;
-        mEntries.reserve(size_t(count));
-        mHashes.reserve(size_t(count));
-        if (size_t(count) >= kIndexFrom && mSlots.size() < slotsFor(size_t(count)))
-            rebuildSlots(slotsFor(size_t(count)));
-    }
-    // Gives back the room beyond the entries held.
-    void squeeze() {
-        mEntries.shrink_to_fit();
-        mHashes.shrink_to_fit();
-    }
-    V value(const K& key) const {
-        const size_t at = find(key, hashOf(key));
-        return at == kNone ? V() : mEntries[at].second;
-    }
-    bool remove(const K& key) { return removeAt(find(key, hashOf(key))); }
-    // Removes the entry of that number (indexOf); false for kNone.
-    bool removeAt(size_t at) {
-        if (!holdsAt(at))
-            return false;
-        if (!mDead)
-            mDead = std::make_unique<Dead>(Dead{std::vector<bool>(mEntries.size(), false), 0});
-        mDead->flags[at] = true;
-        ++mDead->count;
-        mEntries[at] = Entry();  // lets go of the key and the value now
-        // The table keeps the dead entry's number, which lookups pass over,
-        // until the array closes up.
-        if (mDead->count >= kIndexFrom && mDead->count * 2 > mEntries.size())
-            closeUp();
-        else if (mDead->count == mEntries.size())
-            clear();
-        return true;
-    }
-    void clear() {
-        ++mRenumberings;
-        mEntries.clear();
-        mEntries.shrink_to_fit();
-        mDead.reset();
-        mSlots.clear();
-        mSlots.shrink_to_fit();
-        mHashes.clear();
-        mHashes.shrink_to_fit();
-    }
-    qsizetype size() const { return qsizetype(mEntries.size() - (mDead ? mDead->count : 0)); }
-    bool isEmpty() const { return size() == 0; }
-    // The entries in the order they were added.
-    Entries entries() const { return Entries(this); }
-    std::vector<V> values() const {
-        std::vector<V> out;
-        out.reserve(size_t(size()));
-        for (const auto& e : entries())
-            out.push_back(e.second);
-        return out;
-    }
-
-private:
-    bool isDead(size_t at) const { return mDead && mDead->flags[at]; }
-    size_t skipDead(size_t at) const {
-        while (at < mEntries.size() && isDead(at))
-            ++at;
-        return at;
-    }
-    // A table at most three quarters full.
-    static bool roomFor(size_t count, size_t slots) { return count * 4 <= slots * 3; }
-    static size_t slotsFor(size_t count) {
-        size_t slots = 32;
-        while (!roomFor(count, slots))
-            slots *= 2;
-        return slots;
-    }
-    size_t find(const K& key, uint32_t hash) const {
-        if (mSlots.empty()) {
-            for (size_t i = 0; i < mHashes.size(); ++i)
-                if (mHashes[i] == hash && !isDead(i) && mEntries[i].first == key)
-                    return i;
-            return kNone;
-        }
-        const size_t mask = mSlots.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const uint64_t held = mSlots[slot];
-            if (held == 0)
-                return kNone;
-            if (uint32_t(held >> 32) != hash)
-                continue;
-            const size_t at = size_t(uint32_t(held)) - 1;
-            if (!isDead(at) && mEntries[at].first == key)
-                return at;
-        }
-    }
-    static uint32_t hashOf(const K& key) { return uint32_t(qHash(key)); }
-    void place(size_t at) {
-        const uint32_t hash = mHashes[at];
-        const size_t mask = mSlots.size() - 1;
-        size_t slot = hash & mask;
-        while (mSlots[slot] != 0)
-            slot = (slot + 1) & mask;
-        mSlots[slot] = (uint64_t(hash) << 32) | uint32_t(at + 1);
-    }
-    // Each key's hash is kept beside it: growing the table hashes no key
-    // again, and a lookup compares keys only where the hashes agree.
-    void rebuildSlots(size_t slots) {
-        mSlots.assign(slots, 0);
-        for (size_t i = 0; i < mEntries.size(); ++i)
-            if (!isDead(i))
-                place(i);
-    }
-    void append(const K& key, const V& value, uint32_t hash) {
-        mEntries.emplace_back(key, value);
-        mHashes.push_back(hash);
-        if (mDead)
-            mDead->flags.push_back(false);
-        const size_t count = mEntries.size();
-        if (!mSlots.empty() && roomFor(count, mSlots.size()))
-            place(count - 1);
-        else if (!mSlots.empty() || count >= kIndexFrom)
-            rebuildSlots(slotsFor(count));
-    }
-    // Drops the dead entries, keeping the order of the rest.
-    void closeUp() {
-        std::vector<Entry> live;
-        std::vector<uint32_t> hashes;
-        live.reserve(size_t(size()));
-        hashes.reserve(size_t(size()));
-        for (size_t i = 0; i < mEntries.size(); ++i)
-            if (!isDead(i)) {
-                live.push_back(std::move(mEntries[i]));
-                hashes.push_back(mHashes[i]);
-            }
-        mEntries = std::move(live);
-        mHashes = std::move(hashes);
-        mDead.reset();
-        ++mRenumberings;
-        if (!mSlots.empty())
-            rebuildSlots(slotsFor(mEntries.size()));
-    }
-
-    // Which entries were removed, and how many; none while nothing was.
-    struct Dead {
-        std::vector<bool> flags;
-        size_t count = 0;
-    };
-    std::vector<Entry> mEntries;
-    // Per slot: the key's hash above, the entry number + 1 below; 0 free.
-    std::vector<uint64_t> mSlots;
-    std::vector<uint32_t> mHashes;  // per entry, dead ones too
-    std::unique_ptr<Dead> mDead;
-    uint32_t mRenumberings = 0;
-};
-
 // A subtotal row: the master row (level 0, kind 2, never placed) or one group
 // of its parent's sessions that share a grouping key for the kind of its
 // level. It holds every session beneath it (Sessions, by UID, in the order
 // added), its child rows (SubTotalsBelowUs, by folded name) and, at the last
-// level, its session rows (RowDataList). It hands newly added sessions down
-// one level per refresh, placing new child rows in the list, and keeps its
-// totals and timing state. Keys are compared without regard to letter case.
-// Main thread.
+// level, its session rows (RowDataList, kept by its line index). It hands
+// newly added sessions down one level per refresh, placing new child rows in
+// the list, and keeps its totals and timing state. Keys are compared without
+// regard to letter case. Main thread.
+//
+// Each job has its file: keys and membership in RowSubtotal.cpp, building
+// and listing in RowSubtotalBuild.cpp, sorting in RowSubtotalSort.cpp,
+// totals and timing in RowSubtotalTotals.cpp, live updates and the row's
+// line in RowSubtotalLive.cpp, drill-down and painting in
+// RowSubtotalDrillDown.cpp and RowPaint.cpp.
 class RowSubtotal : public RowParent, public App::FrozenSubtotal {
 public:
     // The date sort numbers count down from 1 January 2100.
@@ -419,21 +193,13 @@ public:
     std::optional<int64_t> MenuOrderForSorting;
     std::vector<std::shared_ptr<::Session>> NewlyAddedSessions;
     std::vector<std::shared_ptr<::Session>> NewlyChangedSessions;
-    // The session rows, in list order. Read it through SessionRows(): the
-    // rows of sessions that left a big row wait in it until then, and those
-    // of sessions that joined one are not in it yet.
-    std::vector<std::shared_ptr<RowData>> RowDataList;
+    // The session rows, in list order. Read them through SessionRows():
+    // the rows of sessions that left a big row wait among these until then,
+    // and those of sessions that joined one are not among them yet.
+    RowLineIndex::Rows& RowDataList() { return mLines.settled(); }
     // RowDataList with the rows that left it taken out and those that joined
     // it taken in (one pass for all).
-    const std::vector<std::shared_ptr<RowData>>& SessionRows();
-    // The session row of each session in RowDataList (and of each joining
-    // one), made at the first removal from or the first placement among
-    // kIndexSessionRowsFrom session rows or more and kept from then on: a
-    // session that goes finds its row without asking every row for its
-    // session. Most rows hold a few sessions, and an index for each would
-    // cost more memory than the search saves.
-    static constexpr size_t kIndexSessionRowsFrom = 32;
-    QHash<const ::Session*, RowData*> RowDataOf;
+    const RowLineIndex::Rows& SessionRows() { return mLines.rows(); }
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
     std::vector<int> SubTotalList;
     OrderedHash<QString, std::shared_ptr<RowSubtotal>> SubTotalsBelowUs;
@@ -442,7 +208,8 @@ public:
     bool UpdateMyRowNumberFirst = false;
 
 protected:
-    RowSubtotal() = default;
+    // Binds the line index to this row's lines.
+    RowSubtotal();
 
 private:
     void CellBackgroundPaintResumeButton(QPainter& g, bool showTiming, bool showPaused, bool isMouseOverResume,
@@ -489,8 +256,6 @@ private:
     // its line kept until then (mReplacing).
     void takeMovedSessionRows();
     std::vector<std::shared_ptr<RowData>> mReplacing;
-    // The session row of a held session, none when it has none.
-    RowData* sessionRowOf(const ::Session* session);
     // New rows (in `made`, placed by their keys now) join RowDataList, which
     // stands in the order its lines do, where their keys put them among the
     // keys the others stand by; equal keys keep those there first.
@@ -508,12 +273,9 @@ private:
     // Whether that many new rows are few beside those there, and
     // placeFewNewRows places them.
     bool fewJoinMany(size_t made) const {
-        const size_t count = liveSessionRowCount();
-        return count >= kIndexSessionRowsFrom && made * 8 <= count;
+        const size_t count = mLines.liveCount();
+        return count >= RowLineIndex::kIndexFrom && made * 8 <= count;
     }
-    // The session's row in this row's books, taken out of them (its line
-    // stays where it is); none when the row holds none.
-    std::shared_ptr<RowData> takeSessionRow(const ::Session* session);
     // The row that a session which moved here from another group of the
     // list has there, taken from that group for this one to place with its
     // line; none when there is none the list can move (this row then makes
@@ -527,13 +289,11 @@ private:
                               size_t high);
     // The sort keys of RowDataList's rows under the detail sort
     // mRowKeysSort, made at the first placement among them and dropped
-    // whenever RowDataList changes or a session it holds does.
+    // whenever RowDataList changes (mLines reshapes it) or a session it
+    // holds does.
     std::vector<DetailKey> mRowKeys;
     int mRowKeysSort = -1;
-    // How many session rows have lines now.
-    size_t liveSessionRowCount() const {
-        return RowDataList.size() - size_t(mLeavingRows.size()) + size_t(mJoiningSet.size());
-    }
+    uint32_t mRowKeysReshapes = 0;
     // The menu order a row of this level leads its sort key with for the
     // session, when it does.
     std::optional<int64_t> menuOrderForSorting(const std::shared_ptr<::Session>& s);
@@ -559,19 +319,6 @@ private:
     // session found there once per change needs no second table of UIDs
     // searched (one of every session of the list, for the master row). They
     // go when Sessions renumbers its entries.
-    struct KeptTotals {
-        struct Counted {
-            int64_t time = 0;
-            Currency money;
-            bool live = false;  // timing or paused: counted afresh each time
-            bool held = false;  // counted at all
-        };
-        std::vector<Counted> counted;  // by entry number in Sessions
-        uint32_t renumberings = 0;     // Sessions' when they were made
-        int64_t time = 0;              // of the sessions not live
-        Currency money;
-        QSet<size_t> live;  // entry numbers
-    };
     // The line's two totals: from the kept sums, made first when there are
     // none.
     std::pair<int64_t, Currency> shownTotals();
@@ -584,25 +331,15 @@ private:
     void keptCount(size_t at, const std::shared_ptr<::Session>& session);
     void keptForget(size_t at);
     // The kept sums, none once Sessions renumbered its entries.
-    KeptTotals* kept();
+    KeptSums* kept();
     // RemoveSession for a session found at that entry of Sessions.
     void removeSessionAt(const std::shared_ptr<::Session>& session, size_t at);
-    std::unique_ptr<KeptTotals> mKept;
-    // Rows of an indexed row whose sessions left: their lines are gone, and
-    // RowDataList drops them all in one pass when it is next read, so that
-    // many sessions leaving a big row cost no shift of the rest for each.
-    QSet<const RowData*> mLeavingRows;
-    void dropLeavingRows();
-    // Rows placed among many (placeFewNewRows) since RowDataList was last
-    // read, in the order they came, and those of them still listed (a
-    // session may leave again before then); their lines stand where they
-    // belong, read in the direction mJoiningReversed says.
-    std::vector<std::shared_ptr<RowData>> mJoiningRows;
-    QSet<const RowData*> mJoiningSet;
-    bool mJoiningReversed = false;
-    // Brings RowDataList up to the lines: the rows that left go and those
-    // that joined take the places their lines have.
-    void settleSessionRows();
+    std::unique_ptr<KeptSums> mKept;
+    // The session rows and where their lines are: a big row lets many
+    // sessions leave and join without a shift of the rest for each.
+    RowLineIndex mLines;
+    // The session rows' lines, read for mLines below this row's own line.
+    void readSessionLines(size_t count, const std::function<bool(RowParent*)>& visit);
     // What UpdateOurRow last wrote on the line: a refresh that follows a
     // change which left the totals and their texts as they were (a session
     // ticked, its comment edited) writes nothing again. Dropped when the row

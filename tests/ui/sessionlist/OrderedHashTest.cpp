@@ -1,6 +1,9 @@
 // The insertion-ordered map of the row tree, below and above the size from
 // which it keeps a hash: the same answers either way, the order kept.
-#include "ui/sessionlist/RowSubtotal.h"
+#include "ui/sessionlist/OrderedHash.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 

@@ -78,7 +78,7 @@ TEST_F(SessionListSortTest, ANewSessionGoesBetweenItsNeighboursAndInvisibleOnesG
     ASSERT_TRUE(row->AddSession(hidden, true));
     row->ShowDetails();
     EXPECT_EQ(lineNotes(), QStringList({"", "A", "B", "C"}));
-    EXPECT_EQ(row->RowDataList.size(), 3u);
+    EXPECT_EQ(row->RowDataList().size(), 3u);
     ASSERT_EQ(row->InvisibleSessions.size(), 1u);
     EXPECT_EQ(row->InvisibleSessions.front(), hidden);
 
@@ -101,7 +101,7 @@ TEST_F(SessionListSortTest, AFailedListingIsUndoneAndARetryMakesEachRowOnce) {
     row->AddToSessionBox(0);
     row->SetShowDetails(true);
     row->ShowDetails();
-    const auto listed = row->RowDataList;
+    const auto listed = row->RowDataList();
     ASSERT_EQ(listed.size(), 1u);
     list->RemoveRow(1);  // B's line went: the new row after it has no place
 
@@ -114,7 +114,7 @@ TEST_F(SessionListSortTest, AFailedListingIsUndoneAndARetryMakesEachRowOnce) {
     const QString before = Debug::WarningHistory();
     row->ShowDetails();  // A goes in above B, C's line number is past the end
     EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("RowSubtotal.ShowDetails")));
-    EXPECT_EQ(row->RowDataList, listed);
+    EXPECT_EQ(row->RowDataList(), listed);
     EXPECT_EQ(row->NewlyAddedSessions.size(), 2u) << "the queue stays";
     EXPECT_EQ(lineNotes(), QStringList({""})) << "A's line was taken out again";
     EXPECT_EQ(a->MyBroadcaster->MemberCount(), listenersA) << "A's row was killed";
@@ -125,7 +125,7 @@ TEST_F(SessionListSortTest, AFailedListingIsUndoneAndARetryMakesEachRowOnce) {
     listed.front()->Update(true);
     row->ShowDetails();
     EXPECT_EQ(lineNotes(), QStringList({"", "A", "B", "C"}));
-    EXPECT_EQ(row->RowDataList.size(), 3u);
+    EXPECT_EQ(row->RowDataList().size(), 3u);
     EXPECT_TRUE(row->NewlyAddedSessions.empty());
     EXPECT_EQ(a->MyBroadcaster->MemberCount(), listenersA + 1);
     EXPECT_EQ(c->MyBroadcaster->MemberCount(), listenersC + 1);
@@ -168,9 +168,9 @@ TEST_F(SessionListSortTest, SessionRowsSortByEachCodeWithTies) {
         view().SortColumnDetails = c.code;
         auto row = projectRow(c.sessions);
         for (const auto& s : c.sessions)
-            row->RowDataList.push_back(RowData::Create(list.get(), 1, list->ColumnList, s));
+            row->RowDataList().push_back(RowData::Create(list.get(), 1, list->ColumnList, s));
         row->SortRowDataList();
-        EXPECT_EQ(notesOf(row->RowDataList), c.expected);
+        EXPECT_EQ(notesOf(row->RowDataList()), c.expected);
     }
 }
 
