@@ -17,18 +17,18 @@ void RowLineIndex::dropLeaving() {
     ++mReshapes;
 }
 
-void RowLineIndex::settle() {
+void RowLineIndex::settle(const LineReader& lines) {
     if (mJoining.empty()) {
         dropLeaving();
         return;
     }
     const size_t count = liveCount();
     Rows rows;
-    if (mReadLines) {
+    if (lines) {
         // Each line must be one of the owner's own session rows: the index
         // holds every one of them, and none that left.
         rows.reserve(count);
-        mReadLines(count, [&](RowParent* tag) {
+        lines(count, [&](RowParent* tag) {
             auto* row = dynamic_cast<RowData*>(tag);
             if (!row || !row->Session || mOf.value(row->Session.get()) != row)
                 return false;
@@ -52,9 +52,9 @@ void RowLineIndex::settle() {
     mJoiningSet.clear();
 }
 
-RowData* RowLineIndex::rowOf(const Session* session) {
+RowData* RowLineIndex::rowOf(const Session* session, const LineReader& lines) {
     if (mOf.isEmpty() && mSettled.size() >= kIndexFrom) {
-        settle();
+        settle(lines);
         makeIndex();
     }
     if (!mOf.isEmpty())
@@ -65,11 +65,11 @@ RowData* RowLineIndex::rowOf(const Session* session) {
     return nullptr;
 }
 
-std::shared_ptr<RowData> RowLineIndex::take(const Session* session) {
+std::shared_ptr<RowData> RowLineIndex::take(const Session* session, const LineReader& lines) {
     // The rows that left go before the index is made afresh or the rows are
     // searched: neither may meet them.
     if (mOf.isEmpty())
-        settle();
+        settle(lines);
     if (!mOf.isEmpty() || mSettled.size() >= kIndexFrom) {
         if (mOf.isEmpty())
             makeIndex();
@@ -91,17 +91,17 @@ std::shared_ptr<RowData> RowLineIndex::take(const Session* session) {
     return row;
 }
 
-void RowLineIndex::readyToPlace(bool reverse) {
+void RowLineIndex::readyToPlace(bool reverse, const LineReader& lines) {
     // The rows placed are searched for among the lines of the rows that
     // joined between two settled neighbours: a dozen rows read for each in
     // a row that grows from a few sessions to many. Reading them in costs a
     // pass over the lines as often as the row doubles.
     if (!mJoining.empty() && (mJoiningReversed != reverse || size_t(mJoiningSet.size()) > mSettled.size()))
-        settle();
+        settle(lines);
     if (mOf.isEmpty()) {
         // The rows that left go before the index is made: it may not hold
         // them.
-        settle();
+        settle(lines);
         makeIndex();
     }
 }

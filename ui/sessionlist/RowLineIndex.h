@@ -33,10 +33,10 @@ public:
     static constexpr size_t kIndexFrom = 32;
     // Calls visit with the row of each of the `count` lines below the
     // owner's own line, top down, until visit answers false; calls it for
-    // none while the owner has no line.
+    // none while the owner has no line. Given with each call that may
+    // settle: a subtotal row holds no reader of its own, since a list holds
+    // thousands of such rows.
     using LineReader = std::function<void(size_t count, const std::function<bool(RowParent*)>& visit)>;
-
-    void setLineReader(LineReader reader) { mReadLines = std::move(reader); }
 
     // The rows as last settled, in the order of their lines: those that
     // left since are still among them, those that joined are not yet. The
@@ -44,8 +44,8 @@ public:
     Rows& settled() { return mSettled; }
     const Rows& settled() const { return mSettled; }
     // The rows in the order of their lines, settled first.
-    const Rows& rows() {
-        settle();
+    const Rows& rows(const LineReader& lines) {
+        settle(lines);
         return mSettled;
     }
     // How many rows have lines now.
@@ -60,21 +60,21 @@ public:
     // those that joined take the places their lines have. When the lines
     // are gone (the owner left the list), the rows that joined follow the
     // others in the order they came.
-    void settle();
+    void settle(const LineReader& lines);
     // Drops the rows that left, and nothing else.
     void dropLeaving();
 
     // The session's row, none when it has none (the index is made first
     // from kIndexFrom settled rows on).
-    RowData* rowOf(const Session* session);
+    RowData* rowOf(const Session* session, const LineReader& lines);
     // The session's row, taken out of the books (its line stays where it
     // is); none when it has none.
-    std::shared_ptr<RowData> take(const Session* session);
+    std::shared_ptr<RowData> take(const Session* session, const LineReader& lines);
 
     // Ready for rows placed among the lines: settles when the rows placed
     // before read the other way round (`reverse`) or outnumber the settled
     // ones, and makes the index.
-    void readyToPlace(bool reverse);
+    void readyToPlace(bool reverse, const LineReader& lines);
     // A row whose line was placed among the others, which read in the
     // direction `reverse` gives.
     void joined(const std::shared_ptr<RowData>& row, bool reverse);
@@ -101,5 +101,4 @@ private:
     QSet<const RowData*> mJoiningSet;
     bool mJoiningReversed = false;
     uint32_t mReshapes = 0;
-    LineReader mReadLines;
 };

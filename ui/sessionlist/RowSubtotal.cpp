@@ -46,12 +46,6 @@ std::shared_ptr<RowSubtotal> RowSubtotal::Create(SessionBox_o* list,
     return row;
 }
 
-RowSubtotal::RowSubtotal() {
-    mLines.setLineReader([this](size_t count, const std::function<bool(RowParent*)>& visit) {
-        readSessionLines(count, visit);
-    });
-}
-
 RowSubtotal::~RowSubtotal() = default;
 
 QString RowSubtotal::FoldKey(const QString& key) {

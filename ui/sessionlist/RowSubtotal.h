@@ -199,7 +199,7 @@ public:
     RowLineIndex::Rows& RowDataList() { return mLines.settled(); }
     // RowDataList with the rows that left it taken out and those that joined
     // it taken in (one pass for all).
-    const RowLineIndex::Rows& SessionRows() { return mLines.rows(); }
+    const RowLineIndex::Rows& SessionRows() { return mLines.rows(sessionLines()); }
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
     std::vector<int> SubTotalList;
     OrderedHash<QString, std::shared_ptr<RowSubtotal>> SubTotalsBelowUs;
@@ -208,8 +208,7 @@ public:
     bool UpdateMyRowNumberFirst = false;
 
 protected:
-    // Binds the line index to this row's lines.
-    RowSubtotal();
+    RowSubtotal() = default;
 
 private:
     void CellBackgroundPaintResumeButton(QPainter& g, bool showTiming, bool showPaused, bool isMouseOverResume,
@@ -338,8 +337,9 @@ private:
     // The session rows and where their lines are: a big row lets many
     // sessions leave and join without a shift of the rest for each.
     RowLineIndex mLines;
-    // The session rows' lines, read for mLines below this row's own line.
-    void readSessionLines(size_t count, const std::function<bool(RowParent*)>& visit);
+    // The reader of the session rows' lines below this row's own, for
+    // mLines.
+    RowLineIndex::LineReader sessionLines();
     // What UpdateOurRow last wrote on the line: a refresh that follows a
     // change which left the totals and their texts as they were (a session
     // ticked, its comment edited) writes nothing again. Dropped when the row

@@ -368,7 +368,7 @@ void RowSubtotal::ShowDetails() {
                     row->RemoveRow();
                     row = RowData::Create(SessionBox, mLevel, ColumnList, session);
                 }
-            mLines.settle();
+            mLines.settle(sessionLines());
             RowLineIndex::Rows& rows = mLines.settled();
             // A row listed for the first time (the fill) places every row:
             // nothing needs telling the new ones from those there.

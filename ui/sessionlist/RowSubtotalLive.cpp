@@ -114,11 +114,14 @@ void RowSubtotal::ReceiveBCDelete(const QVariant& value) {
     }
 }
 
-void RowSubtotal::readSessionLines(size_t count, const std::function<bool(RowParent*)>& visit) {
-    SessionBox_o* list = SessionBox;
-    const int line = list && !mKilled ? (HideMe() ? int(TheRow) : list->RowOf(this)) : -1;
-    if (list && !mKilled && (line >= 0 || HideMe()))
-        list->Model()->forEachTag(line + 1, line + int(count), [&visit](int, RowParent* tag) { return visit(tag); });
+RowLineIndex::LineReader RowSubtotal::sessionLines() {
+    return [this](size_t count, const std::function<bool(RowParent*)>& visit) {
+        SessionBox_o* list = SessionBox;
+        const int line = list && !mKilled ? (HideMe() ? int(TheRow) : list->RowOf(this)) : -1;
+        if (list && !mKilled && (line >= 0 || HideMe()))
+            list->Model()->forEachTag(line + 1, line + int(count),
+                                      [&visit](int, RowParent* tag) { return visit(tag); });
+    };
 }
 
 void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
@@ -160,7 +163,7 @@ std::shared_ptr<RowData> RowSubtotal::adoptSessionRow(const std::shared_ptr<::Se
     if (RowParent* above = line > 0 ? list->Model()->rowTagPointer(line - 1) : nullptr;
         above && RowKinds::Of(above) == RowKinds::Blank)
         return nullptr;
-    const auto taken = old->mLines.take(session.get());
+    const auto taken = old->mLines.take(session.get(), old->sessionLines());
     if (taken == row)
         return row;
     // The other group's own idea of the session's row differs: that row goes
@@ -176,7 +179,7 @@ void RowSubtotal::removeSessionAt(const std::shared_ptr<::Session>& session, siz
         session->Unsubscribe(this);
         keptForget(at);
         Sessions.removeAt(at);
-        if (const auto row = mLines.take(session.get()))
+        if (const auto row = mLines.take(session.get(), sessionLines()))
             row->RemoveRow();
         if (session->IsPaused() || session->IsTiming())
             UpdateTimingStatus();

@@ -130,6 +130,7 @@ void RowSubtotal::takeMovedSessionRows() {
     // than once.
     const bool few = NewlyChangedSessions.size() <= 8;
     QSet<const ::Session*> seen;
+    const RowLineIndex::LineReader lines = sessionLines();
     for (size_t i = 0; i < NewlyChangedSessions.size(); ++i) {
         const auto& s = NewlyChangedSessions[i];
         if (!s || s->Invisible())
@@ -140,11 +141,11 @@ void RowSubtotal::takeMovedSessionRows() {
             continue;
         if (!few)
             seen.insert(s.get());
-        RowData* row = mLines.rowOf(s.get());
+        RowData* row = mLines.rowOf(s.get(), lines);
         // A row placed by another sort stands where a rebuild put it.
         if (!row || row->PlacedSort != sort || placedKeyOf(*row, sort) == detailKeyOf(*row, sort))
             continue;
-        if (auto taken = mLines.take(s.get())) {
+        if (auto taken = mLines.take(s.get(), lines)) {
             mRowKeys.clear();
             mReplacing.push_back(std::move(taken));
         }
@@ -185,7 +186,7 @@ void RowSubtotal::mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData
 }
 
 void RowSubtotal::SortRowDataList() {
-    mLines.settle();
+    mLines.settle(sessionLines());
     mRowKeys.clear();
     RowLineIndex::Rows& rows = mLines.settled();
     const std::vector<DetailKey> keys = placeAllBy(rows, detailSort());
@@ -207,7 +208,7 @@ bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& m
     // neighbours there, a dozen rows read for each in a row that grows from
     // a few sessions to many. Reading them in costs a pass over the lines
     // as often as the row doubles.
-    mLines.readyToPlace(reverse);
+    mLines.readyToPlace(reverse, sessionLines());
     size_t count = mLines.liveCount();
     SessionBox_o* list = SessionBox;
     if (!list)

@@ -84,40 +84,40 @@ TEST_F(RowLineIndexTest, ASmallRowIsSearchedAndShrinksInPlace) {
     RowLineIndex index;
     const Rows three = rowsNamed(span(0, 2));
     index.settled() = three;
-    EXPECT_EQ(index.rowOf(of(three[1])), three[1].get());
-    EXPECT_EQ(index.rowOf(of(n1)), nullptr);
+    EXPECT_EQ(index.rowOf(of(three[1]), {}), three[1].get());
+    EXPECT_EQ(index.rowOf(of(n1), {}), nullptr);
     EXPECT_FALSE(index.isIndexed()) << "a few rows keep no index";
 
     const uint32_t before = index.reshapes();
-    EXPECT_EQ(index.take(of(three[1])), three[1]);
+    EXPECT_EQ(index.take(of(three[1]), {}), three[1]);
     EXPECT_EQ(names(index.settled()), QStringList({"a00", "a02"}));
     EXPECT_NE(index.reshapes(), before) << "what was kept by place is stale";
     EXPECT_EQ(index.liveCount(), 2u);
-    EXPECT_EQ(index.take(of(three[1])), nullptr);
-    EXPECT_EQ(index.rowOf(of(three[1])), nullptr);
+    EXPECT_EQ(index.take(of(three[1]), {}), nullptr);
+    EXPECT_EQ(index.rowOf(of(three[1]), {}), nullptr);
 }
 
 TEST_F(RowLineIndexTest, ABigRowMarksTheRowsThatLeaveAndDropsThemInOnePass) {
     RowLineIndex index;
     index.settled() = many;
-    EXPECT_EQ(index.rowOf(of(many[20])), many[20].get());
+    EXPECT_EQ(index.rowOf(of(many[20]), {}), many[20].get());
     EXPECT_TRUE(index.isIndexed());
 
     const uint32_t before = index.reshapes();
-    EXPECT_EQ(index.take(of(many[5])), many[5]);
-    EXPECT_EQ(index.take(of(many[7])), many[7]);
+    EXPECT_EQ(index.take(of(many[5]), {}), many[5]);
+    EXPECT_EQ(index.take(of(many[7]), {}), many[7]);
     EXPECT_EQ(index.settled().size(), 40u) << "no shift of the others for each row that leaves";
     EXPECT_EQ(index.reshapes(), before) << "the settled rows keep their places until dropped";
     EXPECT_TRUE(index.isLeaving(many[5].get()));
     EXPECT_FALSE(index.isLeaving(many[6].get()));
     EXPECT_EQ(index.liveCount(), 38u);
-    EXPECT_EQ(index.rowOf(of(many[5])), nullptr);
-    EXPECT_EQ(index.take(of(many[5])), nullptr);
+    EXPECT_EQ(index.rowOf(of(many[5]), {}), nullptr);
+    EXPECT_EQ(index.take(of(many[5]), {}), nullptr);
 
-    EXPECT_EQ(names(index.rows()), span(0, 4) + span(6, 6) + span(8, 39));
+    EXPECT_EQ(names(index.rows({})), span(0, 4) + span(6, 6) + span(8, 39));
     EXPECT_NE(index.reshapes(), before);
     EXPECT_FALSE(index.isLeaving(many[5].get()));
-    EXPECT_EQ(index.rowOf(of(many[8])), many[8].get());
+    EXPECT_EQ(index.rowOf(of(many[8]), {}), many[8].get());
 }
 
 TEST_F(RowLineIndexTest, RowsThatJoinedTakeThePlacesOfTheirLines) {
@@ -128,23 +128,22 @@ TEST_F(RowLineIndexTest, RowsThatJoinedTakeThePlacesOfTheirLines) {
         SCOPED_TRACE(reverse ? "lines laid bottom up" : "lines laid top down");
         RowLineIndex index;
         index.settled() = many;
-        index.readyToPlace(reverse);
+        index.readyToPlace(reverse, {});
         EXPECT_TRUE(index.isIndexed());
         index.joined(n1, reverse);
         index.joined(n2, reverse);
-        EXPECT_EQ(index.rowOf(of(n1)), n1.get());
-        EXPECT_EQ(index.take(of(many[3])), many[3]);
-        EXPECT_EQ(index.take(of(n2)), n2);
+        EXPECT_EQ(index.rowOf(of(n1), {}), n1.get());
+        EXPECT_EQ(index.take(of(many[3]), {}), many[3]);
+        EXPECT_EQ(index.take(of(n2), {}), n2);
         EXPECT_FALSE(index.isLeaving(n2.get())) << "a row that joined is no settled one";
         EXPECT_EQ(index.liveCount(), 40u);
 
         Rows lines = pick(keyOrder);
         if (reverse)
             std::reverse(lines.begin(), lines.end());
-        index.setLineReader(reader(linesOf(lines)));
-        EXPECT_EQ(names(index.rows()), keyOrder);
+        EXPECT_EQ(names(index.rows(reader(linesOf(lines)))), keyOrder);
         EXPECT_EQ(index.liveCount(), 40u);
-        EXPECT_EQ(index.rowOf(of(n1)), n1.get());
+        EXPECT_EQ(index.rowOf(of(n1), {}), n1.get());
     }
 }
 
@@ -171,36 +170,35 @@ TEST_F(RowLineIndexTest, WithoutTheirLinesJoinedRowsFollowTheOthersInTheOrderThe
         SCOPED_TRACE(c.what);
         RowLineIndex index;
         index.settled() = many;
-        index.readyToPlace(false);
+        index.readyToPlace(false, {});
         index.joined(n2, false);
         index.joined(n1, false);
-        index.take(of(many[3]));
-        index.setLineReader(reader(c.lines));
-        EXPECT_EQ(names(index.rows()), span(0, 2) + span(4, 39) + QStringList({"n2", "n1"}));
+        index.take(of(many[3]), {});
+        EXPECT_EQ(names(index.rows(reader(c.lines))), span(0, 2) + span(4, 39) + QStringList({"n2", "n1"}));
     }
 }
 
 TEST_F(RowLineIndexTest, RowsOfAnUndonePassAreForgottenEverywhere) {
     RowLineIndex index;
     index.settled() = many;
-    index.readyToPlace(false);
+    index.readyToPlace(false, {});
     index.joined(n1, false);
     // A row the owner lists itself is learned by the index.
     index.settled().push_back(n2);
     index.learn({n2});
-    EXPECT_EQ(index.rowOf(of(n2)), n2.get());
+    EXPECT_EQ(index.rowOf(of(n2), {}), n2.get());
     EXPECT_EQ(index.liveCount(), 42u);
 
     const uint32_t before = index.reshapes();
     index.unplace({n1.get(), n2.get()});
     EXPECT_NE(index.reshapes(), before);
     EXPECT_EQ(index.liveCount(), 40u);
-    EXPECT_EQ(index.rowOf(of(n1)), nullptr);
-    EXPECT_EQ(index.rowOf(of(n2)), nullptr);
-    EXPECT_EQ(names(index.rows()), span(0, 39));
+    EXPECT_EQ(index.rowOf(of(n1), {}), nullptr);
+    EXPECT_EQ(index.rowOf(of(n2), {}), nullptr);
+    EXPECT_EQ(names(index.rows({})), span(0, 39));
 
     index.clear();
     EXPECT_EQ(index.liveCount(), 0u);
     EXPECT_FALSE(index.isIndexed());
-    EXPECT_EQ(index.rowOf(of(many[0])), nullptr);
+    EXPECT_EQ(index.rowOf(of(many[0]), {}), nullptr);
 }
