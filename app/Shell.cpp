@@ -55,7 +55,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
 #include "ui/controls/DarkModeWatcher.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/away/Away_win.h"

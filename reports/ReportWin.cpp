@@ -30,7 +30,7 @@
 #include "ui/controls/DateFieldHigh.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UpDownArrows.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/DisplayTotalV2.h"

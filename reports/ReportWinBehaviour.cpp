@@ -29,7 +29,7 @@
 #include "ui/controls/DateFieldHigh.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/ShellCommands.h"
 

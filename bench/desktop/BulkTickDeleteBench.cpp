@@ -32,7 +32,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/File.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include "BenchApp.h"
 #include "ProjectSessionList.h"

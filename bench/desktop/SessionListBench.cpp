@@ -32,10 +32,10 @@
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/RowSubtotal.h"
 
 #include "BenchApp.h"
 #include "ProcMemory.h"

@@ -21,7 +21,7 @@
 #include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/File.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 

@@ -27,7 +27,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ViewData.h"

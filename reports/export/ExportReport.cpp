@@ -11,7 +11,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileTypes.h"
 #include "ui/controls/CanvasRetina.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -10,7 +10,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileTypes.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
 #include <QClipboard>

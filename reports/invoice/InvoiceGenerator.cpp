@@ -28,12 +28,12 @@
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/FileDialogs.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
-#include "ui/main/ColumnList.h"
-#include "ui/main/RowDataEmpty.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowDataEmpty.h"
+#include "ui/sessionlist/RowSubtotal.h"
 #include "windows/projects/AddressBookPopup.h"
 
 #include <QCheckBox>

@@ -24,7 +24,7 @@
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/FileDialogs.h"
 #include "ui/controls/CanvasRetina.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
 

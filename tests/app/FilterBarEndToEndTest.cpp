@@ -14,7 +14,7 @@
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/PopupMenuItem.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/controls/ccCustomPopup.h"

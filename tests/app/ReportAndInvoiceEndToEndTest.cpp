@@ -17,7 +17,7 @@
 #include "reports/chart/Graph.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "reports/invoice/InvoiceGeneratorV1.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>

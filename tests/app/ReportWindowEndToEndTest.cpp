@@ -15,7 +15,7 @@
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/main/EmployeeChanger.h"
 #include "ui/main/EmployeePopup.h"

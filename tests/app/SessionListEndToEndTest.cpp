@@ -7,19 +7,19 @@
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/ListboxHeader.h"
-#include "ui/controls/SessionBoxMessages.h"
+#include "ui/sessionlist/ListboxHeader.h"
+#include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
-#include "ui/main/ColumnList.h"
+#include "ui/sessionlist/ColumnList.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/RowData.h"
-#include "ui/main/RowDataEmpty.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/RowData.h"
+#include "ui/sessionlist/RowDataEmpty.h"
+#include "ui/sessionlist/RowSubtotal.h"
 
 #include <QApplication>
 #include <QClipboard>

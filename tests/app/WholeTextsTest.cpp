@@ -23,7 +23,7 @@
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/main/wBudgetChooser.h"

@@ -21,7 +21,7 @@
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Datefield.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/Updater.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "reports/ReportWin.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CommentOldVersion1.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/main/EmployeeChanger.h"
 #include "ui/main/Updater.h"

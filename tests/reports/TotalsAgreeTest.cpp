@@ -11,7 +11,7 @@
 // export read back and both invoice windows' lines, [totaltime], [total]
 // and [tax] must all be those hand sums, to the minute and the cent. The
 // test names the first disagreement with its settings row.
-#include "tests/ui/main/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/TestFiles.h"
 

@@ -11,7 +11,7 @@
 #include "model/money/Number.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/CommentOldVersion1.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ccMultiLineTextArea.h"

@@ -11,7 +11,7 @@
 #include "platform/RuntimeException.h"
 #include "ui/controls/DurationField.h"
 #include "ui/controls/KeyState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QPointer>
 

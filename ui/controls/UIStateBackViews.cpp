@@ -10,7 +10,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/RowSubtotal.h"
 
 namespace {
 

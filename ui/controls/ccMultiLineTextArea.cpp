@@ -11,7 +11,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/KeyState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/ShellCommands.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -8,7 +8,7 @@
 #include "reports/chart/GraphLegend.h"
 #include "ui/controls/LineStraight.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ViewData.h"

@@ -4,7 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/controls/ccMultiLineTextArea.h"

@@ -14,7 +14,7 @@
 #include "storage/datafile/File.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/KeyState.h"
-#include "ui/controls/ListboxHeader.h"
+#include "ui/sessionlist/ListboxHeader.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ccMultiLineTextArea.h"

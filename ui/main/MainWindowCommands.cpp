@@ -16,7 +16,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/ShellCommands.h"

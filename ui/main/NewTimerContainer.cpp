@@ -8,7 +8,7 @@
 #include "platform/RuntimeException.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CanvasRetina.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/main/ProjectsMenu_o.h"

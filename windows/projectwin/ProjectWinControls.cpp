@@ -11,7 +11,7 @@
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/DurationField.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/StartBut_o.h"
 #include "windows/projectwin/ProjectDisplay.h"

@@ -23,7 +23,7 @@
 #include "settings/PreferencesRecords.h"
 #include "sync/device/XMLParser.h"
 #include "ui/controls/ViewData.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/import/Import.h"
 #include "windows/projectwin/ProjectWin.h"

@@ -13,14 +13,14 @@
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ViewData.h"
 #include "ui/main/DateMenu.h"
 #include "ui/main/ListBoxScrollbar.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/RowSubtotal.h"
 #include "ui/main/SegmentedLabel.h"
 
 #include <QApplication>

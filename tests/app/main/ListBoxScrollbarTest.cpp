@@ -8,7 +8,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/app/WithShell.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/controls/ccMultiLineTextArea.h"

@@ -16,7 +16,7 @@
 #include "ui/controls/LineStraight.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/RowSubtotal.h"
 #include "ui/main/SegmentedLabel.h"
 #include "windows/projects/ProjectNotes.h"
 

@@ -8,7 +8,7 @@
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/Highlight_o.h"
-#include "ui/controls/RowHighlightList.h"
+#include "ui/sessionlist/RowHighlightList.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/EmployeePopup.h"
 #include "ui/main/wBudgetChooser.h"

@@ -5,13 +5,13 @@
 // session list's message presenter answering from a queue and the scripted
 // dialogs counting beeps.
 
-#include "tests/ui/main/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/desktop/UserDialogs.h"
-#include "ui/controls/SessionBoxMessages.h"
+#include "ui/sessionlist/SessionBoxMessages.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/Highlight_o.h"
-#include "ui/controls/RowHighlightList.h"
+#include "ui/sessionlist/RowHighlightList.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
 #include <QTest>

@@ -14,9 +14,9 @@
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/Highlight_o.h"
-#include "ui/controls/SessionBoxMessages.h"
-#include "ui/controls/SessionBox_o.h"
-#include "ui/main/ColumnList.h"
+#include "ui/sessionlist/SessionBoxMessages.h"
+#include "ui/sessionlist/SessionBox_o.h"
+#include "ui/sessionlist/ColumnList.h"
 #include "ui/main/StartBut_o.h"
 
 class ProjectWinList : public WithShell<ProjectWinFixture> {

@@ -6,7 +6,7 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/MainWindow.h"
 #include "windows/projectwin/ProjectWin.h"
 #include "windows/support/Open_Quit_win.h"

@@ -14,7 +14,7 @@
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/DurationField.h"
 #include "windows/projectwin/ExpandWindowTimer_o.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/StartBut_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"

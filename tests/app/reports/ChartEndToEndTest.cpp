@@ -12,10 +12,10 @@
 #include "reports/chart/GraphLegend.h"
 #include "reports/chart/WaitToUpdate_o.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/RowSubtotal.h"
 
 #include <QApplication>
 #include <QClipboard>

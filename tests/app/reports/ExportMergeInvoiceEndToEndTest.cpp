@@ -15,7 +15,7 @@
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "reports/merge/ListBoxFileDrop.h"
 #include "reports/merge/MergeWin.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectsMenu_o.h"
 

@@ -17,7 +17,7 @@
 #include "reports/ReportWin.h"
 #include "storage/datafile/FileKeeper.h"
 #include "ui/controls/Expense_Win.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 // project whose name holds a comma. en_US, "$", the fixture's fixed clock,
 // scripted dialogs and a recording desktop shell.
 
-#include "tests/ui/main/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include "model/session/Expense.h"

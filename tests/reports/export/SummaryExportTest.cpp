@@ -1,7 +1,7 @@
 // An export of a summary (subtotal rows without the sessions under them)
 // ends with the total of the rows above it, and its first line names the
 // project of the exported sessions, not the projects the list could show.
-#include "tests/ui/main/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include "reports/export/ExportReport.h"

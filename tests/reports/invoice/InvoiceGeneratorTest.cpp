@@ -19,7 +19,7 @@
 #include "reports/invoice/InvoiceGenerator.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "windows/projects/AddressBookPopup.h"

@@ -2,7 +2,7 @@
 // lists as the main window shows them: plain sessions, summaries by project
 // and by category, two subtotal levels and a selection, with and without
 // expenses whose amount includes tax, with none, one or two taxes.
-#include "tests/ui/main/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"

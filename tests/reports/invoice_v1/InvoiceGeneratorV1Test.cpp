@@ -1,7 +1,7 @@
 // The report window's older invoice window: how it opens from the report,
 // its address and tax fields, templates, totals and the Make Invoice run
 // over a real session list with subtotal and blank rows.
-#include "tests/ui/main/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"

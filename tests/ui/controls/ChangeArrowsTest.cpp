@@ -11,7 +11,7 @@
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/KeyState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QHeaderView>
 #include <QLocale>

@@ -1,7 +1,7 @@
 // The row highlight places and the cell highlight of the session list.
 #include "platform/RuntimeException.h"
 #include "ui/controls/Highlight_o.h"
-#include "ui/controls/RowHighlightList.h"
+#include "ui/sessionlist/RowHighlightList.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/utils/UtilsDates.h"
 #include "ui/controls/UIState.h"
-#include "ui/main/RowSubtotal.h"
+#include "ui/sessionlist/RowSubtotal.h"
 
 namespace {
 

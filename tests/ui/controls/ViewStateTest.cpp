@@ -6,7 +6,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 

@@ -2,7 +2,7 @@
 // rows of a real row tree, their reuse and nesting, one post per entry, the
 // view left never written, and a failing entry that leaves the window
 // unfrozen where it was. Then the drill-down narrowing of one row.
-#include "tests/ui/main/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"

@@ -12,7 +12,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/PopupMenuItem.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ccCustomPopup.h"
 #include "ui/main/BottomMenus.h"

@@ -10,7 +10,7 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ButtonAddMenu.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "platform/Date.h"

@@ -2,7 +2,7 @@
 
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/main/Hello.h"

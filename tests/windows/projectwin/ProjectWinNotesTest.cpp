@@ -4,7 +4,7 @@
 
 #include "ui/controls/Button.h"
 #include "ui/controls/CommentOldVersion1.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"
 

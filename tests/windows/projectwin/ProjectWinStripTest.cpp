@@ -5,7 +5,7 @@
 #include "storage/datafile/FileKeeper.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CommentOldVersion1.h"
-#include "ui/controls/SessionBox_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "windows/projectwin/ProjectDisplay.h"
 

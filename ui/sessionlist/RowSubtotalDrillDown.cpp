@@ -1,0 +1,177 @@
+// The drill-down of a subtotal row: narrowing a view to the row.
+#include "ui/sessionlist/RowSubtotal.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kContext = QStringLiteral("RowSubtotal.SetUIStateToShowOnlyThisRow");
+
+App& theApp() {
+    App* app = App::instance();
+    if (!app)
+        throw NilObjectException(kContext + QStringLiteral(": no application"));
+    return *app;
+}
+
+// The records a row of projects, categories or clients stands for: those of
+// its sessions (a row groups the records of one name, so two projects named
+// alike share it), in the order met, none when its sessions have none (the
+// row of projects without a client); a row without sessions, the records its
+// name picks (all of a tie). `of` gives a session's record (null: none).
+template <class T, class Of, class Named>
+std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<Session>>& sessions, Of of,
+                                             Named named) {
+    std::vector<std::shared_ptr<T>> records;
+    for (const auto& s : sessions)
+        if (auto r = s ? of(*s) : nullptr; r && std::find(records.begin(), records.end(), r) == records.end())
+            records.push_back(r);
+    if (!sessions.empty())
+        return records;
+    const NameMatch<T> match = named();
+    if (match.record)
+        return {match.record};
+    return match.tied;
+}
+
+}  // namespace
+
+void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
+    if (Killed()) {
+        Debug::Msg(kContext + QStringLiteral(" but already dead."));
+        return;
+    }
+    // The levels above first: a lower level's choice then stands.
+    if (const auto parent = ParentRow.lock())
+        parent->SetUIStateToShowOnlyThisRow(state);
+    try {
+        if (!state)
+            throw NilObjectException(kContext + QStringLiteral(": no view state"));
+        ModeState* mode = state->GetCurrentState();
+        ViewData* view = mode ? mode->ViewData() : nullptr;
+        if (!view)
+            throw NilObjectException(kContext + QStringLiteral(": no current view"));
+        // The topmost session stands for every session of a time, member or
+        // timer row; a row without one has nothing to read.
+        auto topmost = [this] {
+            const auto s = GetTopmostSession();
+            if (!s)
+                throw NilObjectException(kContext + QStringLiteral(": the row has no sessions"));
+            return s;
+        };
+        switch (GetSubtotalKind()) {
+        case 12: {
+            App& app = theApp();
+            if (!app.ClientKeeper)
+                throw NilObjectException(kContext + QStringLiteral(": no client store"));
+            const auto clients = recordsOfRow<Client>(
+                GetSessions(),
+                [](Session& s) {
+                    const auto p = s.myProject();
+                    return p ? p->Client() : nullptr;
+                },
+                [&] { return app.ClientKeeper->ClientNamed(Name); });
+            if (!clients.empty()) {
+                view->SetClients(clients);
+                break;
+            }
+            // The row of projects without a client carries the name "No client";
+            // a client renamed since the list was built ends up there as well.
+            if (Name.compare(QStringLiteral("No Client"), Qt::CaseInsensitive) != 0)
+                Debug::Warning(kContext + QStringLiteral(" client not found ") + Name, 3);
+            view->SetClients({});
+            view->SetProjects(app.ClientKeeper->GetProjectsWithoutAClient(), false, false);
+            break;
+        }
+        case 1: {
+            App& app = theApp();
+            const auto projects = recordsOfRow<Project>(
+                GetSessions(), [](Session& s) { return s.myProject(); },
+                [&] { return app.ProjectKeeper ? app.ProjectKeeper->ProjectNamed(Name) : NameMatch<Project>{}; });
+            if (projects.empty()) {
+                Debug::Warning(kContext + QStringLiteral(" project not found ") + Name, 3);
+                break;
+            }
+            view->SetProjects(projects, false, true);
+            break;
+        }
+        case 3: {
+            App& app = theApp();
+            const auto categories = recordsOfRow<Category>(
+                GetSessions(), [](Session& s) { return s.TheCategory(); },
+                [&] { return app.CatKeeper ? app.CatKeeper->CategoryNamed(Name) : NameMatch<Category>{}; });
+            if (categories.empty()) {
+                Debug::Warning(kContext + QStringLiteral(" category not found ") + Name, 3);
+                break;
+            }
+            view->SetCategories(categories);
+            break;
+        }
+        case 7:
+            view->SetEmployees({topmost()->Employee()});
+            break;
+        case 4: {
+            // The session's own date is never handed out: only new values.
+            const Date start = Utils::GetDayStart(topmost()->TheDate());
+            view->SetLowDate(start);
+            view->SetHighDate(Utils::GetDayEnd(start));
+            break;
+        }
+        case 5: {
+            const Date d = Utils::CopyDate(topmost()->TheDate());
+            Date start = Utils::GetWeekStartDay(d);
+            Date end = Utils::GetWeekEndDay(d);
+            const auto parent = ParentRow.lock();
+            if (parent && parent->GetSubtotalKind() == 6) {
+                const Date monthStart = Utils::GetMonthStartDay(d);
+                const Date monthEnd = Utils::GetMonthEndDate(d);
+                if (monthStart > start)
+                    start = monthStart;
+                if (monthEnd < end)
+                    end = monthEnd;
+            }
+            view->SetLowDateIfNeeded(start);
+            view->SetHighDateIfNeeded(end);
+            break;
+        }
+        case 6: {
+            const Date d = Utils::CopyDate(topmost()->TheDate());
+            view->SetLowDateIfNeeded(Utils::GetMonthStartDay(d));
+            view->SetHighDateIfNeeded(Utils::GetMonthEndDate(d));
+            break;
+        }
+        case 8: {
+            const Date d = Utils::CopyDate(topmost()->TheDate());
+            view->SetLowDateIfNeeded(Utils::GetYearStartDay(d));
+            view->SetHighDateIfNeeded(Utils::GetYearEndDay(d));
+            break;
+        }
+        case 10:
+        case 11: {
+            const auto s = topmost();
+            view->SetProjects({s->myProject()}, false, false);
+            view->SetCategories({s->TheCategory()});
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(kContext, 3, std::current_exception());
+    }
+}

@@ -1,0 +1,277 @@
+#include "ui/sessionlist/RowSubtotal.h"
+
+#include "core/diagnostics/Debug.h"
+#include "model/session/LineFigures.h"
+#include "ui/sessionlist/RowSubtotalParts.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+using namespace RowSubtotalParts;
+
+namespace {
+
+// Calls visit with each session of a row's entries, in their order. A day's
+// or a project's sessions lie scattered in memory: the processor is asked
+// for those a few places ahead while one is read.
+template <typename Entries, typename Visit>
+void forEachSessionReadAhead(const Entries& entries, Visit&& visit) {
+    constexpr int kAhead = 6;
+    auto ahead = entries.begin();
+    for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
+        Session::Prefetch(ahead->second.get());
+    for (const auto& entry : entries) {
+        if (ahead != entries.end()) {
+            Session::Prefetch(ahead->second.get());
+            ++ahead;
+        }
+        if (entry.second)
+            visit(*entry.second);
+    }
+}
+
+}  // namespace
+
+// ---- totals and timing ----
+
+int64_t RowSubtotal::GetTotalTime(bool countTicked) {
+    try {
+        int64_t total = 0;
+        for (const auto& [uid, s] : Sessions.entries()) {
+            if (!s || (!countTicked && s->GetTicked()))
+                continue;
+            total += LineFigures::Seconds(*s);
+        }
+        return total;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.GetTotalTime"), 4, std::current_exception());
+        return 0;
+    }
+}
+
+Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded,
+                                    bool countTicked) {
+    return GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, countTicked,
+                         [](Session& s) { return LineFigures::Money(s); });
+}
+
+Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded, bool countTicked,
+                                    const std::function<Currency(Session&)>& moneyOf) {
+    try {
+        Currency total;
+        forEachSessionReadAhead(Sessions.entries(), [&](Session& s) {
+            if (!countTicked && s.GetTicked())
+                return;
+            if (!expenses && s.IsExpense())
+                return;
+            if (!timeSessions && !s.IsExpense())
+                return;
+            if (leaveOutTaxIncluded && s.ExpenseIncludesTax())
+                return;
+            total += moneyOf(s);
+        });
+        return total;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.GetTotalMoney"), 4, std::current_exception());
+        return Currency();
+    }
+}
+
+RowSubtotal::BudgetUse RowSubtotal::GetBudgetUse(const Project& project) {
+    BudgetUse use;
+    if (project.BudgetedHours() > 0) {
+        use.used = GetTotalTime(true);
+        use.budget = int64_t(project.BudgetedHours() * 60 * 60);
+    } else {
+        use.money = true;
+        use.used = GetTotalMoney(true, true, false, true).raw() / Currency::kScale;
+        use.budget = project.BudgetedMoney().raw() / Currency::kScale;
+    }
+    return use;
+}
+
+std::pair<int64_t, Currency> RowSubtotal::walkedTotals() {
+    try {
+        int64_t time = 0;
+        Currency money;
+        forEachSessionReadAhead(Sessions.entries(), [&](Session& s) {
+            time += LineFigures::Seconds(s);
+            money += LineFigures::Money(s);
+        });
+        return {time, money};
+    } catch (...) {
+        // The two walks on their own log what failed and give what each can.
+        rethrowIfEnding(std::current_exception());
+        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+    }
+}
+
+KeptSums* RowSubtotal::kept() {
+    if (mKept && mKept->stamp() != Sessions.renumberings())
+        mKept.reset();
+    return mKept.get();
+}
+
+std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
+    if (heardChanges == 0)
+        mKept.reset();
+    else if (!kept()) {
+        try {
+            auto made = std::make_unique<KeptSums>(Sessions.renumberings());
+            made->reserve(Sessions.indexEnd());
+            mKept = std::move(made);
+            constexpr size_t kAhead = 6;
+            const size_t end = Sessions.indexEnd();
+            for (size_t at = 0; at < end && mKept; ++at) {
+                if (at + kAhead < end && Sessions.holdsAt(at + kAhead))
+                    Session::Prefetch(Sessions.entryAt(at + kAhead).second.get());
+                if (Sessions.holdsAt(at))
+                    keptCount(at, Sessions.entryAt(at).second);
+            }
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            mKept.reset();
+        }
+        // Without an event loop nothing would let the sums go: the walks
+        // stand in, as they do for what failed (and log it).
+        QCoreApplication* loop = QCoreApplication::instance();
+        if (mKept && loop) {
+            // Gone at the next turn of the event loop (see shownTotals).
+            QTimer::singleShot(0, loop, [weak = std::weak_ptr<RowParent>(shared_from_this())] {
+                if (const auto row = std::static_pointer_cast<RowSubtotal>(weak.lock()))
+                    row->mKept.reset();
+            });
+        } else {
+            mKept.reset();
+        }
+    }
+    if (!mKept)
+        return walkedTotals();
+    try {
+        const KeptSums::Figures sum = mKept->total([this](size_t at) {
+            KeptSums::Figures now;
+            if (const auto& s = Sessions.entryAt(at).second) {
+                now.time = LineFigures::Seconds(*s);
+                now.money = LineFigures::Money(*s);
+            }
+            return now;
+        });
+        return {sum.time, sum.money};
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        mKept.reset();
+        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+    }
+}
+
+void RowSubtotal::keptCount(size_t at, const std::shared_ptr<::Session>& session) {
+    KeptSums* const k = kept();
+    if (!k || at == Sessions.kNone)
+        return;
+    if (!session) {
+        keptForget(at);
+        return;
+    }
+    try {
+        // A session counted before is counted again in its own entry.
+        if (session->IsTiming() || session->IsPaused())
+            k->countLive(at);
+        else
+            k->count(at, {LineFigures::Seconds(*session), LineFigures::Money(*session)});
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        // Counted by the walks instead, which log what fails.
+        mKept.reset();
+    }
+}
+
+void RowSubtotal::keptForget(size_t at) {
+    KeptSums* const k = kept();
+    if (!k)
+        return;
+    try {
+        k->forget(at);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        mKept.reset();
+    }
+}
+
+std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
+    for (const auto& [uid, s] : Sessions.entries()) {
+        if (!s)
+            throw NilObjectException(QStringLiteral("missing session"));
+        if (s->IsTiming() || s->IsPaused())
+            return s;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Session> RowSubtotal::GetTopmostSession() const {
+    if (IsEmpty())
+        return nullptr;
+    return Sessions.entries().front().second;
+}
+
+void RowSubtotal::repaintAndTellParents() {
+    if (SessionBox_o* list = SessionBox)
+        list->Invalidate();
+    if (auto parent = ParentRow.lock())
+        parent->SetChildStatus(misTiming || misPaused);
+}
+
+void RowSubtotal::UpdateTimingStatus() {
+    try {
+        if (mLevel == 0 && HideMaster)
+            return;
+        const bool wasPaused = misPaused;
+        const bool wasTiming = misTiming;
+        misTiming = false;
+        misPaused = false;
+        for (const auto& [uid, s] : Sessions.entries()) {
+            if (!s)
+                throw NilObjectException(QStringLiteral("missing session"));
+            if (s->IsTiming()) {
+                misTiming = true;
+                misPaused = false;
+                break;
+            }
+            if (s->IsPaused())
+                misPaused = true;
+        }
+        if (misPaused == wasPaused && misTiming == wasTiming)
+            return;
+        repaintAndTellParents();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.UpdateTimingStatus"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::UpdateTimingStatus(const std::shared_ptr<::Session>& session) {
+    try {
+        if (mLevel == 0 && HideMaster)
+            return;
+        const bool wasPaused = misPaused;
+        const bool wasTiming = misTiming;
+        if (session->IsTiming()) {
+            misTiming = true;
+            misPaused = false;
+        } else if (session->IsPaused() && !misTiming) {
+            misPaused = true;
+        } else {
+            if (misTiming || misPaused)
+                UpdateTimingStatus();
+            return;
+        }
+        if (misPaused == wasPaused && misTiming == wasTiming)
+            return;
+        repaintAndTellParents();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.UpdateTimingStatus"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,415 @@
+// Keyboard editing of the session list: the edit highlight on one part of a
+// row, the walk from part to part, and the keys that drive it.
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
+#include "model/session/Expense.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ChangeArrows.h"
+#include "ui/controls/Highlight_o.h"
+#include "ui/controls/KeyState.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowHighlightList.h"
+#include "ui/main/MainWindow.h"
+#include "ui/sessionlist/RowSubtotal.h"
+#include "ui/ShellCommands.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+RowHighlightList& SessionBox_o::rowParts() {
+    if (!UserRowHighlight)
+        UserRowHighlight = std::make_unique<RowHighlightList>();
+    return *UserRowHighlight;
+}
+
+QFont SessionBox_o::rowFont() const {
+    // The rows draw their text in pixels (RowPaint): a part measured in
+    // points on a screen of another resolution lands beside the text drawn.
+    QFont f = font();
+    const App* app = App::instance();
+    const int size = app && app->Prefs ? UIStyles::GetListBoxFontSize() : RowTextSize;
+    if (size > 0)
+        f.setPixelSize(size);
+    return f;
+}
+
+void SessionBox_o::bindArrows(const std::shared_ptr<Session>& session, int what, int step, int row, int column,
+                              int dx) {
+    ChangeArrows* arrows = myLittleArrows;
+    if (!arrows || !session)
+        return;
+    arrows->Init(session, what, step, BCClicks);
+    arrows->SetY(this, row);
+    if (!HasHeading())
+        arrows->move(arrows->x(), arrows->y() - HeaderHeight());
+    const QRect cell = visualRect(model()->index(row, column));
+    const QPoint left = viewport()->mapTo(arrows->parentWidget() ? arrows->parentWidget() : window(),
+                                          QPoint(cell.left(), 0));
+    arrows->move(left.x() + dx, arrows->y());
+    arrows->GetFocus();
+}
+
+void SessionBox_o::HideHighlight() {
+    Calls << QStringLiteral("HideHighlight");
+    try {
+        App* app = App::instance();
+        if ((app && app->IsQuiting()) || !Highlight)
+            return;
+        // Arrows bound to a session let it go and hide; arrows a window laid
+        // out and never bound stay as laid out.
+        if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession)
+            arrows->LoseFocus();
+        if (Highlight->Visible) {
+            Highlight->Hide();
+            InvalidateCellSafe(Highlight->FocusRow, Highlight->FocusColumn);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.HideHighlight"), 3, std::current_exception());
+    }
+}
+
+namespace {
+
+void place(Highlight_o& h, int row, int column, int x, int width, int height) {
+    h.FocusRow = row;
+    h.FocusColumn = column;
+    h.x = x;
+    h.y = 0;
+    h.Width = width;
+    h.Height = height;
+    h.Show();
+}
+
+}  // namespace
+
+void SessionBox_o::SetHighlightProject(int row) {
+    const int column = int(ColumnList->Project);
+    place(*Highlight, row, column, 0, QFontMetrics(rowFont()).horizontalAdvance(Cell(row, column)) + 52, RowHeight());
+}
+
+void SessionBox_o::SetHighlightCategory(int row) {
+    const int column = int(ColumnList->Category);
+    place(*Highlight, row, column, 0, QFontMetrics(rowFont()).horizontalAdvance(Cell(row, column)) + 42, RowHeight());
+}
+
+void SessionBox_o::SetHighlightDate(int row) {
+    try {
+        const int column = int(ColumnList->Date);
+        rowParts().CurrentHighlight = rowParts().Date;
+        place(*Highlight, row, column, 0, QFontMetrics(rowFont()).horizontalAdvance(Cell(row, column)) + 10,
+              RowHeight());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SetHighlightDate"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::SetHighlightMoney(int row) {
+    try {
+        const int column = int(ColumnList->Money);
+        place(*Highlight, row, column, 0, columnWidth(column), RowHeight());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SetHighlightMoney"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::SetHighlightTimeHours(int row) {
+    try {
+        Debug::Msg(QStringLiteral("Highlight Hours: Row = ") + QString::number(ClickedRow) + QStringLiteral(" Col = ") +
+                   QString::number(ColumnList->Duration));
+        const int column = int(ColumnList->Duration);
+        App* app = App::instance();
+        const auto session = GetSession(row);
+        const QString text = durationDrawn(row);
+        const QString separator = app && app->Prefs ? app->Prefs->GetDurationSeparator() : QStringLiteral(":");
+        const QString hours = text.section(separator, 0, 0).trimmed();
+        const QFontMetrics metrics(rowFont());
+        rowParts().CurrentHighlight = rowParts().DurationHours;
+        // Around the hours as the cell draws them, right-aligned.
+        place(*Highlight, row, column, DurationTextLeft(metrics, text, columnWidth(column)) - 1,
+              metrics.horizontalAdvance(hours) + 2, RowHeight());
+        bindArrows(session, 2, 3600, row, column, columnWidth(column) - 9);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SetHighlightTimeHours"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::SetHighlightTimeMinutes(int row) {
+    try {
+        Debug::Msg(QStringLiteral("Highlight Mins: Row = ") + QString::number(ClickedRow) + QStringLiteral(" Col = ") +
+                   QString::number(ColumnList->Duration));
+        const int column = int(ColumnList->Duration);
+        App* app = App::instance();
+        const QString text = durationDrawn(row);
+        const QString separator = app && app->Prefs ? app->Prefs->GetDurationSeparator() : QStringLiteral(":");
+        const QString minutes =
+            text.contains(separator) ? text.section(separator, 1, 1).trimmed() : text.trimmed();
+        const QFontMetrics metrics(rowFont());
+        rowParts().CurrentHighlight = rowParts().DurationMinutes;
+        // The minutes end the text the cell draws right-aligned.
+        place(*Highlight, row, column, DurationTextLeft(metrics, minutes, columnWidth(column)) - 1,
+              metrics.horizontalAdvance(minutes) + 2, RowHeight());
+        const int step = app && app->Prefs && app->Prefs->ShowDurationAs.load() == 2 ? 180 : 60;
+        const auto session = GetSession(row);
+        mTypedOnMinutes.clear();
+        mDurationBeforeTyping = session ? session->GetTimeUnrounded() : 0;
+        bindArrows(session, 2, step, row, column, columnWidth(column) - 9);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SetHighlightTimeMinutes"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::TabPressed(bool backwards) {
+    Calls << (backwards ? QStringLiteral("TabPressed true") : QStringLiteral("TabPressed false"));
+    try {
+        Debug::Msg(QStringLiteral("Tab pressed"));
+        MoveUserSelection(backwards || KeyState::shiftNow());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.TabPressed"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::MoveUserSelection(bool backwards) {
+    try {
+        if (ListCount() == 0 || ClickedRow < 0 || ClickedRow >= ListCount() || IsRowASubtotal(ClickedRow))
+            return;
+        setFocus();
+        if (ChangeArrows* arrows = myLittleArrows)
+            arrows->LoseFocus();
+        const auto session = GetSession(ClickedRow);
+        const bool expense = std::dynamic_pointer_cast<Expense>(session) != nullptr;
+        const ::ColumnList& c = *ColumnList;
+        const auto usable = [&](int64_t column) { return columnWidth(int(column)) > 9; };
+        const auto hasAmPm = [&] {
+            const QString t = Cell(ClickedRow, int(c.StartEndTime));
+            return t.contains(QLatin1String("AM"), Qt::CaseInsensitive) ||
+                   t.contains(QLatin1String("PM"), Qt::CaseInsensitive);
+        };
+        RowHighlightList& parts = rowParts();
+        const int64_t began = parts.CurrentHighlight;
+        // One lap at most: when no part takes the highlight (a notes editor
+        // that fails to open and nothing else usable), the walk ends where
+        // it began.
+        bool taken = false;
+        for (int64_t step = 0; step < parts.LastLocation && !taken; ++step) {
+            const int64_t part = backwards ? parts.DecrementHighlight() : parts.IncrementHighlight();
+            const int row = ClickedRow;
+            const int start = int(c.StartEndTime);
+            if (part == parts.Project && usable(c.Project)) {
+                SetHighlightProject(row);
+                taken = true;
+            } else if (part == parts.Date && usable(c.Date)) {
+                SetHighlightDate(row);
+                taken = true;
+            } else if (part == parts.DurationHours && usable(c.Duration) && !expense) {
+                SetHighlightTimeHours(row);
+                taken = true;
+            } else if (part == parts.DurationMinutes && usable(c.Duration) && !expense) {
+                SetHighlightTimeMinutes(row);
+                taken = true;
+            } else if (part == parts.StartTimeHour && usable(c.StartEndTime)) {
+                ClickStartEndTime(1000, row, start, 2);
+                taken = true;
+            } else if (part == parts.StartTimeMinute && usable(c.StartEndTime)) {
+                ClickStartEndTime(1000, row, start, 3);
+                taken = true;
+            } else if (part == parts.StartTimeAMPM && usable(c.StartEndTime) && hasAmPm()) {
+                ClickStartEndTime(1000, row, start, 4);
+                taken = true;
+            } else if (part == parts.EndTimeHour && usable(c.StartEndTime) && !expense) {
+                ClickStartEndTime(1000, row, start, 5);
+                taken = true;
+            } else if (part == parts.EndTimeMinute && usable(c.StartEndTime) && !expense) {
+                ClickStartEndTime(1000, row, start, 6);
+                taken = true;
+            } else if (part == parts.EndTimeAMPM && usable(c.StartEndTime) && !expense && hasAmPm()) {
+                ClickStartEndTime(1000, row, start, 7);
+                taken = true;
+            } else if (part == parts.Money && usable(c.Money)) {
+                SetHighlightMoney(row);
+                taken = true;
+            } else if (part == parts.Category && usable(c.Category)) {
+                SetHighlightCategory(row);
+                taken = true;
+            } else if (part == parts.Comment) {
+                taken = EditComments(row, -1);
+            }
+        }
+        if (!taken)
+            parts.CurrentHighlight = began;
+        InvalidateCellSafe(ClickedRow, -1);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.MoveUserSelection"), 3, std::current_exception());
+    }
+}
+
+bool SessionBox_o::Event_KeyDown(const QString& key) {
+    try {
+        if (App* app = App::instance())
+            ShellCommands::Of().AvoidCPUforX(10);
+        const QChar k = key.isEmpty() ? QChar() : key.at(0);
+        if (k == QChar(13) || k == QChar(3)) {
+            // What was typed just before reaches its part before Return acts.
+            if (BCClicks)
+                BCClicks->ProcessQueue(true);
+            const std::vector<int> selected = SelectedRows();
+            ClickedRow = selected.empty() ? -1 : selected.front();
+            if (ClickedRow >= 0 && IsRowASubtotal(ClickedRow)) {
+                ClickSubtotal(ClickedRow);
+                return true;
+            }
+            return false;
+        }
+        Debug::Msg(QStringLiteral("Sessionbox key down ") + key + QStringLiteral(" Chr(") +
+                   QString::number(k.unicode()) + QStringLiteral(")"));
+        if (k == QChar(8) || k == QChar(28) || k == QLatin1Char('[')) {
+            auto* main = qobject_cast<MainWindow*>(myWindow.data());
+            if (!main)
+                throw NilObjectException(QStringLiteral("not a main window"));
+            main->mWindowGoBack();
+            return true;
+        }
+        if (ClickedRow == -1)
+            return false;
+        RowHighlightList& parts = rowParts();
+        const bool walks = k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h') ||
+                           k == QLatin1Char('.');
+        // Digits typed before a key that walks on reach the part they were
+        // typed on: the bus hands them to the arrows only a moment later.
+        if (walks && BCClicks)
+            BCClicks->ProcessQueue(true);
+        if ((k == QLatin1Char(':') || k.toLower() == QLatin1Char('h')) &&
+            parts.CurrentHighlight == parts.DurationMinutes) {
+            // The separator of a duration typed whole belongs to the
+            // duration: it never walks on to the start's hour.
+            typedHoursOnMinutes();
+            return true;
+        }
+        if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h'))
+            MoveUserSelection(false);
+        if (k == QLatin1Char('.') && parts.CurrentHighlight == parts.DurationHours)
+            MoveUserSelection(false);
+        if (k == QChar(29)) {
+            if (EditinginProgress)
+                return false;
+            TabPressed(false);
+            return true;
+        }
+        if (k == QChar(9)) {
+            TabPressed(false);
+            return true;
+        }
+        if (k == QChar(27)) {
+            HideHighlight();
+            return true;
+        }
+        if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->isVisible() && BCClicks) {
+            if (parts.CurrentHighlight == parts.DurationMinutes && k.isDigit())
+                mTypedOnMinutes += k;
+            // Sent as the listener the list registered, so the list does not
+            // hear its own key again (a ":" would walk on a second time).
+            BCClicks->Broadcast(QVariant(key), mListener.get(), QString());
+            return true;
+        }
+        if (k == QChar(30) || k == QChar(31)) {
+            HideHighlight();
+            return false;
+        }
+        const ::ColumnList& c = *ColumnList;
+        if (parts.CurrentHighlight == parts.Money) {
+            ClickMoney(ClickedRow);
+            return true;
+        }
+        if (parts.CurrentHighlight == parts.Category) {
+            ClickCat(ClickedRow, int(c.Category));
+            return true;
+        }
+        if (parts.CurrentHighlight == parts.Project) {
+            ClickProject(ClickedRow, int(c.Project));
+            return true;
+        }
+        if (parts.CurrentHighlight == parts.Date) {
+            ClickCalendar(ClickedRow);
+            return true;
+        }
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.KeyDown"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void SessionBox_o::typedHoursOnMinutes() {
+    const QString hours = mTypedOnMinutes;
+    const auto session = GetSession(ClickedRow);
+    if (hours.isEmpty() || !session || !BCClicks)
+        return;
+    // The digits went to the minutes: they are taken back and typed on the
+    // hours, and the minutes wait for what follows.
+    session->AdjustTime(mDurationBeforeTyping - session->GetTimeUnrounded(), false);
+    SetHighlightTimeHours(ClickedRow);
+    for (const QChar digit : hours)
+        BCClicks->BroadcastNow(QVariant(QString(digit)), mListener.get());
+    SetHighlightTimeMinutes(ClickedRow);
+    InvalidateCellSafe(ClickedRow, -1);
+}
+
+void SessionBox_o::keyPressEvent(QKeyEvent* event) {
+    QString key = event->text();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key = QString(QChar(13));
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        key = QString(QChar(9));
+        break;
+    case Qt::Key_Escape:
+        key = QString(QChar(27));
+        break;
+    case Qt::Key_Backspace:
+        key = QString(QChar(8));
+        break;
+    case Qt::Key_Left:
+        key = QString(QChar(28));
+        break;
+    case Qt::Key_Right:
+        key = QString(QChar(29));
+        break;
+    case Qt::Key_Up:
+        key = QString(QChar(30));
+        break;
+    case Qt::Key_Down:
+        key = QString(QChar(31));
+        break;
+    default:
+        break;
+    }
+    if (!key.isEmpty() && Event_KeyDown(key)) {
+        event->accept();
+        return;
+    }
+    Listbox::keyPressEvent(event);
+}
+
+bool SessionBox_o::focusNextPrevChild(bool next) {
+    if (ClickedRow != -1)
+        return false;
+    return Listbox::focusNextPrevChild(next);
+}

@@ -1,0 +1,382 @@
+// Keeping the session list current: posts of the buses it listens to,
+// changed, new and deleted sessions, and the record selectors' messages.
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+#include "ui/main/ProjectDisplayWin.h"
+#include "ui/sessionlist/RowSubtotal.h"
+#include "ui/main/TimerKeeper.h"
+#include "ui/main/Updater.h"
+
+#include <cmath>
+
+// ---- posts ----
+
+bool SessionBox_o::ReceiveBC(const QVariant& value) {
+    ++TotalsGeneration;  // whatever the post says, the totals are read afresh
+    try {
+        if (Freeze)
+            return false;
+        const bool loaded = File::FileLoaded.load();
+        // Sessions post by the thousand: their type is told first, before
+        // the casts to every other kind of post.
+        if (value.metaType() == QMetaType::fromType<std::shared_ptr<Session>>()) {
+            if (const auto session = *static_cast<const std::shared_ptr<Session>*>(value.constData())) {
+                if (!loaded)
+                    return false;
+                SessionChanged(session);
+                return true;
+            }
+        }
+        if (value.value<std::shared_ptr<ProjectKeeper_o>>()) {
+            if (!loaded)
+                return false;
+            if (ShowAllProjects) {
+                AddAllProjects();
+            } else {
+                UIState* state = TheUIState;
+                if (!state)
+                    throw NilObjectException(QStringLiteral("no view state"));
+                ModeState* mode = state->GetCurrentState();
+                // A project that joined or left a chosen client changes what
+                // a client filter shows: the view derives its projects afresh
+                // and asks for a reload when they changed.
+                if (::ViewData* view = mode ? mode->ViewData() : nullptr; view && view->ProjectsFollowClients())
+                    view->RefreshProjectsFromClients();
+                SetStateFromUI(mode);
+            }
+            return false;
+        }
+        if (value.value<std::shared_ptr<CatKeeper_o>>()) {
+            if (loaded)
+                UpdateSessions();
+            return false;
+        }
+        if (TimerKeeper* keeper = value.value<TimerKeeper*>()) {
+            ModeState* mode = currentState();
+            if (!TheUIState)
+                throw NilObjectException(QStringLiteral("no view state"));
+            if (mode && mode->Mode() == 2)
+                ShowFavoritesMode(mode);
+            else
+                keeper->Unsubscribe(mListener.get());
+            return true;
+        }
+        if (UIState* state = value.value<UIState*>()) {
+            Q_UNUSED(state);
+            UIState* own = TheUIState;
+            if (!own) {
+                Debug::Warning(QStringLiteral("SessionBox_o.ReceiveBC had nil UI state."), 3);
+                return false;
+            }
+            SetStateFromUI(own->GetCurrentState());
+            return true;
+        }
+        if (const auto session = value.value<std::shared_ptr<Session>>()) {
+            if (!loaded)
+                return false;
+            SessionChanged(session);
+            return true;
+        }
+        if (value.metaType() == QMetaType::fromType<QString>()) {
+            const QString text = value.toString();
+            if (text == QString(QChar(8)) || text == QString(QChar(127))) {
+                mEditDelete(true);
+                return true;
+            }
+            if (text == QLatin1String(".") || text == QLatin1String(",") || text == QLatin1String(":") ||
+                text.compare(QLatin1String("h"), Qt::CaseInsensitive) == 0) {
+                TabPressed(false);
+                return false;
+            }
+            Debug::Msg(QStringLiteral("Sessionbox got ") + text + QStringLiteral("Chr(") +
+                       QString::number(text.isEmpty() ? 0 : text.at(0).unicode()) + QStringLiteral(")"));
+            if (text == QString(QChar(9))) {
+                TabPressed(false);
+                return true;
+            }
+            return false;
+        }
+        if (const auto message = value.value<std::shared_ptr<Updater>>()) {
+            if (std::dynamic_pointer_cast<UpdaterProjects>(message)) {
+                UpdateByProjects(message);
+                return true;
+            }
+            if (std::dynamic_pointer_cast<UpdaterCategories>(message)) {
+                UpdateByCategories(message);
+                return true;
+            }
+            if (std::dynamic_pointer_cast<UpdaterEmployees>(message)) {
+                UpdateByEmployees(message);
+                return true;
+            }
+        }
+        Debug::Warning(QStringLiteral("Sessionbox ReceiveBC received a variant of type ") +
+                           QString::number(value.typeId()),
+                       3);
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.ReceiveBC"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void SessionBox_o::ReceiveBCDelete(const QVariant& value) {
+    ++TotalsGeneration;
+    try {
+        const auto session = value.value<std::shared_ptr<Session>>();
+        if (!session)
+            throw TypeMismatchException(QStringLiteral("a deletion of something that is no session"));
+        SessionDeleted(session);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("SessionBox_o.ReceiveBCDelete: ") +
+                           RuntimeExceptionPlus::typeOfException(std::current_exception()),
+                       3);
+    }
+}
+
+// ---- sessions ----
+
+void SessionBox_o::SessionChanged(const std::shared_ptr<Session>& session) {
+    try {
+        if (!session)
+            throw NilObjectException(QStringLiteral("no session"));
+        if (session->Invisible())
+            return;
+        if (ProjectDisplayWin* window = myWindow; window && window->isClosing)
+            return;
+        const bool held = HaveSession(session);
+        // A held session is judged by the filter whatever its project now:
+        // one that moved to a project the list does not show must leave
+        // mySessions, or the next rebuild would show it again.
+        if (!held && !HaveProject(session->myProject()))
+            return;
+        if (held) {
+            if (!isSessionValid(session))
+                RemoveSession(session);
+        } else {
+            AddSession(session);
+        }
+        CheckIfNothingShown();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SessionChanged"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::SessionDeleted(const std::shared_ptr<Session>& session) {
+    try {
+        if (ProjectDisplayWin* window = myWindow; window && window->isClosing)
+            return;
+        if (HaveSession(session))
+            RemoveSession(session);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SessionDeleted"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::AddSession(const std::shared_ptr<Session>& session) {
+    try {
+        if (!session)
+            throw NilObjectException(QStringLiteral("no session"));
+        if (HaveSession(session) || !isSessionValid(session))
+            return;
+        mySessions.push_back(session);
+        if (OKToUpdate < 1)
+            return;
+        if (!MasterSubTotal || MasterSubTotal->Killed()) {
+            CreateMasterSubtotal();
+            return;
+        }
+        if (!MasterSubTotal->AddSession(session, false))
+            Debug::Msg(QStringLiteral("SessionBox_o.AddSession failed to add session to master Subtotal"));
+        MasterSubTotal->Update(false);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("SessionBox_o.AddSession exception"), 4);
+    }
+}
+
+void SessionBox_o::RemoveSession(const std::shared_ptr<Session>& session) {
+    try {
+        if (!session || !mySessions.remove(session.get()))
+            Debug::Warning(QStringLiteral("SessionBox_o.RemoveSession Couldn't find session to remove"), 3);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.RemoveSession"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::SetSessions(const std::vector<std::shared_ptr<Session>>& sessions) {
+    mySessions.clear();
+    for (const auto& s : sessions)
+        if (s && !mySessions.contains(s.get()))
+            mySessions.push_back(s);
+}
+
+bool SessionBox_o::HaveSession(const std::shared_ptr<Session>& session) {
+    ::SafetyLock::Hold hold(SafetyLock);
+    return session && mySessions.contains(session.get());
+}
+
+void SessionBox_o::AddSessionBetween(const std::shared_ptr<Session>& upper, const std::shared_ptr<Session>& lower) {
+    try {
+        if (!upper && !lower) {
+            Debug::Warning(QStringLiteral("SessionBox_o.AddSessionBetween double nil"), 3);
+            return;
+        }
+        const auto a = upper ? upper : lower;
+        const auto b = lower ? lower : upper;
+        const Date aStart = a->TheDate();
+        const Date bStart = b->TheDate();
+        const Date aEnd = a->GetEndTimeRounded();
+        const Date bEnd = b->GetEndTimeRounded();
+        const bool aLater = !(aStart < bStart);
+        const Date gapStart = aLater ? bEnd : aEnd;
+        const Date laterStart = aLater ? aStart : bStart;
+        const double length = laterStart < gapStart ? 0.0 : laterStart.UnixSeconds() - gapStart.UnixSeconds();
+        std::shared_ptr<Project> project;
+        if (GetTotalProjects() == 1) {
+            project = myProjects[1];
+        } else {
+            App* app = App::instance();
+            if (!app || !app->ProjectKeeper)
+                throw NilObjectException(QStringLiteral("no project store"));
+            project = app->ProjectKeeper->GetNoProject();
+        }
+        auto made = Session::Create(project, QString(), false);
+        made->SetDate(gapStart);
+        made->SetTime(int64_t(std::trunc(length)));
+        AddSession(made);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.AddSessionBetween"), 3, std::current_exception());
+    }
+}
+
+// ---- selector messages ----
+
+namespace {
+// A copy of the message's records: a handler that rebuilds the list may let
+// the sender change its list while the loop runs.
+NamedDataList selectedRecords(const Updater& message) {
+    return message.DataList ? *message.DataList : NamedDataList();
+}
+}  // namespace
+
+void SessionBox_o::UpdateByProjects(const std::shared_ptr<Updater>& message) {
+    try {
+        const auto projects = std::dynamic_pointer_cast<UpdaterProjects>(message);
+        if (!projects)
+            throw TypeMismatchException(QStringLiteral("not a project message"));
+        switch (projects->Action) {
+        case Updater::kItems:
+            RemoveAllProjects(false);
+            for (const auto& item : selectedRecords(*projects)) {
+                const auto p = std::dynamic_pointer_cast<Project>(item);
+                if (!p)
+                    throw TypeMismatchException(QStringLiteral("an item that is no project"));
+                ProjectAdd(p, false);
+            }
+            UpdateSessions();
+            break;
+        case Updater::kAll:
+            AddAllProjects();
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.UpdateByProjects"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::UpdateByCategories(const std::shared_ptr<Updater>& message) {
+    SafetyLock.Enter();
+    try {
+        const auto categories = std::dynamic_pointer_cast<UpdaterCategories>(message);
+        if (!categories)
+            throw TypeMismatchException(QStringLiteral("not a category message"));
+        switch (categories->Action) {
+        case Updater::kItems:
+        case Updater::kAll:
+            CatRemoveAll(false);
+            for (const auto& item : selectedRecords(*categories)) {
+                const auto c = std::dynamic_pointer_cast<Category>(item);
+                if (!c)
+                    throw TypeMismatchException(QStringLiteral("an item that is no category"));
+                CatAdd(c, false);
+            }
+            UpdateSessions();
+            break;
+        case Updater::kRefresh:
+            UpdateSessions();
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        try {
+            rethrowIfEnding(std::current_exception());
+        } catch (...) {
+            SafetyLock.Leave();
+            throw;
+        }
+        Debug::Warning(QStringLiteral("SessionBox_o.UpdateByCategories exception"), 4);
+    }
+    SafetyLock.Leave();
+}
+
+void SessionBox_o::UpdateByEmployees(const std::shared_ptr<Updater>& message) {
+    SafetyLock.Enter();
+    try {
+        const auto members = std::dynamic_pointer_cast<UpdaterEmployees>(message);
+        if (!members)
+            throw TypeMismatchException(QStringLiteral("not a team-member message"));
+        switch (members->Action) {
+        case Updater::kItems:
+        case Updater::kAll:
+            NarrowedByTeamMembers = members->Action == Updater::kItems;
+            EmployeeRemoveAll(false);
+            for (const auto& item : selectedRecords(*members)) {
+                const auto m = std::dynamic_pointer_cast<cEmployee>(item);
+                if (!m)
+                    throw TypeMismatchException(QStringLiteral("an item that is no team member"));
+                EmployeeAdd(m, false, false);
+            }
+            UpdateSessions();
+            break;
+        case Updater::kRefresh:
+            UpdateSessions();
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        try {
+            rethrowIfEnding(std::current_exception());
+        } catch (...) {
+            SafetyLock.Leave();
+            throw;
+        }
+        Debug::Warning(QStringLiteral("SessionBox_o.UpdatebyEmployee exception."), 3);
+    }
+    SafetyLock.Leave();
+}

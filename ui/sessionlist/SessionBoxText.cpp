@@ -1,0 +1,887 @@
+// The taken rows of a session list as delimited text: for the clipboard, for
+// drags and for the export windows.
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsText.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/money/Number.h"
+#include "model/project/Project.h"
+#include "model/session/LineFigures.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/sessionlist/ListboxModel.h"
+#include "ui/sessionlist/RowKinds.h"
+#include "ui/controls/TextMemo.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowData.h"
+#include "ui/sessionlist/RowDataEmpty.h"
+#include "ui/sessionlist/RowSubtotal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+#include <thread>
+#include <typeinfo>
+#include <unordered_set>
+#include <vector>
+
+#include <sys/mman.h>
+
+namespace {
+
+
+// "MM/DD/YYYY".
+QString usDate(const Date& d) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.Month(), 2, 10, QLatin1Char('0'))
+        .arg(d.Day(), 2, 10, QLatin1Char('0'))
+        .arg(d.Year());
+}
+
+// A part of a long text, written by a thread of its own, in pages mapped
+// for it alone and given back to the system as soon as the part is copied
+// into the whole text. Kept by the allocator instead, the memory a thread
+// freed would stay with that thread's arena, and the whole text and all
+// its parts would be held at once.
+class PagedText {
+public:
+    PagedText() = default;
+    PagedText(const PagedText&) = delete;
+    PagedText& operator=(const PagedText&) = delete;
+    ~PagedText() { release(); }
+
+    QStringView view() const { return QStringView(mData, mSize); }
+    // Room for at least this many characters, the first `written` of them
+    // kept; throws std::bad_alloc. (Pages mapped afresh and copied rather
+    // than moved by mremap, which thread checkers do not follow.)
+    char16_t* resize(qsizetype characters, qsizetype written) {
+        const size_t bytes = (size_t(characters) * sizeof(char16_t) + kPage - 1) / kPage * kPage;
+        if (bytes <= mBytes)
+            return mData;
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        if (mData) {
+            std::memcpy(pages, mData, size_t(written) * sizeof(char16_t));
+            munmap(mData, mBytes);
+        }
+        mData = static_cast<char16_t*>(pages);
+        mBytes = bytes;
+        return mData;
+    }
+    void setSize(qsizetype characters) { mSize = characters; }
+    void release() {
+        if (mData)
+            munmap(mData, mBytes);
+        mData = nullptr;
+        mBytes = 0;
+        mSize = 0;
+    }
+
+private:
+    static constexpr size_t kPage = 4096;
+    char16_t* mData = nullptr;
+    size_t mBytes = 0;
+    qsizetype mSize = 0;
+};
+
+// The characters of one text, written through a pointer into its own
+// buffer (a string's, or a part's pages): a line of a long export is a
+// dozen short pieces, and each piece costs a copy and a bounds check,
+// nothing more. The buffer holds room past the written part until
+// finish() cuts it to what was written.
+class TextBuffer {
+public:
+    explicit TextBuffer(QString& text) : mText(&text) { grow(1024); }
+    explicit TextBuffer(PagedText& part) : mPart(&part) { grow(1024); }
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    qsizetype size() const { return mAt - mBegin; }
+    // Room for at least this many more characters.
+    void reserve(qsizetype more) {
+        if (mEnd - mAt < more)
+            grow(more);
+    }
+    void append(QStringView value) {
+        const qsizetype n = value.size();
+        if (n == 0)
+            return;
+        reserve(n);
+        std::memcpy(mAt, value.utf16(), size_t(n) * sizeof(char16_t));
+        mAt += n;
+    }
+    void append(char16_t c) {
+        reserve(1);
+        *mAt++ = c;
+    }
+    // A piece already made room for.
+    char16_t* at() { return mAt; }
+    void advance(qsizetype n) { mAt += n; }
+    void finish() {
+        if (mText)
+            mText->resize(size());
+        else
+            mPart->setSize(size());
+    }
+
+private:
+    void grow(qsizetype more) {
+        const qsizetype used = size();
+        const qsizetype capacity = std::max<qsizetype>((mEnd - mBegin) * 2, used + more);
+        if (mText) {
+            // Grown by resize: a large buffer moves as one block (never the
+            // written part character by character), and the part not yet
+            // written is never touched.
+            mText->resize(capacity);
+            mBegin = reinterpret_cast<char16_t*>(mText->data());
+        } else {
+            mBegin = mPart->resize(capacity, used);
+        }
+        mAt = mBegin + used;
+        mEnd = mBegin + capacity;
+    }
+    QString* mText = nullptr;
+    PagedText* mPart = nullptr;
+    char16_t* mBegin = nullptr;
+    char16_t* mAt = nullptr;
+    char16_t* mEnd = nullptr;
+};
+
+// Writes the lines of one text straight into it, field after field. A field
+// holding the separator, a double quote or a line break would spread over
+// cells: it is quoted, its quotes doubled, as CSV and TSV readers read them
+// back. The user's texts (names, job numbers, categories, notes, subtotal
+// labels) go through text() and note(): one that a spreadsheet would run as
+// a formula is written with a leading apostrophe, so it shows as text.
+// Numbers, dates and durations are the program's own and stay numbers.
+class LineWriter {
+public:
+    LineWriter(TextBuffer& text, const QString& separator)
+        : mText(text),
+          mSeparator(separator),
+          mOneCharacter(separator.size() == 1 ? separator.front().unicode() : 0) {}
+
+    void field(QStringView value) {
+        next();
+        if (!needsQuotes(value)) {
+            mText.append(value);
+            return;
+        }
+        quoted(value);
+    }
+    // Two parts joined by one space, as one field.
+    void field(QStringView first, QStringView second) {
+        if (needsQuotes(first) || needsQuotes(second)) {
+            QString joined = first.toString();
+            joined += u' ';
+            joined += second;
+            field(joined);
+            return;
+        }
+        next();
+        mText.reserve(first.size() + 1 + second.size());
+        mText.append(first);
+        mText.append(u' ');
+        mText.append(second);
+    }
+    // A text the user or a peer wrote.
+    void text(QStringView value) {
+        if (!Utils::StartsFormula(value)) {
+            field(value);
+            return;
+        }
+        field(guarded(value));
+    }
+    // Fields left empty.
+    void empty(int count) {
+        for (int i = 0; i < count; ++i)
+            next();
+    }
+    // A note stands in double quotes whatever the separator, its own double
+    // quotes doubled, so the user's text reads back as typed.
+    void note(QStringView comment) {
+        next();
+        if (Utils::StartsFormula(comment))
+            quoted(guarded(comment));
+        else
+            quoted(comment);
+    }
+    void end() {
+        mText.append(u'\n');
+        mFirst = true;
+    }
+    // A line with nothing on it.
+    void blank() { mText.append(u'\n'); }
+
+private:
+    static QString guarded(QStringView value) {
+        QString out;
+        out.reserve(value.size() + 1);
+        out += u'\'';
+        out += value;
+        return out;
+    }
+    bool needsQuotes(QStringView value) const {
+        for (const QChar c : value)
+            if (c == u'"' || c == u'\n' || c == u'\r' || (mOneCharacter && c == mOneCharacter))
+                return true;
+        return !mOneCharacter && value.contains(mSeparator);
+    }
+    // The value in double quotes, its own double quotes doubled.
+    void quoted(QStringView value) {
+        const qsizetype n = value.size();
+        mText.reserve(2 * n + 2);
+        char16_t* const begin = mText.at();
+        char16_t* out = begin;
+        *out++ = u'"';
+        const char16_t* in = value.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (in[i] == u'"')
+                *out++ = u'"';
+            *out++ = in[i];
+        }
+        *out++ = u'"';
+        mText.advance(out - begin);
+    }
+    void next() {
+        if (!mFirst) {
+            if (mOneCharacter)
+                mText.append(mOneCharacter);
+            else
+                mText.append(mSeparator);
+        }
+        mFirst = false;
+    }
+    TextBuffer& mText;
+    const QString& mSeparator;
+    const char16_t mOneCharacter;  // the separator when it is one character
+    bool mFirst = true;
+};
+
+// The texts of one call's dates, times, durations and amounts, each
+// formatted once (the locale and the preferences cannot change while the
+// text is built).
+class Texts {
+public:
+    Texts(const Number& format, int64_t durationCode, bool moneySymbol)
+        : mFormat(format), mDurationCode(durationCode), mMoneySymbol(moneySymbol) {}
+
+    // The date part of a session line for the date code: 0 "YYYY-MM-DD",
+    // 1 the short date, 2 "MM/DD/YYYY". A day's text depends on its whole
+    // seconds' day alone.
+    const QString& date(const Date& d, int64_t dateCode) {
+        qint64 day = 0;
+        if (!wholeSeconds(d, day))
+            return mScratch = formatDate(d, dateCode);
+        day = day >= 0 ? day / 86400 : -((-day + 86399) / 86400);
+        return mDates[dateCode == 0 ? 0 : dateCode == 1 ? 1 : 2].get(day, [&] { return formatDate(d, dateCode); });
+    }
+    // The short time of day, keyed by its whole seconds' time of day.
+    const QString& time(const Date& d) {
+        qint64 secs = 0;
+        if (!wholeSeconds(d, secs))
+            return mScratch = Utils::ShortTimeWorking(d);
+        const int ofDay = int(((secs % 86400) + 86400) % 86400);
+        return mTimes.get(ofDay, [&] { return Utils::ShortTimeWorking(d); });
+    }
+    const QString& duration(qint64 seconds) {
+        return mDurations.get(seconds, [&] { return mFormat.FormatTime(seconds, mDurationCode); });
+    }
+    // A subtotal row's duration as its cell would show it, trimmed.
+    const QString& subtotalDuration(qint64 seconds) {
+        return mSubtotalDurations.get(seconds, [&] { return mFormat.FormatTime(seconds, mDurationCode).trimmed(); });
+    }
+    const QString& money(Currency amount) {
+        return mAmounts.get(amount.raw(), [&] { return mFormat.FormatMoney(amount, mMoneySymbol, true); });
+    }
+
+private:
+    // The whole seconds the date formatter reads, when the value is an
+    // ordinary one (anything else goes to the formatter unmemoised).
+    static bool wholeSeconds(const Date& d, qint64& secs) {
+        const double total = d.TotalSeconds();
+        if (!(std::abs(total) < Date::kMaxAbsTotalSeconds))
+            return false;
+        secs = qint64(std::floor(total));
+        return true;
+    }
+    static QString formatDate(const Date& d, int64_t dateCode) {
+        switch (dateCode) {
+        case 0:
+            return d.SQLDate();
+        case 1:
+            return Utils::ShortDateWorking(d);
+        default:
+            return usDate(d);
+        }
+    }
+
+    const Number& mFormat;
+    const int64_t mDurationCode;
+    const bool mMoneySymbol;
+    TextMemo<qint64> mDates[3];
+    TextMemo<int> mTimes;
+    TextMemo<qint64> mDurations;
+    TextMemo<qint64> mSubtotalDurations;
+    TextMemo<qint64> mAmounts;
+    QString mScratch;
+};
+
+// Each session's money as its line shows it, read once in one call: a
+// session's amount is summed by every subtotal row above it and written on
+// its own line. Kept like the texts above; a session read again only after
+// its place was taken is asked again.
+class MoneyMemo {
+public:
+    Currency of(Session& s) {
+        if (mSlots.empty())
+            mSlots.resize(kSlots);
+        Slot& slot = mSlots[size_t((quint64(reinterpret_cast<quintptr>(&s)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+        if (slot.session != &s) {
+            slot.amount = LineFigures::Money(s);
+            slot.session = &s;
+        }
+        return slot.amount;
+    }
+
+private:
+    static constexpr int kBits = 12;
+    static constexpr size_t kSlots = size_t(1) << kBits;
+    struct Slot {
+        const Session* session = nullptr;
+        Currency amount;
+    };
+    std::vector<Slot> mSlots;
+};
+
+// A row only the calling thread may read, met by a thread writing a part of
+// the rows: a line without its row object or with a row object of another
+// kind (asked for its session), a session without its category (reading it
+// records the store's "No Category") or without its identifier (reading it
+// makes one). The calling thread then writes all rows itself.
+struct CallingThreadOnly {};
+
+// A taken row: its number, its line and the row object the line holds.
+struct Taken {
+    int row;
+    ListboxModel::LineView line;
+    RowParent* tag;
+};
+
+// What every row's line reads and nothing changes while the text is built.
+struct RowsSetup {
+    const QString& separator;
+    const Number& format;
+    int64_t durationCode;
+    int64_t dateCode;
+    bool moneySymbol;
+    bool combine;
+    bool identifier;
+    int filler;          // empty fields between a subtotal's name and its duration
+    int projectColumn;   // where a subtotal's name stands; -1 when the list has none
+    int durationColumn;  // where a subtotal's seconds are; -1: asked of the list
+};
+
+// A duration and an amount as lines show them.
+struct Figures {
+    int64_t seconds = 0;
+    Currency money;
+    Figures& operator+=(const Figures& other) {
+        seconds += other.seconds;
+        money += other.money;
+        return *this;
+    }
+};
+
+// What the lines written add up to, for the grand-total line: the session
+// lines' durations and amounts as written, whether a subtotal line stands
+// among them, and the top-level subtotal lines' figures with the number of
+// sessions behind them.
+struct Sums {
+    Figures sessions;
+    bool subtotalLines = false;
+    Figures topLevel;
+    qsizetype topLevelSessions = 0;
+    Sums& operator+=(const Sums& other) {
+        sessions += other.sessions;
+        subtotalLines = subtotalLines || other.subtotalLines;
+        topLevel += other.topLevel;
+        topLevelSessions += other.topLevelSessions;
+        return *this;
+    }
+};
+
+// Writes taken rows as lines. One for each thread writing: it keeps the
+// texts it formatted, the money it read and the kinds of rows it met, from
+// one part of the rows to the next.
+class RowsWriter {
+public:
+    // Off the calling thread a row only that thread may read throws
+    // CallingThreadOnly; on it, such a row is read as it stands.
+    RowsWriter(const RowsSetup& setup, SessionBox_o* list, bool offThread)
+        : mSetup(setup),
+          mList(list),
+          mOffThread(offThread),
+          mTexts(setup.format, setup.durationCode, setup.moneySymbol),
+          mMoneyOf([this](Session& s) { return mAmounts.of(s); }) {}
+
+    void write(const Taken* rows, size_t count, TextBuffer& buffer, Sums& sums) {
+        LineWriter out(buffer, mSetup.separator);
+        int sessionLines = 0;
+        // The rows, their lines, objects and sessions lie scattered in
+        // memory; the processor is asked for each a few rows ahead.
+        constexpr size_t kLinesAhead = 20, kTagsAhead = 16, kSubtotalsAhead = 12, kSessionsAhead = 8,
+                         kNotesAhead = 4;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kLinesAhead < count)
+                rows[i + kLinesAhead].line.prefetch();
+            if (i + kTagsAhead < count && rows[i + kTagsAhead].tag) {
+                const char* object = reinterpret_cast<const char*>(rows[i + kTagsAhead].tag);
+                __builtin_prefetch(object);
+                __builtin_prefetch(object + 64);
+                __builtin_prefetch(object + sizeof(RowData) - 1);
+            }
+            if (i + kSubtotalsAhead < count) {
+                const Taken& ahead = rows[i + kSubtotalsAhead];
+                if (ahead.tag && mKinds.of(ahead.tag) == RowKinds::Subtotal) {
+                    const char* object = reinterpret_cast<const char*>(ahead.tag);
+                    for (size_t at = 0; at < sizeof(RowSubtotal); at += 64)
+                        __builtin_prefetch(object + at);
+                    ahead.line.prefetchTexts();
+                }
+            }
+            if (i + kSessionsAhead < count)
+                Session::Prefetch(sessionAhead(rows[i + kSessionsAhead].tag));
+            if (i + kNotesAhead < count)
+                if (const Session* ahead = sessionAhead(rows[i + kNotesAhead].tag))
+                    __builtin_prefetch(ahead->Comment().constData());
+            const Taken& taken = rows[i];
+            RowParent* tag = taken.tag;
+            if (!tag) {
+                if (mOffThread)
+                    throw CallingThreadOnly();
+                Debug::Warning(QString::number(taken.row) + QStringLiteral(" row had no RowData"), 3);
+                out.blank();
+                continue;
+            }
+            // A subtotal row and a blank line have no session of their own.
+            // A session row's session is read where the row holds it,
+            // without a count taken on it for every row.
+            std::shared_ptr<Session> held;
+            Session* s = nullptr;
+            RowSubtotal* subtotal = nullptr;
+            switch (mKinds.of(tag)) {
+            case RowKinds::SessionRow:
+                s = static_cast<RowData*>(tag)->Session.get();
+                break;
+            case RowKinds::Subtotal:
+                subtotal = static_cast<RowSubtotal*>(tag);
+                break;
+            case RowKinds::Blank:
+                break;
+            case RowKinds::Other:
+                if (mOffThread)
+                    throw CallingThreadOnly();
+                held = tag->GetSession();
+                s = held.get();
+                break;
+            }
+            if (!s) {
+                if (!subtotal) {
+                    out.blank();
+                    continue;
+                }
+                if (subtotal->Level() == 1)
+                    out.blank();
+                // The amount the row's money cell shows, from the row's own
+                // total rather than read back from the shown text.
+                const Currency amount = subtotal->GetTotalMoney(true, true, false, true, mMoneyOf);
+                const std::optional<int64_t> seconds = subtotalSeconds(taken, *subtotal);
+                sums.subtotalLines = true;
+                if (subtotal->Level() == 1) {
+                    sums.topLevel += Figures{seconds.value_or(0), amount};
+                    sums.topLevelSessions += subtotal->Sessions.size();
+                }
+                if (mSetup.identifier)
+                    out.empty(1);
+                out.text(mSetup.projectColumn >= 0 ? taken.line.text(mSetup.projectColumn) : QStringView());
+                out.empty(mSetup.filler);
+                out.field(subtotalHours(taken, seconds));
+                out.field(mTexts.money(amount));
+                out.empty(2);
+                out.end();
+                continue;
+            }
+            if (mOffThread && (!s->CategoryHeld() || (mSetup.identifier && s->UID.isEmpty())))
+                throw CallingThreadOnly();
+            // The grand total adds the figures as the line shows them.
+            const int64_t seconds = LineFigures::Seconds(*s);
+            const Currency amount = mAmounts.of(*s);
+            sums.sessions += Figures{seconds, amount};
+            const Project* project = s->ProjectHeld().get();
+            const cEmployee* member = s->EmployeeHeld().get();
+            // A session without a category of its own reads the store's
+            // "No Category" (and keeps it) as its category.
+            const Category* category = s->CategoryHeld() ? s->CategoryHeld().get() : s->TheCategory().get();
+            if (!project || !member || !category)
+                throw NilObjectException(QStringLiteral("session without project, team member or category"));
+            // A list names a few team members; each name is read once.
+            if (member != mLastMember) {
+                mLastMember = member;
+                mMemberName = member->GetName();
+            }
+            if (mSetup.identifier)
+                out.field(s->GetUID());
+            out.text(project->JobNumber());
+            out.text(project->Name());
+            out.text(mMemberName);
+            const Date start = s->TheDate();
+            const Date end = s->EndTime();
+            const int64_t dateCode = mSetup.dateCode;
+            if (dateCode == 0 && mSetup.combine) {
+                out.field(start.SQLDateTime());
+                out.field(end.SQLDateTime());
+            } else if (dateCode >= 0 && dateCode <= 2) {
+                if (mSetup.combine) {
+                    out.field(mTexts.date(start, dateCode), mTexts.time(start));
+                    out.field(mTexts.date(end, dateCode), mTexts.time(end));
+                } else {
+                    out.field(mTexts.date(start, dateCode));
+                    out.field(mTexts.time(start));
+                    out.field(mTexts.time(end));
+                }
+            }
+            out.field(mTexts.duration(seconds));
+            out.field(mTexts.money(amount));
+            out.text(category->Name());
+            out.note(s->Comment());
+            out.end();
+            // Room for the rows still to come at the length of the lines so
+            // far, so that a long text is not copied again and again as it
+            // grows.
+            if (++sessionLines == 256 && count > i + 1)
+                buffer.reserve((buffer.size() / qsizetype(i + 1) + 1) * qsizetype(count - i - 1) * 9 / 8);
+        }
+    }
+
+private:
+    // The session a row object holds, for the walk ahead of the rows: a
+    // session row's, without a call or a count taken on it.
+    const Session* sessionAhead(RowParent* tag) {
+        return tag && mKinds.of(tag) == RowKinds::SessionRow ? static_cast<RowData*>(tag)->Session.get() : nullptr;
+    }
+    // A subtotal row's seconds: those its Duration cell keeps (the row's
+    // shown total), or its total when the list has no such cell; none when
+    // the cell can't be read.
+    std::optional<int64_t> subtotalSeconds(const Taken& taken, RowSubtotal& subtotal) {
+        if (mSetup.durationColumn < 0)
+            return subtotal.GetTotalTime(true);
+        try {
+            return taken.line.cellTag(mSetup.durationColumn).toLongLong();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
+            return std::nullopt;
+        }
+    }
+    // A subtotal row's duration as GetSubTotal gives it, each distinct one
+    // formatted once.
+    QString subtotalHours(const Taken& taken, const std::optional<int64_t>& seconds) {
+        if (mSetup.durationColumn < 0)
+            return mList->GetSubTotal(taken.row, QStringLiteral("HOURS"), mSetup.separator, mSetup.durationCode)
+                .trimmed();
+        return seconds ? mTexts.subtotalDuration(*seconds) : QString();
+    }
+
+    const RowsSetup& mSetup;
+    SessionBox_o* const mList;
+    const bool mOffThread;
+    Texts mTexts;
+    RowKinds mKinds;
+    MoneyMemo mAmounts;
+    const std::function<Currency(Session&)> mMoneyOf;
+    const cEmployee* mLastMember = nullptr;
+    QString mMemberName;
+};
+
+// Hands visit each session the taken rows stand for: a session row's own,
+// those behind a subtotal row (read in place: a row of a whole list holds
+// every session) and an other row's, until visit answers false.
+template <class Visit>
+void forSessionsOfRows(const std::vector<Taken>& taken, Visit visit) {
+    RowKinds kinds;
+    for (const Taken& t : taken) {
+        if (!t.tag)
+            continue;
+        switch (kinds.of(t.tag)) {
+        case RowKinds::SessionRow:
+            if (!visit(static_cast<RowData*>(t.tag)->Session.get()))
+                return;
+            break;
+        case RowKinds::Subtotal:
+            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
+                if (!visit(s.get()))
+                    return;
+            break;
+        case RowKinds::Blank:
+            break;
+        case RowKinds::Other:
+            if (!visit(t.tag->GetSession().get()))
+                return;
+            break;
+        }
+    }
+}
+
+// The project of the sessions the taken rows show, those behind their
+// subtotal rows included (not the invisible one a row of a project without
+// sessions holds); several: "Multiple Projects"; none: nothing.
+std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
+    const Project* one = nullptr;
+    bool several = false;
+    forSessionsOfRows(taken, [&](const Session* s) {
+        const Project* p = s && !s->Invisible() ? s->ProjectHeld().get() : nullptr;
+        if (p && p != one) {
+            several = one != nullptr;
+            one = p;
+        }
+        return !several;
+    });
+    if (several)
+        return QStringLiteral("Multiple Projects");
+    if (one)
+        return one->Name();
+    return std::nullopt;
+}
+
+// What the Grand Total adds: every session the written lines stand for,
+// each once, as its line shows it. Session lines alone: their own sums.
+// Every line of the list: its top-level rows when they hold all its
+// sessions, else the list's own total. Otherwise the sessions of the
+// session lines and those behind the subtotal lines, taken once each, so a
+// summary's total is that of its outermost rows and a subtotal line beside
+// some of its own sessions counts them once.
+Figures grandTotal(const std::vector<Taken>& taken, const Sums& sums, SessionBox_o& list) {
+    if (!sums.subtotalLines)
+        return sums.sessions;
+    if (qsizetype(taken.size()) == qsizetype(list.ListCount()) && list.MasterSubTotal) {
+        if (sums.topLevelSessions == list.MasterSubTotal->Sessions.size())
+            return sums.topLevel;
+        return {list.MasterSubTotal->GetTotalTime(true), list.MasterSubTotal->GetTotalMoney(true, true, false, true)};
+    }
+    std::unordered_set<Session*> seen;
+    Figures grand;
+    forSessionsOfRows(taken, [&](Session* s) {
+        if (s && seen.insert(s).second)
+            grand += Figures{LineFigures::Seconds(*s), LineFigures::Money(*s)};
+        return true;
+    });
+    return grand;
+}
+
+// A long list's rows are written by several threads at once: each takes the
+// next part of the rows, writes it into a text of its own, and the parts
+// are joined in order. Reading a list's rows, sessions and stores changes
+// nothing in them, except the rows that throw CallingThreadOnly; the
+// calling thread waits for the others, so nothing else changes them
+// meanwhile. Lists shorter than this are written at once.
+constexpr size_t kRowsForThreads = 4096;
+
+// The number of parts written; 0 when no part was written because of a row
+// only the calling thread may read, or a failure: the caller then writes
+// every row itself (and logs what it meets, as ever).
+size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, unsigned threadsAtMost,
+                      TextBuffer& buffer, Sums& sums) {
+    const size_t count = taken.size();
+    const unsigned threads =
+        std::min(threadsAtMost ? threadsAtMost : std::max(std::thread::hardware_concurrency(), 1u), 8u);
+    if (count < kRowsForThreads || threads < 2)
+        return 0;
+    // Several parts for each thread, so that a thread slowed by other work
+    // on the machine leaves its share to the others.
+    const size_t parts = size_t(threads) * 4;
+    const size_t partRows = (count + parts - 1) / parts;
+    std::vector<PagedText> texts(parts);
+    std::vector<Sums> partSums(parts);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        try {
+            RowsWriter writer(setup, nullptr, true);
+            for (size_t part = next++; part < parts && !failed; part = next++) {
+                const size_t from = part * partRows;
+                if (from >= count)
+                    break;
+                TextBuffer out(texts[part]);
+                writer.write(taken.data() + from, std::min(partRows, count - from), out, partSums[part]);
+                out.finish();
+            }
+        } catch (...) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back(work);
+    } catch (...) {
+        // The threads started do their share, this one the rest; none is
+        // left running past this function.
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failed)
+        return 0;
+    qsizetype length = 0;
+    for (const PagedText& text : texts)
+        length += text.view().size();
+    // With room for the grand-total line, which would otherwise move the
+    // whole text to a buffer twice its size.
+    buffer.reserve(length + 1024);
+    for (size_t part = 0; part < parts; ++part) {
+        buffer.append(texts[part].view());
+        texts[part].release();  // each part given back once copied
+        sums += partSums[part];
+    }
+    return parts;
+}
+
+}  // namespace
+
+unsigned SessionBox_o::TextThreads = 0;
+unsigned SessionBox_o::LastTextParts = 0;
+
+QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
+                                        const QString& separatorGiven, int64_t dateCode, bool combine,
+                                        bool identifier) {
+    try {
+        const QString separator = separatorGiven.isEmpty() ? QStringLiteral("\t") : separatorGiven;
+        if (ListCount() == 0)
+            return QString();
+        App* app = App::instance();
+        if (durationCode == -1 && app && app->Prefs) {
+            switch (app->Prefs->ShowDurationAs.load()) {
+            case 0:
+                durationCode = 4;
+                break;
+            case 1:
+                durationCode = 10;
+                break;
+            case 2:
+                durationCode = 11;
+                break;
+            default:
+                break;
+            }
+        }
+        if (!ColumnList)
+            throw NilObjectException(QStringLiteral("no column list"));
+        const ::ColumnList& c = *ColumnList;
+        const Number& format = Number::Shared();
+        const int rows = ListCount();
+
+        // The selection read once rather than asked row by row.
+        std::vector<char> selected(size_t(rows), 0);
+        qsizetype selectedCount = 0;
+        for (const auto& [first, last] : SelectedRanges())
+            for (int row = std::max(first, 0); row <= last && row < rows; ++row) {
+                selected[size_t(row)] = 1;
+                ++selectedCount;
+            }
+
+        // The rows taken, in order, each with its line and the row object
+        // the line holds: no look-up of a line by its number for every row.
+        // A tight walk, so that the processor reaches many scattered lines
+        // at once.
+        std::vector<Taken> taken;
+        taken.reserve(size_t(selectedCount));
+        Model()->forEachLine(0, rows - 1, [&](int row, ListboxModel::LineView line) {
+            if (selected[size_t(row)] || Cell(row, int(c.Selected)) == hSelected)
+                taken.push_back({row, line, line.tag()});
+            return true;
+        });
+        if (taken.empty())
+            return QString();
+
+        QString text;
+        TextBuffer buffer(text);
+        // Once there is a first line, the header above it.
+        if (header) {
+            const auto [low, high] = GetDateRange(!HideTicked);
+            const QString range = (low ? Utils::ShortDateWorking(*low) : QString()) + QStringLiteral(" to ") +
+                                  (high ? Utils::ShortDateWorking(*high) : QString());
+            // The projects of what is exported, not those the list could show.
+            // Rows that show no session name the list's projects.
+            std::optional<QString> name = projectOfRows(taken);
+            if (!name && GetTotalProjects() > 1) {
+                name = QStringLiteral("Multiple Projects");
+            } else if (!name) {
+                const auto project = myProjects.at(1);
+                if (!project)
+                    throw NilObjectException(QStringLiteral("no project"));
+                name = project->Name();
+            }
+            LineWriter out(buffer, separator);
+            out.text(QString(*name + QStringLiteral(": ") + range));
+            out.end();
+        }
+
+        const auto inList = [this](int column) { return column >= 0 && column < ColumnCount() ? column : -1; };
+        // A subtotal row's duration from the seconds its duration cell
+        // keeps, unless the list has no such cell or the mode is the
+        // list's own: then as the list gives it.
+        const RowsSetup setup{separator,
+                              format,
+                              durationCode,
+                              dateCode,
+                              moneySymbol,
+                              combine,
+                              identifier,
+                              combine ? 4 : 5,
+                              inList(int(c.Project)),
+                              durationCode == -1 ? -1 : inList(int(c.Duration))};
+        Sums sums;
+        // Off this thread the rows read the preferences the program has
+        // (never the defaults made at a first reading) and never ask the
+        // list for a subtotal's duration.
+        const bool threadsMay = app && app->Prefs && setup.durationColumn >= 0;
+        LastTextParts = threadsMay ? unsigned(writeOnThreads(taken, setup, TextThreads, buffer, sums)) : 0;
+        if (LastTextParts == 0) {
+            RowsWriter writer(setup, this, false);
+            writer.write(taken.data(), taken.size(), buffer, sums);
+            LastTextParts = 1;
+        }
+        // The rows' text never holds a grand-total line of its own, so the
+        // user's own words at its end cannot stand in for one.
+        if (total) {
+            LineWriter out(buffer, separator);
+            if (identifier)
+                out.empty(1);
+            out.field(QStringLiteral("Grand Total"));
+            out.empty(setup.filler);
+            const Figures grand = grandTotal(taken, sums, *this);
+            out.field(format.FormatTime(grand.seconds, durationCode));
+            out.field(format.FormatMoney(grand.money, moneySymbol, true));
+            out.empty(2);
+            out.end();
+        }
+        buffer.finish();
+        return text;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(context(QStringLiteral("GetSelectedasText")), 4);
+        return QString();
+    }
+}

@@ -1,0 +1,286 @@
+// The session list's totals: time and money of every item or of the
+// selection, for the totals label and the invoice windows. Each call reads
+// the rows and the selection afresh. Every total adds its sessions' figures
+// as their lines show them (LineFigures).
+//
+// A blank divider row shows no session and is no subtotal: it decides
+// nothing. Counting it as a row to walk would make every total of a summary
+// view with blank lines 0 as soon as any row is selected.
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
+#include "model/session/LineFigures.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/main/DisplayTotalV2.h"
+#include "ui/sessionlist/RowDataEmpty.h"
+#include "ui/sessionlist/RowSubtotal.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace {
+
+bool isSessionRow(const RowParent* tag) {
+    return dynamic_cast<const RowData*>(tag) && !dynamic_cast<const RowDataEmpty*>(tag);
+}
+
+// What the totals label asks, answered by the list while it lives.
+class ListTotals : public SessionListTotals {
+public:
+    explicit ListTotals(SessionBox_o* list) : mList(list) {}
+    int64_t GetTotalTime(bool includeTicked, bool selectedOnly) override {
+        return mList ? mList->GetTotalTime(includeTicked, selectedOnly) : 0;
+    }
+    Currency GetTotalMoney(bool includeTicked, bool sessions, bool expenses, bool excludeTaxIncluded) override {
+        return mList ? mList->GetTotalMoney(includeTicked, sessions, expenses, excludeTaxIncluded) : Currency();
+    }
+    Currency GetSelectionTotalMoney(bool sessions, bool expenses, bool excludeTaxIncluded) override {
+        return mList ? mList->GetSelectionTotalMoney(sessions, expenses, excludeTaxIncluded) : Currency();
+    }
+
+private:
+    QPointer<SessionBox_o> mList;
+};
+
+}  // namespace
+
+std::shared_ptr<SessionListTotals> SessionBox_o::Totals() {
+    return std::make_shared<ListTotals>(this);
+}
+
+std::vector<std::shared_ptr<RowSubtotal>> SessionBox_o::outermostSelectedSubtotals(
+    const std::vector<std::pair<int, int>>& ranges) {
+    std::vector<RowSubtotal*> rows;
+    int64_t smallest = 999999;
+    for (const auto& [first, last] : ranges)
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag)) {
+                smallest = std::min(smallest, subtotal->Level());
+                rows.push_back(subtotal);
+            }
+            return true;
+        });
+    std::vector<std::shared_ptr<RowSubtotal>> outermost;
+    for (RowSubtotal* row : rows)
+        if (row->Level() == smallest)
+            outermost.push_back(std::static_pointer_cast<RowSubtotal>(row->shared_from_this()));
+    return outermost;
+}
+
+// The session of a session row; null for subtotal rows, blank rows and
+// lines without a row.
+Session* SessionBox_o::sessionOfRow(RowParent* tag) {
+    auto* data = dynamic_cast<RowData*>(tag);
+    if (!data || dynamic_cast<RowDataEmpty*>(data))
+        return nullptr;
+    return data->Session.get();
+}
+
+bool SessionBox_o::anySessionRow(const std::vector<std::pair<int, int>>& ranges) {
+    bool found = false;
+    for (const auto& [first, last] : ranges) {
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            found = isSessionRow(tag);
+            return !found;
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<int, int>> SessionBox_o::allRows() const {
+    if (ListCount() == 0)
+        return {};
+    return {{0, ListCount() - 1}};
+}
+
+void SessionBox_o::RowSums::add(Session& session, int sign) {
+    const int done = session.GetTicked() ? 1 : 0;
+    time[done] += sign * LineFigures::Seconds(session);
+    const Currency money = LineFigures::Money(session);
+    Currency& sum = !session.IsExpense()             ? timeMoney[done]
+                    : session.ExpenseIncludesTax() ? taxMoney[done]
+                                                   : expenseMoney[done];
+    sum = sign > 0 ? sum + money : sum - money;
+}
+
+int64_t SessionBox_o::RowSums::Time(bool includeTicked) const {
+    return time[0] + (includeTicked ? time[1] : 0);
+}
+
+Currency SessionBox_o::RowSums::Money(bool includeTicked, bool timeSessions, bool expenses,
+                                      bool leaveOutTaxIncluded) const {
+    Currency total;
+    for (int done = 0; done <= (includeTicked ? 1 : 0); ++done) {
+        if (timeSessions)
+            total = total + timeMoney[done];
+        if (expenses) {
+            total = total + expenseMoney[done];
+            if (!leaveOutTaxIncluded)
+                total = total + taxMoney[done];
+        }
+    }
+    return total;
+}
+
+SessionBox_o::RowSums SessionBox_o::sumRows(const std::vector<std::pair<int, int>>& ranges) {
+    RowSums sums;
+    for (const auto& [first, last] : ranges)
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            if (Session* session = sessionOfRow(tag))
+                sums.add(*session, 1);
+            return true;
+        });
+    return sums;
+}
+
+SessionBox_o::RowSums SessionBox_o::sumAllRows() {
+    if (mAllRows.generation != TotalsGeneration) {
+        // A session that is timing or paused changes with the clock: it is
+        // read again at every query, the others once per change of the list.
+        ++TotalsWalks;
+        AllRowsSums fresh;
+        Model()->forEachTag(0, ListCount() - 1, [&](int, RowParent* tag) {
+            Session* session = sessionOfRow(tag);
+            if (!session)
+                return true;
+            fresh.anySessionRow = true;
+            if (session->IsTiming() || session->IsPaused())
+                fresh.live.push_back(session->shared_from_this());
+            else
+                fresh.sums.add(*session, 1);
+            return true;
+        });
+        fresh.generation = TotalsGeneration;
+        mAllRows = std::move(fresh);
+    }
+    RowSums sums = mAllRows.sums;
+    for (const auto& session : mAllRows.live)
+        sums.add(*session, 1);
+    return sums;
+}
+
+SessionBox_o::RowSums SessionBox_o::sumOf(const std::vector<std::pair<int, int>>& ranges) {
+    const int rows = ListCount();
+    int64_t count = 0;
+    for (const auto& [first, last] : ranges)
+        count += last - first + 1;
+    if (count * 2 <= rows)
+        return sumRows(ranges);
+    // Mostly everything: all rows less the few left out.
+    std::vector<std::pair<int, int>> rest;
+    int next = 0;
+    for (const auto& [first, last] : ranges) {
+        if (first > next)
+            rest.emplace_back(next, first - 1);
+        next = last + 1;
+    }
+    if (next < rows)
+        rest.emplace_back(next, rows - 1);
+    RowSums sums = sumAllRows();
+    for (const auto& [first, last] : rest)
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            if (Session* session = sessionOfRow(tag))
+                sums.add(*session, -1);
+            return true;
+        });
+    return sums;
+}
+
+int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
+    try {
+        const int rows = ListCount();
+        if (!MasterSubTotal || mySessions.empty() || rows == 0)
+            return 0;
+        // The selection is walked by its ranges, so that a few selected rows
+        // of a long list cost a few rows.
+        const std::vector<std::pair<int, int>> selected = SelectedRanges();
+        bool countRows = false;
+        if (!selected.empty()) {
+            if (selectedOnly)
+                countRows = anySessionRow(selected);
+            else
+                countRows = (sumAllRows(), mAllRows.anySessionRow);
+        }
+        if (countRows)
+            return (selectedOnly ? sumOf(selected) : sumAllRows()).Time(includeTicked);
+        int64_t total = 0;
+        if (selectedOnly) {
+            for (const auto& subtotal : outermostSelectedSubtotals(selected))
+                total += subtotal->GetTotalTime(includeTicked);
+            return total;
+        }
+        return MasterSubTotal->GetTotalTime(includeTicked);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetTotalTime"), 4, std::current_exception());
+        return 0;
+    }
+}
+
+Currency SessionBox_o::GetTotalMoney(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
+    try {
+        const RowSums all = sumAllRows();
+        if (!mAllRows.anySessionRow)
+            return MasterSubTotal ? MasterSubTotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded,
+                                                                  includeTicked)
+                                  : Currency();
+        return all.Money(includeTicked, timeSessions, expenses, leaveOutTaxIncluded);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetTotalMoney"), 4, std::current_exception());
+        return Currency();
+    }
+}
+
+Currency SessionBox_o::GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
+    const std::vector<std::pair<int, int>> selected = SelectedRanges();
+    if (anySessionRow(selected))
+        return sumOf(selected).Money(true, timeSessions, expenses, leaveOutTaxIncluded);
+    Currency total;
+    for (const auto& subtotal : outermostSelectedSubtotals(selected))
+        total = total + subtotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
+    return total;
+}
+
+QString SessionBox_o::GetSubTotal(int row, const QString& what, const QString&, int64_t mode) {
+    try {
+        if (!ColumnList)
+            throw NilObjectException(QStringLiteral("no column list"));
+        const ::ColumnList& c = *ColumnList;
+        if (what.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
+            return Cell(row, int(c.Project));
+        if (what.compare(QLatin1String("HOURS"), Qt::CaseInsensitive) == 0) {
+            if (mode == -1)
+                return Cell(row, int(c.Duration)).trimmed();
+            const qint64 seconds = CellTag(row, int(c.Duration)).toLongLong();
+            return Number::Shared().FormatTime(seconds, mode).trimmed();
+        }
+        if (what.compare(QLatin1String("AMOUNT"), Qt::CaseInsensitive) == 0)
+            return Cell(row, int(c.Money));
+        Debug::Warning(QStringLiteral("SessionBox_o.GetSubTotal uknown what supplied"), 3);
+        return QString();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
+        return QString();
+    }
+}
+
+int SessionBox_o::GetDateRow(const Date& date) {
+    try {
+        const int rows = ListCount();
+        for (int row = 1; row < rows; ++row)
+            if (const auto session = GetSession(row); session && session->TheDate() < date)
+                return row - 1;
+        return 0;
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, context(QStringLiteral("GetDateRow")));
+    }
+}
