@@ -283,30 +283,7 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         {"adjust amount", [&]() -> QWidget* { return new AdjustMoney_w(nullptr); }},
         {"adjust rate", [&]() -> QWidget* { return new AdjustRate_w(nullptr); }},
     };
-    // Cut-offs still to mend, each by its window and what it names. The test
-    // fails on a cut-off not listed here and on a listed one that no longer
-    // happens (then take it off the list).
-    struct Known {
-        const char* window;
-        const char* what;
-    };
-    const Known known[] = {
-        // The preferences pages (their control table fixes every frame).
-        {"preferences", "rbQuickStart"},
-        {"preferences", "Label22 (253,264 100x20) overlaps cbInvoiced"},
-        {"preferences", "rbAll (57,282 201x20) overlaps Label41"},
-        {"preferences", "cbNotTiming"},
-        // The tips: titles wider than their label, a two-line tip a few
-        // pixels short.
-        {"tips", "Tip of the Day: Global Menu Start & Stop"},
-        {"tips", "Tip of the Day: Group and Archive Projects"},
-        {"tips", "Tip of the Day: Quick-Reporting Your Hours"},
-        {"tips", "Tip of the Day: See More Sessions or Notes"},
-        {"tips", "Tip of the Day: Tell Us Your Hopes & Dreams"},
-        {"tips", "The time displayed next to the button"},
-    };
-    QStringList unlisted;
-    std::vector<bool> seen(std::size(known), false);
+    QStringList faults;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QWidget* w = row.open();
@@ -314,25 +291,12 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         if (!w)
             continue;
         const QString name = QString::fromLatin1(row.name).replace(QLatin1Char(' '), QLatin1Char('-'));
-        for (const QString& fault : walk(w, name)) {
-            bool listed = false;
-            for (size_t k = 0; k < std::size(known); ++k)
-                if (fault.startsWith(QLatin1String(known[k].window) + QStringLiteral(" at its")) &&
-                    fault.contains(QString::fromUtf8(known[k].what))) {
-                    seen[k] = true;
-                    listed = true;
-                }
-            if (!listed)
-                unlisted << fault;
-        }
+        faults << walk(w, name);
         if (w != main)
             w->close();
         settle();
     }
-    EXPECT_NO_FAULTS(unlisted);
-    for (size_t k = 0; k < std::size(known); ++k)
-        EXPECT_TRUE(seen[k]) << known[k].window << ": " << known[k].what
-                             << " shows whole now; take it off the list of cut-offs";
+    EXPECT_NO_FAULTS(faults);
 }
 
 // The same program and file, for what the report views and the invoice
