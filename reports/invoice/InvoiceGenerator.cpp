@@ -830,7 +830,7 @@ void InvoiceGenerator::BevelButton1_Action() {
         if (auto p = prefs())
             p->FilePathInvoiceTemplate = tmpl;
         if (!tmpl.isNil())
-            DesktopShell::instance().openUrl(QUrl::fromLocalFile(tmpl.nativePath()));
+            DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(tmpl.nativePath()));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         message(QStringLiteral("Unable to open your template file for editing."));
@@ -1272,7 +1272,7 @@ bool InvoiceGenerator::run() {
                                "one time message for your convenience.)"));
         p->MsgInvoiceShowHowEdit = false;
     }
-    DesktopShell::instance().openUrl(QUrl::fromLocalFile(opened.nativePath()));
+    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
 
     if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
         // The note names what the invoice asks for: the same amount as

@@ -684,7 +684,7 @@ void InvoiceGeneratorV1::BevelButton1_Action() {
         if (auto p = prefs())
             p->FilePathInvoiceTemplate = tmpl;
         if (!tmpl.isNil())
-            DesktopShell::instance().openUrl(QUrl::fromLocalFile(tmpl.nativePath()));
+            DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(tmpl.nativePath()));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         message(QStringLiteral("Unable to open your template file for editing."));
@@ -951,7 +951,7 @@ bool InvoiceGeneratorV1::run() {
         message(TipText());
         p->MsgInvoiceShowHowEdit = false;
     }
-    DesktopShell::instance().openUrl(QUrl::fromLocalFile(opened.nativePath()));
+    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
 
     if (MakeNotes->isChecked()) {
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +

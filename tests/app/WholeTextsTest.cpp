@@ -60,10 +60,12 @@
 #include "windows/support/wTipsTaskBarPC.h"
 #include "windows/team/AddEditProjectTeam.h"
 
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -283,30 +285,7 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         {"adjust amount", [&]() -> QWidget* { return new AdjustMoney_w(nullptr); }},
         {"adjust rate", [&]() -> QWidget* { return new AdjustRate_w(nullptr); }},
     };
-    // Cut-offs still to mend, each by its window and what it names. The test
-    // fails on a cut-off not listed here and on a listed one that no longer
-    // happens (then take it off the list).
-    struct Known {
-        const char* window;
-        const char* what;
-    };
-    const Known known[] = {
-        // The preferences pages (their control table fixes every frame).
-        {"preferences", "rbQuickStart"},
-        {"preferences", "Label22 (253,264 100x20) overlaps cbInvoiced"},
-        {"preferences", "rbAll (57,282 201x20) overlaps Label41"},
-        {"preferences", "cbNotTiming"},
-        // The tips: titles wider than their label, a two-line tip a few
-        // pixels short.
-        {"tips", "Tip of the Day: Global Menu Start & Stop"},
-        {"tips", "Tip of the Day: Group and Archive Projects"},
-        {"tips", "Tip of the Day: Quick-Reporting Your Hours"},
-        {"tips", "Tip of the Day: See More Sessions or Notes"},
-        {"tips", "Tip of the Day: Tell Us Your Hopes & Dreams"},
-        {"tips", "The time displayed next to the button"},
-    };
-    QStringList unlisted;
-    std::vector<bool> seen(std::size(known), false);
+    QStringList faults;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QWidget* w = row.open();
@@ -314,25 +293,56 @@ TEST_F(WholeTexts, EveryWindowShowsItsOwnTextsWholeAndItsControlsApart) {
         if (!w)
             continue;
         const QString name = QString::fromLatin1(row.name).replace(QLatin1Char(' '), QLatin1Char('-'));
-        for (const QString& fault : walk(w, name)) {
-            bool listed = false;
-            for (size_t k = 0; k < std::size(known); ++k)
-                if (fault.startsWith(QLatin1String(known[k].window) + QStringLiteral(" at its")) &&
-                    fault.contains(QString::fromUtf8(known[k].what))) {
-                    seen[k] = true;
-                    listed = true;
-                }
-            if (!listed)
-                unlisted << fault;
-        }
+        faults << walk(w, name);
         if (w != main)
             w->close();
         settle();
     }
-    EXPECT_NO_FAULTS(unlisted);
-    for (size_t k = 0; k < std::size(known); ++k)
-        EXPECT_TRUE(seen[k]) << known[k].window << ": " << known[k].what
-                             << " shows whole now; take it off the list of cut-offs";
+    EXPECT_NO_FAULTS(faults);
+}
+
+// The older project window's session row at its default size, with an
+// ordinary project and session: each text the row draws shows whole (or
+// cut with an ellipsis on purpose), and no text runs into the next one.
+TEST_F(WholeTexts, TheProjectWindowsSessionRowDrawsItsColumnsApart) {
+    auto* w = new ProjectWin(design);
+    w->show();
+    settle();
+    SessionBox_o* list = w->SessionBox();
+    int row = -1;
+    for (int r = 0; r < list->ListCount(); ++r)
+        if (auto s = list->GetSession(r); s && s->myProject() == design)
+            row = r;
+    ASSERT_GE(row, 0);
+    // Each cell of the row painted as the view paints it.
+    TextRecordingDevice device(list->viewport()->size());
+    {
+        QPainter g(&device);
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            if (const QRect cell = list->visualRect(list->model()->index(row, column)); cell.width() > 0)
+                list->PaintCell(g, cell, row, column);
+    }
+    std::vector<DrawnText> drawn;
+    for (const DrawnText& t : device.engine.texts)
+        if (!t.text.trimmed().isEmpty())
+            drawn.push_back(t);
+    std::sort(drawn.begin(), drawn.end(),
+              [](const DrawnText& a, const DrawnText& b) { return a.extent.left() < b.extent.left(); });
+    QStringList texts;
+    for (const DrawnText& t : drawn)
+        texts << t.text;
+    EXPECT_EQ(texts.join(QStringLiteral(" | ")).toStdString(),
+              "Design | 2h 30m | 15:00:00 - 17:30:00 | $212.50 | Corresponde\u2026 | "
+              "Went through the ledgers line by line");
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(drawn[i].text.toStdString());
+        const QRectF& e = drawn[i].extent;
+        const QRectF& s = drawn[i].shown;
+        EXPECT_TRUE(s.left() <= e.left() + 0.5 && s.right() >= e.right() - 0.5)
+            << "drawn " << e.left() << " to " << e.right() << ", shown " << s.left() << " to " << s.right();
+        if (i + 1 < drawn.size())
+            EXPECT_LE(s.right(), drawn[i + 1].shown.left()) << "runs into \"" << drawn[i + 1].text.toStdString() << "\"";
+    }
 }
 
 // The same program and file, for what the report views and the invoice

@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -27,6 +31,9 @@
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
 
 // Fails the test with one line per fault when the list holds any.
 #define EXPECT_NO_FAULTS(faults)                                                     \
@@ -394,5 +401,71 @@ inline QStringList siblingOverlaps(QWidget* top) {
         }
     return out;
 }
+
+}  // namespace LayoutRules
+
+// ---- what a paint draws ----
+
+namespace LayoutRules {
+
+// A text a paint drew: its own extent and the part of it the clip lets
+// through, in the device's coordinates.
+struct DrawnText {
+    QString text;
+    QRectF extent;
+    QRectF shown;
+};
+
+// Keeps each text drawn through it; draws nothing.
+class TextRecordingEngine : public QPaintEngine {
+public:
+    TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        const QPainter* g = painter();
+        const QTransform toDevice = g->combinedTransform();
+        const QRectF extent =
+            toDevice.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        QRectF shown = extent;
+        if (g->hasClipping())
+            shown &= toDevice.map(g->clipPath()).boundingRect();
+        texts.push_back({item.text(), extent, shown});
+    }
+    std::vector<DrawnText> texts;
+};
+
+// A paint device that keeps the texts painted on it (engine.texts).
+class TextRecordingDevice : public QPaintDevice {
+public:
+    explicit TextRecordingDevice(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TextRecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        default: return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+};
 
 }  // namespace LayoutRules

@@ -217,7 +217,7 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
 
         // ---- Notifications (panel 10) ----
         {"Label46", K::Label, nullptr, 10, 40, 32, 100, 20, u"Remind me", nullptr, B, 0, nullptr},
-        {"cbNotTiming", K::CheckBox, nullptr, 10, 60, 66, 160, 20, u"when not timing every", nullptr, 0, 0,
+        {"cbNotTiming", K::CheckBox, nullptr, 10, 60, 66, 172, 20, u"when not timing every", nullptr, 0, 0,
          &Pref_win::cbNotTiming_Open},
         {"tfNotTimingDuration", K::TextField, nullptr, 10, 238, 65, 40, 22, u"60", nullptr, 0, 0,
          &Pref_win::tfNotTimingDuration_Open},
@@ -242,9 +242,9 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"Label7", K::Label, nullptr, 10, 281, 131, 65, 20, u"minutes", nullptr, 0, 0, nullptr},
 
         // ---- Wi-Fi sync in use (panel 6) ----
-        {"Label22", K::Label, nullptr, 6, 253, 199, 100, 20, u"Options", nullptr, 0, 0, nullptr},
+        {"Label22", K::Label, nullptr, 6, 253, 196, 100, 20, u"Options", nullptr, 0, 0, nullptr},
         {"rbAll", K::RadioButton, nullptr, 6, 57, 217, 201, 20, u"All projects", nullptr, X, 0, &Pref_win::rbAll_Open},
-        {"rbQuickStart", K::RadioButton, nullptr, 6, 57, 239, 204, 20, u"QuickStart menu projects only", nullptr, 0, 0,
+        {"rbQuickStart", K::RadioButton, nullptr, 6, 57, 239, 214, 20, u"QuickStart menu projects only", nullptr, 0, 0,
          &Pref_win::rbQuickStart_Open},
         {"Label44", K::Label, nullptr, 6, 20, 134, 509, 51, u"Sync to your mobile device locally", nullptr, B | C | M, 0,
          nullptr},
@@ -252,7 +252,7 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
          &Pref_win::PictureOpen},
         {"lLastSync", K::Label, nullptr, 6, 63, 306, 205, 20, u"Last sync:", nullptr, S, 0, &Pref_win::lLastSync_Open},
         {"lViewSyncLog", K::Link, nullptr, 6, 350, 305, 131, 20, u"View sync log", nullptr, R | S, 0, nullptr},
-        {"Label41", K::Label, nullptr, 6, 41, 199, 100, 20, u"Sync", nullptr, 0, 0, nullptr},
+        {"Label41", K::Label, nullptr, 6, 41, 196, 100, 20, u"Sync", nullptr, 0, 0, nullptr},
         {"pbResync", K::PushButton, nullptr, 6, 57, 271, 131, 20, u"Do Full Sync...", nullptr, S, 0,
          &Pref_win::pbResync_Open},
         {"btnNoSync1", K::ImageButton, nullptr, 6, 145, 28, 64, 64, u"Cancel264.png", nullptr, 0, 0,

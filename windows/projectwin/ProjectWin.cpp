@@ -26,23 +26,29 @@
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/DurationField.h"
-#include "ui/sessionlist/SessionBox_o.h"
+#include "ui/controls/UIStyles.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StartBut_o.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projectwin/ExpandWindowTimer_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"
 #include "ui/ShellCommands.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -179,6 +185,40 @@ void ProjectWin::Init1of2() {
     });
 }
 
+// The list's own layout gives the duration and the start-end columns 10
+// px and the amount 50 px with its text 20 px in from the right: "2h 30m"
+// or "$212.50" then start outside their cells and show cut, against the
+// next figure. Each of these columns is widened to the widest text it may
+// show in the rows' font (the widest duration form, four figures of money,
+// or wider rows already there), so no figure runs under its neighbour.
+void ProjectWin::FitFigureColumns() {
+    SessionBox_o* list = SessionBox();
+    const App* app = App::instance();
+    // Without preferences the rows have no font size to measure in.
+    if (!list || !list->ColumnList || !app || !app->Prefs)
+        return;
+    const ::ColumnList& c = *list->ColumnList;
+    QFont rowFont = list->font();
+    rowFont.setPixelSize(std::max(1, UIStyles::GetListBoxFontSize()));
+    const QString money = app->Prefs->MoneySymbol;
+    const std::pair<int64_t, QString> widest[] = {{c.Duration, QStringLiteral("888h 88m")},
+                                                  {c.Money, money + QStringLiteral("8,888.88")}};
+    for (const auto& [column64, sample] : widest) {
+        const int column = int(column64);
+        if (column >= list->ColumnCount() || list->ColumnWidthActual(column) <= 0)
+            continue;
+        int need = SessionBox_o::TextWidth(rowFont, sample);
+        for (int row = 0; row < list->ListCount(); ++row)
+            need = std::max(need, SessionBox_o::TextWidth(rowFont, list->Cell(row, column)));
+        // The cell's two pixels each side, and the text's inset from the
+        // right edge.
+        need += 4 + std::max(0, -list->ColumnAlignmentOffset(column));
+        if (list->ColumnWidthActual(column) < need)
+            list->SetColumnWidthActual(column, need);
+    }
+    list->FitStartEndTimeColumn();
+}
+
 void ProjectWin::Init2of2() {
     Utils::KeepWindowOnScreen(this, false);
     SessionBox()->FixColumnBounds(true);
@@ -186,6 +226,7 @@ void ProjectWin::Init2of2() {
     // The project was set before the detail rows were switched on: rebuild,
     // or the list would show only its total row and no session, old or new.
     SessionBox()->UpdateAllRows();
+    FitFigureColumns();
     // Three points above the notes field for any field top of 3 or more.
     QWidget* dot = Dot();
     dot->move(dot->x(), int(Comment_f()->y() - 2.5));

@@ -194,6 +194,7 @@ private:
     void OpenControls();
     void Init1of2();
     void Init2of2();
+    void FitFigureColumns();
     void AnchorControls(const QSize& from, const QSize& to);
     // The window's session posted a change of its timing state.
     void SessionStateChanged(const std::shared_ptr<Session>& session);

@@ -5,8 +5,13 @@ namespace {
 using K = TipsControl::Kind;
 
 // The places most tip pages share: the title line and the body below it.
-const QRect kTitle(24, 14, 321, 20);
+// A title is as wide as the page leaves it; one too long for that wraps
+// onto a second line (kLongTitle), and its page's body starts that much
+// lower (kLongBody).
+const QRect kTitle(24, 14, 329, 20);
 const QRect kBody(24, 46, 321, -1);
+const QRect kLongTitle(24, 14, 329, 40);
+const QRect kLongBody(24, 66, 321, -1);
 
 TipsControl row(int page, const char* name, K kind, QRect rect, const char* text, const char* file = "") {
     return {page, QString::fromLatin1(name), kind, rect, QString::fromUtf8(text), QString::fromLatin1(file)};
@@ -37,7 +42,7 @@ QList<TipsControl> build() {
         body(1, "Label95",
              "Click the \"Play\" button to start timing.\r(Try it now in the other window.)\r\rClick it again to stop.",
              {105, 14, 240, 71}),
-        body(1, "Label2", "The time displayed next to the button\rshows you hours:minutes.\r", {29, 91, 327, 40}),
+        body(1, "Label2", "The time displayed next to the button\rshows you hours:minutes.\r", {29, 91, 327, 42}),
         picture(1, "Canvas3", {30, 134, 307, 48}, "qs01_statusline", "qs01_statusline.png"),
         body(1, "Label5", "When you start timing, a new session appears in the area below the Play button.  ",
              {29, 183, 316, 103}),
@@ -213,12 +218,13 @@ QList<TipsControl> build() {
              "Bellwick icon in your desktop's tray."),
         picture(24, "Canvas18", {24, 167, 289, 126}, "totd24_globalmenu", "totd24_globalmenu.tif"),
 
-        title(25, "Label36", "Tip of the Day: Group and Archive Projects"),
+        title(25, "Label36", "Tip of the Day: Group and Archive Projects", kLongTitle),
         body(25, "Label35",
              "Organise your project lists, grouping projects together or setting them apart, with \"Edit "
              "Projects\" in the \"Edit\" menu.\r\rYou can archive projects there too: less clutter, and you can show "
              "an archived project again at any time. Its time still counts in reports set to include \"All "
-             "Projects\", such as \"Last Year\"."),
+             "Projects\", such as \"Last Year\".",
+             kLongBody),
 
         title(26, "Label38", "Tip of the Day: Powerful Reporting"),
         body(26, "Label37",
@@ -228,12 +234,13 @@ QList<TipsControl> build() {
              "dropdown menus.\r"),
         picture(26, "Canvas24", {24, 227, 265, 68}, "totd26_multiprojects", "totd26_multiprojects.tif"),
 
-        title(27, "Label40", "Tip of the Day: Quick-Reporting Your Hours"),
+        title(27, "Label40", "Tip of the Day: Quick-Reporting Your Hours", kLongTitle),
         body(27, "Label39",
              "The easiest way to report time is to select the sessions you want to report, and then copy-and-paste "
              "them into your e-mail program or word processor.\r\rSelect All, in the Edit menu, can be helpful if "
              "you want to select all of your sessions.\r\rThis trick works in both report windows and project "
-             "windows.\r\r"),
+             "windows.\r\r",
+             kLongBody),
 
         title(28, "Label86", "Tip of the Day: Full Reporting"),
         body(28, "Label85",
@@ -247,10 +254,11 @@ QList<TipsControl> build() {
              "session to change it.\r\rOr open up a new window (File->New Window), and drag your sessions from one "
              "window to the next.\r\rOr just cut-and-paste!"),
 
-        title(30, "Label42", "Tip of the Day: See More Sessions or Notes"),
+        title(30, "Label42", "Tip of the Day: See More Sessions or Notes", kLongTitle),
         body(30, "Label41",
              "You can click-and-drag in the area immediately below the list of sessions to move the separator up "
-             "and down."),
+             "and down.",
+             kLongBody),
 
         title(31, "Label78", "Tip of the Day: Editing Time"),
         body(31, "Label77",
@@ -371,12 +379,13 @@ QList<TipsControl> build() {
         body(49, "Label109", "The latest news, tips and more.  Join the community.", {191, 60, 152, 66}),
         row(49, "PushButton3", K::Button, {110, 174, 156, 20}, "Find out more"),
 
-        title(50, "Label52", "Tip of the Day: Tell Us Your Hopes && Dreams"),
+        title(50, "Label52", "Tip of the Day: Tell Us Your Hopes && Dreams", kLongTitle),
         body(50, "Label51",
              "We've made Bellwick for busy people like you. And when you have a moment, we'd like to hear from "
              "you.\r\rSend us your feedback on what you like, what you don't like and you want to see in future "
              "versions.\r\rWe continue to develop Bellwick so it remains simply the best way to track your "
-             "time.\r\r"),
+             "time.\r\r",
+             kLongBody),
         row(50, "Label53", K::Link, {24, 272, 311, 20}, "Send Us Your Feedback"),
     };
 }

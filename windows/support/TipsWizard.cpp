@@ -157,6 +157,9 @@ void TipsWizard::buildPages() {
             label->setTextInteractionFlags(Qt::NoTextInteraction);
             if (c.kind == K::Title) {
                 label->setFont(sized(label->font(), 14, true));
+                // A title too long for one line goes on in a second where
+                // the table gives it the room.
+                label->setWordWrap(true);
                 label->setText(firstLine(shown));
             } else {
                 label->setWordWrap(c.kind == K::Label);

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -482,6 +483,46 @@ TEST_F(InvoiceRun, TemplateButtons) {
     w.BevelButton1_Action();
     EXPECT_TRUE(app->Prefs->FilePathInvoiceTemplate.isNil());
     EXPECT_EQ(shell.openedUrls.size(), 1);
+}
+
+// With nothing on the desktop to open a file, the saved invoice and the
+// template to edit are still named to the user, with their paths to copy.
+TEST_F(InvoiceRun, NoProgramToOpenTheInvoiceOrTemplateTellsWhereTheFileIs) {
+    ShellGuard g(&shell);
+    shell.urlSucceeds = false;
+    InvoiceGenerator& w = open();
+    struct Row {
+        const char* what;
+        std::function<bool()> run;
+        QString path;
+    };
+    const QString invoice = out.filePath(QStringLiteral("refused.txt"));
+    const Row rows[] = {
+        {"the saved invoice",
+         [&] {
+             saveAs(QStringLiteral("refused.txt"));
+             return w.GenerateInvoice();
+         },
+         invoice},
+        {"Edit Template",
+         [&] {
+             dialogs.answers << UserDialogs::Answer::Ok;
+             w.BevelButton1_Action();
+             return true;
+         },
+         tpl},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        dialogs.dialogs.clear();
+        EXPECT_TRUE(row.run());
+        ASSERT_EQ(dialogs.dialogs.size(), 1) << "one answer, not silence";
+        const UserDialogs::MessageDialog& told = dialogs.dialogs.first();
+        EXPECT_EQ(told.message, QStringLiteral("No program could be opened for the file."));
+        EXPECT_TRUE(told.explanation.contains(row.path)) << told.explanation.toStdString();
+        EXPECT_TRUE(told.selectableText);
+    }
+    EXPECT_TRUE(QFileInfo::exists(invoice)) << "the invoice was written all the same";
 }
 
 TEST_F(InvoiceRun, TipsWindowIsOneWindowWithEighteenSections) {

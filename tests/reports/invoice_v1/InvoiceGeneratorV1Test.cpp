@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +33,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -1068,4 +1070,40 @@ TEST_F(InvoiceV1, ClosingKeepsUntouchedContactTextAndChangesMadeElsewhere) {
         EXPECT_EQ(now.State, c.state);
         delete win.data();
     }
+}
+
+// With nothing on the desktop to open a file, the saved invoice and the
+// template to edit are still named to the user, with their paths to copy.
+TEST_F(InvoiceV1Run, NoProgramToOpenTheInvoiceOrTemplateTellsWhereTheFileIs) {
+    fill();
+    list->myProjects = {nullptr, design};
+    open();
+    shell.urlSucceeds = false;
+    const QString invoice = saveAs(QStringLiteral("refused.txt"));
+    struct Row {
+        const char* what;
+        std::function<bool()> run;
+        QString path;
+    };
+    const Row rows[] = {
+        {"the saved invoice", [&] { return win->GenerateInvoice(); }, invoice},
+        {"Edit Template",
+         [&] {
+             dialogs.answers = {UserDialogs::Answer::Ok};
+             win->BevelButton1_Action();
+             return true;
+         },
+         tpl},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        dialogs.dialogs.clear();
+        EXPECT_TRUE(row.run());
+        ASSERT_EQ(dialogs.dialogs.size(), 1) << "one answer, not silence";
+        const UserDialogs::MessageDialog& told = dialogs.dialogs.first();
+        EXPECT_EQ(told.message, QStringLiteral("No program could be opened for the file."));
+        EXPECT_TRUE(told.explanation.contains(row.path)) << told.explanation.toStdString();
+        EXPECT_TRUE(told.selectableText);
+    }
+    EXPECT_TRUE(QFileInfo::exists(invoice)) << "the invoice was written all the same";
 }
