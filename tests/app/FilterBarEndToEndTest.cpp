@@ -237,7 +237,7 @@ TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
 // renames it: the list and the popup's face follow the end of a merge chain
 // (the sessions went there), show a project renamed in letter case by its
 // new name, and a deleted one is no choice any more.
-TEST_F(FilterBarEndToEnd, AProjectFilterFollowsItsProjectThroughMergesAndDeletion) {
+TEST_F(FilterBarEndToEnd, AFilterFollowsItsRecordThroughMergesDeletionAndRenames) {
     struct Row {
         const char* name;
         std::function<void(ProjectKeeper_o&)> change;
@@ -289,6 +289,20 @@ TEST_F(FilterBarEndToEnd, AProjectFilterFollowsItsProjectThroughMergesAndDeletio
         closeWindows();
         File::CloseWithoutSaving(false);
     }
+
+    // A chosen client renamed in letter case: its face takes the new name.
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
+    ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
+    tick(filter, filter->Popup1, {"Acme"});
+    ASSERT_EQ(face(filter->Popup1), QStringLiteral("Acme"));
+    auto acme = app->ClientKeeper->GetAllAlphabetical().front();
+    acme->SetName(QStringLiteral("ACME"));
+    app->ClientKeeper->ClientRenamed(*acme);
+    QApplication::processEvents();
+    window->RefreshAll();
+    EXPECT_EQ(face(filter->Popup1), QStringLiteral("ACME"));
+    EXPECT_EQ(listed().size(), 4);
 }
 
 }  // namespace

@@ -58,13 +58,13 @@ bool tagBegins(const QVariant& tag, const QString& word) {
 // record's row takes the record's name as it is now, so that the face, which
 // shows the row's text, never shows a name the record has given up.
 template <class Record>
-void nameRecordRow(ccCustomPopup* popup, const std::shared_ptr<Record>& record) {
+void nameRecordRow(ccCustomPopup* popup, const std::shared_ptr<Record>& record, const QString& name) {
     if (!popup || !record)
         return;
     for (const ccCustomPopup::Item& row : popup->PopUpValues)
         if (row && row->Tag.metaType() == QMetaType::fromType<std::shared_ptr<Record>>() &&
             row->Tag.value<std::shared_ptr<Record>>() == record)
-            row->DisplayText = record->Name();
+            row->DisplayText = name;
 }
 
 // The text with the first occurrence of the prefix removed.
@@ -659,7 +659,7 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
             } else {
                 const ViewData::ProjectList& chosen = v.GetProjects();
                 if (chosen.size() == 1 && chosen.front()) {
-                    nameRecordRow(projects, chosen.front());
+                    nameRecordRow(projects, chosen.front(), chosen.front()->Name());
                     projects->SetCurrentSelection(chosen.front()->Name());
                 }
                 else
@@ -679,8 +679,6 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         };
         {
             const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
-            if (chosen.size() == 1)
-                nameRecordRow(Popup3, chosen.front());
             showChosen(Popup3, v.ShowAllCategories(),
                        chosen.size() == 1 && chosen.front() ? chosen.front()->Name() : QString(),
                        QStringLiteral("Categories..."));
@@ -692,7 +690,7 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
             if (v.ShowNoClient() && chosen.empty())
                 one = QStringLiteral("No Client");
             else if (!v.ShowNoClient() && chosen.size() == 1 && chosen.front()) {
-                nameRecordRow(Popup1, chosen.front());
+                nameRecordRow(Popup1, chosen.front(), chosen.front()->Name());
                 one = chosen.front()->Name();
             }
             showChosen(Popup1, v.ShowAllClients(), one, QStringLiteral("Clients..."));
