@@ -7,6 +7,8 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "model/category/Category.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -74,6 +76,8 @@ protected:
                                           Currency::fromUnits(12), Currency(), QString(), true, false, nullptr, false,
                                           QString(), true, true));
         }
+        // A category no session uses yet, to be chosen in the filter.
+        app->CatKeeper->AddNewCategory(Category::make(QStringLiteral("Research"), Currency(), 0x336699, QString()), true);
         app->AfterDataCreated();
         ASSERT_TRUE(File::SaveFile());
         File::CloseWithoutSaving(false);
@@ -290,7 +294,8 @@ TEST_F(FilterBarEndToEnd, AFilterFollowsItsRecordThroughMergesDeletionAndRenames
         File::CloseWithoutSaving(false);
     }
 
-    // A chosen client renamed in letter case: its face takes the new name.
+    // A chosen client or category renamed in letter case: its face takes the
+    // new name.
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
     ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
@@ -303,6 +308,15 @@ TEST_F(FilterBarEndToEnd, AFilterFollowsItsRecordThroughMergesDeletionAndRenames
     window->RefreshAll();
     EXPECT_EQ(face(filter->Popup1), QStringLiteral("ACME"));
     EXPECT_EQ(listed().size(), 4);
+
+    tick(filter, filter->Popup3, {"Research"});
+    ASSERT_EQ(face(filter->Popup3), QStringLiteral("Research"));
+    auto research = app->CatKeeper->FindCategory(QStringLiteral("Research"), true);
+    ASSERT_TRUE(research);
+    research->SetName(QStringLiteral("RESEARCH"));
+    QApplication::processEvents();
+    window->RefreshAll();
+    EXPECT_EQ(face(filter->Popup3), QStringLiteral("RESEARCH"));
 }
 
 }  // namespace

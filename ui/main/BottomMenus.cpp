@@ -679,6 +679,8 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         };
         {
             const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
+            if (chosen.size() == 1 && chosen.front())
+                nameRecordRow(Popup3, chosen.front(), chosen.front()->Name());
             showChosen(Popup3, v.ShowAllCategories(),
                        chosen.size() == 1 && chosen.front() ? chosen.front()->Name() : QString(),
                        QStringLiteral("Categories..."));
