@@ -80,7 +80,9 @@ void Shell::CreateWindowsFromPreferences() {
         const int width = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("width")), 0, widest, kRestoredWidth);
         const int height =
             boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("height")), 0, tallest, kRestoredHeight);
-        const int segment = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("segment")), -1, 1000, 1);
+        // Segments count from 1: a lower one (a damaged file) would open a
+        // window on no view at all.
+        const int segment = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("segment")), 1, 1000, 1);
         std::shared_ptr<Project> project;
         const QVariant uid = Prefs->GetWindowAttribute(n, QStringLiteral("projectUID"));
         if (uid.isValid() && ProjectKeeper)

@@ -7,8 +7,11 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "model/category/Category.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "platform/desktop/ColourScheme.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -73,6 +76,8 @@ protected:
                                           Currency::fromUnits(12), Currency(), QString(), true, false, nullptr, false,
                                           QString(), true, true));
         }
+        // A category no session uses yet, to be chosen in the filter.
+        app->CatKeeper->AddNewCategory(Category::make(QStringLiteral("Research"), Currency(), 0x336699, QString()), true);
         app->AfterDataCreated();
         ASSERT_TRUE(File::SaveFile());
         File::CloseWithoutSaving(false);
@@ -231,6 +236,88 @@ TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
     EXPECT_EQ(face(subtotals->Popup2), QStringLiteral("By Client"));
     for (const QString& notes : listed())
         EXPECT_TRUE(notes.contains(QStringLiteral("expense"))) << notes.toStdString();
+}
+
+// A project filter holds its project while the store merges, deletes or
+// renames it: the list and the popup's face follow the end of a merge chain
+// (the sessions went there), show a project renamed in letter case by its
+// new name, and a deleted one is no choice any more.
+TEST_F(FilterBarEndToEnd, AFilterFollowsItsRecordThroughMergesDeletionAndRenames) {
+    struct Row {
+        const char* name;
+        std::function<void(ProjectKeeper_o&)> change;
+        QStringList listed;  // sorted
+        QString face;
+    };
+    auto byName = [](ProjectKeeper_o& store, const char* n) {
+        for (const auto& p : store.GetAllProjects())
+            if (p->GetName() == QLatin1String(n))
+                return p;
+        return std::shared_ptr<Project>();
+    };
+    const Row rows[] = {
+        {"merged into Build",
+         [&](ProjectKeeper_o& k) { k.MergeProjects(byName(k, "Build"), byName(k, "Design")); },
+         {"Build 15", "Build expense 14", "Design 15", "Design expense 14"}, "Build"},
+        {"merged twice, Design -> Build -> Audit",
+         [&](ProjectKeeper_o& k) {
+             k.MergeProjects(byName(k, "Build"), byName(k, "Design"));
+             k.MergeProjects(byName(k, "Audit"), byName(k, "Build"));
+         },
+         {"Audit 15", "Audit expense 14", "Build 15", "Build expense 14", "Design 15", "Design expense 14"}, "Audit"},
+        {"renamed in letter case", [&](ProjectKeeper_o& k) { k.RenameProject(byName(k, "Design"), "DESIGN"); },
+         {"Design 15", "Design expense 14"}, "DESIGN"},
+        // The window's own project, which was Design, moves on to Build and
+        // joins the filter, as a window's project always does.
+        {"deleted", [&](ProjectKeeper_o& k) { k.Delete(byName(k, "Design"), std::nullopt, true, nullptr); },
+         {"Build 15", "Build expense 14"}, "Build"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
+        ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
+        tick(filter, filter->Popup2, {"Design"});
+        ASSERT_TRUE(waitUntil([&] { return listed().size() == 2; }, 2000)) << listed().join(", ").toStdString();
+        ASSERT_EQ(face(filter->Popup2), QStringLiteral("Design"));
+
+        row.change(*app->ProjectKeeper);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        window->RefreshAll();
+        QStringList sorted = listed();
+        sorted.sort();
+        EXPECT_EQ(sorted, row.listed);
+        EXPECT_EQ(face(filter->Popup2), row.face);
+
+        // The next row starts from the saved file again.
+        closeWindows();
+        File::CloseWithoutSaving(false);
+    }
+
+    // A chosen client or category renamed in letter case: its face takes the
+    // new name.
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
+    ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
+    tick(filter, filter->Popup1, {"Acme"});
+    ASSERT_EQ(face(filter->Popup1), QStringLiteral("Acme"));
+    auto acme = app->ClientKeeper->GetAllAlphabetical().front();
+    acme->SetName(QStringLiteral("ACME"));
+    app->ClientKeeper->ClientRenamed(*acme);
+    QApplication::processEvents();
+    window->RefreshAll();
+    EXPECT_EQ(face(filter->Popup1), QStringLiteral("ACME"));
+    EXPECT_EQ(listed().size(), 4);
+
+    tick(filter, filter->Popup3, {"Research"});
+    ASSERT_EQ(face(filter->Popup3), QStringLiteral("Research"));
+    auto research = app->CatKeeper->FindCategory(QStringLiteral("Research"), true);
+    ASSERT_TRUE(research);
+    research->SetName(QStringLiteral("RESEARCH"));
+    QApplication::processEvents();
+    window->RefreshAll();
+    EXPECT_EQ(face(filter->Popup3), QStringLiteral("RESEARCH"));
 }
 
 }  // namespace

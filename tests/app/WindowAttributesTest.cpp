@@ -45,6 +45,9 @@ TEST_F(WindowAttributes, SavedEntriesBecomeWindows) {
         {"left only", {{"0left", 40}}, 1, {900, 534}, 1, true},
         {"below the minimum size", {{"0left", 10}, {"0width", 100}, {"0height", 50}}, 1, {655, 120}, 1, true},
         {"segment 5", {{"0left", 10}, {"0segment", 5}}, 1, {900, 534}, 1, true},
+        // A damaged file: a segment no bar has would open a window that shows no view.
+        {"segment 0", {{"0left", 10}, {"0segment", 0}}, 1, {900, 534}, 1, true},
+        {"segment -3", {{"0left", 10}, {"0segment", "-3"}}, 1, {900, 534}, 1, true},
         {"projects mode, segment 3", {{"0left", 10}, {"0mode", 3}, {"0segment", 3}}, 1, {900, 534}, 3, true},
         {"unknown project", {{"0left", 10}, {"0projectUID", "P-gone"}}, 1, {900, 534}, 1, true},
         {"a known project, sizes as text", {{"0left", 10}, {"0width", "700"}, {"0height", "400"}, {"0projectUID", ""}},

@@ -10,6 +10,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -477,10 +478,41 @@ void ViewData::ClickColumn(int64_t column) {
 
 // ---------------------------------------------------------------- record filters
 
+namespace {
+
+// A chosen record the store has since merged into another stands for the end
+// of that chain (its sessions went there); a deleted one is no choice any
+// more. A list the store left alone stays as it was, repeats included.
+template <class List>
+void followLive(List& chosen) {
+    bool changed = false;
+    for (const auto& held : chosen)
+        if (held && LiveRecord::Of(held) != held) {
+            changed = true;
+            break;
+        }
+    if (!changed)
+        return;
+    // The record a merge ended in may be chosen already: it is chosen once.
+    List live;
+    live.reserve(chosen.size());
+    for (const auto& held : chosen) {
+        auto now = held ? LiveRecord::Of(held) : held;
+        if ((held && !now) || std::find(live.begin(), live.end(), now) != live.end())
+            continue;
+        live.push_back(now);
+    }
+    chosen = std::move(live);
+}
+
+}  // namespace
+
 const ViewData::CategoryList& ViewData::GetCategories() {
     App* a = app();
     if (mShowAllCategories && a && a->CatKeeper)
         mCategories = a->CatKeeper->GetAll(false);
+    else
+        followLive(mCategories);
     return mCategories;
 }
 
@@ -488,13 +520,17 @@ ViewData::ClientList ViewData::GetClients() const {
     App* a = app();
     if (mShowAllClients)
         return a && a->ClientKeeper ? a->ClientKeeper->GetAll() : ClientList();
-    return mClients;
+    ClientList chosen = mClients;
+    followLive(chosen);
+    return chosen;
 }
 
 const ViewData::EmployeeList& ViewData::GetEmployees() {
     App* a = app();
     if (mShowAllEmployees && a && a->EmployeeKeeper)
         mEmployees = a->EmployeeKeeper->GetAllEmployees();
+    else
+        followLive(mEmployees);
     return mEmployees;
 }
 
@@ -511,6 +547,8 @@ const ViewData::ProjectList& ViewData::projectsAsHeld() {
     App* a = app();
     if (mShowAllProjects && a && a->ProjectKeeper)
         mProjects = a->ProjectKeeper->GetAllProjects();
+    else
+        followLive(mProjects);
     return mProjects;
 }
 

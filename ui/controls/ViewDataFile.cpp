@@ -13,6 +13,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "settings/Preferences_o.h"
@@ -248,11 +249,14 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
         SetHighDate(high);
     SetDateByString(r.text("DateRangeString").value_or(QString()));
 
+    // A stored record merged into another since stands for the record it
+    // went into (its sessions did); one such record is chosen once.
     if (const auto uids = r.texts("Categories")) {
         CategoryList found;
         for (const QString& uid : *uids)
-            if (auto c = a && a->CatKeeper ? a->CatKeeper->FindCategoryByUID(uid) : nullptr)
-                found.push_back(c);
+            if (auto c = a && a->CatKeeper ? LiveRecord::CategoryOf(*a->CatKeeper, uid) : nullptr)
+                if (std::find(found.begin(), found.end(), c) == found.end())
+                    found.push_back(c);
         SetCategories(found);
     }
     if (const auto uids = r.texts("Clients")) {
@@ -265,8 +269,9 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
     if (const auto uids = r.texts("Projects")) {
         ProjectList found;
         for (const QString& uid : *uids)
-            if (auto p = a && a->ProjectKeeper ? a->ProjectKeeper->FindProjectByUID(uid) : nullptr)
-                found.push_back(p);
+            if (auto p = a && a->ProjectKeeper ? LiveRecord::ProjectOf(*a->ProjectKeeper, uid) : nullptr)
+                if (std::find(found.begin(), found.end(), p) == found.end())
+                    found.push_back(p);
         SetProjects(found, false, false);
     }
     if (const auto names = r.texts("Employees")) {

@@ -56,6 +56,19 @@ bool tagBegins(const QVariant& tag, const QString& word) {
     return isText(tag) && tag.toString().left(word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
+// The rows of a closed popup were built when it last opened. The chosen
+// record's row takes the record's name as it is now, so that the face, which
+// shows the row's text, never shows a name the record has given up.
+template <class Record>
+void nameRecordRow(ccCustomPopup* popup, const std::shared_ptr<Record>& record, const QString& name) {
+    if (!popup || !record)
+        return;
+    for (const ccCustomPopup::Item& row : popup->PopUpValues)
+        if (row && row->Tag.metaType() == QMetaType::fromType<std::shared_ptr<Record>>() &&
+            row->Tag.value<std::shared_ptr<Record>>() == record)
+            row->DisplayText = name;
+}
+
 // The text with the first occurrence of the prefix removed.
 QString withoutPrefix(const QString& text, const QString& prefix) {
     QString out = text;
@@ -651,8 +664,10 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
                 projects->Reset();
             } else {
                 const ViewData::ProjectList& chosen = v.GetProjects();
-                if (chosen.size() == 1 && chosen.front())
+                if (chosen.size() == 1 && chosen.front()) {
+                    nameRecordRow(projects, chosen.front(), chosen.front()->Name());
                     projects->SetCurrentSelection(chosen.front()->Name());
+                }
                 else
                     projects->SetCurrentSelection(QStringLiteral("Projects..."));
             }
@@ -670,6 +685,8 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         };
         {
             const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
+            if (chosen.size() == 1 && chosen.front())
+                nameRecordRow(Popup3, chosen.front(), chosen.front()->Name());
             showChosen(Popup3, v.ShowAllCategories(),
                        chosen.size() == 1 && chosen.front() ? chosen.front()->Name() : QString(),
                        QStringLiteral("Categories..."));
@@ -680,8 +697,10 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
             QString one;
             if (v.ShowNoClient() && chosen.empty())
                 one = QStringLiteral("No Client");
-            else if (!v.ShowNoClient() && chosen.size() == 1 && chosen.front())
+            else if (!v.ShowNoClient() && chosen.size() == 1 && chosen.front()) {
+                nameRecordRow(Popup1, chosen.front(), chosen.front()->Name());
                 one = chosen.front()->Name();
+            }
             showChosen(Popup1, v.ShowAllClients(), one, QStringLiteral("Clients..."));
         }
         {

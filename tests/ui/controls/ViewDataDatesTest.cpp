@@ -3,6 +3,7 @@
 #include "tests/ui/controls/ViewDataFixture.h"
 
 #include "core/utils/UtilsDates.h"
+#include "tests/support/ScopedTZ.h"
 
 TEST_F(ViewDataFixture, NamedRangesGiveTheirBoundsOnFixedDays) {
     struct Row {
@@ -151,4 +152,39 @@ TEST_F(ViewDataFixture, ANewDayMovesANamedRangeAndLeavesOneSetByHand) {
     EXPECT_EQ(show(byHand.LowDate), QStringLiteral("2026-12-13 00:00:00"));
     EXPECT_EQ(show(byHand.HighDate), QStringLiteral("2026-12-18 23:59:59"));
     EXPECT_FALSE(open->ViewData()->LowDate || open->ViewData()->HighDate);
+}
+
+// Named ranges on the nights the clocks change, with the clock in a zone that
+// changes them: whole local days, the day before across the change, and the
+// weeks and months around it.
+TEST_F(ViewDataFixture, NamedRangesStayWholeDaysOnClockChangeNights) {
+    const ScopedTZ zone{"Europe/Berlin"};
+    clock->followSystemZone();
+    struct Row {
+        const char* now;
+        const char* name;
+        const char* low;
+        const char* high;
+    };
+    const Row rows[] = {
+        {"2026-10-25T00:30:00+02:00", "Today", "2026-10-25 00:00:00", "2026-10-25 23:59:59"},
+        {"2026-10-25T02:30:00+02:00", "Today", "2026-10-25 00:00:00", "2026-10-25 23:59:59"},
+        {"2026-10-25T02:30:00+01:00", "Yesterday", "2026-10-24 00:00:00", "2026-10-24 23:59:59"},
+        {"2026-10-26T00:10:00+01:00", "Yesterday", "2026-10-25 00:00:00", "2026-10-25 23:59:59"},
+        {"2026-03-30T00:10:00+02:00", "Yesterday", "2026-03-29 00:00:00", "2026-03-29 23:59:59"},
+        {"2026-03-29T03:30:00+02:00", "This Week", "2026-03-29 00:00:00", "2026-04-04 23:59:59"},
+        {"2026-03-29T03:30:00+02:00", "Last Week", "2026-03-22 00:00:00", "2026-03-28 23:59:59"},
+        {"2026-11-01T00:10:00+01:00", "Last Month", "2026-10-01 00:00:00", "2026-10-31 23:59:59"},
+        {"2026-03-31T23:55:00+02:00", "This Month", "2026-03-01 00:00:00", "2026-03-31 23:59:59"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(r.name), QLatin1String(r.now)).toStdString());
+        clock->setNow(QDateTime::fromString(QString::fromLatin1(r.now), Qt::ISODate).toMSecsSinceEpoch());
+        auto state = owner(3);
+        ViewData& v = *state->ViewData();
+        v.SetDateByString(QStringLiteral("Last Year"));
+        v.SetDateByString(QString::fromLatin1(r.name));
+        EXPECT_EQ(show(v.LowDate), QString::fromLatin1(r.low));
+        EXPECT_EQ(show(v.HighDate), QString::fromLatin1(r.high));
+    }
 }

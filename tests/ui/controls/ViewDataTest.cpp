@@ -538,3 +538,28 @@ TEST_F(ViewDataFixture, GetOperationsFillTheListWhileTheShowAllFlagIsOn) {
     EXPECT_EQ(w.Employees(), ViewData::EmployeeList{me()});
     EXPECT_FALSE(w.ShowAllEmployees());
 }
+
+// The chosen records stand for what the stores have since made of them: a
+// merged record for the one it went into (chosen once), a deleted one for
+// nothing. A list the stores left alone keeps its order and repeats.
+TEST_F(ViewDataFixture, ChosenRecordsFollowMergesAndDropDeletedOnes) {
+    makeRecords();
+    auto state = owner(3);
+    ViewData& v = *state->ViewData();
+
+    v.SetProjects({n1, n1, a1}, false, true);
+    EXPECT_EQ(names(v.GetProjects()), QStringLiteral("n1 n1 a1")) << "untouched";
+    app->ProjectKeeper->MergeProjects(a1, n1);
+    EXPECT_EQ(names(v.GetProjects()), QStringLiteral("a1"));
+    app->ProjectKeeper->MergeProjects(b1, a1);
+    EXPECT_EQ(names(v.GetProjects()), QStringLiteral("b1")) << "to the end of the chain";
+    EXPECT_FALSE(v.ShowAllProjects());
+
+    v.SetCategories({catY, catX});
+    app->CatKeeper->DeleteCategory(catY, catX);
+    EXPECT_EQ(v.GetCategories(), ViewData::CategoryList{catX});
+
+    v.SetClients({clientA, clientB});
+    app->ClientKeeper->Delete(clientB);
+    EXPECT_EQ(v.GetClients(), ViewData::ClientList{clientA});
+}

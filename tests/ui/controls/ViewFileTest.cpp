@@ -176,7 +176,7 @@ TEST_F(ViewFileTest, TheReaderTakesOldOddAndForeignFilesAsTheRulesSay) {
     }
 }
 
-TEST_F(ViewFileTest, StoredRecordsResolveByUIDAndMembersByNameInAnyCase) {
+TEST_F(ViewFileTest, StoredRecordsResolveByUIDToTheirLiveRecordsAndMembersByNameInAnyCase) {
     makeRecords();
     auto bo = cEmployee::makeLocal(QStringLiteral("Bo Lee"), QStringLiteral("BL"));
     app->EmployeeKeeper->AddEmployee(bo);
@@ -184,6 +184,7 @@ TEST_F(ViewFileTest, StoredRecordsResolveByUIDAndMembersByNameInAnyCase) {
         const char* name;
         QByteArray json;
         std::function<void(ViewData&)> check;
+        std::function<void()> before = {};  // what the stores did since the view was saved
     };
     const Row rows[] = {
         {"categories, one gone", R"({"ShowAllCategories":"False","Categories":["C-y","C-gone","C-x"]})",
@@ -214,9 +215,22 @@ TEST_F(ViewFileTest, StoredRecordsResolveByUIDAndMembersByNameInAnyCase) {
              EXPECT_EQ(v.Employees(), ViewData::EmployeeList{bo});
              EXPECT_FALSE(v.ShowAllEmployees());
          }},
+        // The stores change from here on.
+        {"a project merged since: the one it went into",
+         R"({"ShowAllProjects":"False","Projects":["P-a2","P-b1"]})",
+         [&](ViewData& v) { EXPECT_EQ(names(v.Projects()), QStringLiteral("a1 b1")); },
+         [&] { app->ProjectKeeper->MergeProjects(a1, a2); }},
+        {"a project deleted since: dropped", R"({"ShowAllProjects":"False","Projects":["P-b1","P-a1"]})",
+         [&](ViewData& v) { EXPECT_EQ(names(v.Projects()), QStringLiteral("a1")); },
+         [&] { app->ProjectKeeper->Delete(b1, std::nullopt, true, nullptr); }},
+        {"a category merged since: the one it went into", R"({"ShowAllCategories":"False","Categories":["C-y"]})",
+         [&](ViewData& v) { EXPECT_EQ(v.Categories(), ViewData::CategoryList{catX}); },
+         [&] { app->CatKeeper->DeleteCategory(catY, catX); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        if (r.before)
+            r.before();
         auto state = std::make_unique<ModeState>(nullptr, 1);
         ViewData v(QString::fromUtf8(r.json), state.get());
         r.check(v);
