@@ -121,9 +121,18 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             view->SetCategories(categories);
             break;
         }
-        case 7:
-            view->SetEmployees({topmost()->Employee()});
+        case 7: {
+            // Two team members of one name share a row: it stands for both.
+            std::vector<std::shared_ptr<cEmployee>> members;
+            for (const auto& s : GetSessions())
+                if (auto m = s ? s->Employee() : nullptr;
+                    m && std::find(members.begin(), members.end(), m) == members.end())
+                    members.push_back(std::move(m));
+            if (members.empty())
+                members.push_back(topmost()->Employee());
+            view->SetEmployees(members);
             break;
+        }
         case 4: {
             // The session's own date is never handed out: only new values.
             const Date start = Utils::GetDayStart(topmost()->TheDate());
