@@ -171,9 +171,21 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
         }
         case 10:
         case 11: {
+            // A timer row groups by the names of project (and category):
+            // twins of those names share it, and it stands for each of them.
             const auto s = topmost();
-            view->SetProjects({s->myProject()}, false, false);
-            view->SetCategories({s->TheCategory()});
+            auto projects = recordsOfRow<Project>(
+                GetSessions(), [](Session& x) { return x.myProject(); }, [] { return NameMatch<Project>{}; });
+            if (projects.empty())
+                projects = {s->myProject()};
+            view->SetProjects(projects, false, false);
+            std::vector<std::shared_ptr<Category>> categories;
+            if (GetSubtotalKind() == 11)
+                categories = recordsOfRow<Category>(
+                    GetSessions(), [](Session& x) { return x.TheCategory(); }, [] { return NameMatch<Category>{}; });
+            if (categories.empty())
+                categories = {s->TheCategory()};
+            view->SetCategories(categories);
             break;
         }
         default:

@@ -427,6 +427,12 @@ TEST_F(DrillDownTest, ARowOfTwoRecordsOfOneNameNarrowsToBoth) {
     EXPECT_NE(std::find(projects.begin(), projects.end(), betaTwin), projects.end());
     build({2, 3});
     EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=all cats=Design,Design none to none");
+    // A timer row of project and category names: the twins' session lies
+    // below the other "Beta"/"Design" session, the row stands for both.
+    sessions.push_back(sessionAt(beta, 2026, 3, 10, 12, 600, QStringLiteral("twin of twin"), design));
+    build({2, 11});
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta,Beta cats=Design,Design none to none");
+    sessions.pop_back();
 
     // Two team members of one name share a member row: it narrows to both,
     // whichever of them has the topmost session.
