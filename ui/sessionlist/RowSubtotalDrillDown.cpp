@@ -121,9 +121,18 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             view->SetCategories(categories);
             break;
         }
-        case 7:
-            view->SetEmployees({topmost()->Employee()});
+        case 7: {
+            // Two team members of one name share a row: it stands for both.
+            std::vector<std::shared_ptr<cEmployee>> members;
+            for (const auto& s : GetSessions())
+                if (auto m = s ? s->Employee() : nullptr;
+                    m && std::find(members.begin(), members.end(), m) == members.end())
+                    members.push_back(std::move(m));
+            if (members.empty())
+                members.push_back(topmost()->Employee());
+            view->SetEmployees(members);
             break;
+        }
         case 4: {
             // The session's own date is never handed out: only new values.
             const Date start = Utils::GetDayStart(topmost()->TheDate());
@@ -162,9 +171,21 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
         }
         case 10:
         case 11: {
+            // A timer row groups by the names of project (and category):
+            // twins of those names share it, and it stands for each of them.
             const auto s = topmost();
-            view->SetProjects({s->myProject()}, false, false);
-            view->SetCategories({s->TheCategory()});
+            auto projects = recordsOfRow<Project>(
+                GetSessions(), [](Session& x) { return x.myProject(); }, [] { return NameMatch<Project>{}; });
+            if (projects.empty())
+                projects = {s->myProject()};
+            view->SetProjects(projects, false, false);
+            std::vector<std::shared_ptr<Category>> categories;
+            if (GetSubtotalKind() == 11)
+                categories = recordsOfRow<Category>(
+                    GetSessions(), [](Session& x) { return x.TheCategory(); }, [] { return NameMatch<Category>{}; });
+            if (categories.empty())
+                categories = {s->TheCategory()};
+            view->SetCategories(categories);
             break;
         }
         default:

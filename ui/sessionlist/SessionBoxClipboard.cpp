@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -92,6 +93,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         if (!app || !app->SessionKeeper)
             throw NilObjectException(QStringLiteral("no session store"));
         bool someNotShown = false;
+        bool homeless = false;  // a cut session whose project is gone was left deleted
         for (const QString& uid : items) {
             if (uid.isEmpty() || uid == QLatin1String(" ")) {
                 Debug::Warning(QStringLiteral("AddSessions had a empty UID"), 3);
@@ -119,10 +121,24 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                 }
             } else {
                 const bool wasDeleted = s->Deleted();
-                if (wasDeleted)
+                if (wasDeleted) {
+                    // A cut session keeps the project it was cut from, which
+                    // may since have been merged into another or deleted: it
+                    // comes back where that project lives on, never into one
+                    // that is gone, where nothing would show or save it.
+                    const std::shared_ptr<Project> home = target ? target : LiveRecord::Of(s->myProject());
+                    if (!home) {
+                        Debug::Warning(QStringLiteral("Sessionbox.Addsession: the project of a cut session is gone"),
+                                       3);
+                        homeless = true;
+                        continue;
+                    }
                     s->UnDelete();
-                if (target)
+                    if (home != s->myProject())
+                        s->SetProject(home, false);
+                } else if (target) {
                     s->SetProject(target, false);
+                }
                 // A session brought back after a cut is announced as changed:
                 // that supersedes its pending deletion for the cloud and writes
                 // its calendar event again.
@@ -135,6 +151,8 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             if (!shown)
                 someNotShown = true;
         }
+        if (homeless)
+            UserDialogs::instance().Beep();
         if (someNotShown)
             SessionBoxMessages::Tell(
                 QStringLiteral("Session(s) added but not shown.\n\nOne or more of the sessions you added are not "

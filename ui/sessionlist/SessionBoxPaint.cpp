@@ -108,6 +108,55 @@ void SessionBox_o::initViewHalf() {
     connect(lines, &QAbstractItemModel::rowsMoved, this, linesCameMovedOrWent);
     connect(lines, &QAbstractItemModel::modelReset, this, linesCameMovedOrWent);
     connect(lines, &QAbstractItemModel::layoutChanged, this, linesCameMovedOrWent);
+    // The keys act on the clicked line by its number: lines coming or going
+    // above it (a sync, another window) would hand them another session.
+    const auto hold = [this] { holdClickedLine(); };
+    const auto follow = [this] { followClickedLine(); };
+    connect(lines, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(lines, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(lines, &QAbstractItemModel::rowsAboutToBeMoved, this, hold);
+    connect(lines, &QAbstractItemModel::modelAboutToBeReset, this, hold);
+    connect(lines, &QAbstractItemModel::layoutAboutToBeChanged, this, hold);
+    connect(lines, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(lines, &QAbstractItemModel::rowsMoved, this, follow);
+    connect(lines, &QAbstractItemModel::modelReset, this, follow);
+    connect(lines, &QAbstractItemModel::layoutChanged, this, follow);
+}
+
+void SessionBox_o::holdClickedLine() {
+    mClickedLineRow.reset();
+    if (ClickedRow >= 0 && ClickedRow < ListCount())
+        mClickedLineRow = RowTag(ClickedRow);
+}
+
+void SessionBox_o::followClickedLine() {
+    if (ClickedRow < 0)
+        return;
+    const auto row = mClickedLineRow.lock();
+    mClickedLineRow.reset();
+    int line = -1;
+    try {
+        if (row && !row->Killed())
+            line = int(row->GetRow());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        line = -1;
+    }
+    if (line < 0 || line >= ListCount() || RowTag(line) != row) {
+        HideHighlight();
+        ClickedRow = -1;
+        return;
+    }
+    if (line == ClickedRow)
+        return;
+    ClickedRow = line;
+    if (Highlight && Highlight->FocusRow != line) {
+        const int was = Highlight->FocusRow;
+        Highlight->FocusRow = line;
+        InvalidateCellSafe(was, Highlight->FocusColumn);
+        InvalidateCellSafe(line, Highlight->FocusColumn);
+    }
 }
 
 bool SessionBox_o::isRetinaWindow() const {

@@ -669,6 +669,11 @@ private:
     QString widthsWith(const std::vector<std::pair<int64_t, QString>>& entries) const;
     QHash<quint64, QString> mHelpTags;
     std::unique_ptr<HighlightedList> mHighlightHost;
+    // The row of the clicked line, taken just before lines come, go or move:
+    // the click then follows that row to its new line, or ends with it.
+    std::weak_ptr<RowParent> mClickedLineRow;
+    void holdClickedLine();
+    void followClickedLine();
     // Layouts applied inside a layout (a default made from another) are
     // not the window's calls.
     int mLayoutDepth = 0;

@@ -318,3 +318,77 @@ TEST_F(SessionListClipboardTest, DragsCarryTheRowsAndDropsMoveThem) {
 }
 
 }  // namespace
+
+// A cut session waits on the clipboard while its project goes on living its
+// own life: merged (once or twice), renamed or deleted before the paste. The
+// paste brings the session back into the project its own one lives on as,
+// never into a project that is gone (where no list, total or save would find
+// it again), and a session whose project was deleted stays deleted.
+TEST_F(SessionListClipboardTest, ACutSessionComesBackIntoItsProjectAsItLivesNow) {
+    struct Row {
+        const char* name;
+        // Changes the cut session's project; gives the project it should
+        // come back into (none: it stays deleted).
+        std::function<std::shared_ptr<Project>(const std::shared_ptr<Project>&)> meanwhile;
+    };
+    const Row rows[] = {
+        {"merged into Alpha",
+         [&](const std::shared_ptr<Project>& p) {
+             app->ProjectKeeper->MergeProjects(alpha, p);
+             return alpha;
+         }},
+        {"merged twice, into Between and Between into Alpha",
+         [&](const std::shared_ptr<Project>& p) {
+             const auto between = newProject(QStringLiteral("Between"));
+             app->ProjectKeeper->MergeProjects(between, p);
+             app->ProjectKeeper->MergeProjects(alpha, between);
+             return alpha;
+         }},
+        {"renamed in letter case",
+         [&](const std::shared_ptr<Project>& p) {
+             EXPECT_TRUE(app->ProjectKeeper->RenameProject(p, QStringLiteral("gamma")));
+             return p;
+         }},
+        {"deleted", [&](const std::shared_ptr<Project>& p) {
+             app->ProjectKeeper->Delete(p);
+             return std::shared_ptr<Project>();
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto gamma = newProject(QStringLiteral("Gamma"));
+        const auto cut = sessionAt(gamma, 2026, 3, 11, 9, 5400, QStringLiteral("g1"), design);
+        flush();
+        list->myProjects = {nullptr, alpha, beta, gamma};
+        list->UpdateSessions();
+        select({"g1"});
+        ASSERT_TRUE(list->_EditCut_Action());
+        deliver();
+        const auto into = r.meanwhile(gamma);
+        flush();
+        deliver();
+        list->myProjects = {nullptr, alpha, beta};
+        if (into == gamma)
+            list->myProjects.push_back(gamma);
+        list->UpdateSessions();
+        list->_EditPaste_Action();
+        flush();
+        deliver();
+        if (into) {
+            EXPECT_FALSE(cut->Deleted());
+            EXPECT_EQ(cut->myProject(), into);
+            EXPECT_TRUE(into->HaveSession(cut));
+            EXPECT_EQ(app->SessionKeeper->GetSession(cut->GetUID()), cut);
+            EXPECT_GE(lineOf(*list, "g1"), 0);
+        } else {
+            EXPECT_TRUE(cut->Deleted());
+            EXPECT_EQ(app->SessionKeeper->GetSession(cut->GetUID()), nullptr);
+            EXPECT_EQ(lineOf(*list, "g1"), -1);
+        }
+        for (const auto& p : {alpha, beta, gamma})
+            EXPECT_EQ(p->HaveSession(cut), p == into) << p->Name().toStdString();
+        if (!cut->Deleted())
+            cut->Delete(false, nullptr, false, false);
+        deliver();
+    }
+}

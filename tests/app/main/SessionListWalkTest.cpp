@@ -165,3 +165,49 @@ TEST_F(SessionListWalkTest, StartEndPartsAreAPlainFunctionOfTextFontAndX) {
 }
 
 }  // namespace
+
+// The clicked cell's line is the one the keys act on (a key on the date
+// opens the calendar of its session, on the amount its rate). When lines
+// come or go above it meanwhile (a sync, another window), the click follows
+// its session's line; when that session's line goes, the keys act on no line.
+TEST_F(SessionListWalkTest, TheClickedLineFollowsItsSessionWhileLinesComeAndGo) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::shared_ptr<Session>& above, const std::shared_ptr<Session>& clicked)> meanwhile;
+        bool clickedStays;
+    };
+    const Row rows[] = {
+        {"a line above goes", [](auto above, auto) { above->Delete(true, nullptr, true, false); }, true},
+        {"a line comes above",
+         [&](auto, auto) { sessionAt(alpha, 2026, 3, 12, 9, 600, QStringLiteral("came"), design); }, true},
+        {"the clicked session's line goes", [](auto, auto clicked) { clicked->Delete(true, nullptr, true, false); },
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto above = sessionAt(alpha, 2026, 3, 11, 9, 600, QStringLiteral("above"), design);
+        const auto clicked = sessionAt(beta, 2026, 3, 11, 9, 600, QStringLiteral("clicked"), design);
+        deliver();
+        list->UpdateSessions();
+        list->ClickedRow = lineOf(*list, "clicked");
+        list->SetHighlightDate(list->ClickedRow);
+        ASSERT_EQ(list->GetSession(list->ClickedRow), clicked);
+        r.meanwhile(above, clicked);
+        deliver();
+        if (r.clickedStays) {
+            EXPECT_EQ(list->ClickedRow, lineOf(*list, "clicked"));
+            EXPECT_EQ(list->GetSession(list->ClickedRow), clicked);
+            EXPECT_EQ(list->Highlight->FocusRow, list->ClickedRow);
+        } else {
+            EXPECT_EQ(list->ClickedRow, -1);
+            EXPECT_FALSE(list->Highlight->Visible);
+            EXPECT_FALSE(list->Event_KeyDown(QStringLiteral("x"))) << "no key acts on the line now there";
+        }
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->Comment() == "above" || s->Comment() == "clicked" || s->Comment() == "came")
+                s->Delete(false, nullptr, false, false);
+        deliver();
+        list->HideHighlight();
+        list->ClickedRow = -1;
+    }
+}

@@ -7,6 +7,8 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
 #include "tests/support/LogCapture.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
 
 namespace {
 
@@ -425,6 +427,32 @@ TEST_F(DrillDownTest, ARowOfTwoRecordsOfOneNameNarrowsToBoth) {
     EXPECT_NE(std::find(projects.begin(), projects.end(), betaTwin), projects.end());
     build({2, 3});
     EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=all cats=Design,Design none to none");
+    // A timer row of project and category names: the twins' session lies
+    // below the other "Beta"/"Design" session, the row stands for both.
+    sessions.push_back(sessionAt(beta, 2026, 3, 10, 12, 600, QStringLiteral("twin of twin"), design));
+    build({2, 11});
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta,Beta cats=Design,Design none to none");
+    sessions.pop_back();
+
+    // Two team members of one name share a member row: it narrows to both,
+    // whichever of them has the topmost session.
+    QStringList uids;
+    for (const auto& at : {sessions[0], sessions[1]}) {
+        auto dana = std::make_shared<cEmployee>();
+        dana->FullName = QStringLiteral("Dana Lee");
+        dana->UID = QStringLiteral("E-DANA-%1").arg(uids.size() + 1);
+        app->EmployeeKeeper->AddEmployee(dana);
+        at->SetEmployee(dana);
+        uids << dana->UID;
+    }
+    build({2, 7});
+    narrow(rowOf(sessions[0], 1));
+    QStringList narrowed;
+    for (const auto& m : view().Employees())
+        narrowed << (m ? m->UID : QStringLiteral("?"));
+    narrowed.sort();
+    EXPECT_FALSE(view().ShowAllEmployees());
+    EXPECT_EQ(narrowed, QStringList({QStringLiteral("E-DANA-1"), QStringLiteral("E-DANA-2")}));
 }
 
 }  // namespace
