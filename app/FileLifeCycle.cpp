@@ -190,6 +190,12 @@ bool SaveFileAndPrefs(bool* dataFileSaved) {
         Debug::Warning(QStringLiteral("PrepWindowsandSave failed because WriteFile failed"), 3);
         return false;
     }
+    // With cloud sync on no data file is saved: what this computer's
+    // sessions owe their calendar events and agreed on with them is kept
+    // beside the sync database instead.
+    if (a.Prefs->WinPrefSyncCloud && a.Dravik && a.Dravik->isLoggedIn() &&
+        !CalendarKeeper::WriteCloudState(a.Dravik->SignedInUserName()))
+        Debug::Warning(QStringLiteral("The calendar state of this computer could not be kept"), 3);
     if (dataFileSaved)
         *dataFileSaved = true;
     if (!a.IsQuiting() && a.FileKeeper)

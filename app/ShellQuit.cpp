@@ -14,6 +14,8 @@
 #include "devtools/DevThreadKeeper.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/QuitSignals.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
@@ -142,8 +144,23 @@ bool Shell::Event_CancelClose() {
     ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
     resetDockIcon();
     // No calendar link may import or write while the data is saved and closed.
-    if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
-        calendars->StopAll();
+    if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get())) {
+        const QStringList touched = calendars->StopAll();
+        // A write's outcome (the link to the event it made, the change of
+        // the event it found) changes its session after the buses stopped
+        // taking posts. With cloud sync on the sync database is all the next
+        // start reads: without the link there it would import the event as
+        // a second session.
+        if (Dravik && Prefs && Prefs->WinPrefSyncCloud && Dravik->isLoggedIn() && SessionKeeper) {
+            for (const QString& uid : touched) {
+                const auto session = SessionKeeper->GetSession(uid);
+                if (session && !Dravik->WriteToLocalDB(session))
+                    Debug::Warning(QStringLiteral("The quit could not write a calendar write's outcome to the "
+                                                  "sync database: ") + uid,
+                                   3);
+            }
+        }
+    }
     // The data file is saved with the settings and closed; without one the
     // settings are still kept.
     if (File::FileLoaded)

@@ -1091,14 +1091,17 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     session->CalEventAgreed = Session::CalAgreement{outcome.fields, session->CalFieldsOf(CalEvent(written))};
 }
 
-void CalMac::ApplyHandedOutcomes() {
+QStringList CalMac::ApplyHandedOutcomes() {
     onMainThread("CalMac.ApplyHandedOutcomes");
     std::vector<WriteOutcome> outcomes;
     {
         QMutexLocker taking(&mOutcomesLock);
         outcomes.swap(mOutcomes);
     }
+    QStringList touched;
     for (const WriteOutcome& outcome : outcomes) {
+        if (outcome.kind != WriteOutcome::Kind::Gone && !touched.contains(outcome.sessionUid))
+            touched << outcome.sessionUid;
         switch (outcome.kind) {
         case WriteOutcome::Kind::Written:
         case WriteOutcome::Kind::Unchanged:
@@ -1113,6 +1116,7 @@ void CalMac::ApplyHandedOutcomes() {
             break;
         }
     }
+    return touched;
 }
 
 void CalMac::MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, const CalALEvent& seen) {

@@ -191,8 +191,9 @@ public:
     // session saved without the link to the event just made for it would
     // find that event again at the next start as a new session's, and one
     // saved without the change another program made to its event would
-    // count that change as its own at the next start. Main thread.
-    void ApplyHandedOutcomes();
+    // count that change as its own at the next start. Gives the UIDs of the
+    // sessions an outcome was applied to. Main thread.
+    QStringList ApplyHandedOutcomes();
     // A write found the session's event changed by another program since
     // the session last took it (`seen`, as the write found it): the session
     // takes that change (Session::MergeCalEvent), and is written again when

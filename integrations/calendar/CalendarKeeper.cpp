@@ -11,11 +11,13 @@
 #include "model/DataFileValues.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/CalendarBlocks.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QNetworkInterface>
 
 #include <atomic>
@@ -34,6 +36,7 @@ const bool linksInstalled = [] {
     };
     Hook<CalendarBlocks::Handlers>::Fill(&blocks);
     DravikBase::ErasersAbove().CalendarLinks = [] { CalendarKeeper::EraseRegistry(); };
+    DravikBase::ErasersAbove().AfterSignInLoad = [](const QString& user) { CalendarKeeper::ReadCloudState(user); };
     return true;
 }();
 
@@ -144,13 +147,17 @@ void CalendarKeeper::NewFileLoaded() {
         mCalendars[i]->NewFileLoaded();
 }
 
-void CalendarKeeper::StopAll() {
+QStringList CalendarKeeper::StopAll() {
     // The writes that ended leave their links with the sessions first: the
     // data file saved next must name the events they made.
+    QStringList touched;
     for (size_t i = 0; i < mCalendars.size(); ++i) {
-        mCalendars[i]->ApplyHandedOutcomes();
+        for (const QString& uid : mCalendars[i]->ApplyHandedOutcomes())
+            if (!touched.contains(uid))
+                touched << uid;
         mCalendars[i]->StopAll();
     }
+    return touched;
 }
 
 void CalendarKeeper::EraseAll() {
@@ -323,6 +330,85 @@ bool CalendarKeeper::ReadDeletedEventsBlock(DiskIO& io) {
         // A session left without its agreement makes one again at the first
         // read that finds its event unchanged; nothing else is lost.
         Debug::Warning(QStringLiteral("Calendar Keeper failed to read the agreed states of calendar events"), 3);
+        return false;
+    }
+}
+
+// ---- this computer's calendar state with cloud sync on ----
+
+namespace {
+const QString kOwedHeader = QStringLiteral("###Sessions owing their calendar events a write:");
+}  // namespace
+
+QString CalendarKeeper::CloudStatePath(const QString& userName) {
+    QString path = DravikBase::LocalDBPath(userName);
+    if (path.endsWith(QLatin1String(".dat")))
+        path.chop(4);
+    return path + QStringLiteral(" calendar.txt");
+}
+
+bool CalendarKeeper::WriteCloudState(const QString& userName) {
+    App* app = App::instance();
+    if (userName.isEmpty() || !app || !app->SessionKeeper)
+        return false;
+    try {
+        DiskIO io;
+        io.Append(QStringLiteral("###Bellwick: the calendar state of this computer's sessions"), false);
+        if (!WriteBlock(io))
+            return false;
+        QStringList owed;
+        app->SessionKeeper->ForEachSession([&](const Session* s) {
+            if (s && (s->iCalNeedUpdate || s->CalendarChangesQueued) && !s->Deleted() && !s->Invisible())
+                owed << s->UID;
+        });
+        // Before the block of deleted sessions' events, whose reader takes
+        // the end of the file as its absence.
+        io.Append(kOwedHeader, false);
+        io.Append(qint64(owed.size()), false);
+        for (const QString& uid : owed)
+            io.Append(uid, true);
+        if (!WriteDeletedEventsBlock(io))
+            return false;
+        io.Append(QStringLiteral("########"), false);
+        return io.WriteAll(CloudStatePath(userName));
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalKeeper: WriteCloudState"), 3, &e);
+        return false;
+    }
+}
+
+bool CalendarKeeper::ReadCloudState(const QString& userName) {
+    App* app = App::instance();
+    const QString path = CloudStatePath(userName);
+    if (userName.isEmpty() || !app || !app->SessionKeeper || !QFile::exists(path))
+        return true;
+    try {
+        DiskIO io;
+        if (!io.ReadAll(path, true))
+            return false;
+        if (!ReadBlock(io, 0))
+            return false;
+        const int64_t count = DataFileValues::integer(io);
+        if (count < 0 || count > 9999999)
+            return false;
+        for (int64_t i = 0; i < count; ++i) {
+            const QString uid = DataFileValues::text(io);
+            const auto session = app->SessionKeeper->GetSession(uid);
+            if (!session || session->Deleted())
+                continue;
+            session->iCalNeedUpdate = true;
+            // Asked for once the load's posts are done, as after a data
+            // file's read: the session's project is bound to its calendar by then.
+            std::weak_ptr<Session> weak = session;
+            MainThread::post([weak] {
+                const auto self = weak.lock();
+                if (self && !self->Deleted() && self->iCalNeedUpdate && !self->CalendarChangesQueued)
+                    self->UpdateCalendar(false);
+            });
+        }
+        return ReadDeletedEventsBlock(io);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalKeeper: ReadCloudState"), 3, &e);
         return false;
     }
 }

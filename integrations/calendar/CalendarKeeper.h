@@ -29,7 +29,11 @@ public:
     bool isWritable(const QString& key) const;
 
     void NewFileLoaded();
-    void StopAll();
+    // Applies what the write threads handed over and stops every link; gives
+    // the UIDs of the sessions an outcome was applied to, which a quit with
+    // cloud sync on writes to the sync database itself (the buses take no
+    // posts by then).
+    QStringList StopAll();
     // Every link stops and forgets its projects; the list is emptied.
     void EraseAll();
 
@@ -67,6 +71,19 @@ public:
     // has that name; a stale agreement is read past.
     static bool WriteDeletedEventsBlock(DiskIO& io);
     static bool ReadDeletedEventsBlock(DiskIO& io);
+    // With cloud sync on no data file is saved, and the cloud rows travel to
+    // the user's other computers: what this computer's sessions and their
+    // events owe and agreed on is kept in a file of its own beside the
+    // user's sync database. It holds the calendar block, the UIDs of the
+    // sessions owing their events a write ("###Sessions owing their calendar
+    // events a write:", the count, each UID) and the block of deleted
+    // sessions' events and agreements, in the data file's line form. Written
+    // through the safe writer wherever the data file would be saved; read
+    // once the sign-in loaded the records, after which the owed writes are
+    // asked for. Main thread.
+    static QString CloudStatePath(const QString& userName);
+    static bool WriteCloudState(const QString& userName);
+    static bool ReadCloudState(const QString& userName);
     // True once this layer has filled the data file's calendar blocks and
     // the cloud reload's eraser of the links, which happens when this file is
     // part of the program. A static library's file is only linked when

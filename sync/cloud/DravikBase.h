@@ -471,6 +471,9 @@ public:
     struct ReloadErasers {
         std::function<void()> CalendarLinks;
         std::function<void()> RecentTimers;
+        // Given the signed-in user's name once the sign-in loaded the
+        // records: the calendar layer takes back this computer's state.
+        std::function<void(const QString& userName)> AfterSignInLoad;
     };
     static ReloadErasers& ErasersAbove();
     std::function<void()> QuitApplication;

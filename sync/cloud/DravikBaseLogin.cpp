@@ -343,6 +343,8 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             app->ChangeKeeper->PreloadBroadcastAllData(stores);
         }
         LoadFromLocalDB();
+        if (const auto& after = ErasersAbove().AfterSignInLoad)
+            after(user);
         if (fileLoaded) {
             prefs.DontSaveUserLoggedIn = true;
             SyncKeeper::SendAlltoCloud();

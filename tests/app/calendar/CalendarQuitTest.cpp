@@ -7,7 +7,13 @@
 // by khal and python-icalendar.
 #include "tests/app/calendar/ForeignCalendarFixture.h"
 
+#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsSecretStore.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "tests/support/TestFiles.h"
+#include "tests/sync/cloud/StandIns.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -85,13 +91,110 @@ protected:
     QString logPath;
 };
 
+const QString kAnn = QStringLiteral("ann@example.org");
+
+// The same, run once with cloud sync off (the data file keeps what waits) and
+// once signed in to the stand-in account service and sync server, whose real
+// helper keeps the records in the local sync database and no data file is
+// saved.
+class CalendarQuitEither : public CalendarQuit, public ::testing::WithParamInterface<bool> {
+protected:
+    bool cloud() const { return GetParam(); }
+    void SetUp() override {
+        CalendarQuit::SetUp();
+        if (!cloud())
+            return;
+        ASSERT_TRUE(accounts.start());
+        ASSERT_TRUE(syncServer.start());
+        removeCloudFiles();
+        signIn();
+    }
+    void TearDown() override {
+        if (cloud() && app && app->Dravik) {
+            DravikBase* d = app->Dravik.get();
+            if (d->SyncThreadRunning())
+                d->SyncHelperKill();
+            waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
+            d->PauseSyncing = true;
+            // The links let go of their projects as a reload from the cloud
+            // has them do: a project read from the sync database and its
+            // link hold each other past the stores' erasing.
+            dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get())->EraseAll();
+            d->DB.close();
+            d->Logout(true, true);
+            d->Settings = DravikBase::CloudSettings();
+            removeCloudFiles();
+            Utils::SecretStore::ForgetPassword(kAnn);
+            SyncKeeper::LastLoggedInUserName.clear();
+        }
+        CalendarQuit::TearDown();
+    }
+    static void removeCloudFiles() {
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));
+        QFile::remove(CalendarKeeper::CloudStatePath(kAnn));
+    }
+    // Signs in as Ann; the sign-in loads the records from the sync database.
+    void signIn() {
+        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
+        DravikBase* d = app->Dravik.get();
+        d->Settings.CloudApp = accounts.base;
+        d->Settings.SyncServer = syncServer.base;
+        d->Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
+        d->Settings.ProbeName = QStringLiteral("localhost");
+        d->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
+        d->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
+        d->AccountRequestTimeoutMs = 30000;
+        d->HelperKillGraceMs = 500;
+        app->SafeMode = false;
+        app->SetStageCode(Shell::kFinalStage);
+        app->Prefs->CloudLoginRememberMe = false;
+        SyncKeeper::LastLoggedInUserName.clear();
+        ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password));
+        ASSERT_TRUE(File::FileLoaded) << "the sign-in loads the cloud's data";
+        ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
+        d->PauseSyncing = true;
+        if (d->mTimer)
+            d->mTimer->stop();
+    }
+    // As bindAndHold, signed in: the project goes to the sync database, and
+    // its calendar is read as a new file's is.
+    OtherPrograms bindAndHoldEither() {
+        if (!cloud())
+            return bindAndHold();
+        OtherPrograms before{khal(), pythonRefuses()};
+        useSyncLog();
+        auto shed = std::make_shared<Project>(QStringLiteral("Garden Shed"), QString());
+        app->ProjectKeeper->AddNewProject(shed, true, false);
+        shed->SetJobNumber(QStringLiteral("GS-12"));
+        shed->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, Date::now());
+        dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get())->NewFileLoaded();
+        quiet();
+        holdTheWatcher();
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        return before;
+    }
+    void startAgainEither() {
+        if (!cloud()) {
+            startAgain();
+            return;
+        }
+        startNewShell();
+        File::FileLoaded = false;
+        signIn();
+    }
+
+    standins::AccountService accounts;
+    standins::SyncServer syncServer;
+};
+
 // What waits at the quit: the write of a notes edit made within the write
 // delay, or a change of the event found by that write (another program moved
 // it two hours) and handed over for the session to take. What the other
 // program does while Bellwick is closed: nothing, another field than the
 // user's (the write's row: the start; the merge's row: the length), or the
 // notes the user edited, later than the user.
-TEST_F(CalendarQuit, WhatWaitsAtAQuitIsDoneAfterTheNextStart) {
+TEST_P(CalendarQuitEither, WhatWaitsAtAQuitIsDoneAfterTheNextStart) {
     struct Row {
         const char* waits;   // "write", "merge"
         const char* closed;  // "nothing", "other", "same"
@@ -109,7 +212,7 @@ TEST_F(CalendarQuit, WhatWaitsAtAQuitIsDoneAfterTheNextStart) {
     const auto titleOf = [](const Row& r) { return QStringLiteral("GS-12 quit %1 %2").arg(r.waits, r.closed); };
     for (const Row& r : rows)
         writeFirstEvent(uidOf(r), titleOf(r));
-    const OtherPrograms before = bindAndHold();
+    const OtherPrograms before = bindAndHoldEither();
     ASSERT_FALSE(HasFailure());
     const qsizetype sessions = sessionCount();
     const qsizetype files = eventFiles().size();
@@ -159,7 +262,7 @@ TEST_F(CalendarQuit, WhatWaitsAtAQuitIsDoneAfterTheNextStart) {
             otherProgramWrites(uidOf(r), titleOf(r), start, 3600, "their notes");
     }
 
-    startAgain();
+    startAgainEither();
     // The quit saved what the sessions took of the crossing changes.
     for (const Row& r : rows) {
         if (QLatin1String(r.waits) != "merge")
@@ -213,6 +316,11 @@ TEST_F(CalendarQuit, WhatWaitsAtAQuitIsDoneAfterTheNextStart) {
     otherProgramsReadEverything(before.khal, before.python, titles);
     EXPECT_FALSE(app->Event_CancelClose());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sync, CalendarQuitEither, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CloudSyncOn" : "CloudSyncOff");
+                         });
 
 // A file saved by an earlier version holds no agreement of a session with its
 // event. Where the session owed its event nothing, the first read after the
