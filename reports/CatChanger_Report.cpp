@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "ui/main/Updater.h"
 
@@ -76,7 +77,9 @@ bool CatChanger_Report::OKToAcceptUpdater(const std::shared_ptr<::Updater>& mess
 }
 
 void CatChanger_Report::showMessageItem() {
-    const auto category = std::dynamic_pointer_cast<Category>(Updater->DataList->front());
+    // The post may be older than a merge or a deletion into another
+    // category: the face shows the category that stands for it now.
+    const auto category = LiveRecord::Of(std::dynamic_pointer_cast<Category>(Updater->DataList->front()));
     if (!SetPopupToThis(category))
         Debug::Warning(QStringLiteral("CatChanger_Report.ReceiveBC failed to set ") + Updater->GetName(0), 2);
 }

@@ -4,6 +4,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "ui/main/Updater.h"
@@ -109,7 +110,9 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
     } else if (message->Action == Updater::kRefresh) {
         Update();
     } else if (message->Count() == 1) {
-        const auto project = std::dynamic_pointer_cast<Project>(message->DataList->front());
+        // The post may have been made before its project was merged away:
+        // the face shows the project that stands for it now.
+        const auto project = LiveRecord::Of(std::dynamic_pointer_cast<Project>(message->DataList->front()));
         if (!SetPopupToThis(project))
             Debug::Warning(QStringLiteral("ProjectsMenuRep_o.ReceiveBC failed to set ") + message->GetName(0), 2);
     } else {

@@ -13,6 +13,9 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectDisplayWin.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/sessionlist/SessionBox_o.h"
+#include "app/WindowMenu.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/preferences/Toolbar1.h"
 #include "windows/support/Open_Quit_win.h"
@@ -623,6 +626,49 @@ TEST_F(MenuEnabling, TheTimeTravelJoke) {
     EXPECT_TRUE(dialogs.asked[2].contains("matrix.  You will"));
 }
 
+}  // namespace
+
+namespace {
+
+// With a main window in front, every command of the bar is answered by
+// someone along the route from the control with the focus: a command nobody
+// answers is greyed out for good, or worse, left enabled and dead.
+TEST_F(MenuEnabling, EveryCommandIsAnsweredFromTheMainWindowsControls) {
+    const auto web = loadNewFile();
+    auto* window = new MainWindow(web);
+    window->show();
+    auto* list = window->findChild<SessionBox_o*>();
+    auto* notes = window->findChild<TextAreaWithSpellCheckingAndCopyPasteMenu*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(notes, nullptr);
+    const struct {
+        const char* name;
+        QWidget* focus;
+        QStringList unanswered;
+    } rows[] = {
+        // Undo and Clear are a text control's own; the list copies, cuts and
+        // selects its sessions.
+        {"the session list", list, {"EditUndo", "EditClear"}},
+        // The list's commands reach it through the window.
+        {"a notes field", notes, {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QStringList none;
+        for (QAction* a : allItems(*bar)) {
+            // Headings are never enabled, Quit always quits.
+            if (a->isSeparator() || a->menu() || qobject_cast<WindowMenu*>(a) || !MenuBar1::IsAutoEnabled(a) ||
+                MenuBar1::KindOf(a) == MenuBar1::Kind::Quit)
+                continue;
+            bool answered = false;
+            for (QObject* o : MenuBar1::RoutingOrder(r.focus, window))
+                answered = answered || MenuBar1::HasHandler(o, a->objectName(), MenuBar1::IndexOf(a));
+            if (!answered)
+                none << a->objectName();
+        }
+        EXPECT_EQ(none.join(QLatin1Char(',')).toStdString(), r.unanswered.join(QLatin1Char(',')).toStdString());
+    }
+}
 }  // namespace
 
 #include "MenusTest.moc"

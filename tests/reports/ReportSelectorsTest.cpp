@@ -149,6 +149,14 @@ TEST_F(ReportSelectors, PopupsShowWhatPostsOfTheirKindSay) {
     CatChanger_Report categories;
     setUpCategoryPopup(categories);
     QSignalSpy pm(&projects, &ProjectsMenuRep_o::SetMultiple);
+    // Posts made before a merge and delivered (or posted again) after it:
+    // the face shows the project that took the merged one's place.
+    auto draft = newProject("Draft");
+    auto sketch = newProject("Sketch");
+    auto mid = newProject("Mid");
+    app->ProjectKeeper->MergeProjects(build, draft);
+    app->ProjectKeeper->MergeProjects(mid, sketch);
+    app->ProjectKeeper->MergeProjects(design, mid);
 
     struct Row {
         const char* name;
@@ -156,6 +164,8 @@ TEST_F(ReportSelectors, PopupsShowWhatPostsOfTheirKindSay) {
         QString projectFace;
     };
     const Row table[] = {
+        {"a record merged once", message<UpdaterProjects>(Updater::kItems, {draft}), "Build"},
+        {"a record merged twice", message<UpdaterProjects>(Updater::kItems, {sketch}), "Design"},
         {"one record", message<UpdaterProjects>(Updater::kItems, {build}), "Build"},
         {"two records", message<UpdaterProjects>(Updater::kItems, {build, design}), "Multiple Projects..."},
         {"no record", message<UpdaterProjects>(Updater::kItems, {}), "Multiple Projects..."},
@@ -182,6 +192,13 @@ TEST_F(ReportSelectors, PopupsShowWhatPostsOfTheirKindSay) {
     EXPECT_TRUE(categories.ReceiveBC(message<UpdaterCategories>(Updater::kItems, {gone})));
     EXPECT_TRUE(warningsSince(mark).contains("NOTE: CatChanger_Report.ReceiveBC failed to set Gone"));
     EXPECT_EQ(categories.currentText(), "Code");
+    // A category deleted into another after the post was made: the face
+    // shows the one its sessions went to.
+    auto drafts = newCategory("Drafts", Currency());
+    auto drafted = message<UpdaterCategories>(Updater::kItems, {drafts});
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(drafts, meetings));
+    EXPECT_TRUE(categories.ReceiveBC(drafted));
+    EXPECT_EQ(categories.currentText(), "Meetings");
 
     // Refused: the stores' own posts and messages of the other kind.
     const auto kept = projects.Updater;

@@ -7,9 +7,12 @@
 #include "ui/controls/SteadyClock.h"
 
 #include <QContextMenuEvent>
+#include <QTextDocument>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <QTextCursor>
 
 namespace {
@@ -140,8 +143,26 @@ QMenu* TextAreaWithSpellCheckingAndCopyPasteMenu::Event_ConstructContextualMenu(
         if (isCursorWordSpelledCorrectly(this) || !SpellCheckerObj)
             return menu;
         // Offer replacements for the word without the punctuation around it.
+        // The check's word runs from space to space; a replacement must not
+        // also take a tab, a no-break space or the word beyond either, so it
+        // stops at any blank around the cursor.
         const QString text = toPlainText();
-        WordSpan span = CursorWord(text, textCursor().selectionStart());
+        const int cursor = textCursor().selectionStart();
+        WordSpan span = CursorWord(text, cursor);
+        const int wholeLength = span.length;
+        for (int i = cursor - 1; i >= span.start; --i)
+            if (text.at(i).isSpace()) {
+                span.length -= i + 1 - span.start;
+                span.start = i + 1;
+                break;
+            }
+        for (int i = std::max(cursor, span.start); i < span.start + span.length; ++i)
+            if (text.at(i).isSpace()) {
+                span.length = i - span.start;
+                break;
+            }
+        // The blank-joined neighbour may be the misspelt one, not this word.
+        const bool narrowed = span.length != wholeLength;
         while (span.length > 0 && !text.at(span.start).isLetterOrNumber()) {
             ++span.start;
             --span.length;
@@ -151,6 +172,8 @@ QMenu* TextAreaWithSpellCheckingAndCopyPasteMenu::Event_ConstructContextualMenu(
         if (span.length == 0)
             return menu;
         const QString word = text.mid(span.start, span.length);
+        if (narrowed && SpellCheckerObj->check(word))
+            return menu;
         QStringList suggestions = SpellCheckerObj->suggest(word);
         if (suggestions.size() > kMaxSuggestions)
             suggestions = suggestions.mid(0, kMaxSuggestions);

@@ -10,6 +10,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
@@ -273,10 +274,41 @@ void SessionBox_o::AddSessionBetween(const std::shared_ptr<Session>& upper, cons
 // ---- selector messages ----
 
 namespace {
-// A copy of the message's records: a handler that rebuilds the list may let
-// the sender change its list while the loop runs.
+// The record that stands for a held one now: its merge successor, or none
+// when a project or category was deleted. Anything else stays as it is, for
+// the caller to judge.
+NamedDataPtr liveRecord(const NamedDataPtr& item) {
+    if (const auto p = std::dynamic_pointer_cast<Project>(item))
+        return LiveRecord::Of(p);
+    if (const auto c = std::dynamic_pointer_cast<Category>(item))
+        return LiveRecord::Of(c);
+    // A member the store doesn't know (one from a shared project's team
+    // that was never stored here) still narrows the list to its sessions.
+    if (const auto m = std::dynamic_pointer_cast<cEmployee>(item)) {
+        const auto now = LiveRecord::Of(m);
+        return now ? NamedDataPtr(now) : item;
+    }
+    return item;
+}
+
+// A copy of the message's records (a handler that rebuilds the list may let
+// the sender change its list while the loop runs), each as it stands now: a
+// selector may post a message it kept while its records were merged away or
+// deleted, and the list must show the successor's sessions, not none.
 NamedDataList selectedRecords(const Updater& message) {
-    return message.DataList ? *message.DataList : NamedDataList();
+    NamedDataList live;
+    if (!message.DataList)
+        return live;
+    for (const auto& item : *message.DataList) {
+        const bool named = NamedData::IsNamedData(item);
+        NamedDataPtr now = named ? liveRecord(item) : item;
+        if (named && !now)
+            continue;
+        if (named && std::find(live.begin(), live.end(), now) != live.end())
+            continue;
+        live.push_back(std::move(now));
+    }
+    return live;
 }
 }  // namespace
 

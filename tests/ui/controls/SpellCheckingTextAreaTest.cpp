@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -217,6 +218,51 @@ TEST_F(SpellingArea, ContextMenuOffersSuggestionsForAMisspeltWord) {
     menu.reset(area.Event_ConstructContextualMenu(area.cursorRect(c).center()));
     for (QAction* action : menu->actions())
         EXPECT_NE(action->objectName(), QLatin1String("spelling"));
+}
+
+// Picking a suggestion replaces the misspelt word and nothing beside it: a
+// tab or a no-break space joins no words, and a character outside the BMP
+// next to the word stays whole.
+TEST_F(SpellingArea, ASuggestionReplacesOnlyTheWordUnderThePointer) {
+    area.resize(300, 100);
+    area.show();
+    const struct {
+        const char* name;
+        QString text;
+        int cursor;
+        QStringList offered;
+        QString after;  // after "hello" is picked; empty: nothing offered
+    } rows[] = {
+        {"a tab after the word", QStringLiteral("say helo\tc there"), 5,
+         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")},
+         QStringLiteral("say hello\tc there")},
+        {"a no-break space after the word", QStringLiteral("helo\u00A0km"), 1,
+         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("hello\u00A0km")},
+        {"a tab before the word", QStringLiteral("ab\thelo"), 5,
+         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("ab\thello")},
+        {"an emoji before the word", QString::fromUtf8("\xF0\x9F\x98\x80helo"), 4,
+         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")},
+         QString::fromUtf8("\xF0\x9F\x98\x80hello")},
+        {"the pointer on a word spelt right, tab-joined to a wrong one", QStringLiteral("hel\tab"), 5, {}, QString()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        area.setPlainText(r.text);
+        QTextCursor c = area.textCursor();
+        c.setPosition(r.cursor);
+        std::unique_ptr<QMenu> menu(area.Event_ConstructContextualMenu(area.cursorRect(c).center()));
+        ASSERT_TRUE(menu);
+        QStringList offered;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("spelling"))
+                offered << action->text();
+        EXPECT_EQ(offered, r.offered);
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("spelling") && action->text() == QLatin1String("hello"))
+                action->trigger();
+        // The document's own characters: the no-break space as it is.
+        EXPECT_EQ(area.document()->toRawText(), r.after.isEmpty() ? r.text : r.after);
+    }
 }
 
 }  // namespace

@@ -499,4 +499,104 @@ TEST_F(SessionListFilter, SelectorMessagesReplaceOrWidenASetAndReloadOnce) {
     }
 }
 
+// A selector keeps the message it last posted and posts it again (a report's
+// drawer, a popup after a rebuild). Meanwhile its records may have been merged
+// away, once or twice, or deleted: the list then shows what stands for them
+// now, never the sessions of a record that is gone (an empty list would say
+// the hours are not there).
+TEST_F(SessionListFilter, AHeldSelectionShowsTheRecordsThatStandForItsRecordsNow) {
+    list = makeList(true);
+    list->ShowAllProjects = false;
+    struct Row {
+        const char* name;
+        // Builds the records, posts nothing; returns the message a selector
+        // held before the store changed, after changing it.
+        std::function<std::shared_ptr<Updater>()> held;
+        const char* projects;  // the list's project set by name
+        const char* cats;      // the list's category set by name
+        int sessions;
+    };
+    const auto names = [&] {
+        QStringList ps, cs;
+        for (size_t i = 1; i < list->myProjects.size(); ++i)
+            ps << (list->myProjects[i] ? list->myProjects[i]->Name() : QStringLiteral("nil"));
+        for (size_t i = 1; i < list->Cats.size(); ++i)
+            cs << (list->Cats[i] ? list->Cats[i]->Name() : QStringLiteral("nil"));
+        return std::pair{ps.join(QLatin1Char(',')), cs.join(QLatin1Char(','))};
+    };
+    const Row rows[] = {
+        {"a project merged once",
+         [&] {
+             auto gone = newProject(QStringLiteral("Gone1"));
+             auto kept = newProject(QStringLiteral("Kept1"));
+             at(gone, day(11), QStringLiteral("g"));
+             at(kept, day(12), QStringLiteral("k"));
+             auto m = std::make_shared<UpdaterProjects>();
+             m->SetData(gone);
+             app->ProjectKeeper->MergeProjects(kept, gone);
+             return std::shared_ptr<Updater>(m);
+         },
+         "Kept1", "", 2},
+        {"a project merged twice, beside a live one",
+         [&] {
+             auto gone = newProject(QStringLiteral("Gone2"));
+             auto mid = newProject(QStringLiteral("Mid2"));
+             auto kept = newProject(QStringLiteral("Kept2"));
+             at(gone, day(13), QStringLiteral("g"));
+             at(beta, day(13), QStringLiteral("b"));
+             auto m = std::make_shared<UpdaterProjects>();
+             m->SetDataMultiple(std::make_shared<NamedDataList>(NamedDataList{gone, beta}));
+             app->ProjectKeeper->MergeProjects(mid, gone);
+             app->ProjectKeeper->MergeProjects(kept, mid);
+             return std::shared_ptr<Updater>(m);
+         },
+         "Kept2,Beta", "", 2},
+        {"a project merged into one picked beside it",
+         [&] {
+             auto gone = newProject(QStringLiteral("Gone3"));
+             auto kept = newProject(QStringLiteral("Kept3"));
+             at(gone, day(14), QStringLiteral("g"));
+             auto m = std::make_shared<UpdaterProjects>();
+             m->SetDataMultiple(std::make_shared<NamedDataList>(NamedDataList{gone, kept}));
+             app->ProjectKeeper->MergeProjects(kept, gone);
+             return std::shared_ptr<Updater>(m);
+         },
+         "Kept3", "", 1},
+        {"a project deleted beside a live one",
+         [&] {
+             auto gone = newProject(QStringLiteral("Gone4"));
+             at(gone, day(15), QStringLiteral("g"));
+             auto m = std::make_shared<UpdaterProjects>();
+             m->SetDataMultiple(std::make_shared<NamedDataList>(NamedDataList{gone, alpha}));
+             gone->DeleteMe(false);
+             return std::shared_ptr<Updater>(m);
+         },
+         "Alpha", "", 0},
+        {"a category deleted into another",
+         [&] {
+             list->myProjects = {nullptr, alpha};
+             auto gone = newCategory(QStringLiteral("Gone5"), Currency());
+             auto kept = newCategory(QStringLiteral("Kept5"), Currency());
+             at(alpha, day(16), QStringLiteral("g"), gone);
+             auto m = std::make_shared<UpdaterCategories>();
+             m->SetData(gone);
+             EXPECT_TRUE(app->CatKeeper->DeleteCategory(gone, kept));
+             return std::shared_ptr<Updater>(m);
+         },
+         "Alpha", "Kept5", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        list->CatsHaveAll = true;
+        const auto message = r.held();
+        EXPECT_TRUE(list->ReceiveBC(QVariant::fromValue(message)));
+        const auto [ps, cs] = names();
+        EXPECT_EQ(ps, QString::fromLatin1(r.projects));
+        if (*r.cats)
+            EXPECT_EQ(cs, QString::fromLatin1(r.cats));
+        EXPECT_EQ(int(list->GetActiveSessions().size()), r.sessions);
+        EXPECT_TRUE(list->SafetyLock.IsFree());
+    }
+}
+
 }  // namespace
