@@ -31,14 +31,7 @@ public:
         ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
         d = app->Dravik.get();
         removeDB();
-        d->Settings.CloudApp = accounts.base;
-        d->Settings.SyncServer = syncServer.base;
-        d->Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
-        d->Settings.ProbeName = QStringLiteral("localhost");
-        d->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
-        d->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
-        d->AccountRequestTimeoutMs = 30000;
-        d->HelperKillGraceMs = 500;
+        standins::PointAt(*d, accounts, syncServer);
         app->SafeMode = false;
         app->SetStageCode(Shell::kFinalStage);
         app->Prefs->CloudLoginRememberMe = false;

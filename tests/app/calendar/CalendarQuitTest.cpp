@@ -138,14 +138,7 @@ protected:
     void signIn() {
         ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
         DravikBase* d = app->Dravik.get();
-        d->Settings.CloudApp = accounts.base;
-        d->Settings.SyncServer = syncServer.base;
-        d->Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
-        d->Settings.ProbeName = QStringLiteral("localhost");
-        d->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
-        d->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
-        d->AccountRequestTimeoutMs = 30000;
-        d->HelperKillGraceMs = 500;
+        standins::PointAt(*d, accounts, syncServer);
         app->SafeMode = false;
         app->SetStageCode(Shell::kFinalStage);
         app->Prefs->CloudLoginRememberMe = false;

@@ -4,6 +4,7 @@
 // server and the cloud account service, both with the users of one fixture
 // (tests/fixtures/sync/accounts.json).
 
+#include "sync/cloud/DravikBase.h"
 #include "tests/support/TestFiles.h"
 
 #include <QEventLoop>
@@ -142,5 +143,18 @@ public:
     }
     QTemporaryDir state;
 };
+
+// Points a sync controller at these stand-ins on loopback and at the sync
+// helper this build made, with the timeouts the whole-sync tests use.
+inline void PointAt(DravikBase& d, const AccountService& accounts, const SyncServer& sync) {
+    d.Settings.CloudApp = accounts.base;
+    d.Settings.SyncServer = sync.base;
+    d.Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
+    d.Settings.ProbeName = QStringLiteral("localhost");
+    d.Settings.ProbeAddress = QStringLiteral("127.0.0.1");
+    d.Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
+    d.AccountRequestTimeoutMs = 30000;
+    d.HelperKillGraceMs = 500;
+}
 
 }  // namespace standins
