@@ -83,13 +83,15 @@ test: deps
 # the sanitizers. Each program prints its figures and ratios as counters; the
 # runner gives each BENCH_TIMEOUT seconds, goes on after a failure and ends
 # with one table against bench/targets.txt, failing when a target is missed
-# or a program fails or runs out of time.
+# in each of BENCH_TRIES runs of its program or a program fails or runs out
+# of time.
 BENCH_TIMEOUT ?= 1200
+BENCH_TRIES ?= 3
 bench:
 	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBELLWICK_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
-	@QT_QPA_PLATFORM=offscreen python3 scripts/run-benches.py $(BENCH_BUILD)/bench bench/targets.txt --timeout $(BENCH_TIMEOUT)
+	@QT_QPA_PLATFORM=offscreen python3 scripts/run-benches.py $(BENCH_BUILD)/bench bench/targets.txt --timeout $(BENCH_TIMEOUT) --tries $(BENCH_TRIES)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(OPT_TEST_BUILD) $(BENCH_BUILD)

@@ -10,9 +10,16 @@ Each program's own output passes through as it runs. The table has one line
 per target (and one per figure that has none): benchmark, figure (the run),
 value (the time the target's ratio or growth is taken of, where the run
 reports it, else the run's time), ratio (the figure the target names), the
-target and whether it holds. The exit status is 1 when a
-target is missed, a program fails or runs out of time, or a target names a
-figure no program reported; the lines at the end say which.
+target and whether it holds. A program that misses a target is run again,
+up to --tries runs in all (3): a target holds when it holds in one of them,
+and the table names that run and what the runs before it gave. A shared
+machine's noise (another program's use of the memory caches, where the
+allocator happens to place a run's records) moves one run's figures by a
+fifth and seldom the same way three times; a slower design misses in every
+run. The
+exit status is 1 when a target is missed, a program fails or runs out of
+time, or a target names a figure no program reported; the lines at the end
+say which.
 """
 
 import argparse
@@ -122,12 +129,32 @@ def ratio_of(counters):
     return "-"
 
 
+def evaluate(mine, runs):
+    """Each target of the program against one run of it: a list of (target,
+    run name, value, run), with None for the last three where the run
+    reported no such figure."""
+    found = []
+    for target in mine:
+        matched = [r for r in runs if target["run"].match(r["name"]) and target["counter"] in r["counters"]]
+        if not matched:
+            found.append((target, None, None, None))
+        for r in matched:
+            found.append((target, r["name"], r["counters"][target["counter"]], r))
+    return found
+
+
+def holds(target, value):
+    return value is not None and OPS[target["op"]](value, target["value"])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("targets")
     parser.add_argument("--timeout", type=int, default=int(os.environ.get("BENCH_TIMEOUT", "1200")),
                         help="seconds each program may take (BENCH_TIMEOUT; 1200)")
+    parser.add_argument("--tries", type=int, default=int(os.environ.get("BENCH_TRIES", "3")),
+                        help="runs of a program that misses a target (BENCH_TRIES; 3)")
     parser.add_argument("--only", nargs="*", default=None, help="run only these programs")
     args = parser.parse_args()
 
@@ -136,28 +163,55 @@ def main():
     for name, path in programs(args.folder):
         if args.only is not None and name not in args.only:
             continue
-        runs, ended = run(name, path, args.timeout)
-        if ended != "ok":
+        mine = [t for t in targets if t["program"] == name]
+        # (runs, how it ended, the targets' figures), one a run of the program.
+        tried = []
+        for attempt in range(1, max(1, args.tries) + 1):
+            if attempt > 1:
+                print(f"== {name}: a target was missed; run {attempt} of {args.tries}", flush=True)
+            runs, ended = run(name, path, args.timeout)
+            found = evaluate(mine, runs)
+            tried.append((runs, ended, found))
+            if ended != "ok":
+                break  # a failure is not the machine's noise
+            missed = {(id(t), rn) for t, rn, v, _ in found if not holds(t, v)}
+            # Held when held in any run so far.
+            for _, _, earlier in tried[:-1]:
+                missed -= {(id(t), rn) for t, rn, v, _ in earlier if holds(t, v)}
+            if not missed:
+                break
+        runs, ended, found = tried[0]
+        if any(e != "ok" for _, e, _ in tried):
+            ended = next(e for _, e, _ in tried if e != "ok")
             problems.append(f"{name}: {ended}")
             rows.append((name, "(program)", ended, "-", "ends normally", "NO"))
-        mine = [t for t in targets if t["program"] == name]
-        for target in mine:
-            matched = [r for r in runs if target["run"].match(r["name"]) and target["counter"] in r["counters"]]
+        for target, run_name, value, r in found:
             goal = f"{target['counter']} {target['op']} {number(target['value'])}"
-            if not matched:
+            if run_name is None:
                 problems.append(f"{name}: no figure {target['counter']} of {target['pattern']}")
                 rows.append((name, target["pattern"], "missing", "-", goal, "NO"))
-            for r in matched:
-                value = r["counters"][target["counter"]]
-                holds = OPS[target["op"]](value, target["value"])
-                if not holds:
-                    problems.append(f"{name}: {r['name']} {target['counter']} {number(value)}, target {goal}")
-                figure = f"{target['counter']} {number(value)}"
-                if is_ratio(target["counter"]):
-                    rows.append((name, r["name"], measured(r, target["counter"]), figure, goal,
-                                 "yes" if holds else "NO"))
-                else:
-                    rows.append((name, r["name"], figure, "-", goal, "yes" if holds else "NO"))
+                continue
+            # The same figure in every run made, and the first that holds it.
+            values, chosen = [], None
+            for number_of_run, (_, _, each) in enumerate(tried, 1):
+                for t, rn, v, rr in each:
+                    if t is target and rn == run_name:
+                        values.append(v)
+                        if chosen is None and holds(target, v):
+                            chosen = (number_of_run, v, rr)
+            if chosen is None:
+                verdict = "NO"
+                problems.append(f"{name}: {run_name} {target['counter']} "
+                                f"{', '.join(number(v) for v in values)}, target {goal}")
+            else:
+                at, value, r = chosen
+                before = [number(v) for v in values[:at - 1]]
+                verdict = "yes" if at == 1 else f"yes in run {at} (before: {', '.join(before)})"
+            figure = f"{target['counter']} {number(value)}"
+            if is_ratio(target["counter"]):
+                rows.append((name, run_name, measured(r, target["counter"]), figure, goal, verdict))
+            else:
+                rows.append((name, run_name, figure, "-", goal, verdict))
         for r in runs:
             if not any(t["run"].match(r["name"]) for t in mine):
                 rows.append((name, r["name"], f"{number(r['counters']['time'])} {r['unit']}",

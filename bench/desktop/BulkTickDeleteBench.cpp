@@ -51,7 +51,7 @@ namespace {
 
 constexpr int kProjects = 10;
 constexpr int kMoveRuns = 3;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 // Every post the changes made, delivered as the program delivers them: by
 // firings of the later calls (CallLater), each making the deliveries the

@@ -166,12 +166,14 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
         completeMs = std::min(completeMs, since(c) * 1000);
         const QByteArray text = doc.ToXML();
         build = std::min(build, since(t));
-        memory = (double(liveBytes()) - double(before)) / double(text.size());
         // The system log's writer thread may still be writing the lines:
-        // the anchor is timed once it is done.
+        // the memory is read and the anchor timed once it is done, or the
+        // lines still queued would count as the document's, as many as the
+        // writer happened not to have reached.
         const auto d = Clock::now();
         SystemLog::flush();
         drainMs = std::max(drainMs, since(d) * 1000);
+        memory = (double(liveBytes()) - double(before)) / double(text.size());
         const auto plain = plainSessions(myXMLDocSync::Take(std::nullopt, QStringLiteral("bench")));
         SystemLog::flush();
         t = Clock::now();
