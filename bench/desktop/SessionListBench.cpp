@@ -7,9 +7,10 @@
 // at most 5; "growth" (build at 200,000 / build at 100,000) at most 2.3;
 // "bytes_per_row" (peak memory the build added, per session row) at most
 // 1024. Each figure is the fastest of three runs. A row-number refresh or
-// a line insert that scans the list fails the first two. Release build on the shared 8-core machine (busy): build 0.67
-// to 0.71 s at 100,000 (116,059 lines), linear pass 0.15 s, ratio 4.6,
-// growth 1.9 to 2.1, 1,009 bytes per row. Of that, the session row and its
+// a line insert that scans the list fails the first two. Release build on
+// the shared 8-core machine (busy): build 0.67 to 0.71 s at 100,000 (116,059
+// lines), linear pass 0.15 s, ratio 4.6, growth 1.9 to 2.1, 1,009 bytes per
+// row. Of that, the session row and its
 // line take about 600 (texts, tags, the row object, its line record), each
 // session's bus about 100 for the four rows that follow it, and the
 // master, day and project rows about 150 in their session maps. Run it in
