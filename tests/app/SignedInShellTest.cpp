@@ -11,6 +11,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/cloud/StandIns.h"
 
 #include <QJsonArray>
@@ -31,15 +32,8 @@ public:
         ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
         d = app->Dravik.get();
         removeDB();
-        standins::PointAt(*d, accounts, syncServer);
-        app->SafeMode = false;
-        app->SetStageCode(Shell::kFinalStage);
-        app->Prefs->CloudLoginRememberMe = false;
-        SyncKeeper::LastLoggedInUserName.clear();
-        ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password));
+        ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
         ASSERT_TRUE(d->isLoggedIn());
-        ASSERT_TRUE(File::FileLoaded) << "the sign-in loads the cloud's data";
-        ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
         d->PauseSyncing = false;
         // The periodic timer held still: only the shell's requests start
         // cycles here.

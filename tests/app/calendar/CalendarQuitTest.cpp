@@ -13,6 +13,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/TestFiles.h"
+#include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/cloud/StandIns.h"
 
 #include <QElapsedTimer>
@@ -137,15 +138,8 @@ protected:
     // Signs in as Ann; the sign-in loads the records from the sync database.
     void signIn() {
         ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
+        ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
         DravikBase* d = app->Dravik.get();
-        standins::PointAt(*d, accounts, syncServer);
-        app->SafeMode = false;
-        app->SetStageCode(Shell::kFinalStage);
-        app->Prefs->CloudLoginRememberMe = false;
-        SyncKeeper::LastLoggedInUserName.clear();
-        ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password));
-        ASSERT_TRUE(File::FileLoaded) << "the sign-in loads the cloud's data";
-        ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
         d->PauseSyncing = true;
         if (d->mTimer)
             d->mTimer->stop();
