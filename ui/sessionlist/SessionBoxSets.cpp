@@ -12,6 +12,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -356,6 +357,30 @@ bool SessionBox_o::HaveProject(const std::shared_ptr<Project>& project) const {
 
 int64_t SessionBox_o::GetTotalProjects() const {
     return int64_t(myProjects.size()) - 1;
+}
+
+bool SessionBox_o::FollowProjects(bool reload) {
+    ::SafetyLock::Hold hold(SafetyLock);
+    const bool held = GetTotalProjects() > 0;
+    std::vector<std::shared_ptr<Project>> now{nullptr};
+    bool changed = false;
+    for (size_t i = 1; i < myProjects.size(); ++i) {
+        const auto live = LiveRecord::Of(myProjects[i]);
+        const bool kept = live && std::find(now.begin() + 1, now.end(), live) == now.end();
+        if (kept)
+            now.push_back(live);
+        changed = changed || !kept || live != myProjects[i];
+    }
+    if (changed) {
+        myProjects = std::move(now);
+        if (reload && OKToUpdate > 0)
+            UpdateSessions();
+    }
+    return !held || GetTotalProjects() > 0;
+}
+
+std::shared_ptr<Project> SessionBox_o::TargetProject() const {
+    return GetTotalProjects() == 1 ? myProjects[1] : nullptr;
 }
 
 // ---- the category set ----
