@@ -21,6 +21,7 @@
 #include "ui/controls/ViewData.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // ---- the filter ----
 
@@ -363,10 +364,11 @@ bool SessionBox_o::FollowProjects(bool reload) {
     ::SafetyLock::Hold hold(SafetyLock);
     const bool held = GetTotalProjects() > 0;
     std::vector<std::shared_ptr<Project>> now{nullptr};
+    std::unordered_set<const Project*> met;  // a list of every project holds thousands
     bool changed = false;
     for (size_t i = 1; i < myProjects.size(); ++i) {
         const auto live = LiveRecord::Of(myProjects[i]);
-        const bool kept = live && std::find(now.begin() + 1, now.end(), live) == now.end();
+        const bool kept = live && met.insert(live.get()).second;
         if (kept)
             now.push_back(live);
         changed = changed || !kept || live != myProjects[i];
