@@ -211,17 +211,6 @@ protected:
                     out[p->Name()] += s->GetTimeUnrounded();
         return out;
     }
-    // Sessions the store keeps in a project it no longer holds.
-    QStringList strayedSessions() {
-        QStringList out;
-        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
-            const auto p = s ? s->myProject() : nullptr;
-            if (s && !s->Deleted() && (!p || !LiveRecord::IsLive(p)))
-                out << (p ? p->Name() : QStringLiteral("(none)")) + QStringLiteral(": ") + s->Comment() +
-                           QLatin1Char(' ') + s->UID;
-        }
-        return out;
-    }
 
     // Beeps and messages the user was given.
     qsizetype notices() const { return dialogs.beeps + dialogs.asked.size(); }

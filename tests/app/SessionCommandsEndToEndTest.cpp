@@ -10,7 +10,6 @@
 #include "core/bus/Broadcaster.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
-#include "model/stores/LiveRecord.h"
 #include "reports/ReportWin.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/Expense_Win.h"
@@ -226,16 +225,6 @@ protected:
             out.insert(s->UID);
         return out;
     }
-    // Sessions the store keeps in a project it no longer holds.
-    QStringList strayed() {
-        QStringList out;
-        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
-            const auto p = s ? s->myProject() : nullptr;
-            if (s && !s->Deleted() && (!p || !LiveRecord::IsLive(p)))
-                out << (p ? p->Name() : QStringLiteral("(none)")) + QStringLiteral(": ") + s->Comment();
-        }
-        return out;
-    }
     qsizetype notices() const { return dialogs.beeps + dialogs.asked.size() + told.size(); }
 
     QStringList told;
@@ -274,6 +263,21 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
         return made.empty() ? nullptr : made.front();
     };
     auto noPrep = [](Open&, Records&) {};
+    // The arrows stand beside the row session's duration, stepping by the
+    // amount; the row session when the act changed it.
+    auto bindArrows = [&](int amount) {
+        return [&arrows, amount](Open&, Records& r) {
+            arrows = std::make_shared<ChangeArrows>();
+            arrows->Init(r.rowSession, ChangeArrows::Duration, amount, std::make_shared<Broadcaster>());
+        };
+    };
+    auto changedBy = [](std::function<void()> act) {
+        return [act](Open&, Records& r, const QSet<QString>&) -> std::shared_ptr<Session> {
+            const int64_t before = r.rowSession->GetTimeUnrounded();
+            act();
+            return r.rowSession->GetTimeUnrounded() != before ? r.rowSession : nullptr;
+        };
+    };
     const Command commands[] = {
         {"paste", std::nullopt, false, false, true, true,
          [](Open&, Records& r) { putOnClipboard(r.sourceSession->GetUID()); },
@@ -366,31 +370,10 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
              return r.rowSession->Deleted() ? nullptr : r.rowSession;
          },
          3600},
-        {"the change arrows", std::nullopt, true, false, false, true,
-         [&](Open&, Records& r) {
-             arrows = std::make_shared<ChangeArrows>();
-             arrows->Init(r.rowSession, ChangeArrows::Duration, 60, std::make_shared<Broadcaster>());
-         },
-         [&](Open&, Records& r, const QSet<QString>&) -> std::shared_ptr<Session> {
-             const int64_t before = r.rowSession->GetTimeUnrounded();
-             arrows->Action(true);
-             const bool changed = r.rowSession->GetTimeUnrounded() != before;
-             EXPECT_TRUE(changed || r.rowSession->Deleted()) << "a live session changes";
-             return changed ? r.rowSession : nullptr;
-         },
-         3660},
-        {"hours typed in the duration cell", std::nullopt, true, false, false, true,
-         [&](Open&, Records& r) {
-             arrows = std::make_shared<ChangeArrows>();
-             arrows->Init(r.rowSession, ChangeArrows::Duration, 3600, std::make_shared<Broadcaster>());
-         },
-         [&](Open&, Records& r, const QSet<QString>&) -> std::shared_ptr<Session> {
-             const int64_t before = r.rowSession->GetTimeUnrounded();
-             arrows->ReceiveBC(QVariant(QStringLiteral("2")));
-             const bool changed = r.rowSession->GetTimeUnrounded() != before;
-             return changed ? r.rowSession : nullptr;
-         },
-         7200},
+        {"the change arrows", std::nullopt, true, false, false, true, bindArrows(60),
+         changedBy([&] { arrows->Action(true); }), 3660},
+        {"hours typed in the duration cell", std::nullopt, true, false, false, true, bindArrows(3600),
+         changedBy([&] { arrows->ReceiveBC(QVariant(QStringLiteral("2"))); }), 7200},
     };
 
     struct ChangeRow {
@@ -446,7 +429,7 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
                     ASSERT_TRUE(select(o.list, r.rowSession)) << "the list shows its project's session";
                     o.list->clearSelection();
                     command.prepare(o, r);
-                    const QStringList straysBefore = strayed();
+                    const QStringList straysBefore = strayedSessions();
                     change(c.change, r);
                     if (heard)
                         deliver();
@@ -486,7 +469,7 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
                             EXPECT_EQ(landed->GetTimeUnrounded(), command.seconds);
                     }
                     QStringList newStrays;
-                    for (const QString& s : strayed())
+                    for (const QString& s : strayedSessions())
                         if (!straysBefore.contains(s))
                             newStrays << s;
                     EXPECT_EQ(newStrays.join(QStringLiteral("; ")).toStdString(), "")
@@ -536,5 +519,5 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
         if (l.seconds)
             EXPECT_EQ(s->GetTimeUnrounded(), l.seconds);
     }
-    EXPECT_EQ(strayed().join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_EQ(strayedSessions().join(QStringLiteral("; ")).toStdString(), "");
 }

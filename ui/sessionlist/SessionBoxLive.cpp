@@ -338,15 +338,10 @@ void SessionBox_o::UpdateByProjects(const std::shared_ptr<Updater>& message) {
             AddAllProjects();
             break;
         case Updater::kRefresh:
-            // The store's projects changed: a list of every project takes
-            // them afresh, a narrowed one follows its own to what stands for
-            // them now.
-            if (ShowAllProjects) {
-                AddAllProjects();
-            } else {
-                FollowProjects(false);
-                UpdateSessions();
-            }
+            // The store's projects changed (a report window tells its list
+            // so): the set follows its projects to what stands for them now,
+            // and the list reloads only when that changed the set.
+            FollowProjects(true);
             break;
         default:
             break;
