@@ -637,11 +637,7 @@ TEST_F(HeldRecords, EveryHolderActsOnTheEndOfTheChainOrOnNothingAndSaysSo) {
                 else
                     EXPECT_EQ(notices(), noticesBefore) << "no notice when it acted";
             }
-            QStringList newStrays;
-            for (const QString& stray : strayedSessions())
-                if (!straysBefore.contains(stray))
-                    newStrays << stray;
-            EXPECT_EQ(newStrays.join(QStringLiteral("; ")).toStdString(), "")
+            EXPECT_EQ(strayedSince(straysBefore).toStdString(), "")
                 << "sessions kept in a record the store no longer holds";
             if (x.window && !qobject_cast<MainWindow*>(x.window.data()))
                 delete x.window.data();

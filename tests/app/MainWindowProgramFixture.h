@@ -82,6 +82,14 @@ protected:
         }
         return out;
     }
+    // Those of them that the list taken before lacks, joined by "; ".
+    QString strayedSince(const QStringList& before) const {
+        QStringList added;
+        for (const QString& stray : strayedSessions())
+            if (!before.contains(stray))
+                added << stray;
+        return added.join(QStringLiteral("; "));
+    }
 
     std::shared_ptr<Project> design;
 };

@@ -468,11 +468,7 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
                         if (command.seconds)
                             EXPECT_EQ(landed->GetTimeUnrounded(), command.seconds);
                     }
-                    QStringList newStrays;
-                    for (const QString& s : strayedSessions())
-                        if (!straysBefore.contains(s))
-                            newStrays << s;
-                    EXPECT_EQ(newStrays.join(QStringLiteral("; ")).toStdString(), "")
+                    EXPECT_EQ(strayedSince(straysBefore).toStdString(), "")
                         << "sessions kept in a project the store no longer holds";
 
                     Landed after{trace, landed ? landed->UID : QString(), QString(), QString(), command.seconds};
