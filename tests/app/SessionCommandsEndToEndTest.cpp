@@ -243,8 +243,8 @@ struct Command {
     // The changes it is run against besides those of the list's project.
     bool categoryChanges;
     bool memberChanges;
-    // Refusing, it beeps or tells (false: it refuses silently, finding
-    // nothing to act on, as Copy finds no session in a row deleted elsewhere).
+    // Refusing, it beeps or tells (false: it has nothing to act on, as
+    // Duplicate once the selected row went with its deleted session).
     bool noticeOnRefusal;
     // Before the change (select a row, cut, fill the clipboard, bind the arrows).
     std::function<void(Open&, Records&)> prepare;
