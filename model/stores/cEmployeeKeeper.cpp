@@ -413,7 +413,12 @@ void cEmployeeKeeper::Remove(const std::shared_ptr<cEmployee>& member, bool also
         }
     }
     std::erase(mMembers, member);
+    mRemovedUIDs.insert(key(member->GetUID()));
     mIndexStale = true;
+}
+
+bool cEmployeeKeeper::WasRemoved(const QString& uid) const {
+    return !uid.isEmpty() && mRemovedUIDs.contains(key(uid)) && !GetEmployeeByUID(uid);
 }
 
 bool cEmployeeKeeper::HaveLocalEmployees() {
@@ -556,6 +561,7 @@ void cEmployeeKeeper::EraseAll() {
     CurrentEmployeeCached.reset();
     mOwnerUIDToAdopt = {};
     mMadeByRead.clear();
+    mRemovedUIDs.clear();
 }
 
 int cEmployeeKeeper::AddUIDChangeObserver(UIDChangeObserver observer) {

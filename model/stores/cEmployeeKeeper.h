@@ -107,6 +107,10 @@ public:
     // sessions and the projects this leaves empty). Throws KeyNotFoundException
     // for a member the store doesn't hold.
     void Remove(const std::shared_ptr<cEmployee>& member, bool alsoSessions = false);
+    // True when a member of that UID was removed from this file's store (and
+    // none of it is held now): a session of theirs kept elsewhere, on the
+    // clipboard after a cut say, is not to come back. Letter case ignored.
+    bool WasRemoved(const QString& uid) const;
     // True when a local member other than the current one exists.
     bool HaveLocalEmployees();
     // Before cloud sync: asks, then removes the other people's local members
@@ -180,4 +184,6 @@ private:
     int mNextToken = 1;
     // A member's former UID (key) to the UID it took instead.
     QHash<QString, QString> mChangedUIDs;
+    // The UIDs of the members removed since the file was opened.
+    QSet<QString> mRemovedUIDs;
 };

@@ -211,17 +211,6 @@ protected:
                     out[p->Name()] += s->GetTimeUnrounded();
         return out;
     }
-    // Sessions the store keeps in a project it no longer holds.
-    QStringList strayedSessions() {
-        QStringList out;
-        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
-            const auto p = s ? s->myProject() : nullptr;
-            if (s && !s->Deleted() && (!p || !LiveRecord::IsLive(p)))
-                out << (p ? p->Name() : QStringLiteral("(none)")) + QStringLiteral(": ") + s->Comment() +
-                           QLatin1Char(' ') + s->UID;
-        }
-        return out;
-    }
 
     // Beeps and messages the user was given.
     qsizetype notices() const { return dialogs.beeps + dialogs.asked.size(); }
@@ -648,11 +637,7 @@ TEST_F(HeldRecords, EveryHolderActsOnTheEndOfTheChainOrOnNothingAndSaysSo) {
                 else
                     EXPECT_EQ(notices(), noticesBefore) << "no notice when it acted";
             }
-            QStringList newStrays;
-            for (const QString& stray : strayedSessions())
-                if (!straysBefore.contains(stray))
-                    newStrays << stray;
-            EXPECT_EQ(newStrays.join(QStringLiteral("; ")).toStdString(), "")
+            EXPECT_EQ(strayedSince(straysBefore).toStdString(), "")
                 << "sessions kept in a record the store no longer holds";
             if (x.window && !qobject_cast<MainWindow*>(x.window.data()))
                 delete x.window.data();

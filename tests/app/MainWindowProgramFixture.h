@@ -4,6 +4,7 @@
 // window end to end.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "model/stores/LiveRecord.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
@@ -67,6 +68,27 @@ protected:
         for (const auto& s : again->GetAllSessions())
             if (!s->Invisible())
                 visible.push_back(s);
+    }
+
+    // Sessions the store keeps in a project it no longer holds: no list,
+    // total or save shows them ("project: notes UID").
+    QStringList strayedSessions() const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            const auto p = s ? s->myProject() : nullptr;
+            if (s && !s->Deleted() && (!p || !LiveRecord::IsLive(p)))
+                out << (p ? p->Name() : QStringLiteral("(none)")) + QStringLiteral(": ") + s->Comment() +
+                           QLatin1Char(' ') + s->UID;
+        }
+        return out;
+    }
+    // Those of them that the list taken before lacks, joined by "; ".
+    QString strayedSince(const QStringList& before) const {
+        QStringList added;
+        for (const QString& stray : strayedSessions())
+            if (!before.contains(stray))
+                added << stray;
+        return added.join(QStringLiteral("; "));
     }
 
     std::shared_ptr<Project> design;

@@ -98,8 +98,9 @@ void CatPopup::MenuAction(const QVariant& tag) {
             return;
         }
         InBatch(static_cast<int>(mySessions.size()), [&] {
+            // A session deleted while the menu was open stays deleted.
             for (const auto& session : mySessions)
-                if (session)
+                if (session && !session->Deleted())
                     ApplyTo(session, category);
         });
     } catch (...) {

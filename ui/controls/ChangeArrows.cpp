@@ -9,6 +9,7 @@
 #include "core/utils/UtilsMoments.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/DurationField.h"
 #include "ui/controls/KeyState.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -150,12 +151,22 @@ void ChangeArrows::AdjustDuration(int64_t seconds) {
     MySession->AdjustTime(rounded + seconds - unrounded, false);
 }
 
+bool ChangeArrows::refusedAsGone() {
+    if (!MySession || (!MySession->Deleted() && !MySession->Killed))
+        return false;
+    Debug::Msg(QStringLiteral("ChangeArrows: the session was deleted; nothing changes"));
+    UserDialogs::instance().Beep();
+    return true;
+}
+
 void ChangeArrows::Action(bool up) {
     try {
         if (!MySession) {
             Debug::Warning(QStringLiteral("Internal Error: Change Arrows has no responder"), 4);
             return;
         }
+        if (refusedAsGone())
+            return;
         const int64_t d = up ? ChangeAmount : -ChangeAmount;
         switch (ChangeWhat) {
         case Duration:
@@ -218,6 +229,8 @@ bool ChangeArrows::ReceiveBC(const QVariant& value) {
         const int k = key.at(0).unicode() - '0';
         if (!MySession)
             throw NilObjectException();
+        if (refusedAsGone())
+            return false;
         const bool spannedDay = secondsBetween(MySession->TheDate(), MySession->GetEndTimeUnrounded()) > kDay;
         const int last = LastClick;
         const int countdown = noOfKeystrokesInDecimal;

@@ -67,6 +67,10 @@ public:
 
 private:
     class Listener;
+    // The bound session may have been deleted elsewhere (another window, a
+    // sync) while the arrows showed: it is not changed, posted or handed on
+    // for the cloud again. True, after a beep, when that is so.
+    bool refusedAsGone();
     void digitOnDuration(int k, int last, int countdown);
     void digitOnStart(int k, int last);
     void digitOnEnd(int k, int last, bool spannedDay);

@@ -119,8 +119,9 @@ void ProjectPopup::MenuAction(const QVariant& tag, Entry entry) {
             return;
         }
         InBatch(static_cast<int>(mySessions->size()), [&] {
+            // A session deleted while the menu was open stays deleted.
             for (const auto& session : *mySessions)
-                if (session)
+                if (session && !session->Deleted())
                     ApplyTo(session, project);
         });
     } catch (...) {

@@ -183,7 +183,8 @@ void EmployeePopup::Assign(const std::shared_ptr<cEmployee>& member) {
             app->Freeze = true;
         bool refusalShown = false;
         for (const auto& session : sessions) {
-            if (!session)
+            // A session deleted while the menu was open stays deleted.
+            if (!session || session->Deleted())
                 continue;
             const auto project = session->myProject();
             if (!project)

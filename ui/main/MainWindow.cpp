@@ -417,8 +417,13 @@ void MainWindow::SaveCurrentSession() {
             Debug::Warning(QStringLiteral("MainWindow.SaveCurrentSession"), 3);
             return;
         }
-        if (mCurrentSession->Deleted())
+        // Deleted while it was being typed (its project deleted elsewhere,
+        // say): nothing is saved, and the user hears so.
+        if (mCurrentSession->Deleted()) {
+            Debug::Msg(QStringLiteral("MainWindow.SaveCurrentSession: the session was deleted meanwhile"));
+            UserDialogs::instance().Beep();
             return;
+        }
         mCurrentSession->Freeze = true;
         mCurrentSession->SetInvisible(false);
         mCurrentSession->SetDateButNotTime(tDate()->GetDate());

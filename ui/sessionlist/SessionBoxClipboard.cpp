@@ -6,9 +6,12 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -31,8 +34,10 @@ QString SessionBox_o::GetSelectedUIDs() {
         for (const int row : SelectedRows()) {
             if (IsRowASubtotal(row))
                 continue;
+            // A session deleted elsewhere whose row has not gone yet is not
+            // copied: a paste would bring it back.
             const auto s = GetSession(row);
-            if (!s)
+            if (!s || s->Deleted())
                 continue;
             const QString uid = s->GetUID();
             uids += uid + QLatin1Char(' ');
@@ -81,9 +86,15 @@ bool SessionBox_o::mEditPaste() {
 void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy) {
     try {
         ::SafetyLock::Hold hold(SafetyLock);
-        std::shared_ptr<Project> target;
-        if (GetTotalProjects() == 1)
-            target = myProjects.at(1);
+        // The list may still hold a project that was merged away or deleted
+        // since it was filled: sessions go where that project lives on, and
+        // nowhere when it is gone (the list reloads at the end).
+        if (!FollowProjects(false)) {
+            Debug::Msg(QStringLiteral("AddSessions: the projects of this list are gone. Ignoring..."));
+            UserDialogs::instance().Beep();
+            return;
+        }
+        const std::shared_ptr<Project> target = TargetProject();
         Debug::Msg(QStringLiteral("AddSessions got: ") + uids);
         // The text is only ever split: nothing else is read from it.
         const QStringList items = uids.split(QLatin1Char(' '));
@@ -93,7 +104,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         if (!app || !app->SessionKeeper)
             throw NilObjectException(QStringLiteral("no session store"));
         bool someNotShown = false;
-        bool homeless = false;  // a cut session whose project is gone was left deleted
+        bool homeless = false;  // a session whose project or member is gone was left as it was
         for (const QString& uid : items) {
             if (uid.isEmpty() || uid == QLatin1String(" ")) {
                 Debug::Warning(QStringLiteral("AddSessions had a empty UID"), 3);
@@ -111,39 +122,26 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
             std::shared_ptr<Session> added;
             if (copy && !s->Deleted()) {
-                const std::shared_ptr<Project> into = target ? target : s->myProject();
-                if (!into)
-                    throw NilObjectException(QStringLiteral("session without project"));
+                const std::shared_ptr<Project> into = target ? target : LiveRecord::Of(s->myProject());
+                if (!into) {
+                    Debug::Msg(QStringLiteral("Sessionbox.Addsession: the project of a session is gone"));
+                    homeless = true;
+                    continue;
+                }
                 added = into->CopySession(uid, deleteSource, skipIfPresent, false);
                 if (!added) {
                     Debug::Msg(QStringLiteral("Failed to move an object"));
                     return;
                 }
-            } else {
-                const bool wasDeleted = s->Deleted();
-                if (wasDeleted) {
-                    // A cut session keeps the project it was cut from, which
-                    // may since have been merged into another or deleted: it
-                    // comes back where that project lives on, never into one
-                    // that is gone, where nothing would show or save it.
-                    const std::shared_ptr<Project> home = target ? target : LiveRecord::Of(s->myProject());
-                    if (!home) {
-                        Debug::Warning(QStringLiteral("Sessionbox.Addsession: the project of a cut session is gone"),
-                                       3);
-                        homeless = true;
-                        continue;
-                    }
-                    s->UnDelete();
-                    if (home != s->myProject())
-                        s->SetProject(home, false);
-                } else if (target) {
-                    s->SetProject(target, false);
+            } else if (s->Deleted()) {
+                if (!bringBack(s, target)) {
+                    homeless = true;
+                    continue;
                 }
-                // A session brought back after a cut is announced as changed:
-                // that supersedes its pending deletion for the cloud and writes
-                // its calendar event again.
-                if (wasDeleted)
-                    s->Update(true, false, std::nullopt, true);
+                added = s;
+            } else {
+                if (target)
+                    s->SetProject(target, false);
                 added = s;
             }
             const bool shown = isSessionValid(added);
@@ -164,6 +162,44 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.MoveSessions"), 3, std::current_exception());
     }
+}
+
+bool SessionBox_o::bringBack(const std::shared_ptr<Session>& s, const std::shared_ptr<Project>& target) {
+    // A cut session keeps the project, category and team member it was cut
+    // with; any of them may since have been merged into another, replaced or
+    // removed. It comes back where they live on, never into a record that is
+    // gone, which no list, total or save would find again (a reopened file
+    // would read a gone category as "No Category", at another rate).
+    const std::shared_ptr<Project> home = target ? target : LiveRecord::Of(s->myProject());
+    if (!home) {
+        Debug::Msg(QStringLiteral("Sessionbox.Addsession: the project of a cut session is gone"));
+        return false;
+    }
+    std::shared_ptr<cEmployee> member = s->Employee();
+    if (const auto live = LiveRecord::Of(member)) {
+        member = live;
+    } else if (App* app = App::instance(); member && app && app->EmployeeKeeper &&
+                                           app->EmployeeKeeper->WasRemoved(member->GetUID())) {
+        // Removing a member removes their sessions: this one stays removed.
+        Debug::Msg(QStringLiteral("Sessionbox.Addsession: the team member of a cut session was removed"));
+        return false;
+    }
+    const auto category = s->CategoryField();
+    const auto liveCategory = category ? LiveRecord::Of(category) : category;
+    s->UnDelete();
+    if (home != s->myProject())
+        s->SetProject(home, false);
+    if (member && member != s->Employee())
+        s->SetEmployeeField(member);
+    // A category deleted with nothing in its place: the session takes what
+    // a new session of its project would.
+    if (liveCategory != category)
+        s->ReplaceCategory(liveCategory ? liveCategory : home->DefaultCategory());
+    // A session brought back after a cut is announced as changed: that
+    // supersedes its pending deletion for the cloud and writes its calendar
+    // event again.
+    s->Update(true, false, std::nullopt, true);
+    return true;
 }
 
 // ---- drag and drop ----
@@ -188,6 +224,9 @@ void SessionBox_o::Event_DropObject(const QMimeData* data, Qt::DropAction, QObje
     // Session data from another process names nothing of ours.
     if (!source || !data || !data->hasFormat(SessionDataType()))
         return;
+    // The project the list shows may have been merged away or deleted since
+    // it was filled: the drop goes where it lives on, or nowhere.
+    FollowProjects(true);
     if (GetTotalProjects() == 1) {
         MoveSessions(QString::fromUtf8(data->data(SessionDataType())), true, true, false);
         return;

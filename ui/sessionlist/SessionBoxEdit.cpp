@@ -87,7 +87,7 @@ std::vector<std::shared_ptr<Session>> SessionBox_o::selectedSessionsForCommands(
     for (const int row : SelectedRows()) {
         if (IsRowASubtotal(row))
             continue;
-        if (auto s = GetSession(row))
+        if (auto s = GetSession(row); s && !s->Deleted())
             sessions.push_back(std::move(s));
     }
     return sessions;
@@ -276,8 +276,10 @@ void SessionBox_o::mEditReapplyRounding() {
         const std::vector<int> selected = SelectedRows();
         for (const int row : selected)
             if (!IsRowASubtotal(row))
-                if ((first = GetSession(row)))
+                if (auto s = GetSession(row); s && !s->Deleted()) {
+                    first = std::move(s);
                     break;
+                }
         if (!first) {
             UserDialogs::instance().Beep();
             return;
@@ -288,7 +290,7 @@ void SessionBox_o::mEditReapplyRounding() {
             RunFreeze run(false, nullptr);
             for (const int row : selected) {
                 const auto s = GetSession(row);
-                if (!s)
+                if (!s || s->Deleted())
                     continue;
                 run.Session(s);
                 s->SetDoNotRound(value);
@@ -348,7 +350,7 @@ void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
         else
             Model()->forEachTag(0, ListCount() - 1, collect);
         for (const auto& s : sessions)
-            if (s && !s->Invisible())
+            if (s && !s->Invisible() && !s->Deleted())
                 s->SetTicked(value);
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -13,6 +13,7 @@
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/File.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
@@ -252,10 +253,15 @@ void SessionBox_o::AddSessionBetween(const std::shared_ptr<Session>& upper, cons
         const Date gapStart = aLater ? bEnd : aEnd;
         const Date laterStart = aLater ? aStart : bStart;
         const double length = laterStart < gapStart ? 0.0 : laterStart.UnixSeconds() - gapStart.UnixSeconds();
-        std::shared_ptr<Project> project;
-        if (GetTotalProjects() == 1) {
-            project = myProjects[1];
-        } else {
+        // The list's project may have been merged away (the gap goes to its
+        // successor) or deleted (to nothing) since the list was filled.
+        if (!FollowProjects(true)) {
+            Debug::Msg(QStringLiteral("SessionBox_o.AddSessionBetween: the projects of this list are gone"));
+            UserDialogs::instance().Beep();
+            return;
+        }
+        std::shared_ptr<Project> project = TargetProject();
+        if (!project) {
             App* app = App::instance();
             if (!app || !app->ProjectKeeper)
                 throw NilObjectException(QStringLiteral("no project store"));
@@ -330,6 +336,12 @@ void SessionBox_o::UpdateByProjects(const std::shared_ptr<Updater>& message) {
             break;
         case Updater::kAll:
             AddAllProjects();
+            break;
+        case Updater::kRefresh:
+            // The store's projects changed (a report window tells its list
+            // so): the set follows its projects to what stands for them now,
+            // and the list reloads only when that changed the set.
+            FollowProjects(true);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
@@ -31,26 +32,37 @@ bool SessionBox_o::selectSessionAndEditNotes(const std::shared_ptr<Session>& ses
 std::shared_ptr<Session> SessionBox_o::CreateNewSession(const std::shared_ptr<Project>& given,
                                                          const std::shared_ptr<Category>& category) {
     try {
+        // A project of the list merged away or deleted since the list was
+        // filled takes no new session: its successor does, or none.
+        FollowProjects(true);
         if (GetTotalProjects() == 0) {
             UserDialogs::instance().Beep();
             Debug::Warning(QStringLiteral("Tried to create a new session but listbox had no projects"), 3);
             return nullptr;
         }
         const Date now = Date::now();
-        std::shared_ptr<Project> project = given;
+        // A given project and category (a row's, say) as they live on now.
+        std::shared_ptr<Project> project = given ? LiveRecord::Of(given) : nullptr;
+        if (given && !project) {
+            UserDialogs::instance().Beep();
+            Debug::Warning(QStringLiteral("Tried to create a new session in a project that was deleted"), 3);
+            return nullptr;
+        }
         if (!project) {
             App* app = App::instance();
             if (app && app->Prefs)
                 project = app->Prefs->GetDefaultProject();
-            if (!project || !HaveProject(project))
+            if (!project || !HaveProject(project) || !LiveRecord::IsLive(project))
                 project = myProjects.at(1);
         }
         if (!project) {
             Debug::Warning(QStringLiteral("Tried to create a new project in sessionbox but box had no projects"), 3);
             return nullptr;
         }
-        const auto session = project->AddSession(now, 0, QString(), category, Currency(), Currency(), QString(), true,
-                                                 true, nullptr, false, QString(), true, false);
+        // A category deleted with nothing in its place: the project's default.
+        const auto liveCategory = category ? LiveRecord::Of(category) : nullptr;
+        const auto session = project->AddSession(now, 0, QString(), liveCategory, Currency(), Currency(), QString(),
+                                                 true, true, nullptr, false, QString(), true, false);
         if (!session)
             return nullptr;
         AddSession(session);
@@ -65,6 +77,7 @@ std::shared_ptr<Session> SessionBox_o::CreateNewSession(const std::shared_ptr<Pr
 
 void SessionBox_o::CreateNewExpense() {
     try {
+        FollowProjects(true);
         if (GetTotalProjects() == 0) {
             UserDialogs::instance().Beep();
             Debug::Warning(QStringLiteral("Tried to create a new expense but listbox had no projects"), 3);
@@ -75,9 +88,15 @@ void SessionBox_o::CreateNewExpense() {
             Expense_Win::Open(myProjects.at(1), std::nullopt);
             return;
         }
+        const auto project = LiveRecord::Of(selected.front()->myProject());
+        if (!project) {
+            UserDialogs::instance().Beep();
+            Debug::Warning(QStringLiteral("Tried to create a new expense in a project that was deleted"), 3);
+            return;
+        }
         // A copy of the start: the window never changes the session's date.
         const Date date = selected.front()->TheDate();
-        Expense_Win::Open(selected.front()->myProject(), date);
+        Expense_Win::Open(project, date);
     } catch (const std::exception& e) {
         rethrowIfEnding(std::current_exception());
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:FileNewExpense"));

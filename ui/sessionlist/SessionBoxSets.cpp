@@ -12,6 +12,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -20,6 +21,7 @@
 #include "ui/controls/ViewData.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // ---- the filter ----
 
@@ -356,6 +358,31 @@ bool SessionBox_o::HaveProject(const std::shared_ptr<Project>& project) const {
 
 int64_t SessionBox_o::GetTotalProjects() const {
     return int64_t(myProjects.size()) - 1;
+}
+
+bool SessionBox_o::FollowProjects(bool reload) {
+    ::SafetyLock::Hold hold(SafetyLock);
+    const bool held = GetTotalProjects() > 0;
+    std::vector<std::shared_ptr<Project>> now{nullptr};
+    std::unordered_set<const Project*> met;  // a list of every project holds thousands
+    bool changed = false;
+    for (size_t i = 1; i < myProjects.size(); ++i) {
+        const auto live = LiveRecord::Of(myProjects[i]);
+        const bool kept = live && met.insert(live.get()).second;
+        if (kept)
+            now.push_back(live);
+        changed = changed || !kept || live != myProjects[i];
+    }
+    if (changed) {
+        myProjects = std::move(now);
+        if (reload && OKToUpdate > 0)
+            UpdateSessions();
+    }
+    return !held || GetTotalProjects() > 0;
+}
+
+std::shared_ptr<Project> SessionBox_o::TargetProject() const {
+    return GetTotalProjects() == 1 ? myProjects[1] : nullptr;
 }
 
 // ---- the category set ----

@@ -165,6 +165,18 @@ public:
     void SetProjects(const std::vector<std::shared_ptr<Project>>& projects);
     bool HaveProject(const std::shared_ptr<Project>& project) const;
     int64_t GetTotalProjects() const;
+    // Brings the project set up to what stands for its projects now: a
+    // project merged away (once or along a chain) gives way to the one it
+    // lives on as, a deleted one leaves the set, and a project met twice
+    // stays once. Reloads when the set changed and reload is asked. False
+    // when the set held projects and none of them stands any more: whatever
+    // a command made for this list would go into a project that no list,
+    // total or save shows.
+    bool FollowProjects(bool reload);
+    // The project a command of this list puts sessions into: the one project
+    // of the set; none when the set holds none or several (then each session
+    // keeps its own). Read it after FollowProjects.
+    std::shared_ptr<Project> TargetProject() const;
     void CatAdd(const std::shared_ptr<Category>& category, bool reload);
     bool CatHave(const std::shared_ptr<Category>& category);
     void CatRemove(const std::shared_ptr<Category>& category, bool reload);
@@ -706,8 +718,15 @@ private:
     // walk.
     void sessionBounds(bool tickedCount, Date* low, Date* high);
     // The sessions of the selected session rows, top to bottom (the Edit
-    // commands' reading of the selection).
+    // commands' reading of the selection). A row may still show a session
+    // deleted elsewhere whose post has not arrived: such a session is left
+    // out, for a command must not change or hand it on again.
     std::vector<std::shared_ptr<Session>> selectedSessionsForCommands();
+    // Brings a cut (deleted) session back into the target project, else into
+    // the project its own lives on as, with its category and team member as
+    // they live on; false, with nothing changed, when its project or member
+    // is gone.
+    bool bringBack(const std::shared_ptr<Session>& session, const std::shared_ptr<Project>& target);
     // Selects the session's row, searching from the top, and opens its
     // notes; false when the list does not show it.
     bool selectSessionAndEditNotes(const std::shared_ptr<Session>& session);

@@ -5,6 +5,7 @@
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
+#include "platform/desktop/UserDialogs.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedTZ.h"
@@ -16,6 +17,8 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -273,6 +276,47 @@ TEST_F(ChangeArrowsKeys, KeysQueuedBeforeLosingFocusAreNotApplied) {
     arrows->Init(s, ChangeArrows::Start, 60, clicks);
     type(QStringLiteral("2"));
     EXPECT_EQ(text(s->TheDate()), QStringLiteral("0 09:02"));
+}
+
+// The session the arrows stand beside is deleted elsewhere (another window,
+// a sync) while they show: no key and no click changes it, posts it or hands
+// it on for the cloud again; each one beeps.
+TEST_F(ChangeArrowsKeys, ASessionDeletedWhileTheArrowsShowIsLeftAlone) {
+    ScriptedUserDialogs scripted;
+    ScopedUserDialogs dialogs(&scripted);
+    struct Case {
+        const char* what;
+        int changeWhat, amount;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"upper arrow on the duration", ChangeArrows::Duration, 60, [this] { arrows->Action(true); }},
+        {"lower arrow on the start", ChangeArrows::Start, 3600,
+         [this] { arrows->Action(false); }},
+        {"AM/PM of the end", ChangeArrows::EndAmPm, 60, [this] { arrows->Action(true); }},
+        {"up key on the end", ChangeArrows::End, 60, [this] { type(QStringLiteral("+")); }},
+        {"hours typed on the duration", ChangeArrows::Duration, 3600,
+         [this] { type(QStringLiteral("2")); }},
+        {"minutes typed on the start", ChangeArrows::Start, 60,
+         [this] { type(QStringLiteral("4")); }},
+        {"hour typed on the end", ChangeArrows::End, 3600, [this] { type(QStringLiteral("3")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(at(0, 9, 0), 3600);
+        arrows->Init(s, c.changeWhat, c.amount, clicks);
+        s->Delete(true, nullptr, true, false);
+        clearRecorders();
+        const int beeps = scripted.beeps;
+        c.act();
+        flush();
+        EXPECT_EQ(state(s), QStringLiteral("0 09:00 - 0 10:00"));
+        EXPECT_TRUE(s->Deleted());
+        EXPECT_FALSE(onBus.posted.contains(s->UID)) << "posted as changed";
+        EXPECT_FALSE(recorded.posted.contains(s->UID)) << "handed on for the cloud";
+        EXPECT_EQ(scripted.beeps, beeps + 1);
+        arrows->LoseFocus();
+    }
 }
 
 TEST_F(ChangeArrowsKeys, PlacedBesideTheRow) {

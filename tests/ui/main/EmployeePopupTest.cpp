@@ -196,6 +196,25 @@ TEST_F(EmployeePopupTest, TheSameMemberChangesNothing) {
     EXPECT_EQ(onBus.posted.size(), 2) << "a new member posts each session";
 }
 
+// A session deleted elsewhere while the menu was open keeps its member: it
+// is neither posted nor handed on for the cloud again, which would bring a
+// deleted session back as changed. The others take the member chosen.
+TEST_F(EmployeePopupTest, ASessionDeletedWhileTheMenuIsOpenKeepsItsMember) {
+    auto sessions = sessionsOf(plain, 3);
+    const auto gone = sessions[1];
+    dismissMenus();
+    EmployeePopup popup(sessions, 0, 0);
+    gone->Delete(true, nullptr, true, false);
+    clearRecorders();
+    popup.Assign(bob);
+    flush();
+    EXPECT_EQ(membersOf(sessions), (QStringList{"Bob Jones", "Ann Smith", "Bob Jones"}));
+    EXPECT_TRUE(gone->Deleted());
+    EXPECT_FALSE(onBus.posted.contains(gone->UID)) << "posted as changed";
+    EXPECT_FALSE(recorded.posted.contains(gone->UID)) << "handed on for the cloud";
+    EXPECT_TRUE(recorded.posted.contains(sessions[0]->UID));
+}
+
 TEST_F(EmployeePopupTest, AMemberWithAnAmpersandShowsAsWrittenAndCanBeChosen) {
     auto tom = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Tom & Jerry"), QStringLiteral("TJ"));
     auto sessions = sessionsOf(plain, 2);

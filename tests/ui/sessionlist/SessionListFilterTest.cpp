@@ -600,3 +600,53 @@ TEST_F(SessionListFilter, AHeldSelectionShowsTheRecordsThatStandForItsRecordsNow
 }
 
 }  // namespace
+
+// A report window tells its list that the store's projects changed with a
+// refresh message: the list follows the projects it holds to what stands for
+// them now, reloading once when that changed its set and not at all when it
+// did not, and a set whose every project is gone is left empty.
+TEST_F(SessionListFilter, AProjectRefreshFollowsTheSetToWhatStandsForItNow) {
+    list = makeList(true);
+    list->ShowAllProjects = false;
+    auto gamma = newProject(QStringLiteral("Gamma"));
+    auto delta = newProject(QStringLiteral("Delta"));
+    at(alpha, day(10), QStringLiteral("a"));
+    at(beta, day(10), QStringLiteral("b"));
+    list->myProjects = {nullptr, alpha, beta};
+    list->UpdateSessions();
+    struct Row {
+        const char* name;
+        std::function<void()> meanwhile;
+        const char* projects;  // the set afterwards, by name
+        int reloads;
+        int sessions;
+    };
+    const Row rows[] = {
+        {"nothing changed", [] {}, "Alpha,Beta", 0, 2},
+        {"Alpha merged into Gamma", [&] { app->ProjectKeeper->MergeProjects(gamma, alpha); }, "Gamma,Beta", 1, 2},
+        {"Gamma merged into Delta, Delta into Beta",
+         [&] {
+             app->ProjectKeeper->MergeProjects(delta, gamma);
+             app->ProjectKeeper->MergeProjects(beta, delta);
+         },
+         "Beta", 1, 2},
+        {"Beta renamed in letter case", [&] { EXPECT_TRUE(app->ProjectKeeper->RenameProject(beta, "BETA")); }, "BETA",
+         0, 2},
+        {"Beta deleted", [&] { app->ProjectKeeper->Delete(beta); }, "", 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.meanwhile();
+        auto refresh = std::make_shared<UpdaterProjects>();
+        refresh->Action = Updater::kRefresh;
+        const int before = reloads();
+        EXPECT_TRUE(list->ReceiveBC(QVariant::fromValue(std::shared_ptr<Updater>(refresh))));
+        QStringList names;
+        for (size_t i = 1; i < list->myProjects.size(); ++i)
+            names << list->myProjects[i]->Name();
+        EXPECT_EQ(names.join(QLatin1Char(',')), QString::fromLatin1(r.projects));
+        EXPECT_EQ(reloads() - before, r.reloads);
+        EXPECT_EQ(int(list->GetActiveSessions().size()), r.sessions);
+        EXPECT_TRUE(list->SafetyLock.IsFree());
+    }
+}
