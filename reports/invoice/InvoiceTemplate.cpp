@@ -6,9 +6,11 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -16,16 +18,56 @@ namespace InvoiceTemplate {
 
 namespace {
 
-// While filling, "[" and "\\" in an inserted value stand as these private-use
-// characters, so no value is ever read as a tag, an item-line marker or the
-// page break that "Total time and cost only" cuts at.
-constexpr QChar kHeldBracket(0xE000);
-constexpr QChar kHeldBackslash(0xE001);
+// While filling, an inserted value's "[", "]" and "\\" stand as the escape
+// character followed by a digit, so no value is ever read as a tag, an
+// item-line marker or the page break that "Total time and cost only" cuts
+// at. The escape character itself, in a value or in the template, stands as
+// the escape followed by "0": every character a user can type comes back as
+// it was, the escape character included.
+constexpr QChar kEscape(0xE000);
 
-QString held(QString value) {
-    value.replace(QLatin1Char('['), kHeldBracket);
-    value.replace(QLatin1Char('\\'), kHeldBackslash);
-    return value;
+QString held(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case 0xE000: out += kEscape; out += QLatin1Char('0'); break;
+        case u'[': out += kEscape; out += QLatin1Char('1'); break;
+        case u']': out += kEscape; out += QLatin1Char('2'); break;
+        case u'\\': out += kEscape; out += QLatin1Char('3'); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The template's own escape characters held, so that released() gives them
+// back unchanged.
+QString heldTemplate(QString text) {
+    if (text.contains(kEscape))
+        text.replace(kEscape, QString(kEscape) + QLatin1Char('0'));
+    return text;
+}
+
+// Every held character given back, in one pass.
+QString released(const QString& text) {
+    if (!text.contains(kEscape))
+        return text;
+    static constexpr char16_t kHeld[] = {0xE000, u'[', u']', u'\\'};
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == kEscape && i + 1 < text.size()) {
+            const int code = text[i + 1].unicode() - u'0';
+            if (code >= 0 && code < 4) {
+                out += QChar(kHeld[code]);
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // Encode with the control word that a line break of the text becomes.
@@ -153,12 +195,20 @@ namespace {
 QString encodeBreaking(const QString& text, const QString& extension, QLatin1String lineBreak) {
     if (text.isEmpty() || extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) != 0)
         return text;
-    QString out = QStringLiteral("\\uc0 ");
+    // The value is a group of its own: the skip count of one set here ends
+    // with the value, so the template's own Unicode escapes after it keep the
+    // count they were written for, and the closing brace ends the value's
+    // last control word, so the template's next character stays itself.
+    QString out = QStringLiteral("{\\uc1 ");
     out.reserve(text.size() * 2 + 8);
     bool needSpace = false;
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
         const char16_t u = ch.unicode();
         if (u == u'\r' || u == u'\n') {
+            // CR LF is one line end, as are a lone CR and a lone LF.
+            if (u == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
             out += lineBreak;
             needSpace = true;
         } else if (u == u'\\' || u == u'{' || u == u'}') {
@@ -173,12 +223,18 @@ QString encodeBreaking(const QString& text, const QString& extension, QLatin1Str
             out += ch;
             needSpace = false;
         } else {
+            // The Unicode escape (UTF-16 units, signed; a character beyond
+            // the BMP is its two surrogates), then one fallback byte, "?",
+            // as the group's count declares: readers that know the escape
+            // skip it, older ones show it, and readers that ignore a count
+            // of 0 would otherwise skip the character after the escape.
             const int n = u > 32767 ? int(u) - 65536 : int(u);
-            out += QLatin1String("\\u") + QString::number(n);
-            needSpace = true;
+            out += QLatin1String("\\u") + QString::number(n) + QLatin1String("\\'3f");
+            needSpace = false;
         }
     }
-    return out.trimmed();
+    out += QLatin1Char('}');
+    return out;
 }
 
 }  // namespace
@@ -305,30 +361,194 @@ int wordFit(const QString& text) {
 
 }  // namespace
 
-QString DecodePlain(const QByteArray& bytes, PlainEncoding* encoding) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    PlainEncoding found = PlainEncoding::Utf8;
-    if (utf8.hasError()) {
-        text = DecodeMacRoman(bytes);
-        found = PlainEncoding::MacRoman;
-        const QString windows = DiskIO::DecodeText(bytes, 2);
-        if (wordFit(windows) > wordFit(text)) {
-            text = windows;
-            found = PlainEncoding::Windows1252;
-        }
+namespace {
+
+bool startsWithBom(const QByteArray& bytes, TemplateEncoding* found) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        *found = TemplateEncoding::Utf8Bom;
+    else if (bytes.startsWith("\xFF\xFE"))
+        *found = TemplateEncoding::Utf16LEBom;
+    else if (bytes.startsWith("\xFE\xFF"))
+        *found = TemplateEncoding::Utf16BEBom;
+    else
+        return false;
+    return true;
+}
+
+bool isUtf16(TemplateEncoding e) {
+    return e == TemplateEncoding::Utf16LE || e == TemplateEncoding::Utf16LEBom || e == TemplateEncoding::Utf16BE ||
+           e == TemplateEncoding::Utf16BEBom;
+}
+
+bool isBigEndian(TemplateEncoding e) { return e == TemplateEncoding::Utf16BE || e == TemplateEncoding::Utf16BEBom; }
+
+bool hasBom(TemplateEncoding e) {
+    return e == TemplateEncoding::Utf8Bom || e == TemplateEncoding::Utf16LEBom || e == TemplateEncoding::Utf16BEBom;
+}
+
+// Text with no byte-order mark in UTF-16: an 8-bit text holds no zero byte,
+// while each ASCII character of UTF-16 has one, on the odd bytes in little
+// endian and on the even ones in big endian.
+std::optional<TemplateEncoding> unmarkedUtf16(const QByteArray& bytes) {
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0')
+            ++(i % 2 ? odd : even);
+    if (odd > 0 && odd >= 2 * even)
+        return TemplateEncoding::Utf16LE;
+    if (even > 0 && even >= 2 * odd)
+        return TemplateEncoding::Utf16BE;
+    return std::nullopt;
+}
+
+// The bytes in a Unicode form, the mark left out; nothing when they are no
+// valid UTF-8.
+std::optional<QString> decodeUnicode(const QByteArray& bytes, TemplateEncoding e) {
+    const QByteArray body = bytes.mid(!hasBom(e) ? 0 : e == TemplateEncoding::Utf8Bom ? 3 : 2);
+    if (isUtf16(e)) {
+        QStringDecoder d(isBigEndian(e) ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                         QStringDecoder::Flag::ConvertInitialBom);
+        return QString(d(body));
     }
-    if (encoding)
-        *encoding = found;
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = d(body);
+    if (d.hasError())
+        return std::nullopt;
     return text;
 }
 
-QByteArray EncodePlain(const QString& text, PlainEncoding encoding) {
-    if (encoding != PlainEncoding::Utf8)
-        if (auto exact = encodeExactly(text, encoding == PlainEncoding::MacRoman ? "MACINTOSH" : "CP1252"))
+bool beyondAscii(const QByteArray& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool asciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Rich text read byte by byte, written with its bytes beyond ASCII as "\'xx"
+// escapes: a reader takes both in the document's code page, but not every
+// reader takes raw bytes. A "\binN" control word's N bytes of data are raw by
+// definition and stay so; so does a backslash before such a byte, which
+// escapes nothing a reader knows.
+QByteArray sevenBitRtf(const QByteArray& in) {
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 8);
+    static constexpr char kHex[] = "0123456789abcdef";
+    qsizetype i = 0;
+    while (i < in.size()) {
+        const char c = in[i];
+        if (c == '\\' && i + 1 < in.size()) {
+            if (!asciiLetter(in[i + 1])) {
+                out += in.mid(i, 2);
+                i += 2;
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < in.size() && asciiLetter(in[end]))
+                ++end;
+            const QByteArray word = in.mid(i + 1, end - i - 1);
+            const qsizetype paramStart = end;
+            if (end < in.size() && in[end] == '-')
+                ++end;
+            while (end < in.size() && in[end] >= '0' && in[end] <= '9')
+                ++end;
+            const qlonglong param = in.mid(paramStart, end - paramStart).toLongLong();
+            if (end < in.size() && in[end] == ' ')
+                ++end;
+            if (word == "bin" && param > 0)
+                end = std::min(in.size(), end + qsizetype(param));
+            out += in.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            out += "\\'";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// Rich text read as Unicode, its characters beyond ASCII written as Unicode
+// escapes in a group of their own, each with a "?" fallback under the
+// group's count of one (as Encode writes a value's).
+QByteArray unicodeRtf(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].unicode() < 0x80) {
+            out += char(text[i].unicode());
+            ++i;
+            continue;
+        }
+        out += "{\\uc1";
+        for (; i < text.size() && text[i].unicode() >= 0x80; ++i) {
+            const char16_t u = text[i].unicode();
+            out += "\\u" + QByteArray::number(u > 32767 ? int(u) - 65536 : int(u)) + "\\'3f";
+        }
+        out += '}';
+    }
+    return out;
+}
+
+}  // namespace
+
+QString DecodeTemplate(const QByteArray& bytes, bool rich, TemplateEncoding* encoding) {
+    TemplateEncoding found = TemplateEncoding::Utf8;
+    std::optional<QString> text;
+    if (startsWithBom(bytes, &found)) {
+        text = decodeUnicode(bytes, found);
+    } else if (rich ? bytes.startsWith(QByteArray("{\0", 2)) || bytes.startsWith(QByteArray("\0{", 2))
+                    : unmarkedUtf16(bytes).has_value()) {
+        found = rich ? (bytes.startsWith('{') ? TemplateEncoding::Utf16LE : TemplateEncoding::Utf16BE)
+                     : *unmarkedUtf16(bytes);
+        text = decodeUnicode(bytes, found);
+    } else if (!beyondAscii(bytes)) {
+        if (!rich)
+            text = QString::fromLatin1(bytes);
+    } else {
+        // Bytes of a code page rarely make valid UTF-8, but they can ("é–€"
+        // in Windows-1252 is one Chinese character in UTF-8): UTF-8 wins
+        // only where it reads the accented letters at least as well.
+        const QString macRoman = DecodeMacRoman(bytes);
+        const QString windows = DiskIO::DecodeText(bytes, 2);
+        const int codePageFit = std::max(wordFit(macRoman), wordFit(windows));
+        text = decodeUnicode(bytes, TemplateEncoding::Utf8);
+        if (text && wordFit(*text) < codePageFit)
+            text.reset();
+        if (!text && !rich && wordFit(windows) > wordFit(macRoman)) {
+            text = windows;
+            found = TemplateEncoding::Windows1252;
+        }
+    }
+    if (!text) {
+        // Rich text keeps its bytes one by one, in its own code page.
+        text = DecodeMacRoman(bytes);
+        found = TemplateEncoding::MacRoman;
+    }
+    if (encoding)
+        *encoding = found;
+    return *text;
+}
+
+QByteArray EncodeInvoice(const QString& text, bool rich, TemplateEncoding encoding) {
+    if (rich)
+        return encoding == TemplateEncoding::MacRoman ? sevenBitRtf(EncodeMacRoman(text)) : unicodeRtf(text);
+    if (isUtf16(encoding)) {
+        QStringEncoder e(isBigEndian(encoding) ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
+        QByteArray out = e(text);
+        if (hasBom(encoding))
+            out.prepend(isBigEndian(encoding) ? "\xFE\xFF" : "\xFF\xFE");
+        return out;
+    }
+    if (encoding == TemplateEncoding::Windows1252 || encoding == TemplateEncoding::MacRoman)
+        if (auto exact = encodeExactly(text, encoding == TemplateEncoding::MacRoman ? "MACINTOSH" : "CP1252"))
             return *exact;
     QByteArray out = text.toUtf8();
-    if (encoding != PlainEncoding::Utf8)
+    if (encoding != TemplateEncoding::Utf8)
         out.prepend("\xEF\xBB\xBF");
     return out;
 }
@@ -382,7 +602,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
     r.tax = Tax(*rate, base);
     r.tax2 = Tax(*rate2, base);
 
-    QString text = templateText;
+    QString text = heldTemplate(templateText);
     const std::pair<const char*, QString> invoiceTags[] = {
         {"[number]", Encode(in.number, ext)},
         {"[clientname]", Encode(in.clientName, ext)},
@@ -479,9 +699,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
     else
         Debug::Warning(QStringLiteral("Failed to remove final [>] and [<]"), 2);
 
-    text.replace(kHeldBracket, QLatin1Char('['));
-    text.replace(kHeldBackslash, QLatin1Char('\\'));
-    r.text = std::move(text);
+    r.text = released(text);
     r.ok = true;
     return r;
 }
