@@ -192,6 +192,15 @@ QString Encode(const QString& text, const QString& extension) {
 
 namespace {
 
+// The Unicode escape of one UTF-16 unit (signed; a character beyond the BMP
+// is its two surrogates), then one fallback byte, "?", as a skip count of one
+// declares: readers that know the escape skip the byte, older ones show it,
+// and readers that ignore a count of 0 would skip the character after the
+// escape instead.
+QString unicodeEscape(char16_t u) {
+    return QLatin1String("\\u") + QString::number(u > 32767 ? int(u) - 65536 : int(u)) + QLatin1String("\\'3f");
+}
+
 QString encodeBreaking(const QString& text, const QString& extension, QLatin1String lineBreak) {
     if (text.isEmpty() || extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) != 0)
         return text;
@@ -223,13 +232,7 @@ QString encodeBreaking(const QString& text, const QString& extension, QLatin1Str
             out += ch;
             needSpace = false;
         } else {
-            // The Unicode escape (UTF-16 units, signed; a character beyond
-            // the BMP is its two surrogates), then one fallback byte, "?",
-            // as the group's count declares: readers that know the escape
-            // skip it, older ones show it, and readers that ignore a count
-            // of 0 would otherwise skip the character after the escape.
-            const int n = u > 32767 ? int(u) - 65536 : int(u);
-            out += QLatin1String("\\u") + QString::number(n) + QLatin1String("\\'3f");
+            out += unicodeEscape(u);
             needSpace = false;
         }
     }
@@ -485,10 +488,8 @@ QByteArray unicodeRtf(const QString& text) {
             continue;
         }
         out += "{\\uc1";
-        for (; i < text.size() && text[i].unicode() >= 0x80; ++i) {
-            const char16_t u = text[i].unicode();
-            out += "\\u" + QByteArray::number(u > 32767 ? int(u) - 65536 : int(u)) + "\\'3f";
-        }
+        for (; i < text.size() && text[i].unicode() >= 0x80; ++i)
+            out += unicodeEscape(text[i].unicode()).toLatin1();
         out += '}';
     }
     return out;

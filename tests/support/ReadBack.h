@@ -10,8 +10,8 @@ namespace ReadBack {
 // The text of an RTF file as the real RTF reader unrtf shows it: line and
 // paragraph breaks as "\n", a page break as "\f", every other character as
 // the reader gives it (a character beyond the BMP from its two UTF-16
-// escapes). unrtf writes a run of spaces as one and a tab as three no-break
-// spaces. A missing reader or one that fails fails the running test, and
+// escapes). unrtf writes a run of spaces as one, and a tab as no-break
+// spaces up to its next tab stop. A missing reader or one that fails fails the running test, and
 // the result is "<unreadable>".
 QString Rtf(const QString& path);
 
