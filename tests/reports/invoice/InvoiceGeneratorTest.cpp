@@ -12,7 +12,6 @@
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
-#include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "platform/contacts/AddressBookContact.h"
 #include "platform/desktop/DesktopShell.h"
@@ -945,32 +944,14 @@ TEST_F(InvoiceRun, EveryPlaceholderReadsBackAsTheRecordsHoldIt) {
     using namespace InvoiceReadBack;
     ShellGuard g(&shell);
     app->Prefs->MoneySymbol = QStringLiteral("€");
-    const QStringList invoiceTags = {"number",   "clientname", "contactperson", "address",  "city",    "state",
-                                     "zip",      "projectname", "job",          "projectnotes", "due", "fromdate",
-                                     "todate",   "expenses",   "timefees",      "tax",      "tax2",    "totaltax",
-                                     "taxrate",  "taxrate2",   "today",         "total",    "totalplustax",
-                                     "totaltime"};
-    const QStringList itemTags = {"date", "starttime", "endtime", "hours", "who",
-                                  "initials", "amount", "category", "notes", "rate"};
     auto category = newCategory(QStringLiteral("c"), Currency());
     for (const Text& t : Texts()) {
-        design->SetName(t.text);
-        design->SetJobNumber(t.text);
-        design->SetNotes(t.text);
-        category->SetName(t.text);
-        const auto member = cEmployee::makeLocal(t.text, t.text);
-        auto session = design->AddSession(Date::fromLocalFields(2026, 3, 10, 9), 5400, t.text, category, Currency(),
-                                          Currency::fromUnits(40), QString(), true, false, member, false, QString(),
-                                          true, false);
-        auto expense = design->AddExpense(Date::fromLocalFields(2026, 3, 11, 12), 0, t.text, category,
-                                          Currency::fromCents(1234), Currency(), QString(), true, false, member,
-                                          false, QString(), true);
-        ASSERT_TRUE(session && expense);
+        const auto [session, expense] = TableRecords(design, category, t.text);
         buildList({}, true, {session, expense});
         for (const Form& form : Forms()) {
             SCOPED_TRACE(std::string(form.name) + ", " + t.name);
             const QString tmpl = out.filePath(QStringLiteral("table") + Extension(form));
-            writeFile(tmpl, Template(form, invoiceTags, itemTags));
+            writeFile(tmpl, Template(form, InvoiceTags(), ItemTags()));
             app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
             InvoiceGenerator& w = open();
             w.Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
@@ -992,24 +973,7 @@ TEST_F(InvoiceRun, EveryPlaceholderReadsBackAsTheRecordsHoldIt) {
                 delete win.data();
                 continue;
             }
-            // A multi-line field holds lines, not the bytes that ended them:
-            // the address reads back with line feeds.
-            QString address = t.text;
-            address.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            const QString v = t.text;
-            ExpectSegments(form, Read(form, out.filePath(name)),
-                           {{"number", {v}}, {"clientname", {v}}, {"contactperson", {v}}, {"address", {address}},
-                            {"city", {v}}, {"state", {v}}, {"zip", {v}}, {"projectname", {v}}, {"job", {v}},
-                            {"projectnotes", {v}}, {"due", {"3/27/26"}}, {"fromdate", {"3/10/26"}},
-                            {"todate", {"3/11/26"}}, {"expenses", {"€12.34"}}, {"timefees", {"€60.00"}},
-                            {"tax", {"€5.43"}}, {"tax2", {"€0"}}, {"totaltax", {"€5.43"}}, {"taxrate", {"7.5%"}},
-                            {"taxrate2", {"%"}}, {"today", {"3/20/26"}}, {"total", {"€72.34"}},
-                            {"totalplustax", {"€77.77"}}, {"totaltime", {"1h 30m"}},
-                            // The item lines, newest first: the expense, then the session.
-                            {"date", {"3/11/26", "3/10/26"}}, {"starttime", {"", "9:00 AM"}},
-                            {"endtime", {"", "10:30 AM"}}, {"hours", {"", "1h 30m"}}, {"who", {v, v}},
-                            {"initials", {v, v}}, {"amount", {"€12.34", "€60.00"}}, {"category", {v, v}},
-                            {"notes", {v, v}}, {"rate", {"", "€40.00"}}});
+            ExpectSegments(form, Read(form, out.filePath(name)), TableValues(t.text, false));
             delete win.data();
         }
         session->Delete(false, nullptr, false, false);

@@ -10,6 +10,12 @@
 #include "tests/support/ReadBack.h"
 #include "tests/support/TestFiles.h"
 
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Expense.h"
+#include "platform/Date.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -119,6 +125,63 @@ inline QString Expected(const Form& f, const QString& value) {
         v.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
     return QStringLiteral("Café") + v + QStringLiteral(" 7–€") + (f.rich ? QStringLiteral(" Zapłata") : QString());
+}
+
+// The placeholders the table's templates hold: every invoice placeholder,
+// then every item placeholder.
+inline QStringList InvoiceTags() {
+    return {"number",   "clientname", "contactperson", "address", "city",     "state",    "zip",   "projectname",
+            "job",      "projectnotes", "due",         "fromdate", "todate",  "expenses", "timefees", "tax",
+            "tax2",     "totaltax",   "taxrate",       "taxrate2", "today",   "total",    "totalplustax", "totaltime"};
+}
+inline QStringList ItemTags() {
+    return {"date", "starttime", "endtime", "hours", "who", "initials", "amount", "category", "notes", "rate"};
+}
+
+// The records of one text: the project's name, job number and notes, the
+// category's name and a new team member's name and initials are the text;
+// a 1h 30m session at €40.00 from 3/10/26 9:00 and a €12.34 expense on
+// 3/11/26 carry it as notes. The two new records are given back.
+inline std::pair<std::shared_ptr<Session>, std::shared_ptr<Session>> TableRecords(
+    const std::shared_ptr<Project>& project, const std::shared_ptr<Category>& category, const QString& text) {
+    project->SetName(text);
+    project->SetJobNumber(text);
+    project->SetNotes(text);
+    category->SetName(text);
+    const auto member = cEmployee::makeLocal(text, text);
+    auto session = project->AddSession(Date::fromLocalFields(2026, 3, 10, 9), 5400, text, category, Currency(),
+                                       Currency::fromUnits(40), QString(), true, false, member, false, QString(),
+                                       true, false);
+    auto expense = project->AddExpense(Date::fromLocalFields(2026, 3, 11, 12), 0, text, category,
+                                       Currency::fromCents(1234), Currency(), QString(), true, false, member, false,
+                                       QString(), true);
+    EXPECT_TRUE(session && expense);
+    return {session, expense};
+}
+
+// What each placeholder shows for TableRecords and the text typed in every
+// field of the window: the item lines newest first, taxed at 7.5% and
+// invoiced on 3/20/26, due in 7 days. The older
+// window knows no "[due]", "[who]" or "[initials]": they stay as typed. A
+// multi-line field holds lines, not the bytes that ended them: the address
+// reads back with line feeds.
+inline std::vector<std::pair<QString, QStringList>> TableValues(const QString& text, bool olderWindow) {
+    QString address = text;
+    address.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString& v = text;
+    const auto kept = [&](const char* tag, const QString& value) {
+        return olderWindow ? QStringLiteral("[%1]").arg(QLatin1String(tag)) : value;
+    };
+    return {{"number", {v}}, {"clientname", {v}}, {"contactperson", {v}}, {"address", {address}}, {"city", {v}},
+            {"state", {v}}, {"zip", {v}}, {"projectname", {v}}, {"job", {v}}, {"projectnotes", {v}},
+            {"due", {kept("due", QStringLiteral("3/27/26"))}}, {"fromdate", {"3/10/26"}}, {"todate", {"3/11/26"}},
+            {"expenses", {"€12.34"}}, {"timefees", {"€60.00"}}, {"tax", {"€5.43"}}, {"tax2", {"€0"}},
+            {"totaltax", {"€5.43"}}, {"taxrate", {"7.5%"}}, {"taxrate2", {"%"}}, {"today", {"3/20/26"}},
+            {"total", {"€72.34"}}, {"totalplustax", {"€77.77"}}, {"totaltime", {"1h 30m"}},
+            {"date", {"3/11/26", "3/10/26"}}, {"starttime", {"", "9:00 AM"}}, {"endtime", {"", "10:30 AM"}},
+            {"hours", {"", "1h 30m"}}, {"who", {kept("who", v), kept("who", v)}},
+            {"initials", {kept("initials", v), kept("initials", v)}},
+            {"amount", {"€12.34", "€60.00"}}, {"category", {v, v}}, {"notes", {v, v}}, {"rate", {"", "€40.00"}}};
 }
 
 // Checks each tag's segments against the values expected, in order, and

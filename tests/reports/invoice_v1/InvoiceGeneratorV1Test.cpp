@@ -12,7 +12,6 @@
 #include "core/utils/UtilsDates.h"
 #include "model/category/Category.h"
 #include "model/client/Contact.h"
-#include "model/employee/cEmployee.h"
 #include "model/session/Expense.h"
 #include "platform/files/SafeFileWriter.h"
 #include "platform/desktop/DesktopShell.h"
@@ -646,33 +645,16 @@ TEST_F(InvoiceV1Run, APlainTemplateNotInUtf8KeepsEveryTypedCharacter) {
 TEST_F(InvoiceV1, EveryPlaceholderReadsBackAsTheRecordsHoldIt) {
     using namespace InvoiceReadBack;
     app->Prefs->MoneySymbol = QStringLiteral("€");
-    const QStringList invoiceTags = {"number",   "clientname", "contactperson", "address",  "city",    "state",
-                                     "zip",      "projectname", "job",          "projectnotes", "due", "fromdate",
-                                     "todate",   "expenses",   "timefees",      "tax",      "tax2",    "totaltax",
-                                     "taxrate",  "taxrate2",   "today",         "total",    "totalplustax",
-                                     "totaltime"};
-    const QStringList itemTags = {"date", "starttime", "endtime", "hours", "who",
-                                  "initials", "amount", "category", "notes", "rate"};
     auto category = Category::make(QStringLiteral("c"), Currency(), 0x112233, QString());
     app->CatKeeper->AddNewCategory(category, true);
     for (const Text& t : Texts()) {
-        design->SetName(t.text);
-        design->SetJobNumber(t.text);
-        design->SetNotes(t.text);
-        category->SetName(t.text);
-        const auto member = cEmployee::makeLocal(t.text, t.text);
-        auto session = sessionAt(design, 2026, 3, 10, 9, 5400, t.text, category, member);
-        session->SetRate(Currency::fromUnits(40));
-        auto expense = design->AddExpense(Date::fromLocalFields(2026, 3, 11, 12), 0, t.text, category,
-                                          Currency::fromCents(1234), Currency(), QString(), true, false, member,
-                                          false, QString(), true);
-        ASSERT_TRUE(expense);
+        const auto [session, expense] = TableRecords(design, category, t.text);
         fill();
         list->myProjects = {nullptr, design};
         for (const Form& form : Forms()) {
             SCOPED_TRACE(std::string(form.name) + ", " + t.name);
             const QString tmpl = out.filePath(QStringLiteral("table") + Extension(form));
-            TestFiles::writeFile(tmpl, Template(form, invoiceTags, itemTags));
+            TestFiles::writeFile(tmpl, Template(form, InvoiceTags(), ItemTags()));
             app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
             win = new InvoiceGeneratorV1;
             win->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
@@ -693,25 +675,7 @@ TEST_F(InvoiceV1, EveryPlaceholderReadsBackAsTheRecordsHoldIt) {
                 delete win.data();
                 continue;
             }
-            // A multi-line field holds lines, not the bytes that ended them:
-            // the address reads back with line feeds.
-            QString address = t.text;
-            address.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            const QString v = t.text;
-            ExpectSegments(form, Read(form, path),
-                           {{"number", {v}}, {"clientname", {v}}, {"contactperson", {v}}, {"address", {address}},
-                            {"city", {v}}, {"state", {v}}, {"zip", {v}}, {"projectname", {v}}, {"job", {v}},
-                            {"projectnotes", {v}}, {"due", {"[due]"}}, {"fromdate", {"3/10/26"}},
-                            {"todate", {"3/11/26"}}, {"expenses", {"€12.34"}}, {"timefees", {"€60.00"}},
-                            {"tax", {"€5.43"}}, {"tax2", {"€0"}}, {"totaltax", {"€5.43"}}, {"taxrate", {"7.5%"}},
-                            {"taxrate2", {"%"}}, {"today", {"3/20/26"}}, {"total", {"€72.34"}},
-                            {"totalplustax", {"€77.77"}}, {"totaltime", {"1h 30m"}},
-                            // The item lines, newest first: the expense, then the session.
-                            {"date", {"3/11/26", "3/10/26"}}, {"starttime", {"", "9:00 AM"}},
-                            {"endtime", {"", "10:30 AM"}}, {"hours", {"", "1h 30m"}},
-                            {"who", {"[who]", "[who]"}}, {"initials", {"[initials]", "[initials]"}},
-                            {"amount", {"€12.34", "€60.00"}}, {"category", {v, v}}, {"notes", {v, v}},
-                            {"rate", {"", "€40.00"}}});
+            ExpectSegments(form, Read(form, path), TableValues(t.text, true));
             delete win.data();
         }
         session->Delete(false, nullptr, false, false);
