@@ -107,13 +107,14 @@ QByteArray EncodeMacRoman(const QString& text);
 // MacRoman is also how a rich-text template in an 8-bit code page is read:
 // byte by byte, so every byte comes back as it was.
 enum class TemplateEncoding { Utf8, Utf8Bom, Utf16LE, Utf16LEBom, Utf16BE, Utf16BEBom, Windows1252, MacRoman };
-// A template's text. Plain text: UTF-16 when a byte-order mark or the zero
-// bytes of its ASCII characters say so, UTF-8 when valid (with or without a
-// mark), else Windows-1252 (Latin-1's superset) or Mac Roman, whichever
-// reads the template's accented letters as letters within words; Mac Roman
-// when neither reads better. Rich text: UTF-16 or UTF-8 when marked, UTF-16
-// when its opening brace is, UTF-8 when valid and beyond ASCII; else its
-// bytes one by one, in the document's own code page.
+// A template's text. Plain text: UTF-8 or UTF-16 when a byte-order mark
+// says so, UTF-16 when the zero bytes of its ASCII characters do; else UTF-8
+// when valid and it reads the accented letters as letters within words at
+// least as well as a code page does, else Windows-1252 (Latin-1's superset)
+// or Mac Roman, whichever reads them better (Mac Roman when neither does).
+// Rich text: likewise UTF-8 or UTF-16 when marked, UTF-16 when its opening
+// brace is, UTF-8 by the same test; else its bytes one by one, in the
+// document's own code page.
 QString DecodeTemplate(const QByteArray& bytes, bool rich, TemplateEncoding* encoding);
 // An invoice's bytes. Plain text: in the template's encoding while that holds
 // every character of the text, else in UTF-8 after a byte-order mark that

@@ -328,6 +328,9 @@ TEST(InvoiceEncodings, PlainTemplatesAreReadInTheirEncodingAndWrittenWithoutLoss
         {"\xEF\xBB\xBF" "Caf\xc3\xa9 f\xc3\xbcr", "Café für", TemplateEncoding::Utf8Bom},
         {"Caf\x8e f\x9fr", "Café für", TemplateEncoding::MacRoman},
         {"Caf\xe9 f\xfcr", "Café für", TemplateEncoding::Windows1252},
+        // Valid UTF-8 by chance (one Chinese character): the code page reads
+        // the letters better.
+        {"Caf\xe9\x96\x80", "Café–€", TemplateEncoding::Windows1252},
         {"\xd2Zo\x91\xd3", "“Zoë”", TemplateEncoding::MacRoman},
         {QByteArray("\xFF\xFE" "C\0a\0f\0\xe9\0 \0[\0>\0]\0", 18), "Café [>]", TemplateEncoding::Utf16LEBom},
         {QByteArray("\xFE\xFF" "\0C\0a\0f\0\xe9\0 \0[\0>\0]", 18), "Café [>]", TemplateEncoding::Utf16BEBom},
