@@ -26,22 +26,47 @@ namespace {
 // it was, the escape character included.
 constexpr QChar kEscape(0xE000);
 
-QString held(const QString& value) {
-    QString out;
-    out.reserve(value.size() + 8);
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case 0xE000: out += kEscape; out += QLatin1Char('0'); break;
-        case u'[': out += kEscape; out += QLatin1Char('1'); break;
-        case u']': out += kEscape; out += QLatin1Char('2'); break;
-        case u'\\': out += kEscape; out += QLatin1Char('3'); break;
-        default: out += c;
-        }
+char heldCode(QChar c) {
+    switch (c.unicode()) {
+    case 0xE000: return '0';
+    case u'[': return '1';
+    case u']': return '2';
+    case u'\\': return '3';
+    default: return 0;
     }
-    return out;
 }
 
-// The template's own escape characters held, so that released() gives them
+// An item line's value holds no backslash: the page break is looked for
+// before any item line is made, so only invoice values could be read as one,
+// and a fill of many rows (each value in rich text full of backslashes)
+// spends nothing on them.
+enum class Backslashes { Held, Kept };
+
+QString held(QString value, Backslashes backslashes = Backslashes::Held) {
+    const auto code = [&](QChar c) {
+        return backslashes == Backslashes::Kept && c == QLatin1Char('\\') ? char(0) : heldCode(c);
+    };
+    const qsizetype count = std::count_if(value.cbegin(), value.cend(), code);
+    if (count == 0)
+        return value;
+    // Widened in place from the end: an encoded value has the room already.
+    qsizetype read = value.size();
+    value.resize(read + count);
+    QChar* d = value.data();
+    qsizetype write = value.size();
+    while (read > 0) {
+        const QChar c = d[--read];
+        if (const char held = code(c)) {
+            d[--write] = QLatin1Char(held);
+            d[--write] = kEscape;
+        } else {
+            d[--write] = c;
+        }
+    }
+    return value;
+}
+
+// The template's own escape characters held, so that release() gives them
 // back unchanged.
 QString heldTemplate(QString text) {
     if (text.contains(kEscape))
@@ -49,25 +74,28 @@ QString heldTemplate(QString text) {
     return text;
 }
 
-// Every held character given back, in one pass.
-QString released(const QString& text) {
-    if (!text.contains(kEscape))
-        return text;
+// Every held character given back, in one pass and in place: each held pair
+// becomes one character, so the text only shrinks.
+void release(QString& text) {
     static constexpr char16_t kHeld[] = {0xE000, u'[', u']', u'\\'};
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == kEscape && i + 1 < text.size()) {
-            const int code = text[i + 1].unicode() - u'0';
+    const qsizetype first = text.indexOf(kEscape);
+    if (first < 0)
+        return;
+    QChar* d = text.data();
+    const qsizetype n = text.size();
+    qsizetype w = first;
+    for (qsizetype r = first; r < n; ++r) {
+        if (d[r] == kEscape && r + 1 < n) {
+            const int code = d[r + 1].unicode() - u'0';
             if (code >= 0 && code < 4) {
-                out += QChar(kHeld[code]);
-                ++i;
+                d[w++] = QChar(kHeld[code]);
+                ++r;
                 continue;
             }
         }
-        out += text[i];
+        d[w++] = d[r];
     }
-    return out;
+    text.truncate(w);
 }
 
 // Encode with the control word that a line break of the text becomes.
@@ -204,11 +232,14 @@ QString unicodeEscape(char16_t u) {
 QString encodeBreaking(const QString& text, const QString& extension, QLatin1String lineBreak) {
     if (text.isEmpty() || extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) != 0)
         return text;
-    // The value is a group of its own: the skip count of one set here ends
-    // with the value, so the template's own Unicode escapes after it keep the
-    // count they were written for, and the closing brace ends the value's
-    // last control word, so the template's next character stays itself.
-    QString out = QStringLiteral("{\\uc1 ");
+    // The value is a group of its own: its opening brace ends any control
+    // word of the template before it, its closing brace ends the value's last
+    // one, so the characters on both sides stay themselves; and the skip
+    // count of one that Unicode escapes need ends with the value, so the
+    // template's own escapes after it keep the count they were written for.
+    const bool escapes =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() == 0 || c.unicode() > 127; });
+    QString out = escapes ? QStringLiteral("{\\uc1 ") : QStringLiteral("{");
     out.reserve(text.size() * 2 + 8);
     bool needSpace = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -678,7 +709,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
                         filler.addLine(false);
                     for (size_t t = 0; t < kItemTags.size(); ++t)
                         if (t != 4 && t != 5)  // no "[who]", "[initials]" here
-                            filler.fill(t, held(itemValue(row, int(t), ext)));
+                            filler.fill(t, held(itemValue(row, int(t), ext), Backslashes::Kept));
                     continue;
                 }
                 if (row.kind == RowKind::Blank) {
@@ -687,7 +718,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
                 }
                 filler.addLine(row.kind == RowKind::Subtotal);
                 for (size_t t = 0; t < kItemTags.size(); ++t)
-                    filler.fill(t, held(itemValue(row, int(t), ext)));
+                    filler.fill(t, held(itemValue(row, int(t), ext), Backslashes::Kept));
             }
             text = filler.joined(true);
         }
@@ -700,7 +731,8 @@ Result Fill(const QString& templateText, const Inputs& in) {
     else
         Debug::Warning(QStringLiteral("Failed to remove final [>] and [<]"), 2);
 
-    r.text = released(text);
+    release(text);
+    r.text = std::move(text);
     r.ok = true;
     return r;
 }

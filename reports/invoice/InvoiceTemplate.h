@@ -80,8 +80,9 @@ struct Result {
 Result Fill(const QString& templateText, const Inputs& in);
 
 // The text made safe for a template of the given kind: unchanged unless the
-// kind is ".rtf"; then an RTF group, "{\uc1 ...}", that shows the text as it
-// is wherever a template puts it (CR LF, a lone CR and a lone LF each one
+// kind is ".rtf"; then an RTF group of its own ("{...}", with "\uc1" first
+// where the text needs Unicode escapes) that shows the text as it is
+// wherever a template puts it (CR LF, a lone CR and a lone LF each one
 // "\par").
 QString Encode(const QString& text, const QString& extension);
 // The first line end of the text preceded by a backslash.

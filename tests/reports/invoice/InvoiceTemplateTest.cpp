@@ -78,27 +78,27 @@ TEST(InvoiceEncode, EscapesAsPlainRichText) {
         {"empty text", QString(), QStringLiteral(".rtf"), QString()},
         {"not rich text", QStringLiteral("a}b\\c\nCafé"), QStringLiteral(".txt"), QStringLiteral("a}b\\c\nCafé")},
         {"kind ignores case", QStringLiteral("Café"), QStringLiteral(".RTF"), QStringLiteral("{\\uc1 Caf\\u233\\'3f}")},
-        // A group of its own: the count and the last control word end with
-        // the value, whatever follows it in the template.
+        // A group of its own, which also ends the count that Unicode escapes
+        // need with the value, whatever follows it in the template.
         {"Café", QStringLiteral("Café"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 Caf\\u233\\'3f}")},
         {"line ends: LF, CR LF and a lone CR are one break each", QStringLiteral("a\nb\r\nc\rd\r\r\ne"),
-         QStringLiteral(".rtf"), QStringLiteral("{\\uc1 a\\par b\\par c\\par d\\par\\par e}")},
-        {"a break at the end", QStringLiteral("a\r\n"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 a\\par}")},
+         QStringLiteral(".rtf"), QStringLiteral("{a\\par b\\par c\\par d\\par\\par e}")},
+        {"a break at the end", QStringLiteral("a\r\n"), QStringLiteral(".rtf"), QStringLiteral("{a\\par}")},
         {"open brace and backslash", QStringLiteral("{x\\y"), QStringLiteral(".rtf"),
-         QStringLiteral("{\\uc1 \\{x\\\\y}")},
+         QStringLiteral("{\\{x\\\\y}")},
         // Braces as typed: escaped, never dropped or left to open a group.
         {"braces of a company", QStringLiteral("Acme {West}"), QStringLiteral(".rtf"),
-         QStringLiteral("{\\uc1 Acme \\{West\\}}")},
+         QStringLiteral("{Acme \\{West\\}}")},
         {"a typed } before letters is no control word", QStringLiteral("Smith}b Ltd"), QStringLiteral(".rtf"),
-         QStringLiteral("{\\uc1 Smith\\}b Ltd}")},
-        {"} before par", QStringLiteral("x}par"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 x\\}par}")},
+         QStringLiteral("{Smith\\}b Ltd}")},
+        {"} before par", QStringLiteral("x}par"), QStringLiteral(".rtf"), QStringLiteral("{x\\}par}")},
         {"Hangul", QStringLiteral("한"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 \\u-10916\\'3f}")},
         {"outside the BMP as two surrogates", QStringLiteral("😀!"), QStringLiteral(".rtf"),
          QStringLiteral("{\\uc1 \\u-10179\\'3f\\u-8704\\'3f!}")},
         {"escape then digit", QStringLiteral("é1"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 \\u233\\'3f1}")},
         {"no-break space, line separator, private use", QString::fromUtf16(u"a\u00A0b\u2028c\uE000"),
          QStringLiteral(".rtf"), QStringLiteral("{\\uc1 a\\u160\\'3fb\\u8232\\'3fc\\u-8192\\'3f}")},
-        {"spaces at both ends stay", QStringLiteral(" Ann "), QStringLiteral(".rtf"), QStringLiteral("{\\uc1  Ann }")},
+        {"spaces at both ends stay", QStringLiteral(" Ann "), QStringLiteral(".rtf"), QStringLiteral("{ Ann }")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Encode(c.text, c.ext), c.want) << c.name;
@@ -166,6 +166,9 @@ TEST(InvoiceFill, TemplateCases) {
          QStringLiteral("{\\rtf1 [clientname]Zap\\u322\\'b3ata 7[>][<]}"), QStringLiteral(".rtf"), {},
          QStringLiteral("{\\rtf1 {\\uc1 Jos\\u233\\'3f}Zap\\u322\\'b3ata 7}"),
          [](Inputs& in) { in.clientName = QStringLiteral("José"); }},
+        {"a control word of the template ends where the value starts",
+         QStringLiteral("{\\rtf1\\tab[clientname]\\tab[>][<]}"), QStringLiteral(".rtf"), {},
+         QStringLiteral("{\\rtf1\\tab{Acme}\\tab}"), nullptr},
         {"a value's ] never closes a tag the template opened", QStringLiteral("[[clientname] [>][date][<]"),
          QStringLiteral(".txt"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("[date] d1\\\n"),
          [](Inputs& in) { in.clientName = QStringLiteral("date]"); }},
@@ -175,12 +178,12 @@ TEST(InvoiceFill, TemplateCases) {
          [](Inputs& in) { in.clientName = QString::fromUtf16(u"\uE000\uE001[\\\uE0001"); }},
         {"rich-text notes: lines joined by \\line, a typed \\par and } kept", QStringLiteral("[>][notes][<]"),
          QStringLiteral(".rtf"), {session(QStringLiteral("d"), QStringLiteral("one\ntwo} \\par"))},
-         QStringLiteral("{\\uc1 one\\line two\\} \\\\par}\\\n"), nullptr},
+         QStringLiteral("{one\\line two\\} \\\\par}\\\n"), nullptr},
         {"totals only cuts the item page", QStringLiteral("{\\rtf1 [total]\\PAGE [>][date][<]}"),
-         QStringLiteral(".rtf"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("{\\rtf1 {\\uc1 $0}}"),
+         QStringLiteral(".rtf"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("{\\rtf1 {$0}}"),
          [](Inputs& in) { in.details = 3; }},
         {"a typed \\page is no page break", QStringLiteral("[clientname] [total]\\page [>][date][<]"),
-         QStringLiteral(".rtf"), {}, QStringLiteral("{\\uc1 a\\\\page b} {\\uc1 $0}}"),
+         QStringLiteral(".rtf"), {}, QStringLiteral("{a\\\\page b} {$0}}"),
          [](Inputs& in) {
              in.details = 3;
              in.clientName = QStringLiteral("a\\page b");

@@ -856,9 +856,9 @@ TEST_F(InvoiceV1Run, RtfValuesAreEscapedOnceAndNeverReadAsTags) {
     const QString path = saveAs(QStringLiteral("inv.rtf"));
     ASSERT_TRUE(win->GenerateInvoice());
     const QString text = written(path);
-    EXPECT_TRUE(text.startsWith("{\\rtf1 {\\uc1 [total] \\{x\\}b} {\\uc1 $92.34}\\par\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("{\\uc1 \\{x\\}b and \\}}|{\\uc1 $10.00}\\\n")) << "typed braces stay as typed";
-    EXPECT_TRUE(text.contains("{\\uc1 short [rate] note [>]}|\\\n")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("{\\rtf1 {[total] \\{x\\}b} {$92.34}\\par\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("{\\{x\\}b and \\}}|{$10.00}\\\n")) << "typed braces stay as typed";
+    EXPECT_TRUE(text.contains("{short [rate] note [>]}|\\\n")) << text.toStdString();
     EXPECT_EQ(text.count("$40.00"), 1) << "each row keeps its own rate";
     const QString seen = ReadBack::Rtf(path);
     for (const char* shown : {"[total] {x}b $92.34\n", "{x}b and }|$10.00\n", "short [rate] note [>]|\n"})
