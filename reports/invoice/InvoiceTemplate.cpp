@@ -36,10 +36,10 @@ char heldCode(QChar c) {
     }
 }
 
-// An item line's value holds no backslash: the page break is looked for
-// before any item line is made, so only invoice values could be read as one,
-// and a fill of many rows (each value in rich text full of backslashes)
-// spends nothing on them.
+// An item line's value keeps its backslashes as they are: the page break is
+// looked for only in an invoice without item lines, so no item value could
+// be read as one, and a fill of many rows (each value in rich text full of
+// backslashes) spends nothing on them.
 enum class Backslashes { Held, Kept };
 
 QString held(QString value, Backslashes backslashes = Backslashes::Held) {

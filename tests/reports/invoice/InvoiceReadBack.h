@@ -69,9 +69,10 @@ inline std::vector<Form> Forms() {
 inline QString Extension(const Form& f) { return f.rich ? QStringLiteral(".rtf") : QStringLiteral(".txt"); }
 
 // Every placeholder stands alone in "@tag=Café[tag] 7–€=@": the template's
-// own accented letters touch the value on both sides, and a space and a digit
-// follow it. Rich text adds "Zapłata" as editors write a letter their code
-// page lacks: its Unicode escape and one fallback byte.
+// own accented letter just before the value; a space, a digit and the
+// template's own signs beyond ASCII just after it. Rich text adds "Zapłata"
+// as editors write a letter their code page lacks: its Unicode escape and
+// one fallback byte.
 inline QString Segment(const Form& f, const QString& tag) {
     return QStringLiteral("@") + tag + QStringLiteral("=Café[") + tag + QStringLiteral("] 7–€") +
            (f.rich ? QStringLiteral(" Zap\\u322\\'b3ata") : QString()) + QStringLiteral("=@");
