@@ -15,7 +15,7 @@ packages=(
   qt6-image-formats-plugins
   xvfb xauth dbus-daemon x11-utils xdotool libxss-dev libsm-dev
   python3 openssl
-  python3-icalendar khal
+  python3-icalendar khal unrtf
   desktop-file-utils appstream
 )
 if [ "${1:-}" = bench ]; then

@@ -28,6 +28,7 @@
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/FileDialogs.h"
 #include "ui/controls/ModeState.h"
+#include "ui/controls/TypedText.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
@@ -464,7 +465,7 @@ QString InvoiceGenerator::GetText(QLineEdit* field) const {
 QString InvoiceGenerator::GetText(QPlainTextEdit* field) const {
     if (!field || field->palette().color(QPalette::Text) == HintColour())
         return QString();
-    return field->toPlainText();
+    return TypedText(*field);
 }
 
 void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Project>& project) {
@@ -1071,11 +1072,11 @@ int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
 }
 
 bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool rich,
-                                 InvoiceTemplate::PlainEncoding plain, const QString& text) {
+                                 InvoiceTemplate::TemplateEncoding encoding, const QString& text) {
     if (rtfd)
-        return WriteRtfdPackage(tmpl, chosen, text);
+        return WriteRtfdPackage(tmpl, chosen, encoding, text);
     const QString out = text.trimmed();
-    const QByteArray data = rich ? InvoiceTemplate::EncodeMacRoman(out) : InvoiceTemplate::EncodePlain(out, plain);
+    const QByteArray data = InvoiceTemplate::EncodeInvoice(out, rich, encoding);
     if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
         UserDialogs::instance().Message(QStringLiteral("There was a disk related problem saving your invoice."));
         return false;
@@ -1083,7 +1084,8 @@ bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chose
     return true;
 }
 
-bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
+bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen,
+                                     InvoiceTemplate::TemplateEncoding encoding, const QString& text) {
     auto message = [](const QString& m) { UserDialogs::instance().Message(m); };
     // The new package is made beside the target and swapped in only once it
     // is complete, so a failure leaves any old invoice as it was.
@@ -1101,7 +1103,7 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
         return false;
     }
     const QString member = copy.child(QStringLiteral("TXT.rtf")).nativePath();
-    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeMacRoman(text.trimmed()))) {
+    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeInvoice(text.trimmed(), true, encoding))) {
         Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("There was a disk related problem saving your invoice."));
         return false;
@@ -1206,8 +1208,8 @@ bool InvoiceGenerator::run() {
     }
     const QByteArray bytes = in.readAll();
     const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
-    InvoiceTemplate::PlainEncoding plain = InvoiceTemplate::PlainEncoding::Utf8;
-    const QString text = rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &plain);
+    InvoiceTemplate::TemplateEncoding encoding = InvoiceTemplate::TemplateEncoding::Utf8;
+    const QString text = InvoiceTemplate::DecodeTemplate(bytes, rich, &encoding);
 
     InvoiceTemplate::Inputs inputs;
     inputs.extension = Extension;
@@ -1261,7 +1263,7 @@ bool InvoiceGenerator::run() {
     }
 
     FolderItem opened = chosen;
-    if (!WriteInvoice(tmpl, chosen, rtfd, rich, plain, filled.text))
+    if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {

@@ -113,16 +113,17 @@ protected:
     QString ContactText(QWidget* field, const QString& current) const;
 
     // Saves a filled invoice at chosen: as an RTFD package made from the
-    // template package, else as one file (rich text in Mac Roman, plain text
-    // as EncodePlain writes it for the template's encoding). An empty text
-    // or a failed write tells the user and returns false.
+    // template package, else as one file, as EncodeInvoice writes it for the
+    // template's encoding. An empty text or a failed write tells the user
+    // and returns false.
     static bool WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool rich,
-                             InvoiceTemplate::PlainEncoding plain, const QString& text);
+                             InvoiceTemplate::TemplateEncoding encoding, const QString& text);
     // Saves an RTFD invoice at chosen: a copy of the template package whose
     // text member holds text, made beside the target and swapped in whole.
     // A failure tells the user, leaves any old invoice as it was and
     // returns false.
-    static bool WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
+    static bool WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen,
+                                 InvoiceTemplate::TemplateEncoding encoding, const QString& text);
 
 private:
     void refreshTotalSoon();

@@ -6,9 +6,11 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -16,16 +18,84 @@ namespace InvoiceTemplate {
 
 namespace {
 
-// While filling, "[" and "\\" in an inserted value stand as these private-use
-// characters, so no value is ever read as a tag, an item-line marker or the
-// page break that "Total time and cost only" cuts at.
-constexpr QChar kHeldBracket(0xE000);
-constexpr QChar kHeldBackslash(0xE001);
+// While filling, an inserted value's "[", "]" and "\\" stand as the escape
+// character followed by a digit, so no value is ever read as a tag, an
+// item-line marker or the page break that "Total time and cost only" cuts
+// at. The escape character itself, in a value or in the template, stands as
+// the escape followed by "0": every character a user can type comes back as
+// it was, the escape character included.
+constexpr QChar kEscape(0xE000);
 
-QString held(QString value) {
-    value.replace(QLatin1Char('['), kHeldBracket);
-    value.replace(QLatin1Char('\\'), kHeldBackslash);
+char heldCode(QChar c) {
+    switch (c.unicode()) {
+    case 0xE000: return '0';
+    case u'[': return '1';
+    case u']': return '2';
+    case u'\\': return '3';
+    default: return 0;
+    }
+}
+
+// An item line's value keeps its backslashes as they are: the page break is
+// looked for only in an invoice without item lines, so no item value could
+// be read as one, and a fill of many rows (each value in rich text full of
+// backslashes) spends nothing on them.
+enum class Backslashes { Held, Kept };
+
+QString held(QString value, Backslashes backslashes = Backslashes::Held) {
+    const auto code = [&](QChar c) {
+        return backslashes == Backslashes::Kept && c == QLatin1Char('\\') ? char(0) : heldCode(c);
+    };
+    const qsizetype count = std::count_if(value.cbegin(), value.cend(), code);
+    if (count == 0)
+        return value;
+    // Widened in place from the end: an encoded value has the room already.
+    qsizetype read = value.size();
+    value.resize(read + count);
+    QChar* d = value.data();
+    qsizetype write = value.size();
+    while (read > 0) {
+        const QChar c = d[--read];
+        if (const char held = code(c)) {
+            d[--write] = QLatin1Char(held);
+            d[--write] = kEscape;
+        } else {
+            d[--write] = c;
+        }
+    }
     return value;
+}
+
+// The template's own escape characters held, so that release() gives them
+// back unchanged.
+QString heldTemplate(QString text) {
+    if (text.contains(kEscape))
+        text.replace(kEscape, QString(kEscape) + QLatin1Char('0'));
+    return text;
+}
+
+// Every held character given back, in one pass and in place: each held pair
+// becomes one character, so the text only shrinks.
+void release(QString& text) {
+    static constexpr char16_t kHeld[] = {0xE000, u'[', u']', u'\\'};
+    const qsizetype first = text.indexOf(kEscape);
+    if (first < 0)
+        return;
+    QChar* d = text.data();
+    const qsizetype n = text.size();
+    qsizetype w = first;
+    for (qsizetype r = first; r < n; ++r) {
+        if (d[r] == kEscape && r + 1 < n) {
+            const int code = d[r + 1].unicode() - u'0';
+            if (code >= 0 && code < 4) {
+                d[w++] = QChar(kHeld[code]);
+                ++r;
+                continue;
+            }
+        }
+        d[w++] = d[r];
+    }
+    text.truncate(w);
 }
 
 // Encode with the control word that a line break of the text becomes.
@@ -150,15 +220,35 @@ QString Encode(const QString& text, const QString& extension) {
 
 namespace {
 
+// The Unicode escape of one UTF-16 unit (signed; a character beyond the BMP
+// is its two surrogates), then one fallback byte, "?", as a skip count of one
+// declares: readers that know the escape skip the byte, older ones show it,
+// and readers that ignore a count of 0 would skip the character after the
+// escape instead.
+QString unicodeEscape(char16_t u) {
+    return QLatin1String("\\u") + QString::number(u > 32767 ? int(u) - 65536 : int(u)) + QLatin1String("\\'3f");
+}
+
 QString encodeBreaking(const QString& text, const QString& extension, QLatin1String lineBreak) {
     if (text.isEmpty() || extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) != 0)
         return text;
-    QString out = QStringLiteral("\\uc0 ");
+    // The value is a group of its own: its opening brace ends any control
+    // word of the template before it, its closing brace ends the value's last
+    // one, so the characters on both sides stay themselves; and the skip
+    // count of one that Unicode escapes need ends with the value, so the
+    // template's own escapes after it keep the count they were written for.
+    const bool escapes =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() == 0 || c.unicode() > 127; });
+    QString out = escapes ? QStringLiteral("{\\uc1 ") : QStringLiteral("{");
     out.reserve(text.size() * 2 + 8);
     bool needSpace = false;
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
         const char16_t u = ch.unicode();
         if (u == u'\r' || u == u'\n') {
+            // CR LF is one line end, as are a lone CR and a lone LF.
+            if (u == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
             out += lineBreak;
             needSpace = true;
         } else if (u == u'\\' || u == u'{' || u == u'}') {
@@ -173,12 +263,12 @@ QString encodeBreaking(const QString& text, const QString& extension, QLatin1Str
             out += ch;
             needSpace = false;
         } else {
-            const int n = u > 32767 ? int(u) - 65536 : int(u);
-            out += QLatin1String("\\u") + QString::number(n);
-            needSpace = true;
+            out += unicodeEscape(u);
+            needSpace = false;
         }
     }
-    return out.trimmed();
+    out += QLatin1Char('}');
+    return out;
 }
 
 }  // namespace
@@ -305,30 +395,192 @@ int wordFit(const QString& text) {
 
 }  // namespace
 
-QString DecodePlain(const QByteArray& bytes, PlainEncoding* encoding) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    PlainEncoding found = PlainEncoding::Utf8;
-    if (utf8.hasError()) {
-        text = DecodeMacRoman(bytes);
-        found = PlainEncoding::MacRoman;
-        const QString windows = DiskIO::DecodeText(bytes, 2);
-        if (wordFit(windows) > wordFit(text)) {
-            text = windows;
-            found = PlainEncoding::Windows1252;
-        }
+namespace {
+
+bool startsWithBom(const QByteArray& bytes, TemplateEncoding* found) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        *found = TemplateEncoding::Utf8Bom;
+    else if (bytes.startsWith("\xFF\xFE"))
+        *found = TemplateEncoding::Utf16LEBom;
+    else if (bytes.startsWith("\xFE\xFF"))
+        *found = TemplateEncoding::Utf16BEBom;
+    else
+        return false;
+    return true;
+}
+
+bool isUtf16(TemplateEncoding e) {
+    return e == TemplateEncoding::Utf16LE || e == TemplateEncoding::Utf16LEBom || e == TemplateEncoding::Utf16BE ||
+           e == TemplateEncoding::Utf16BEBom;
+}
+
+bool isBigEndian(TemplateEncoding e) { return e == TemplateEncoding::Utf16BE || e == TemplateEncoding::Utf16BEBom; }
+
+bool hasBom(TemplateEncoding e) {
+    return e == TemplateEncoding::Utf8Bom || e == TemplateEncoding::Utf16LEBom || e == TemplateEncoding::Utf16BEBom;
+}
+
+// Text with no byte-order mark in UTF-16: an 8-bit text holds no zero byte,
+// while each ASCII character of UTF-16 has one, on the odd bytes in little
+// endian and on the even ones in big endian.
+std::optional<TemplateEncoding> unmarkedUtf16(const QByteArray& bytes) {
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0')
+            ++(i % 2 ? odd : even);
+    if (odd > 0 && odd >= 2 * even)
+        return TemplateEncoding::Utf16LE;
+    if (even > 0 && even >= 2 * odd)
+        return TemplateEncoding::Utf16BE;
+    return std::nullopt;
+}
+
+// The bytes in a Unicode form, the mark left out; nothing when they are no
+// valid UTF-8.
+std::optional<QString> decodeUnicode(const QByteArray& bytes, TemplateEncoding e) {
+    const QByteArray body = bytes.mid(!hasBom(e) ? 0 : e == TemplateEncoding::Utf8Bom ? 3 : 2);
+    if (isUtf16(e)) {
+        QStringDecoder d(isBigEndian(e) ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                         QStringDecoder::Flag::ConvertInitialBom);
+        return QString(d(body));
     }
-    if (encoding)
-        *encoding = found;
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = d(body);
+    if (d.hasError())
+        return std::nullopt;
     return text;
 }
 
-QByteArray EncodePlain(const QString& text, PlainEncoding encoding) {
-    if (encoding != PlainEncoding::Utf8)
-        if (auto exact = encodeExactly(text, encoding == PlainEncoding::MacRoman ? "MACINTOSH" : "CP1252"))
+bool beyondAscii(const QByteArray& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool asciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Rich text read byte by byte, written with its bytes beyond ASCII as "\'xx"
+// escapes: a reader takes both in the document's code page, but not every
+// reader takes raw bytes. A "\binN" control word's N bytes of data are raw by
+// definition and stay so; so does a backslash before such a byte, which
+// escapes nothing a reader knows.
+QByteArray sevenBitRtf(const QByteArray& in) {
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 8);
+    static constexpr char kHex[] = "0123456789abcdef";
+    qsizetype i = 0;
+    while (i < in.size()) {
+        const char c = in[i];
+        if (c == '\\' && i + 1 < in.size()) {
+            if (!asciiLetter(in[i + 1])) {
+                out += in.mid(i, 2);
+                i += 2;
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < in.size() && asciiLetter(in[end]))
+                ++end;
+            const QByteArray word = in.mid(i + 1, end - i - 1);
+            const qsizetype paramStart = end;
+            if (end < in.size() && in[end] == '-')
+                ++end;
+            while (end < in.size() && in[end] >= '0' && in[end] <= '9')
+                ++end;
+            const qlonglong param = in.mid(paramStart, end - paramStart).toLongLong();
+            if (end < in.size() && in[end] == ' ')
+                ++end;
+            if (word == "bin" && param > 0)
+                end = std::min(in.size(), end + qsizetype(param));
+            out += in.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            out += "\\'";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// Rich text read as Unicode, its characters beyond ASCII written as Unicode
+// escapes in a group of their own, each with a "?" fallback under the
+// group's count of one (as Encode writes a value's).
+QByteArray unicodeRtf(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].unicode() < 0x80) {
+            out += char(text[i].unicode());
+            ++i;
+            continue;
+        }
+        out += "{\\uc1";
+        for (; i < text.size() && text[i].unicode() >= 0x80; ++i)
+            out += unicodeEscape(text[i].unicode()).toLatin1();
+        out += '}';
+    }
+    return out;
+}
+
+}  // namespace
+
+QString DecodeTemplate(const QByteArray& bytes, bool rich, TemplateEncoding* encoding) {
+    TemplateEncoding found = TemplateEncoding::Utf8;
+    std::optional<QString> text;
+    if (startsWithBom(bytes, &found)) {
+        text = decodeUnicode(bytes, found);
+    } else if (rich ? bytes.startsWith(QByteArray("{\0", 2)) || bytes.startsWith(QByteArray("\0{", 2))
+                    : unmarkedUtf16(bytes).has_value()) {
+        found = rich ? (bytes.startsWith('{') ? TemplateEncoding::Utf16LE : TemplateEncoding::Utf16BE)
+                     : *unmarkedUtf16(bytes);
+        text = decodeUnicode(bytes, found);
+    } else if (!beyondAscii(bytes)) {
+        if (!rich)
+            text = QString::fromLatin1(bytes);
+    } else {
+        // Bytes of a code page rarely make valid UTF-8, but they can ("é–€"
+        // in Windows-1252 is one Chinese character in UTF-8): UTF-8 wins
+        // only where it reads the accented letters at least as well.
+        const QString macRoman = DecodeMacRoman(bytes);
+        const QString windows = DiskIO::DecodeText(bytes, 2);
+        const int codePageFit = std::max(wordFit(macRoman), wordFit(windows));
+        text = decodeUnicode(bytes, TemplateEncoding::Utf8);
+        if (text && wordFit(*text) < codePageFit)
+            text.reset();
+        if (!text && !rich && wordFit(windows) > wordFit(macRoman)) {
+            text = windows;
+            found = TemplateEncoding::Windows1252;
+        }
+    }
+    if (!text) {
+        // Rich text keeps its bytes one by one, in its own code page.
+        text = DecodeMacRoman(bytes);
+        found = TemplateEncoding::MacRoman;
+    }
+    if (encoding)
+        *encoding = found;
+    return *text;
+}
+
+QByteArray EncodeInvoice(const QString& text, bool rich, TemplateEncoding encoding) {
+    if (rich)
+        return encoding == TemplateEncoding::MacRoman ? sevenBitRtf(EncodeMacRoman(text)) : unicodeRtf(text);
+    if (isUtf16(encoding)) {
+        QStringEncoder e(isBigEndian(encoding) ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
+        QByteArray out = e(text);
+        if (hasBom(encoding))
+            out.prepend(isBigEndian(encoding) ? "\xFE\xFF" : "\xFF\xFE");
+        return out;
+    }
+    if (encoding == TemplateEncoding::Windows1252 || encoding == TemplateEncoding::MacRoman)
+        if (auto exact = encodeExactly(text, encoding == TemplateEncoding::MacRoman ? "MACINTOSH" : "CP1252"))
             return *exact;
     QByteArray out = text.toUtf8();
-    if (encoding != PlainEncoding::Utf8)
+    if (encoding != TemplateEncoding::Utf8)
         out.prepend("\xEF\xBB\xBF");
     return out;
 }
@@ -382,7 +634,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
     r.tax = Tax(*rate, base);
     r.tax2 = Tax(*rate2, base);
 
-    QString text = templateText;
+    QString text = heldTemplate(templateText);
     const std::pair<const char*, QString> invoiceTags[] = {
         {"[number]", Encode(in.number, ext)},
         {"[clientname]", Encode(in.clientName, ext)},
@@ -457,7 +709,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
                         filler.addLine(false);
                     for (size_t t = 0; t < kItemTags.size(); ++t)
                         if (t != 4 && t != 5)  // no "[who]", "[initials]" here
-                            filler.fill(t, held(itemValue(row, int(t), ext)));
+                            filler.fill(t, held(itemValue(row, int(t), ext), Backslashes::Kept));
                     continue;
                 }
                 if (row.kind == RowKind::Blank) {
@@ -466,7 +718,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
                 }
                 filler.addLine(row.kind == RowKind::Subtotal);
                 for (size_t t = 0; t < kItemTags.size(); ++t)
-                    filler.fill(t, held(itemValue(row, int(t), ext)));
+                    filler.fill(t, held(itemValue(row, int(t), ext), Backslashes::Kept));
             }
             text = filler.joined(true);
         }
@@ -479,8 +731,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
     else
         Debug::Warning(QStringLiteral("Failed to remove final [>] and [<]"), 2);
 
-    text.replace(kHeldBracket, QLatin1Char('['));
-    text.replace(kHeldBackslash, QLatin1Char('\\'));
+    release(text);
     r.text = std::move(text);
     r.ok = true;
     return r;

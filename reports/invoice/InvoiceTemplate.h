@@ -80,7 +80,10 @@ struct Result {
 Result Fill(const QString& templateText, const Inputs& in);
 
 // The text made safe for a template of the given kind: unchanged unless the
-// kind is ".rtf"; then an RTF fragment starting "\uc0 ".
+// kind is ".rtf"; then an RTF group of its own ("{...}", with "\uc1" first
+// where the text needs Unicode escapes) that shows the text as it is
+// wherever a template puts it (CR LF, a lone CR and a lone LF each one
+// "\par").
 QString Encode(const QString& text, const QString& extension);
 // The first line end of the text preceded by a backslash.
 void FixParagraphReturns(QString& text);
@@ -101,16 +104,26 @@ Currency Tax(Currency rate, Currency base);
 // Template bytes in Mac Roman: every byte 0-255 maps to one character and back.
 QString DecodeMacRoman(const QByteArray& bytes);
 QByteArray EncodeMacRoman(const QString& text);
-// The encoding a plain-text template was read in.
-enum class PlainEncoding { Utf8, Windows1252, MacRoman };
-// Plain-text templates: UTF-8 when valid, else Windows-1252 (Latin-1's
-// superset) or Mac Roman, whichever reads the template's accented letters
-// as letters within words; Mac Roman when neither reads better.
-QString DecodePlain(const QByteArray& bytes, PlainEncoding* encoding);
-// A plain-text invoice's bytes: in the template's encoding while that holds
+// The encoding a template was read in; its invoice is written alike.
+// MacRoman is also how a rich-text template in an 8-bit code page is read:
+// byte by byte, so every byte comes back as it was.
+enum class TemplateEncoding { Utf8, Utf8Bom, Utf16LE, Utf16LEBom, Utf16BE, Utf16BEBom, Windows1252, MacRoman };
+// A template's text. Plain text: UTF-8 or UTF-16 when a byte-order mark
+// says so, UTF-16 when the zero bytes of its ASCII characters do; else UTF-8
+// when valid and it reads the accented letters as letters within words at
+// least as well as a code page does, else Windows-1252 (Latin-1's superset)
+// or Mac Roman, whichever reads them better (Mac Roman when neither does).
+// Rich text: likewise UTF-8 or UTF-16 when marked, UTF-16 when its opening
+// brace is, UTF-8 by the same test; else its bytes one by one, in the
+// document's own code page.
+QString DecodeTemplate(const QByteArray& bytes, bool rich, TemplateEncoding* encoding);
+// An invoice's bytes. Plain text: in the template's encoding while that holds
 // every character of the text, else in UTF-8 after a byte-order mark that
-// tells readers so. No character ever becomes "?".
-QByteArray EncodePlain(const QString& text, PlainEncoding encoding);
+// tells readers so; no character ever becomes "?". Rich text: seven-bit RTF,
+// which every reader reads alike: the template's bytes beyond ASCII as
+// "\'xx" escapes of its code page (the data of "\bin" as it is), or, for a
+// template read as Unicode, its characters beyond ASCII as Unicode escapes.
+QByteArray EncodeInvoice(const QString& text, bool rich, TemplateEncoding encoding);
 
 // The three-part message of a template without item-line markers.
 QString MissingMarkersMessage(const QString& vendorURL);

@@ -24,6 +24,7 @@
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/FileDialogs.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/TypedText.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
@@ -885,9 +886,8 @@ bool InvoiceGeneratorV1::run() {
     }
     const QByteArray bytes = in.readAll();
     const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
-    InvoiceTemplate::PlainEncoding plain = InvoiceTemplate::PlainEncoding::Utf8;
-    const QString text =
-        rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &plain);
+    InvoiceTemplate::TemplateEncoding encoding = InvoiceTemplate::TemplateEncoding::Utf8;
+    const QString text = InvoiceTemplate::DecodeTemplate(bytes, rich, &encoding);
 
     const Date today = Now ? Now() : Date::now();
     InvoiceTemplate::Inputs inputs;
@@ -898,7 +898,7 @@ bool InvoiceGeneratorV1::run() {
     inputs.number = Invoice->text();
     inputs.clientName = ClientName->text();
     inputs.contactPerson = ContactPerson->text();
-    inputs.address = Address->toPlainText();
+    inputs.address = TypedText(*Address);
     inputs.city = City->text();
     inputs.state = State->text();
     inputs.zip = ZipCode->text();
@@ -944,7 +944,7 @@ bool InvoiceGeneratorV1::run() {
     }
 
     FolderItem opened = chosen;
-    if (!WriteInvoice(tmpl, chosen, rtfd, rich, plain, filled.text))
+    if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {

@@ -6,6 +6,7 @@
 // back.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadBack.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -173,6 +174,11 @@ TEST_F(ReportAndInvoiceEndToEnd, ReportThenInvoiceThenTheNextRun) {
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll()) << "the saved invoice is its golden file";
+    // What the client's reader shows.
+    const QString seen = ReadBack::Rtf(saved);
+    for (const char* part : {"Invoice #0042\u00A0", "Bill to:\nAcme Inc.\nJo Park\n1 Main St\nSalem \n",
+                             "\nTotal due: $838.94\n", "\u00A0Session 10\n", "\u00A0Printing\n"})
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(part))) << part << " in " << seen.toStdString();
     bool opened = false;
     for (const QUrl& url : shell.openedUrls)
         opened = opened || url.toLocalFile() == saved;

@@ -14,6 +14,7 @@
 #include "ui/controls/CalendarBev.h"
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/TypedText.h"
 #include "ui/main/CatChanger_o.h"
 
 #include <QCheckBox>
@@ -156,7 +157,7 @@ bool Expense_Win::AddExpense() {
         return false;
     }
     const Currency amount = number.RemoveMoneyFormatting(amountText);
-    const QString comment = Comment_f->toPlainText();
+    const QString comment = TypedText(*Comment_f);
     const auto category = CatPop->GetCategory();
     // The project may have been merged away while the window was open (the
     // expense goes to the project at the end of the chain) or deleted (it

@@ -4,6 +4,7 @@
 // window's Make Invoice fills Standard.rtf, File > Save, and a second run
 // reads the done marks, the merged sessions, the note and the number back.
 #include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/ReadBack.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -185,10 +186,12 @@ TEST_F(ExportMergeInvoice, ExportMergeAndInvoiceThenReadItAllBack) {
     // InvoiceGeneratorV1Test).
     const QString invoiceText = InvoiceTemplate::DecodeMacRoman(TestFiles::readFile(rtf));
     EXPECT_TRUE(invoiceText.startsWith("{\\rtf1\\ansi\\ansicpg10000")) << invoiceText.left(80).toStdString();
-    for (const char* part : {"Invoice #\\uc0 7\\tab", "{\\b Total due: \\uc0 $617.50}", "Anna Lee's work\\\n",
-                             "Ben Lund's work\\\n", "Note 11 \"quoted\"\\line second line", "Train \"return\""})
-        EXPECT_TRUE(invoiceText.contains(QString::fromUtf8(part))) << part;
     EXPECT_FALSE(invoiceText.contains("[total]"));
+    // What the client's reader shows.
+    const QString seen = ReadBack::Rtf(rtf);
+    for (const char* part : {"Invoice #7\u00A0", "\nTotal due: $617.50\n", "Anna Lee's work\n", "Ben Lund's work\n",
+                             "Note 11 \"quoted\"\nsecond line", "Train \"return\""})
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(part))) << part << " in " << seen.toStdString();
     EXPECT_TRUE(design->Notes().startsWith(QStringLiteral("3/10/26 Invoice #7 ("))) << design->Notes().toStdString();
     EXPECT_EQ(app->Prefs->InvoiceNumber, "8");
     invoice->close();

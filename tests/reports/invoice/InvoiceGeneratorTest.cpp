@@ -1,6 +1,7 @@
 // The invoice window's Make Invoice run over real records: the template, the
 // save dialog, the written invoice, the note, the next number, done marks,
 // the one-time tip, RTFD packages and write failures.
+#include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "tests/sync/CloudRecordsFixture.h"
@@ -281,6 +282,12 @@ TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {
         if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
             writeFile(golden, readAll(out.filePath(name)));
         EXPECT_EQ(readAll(out.filePath(name)), readAll(golden)) << name.toStdString();
+        // What the client's reader shows: the total, and the notes as typed
+        // where the choice lists them.
+        const QString seen = ReadBack::Rtf(out.filePath(name));
+        EXPECT_TRUE(seen.contains(QStringLiteral("\nTotal due: $64.95\n"))) << seen.toStdString();
+        EXPECT_EQ(seen.contains(QStringLiteral("Sketches\nand [rate} notes\n")), details != 3) << seen.toStdString();
+        EXPECT_EQ(seen.contains(QStringLiteral("Café 한 😀\n")), details != 3) << seen.toStdString();
         delete win.data();
     }
 }
@@ -323,7 +330,7 @@ TEST_F(InvoiceRun, RtfdPackageIsMadeAndAFailedWriteKeepsTheOldOne) {
     ASSERT_TRUE(w.GenerateInvoice());
     const QString made = out.filePath(QStringLiteral("inv.rtfd"));
     EXPECT_EQ(readAll(made + QStringLiteral("/logo.png")), readAll(pkg + QStringLiteral("/logo.png")));
-    EXPECT_TRUE(readAll(made + QStringLiteral("/TXT.rtf")).contains("Invoice #\\uc0 0042"));
+    EXPECT_TRUE(ReadBack::Rtf(made + QStringLiteral("/TXT.rtf")).contains(QStringLiteral("Invoice #0042")));
     ASSERT_EQ(shell.openedUrls.size(), 1);
     EXPECT_EQ(shell.openedUrls[0].toLocalFile(), made) << "the package is opened, not its member";
 
@@ -925,6 +932,52 @@ TEST_F(InvoiceRun, PlainTemplatesInAnyEncodingKeepEveryTypedCharacter) {
                 << text.toStdString();
             delete win.data();
         }
+    }
+}
+
+// The invoice a client receives shows what the records hold, character for
+// character: every text of the table in every placeholder that carries one,
+// through every kind and encoding of template, read back by unrtf or as
+// text; the figures in the other placeholders read back as the window shows
+// them.
+TEST_F(InvoiceRun, EveryPlaceholderReadsBackAsTheRecordsHoldIt) {
+    using namespace InvoiceReadBack;
+    ShellGuard g(&shell);
+    app->Prefs->MoneySymbol = QStringLiteral("€");
+    auto category = newCategory(QStringLiteral("c"), Currency());
+    for (const Text& t : Texts()) {
+        const auto [session, expense] = TableRecords(design, category, t.text);
+        buildList({}, true, {session, expense});
+        for (const Form& form : Forms()) {
+            SCOPED_TRACE(std::string(form.name) + ", " + t.name);
+            const QString tmpl = out.filePath(QStringLiteral("table") + Extension(form));
+            writeFile(tmpl, Template(form, InvoiceTags(), ItemTags()));
+            app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
+            InvoiceGenerator& w = open();
+            w.Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
+            w.MarkBilled->setChecked(false);
+            w.MakeNotes->setChecked(false);
+            w.lDue->setText(QStringLiteral("7"));
+            w.TaxRate->setText(QStringLiteral("7.5"));
+            w.TaxRate2->setText(QString());
+            for (QLineEdit* field : {w.Invoice, w.ClientName, w.ContactPerson, w.City, w.State, w.ZipCode}) {
+                focus(field, true);
+                field->setText(t.text);
+            }
+            focus(w.Address, true);
+            w.Address->setPlainText(t.text);
+            const QString name = QStringLiteral("inv") + Extension(form);
+            saveAs(name);
+            if (!w.GenerateInvoice()) {
+                ADD_FAILURE() << "no invoice: " << dialogs.asked.join("|").toStdString();
+                delete win.data();
+                continue;
+            }
+            ExpectSegments(form, Read(form, out.filePath(name)), TableValues(t.text, false));
+            delete win.data();
+        }
+        session->Delete(false, nullptr, false, false);
+        expense->Delete(false, nullptr, false, false);
     }
 }
 

@@ -77,21 +77,28 @@ TEST(InvoiceEncode, EscapesAsPlainRichText) {
     const Case cases[] = {
         {"empty text", QString(), QStringLiteral(".rtf"), QString()},
         {"not rich text", QStringLiteral("a}b\\c\nCafé"), QStringLiteral(".txt"), QStringLiteral("a}b\\c\nCafé")},
-        {"kind ignores case", QStringLiteral("Café"), QStringLiteral(".RTF"), QStringLiteral("\\uc0 Caf\\u233")},
-        {"Café", QStringLiteral("Café"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 Caf\\u233")},
-        {"line break then letter", QStringLiteral("a\nb\r\nc"), QStringLiteral(".rtf"),
-         QStringLiteral("\\uc0 a\\par b\\par\\par c")},
-        {"open brace and backslash", QStringLiteral("{x\\y"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\{x\\\\y")},
+        {"kind ignores case", QStringLiteral("Café"), QStringLiteral(".RTF"), QStringLiteral("{\\uc1 Caf\\u233\\'3f}")},
+        // A group of its own, which also ends the count that Unicode escapes
+        // need with the value, whatever follows it in the template.
+        {"Café", QStringLiteral("Café"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 Caf\\u233\\'3f}")},
+        {"line ends: LF, CR LF and a lone CR are one break each", QStringLiteral("a\nb\r\nc\rd\r\r\ne"),
+         QStringLiteral(".rtf"), QStringLiteral("{a\\par b\\par c\\par d\\par\\par e}")},
+        {"a break at the end", QStringLiteral("a\r\n"), QStringLiteral(".rtf"), QStringLiteral("{a\\par}")},
+        {"open brace and backslash", QStringLiteral("{x\\y"), QStringLiteral(".rtf"),
+         QStringLiteral("{\\{x\\\\y}")},
         // Braces as typed: escaped, never dropped or left to open a group.
         {"braces of a company", QStringLiteral("Acme {West}"), QStringLiteral(".rtf"),
-         QStringLiteral("\\uc0 Acme \\{West\\}")},
+         QStringLiteral("{Acme \\{West\\}}")},
         {"a typed } before letters is no control word", QStringLiteral("Smith}b Ltd"), QStringLiteral(".rtf"),
-         QStringLiteral("\\uc0 Smith\\}b Ltd")},
-        {"} before par", QStringLiteral("x}par"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 x\\}par")},
-        {"Hangul", QStringLiteral("한"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\u-10916")},
+         QStringLiteral("{Smith\\}b Ltd}")},
+        {"} before par", QStringLiteral("x}par"), QStringLiteral(".rtf"), QStringLiteral("{x\\}par}")},
+        {"Hangul", QStringLiteral("한"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 \\u-10916\\'3f}")},
         {"outside the BMP as two surrogates", QStringLiteral("😀!"), QStringLiteral(".rtf"),
-         QStringLiteral("\\uc0 \\u-10179\\u-8704 !")},
-        {"escape then digit", QStringLiteral("é1"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\u233 1")},
+         QStringLiteral("{\\uc1 \\u-10179\\'3f\\u-8704\\'3f!}")},
+        {"escape then digit", QStringLiteral("é1"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 \\u233\\'3f1}")},
+        {"no-break space, line separator, private use", QString::fromUtf16(u"a\u00A0b\u2028c\uE000"),
+         QStringLiteral(".rtf"), QStringLiteral("{\\uc1 a\\u160\\'3fb\\u8232\\'3fc\\u-8192\\'3f}")},
+        {"spaces at both ends stay", QStringLiteral(" Ann "), QStringLiteral(".rtf"), QStringLiteral("{ Ann }")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Encode(c.text, c.ext), c.want) << c.name;
@@ -152,14 +159,31 @@ TEST(InvoiceFill, TemplateCases) {
          {session(QStringLiteral("d1"), QStringLiteral("[rate] [>]")), session(QStringLiteral("d2"), QString())},
          QStringLiteral("[total] $0 d1 [rate] [>] $10.00\\\nd2  $10.00\\\n"),
          [](Inputs& in) { in.clientName = QStringLiteral("[total]"); }},
+        // The value's skip count ends with its group: the template's own
+        // "\u322\'b3" (ł, then its fallback byte) after it still skips the
+        // fallback, and the letter after "José" is the template's.
+        {"the template's escapes after a value keep their count",
+         QStringLiteral("{\\rtf1 [clientname]Zap\\u322\\'b3ata 7[>][<]}"), QStringLiteral(".rtf"), {},
+         QStringLiteral("{\\rtf1 {\\uc1 Jos\\u233\\'3f}Zap\\u322\\'b3ata 7}"),
+         [](Inputs& in) { in.clientName = QStringLiteral("José"); }},
+        {"a control word of the template ends where the value starts",
+         QStringLiteral("{\\rtf1\\tab[clientname]\\tab[>][<]}"), QStringLiteral(".rtf"), {},
+         QStringLiteral("{\\rtf1\\tab{Acme}\\tab}"), nullptr},
+        {"a value's ] never closes a tag the template opened", QStringLiteral("[[clientname] [>][date][<]"),
+         QStringLiteral(".txt"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("[date] d1\\\n"),
+         [](Inputs& in) { in.clientName = QStringLiteral("date]"); }},
+        // Private-use characters are the user's and the template's own too.
+        {"private-use characters stay as typed", QString::fromUtf16(u"\uE000 [clientname] \uE001\uE0000 [>][<]"),
+         QStringLiteral(".txt"), {}, QString::fromUtf16(u"\uE000 \uE000\uE001[\\\uE0001 \uE001\uE0000 "),
+         [](Inputs& in) { in.clientName = QString::fromUtf16(u"\uE000\uE001[\\\uE0001"); }},
         {"rich-text notes: lines joined by \\line, a typed \\par and } kept", QStringLiteral("[>][notes][<]"),
          QStringLiteral(".rtf"), {session(QStringLiteral("d"), QStringLiteral("one\ntwo} \\par"))},
-         QStringLiteral("\\uc0 one\\line two\\} \\\\par\\\n"), nullptr},
+         QStringLiteral("{one\\line two\\} \\\\par}\\\n"), nullptr},
         {"totals only cuts the item page", QStringLiteral("{\\rtf1 [total]\\PAGE [>][date][<]}"),
-         QStringLiteral(".rtf"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("{\\rtf1 \\uc0 $0}"),
+         QStringLiteral(".rtf"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("{\\rtf1 {$0}}"),
          [](Inputs& in) { in.details = 3; }},
         {"a typed \\page is no page break", QStringLiteral("[clientname] [total]\\page [>][date][<]"),
-         QStringLiteral(".rtf"), {}, QStringLiteral("\\uc0 a\\\\page b \\uc0 $0}"),
+         QStringLiteral(".rtf"), {}, QStringLiteral("{a\\\\page b} {$0}}"),
          [](Inputs& in) {
              in.details = 3;
              in.clientName = QStringLiteral("a\\page b");
@@ -300,23 +324,68 @@ TEST(InvoiceEncodings, PlainTemplatesAreReadInTheirEncodingAndWrittenWithoutLoss
     struct Case {
         QByteArray bytes;
         const char* text;
-        PlainEncoding encoding;
+        TemplateEncoding encoding;
     };
     const Case cases[] = {
-        {"Caf\xc3\xa9 f\xc3\xbcr", "Café für", PlainEncoding::Utf8},
-        {"Caf\x8e f\x9fr", "Café für", PlainEncoding::MacRoman},
-        {"Caf\xe9 f\xfcr", "Café für", PlainEncoding::Windows1252},
-        {"\xd2Zo\x91\xd3", "“Zoë”", PlainEncoding::MacRoman},
+        {"Caf\xc3\xa9 f\xc3\xbcr", "Café für", TemplateEncoding::Utf8},
+        {"\xEF\xBB\xBF" "Caf\xc3\xa9 f\xc3\xbcr", "Café für", TemplateEncoding::Utf8Bom},
+        {"Caf\x8e f\x9fr", "Café für", TemplateEncoding::MacRoman},
+        {"Caf\xe9 f\xfcr", "Café für", TemplateEncoding::Windows1252},
+        // Valid UTF-8 by chance (one Chinese character): the code page reads
+        // the letters better.
+        {"Caf\xe9\x96\x80", "Café–€", TemplateEncoding::Windows1252},
+        {"\xd2Zo\x91\xd3", "“Zoë”", TemplateEncoding::MacRoman},
+        {QByteArray("\xFF\xFE" "C\0a\0f\0\xe9\0 \0[\0>\0]\0", 18), "Café [>]", TemplateEncoding::Utf16LEBom},
+        {QByteArray("\xFE\xFF" "\0C\0a\0f\0\xe9\0 \0[\0>\0]", 18), "Café [>]", TemplateEncoding::Utf16BEBom},
+        {QByteArray("C\0a\0f\0\xe9\0 \0[\0>\0]\0", 16), "Café [>]", TemplateEncoding::Utf16LE},
+        {QByteArray("\0C\0a\0f\0\xe9\0 \0[\0>\0]", 16), "Café [>]", TemplateEncoding::Utf16BE},
+        // Beyond the BMP, and a character whose low byte is zero (U+0100).
+        {QByteArray("[\0>\0]\0x\0[\0<\0]\0 \0\x3d\xd8\x00\xde\x00\x01", 22), "[>]x[<] 😀Ā", TemplateEncoding::Utf16LE},
     };
     for (const Case& c : cases) {
-        PlainEncoding encoding = PlainEncoding::Utf8;
-        EXPECT_EQ(DecodePlain(c.bytes, &encoding), QString::fromUtf8(c.text)) << c.text;
+        TemplateEncoding encoding = TemplateEncoding::Utf8;
+        EXPECT_EQ(DecodeTemplate(c.bytes, false, &encoding), QString::fromUtf8(c.text)) << c.text;
         EXPECT_EQ(encoding, c.encoding) << c.text;
-        EXPECT_EQ(EncodePlain(QString::fromUtf8(c.text), encoding), c.bytes) << "what fits stays in its encoding";
+        EXPECT_EQ(EncodeInvoice(QString::fromUtf8(c.text), false, encoding), c.bytes)
+            << "what fits stays in its encoding";
     }
     // What the template's encoding lacks sends the whole text to UTF-8, marked.
     const QString typed = QStringLiteral("Café Łódź 東京 😀");
-    for (const PlainEncoding e : {PlainEncoding::MacRoman, PlainEncoding::Windows1252})
-        EXPECT_EQ(EncodePlain(typed, e), QByteArray("\xEF\xBB\xBF") + typed.toUtf8());
-    EXPECT_EQ(EncodePlain(typed, PlainEncoding::Utf8), typed.toUtf8());
+    for (const TemplateEncoding e : {TemplateEncoding::MacRoman, TemplateEncoding::Windows1252})
+        EXPECT_EQ(EncodeInvoice(typed, false, e), QByteArray("\xEF\xBB\xBF") + typed.toUtf8());
+    EXPECT_EQ(EncodeInvoice(typed, false, TemplateEncoding::Utf8), typed.toUtf8());
+}
+
+TEST(InvoiceEncodings, RichTemplatesAreWrittenAsSevenBitRtf) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TemplateEncoding encoding;
+        QByteArray invoice;  // the template written back unfilled
+    };
+    const Case cases[] = {
+        {"ASCII stays as it is", "{\\rtf1 Caf\\'e9 \\u322\\'b3}", TemplateEncoding::MacRoman,
+         "{\\rtf1 Caf\\'e9 \\u322\\'b3}"},
+        {"bytes of the code page become escapes", "{\\rtf1\\ansicpg1252 Caf\xe9\x96\x80}", TemplateEncoding::MacRoman,
+         "{\\rtf1\\ansicpg1252 Caf\\'e9\\'96\\'80}"},
+        {"a byte right after a control word", "{\\rtf1\\f0\xe9}", TemplateEncoding::MacRoman,
+         "{\\rtf1\\f0\\'e9}"},
+        {"binary data stays raw", QByteArray("{\\rtf1 {\\pict\\bin3 \xe9\0}}\xe9}", 25), TemplateEncoding::MacRoman,
+         QByteArray("{\\rtf1 {\\pict\\bin3 \xe9\0}}\\'e9}", 28)},
+        {"an escaped backslash is no control word", "{\\rtf1 \\\\bin3 \xe9\xe9}", TemplateEncoding::MacRoman,
+         "{\\rtf1 \\\\bin3 \\'e9\\'e9}"},
+        {"UTF-8 beyond ASCII", "{\\rtf1 Caf\xc3\xa9 \xf0\x9f\x98\x80!}", TemplateEncoding::Utf8,
+         "{\\rtf1 Caf{\\uc1\\u233\\'3f} {\\uc1\\u-10179\\'3f\\u-8704\\'3f}!}"},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF{\\rtf1 \xc3\xa9}", TemplateEncoding::Utf8Bom, "{\\rtf1 {\\uc1\\u233\\'3f}}"},
+        {"UTF-16 with a mark", QByteArray("\xFF\xFE{\0\\\0r\0t\0f\0\xe9\0}\0", 16), TemplateEncoding::Utf16LEBom,
+         "{\\rtf{\\uc1\\u233\\'3f}}"},
+        {"UTF-16 without a mark", QByteArray("\0{\0\\\0r\0t\0f\0\xe9\0}", 14), TemplateEncoding::Utf16BE,
+         "{\\rtf{\\uc1\\u233\\'3f}}"},
+    };
+    for (const Case& c : cases) {
+        TemplateEncoding encoding = TemplateEncoding::Utf8;
+        const QString text = DecodeTemplate(c.bytes, true, &encoding);
+        EXPECT_EQ(encoding, c.encoding) << c.name;
+        EXPECT_EQ(EncodeInvoice(text, true, encoding), c.invoice) << c.name;
+    }
 }

@@ -2,6 +2,7 @@
 // its address and tax fields, templates, totals and the Make Invoice run
 // over a real session list with subtotal and blank rows.
 #include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
@@ -9,6 +10,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "model/category/Category.h"
 #include "model/client/Contact.h"
 #include "model/session/Expense.h"
 #include "platform/files/SafeFileWriter.h"
@@ -635,6 +637,52 @@ TEST_F(InvoiceV1Run, APlainTemplateNotInUtf8KeepsEveryTypedCharacter) {
     EXPECT_EQ(QString::fromUtf8(bytes.mid(3)), QStringLiteral("für Łukasz Łódź 東京|Zoë 😀"));
 }
 
+// The invoice a client receives shows what the records hold, character for
+// character: every text of the table in every placeholder that carries one,
+// through every kind and encoding of template, read back by unrtf or as
+// text. This window knows no "[due]", "[who]" or "[initials]": they stay as
+// the template has them.
+TEST_F(InvoiceV1, EveryPlaceholderReadsBackAsTheRecordsHoldIt) {
+    using namespace InvoiceReadBack;
+    app->Prefs->MoneySymbol = QStringLiteral("€");
+    auto category = Category::make(QStringLiteral("c"), Currency(), 0x112233, QString());
+    app->CatKeeper->AddNewCategory(category, true);
+    for (const Text& t : Texts()) {
+        const auto [session, expense] = TableRecords(design, category, t.text);
+        fill();
+        list->myProjects = {nullptr, design};
+        for (const Form& form : Forms()) {
+            SCOPED_TRACE(std::string(form.name) + ", " + t.name);
+            const QString tmpl = out.filePath(QStringLiteral("table") + Extension(form));
+            TestFiles::writeFile(tmpl, Template(form, InvoiceTags(), ItemTags()));
+            app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
+            win = new InvoiceGeneratorV1;
+            win->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
+            win->Constructor(false, true, true, list.get(), design, nullptr);
+            win->MarkBilled->setChecked(false);
+            win->MakeNotes->setChecked(false);
+            win->IncludingCat->setChecked(true);
+            win->IncludingNotes->setChecked(true);
+            win->TaxRate->setText(QStringLiteral("7.5"));
+            win->TaxRate2->setText(QString());
+            for (QLineEdit* field : {win->Invoice, win->ClientName, win->ContactPerson, win->City, win->State,
+                                     win->ZipCode})
+                field->setText(t.text);
+            win->Address->setPlainText(t.text);
+            const QString path = saveAs(QStringLiteral("inv") + Extension(form));
+            if (!win->GenerateInvoice()) {
+                ADD_FAILURE() << "no invoice: " << dialogs.asked.join("|").toStdString();
+                delete win.data();
+                continue;
+            }
+            ExpectSegments(form, Read(form, path), TableValues(t.text, true));
+            delete win.data();
+        }
+        session->Delete(false, nullptr, false, false);
+        expense->Delete(false, nullptr, false, false);
+    }
+}
+
 TEST_F(InvoiceV1Run, SelectedRowsBillEachOfTheirSessionsOnce) {
     // Day rows: 11 March (s3 2h $20.00, the $12.34 expense) and 10 March
     // (s1 1h 30m $60.00, s2 45 s $0).
@@ -808,10 +856,13 @@ TEST_F(InvoiceV1Run, RtfValuesAreEscapedOnceAndNeverReadAsTags) {
     const QString path = saveAs(QStringLiteral("inv.rtf"));
     ASSERT_TRUE(win->GenerateInvoice());
     const QString text = written(path);
-    EXPECT_TRUE(text.startsWith("{\\rtf1 \\uc0 [total] \\{x\\}b \\uc0 $92.34\\par\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\\uc0 \\{x\\}b and \\}|\\uc0 $10.00\\\n")) << "typed braces stay as typed";
-    EXPECT_TRUE(text.contains("\\uc0 short [rate] note [>]|\\\n")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("{\\rtf1 {[total] \\{x\\}b} {$92.34}\\par\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("{\\{x\\}b and \\}}|{$10.00}\\\n")) << "typed braces stay as typed";
+    EXPECT_TRUE(text.contains("{short [rate] note [>]}|\\\n")) << text.toStdString();
     EXPECT_EQ(text.count("$40.00"), 1) << "each row keeps its own rate";
+    const QString seen = ReadBack::Rtf(path);
+    for (const char* shown : {"[total] {x}b $92.34\n", "{x}b and }|$10.00\n", "short [rate] note [>]|\n"})
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(shown))) << shown << " in " << seen.toStdString();
 
     // A template whose own name has no extension stops before any dialog.
     const QString bare = folder + QStringLiteral("/Invoice");
@@ -878,6 +929,14 @@ TEST_F(InvoiceV1Run, TheShippedTemplatesMatchTheirGoldenInvoices) {
         if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
             TestFiles::writeFile(path, got);
         EXPECT_EQ(got, TestFiles::readFile(path));
+        // What the client's reader shows: the address, the total, and the
+        // notes as typed where the invoice has details.
+        const QString seen =
+            r.tmpl.endsWith(".txt") ? ReadBack::Text(got, "UTF-8") : ReadBack::Rtf(out.filePath(r.written));
+        for (const char* shown : {"Acme, Inc.\n", "Zürich", "$99.27"})
+            EXPECT_TRUE(seen.contains(QString::fromUtf8(shown))) << shown << " in " << seen.toStdString();
+        for (const char* note : {"{x}b and }", "short [rate] note [>]", "Sketches \"one\"\nand two"})
+            EXPECT_EQ(seen.contains(QString::fromUtf8(note)), r.detail) << note << " in " << seen.toStdString();
         delete win.data();
     }
     EXPECT_EQ(TestFiles::readFile(out.filePath("d.rtfd/logo.png")), TestFiles::readFile(folder + "/Logo.rtfd/logo.png"))

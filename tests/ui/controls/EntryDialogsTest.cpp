@@ -1,6 +1,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/sync/CloudRecordsFixture.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
@@ -118,6 +119,37 @@ TEST_F(EntryDialogs, TheExpenseWindowChecksTheDateThenTheAmount) {
         EXPECT_EQ(added->TheDate().SQLDateTime(), QString::fromLatin1(row.when));
         EXPECT_EQ(added->Comment(), "seeds");
         EXPECT_EQ(added->GetTimeUnrounded(), 0);
+    }
+}
+
+// The expense keeps the notes as they were typed or pasted: an editor holds
+// lines, so a pasted CR LF is one line end, and every other character stays.
+TEST_F(EntryDialogs, TheExpenseNotesAreStoredAsTyped) {
+    struct Row {
+        const char* name;
+        QString pasted;
+        QString stored;
+    };
+    const Row rows[] = {
+        {"no-break spaces", QString::fromUtf16(u"10\u00A0000\u00A0kr"), QString::fromUtf16(u"10\u00A0000\u00A0kr")},
+        {"a line separator", QString::fromUtf16(u"one\u2028two"), QString::fromUtf16(u"one\u2028two")},
+        {"two lines", QStringLiteral("one\ntwo\n"), QStringLiteral("one\ntwo\n")},
+        {"CR LF", QStringLiteral("one\r\ntwo"), QStringLiteral("one\ntwo")},
+        {"braces, emoji, right to left, private use", QString::fromUtf16(u"{Ann}\\ 😀 שלום \uE000"),
+         QString::fromUtf16(u"{Ann}\\ 😀 שלום \uE000")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = expenses().size();
+        QPointer<Expense_Win> w = Expense_Win::Open(project, std::nullopt);
+        ASSERT_TRUE(w);
+        w->Amount_f->setText(QStringLiteral("5"));
+        w->Comment_f->setFocus();
+        w->Comment_f->insertPlainText(row.pasted);
+        QTest::mouseClick(w->OKBut, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(expenses().size(), before + 1);
+        EXPECT_EQ(expenses().back()->Comment(), row.stored);
     }
 }
 
