@@ -251,6 +251,11 @@ QString encodeBreaking(const QString& text, const QString& extension, QLatin1Str
                 ++i;
             out += lineBreak;
             needSpace = true;
+        } else if (u == u'\t') {
+            // A typed tab is the tab control word: readers show a raw tab
+            // character as a space, or drop it.
+            out += QLatin1String("\\tab");
+            needSpace = true;
         } else if (u == u'\\' || u == u'{' || u == u'}') {
             // Escaped as RTF escapes them, so a typed brace shows as typed and
             // never opens or closes a group of the template.

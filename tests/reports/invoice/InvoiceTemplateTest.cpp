@@ -98,6 +98,8 @@ TEST(InvoiceEncode, EscapesAsPlainRichText) {
         {"escape then digit", QStringLiteral("é1"), QStringLiteral(".rtf"), QStringLiteral("{\\uc1 \\u233\\'3f1}")},
         {"no-break space, line separator, private use", QString::fromUtf16(u"a\u00A0b\u2028c\uE000"),
          QStringLiteral(".rtf"), QStringLiteral("{\\uc1 a\\u160\\'3fb\\u8232\\'3fc\\u-8192\\'3f}")},
+        {"a tab is the tab control word", QStringLiteral("a\tb\t1"), QStringLiteral(".rtf"),
+         QStringLiteral("{a\\tab b\\tab 1}")},
         {"spaces at both ends stay", QStringLiteral(" Ann "), QStringLiteral(".rtf"), QStringLiteral("{ Ann }")},
     };
     for (const Case& c : cases)
