@@ -252,6 +252,8 @@ void ProjectKeeper_o::EraseAll() {
     mByJobNumber.clear();
     mJoined.clear();
     mIndexedKeys.clear();
+    mAwaiting.clear();
+    mKeptFor.clear();
     QMutexLocker lock(&mMenuLock);
     mMenu.clear();
     mFavoritesMenu.clear();

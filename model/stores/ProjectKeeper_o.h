@@ -6,6 +6,7 @@
 #include "platform/Date.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -275,6 +276,22 @@ public:
     bool ReceiveBC(const QVariant& value) override;
     // Deletions arrive as rows: only a warning.
     void ReceiveBCDelete(const QVariant& value) override;
+    // The other copy deleted the held project (its sessions' rows of the
+    // same cycle applied before). Sessions still in it, which that copy
+    // never knew, are not deleted with it: they follow the row's successor
+    // (the project they were merged into there), or the project stays for
+    // them and is sent up again. Each way has its sync-log line. Without
+    // such sessions the project is deleted, not sent back.
+    void ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Project>& held);
+    // A session's cloud row named a project of that UID that the store does
+    // not hold (deleted here while the other copy kept it for its sessions):
+    // the session waits in "No Project" until a row brings the project, then
+    // takes it. Forgotten with the records (EraseAll).
+    void AwaitProject(const QString& uid, const std::shared_ptr<Session>& session);
+    // The other copy deleted the session (a row applied), which was in the
+    // project. When the project was kept only for sessions that copy has now
+    // deleted too, and holds no other, it goes after all, as it went there.
+    void SessionDeletedElsewhere(const std::shared_ptr<Project>& project, const QString& sessionUID);
     // Two projects of one name: two unshared ones (Group_id 0) merge into the
     // one changed later (the incoming one on a tie); a shared one takes an
     // unshared one's sessions; of two shared ones the one changed earlier
@@ -375,6 +392,11 @@ private:
     mutable uint64_t mMenuOrderedGeneration = 0;
     // Merged or re-keyed project's UID (folded) to its successor's UID.
     QHash<QString, QString> mReplacedProjects;
+    // Sessions waiting in "No Project" for the project of a UID (folded).
+    QHash<QString, std::vector<std::weak_ptr<Session>>> mAwaiting;
+    // Projects deleted on the other copy and kept here (UID, folded) with
+    // the UIDs (folded) of the sessions they were kept for.
+    QHash<QString, QSet<QString>> mKeptFor;
 
     mutable QRecursiveMutex mMenuLock;
     NameList mMenu;

@@ -56,8 +56,9 @@ public:
 
 TEST_F(IncomingCategoryRows, DeletionsUpdatesAndNewCategories) {
     auto design = newCategory("Design", Currency());
+    auto build = newCategory("Build", Currency());
     auto p = newProject(QStringLiteral("Acme"));
-    auto s = newSession(p, 60, "work", design);
+    auto s = newSession(p, 60, "work", build);
     const QString uid = design->UID();
     clearRecorders();
 
@@ -67,6 +68,20 @@ TEST_F(IncomingCategoryRows, DeletionsUpdatesAndNewCategories) {
     EXPECT_TRUE(app->DeletedItems->HaveUID(uid));
     EXPECT_FALSE(recorded.posted.contains(uid)) << "a deletion from the cloud is not sent back";
     EXPECT_TRUE(design->UpdateForCloud);
+
+    // A session here still books Build: the other copy never knew it, so
+    // Build stays for it and goes up again.
+    EXPECT_TRUE(receive(row(build->UID(), QString(), 0, true)));
+    EXPECT_EQ(find(build->UID()), build);
+    EXPECT_FALSE(build->Deleted());
+    EXPECT_EQ(s->CategoryField(), build);
+    EXPECT_FALSE(app->DeletedItems->HaveUID(build->UID()));
+    EXPECT_TRUE(recorded.posted.contains(build->UID()));
+    EXPECT_TRUE(syncLogText().contains("Category Build " + build->UID() +
+                                       " was deleted on the other copy; kept here for 1 sessions not deleted "
+                                       "there: " +
+                                       s->UID))
+        << syncLogText().toStdString();
 
     {
         LogCapture log;
