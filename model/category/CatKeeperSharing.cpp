@@ -201,6 +201,18 @@ std::shared_ptr<Category> CatKeeper_o::FormerCategory(const QString& uid) const 
     return mReplacedRecords.value(uid.toCaseFolded());
 }
 
+std::shared_ptr<Category> CatKeeper_o::FindCategoryByFormerUID(const QString& uid) const {
+    QString at = uid;
+    for (int step = 0; step <= LiveRecord::kMaxSteps; ++step) {
+        at = mRekeyed.value(at.toCaseFolded());
+        if (at.isEmpty())
+            return nullptr;
+        if (const auto held = FindCategoryByUID(at))
+            return held;
+    }
+    return nullptr;
+}
+
 void CatKeeper_o::ReceiveDuplicate(const std::shared_ptr<Category>& existing,
                                    const std::shared_ptr<Category>& incoming) {
     try {
@@ -270,8 +282,10 @@ void CatKeeper_o::ChangeCategoryUID(const std::shared_ptr<Category>& cat, const 
         cat->SetUID(newUID);
         GlobalCatsDict.insert(newUID, cat);
         // Whoever still names the old UID reaches the category under its new one.
-        if (oldUID.compare(newUID, Qt::CaseInsensitive) != 0)
+        if (oldUID.compare(newUID, Qt::CaseInsensitive) != 0) {
             ReplacedCategories.insert(oldUID, newUID);
+            mRekeyed.insert(oldUID.toCaseFolded(), newUID);
+        }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatKeeper_o.ChangeCategoryUID"), 4, &e);
     }

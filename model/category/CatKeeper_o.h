@@ -165,6 +165,10 @@ public:
     // The category of that UID that was deleted with a replacement; none
     // for any other UID.
     std::shared_ptr<Category> FormerCategory(const QString& uid) const;
+    // The held category that took another UID in place of this one (a
+    // change of UID, perhaps more than once; not a deletion with a
+    // replacement); none when none did.
+    std::shared_ptr<Category> FindCategoryByFormerUID(const QString& uid) const;
     // Settles two categories of one name: both shared, both stay and the one
     // modified earlier gets " (Duplicate)"; one shared, it takes the other's
     // place; neither, the one modified later (the incoming one on a tie)
@@ -210,6 +214,8 @@ private:
     // Categories deleted with a replacement, by UID (folded): a row that
     // still names one works the rate out from it. Kept with ReplacedCategories.
     QHash<QString, std::shared_ptr<Category>> mReplacedRecords;
+    // A UID (folded) a category gave up for another, to that other.
+    QHash<QString, QString> mRekeyed;
     // Sessions waiting in "No Category" for the category of a UID (folded).
     QHash<QString, std::vector<std::weak_ptr<Session>>> mAwaiting;
 };

@@ -105,6 +105,9 @@ public:
     // The UID that took the place of that UID (a merge, or a change of UID),
     // one step, whether or not it is held; empty when none.
     QString ReplacementUID(const QString& uid) const;
+    // The held project that took another UID in place of this one (a change
+    // of UID, perhaps more than once; not a merge); none when none did.
+    std::shared_ptr<Project> FindProjectByFormerUID(const QString& uid) const;
     // The projects not marked deleted, in the store's order; with a date only
     // those modified at or after it.
     ProjectList GetAllProjects() const;
@@ -392,6 +395,8 @@ private:
     mutable uint64_t mMenuOrderedGeneration = 0;
     // Merged or re-keyed project's UID (folded) to its successor's UID.
     QHash<QString, QString> mReplacedProjects;
+    // A UID (folded) a project gave up for another, to that other.
+    QHash<QString, QString> mRekeyed;
     // Sessions waiting in "No Project" for the project of a UID (folded).
     QHash<QString, std::vector<std::weak_ptr<Session>>> mAwaiting;
     // Projects deleted on the other copy and kept here (UID, folded) with
