@@ -144,8 +144,9 @@ public:
     // True when the project offers the category, team members or not; the
     // same false answers as IsShared.
     bool IsSharedInThisProject(const QString& categoryUID, const QString& projectUID);
-    // Applies a "Category" row: a deletion (not sent back to the cloud), an
-    // update of a held category, or a new category, which is merged with an
+    // Applies a "Category" row: a deletion (ReceiveDeletion), an update of a
+    // held category, or a new category (taken by the sessions waiting for
+    // it, AwaitCategory), which is merged with an
     // older one of its name by ReceiveDuplicate. True when the value was a
     // category row and was handled; false for other values and failures (a
     // new category whose import fails is never added).

@@ -144,7 +144,8 @@ void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shar
             left.push_back(s);
     const auto successor = row.Successor.isEmpty() ? nullptr : LiveRecord::ProjectOf(*this, row.Successor);
     const QString what = QStringLiteral("Project ") + held->Name() + QLatin1Char(' ') + held->UID();
-    if (!left.empty() && (!successor || successor == held)) {
+    const bool noSuccessor = !successor || successor == held;
+    if (!left.empty() && noSuccessor && held->Group_id() == 0) {
         // Deleting the project would delete them on every copy: it stays
         // for them, and goes up again so that the other copies have it back.
         RecordSyncLog::Append(what + QStringLiteral(" was deleted on the other copy; kept here for ") +
@@ -159,7 +160,16 @@ void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shar
     }
     mKeptFor.remove(uidKey(held->UID()));
     IncomingMerge::LogDeletion(row, *held, held->LastModified, QStringLiteral("Project"));
-    if (!left.empty()) {
+    if (!left.empty() && noSuccessor) {
+        // A team's project is its owner's to delete, not a member's to bring
+        // back: the sessions stay, in "No Project".
+        const auto none = GetNoProject();
+        for (const auto& s : left)
+            s->SetProject(none, false);
+        RecordSyncLog::Append(what + QStringLiteral(" was deleted on the other copy; ") +
+                              QString::number(left.size()) +
+                              QStringLiteral(" sessions not deleted there moved to No Project: ") + uidsOf(left));
+    } else if (!left.empty()) {
         // Merged there: these follow the others, as a change of this copy.
         for (const auto& s : left)
             s->SetProject(successor, false);

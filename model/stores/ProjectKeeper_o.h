@@ -270,8 +270,9 @@ public:
     void SetMenuProjects(MenuKind kind, const ProjectList& projects);
 
     // ---- incoming rows and project questions (ProjectKeeperSync.cpp) ----
-    // Applies a "Project" row: a deletion (not sent back to the cloud), an
-    // update of a held project, or a new project. While a data file is loaded
+    // Applies a "Project" row: a deletion (ReceiveDeletion), an update of a
+    // held project, or a new project, which the sessions waiting for it take
+    // (AwaitProject). While a data file is loaded
     // a new project of a held project's name is settled by ReceiveDuplicate;
     // when it was merged into the held one, the held one is not added again
     // but its menus are rebuilt and announced. True when the value was a
@@ -283,7 +284,8 @@ public:
     // same cycle applied before). Sessions still in it, which that copy
     // never knew, are not deleted with it: they follow the row's successor
     // (the project they were merged into there), or the project stays for
-    // them and is sent up again. Each way has its sync-log line. Without
+    // them and is sent up again (a team's project, its owner's to delete,
+    // leaves them in "No Project"). Each way has its sync-log line. Without
     // such sessions the project is deleted, not sent back.
     void ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Project>& held);
     // A session's cloud row named a project of that UID that the store does

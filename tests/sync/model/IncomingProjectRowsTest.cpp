@@ -129,6 +129,7 @@ TEST_F(IncomingProjectRows, ADeletionKeepsTheSessionsTheOtherCopyNeverKnew) {
         bool projectStays;
         bool projectSentUp;
         const char* logged;
+        int64_t group = 0;  // shared with a team
     } cases[] = {
         {"nothing left", false, "", "", false, false, "Incoming project deletion P-0"},
         {"nothing left, merged there", false, "P-into", "", false, false, "Incoming project deletion P-1"},
@@ -139,6 +140,8 @@ TEST_F(IncomingProjectRows, ADeletionKeepsTheSessionsTheOtherCopyNeverKnew) {
          "the others: "},
         {"a session left, its successor gone here too", true, "P-nowhere", "Kept 4", true, true,
          "Project Kept 4 P-4 was deleted on the other copy; kept here for 1 sessions not deleted there: "},
+        {"a session left in a team's project", true, "", "No Project", false, false,
+         "Project Kept 5 P-5 was deleted on the other copy; 1 sessions not deleted there moved to No Project: ", 12},
     };
     me();
     auto into = held(QStringLiteral("Into"), QStringLiteral("P-into"));
@@ -147,6 +150,8 @@ TEST_F(IncomingProjectRows, ADeletionKeepsTheSessionsTheOtherCopyNeverKnew) {
         SCOPED_TRACE(c.name);
         const QString uid = QStringLiteral("P-%1").arg(n);
         auto project = held(QStringLiteral("Kept %1").arg(n++), uid);
+        if (c.group)
+            project->SetGroup_id(c.group);
         auto session = c.sessionLeft ? newSession(project, 600, QStringLiteral("never seen there")) : nullptr;
         clearRecorders();
         auto deletion = row(uid, QString(), 0, 0, true);
