@@ -157,10 +157,12 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
 void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Category>& held) {
     // The rows of the other copy's sessions came first: a session still
     // booked to the category is one that copy never knew.
+    // ("No Category" is every copy's own: its sessions name no category.)
     std::vector<std::shared_ptr<Session>> left;
-    for (const auto& s : GetSessionsWithThisCategory(held))
-        if (!s->Invisible() && !s->Deleted())
-            left.push_back(s);
+    if (!PlaceholderNames::IsNoCategory(held->Name()))
+        for (const auto& s : GetSessionsWithThisCategory(held))
+            if (!s->Invisible() && !s->Deleted())
+                left.push_back(s);
     const auto successor = row.Successor.isEmpty() ? nullptr : LiveRecord::CategoryOf(*this, row.Successor);
     const QString what = QStringLiteral("Category ") + held->Name() + QLatin1Char(' ') + held->UID();
     QStringList uids;

@@ -400,7 +400,6 @@ void Session::TakeArrivedRecords(const std::shared_ptr<Project>& project,
     mUpdateForCloud = false;
     {
         FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
-        Freeze = true;
         if (project)
             SetProject(project, false);
         if (category)

@@ -391,7 +391,6 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             // The row's category was replaced here: the rate follows the
             // replacement as it did for the sessions this copy held.
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
-            Freeze = true;
             UpdateRateAfterMove(mmyProject, from, mEmployee);
         }
         for (auto it = priv->constBegin(); it != priv->constEnd(); ++it)
@@ -424,6 +423,7 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         Freeze = false;
         mUpdateForCloud = true;
         mUnpauseFromRow = false;
+        mReplacedByRow.reset();
         Debug::Warning(QStringLiteral("Session.SyncImport"), 3, &e);
         throw;
     }
