@@ -168,7 +168,7 @@ TEST_F(CommandsOnTwoComputers, BothCopiesEndEqualAndLoseNothing) {
         // B holds every case's records as A made them.
         const QStringList seen = onOther({"sync", "describe|" + cases.front().prefix});
         ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
-        EXPECT_EQ(seen.mid(1), describe(cases.front().prefix));
+        EXPECT_EQ(seen.mid(1), recordsNamed(cases.front().prefix));
     }
 
     const auto fill = [](const char* text, const Case& c) {
@@ -198,7 +198,7 @@ TEST_F(CommandsOnTwoComputers, BothCopiesEndEqualAndLoseNothing) {
                                      (c.aFirst ? ", A syncs first" : ", B syncs first") + ", " + when;
             SCOPED_TRACE(name);
             const QString wanted = QString(c.command->want[c.meanwhile]).replace(';', '\n');
-            EXPECT_EQ(describe(c.prefix).join('\n').toStdString(), wanted.toStdString()) << "on A";
+            EXPECT_EQ(recordsNamed(c.prefix).join('\n').toStdString(), wanted.toStdString()) << "on A";
             EXPECT_EQ(onOther({"describe|" + c.prefix}).join('\n').toStdString(), wanted.toStdString())
                 << "on B";
         }

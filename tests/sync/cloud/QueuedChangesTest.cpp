@@ -125,7 +125,7 @@ TEST_F(QueuedChanges, ReachEverywhereAfterAnotherUserSignsInAndOut) {
         // Bo, her team mate, signs in on this computer and out again: he sees
         // her records as the server has them, none of her waiting changes.
         ASSERT_NO_FATAL_FAILURE(switchTo(bo));
-        EXPECT_EQ(describe(t).join('\n').toStdString(),
+        EXPECT_EQ(recordsNamed(t).join('\n').toStdString(),
                   "category X 5000\nproject P\nsession a|P|X|0|open\nsession b|P|X|0|open");
         dravik->Logout(false, false);
         EXPECT_TRUE(DravikBase::ReadPendingRecords(bo.name).empty());
@@ -135,7 +135,7 @@ TEST_F(QueuedChanges, ReachEverywhereAfterAnotherUserSignsInAndOut) {
         ASSERT_NO_FATAL_FAILURE(switchTo(user));
         const std::string want = "category X 5000\ncategory X2 4200\nclient K\nproject P renamed\nproject P2 of K\n"
                                  "session a edited|P renamed|X|5000|open\nsession new|P2|X2|4200|open";
-        EXPECT_EQ(describe(t).join('\n').toStdString(), want) << "Ann's records";
+        EXPECT_EQ(recordsNamed(t).join('\n').toStdString(), want) << "Ann's records";
         EXPECT_TRUE(DravikBase::ReadPendingRecords(user.name).empty());
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         EXPECT_EQ(serverNotes(t).toStdString(), "a edited;new");

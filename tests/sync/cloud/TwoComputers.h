@@ -57,18 +57,24 @@ protected:
     // True in computer B's process.
     static bool isOther() { return qEnvironmentVariableIsSet(kOtherVariable); }
 
+    // The account this program signs in to: Ann's on both computers.
+    virtual standins::User signedInUser() const { return standins::UserNamed(QStringLiteral("ann@example.org")); }
+
     void SetUp() override {
         CloudRecordsFixture::SetUp();
-        user = standins::UserNamed(QStringLiteral("ann@example.org"));
+        user = signedInUser();
         auto me = std::make_shared<cEmployee>();
         me->UID = QString::number(user.id);
-        me->FullName = QStringLiteral("Ann Cloud");
+        const QString local = user.name.section(QLatin1Char('@'), 0, 0);
+        me->FullName = local.left(1).toUpper() + local.mid(1) + QStringLiteral(" Cloud");
         me->Email = user.name;
         app->EmployeeKeeper->AddEmployee(me);
         app->Prefs->WinPrefSyncCloud = true;
         app->SetStageCode(App::kFinalStage);
         ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
         dravik = app->Dravik.get();
+        // As the program's member store does: the members' rows reach it.
+        dravik->MyBroadcaster->Register(app->EmployeeKeeper);
         dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
         // No data file place: the save before a sign-in fails without asking.
         File::SetAskerForTests([](const QString&, bool) { return false; });
@@ -82,6 +88,7 @@ protected:
             other.waitForFinished(5000);
         }
         waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
+        dravik->MyBroadcaster->DeRegister(app->EmployeeKeeper.get());
         dravik->DB.close();
         waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
         dravik->Settings = DravikBase::CloudSettings();
@@ -134,8 +141,8 @@ protected:
     // ---- computer B ----
 
     // The body of the serving test: signs in, then carries out each command
-    // file until "end".
-    void serveAsOther() {
+    // file until "end", line by line (carryOut, or the test's own commands).
+    void serveAsOther(const std::function<QStringList(const QString&)>& carry = {}) {
         const QStringList peer = qEnvironmentVariable(kOtherVariable).split('|');
         ASSERT_EQ(peer.size(), 3);
         const QString dir = peer[1];
@@ -151,7 +158,9 @@ protected:
                 return;
             QStringList answer;
             for (const QString& line : lines)
-                answer << carryOut(line);
+                answer << (carry ? carry(line) : carryOut(line));
+            if (HasFatalFailure())
+                return;
             const QString done = dir + QStringLiteral("/done%1").arg(k);
             TestFiles::writeFile(done + ".part", answer.join('\n').toUtf8());
             QFile::rename(done + ".part", done);
@@ -160,7 +169,14 @@ protected:
 
     // ---- both ----
 
-    void signIn(const QString& syncBase, const QString& accountBase) { signInAs(user, syncBase, accountBase); }
+    // Signs in through the account service (the first download makes the
+    // local sync database) and waits for the upload that follows.
+    void signIn(const QString& syncBase, const QString& accountBase, const QString& password = QString()) {
+        standins::User who = user;
+        if (!password.isEmpty())
+            who.password = password;
+        signInAs(who, syncBase, accountBase);
+    }
     void signInAs(const standins::User& who, const QString& syncBase, const QString& accountBase) {
         dravik->Settings.SyncServer = syncBase;
         dravik->Settings.CloudApp = accountBase;
@@ -170,6 +186,7 @@ protected:
         dravik->AccountRequestTimeoutMs = 30000;
         ASSERT_TRUE(dravik->Login(who.name, who.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
         ASSERT_TRUE(dravik->isLoggedIn());
+        ASSERT_EQ(dravik->CurrentUserID, who.id);
         // The full upload after a sign-in writes every record as it stood
         // then; the other computer waits for it.
         ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 60000));
@@ -314,7 +331,7 @@ protected:
         } else if (verb == "sync") {
             return {(cycle() || cycle()) ? "synced" : "sync failed: " + dravik->mLastResult};
         } else if (verb == "describe") {
-            return describe(arg(1));
+            return recordsNamed(arg(1));
         } else if (verb == "log") {
             QStringList lines;
             for (const QString& l : syncLogText().split('\n'))
@@ -331,7 +348,8 @@ protected:
         return {};
     }
 
-    QStringList describe(const QString& prefix) {
+    // The records describe|<prefix> answers with.
+    QStringList recordsNamed(const QString& prefix) {
         const auto own = [&](const QString& name) { return name.startsWith(prefix); };
         const auto cut = [&](const QString& name) { return own(name) ? name.mid(prefix.size()) : name; };
         QStringList out;
