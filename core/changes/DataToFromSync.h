@@ -69,6 +69,11 @@ public:
     // has confirmed yet (written since the last one, or waiting to be
     // written).
     bool LocalChangeWaits = false;
+    // Incoming deletions of a project or a category only: the UID of the
+    // record the other copy's rows of the same cycle moved the deleted one's
+    // sessions to (a merge, or a deletion with a replacement there); empty
+    // when they moved nowhere.
+    QString Successor;
 
 private:
     SyncTablePtr mDataPrivate;

@@ -3,6 +3,7 @@
 #include "model/category/CatKeeper_o.h"
 
 #include "core/App.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
@@ -11,7 +12,10 @@
 #include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
+#include "model/RecordSyncLog.h"
 #include "model/category/Category.h"
+#include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/IncomingRow.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/MainThread.h"
@@ -99,13 +103,7 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for category we don't have: ") + uid);
                 return true;
             }
-            IncomingMerge::LogDeletion(*row, *held, held->LastModified(), QStringLiteral("Category"));
-            // The deletion came from the cloud: it is not sent back.
-            held->UpdateForCloud = false;
-            const bool deleted = DeleteCategory(held, nullptr);
-            held->UpdateForCloud = true;
-            if (!deleted)
-                Debug::Warning(QStringLiteral("CatKeeper_o.ReceiveBC failed to delete category"), 4);
+            ReceiveDeletion(*row, held);
             Update();
             return true;
         }
@@ -128,6 +126,10 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
         App* app = App::instance();
         if (app && app->DeletedItems)
             app->DeletedItems->RemoveUIDFromList(cat->UID());
+        // Sessions that came before it take it now.
+        for (const auto& waiting : mAwaiting.take(cat->UID().toCaseFolded()))
+            if (const auto s = waiting.lock(); s && s->CategoryField() == GetNoCategory())
+                s->TakeArrivedRecords(nullptr, cat);
         const QString name = IncomingRow::publicValue(*row, QStringLiteral("name")).toString();
         // Another category of its name: the exact name first, letter case
         // ignored only without one; several answering alike settle nothing.
@@ -150,6 +152,67 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
         Debug::Warning(QStringLiteral("CatKeeper_o.ReceiveBC"), 3, &e);
         return false;
     }
+}
+
+void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Category>& held) {
+    // The rows of the other copy's sessions came first: a session still
+    // booked to the category is one that copy never knew.
+    // ("No Category" is every copy's own: its sessions name no category.)
+    std::vector<std::shared_ptr<Session>> left;
+    if (!PlaceholderNames::IsNoCategory(held->Name()))
+        for (const auto& s : GetSessionsWithThisCategory(held))
+            if (!s->Invisible() && !s->Deleted())
+                left.push_back(s);
+    const auto successor = row.Successor.isEmpty() ? nullptr : LiveRecord::CategoryOf(*this, row.Successor);
+    const QString what = QStringLiteral("Category ") + held->Name() + QLatin1Char(' ') + held->UID();
+    QStringList uids;
+    for (const auto& s : left)
+        uids << s->GetUID();
+    if (!left.empty() && (!successor || successor == held)) {
+        // It stays for them, and goes up again so that the other copies
+        // have it back.
+        RecordSyncLog::Append(what + QStringLiteral(" was deleted on the other copy; kept here for ") +
+                              QString::number(left.size()) + QStringLiteral(" sessions not deleted there: ") +
+                              uids.join(QStringLiteral(", ")));
+        if (App* app = App::instance(); app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(held, true, nullptr, true, false);
+        return;
+    }
+    IncomingMerge::LogDeletion(row, *held, held->LastModified(), QStringLiteral("Category"));
+    if (!left.empty())
+        RecordSyncLog::Append(what + QStringLiteral(" was replaced with ") + successor->Name() + QLatin1Char(' ') +
+                              successor->UID() + QStringLiteral(" on the other copy; ") +
+                              QString::number(left.size()) +
+                              QStringLiteral(" sessions not moved there moved with the others: ") +
+                              uids.join(QStringLiteral(", ")));
+    // The deletion came from the cloud: it is not sent back. The sessions
+    // left move to the successor as a change of this copy, which goes up.
+    held->UpdateForCloud = false;
+    const bool deleted = DeleteCategory(held, successor);
+    held->UpdateForCloud = true;
+    if (!deleted)
+        Debug::Warning(QStringLiteral("CatKeeper_o.ReceiveBC failed to delete category"), 4);
+}
+
+void CatKeeper_o::AwaitCategory(const QString& uid, const std::shared_ptr<Session>& session) {
+    if (!uid.isEmpty() && session)
+        mAwaiting[uid.toCaseFolded()].push_back(session);
+}
+
+std::shared_ptr<Category> CatKeeper_o::FormerCategory(const QString& uid) const {
+    return mReplacedRecords.value(uid.toCaseFolded());
+}
+
+std::shared_ptr<Category> CatKeeper_o::FindCategoryByFormerUID(const QString& uid) const {
+    QString at = uid;
+    for (int step = 0; step <= LiveRecord::kMaxSteps; ++step) {
+        at = mRekeyed.value(at.toCaseFolded());
+        if (at.isEmpty())
+            return nullptr;
+        if (const auto held = FindCategoryByUID(at))
+            return held;
+    }
+    return nullptr;
 }
 
 void CatKeeper_o::ReceiveDuplicate(const std::shared_ptr<Category>& existing,
@@ -221,8 +284,10 @@ void CatKeeper_o::ChangeCategoryUID(const std::shared_ptr<Category>& cat, const 
         cat->SetUID(newUID);
         GlobalCatsDict.insert(newUID, cat);
         // Whoever still names the old UID reaches the category under its new one.
-        if (oldUID.compare(newUID, Qt::CaseInsensitive) != 0)
+        if (oldUID.compare(newUID, Qt::CaseInsensitive) != 0) {
             ReplacedCategories.insert(oldUID, newUID);
+            mRekeyed.insert(oldUID.toCaseFolded(), newUID);
+        }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatKeeper_o.ChangeCategoryUID"), 4, &e);
     }

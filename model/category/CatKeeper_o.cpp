@@ -190,6 +190,7 @@ bool CatKeeper_o::DeleteCategory(const std::shared_ptr<Category>& cat,
                                    replacement->Name() + QLatin1Char(' ') + replacement->UID(),
                                1);
             ReplacedCategories.insert(uid, replacement->UID());
+            mReplacedRecords.insert(uid.toCaseFolded(), cat);
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(cat, true, nullptr, true, false);
         }
@@ -211,6 +212,7 @@ void CatKeeper_o::EraseAll() {
     mNamesRead.clear();
     mExactNamesRead.clear();
     mUIDsRead.clear();
+    mAwaiting.clear();
     if (myBroadcaster)
         myBroadcaster->EraseAll();
     myBroadcaster = std::make_shared<Broadcaster>();

@@ -13,6 +13,7 @@
 
 class Broadcaster;
 class Category;
+class DataToFromSync;
 class DiskIO;
 struct ImportStyle;
 class Session;
@@ -143,14 +144,32 @@ public:
     // True when the project offers the category, team members or not; the
     // same false answers as IsShared.
     bool IsSharedInThisProject(const QString& categoryUID, const QString& projectUID);
-    // Applies a "Category" row: a deletion (not sent back to the cloud), an
-    // update of a held category, or a new category, which is merged with an
+    // Applies a "Category" row: a deletion (ReceiveDeletion), an update of a
+    // held category, or a new category (taken by the sessions waiting for
+    // it, AwaitCategory), which is merged with an
     // older one of its name by ReceiveDuplicate. True when the value was a
     // category row and was handled; false for other values and failures (a
     // new category whose import fails is never added).
     bool ReceiveBC(const QVariant& value) override;
     // Deletions arrive as rows; nothing to do.
     void ReceiveBCDelete(const QVariant&) override {}
+    // The other copy deleted the held category (its sessions' rows of the
+    // same cycle applied before). Sessions still booked to it, which that
+    // copy never knew, move to the row's successor (the category that
+    // replaced it there), or the category stays for them and is sent up
+    // again; each way has its sync-log line.
+    void ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Category>& held);
+    // A session's cloud row named a category of that UID that the store does
+    // not hold: the session waits in "No Category" until a row brings it.
+    // Forgotten with the records (EraseAll).
+    void AwaitCategory(const QString& uid, const std::shared_ptr<Session>& session);
+    // The category of that UID that was deleted with a replacement; none
+    // for any other UID.
+    std::shared_ptr<Category> FormerCategory(const QString& uid) const;
+    // The held category that took another UID in place of this one (a
+    // change of UID, perhaps more than once; not a deletion with a
+    // replacement); none when none did.
+    std::shared_ptr<Category> FindCategoryByFormerUID(const QString& uid) const;
     // Settles two categories of one name: both shared, both stay and the one
     // modified earlier gets " (Duplicate)"; one shared, it takes the other's
     // place; neither, the one modified later (the incoming one on a tie)
@@ -193,4 +212,11 @@ private:
     QHash<QString, std::shared_ptr<Category>> mNamesRead;
     QHash<QString, std::shared_ptr<Category>> mExactNamesRead;
     QHash<QString, std::shared_ptr<Category>> mUIDsRead;
+    // Categories deleted with a replacement, by UID (folded): a row that
+    // still names one works the rate out from it. Kept with ReplacedCategories.
+    QHash<QString, std::shared_ptr<Category>> mReplacedRecords;
+    // A UID (folded) a category gave up for another, to that other.
+    QHash<QString, QString> mRekeyed;
+    // Sessions waiting in "No Category" for the category of a UID (folded).
+    QHash<QString, std::vector<std::weak_ptr<Session>>> mAwaiting;
 };

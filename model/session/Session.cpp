@@ -391,6 +391,25 @@ void Session::ReplaceCategory(const std::shared_ptr<Category>& category) {
     changeCategory(category, TheCategory());
 }
 
+void Session::TakeArrivedRecords(const std::shared_ptr<Project>& project,
+                                 const std::shared_ptr<Category>& category) {
+    if (Killed || mDeleted)
+        return;
+    const Currency rate = mRate;
+    const bool forCloud = mUpdateForCloud;
+    mUpdateForCloud = false;
+    {
+        FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
+        if (project)
+            SetProject(project, false);
+        if (category)
+            SetTheCategory(category);
+        mRate = rate;
+    }
+    Update(true, false, GetLastModified(), false);
+    mUpdateForCloud = forCloud;
+}
+
 void Session::changeCategory(const std::shared_ptr<Category>& category, const std::shared_ptr<Category>& from) {
     try {
         {

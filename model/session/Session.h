@@ -236,6 +236,11 @@ public:
     // UpdateRateAfterMove, so a rate set by hand stays unless the rules give
     // the new category another rate than the old one. One post.
     void ReplaceCategory(const std::shared_ptr<Category>& category);
+    // The project or category the session's last cloud row named, which
+    // this copy did not hold then, has arrived: the session takes it as the
+    // row had it (its rate stays), and nothing goes up, for the other copies
+    // hold it so already. Either may be null; a deleted session takes none.
+    void TakeArrivedRecords(const std::shared_ptr<Project>& project, const std::shared_ptr<Category>& category);
     std::shared_ptr<cEmployee> Employee() const { return mEmployee; }
     // The project, team member and stored category as held, without a
     // count taken on each (an atomic operation that also holds back the
@@ -460,6 +465,10 @@ private:
     // Set by the paused key when the current member's paused session is to
     // leave its pause; the timer operations at the end of the import do it.
     bool mUnpauseFromRow = false;
+    // Set while a row is applied when its category was replaced here by
+    // another (deleted with a replacement): the one it named, whose rate the
+    // replacement's rule starts from once the row's own rate is set.
+    std::shared_ptr<Category> mReplacedByRow;
 
     Date mTheDate;
     QString mComment;

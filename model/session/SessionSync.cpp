@@ -20,6 +20,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
+#include "model/session/FreezeGuard.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -386,6 +387,12 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             apply(key, value, true);
         if (const auto& rate = applied.known[kRate])
             apply(publicKeyName(kRate), *rate, false);
+        if (const auto from = std::exchange(mReplacedByRow, nullptr)) {
+            // The row's category was replaced here: the rate follows the
+            // replacement as it did for the sessions this copy held.
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
+            UpdateRateAfterMove(mmyProject, from, mEmployee);
+        }
         for (auto it = priv->constBegin(); it != priv->constEnd(); ++it)
             apply(it.key(), it.value(), true);
 
@@ -416,6 +423,7 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         Freeze = false;
         mUpdateForCloud = true;
         mUnpauseFromRow = false;
+        mReplacedByRow.reset();
         Debug::Warning(QStringLiteral("Session.SyncImport"), 3, &e);
         throw;
     }
@@ -453,30 +461,55 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                 return false;
             }
             // A project merged away (perhaps more than once) stands for the
-            // project at the end of the chain.
+            // project at the end of the chain; the other copies learn where
+            // the session went.
             if (auto replacement = LiveRecord::ProjectOf(*app->ProjectKeeper, uid)) {
+                RecordSyncLog::Append(QStringLiteral("Session ") + UID + QStringLiteral(": its project ") + uid +
+                                      QStringLiteral(" was merged here into ") + replacement->Name() +
+                                      QLatin1Char(' ') + replacement->UID() +
+                                      QStringLiteral("; the session moves there too"));
                 SetProject(replacement, false);
                 return true;
             }
+            // Deleted here while the other copy kept it for this session (or
+            // not yet arrived): "No Project" holds the session until the
+            // project's row comes.
             RecordSyncLog::Append(QStringLiteral("Received update for session ") + UID +
                                   QStringLiteral(" but could not find project. Re-assigning to "
                                                  "'No Project'. ") +
-                                  UID + QStringLiteral(" Project ID was ") + uid);
+                                  UID + QStringLiteral(" Project ID was ") + uid +
+                                  QStringLiteral(". The session takes the project when it arrives."));
             SetProject(app->ProjectKeeper->GetNoProject(), false);
+            app->ProjectKeeper->AwaitProject(uid, shared_from_this());
         } else if (column == Column::CategoryGuid) {
             if (!app || !app->CatKeeper)
                 return false;
             const QString uid = value.toString();
             std::shared_ptr<Category> category;
+            bool replaced = false;
             if (!uid.isEmpty()) {
                 category = LiveRecord::CategoryOf(*app->CatKeeper, uid);
-                if (!category)
+                if (!category) {
+                    // As for a project: "No Category" until it arrives.
                     Debug::Warning(QStringLiteral("Session.SyncImportReadElement couldn't assign "
                                                   "category ") +
                                        uid + QStringLiteral(" for session ") + UID,
                                    3);
+                    app->CatKeeper->AwaitCategory(uid, shared_from_this());
+                } else if (app->CatKeeper->FindCategoryByUID(uid) != category) {
+                    // Replaced here (perhaps more than once): the session
+                    // follows, as the sessions here did, and the other copies
+                    // learn where it went.
+                    replaced = true;
+                    mReplacedByRow = app->CatKeeper->FormerCategory(uid);
+                    RecordSyncLog::Append(QStringLiteral("Session ") + UID + QStringLiteral(": its category ") + uid +
+                                          QStringLiteral(" was replaced here with ") + category->Name() +
+                                          QLatin1Char(' ') + category->UID() +
+                                          QStringLiteral("; the session moves there too"));
+                }
             }
             SetTheCategory(category ? category : app->CatKeeper->GetNoCategory());
+            return replaced;
         } else if (column == Column::Date) {
             // A blank start is not given: the session keeps its own (a row
             // that would leave it without one was refused).

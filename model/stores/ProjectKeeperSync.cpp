@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
@@ -17,6 +18,8 @@
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/IncomingRow.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -49,10 +52,7 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for project we don't have: ") + uid);
                 return true;
             }
-            IncomingMerge::LogDeletion(*row, *held, held->LastModified, QStringLiteral("Project"));
-            // The deletion came from the cloud: it is not sent back.
-            Delete(held, std::nullopt, false, nullptr);
-            RecordSyncLog::Append(QStringLiteral("Incoming project deletion ") + held->UID());
+            ReceiveDeletion(*row, held);
             return true;
         }
         if (held) {
@@ -112,11 +112,100 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
         project->UpdateForCloud = false;
         AddNewProject(project, false, false);
         project->UpdateForCloud = true;
+        // Sessions that came before it take it now.
+        for (const auto& waiting : mAwaiting.take(uidKey(project->UID())))
+            if (const auto s = waiting.lock(); s && s->myProject() == GetNoProject())
+                s->TakeArrivedRecords(project, nullptr);
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.ReceiveBC"), 5, &e);
         return false;
     }
+}
+
+namespace {
+
+QString uidsOf(const std::vector<std::shared_ptr<Session>>& sessions) {
+    QStringList uids;
+    for (const auto& s : sessions)
+        uids << s->GetUID();
+    return uids.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Project>& held) {
+    // The rows of the other copy's sessions came first: what is still in
+    // the project now is what that copy neither moved nor deleted, sessions
+    // added or moved here that it never knew.
+    std::vector<std::shared_ptr<Session>> left;
+    for (const auto& s : held->GetAllSessions())
+        if (s && !s->Invisible() && !s->Deleted())
+            left.push_back(s);
+    const auto successor = row.Successor.isEmpty() ? nullptr : LiveRecord::ProjectOf(*this, row.Successor);
+    const QString what = QStringLiteral("Project ") + held->Name() + QLatin1Char(' ') + held->UID();
+    const bool noSuccessor = !successor || successor == held;
+    if (!left.empty() && noSuccessor && held->Group_id() == 0) {
+        // Deleting the project would delete them on every copy: it stays
+        // for them, and goes up again so that the other copies have it back.
+        RecordSyncLog::Append(what + QStringLiteral(" was deleted on the other copy; kept here for ") +
+                              QString::number(left.size()) +
+                              QStringLiteral(" sessions not deleted there: ") + uidsOf(left));
+        QSet<QString>& keptFor = mKeptFor[uidKey(held->UID())];
+        for (const auto& s : left)
+            keptFor.insert(uidKey(s->GetUID()));
+        if (App* app = App::instance(); app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(held, true, nullptr, true, false);
+        return;
+    }
+    mKeptFor.remove(uidKey(held->UID()));
+    IncomingMerge::LogDeletion(row, *held, held->LastModified, QStringLiteral("Project"));
+    if (!left.empty() && noSuccessor) {
+        // A team's project is its owner's to delete, not a member's to bring
+        // back: the sessions stay, in "No Project".
+        const auto none = GetNoProject();
+        for (const auto& s : left)
+            s->SetProject(none, false);
+        RecordSyncLog::Append(what + QStringLiteral(" was deleted on the other copy; ") +
+                              QString::number(left.size()) +
+                              QStringLiteral(" sessions not deleted there moved to No Project: ") + uidsOf(left));
+    } else if (!left.empty()) {
+        // Merged there: these follow the others, as a change of this copy.
+        for (const auto& s : left)
+            s->SetProject(successor, false);
+        RecordSyncLog::Append(what + QStringLiteral(" was merged into ") + successor->Name() + QLatin1Char(' ') +
+                              successor->UID() + QStringLiteral(" on the other copy; ") +
+                              QString::number(left.size()) +
+                              QStringLiteral(" sessions not moved there moved with the others: ") + uidsOf(left));
+    }
+    // The deletion came from the cloud: it is not sent back. A successor
+    // stands for the project from now on, as after a merge here.
+    Delete(held, std::nullopt, false, successor);
+    RecordSyncLog::Append(QStringLiteral("Incoming project deletion ") + held->UID());
+}
+
+void ProjectKeeper_o::SessionDeletedElsewhere(const std::shared_ptr<Project>& project, const QString& sessionUID) {
+    if (!project || mKeptFor.isEmpty())
+        return;
+    const auto kept = mKeptFor.find(uidKey(project->UID()));
+    if (kept == mKeptFor.end() || !kept->remove(uidKey(sessionUID)) || !kept->isEmpty())
+        return;
+    mKeptFor.erase(kept);
+    for (const auto& s : project->GetAllSessions())
+        if (s && !s->Invisible() && !s->Deleted())
+            return;  // it holds sessions of its own now
+    // Kept for a session whose change crossed the project's deletion; that
+    // session's deletion stood there after all. The project was sent up
+    // again, so its deletion goes up too.
+    RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') + project->UID() +
+                          QStringLiteral(" was kept for sessions the other copy has deleted since: deleted as it "
+                                         "was there"));
+    Delete(project, std::nullopt, true, nullptr);
+}
+
+void ProjectKeeper_o::AwaitProject(const QString& uid, const std::shared_ptr<Session>& session) {
+    if (!uid.isEmpty() && session)
+        mAwaiting[uidKey(uid)].push_back(session);
 }
 
 void ProjectKeeper_o::ReceiveDuplicate(const std::shared_ptr<Project>& held,

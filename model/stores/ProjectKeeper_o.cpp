@@ -167,8 +167,10 @@ bool ProjectKeeper_o::ChangeProjectUID(const std::shared_ptr<Project>& project,
         mByUID.insert(uidKey(newUID), project);
         // Whoever still names the old UID (a merge's successor entry, a row
         // from outside) reaches the project under its new one.
-        if (uidKey(oldUID) != uidKey(newUID))
+        if (uidKey(oldUID) != uidKey(newUID)) {
             mReplacedProjects.insert(uidKey(oldUID), newUID);
+            mRekeyed.insert(uidKey(oldUID), newUID);
+        }
         QMutexLocker lock(&mMenuLock);
         for (NameList* names : {&mMenu, &mFavoritesMenu, &mArchiveMenu, &mExtrasMenu}) {
             for (MenuEntry& e : *names) {
@@ -252,6 +254,8 @@ void ProjectKeeper_o::EraseAll() {
     mByJobNumber.clear();
     mJoined.clear();
     mIndexedKeys.clear();
+    mAwaiting.clear();
+    mKeptFor.clear();
     QMutexLocker lock(&mMenuLock);
     mMenu.clear();
     mFavoritesMenu.clear();
@@ -382,6 +386,18 @@ std::shared_ptr<Project> ProjectKeeper_o::FindProjectByUID(const QString& uid) c
 std::shared_ptr<Project> ProjectKeeper_o::FindReplacementProject(const QString& uid) const {
     const auto it = mReplacedProjects.constFind(uidKey(uid));
     return it == mReplacedProjects.constEnd() ? nullptr : FindProjectByUID(it.value());
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::FindProjectByFormerUID(const QString& uid) const {
+    QString at = uid;
+    for (int step = 0; step <= LiveRecord::kMaxSteps; ++step) {
+        at = mRekeyed.value(uidKey(at));
+        if (at.isEmpty())
+            return nullptr;
+        if (const auto held = FindProjectByUID(at); held && !held->Deleted())
+            return held;
+    }
+    return nullptr;
 }
 
 QString ProjectKeeper_o::ReplacementUID(const QString& uid) const {

@@ -6,6 +6,7 @@
 #include "platform/Date.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,9 @@ public:
     // The UID that took the place of that UID (a merge, or a change of UID),
     // one step, whether or not it is held; empty when none.
     QString ReplacementUID(const QString& uid) const;
+    // The held project that took another UID in place of this one (a change
+    // of UID, perhaps more than once; not a merge); none when none did.
+    std::shared_ptr<Project> FindProjectByFormerUID(const QString& uid) const;
     // The projects not marked deleted, in the store's order; with a date only
     // those modified at or after it.
     ProjectList GetAllProjects() const;
@@ -266,8 +270,9 @@ public:
     void SetMenuProjects(MenuKind kind, const ProjectList& projects);
 
     // ---- incoming rows and project questions (ProjectKeeperSync.cpp) ----
-    // Applies a "Project" row: a deletion (not sent back to the cloud), an
-    // update of a held project, or a new project. While a data file is loaded
+    // Applies a "Project" row: a deletion (ReceiveDeletion), an update of a
+    // held project, or a new project, which the sessions waiting for it take
+    // (AwaitProject). While a data file is loaded
     // a new project of a held project's name is settled by ReceiveDuplicate;
     // when it was merged into the held one, the held one is not added again
     // but its menus are rebuilt and announced. True when the value was a
@@ -275,6 +280,23 @@ public:
     bool ReceiveBC(const QVariant& value) override;
     // Deletions arrive as rows: only a warning.
     void ReceiveBCDelete(const QVariant& value) override;
+    // The other copy deleted the held project (its sessions' rows of the
+    // same cycle applied before). Sessions still in it, which that copy
+    // never knew, are not deleted with it: they follow the row's successor
+    // (the project they were merged into there), or the project stays for
+    // them and is sent up again (a team's project, its owner's to delete,
+    // leaves them in "No Project"). Each way has its sync-log line. Without
+    // such sessions the project is deleted, not sent back.
+    void ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Project>& held);
+    // A session's cloud row named a project of that UID that the store does
+    // not hold (deleted here while the other copy kept it for its sessions):
+    // the session waits in "No Project" until a row brings the project, then
+    // takes it. Forgotten with the records (EraseAll).
+    void AwaitProject(const QString& uid, const std::shared_ptr<Session>& session);
+    // The other copy deleted the session (a row applied), which was in the
+    // project. When the project was kept only for sessions that copy has now
+    // deleted too, and holds no other, it goes after all, as it went there.
+    void SessionDeletedElsewhere(const std::shared_ptr<Project>& project, const QString& sessionUID);
     // Two projects of one name: two unshared ones (Group_id 0) merge into the
     // one changed later (the incoming one on a tie); a shared one takes an
     // unshared one's sessions; of two shared ones the one changed earlier
@@ -375,6 +397,13 @@ private:
     mutable uint64_t mMenuOrderedGeneration = 0;
     // Merged or re-keyed project's UID (folded) to its successor's UID.
     QHash<QString, QString> mReplacedProjects;
+    // A UID (folded) a project gave up for another, to that other.
+    QHash<QString, QString> mRekeyed;
+    // Sessions waiting in "No Project" for the project of a UID (folded).
+    QHash<QString, std::vector<std::weak_ptr<Session>>> mAwaiting;
+    // Projects deleted on the other copy and kept here (UID, folded) with
+    // the UIDs (folded) of the sessions they were kept for.
+    QHash<QString, QSet<QString>> mKeptFor;
 
     mutable QRecursiveMutex mMenuLock;
     NameList mMenu;

@@ -82,7 +82,10 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
             if (held) {
                 IncomingMerge::LogDeletion(*row, [&held] { return exportedColumns(*held); },
                                            held->GetLastModified(), QStringLiteral("Session"));
+                const auto project = held->myProject();
                 held->Delete(false, nullptr, false, false);
+                if (app && app->ProjectKeeper)
+                    app->ProjectKeeper->SessionDeletedElsewhere(project, uid);
             } else
                 RecordSyncLog::Append(
                     QStringLiteral("Received deletion for session we don't have. Ignoring. ") + uid);

@@ -667,7 +667,10 @@ public:
     QHash<QString, QVariant> GetPrivateDataFromTable(const QString& table, const QString& guid);
     // Builds the records of the change set (on the calling thread) and posts
     // them on MyBroadcaster on the main thread; now: delivered before it
-    // returns. True when they were posted.
+    // returns. Sessions go after the other records they may name and before
+    // the deletions of projects and categories, each of which carries as
+    // its Successor the UID its moved sessions now name. True when they
+    // were posted.
     bool BroadcastChanges(const ChangeSet& changes, bool now);
     // Every row of the five tables to the records at once (main thread).
     void LoadFromLocalDB();

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QMap>
 #include <QSet>
 #include <QThread>
 
@@ -115,7 +116,61 @@ QString kindText(SyncableKind kind) {
     }
 }
 
-const char* const kPostOrder[] = {"Employee", "Client", "Category", "Project", "Session", "PREF"};
+// The order of posting: the records a session row may name before the
+// sessions, their deletions after them. A merge or a deletion elsewhere
+// arrives as the moved and deleted sessions' rows and the project's or
+// category's deletion: applied first, the deletion would take with it the
+// sessions the other rows are about to move, and those this copy has and
+// the other never knew.
+enum class Rows { All, Kept, Deletions };
+struct PostStep {
+    const char* kind;
+    Rows rows;
+};
+const PostStep kPostOrder[] = {{"Employee", Rows::All},       {"Client", Rows::All},  {"Category", Rows::Kept},
+                               {"Project", Rows::Kept},       {"Session", Rows::All}, {"Project", Rows::Deletions},
+                               {"Category", Rows::Deletions}, {"PREF", Rows::All}};
+
+// For each project and category deleted by these rows, the UID the other
+// copy moved its sessions to: the project (category) most of the session
+// rows that left it now name. Ties go to the smallest UID, so that every
+// copy settles alike.
+void noteSuccessors(const QHash<QString, std::vector<std::shared_ptr<DataToFromSync>>>& lists) {
+    const auto sessions = lists.constFind(QStringLiteral("Session"));
+    if (sessions == lists.constEnd())
+        return;
+    for (const auto& [kind, column] : {std::pair{QStringLiteral("Project"), QStringLiteral("project_guid")},
+                                       std::pair{QStringLiteral("Category"), QStringLiteral("category_guid")}}) {
+        const auto records = lists.constFind(kind);
+        if (records == lists.constEnd())
+            continue;
+        QHash<QString, std::shared_ptr<DataToFromSync>> deleted;
+        for (const auto& r : *records)
+            if (r->Deleted)
+                deleted.insert(r->GetPublicData()->value(QStringLiteral("guid")).toString().toCaseFolded(), r);
+        if (deleted.isEmpty())
+            continue;
+        QHash<QString, QMap<QString, int>> votes;
+        for (const auto& s : *sessions) {
+            if (s->Deleted || !s->LastSynced)
+                continue;
+            const QString from = s->LastSynced->value(column).toString().toCaseFolded();
+            const QString to = s->GetPublicData()->value(column).toString();
+            if (!from.isEmpty() && !to.isEmpty() && to.toCaseFolded() != from && deleted.contains(from))
+                ++votes[from][to];
+        }
+        for (auto it = votes.constBegin(); it != votes.constEnd(); ++it) {
+            QString best;
+            int most = 0;
+            for (auto v = it->constBegin(); v != it->constEnd(); ++v)
+                if (v.value() > most) {
+                    best = v.key();
+                    most = v.value();
+                }
+            deleted.value(it.key())->Successor = best;
+        }
+    }
+}
 
 // A result column as the connection's statements read it (null, whole
 // number, decimal number or text).
@@ -651,6 +706,7 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
         }
     }
     privateValues.reset();
+    noteSuccessors(lists);
     // Posting, the queue and the window freeze belong to the main thread.
     // Both freezes are always released, also after an error.
     std::shared_ptr<Broadcaster> bus = MyBroadcaster;
@@ -675,14 +731,15 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
         }
         bus->Freeze(true);
         try {
-            for (const char* kind : kPostOrder) {
+            for (const PostStep& step : kPostOrder) {
                 // The list itself, not a copy: a copy would take and drop a
                 // reference on every record of a sync of many rows.
-                const auto records = lists.constFind(QString::fromLatin1(kind));
+                const auto records = lists.constFind(QString::fromLatin1(step.kind));
                 if (records == lists.constEnd())
                     continue;
                 for (const auto& record : *records)
-                    bus->AddToQueue(QVariant::fromValue(record), nullptr, QString());
+                    if (step.rows == Rows::All || record->Deleted == (step.rows == Rows::Deletions))
+                        bus->AddToQueue(QVariant::fromValue(record), nullptr, QString());
             }
         } catch (...) {
             bus->Freeze(false);

@@ -31,6 +31,7 @@
 #include "settings/Preferences_o.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,8 +65,19 @@ QString kindOf(const std::shared_ptr<SyncableData>& record) {
     return QStringLiteral("Other");
 }
 
+// The columns whose values are moments. A pending file written before
+// moments had a type of their own holds them as ISO texts, which the
+// database refuses.
+bool isMomentColumn(const QString& column) {
+    static const QStringList moments = {QStringLiteral("date"), QStringLiteral("last_modified"),
+                                        QStringLiteral("timer_start"), QStringLiteral("created"),
+                                        QStringLiteral("Away_Dialog_Last_Closed"), QStringLiteral("cal_last_read")};
+    return moments.contains(column, Qt::CaseInsensitive);
+}
+
 // A row's values as the pending file keeps them, each with its type, so that
-// a whole number comes back a whole number and a null a null.
+// a whole number comes back a whole number, a moment a moment (whole seconds
+// since 1970) and a null a null: the writer binds each as it would have.
 QJsonObject encodedValues(const QHash<QString, QVariant>& values) {
     QJsonObject out;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
@@ -82,7 +94,27 @@ QJsonObject encodedValues(const QHash<QString, QVariant>& values) {
             case QMetaType::ULongLong: typed = {QStringLiteral("i"), QString::number(v.toLongLong())}; break;
             case QMetaType::Double:
             case QMetaType::Float: typed = {QStringLiteral("d"), QString::number(v.toDouble(), 'g', 17)}; break;
-            default: typed = {QStringLiteral("s"), v.toString()}; break;
+            case QMetaType::QString: typed = {QStringLiteral("s"), v.toString()}; break;
+            default:
+                // Moments, money and colours as the database is given them.
+                if (DravikBase::KindCode(v) == 7) {
+                    const std::optional<SQLiteValue> seconds = DravikBase::ToSQLiteValue(v);
+                    typed = {QStringLiteral("t"), QString::number(seconds ? seconds->integer : 0)};
+                } else if (const std::optional<SQLiteValue> bound = DravikBase::ToSQLiteValue(v)) {
+                    switch (bound->cls) {
+                    case SQLiteValue::Class::Null: typed = {QStringLiteral("n")}; break;
+                    case SQLiteValue::Class::Integer:
+                        typed = {QStringLiteral("i"), QString::number(bound->integer)};
+                        break;
+                    case SQLiteValue::Class::Real:
+                        typed = {QStringLiteral("d"), QString::number(bound->real, 'g', 17)};
+                        break;
+                    case SQLiteValue::Class::Text: typed = {QStringLiteral("s"), bound->text}; break;
+                    }
+                } else {
+                    typed = {QStringLiteral("s"), v.toString()};
+                }
+                break;
             }
         }
         out.insert(it.key(), typed);
@@ -96,16 +128,25 @@ std::shared_ptr<QHash<QString, QVariant>> decodedValues(const QJsonObject& kept)
         const QJsonArray typed = it.value().toArray();
         const QString type = typed.at(0).toString();
         const QJsonValue value = typed.at(1);
-        if (type == QLatin1String("b"))
+        if (type == QLatin1String("b")) {
             out->insert(it.key(), value.toBool());
-        else if (type == QLatin1String("i"))
+        } else if (type == QLatin1String("i")) {
             out->insert(it.key(), value.toString().toLongLong());
-        else if (type == QLatin1String("d"))
+        } else if (type == QLatin1String("d")) {
             out->insert(it.key(), value.toString().toDouble());
-        else if (type == QLatin1String("s"))
-            out->insert(it.key(), value.toString());
-        else
+        } else if (type == QLatin1String("t")) {
+            out->insert(it.key(), QDateTime::fromSecsSinceEpoch(value.toString().toLongLong(), Qt::UTC));
+        } else if (type == QLatin1String("s")) {
+            const QString text = value.toString();
+            const QDateTime moment = isMomentColumn(it.key()) ? QDateTime::fromString(text, Qt::ISODateWithMs)
+                                                               : QDateTime();
+            if (moment.isValid())
+                out->insert(it.key(), moment);
+            else
+                out->insert(it.key(), text);
+        } else {
             out->insert(it.key(), QVariant());
+        }
     }
     return out;
 }

@@ -75,16 +75,6 @@ bool withdrawnSession(const Session& s) {
     return !app->Prefs->WinPrefiPhoneIncludeInvoiced.load() && s.GetTicked();
 }
 
-void changeCategoryUID(CatKeeper_o& store, const std::shared_ptr<Category>& cat, const QString& uid) {
-    const QString old = cat->UID();
-    if (App* app = App::instance(); app && app->DeletedItems)
-        app->DeletedItems->ChangeUID(old, uid);
-    if (store.GlobalCatsDict.value(old) == cat)
-        store.GlobalCatsDict.remove(old);
-    cat->SetUID(uid);
-    store.GlobalCatsDict.insert(uid, cat);
-}
-
 }  // namespace
 
 XMLParser::XMLParser(QByteArray contents, std::shared_ptr<SyncDevice> device, Notify notifyWhenDone,
@@ -692,7 +682,11 @@ bool XMLParser::applyCategory(Node node) {
         return true;
     }
     bool isNew = false;
+    // By its UID, or the UID it took from another phone since: a record
+    // found again under its earlier UID is the one that took the new one.
     auto cat = store.FindCategoryByUID(uid);
+    if (!cat)
+        cat = store.FindCategoryByFormerUID(uid);
     if (cat) {
         if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
@@ -700,9 +694,20 @@ bool XMLParser::applyCategory(Node node) {
         }
     } else if ((cat = store.CategoryNamed(name).record)) {
         // The one category the phone's new name picks (the exact name
-        // first); a name several answer alike takes over none of them.
-        changeCategoryUID(store, cat, uid);
+        // first); a name several answer alike takes over none of them. It
+        // takes the phone's UID, and whoever still names the old one (another
+        // phone) reaches it under the new.
+        store.ChangeCategoryUID(cat, uid);
         Debug::SyncLog(QStringLiteral("Modified Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+        if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
+            // Ours is the later change: its values stand, and go back to
+            // the phone under its UID as a change of now.
+            Debug::SyncLog(QStringLiteral("Category. Took the device's UID; our category was newer: ") + cat->Name(),
+                           3);
+            cat->SetLastModified(Date::now());
+            cat->Update(false);
+            return true;
+        }
     } else {
         cat = Category::make(name, rate, colour, uid);
         store.AddNewCategory(cat, true);
@@ -744,7 +749,10 @@ bool XMLParser::applyProject(Node node) {
     if (app->DeletedItems->HaveUID(uid))
         return true;
     bool isNew = false;
+    // As for categories: by its UID, or the UID it took since.
     auto project = store.FindProjectByUID(uid);
+    if (!project)
+        project = store.FindProjectByFormerUID(uid);
     if (project) {
         if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
@@ -753,8 +761,17 @@ bool XMLParser::applyProject(Node node) {
             return true;
         }
     } else if ((project = store.ProjectNamed(name).record)) {
-        // As for categories: the one project the name picks, else a new one.
+        // As for categories: the one project the name picks, else a new
+        // one; the later change of the two stands.
         store.ChangeProjectUID(project, uid);
+        if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
+            Debug::SyncLog(QStringLiteral("Project. Took the device's UID; our project was newer. Project: ") +
+                               project->Name(),
+                           3);
+            project->LastModified = Date::now();
+            project->Update(false);
+            return true;
+        }
     } else {
         project = std::make_shared<Project>(name, uid);
         isNew = true;

@@ -5,78 +5,20 @@
 // holding the newest change on both copies, and every change dropped on the
 // way has its line in Ann's sync log, whenever Ann's change was made (before
 // her cycle, while it runs, while outbound sync is paused).
-#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/sync/cloud/TwoComputers.h"
 
-#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
-#include "storage/datafile/File.h"
-#include "sync/cloud/SyncKeeper.h"
-#include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
-#include "tests/sync/cloud/StandIns.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
-const char* const kPeerVariable = "BELLWICK_CROSSING_PEER";
-
-class CrossingEdits : public CloudRecordsFixture {
+class CrossingEdits : public TwoComputers {
 protected:
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        const bool peer = qEnvironmentVariableIsSet(kPeerVariable);
-        user = standins::UserNamed(peer ? QStringLiteral("bo@example.org") : QStringLiteral("ann@example.org"));
-        auto me = std::make_shared<cEmployee>();
-        me->UID = QString::number(user.id);
-        me->FullName = peer ? "Bo Cloud" : "Ann Cloud";
-        me->Email = user.name;
-        app->EmployeeKeeper->AddEmployee(me);
-        app->Prefs->WinPrefSyncCloud = true;
-        app->SetStageCode(App::kFinalStage);
-        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
-        dravik = app->Dravik.get();
-        // As the program's member store does: the members' rows reach it.
-        dravik->MyBroadcaster->Register(app->EmployeeKeeper);
-        dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
-        File::SetAskerForTests([](const QString&, bool) { return false; });
-        SyncKeeper::LastLoggedInUserName.clear();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(DravikBase::LocalDBPath(user.name) + QString::fromLatin1(suffix));
+    // Ann here, Bo on the other computer: two members of one team.
+    standins::User signedInUser() const override {
+        return standins::UserNamed(isOther() ? QStringLiteral("bo@example.org") : QStringLiteral("ann@example.org"));
     }
-    void TearDown() override {
-        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
-        dravik->MyBroadcaster->DeRegister(app->EmployeeKeeper.get());
-        dravik->DB.close();
-        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
-        dravik->Settings = DravikBase::CloudSettings();
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        File::SetAskerForTests({});
-        CloudRecordsFixture::TearDown();
-    }
-    void signIn(const QString& syncBase, const QString& accountBase) {
-        dravik->Settings.SyncServer = syncBase;
-        dravik->Settings.CloudApp = accountBase;
-        dravik->Settings.ProbeURL = accountBase + QStringLiteral("/ncsi.txt");
-        dravik->Settings.ProbeName = QStringLiteral("localhost");
-        dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
-        ASSERT_TRUE(dravik->Login(user.name, user.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
-        ASSERT_TRUE(dravik->isLoggedIn());
-        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
-        flush();
-    }
-    bool cycle(bool mustSucceed = true) {
-        dravik->SyncNow();
-        if (!dravik->SyncThreadRunning())
-            return false;
-        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
-        flush();
-        return ended && (!mustSucceed || !dravik->LastSyncFailed);
-    }
-    void at(qint64 seconds) { clock->setNow(kStartMs + seconds * 1000); }
     // "uid|notes|seconds|project|category|cents|member", or "uid|gone".
     QString describe(const QString& uid) {
         const auto s = app->SessionKeeper->GetSession(uid);
@@ -119,34 +61,8 @@ protected:
         return QStringList{uid, p->Name(), p->Notes()}.join(QLatin1Char('|'));
     }
 
-    // The quit of a signed-in program: what waits goes into the database,
-    // which is all the next start reads, and the records go with the process.
-    void quit() {
-        dravik->FlushAllQueuesAndClose();
-        dravik->DB.close();
-        app->SessionKeeper->EraseAll();
-        app->ProjectKeeper->EraseAll();
-        app->CatKeeper->EraseAll();
-        app->ClientKeeper->EraseAll();
-    }
-    // The next start: a controller that remembers nothing of the last run
-    // but its database, signed in at launch, the records loaded from there.
-    void startAgain() {
-        dravik->ReSyncFlag = false;
-        dravik->LastSyncFailed = false;
-        dravik->HaveLocalChangesToUpload = false;
-        dravik->CurrentUserID = 0;
-        File::FileLoaded = false;
-        signIn(server.base, accounts.base);
-        File::FileLoaded = true;
-    }
-
     // Ann's side: the stand-ins and her sign-in.
-    void startTeam() {
-        ASSERT_TRUE(server.start(600));
-        ASSERT_TRUE(accounts.start(600));
-        signIn(server.base, accounts.base);
-    }
+    void startTeam() { startServersAndSignIn(600); }
     // A project of Ann's shared with Bo, who may see her time.
     std::shared_ptr<Project> sharedProject(const QString& name) {
         auto p = newProject(name);
@@ -161,30 +77,9 @@ protected:
         return p;
     }
     // Bo's program: another process, another home.
-    void startBo() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
-        env.remove(QStringLiteral("BELLWICK_HOME"));
-        peer.setProcessEnvironment(env);
-        peer.setProcessChannelMode(QProcess::MergedChannels);
-        peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrossingEdits.BosProgram"});
-    }
+    void startBo() { startOther(QStringLiteral("CrossingEdits.BosProgram")); }
     // Bo carries out the lines; his answer's lines.
-    QStringList bo(const QStringList& lines) {
-        const QString name = out.filePath(QStringLiteral("cmd%1").arg(++commands));
-        TestFiles::writeFile(name + ".part", lines.join('\n').toUtf8());
-        QFile::rename(name + ".part", name);
-        const QString answer = out.filePath(QStringLiteral("done%1").arg(commands));
-        if (!waitUntil([&] { return QFile::exists(answer); }, 240000))
-            return QStringList{"no answer: " + QString::fromUtf8(peer.readAll())};
-        return QString::fromUtf8(TestFiles::readFile(answer)).split('\n');
-    }
-    void stopBo() {
-        // "quit" has no answer: the program ends.
-        TestFiles::writeFile(out.filePath(QStringLiteral("cmd%1").arg(++commands)), "quit");
-        ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(60000));
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAll().toStdString();
-    }
+    QStringList bo(const QStringList& lines) { return onOther(lines); }
 
     enum class When { BeforeTheCycle, WhileItRuns, WhilePaused };
     // Makes Ann's changes before her next cycle, while it runs (its pull
@@ -225,66 +120,50 @@ protected:
         return bos;
     }
 
-    standins::User user;
-    DravikBase* dravik = nullptr;
-    standins::SyncServer server;
-    standins::AccountService accounts;
-    QTemporaryDir out;
-    QProcess peer;
-    int commands = 0;
 };
 
 // Bo's program: signs in, then carries out the commands of each file
-// "cmd<k>" line by line ("at <seconds>", "<field> <session uid> <value>",
-// "rename" or "project-notes" <project uid> <value>, "sync", "describe" or
-// "describe-projects" <uid> ...), answering in "done<k>"; "quit" ends it.
+// line by line ("at <seconds>", "<field> <session uid> <value>", "rename" or
+// "project-notes" <project uid> <value>, "sync", "describe" or
+// "describe-projects" <uid> ...).
 TEST_F(CrossingEdits, BosProgram) {
-    const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
-    if (peer.size() != 3)
+    if (!isOther())
         GTEST_SKIP() << "started by CrossingEdits.EachFieldHoldsTheNewestChangeOnBothCopies";
-    const QString dir = peer[1];
-    signIn(peer[0], peer[2]);
-    for (int k = 1;; ++k) {
-        const QString name = dir + QStringLiteral("/cmd%1").arg(k);
-        if (!waitUntil([&] { return QFile::exists(name); }, 240000))
-            return;
+    serveAsOther([this](const QString& line) {
+        const QStringList words = line.split(' ');
         QStringList answer;
-        for (const QString& line : QString::fromUtf8(TestFiles::readFile(name)).split('\n', Qt::SkipEmptyParts)) {
-            const QStringList words = line.split(' ');
-            if (words[0] == "quit")
-                return;
-            if (words[0] == "at") {
-                at(words[1].toLongLong());
-            } else if (words[0] == "sync") {
-                answer << ((cycle() || cycle()) ? "synced" : "sync failed");
-            } else if (words[0] == "describe") {
-                for (const QString& uid : words.mid(1))
-                    answer << describe(uid);
-            } else if (words[0] == "describe-projects") {
-                for (const QString& uid : words.mid(1))
-                    answer << describeProject(uid);
-            } else if (words[0] == "rename" || words[0] == "project-notes") {
-                const auto p = app->ProjectKeeper->FindProjectByUID(words[1]);
-                ASSERT_TRUE(p) << line.toStdString();
-                const QString value = words.mid(2).join(' ');
-                if (words[0] == "rename")
-                    p->SetName(value);
-                else
-                    p->SetNotes(value);
-                flush();
-            } else {
-                change(words[1], words[0], words.mid(2).join(' '));
-                flush();
+        if (words[0] == "at") {
+            at(words[1].toLongLong());
+        } else if (words[0] == "sync") {
+            answer << ((cycle() || cycle()) ? "synced" : "sync failed");
+        } else if (words[0] == "describe") {
+            for (const QString& uid : words.mid(1))
+                answer << describe(uid);
+        } else if (words[0] == "describe-projects") {
+            for (const QString& uid : words.mid(1))
+                answer << describeProject(uid);
+        } else if (words[0] == "rename" || words[0] == "project-notes") {
+            const auto p = app->ProjectKeeper->FindProjectByUID(words[1]);
+            if (!p) {
+                ADD_FAILURE() << line.toStdString();
+                return answer;
             }
+            const QString value = words.mid(2).join(' ');
+            if (words[0] == "rename")
+                p->SetName(value);
+            else
+                p->SetNotes(value);
+            flush();
+        } else {
+            change(words[1], words[0], words.mid(2).join(' '));
+            flush();
         }
-        const QString done = dir + QStringLiteral("/done%1").arg(k);
-        TestFiles::writeFile(done + ".part", answer.join('\n').toUtf8());
-        QFile::rename(done + ".part", done);
-    }
+        return answer;
+    });
 }
 
 TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
-    if (qEnvironmentVariableIsSet(kPeerVariable))
+    if (isOther())
         GTEST_SKIP();
     startTeam();
     for (const char* name : {"Shared work", "Shared other", "Shared third"})
@@ -442,14 +321,14 @@ TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
                 EXPECT_TRUE(log.contains(c.uid + dropped)) << log.toStdString();
         }
     }
-    stopBo();
+    stopOther();
 }
 
 // The owner renames a shared project while a member writes its notes, and
 // the other way round: both stand on both copies; where both change the same
 // one the later stands and the other is in Ann's sync log.
 TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
-    if (qEnvironmentVariableIsSet(kPeerVariable))
+    if (isOther())
         GTEST_SKIP();
     startTeam();
     enum class Other { None, AnotherField, SameFieldEarlier, SameFieldLater };
@@ -570,7 +449,7 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
                 EXPECT_FALSE(log.contains(c.uid + ": ")) << log.toStdString();
         }
     }
-    stopBo();
+    stopOther();
 }
 
 // The helper commits the other copy's row and then the cycle fails (the
@@ -583,7 +462,7 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
 // and when only the local database is opened again, by a run that knows
 // nothing of the failed cycle.
 TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
-    if (qEnvironmentVariableIsSet(kPeerVariable))
+    if (isOther())
         GTEST_SKIP();
     startTeam();
     const QString helper = dravik->Settings.HelperPath;

@@ -173,6 +173,64 @@ TEST_F(Inbound, BroadcastReachesTheStoresWithPrivateValues) {
     ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }));
 }
 
+// A merge or a deletion elsewhere arrives as session rows and a project's or
+// category's deletion: the session rows are posted before the deletions, and
+// each deletion carries the UID most of its moved sessions now name (the
+// smallest of a tie; none when none moved).
+TEST_F(Inbound, SessionRowsComeBeforeTheDeletionsTheyMoveFrom) {
+    const auto rowOf = [](std::initializer_list<std::pair<const char*, const char*>> values) {
+        auto row = std::make_shared<QHash<QString, QVariant>>();
+        for (const auto& [k, v] : values)
+            row->insert(QString::fromLatin1(k), QString::fromLatin1(v));
+        return row;
+    };
+    ChangeSet set;
+    // Deletions first in the set, as a gathering may give them.
+    set.insert("project_deletes", {{"0", rowOf({{"guid", "P-merged"}})}, {"1", rowOf({{"guid", "P-tie"}})},
+                                   {"2", rowOf({{"guid", "P-plain"}})}});
+    set.insert("category_deletes", {{"0", rowOf({{"guid", "C-replaced"}})}});
+    set.insert("project_updates", {{"0", rowOf({{"guid", "P-kept"}, {"name", "Kept"}})}});
+    // Session row: guid, its project and category now, and as last synced.
+    const struct {
+        const char* guid;
+        const char* project;
+        const char* category;
+        const char* projectBefore;
+        const char* categoryBefore;
+    } sessions[] = {
+        {"S-1", "P-into", "C-new", "P-merged", "C-replaced"}, {"S-2", "P-into", "C-new", "P-merged", "C-replaced"},
+        {"S-3", "P-other", "C-other", "P-merged", "C-replaced"}, {"S-4", "p-b", "C-1", "P-tie", "C-1"},
+        {"S-5", "p-a", "C-1", "P-tie", "C-1"}, {"S-6", "P-plain", "C-1", "P-plain", "C-1"},
+    };
+    SyncRows updates;
+    SyncRows synced;
+    for (const auto& r : sessions) {
+        updates.emplace_back(QString::fromLatin1(r.guid), rowOf({{"guid", r.guid},
+                                                                 {"project_guid", r.project},
+                                                                 {"category_guid", r.category},
+                                                                 {"notes", ""}}));
+        synced.emplace_back(QString::fromLatin1(r.guid),
+                            rowOf({{"guid", r.guid}, {"project_guid", r.projectBefore}, {"category_guid", r.categoryBefore}}));
+    }
+    set.insert("session_updates", updates);
+    set.insert("session_last_synced", synced);
+
+    QStringList posted;
+    auto listener = std::make_shared<FunctionListener>([&](const QVariant& v) {
+        if (auto r = v.value<std::shared_ptr<DataToFromSync>>())
+            posted << r->Kind + (r->Deleted ? " deleted " : " ") + r->GetUID() +
+                          (r->Successor.isEmpty() ? QString() : " -> " + r->Successor);
+        return false;
+    });
+    dravik->MyBroadcaster->Register(listener);
+    ASSERT_TRUE(dravik->BroadcastChanges(set, true));
+    dravik->MyBroadcaster->DeRegister(listener.get());
+    EXPECT_EQ(posted.join('\n').toStdString(),
+              "Project P-kept\nSession S-1\nSession S-2\nSession S-3\nSession S-4\nSession S-5\nSession S-6\n"
+              "Project deleted P-merged -> P-into\nProject deleted P-tie -> p-a\nProject deleted P-plain\n"
+              "Category deleted C-replaced -> C-new");
+}
+
 // Each record of a broadcast gets its own row's private values, read as the
 // single lookup reads them (NULL as an empty text, numbers as their text),
 // also after a record without any; when the values can't be read, each

@@ -7,6 +7,9 @@
 #include "sync/cloud/S3.h"
 #include "tests/sync/cloud/ObjectStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -132,6 +135,64 @@ TEST_F(PendingRecords, QueuedChangesStayWithTheAccountThatMadeThem) {
         EXPECT_FALSE(QFile::exists(DravikBase::PendingRecordsPath()));
     }
     removeDB(bobPath);
+}
+
+// The next start's sign-in writes a kept session row whose stores hold no
+// session yet: its start and last change reach the database as the moments
+// they are, whether this version kept the row or an earlier one, which kept
+// moments as ISO texts that the database refuses.
+TEST_F(PendingRecords, KeptMomentsReachTheDatabaseAsMoments) {
+    QFile::remove(DravikBase::PendingRecordsPath());
+    advance(3600);
+    auto project = newProject(QStringLiteral("Kept"));
+    auto session = newSession(project, 600, QStringLiteral("kept at the quit"));
+    const QString uid = session->GetUID();
+    dravik->SyncInProgress = true;
+    for (SyncableDataPtr r : std::vector<SyncableDataPtr>{project, session})
+        EXPECT_TRUE(dravik->ReceiveBC(QVariant::fromValue(r)));
+    dravik->KeepQueueForItsAccount();
+    dravik->SyncInProgress = false;
+    const QByteArray kept = TestFiles::readFile(DravikBase::PendingRecordsPath());
+    ASSERT_FALSE(kept.isEmpty());
+    // The same file as an earlier version wrote it.
+    QJsonObject older = QJsonDocument::fromJson(kept).object();
+    QJsonArray entries = older.value(user).toArray();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QJsonArray entry = entries[i].toArray();
+        if (entry[0].toString() != QLatin1String("Session"))
+            continue;
+        QJsonObject row = entry[2].toObject();
+        QJsonObject values = row["public"].toObject();
+        values["date"] = QJsonArray{"s", "2026-03-10T12:00:00.000Z"};
+        values["last_modified"] = QJsonArray{"s", "2026-03-10T12:30:00.000Z"};
+        row["public"] = values;
+        entry[2] = row;
+        entries[i] = entry;
+    }
+    older[user] = entries;
+
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* want;  // date|last_modified|notes
+    } rows[] = {{"kept by this version", kept, "1773147600|1773147600|kept at the quit"},
+                {"kept by an earlier version", QJsonDocument(older).toJson(), "1773144000|1773145800|kept at the quit"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        peek->exec("DELETE FROM session; DELETE FROM project");
+        TestFiles::writeFile(DravikBase::PendingRecordsPath(), r.file);
+        // The next start: the stores hold nothing yet.
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        EXPECT_TRUE(dravik->WritePendingRecords(user));
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT date || '|' || last_modified || '|' || notes FROM session WHERE "
+                                           "guid = '%1'")
+                                .arg(uid))
+                      .toStdString(),
+                  r.want);
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT name FROM project WHERE guid = '%1'").arg(project->UID())), "Kept");
+        EXPECT_FALSE(QFile::exists(DravikBase::PendingRecordsPath())) << "nothing refused, nothing left";
+    }
 }
 
 // With nothing holding the queue back, a sign-out writes it into the

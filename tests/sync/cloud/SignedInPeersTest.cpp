@@ -3,77 +3,17 @@
 // and the stand-in sync server: a session, its project and its category made
 // on A reach B's records; B's edit reaches A's; A's delete reaches B's. The
 // server, both local sync databases and both programs' records end equal.
-#include "tests/sync/CloudRecordsFixture.h"
-
-#include "core/diagnostics/MsgBoxThreadSafe.h"
-#include "storage/datafile/File.h"
-#include "sync/cloud/SyncKeeper.h"
-#include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
-#include "tests/sync/cloud/StandIns.h"
+#include "tests/sync/cloud/TwoComputers.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
 namespace {
 
-const char* const kPeerVariable = "BELLWICK_SIGNED_IN_PEER";
-
-class SignedInPeer : public CloudRecordsFixture {
+class SignedInPeer : public TwoComputers {
 protected:
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        auto me = std::make_shared<cEmployee>();
-        me->UID = "77";
-        me->FullName = "Ann Cloud";
-        app->EmployeeKeeper->AddEmployee(me);
-        app->Prefs->WinPrefSyncCloud = true;
-        app->SetStageCode(App::kFinalStage);
-        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
-        dravik = app->Dravik.get();
-        dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
-        // No data file place: the save before a sign-in fails without asking.
-        File::SetAskerForTests([](const QString&, bool) { return false; });
-        SyncKeeper::LastLoggedInUserName.clear();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(DravikBase::LocalDBPath(QStringLiteral("ann@example.org")) + QString::fromLatin1(suffix));
-    }
-    void TearDown() override {
-        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
-        dravik->DB.close();
-        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
-        dravik->Settings = DravikBase::CloudSettings();
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        File::SetAskerForTests({});
-        CloudRecordsFixture::TearDown();
-    }
-    // Signs in through the account service (the first download makes the
-    // local sync database) and lets syncing run.
-    void signIn(const QString& syncBase, const QString& accountBase, const QString& password = QString()) {
-        dravik->Settings.SyncServer = syncBase;
-        dravik->Settings.CloudApp = accountBase;
-        dravik->Settings.ProbeURL = accountBase + QStringLiteral("/ncsi.txt");
-        dravik->Settings.ProbeName = QStringLiteral("localhost");
-        dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
-        const standins::User ann = standins::UserNamed(QStringLiteral("ann@example.org"));
-        ASSERT_TRUE(dravik->Login(ann.name, password.isEmpty() ? ann.password : password))
-            << app->Prefs->LastCloudSyncMessage.toStdString();
-        ASSERT_TRUE(dravik->isLoggedIn());
-        ASSERT_FALSE(dravik->PauseSyncing);
-        ASSERT_EQ(dravik->CurrentUserID, ann.id);
-        // The full upload after a sign-in writes every record as it stood at
-        // the sign-in; run alongside another device's edits it would send
-        // older copies back over them, so the devices wait for it here.
-        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
-        flush();
-    }
     // The visible sessions (a project's own invisible ones don't travel) as "notes|project|category" lines, sorted.
     QStringList storeSessions() {
         QStringList out;
@@ -97,64 +37,57 @@ protected:
         out.sort();
         return out;
     }
-    // One cycle; true when it ran to its end and, with mustSucceed, succeeded.
-    bool cycle(bool mustSucceed = true) {
-        dravik->SyncNow();
-        if (!dravik->SyncThreadRunning())
-            return false;
-        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
-        flush();
-        return ended && (!mustSucceed || !dravik->LastSyncFailed);
-    }
-    std::shared_ptr<Session> sessionWithNotes(const QString& notes) {
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (s->Comment() == notes)
-                return s;
-        return nullptr;
-    }
-    DravikBase* dravik = nullptr;
+    // The other computer's answer to one command, its lines joined.
+    QString command(const QString& text) { return onOther({text}).join('\n'); }
 };
 
-// The second program: runs only when the first starts it. It reports through
-// files: each step's lines, then waits for the first program's word to go on.
+// The second program: runs only when the first starts it, and carries out
+// its commands ("cycle", "sessions", "db-sessions", "edit|<seconds
+// later>|<notes>|<new notes>", "push", and for the fault table "add
+// <notes>": a new session in the shared project, then a cycle; "sync": a
+// cycle; "signin <password>": a new sign-in, then a cycle; each of these
+// three answered with its cycle's result, its visible sessions and its
+// database's sessions).
 TEST_F(SignedInPeer, SecondDevice) {
-    const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
-    if (peer.size() != 3)
-        GTEST_SKIP() << "started by SignedInPeer.TwoProgramsOneAccount";
-    const QString dir = peer[1];
-    signIn(peer[0], peer[2]);
-    QStringList report;
-    report << (cycle() ? "cycle ok" : "cycle failed");
-    report << storeSessions().join(";");
-    if (auto written = sessionWithNotes("written on A")) {
-        advance(600);
-        written->SetComment("edited on B");
-        flush();
-        report << (cycle() ? "pushed" : "push failed");
-    }
-    // Written whole under another name first: the first program reads a
-    // step as soon as its name appears.
-    const auto publish = [&](const QString& name) {
-        TestFiles::writeFile(dir + "/" + name + ".part", report.join('\n').toUtf8());
-        QFile::rename(dir + "/" + name + ".part", dir + "/" + name);
-    };
-    publish(QStringLiteral("step1"));
-    report.clear();
-    if (!waitUntil([&] { return QFile::exists(dir + "/go"); }, 60000))
-        return;
-    report << (cycle() ? "cycle ok" : "cycle failed");
-    report << storeSessions().join(";") << dbSessions().join(";");
-    publish(QStringLiteral("step2"));
+    if (!isOther())
+        GTEST_SKIP() << "started by SignedInPeer.TwoProgramsOneAccount and SignedInPeer.FaultsEndWithNothingLost";
+    serveAsOther([this](const QString& line) -> QStringList {
+        const QStringList f = line.split('|');
+        if (line == "cycle")
+            return {cycle() ? "cycle ok" : "cycle failed"};
+        if (line == "sessions")
+            return {storeSessions().join(';')};
+        if (line == "db-sessions")
+            return {dbSessions().join(';')};
+        if (f[0] == "edit") {
+            const auto s = sessionWithNotes(f.value(2));
+            if (!s)
+                return {"no session " + f.value(2)};
+            advance(f.value(1).toLongLong());
+            s->SetComment(f.value(3));
+            flush();
+            return {};
+        }
+        if (line == "push")
+            return {cycle() ? "pushed" : "push failed"};
+        if (line.startsWith("signin ")) {
+            signIn(server.base, accounts.base, line.mid(7));
+        } else if (line.startsWith("add ")) {
+            newSession(app->ProjectKeeper->FindProjectByName("Shared work"), 60, line.mid(4));
+            flush();
+        } else if (line != "sync") {
+            ADD_FAILURE() << "no command " << line.toStdString();
+            return {};
+        }
+        const bool ok = cycle() || cycle();
+        return {ok ? "ok" : "failed", storeSessions().join(';'), dbSessions().join(';')};
+    });
 }
 
 TEST_F(SignedInPeer, TwoProgramsOneAccount) {
-    if (qEnvironmentVariableIsSet(kPeerVariable))
+    if (isOther())
         GTEST_SKIP();
-    standins::SyncServer server;
-    ASSERT_TRUE(server.start());
-    standins::AccountService accounts;
-    ASSERT_TRUE(accounts.start());
-    signIn(server.base, accounts.base);
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(240));
     auto project = newProject("Shared work");
     auto design = newCategory("Design", Currency());
     newSession(project, 600, "written on A", design);
@@ -163,19 +96,9 @@ TEST_F(SignedInPeer, TwoProgramsOneAccount) {
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
     // Program B: another process, another home.
-    QTemporaryDir out;
-    QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
-    env.remove(QStringLiteral("BELLWICK_HOME"));
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SignedInPeer.SecondDevice"});
-    auto peerLog = [&] { return peer.readAll().toStdString(); };
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out.filePath("step1")); }, 90000)) << peerLog();
-    EXPECT_EQ(TestFiles::readFile(out.filePath("step1")).toStdString(),
-              "cycle ok\nto delete|Shared work|No Category;written on A|Shared work|Design\npushed")
-        << peerLog();
+    startOther(QStringLiteral("SignedInPeer.SecondDevice"));
+    EXPECT_EQ(onOther({"cycle", "sessions", "edit|600|written on A|edited on B", "push"}).join('\n').toStdString(),
+              "cycle ok\nto delete|Shared work|No Category;written on A|Shared work|Design\npushed");
 
     // B's edit reaches A; A deletes a session, and B sees it go.
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
@@ -183,12 +106,10 @@ TEST_F(SignedInPeer, TwoProgramsOneAccount) {
     doomed->Delete(false, nullptr, true, false);
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    TestFiles::writeFile(out.filePath("go"), "go");
-    ASSERT_TRUE(peer.waitForFinished(90000)) << peerLog();
-    EXPECT_EQ(peer.exitCode(), 0) << peerLog();
     const std::string both = "edited on B|Shared work|Design";
-    EXPECT_EQ(TestFiles::readFile(out.filePath("step2")).toStdString(), "cycle ok\n" + both + "\n" + both)
-        << peerLog();
+    EXPECT_EQ(onOther({"cycle", "sessions", "db-sessions"}).join('\n').toStdString(),
+              "cycle ok\n" + both + "\n" + both);
+    stopOther();
 
     // Nothing lost: A's records, A's database and the server hold the same.
     EXPECT_EQ(storeSessions().join(';').toStdString(), both);
@@ -199,70 +120,16 @@ TEST_F(SignedInPeer, TwoProgramsOneAccount) {
     EXPECT_EQ(rows[0].toObject()["cols"].toObject()["notes"].toString().toStdString(), "edited on B");
 }
 
-// The second program of the fault table: signs in, then carries out the
-// first program's commands one by one ("add <notes>": a new session in the
-// shared project, then a cycle; "sync": a cycle; "signin <password>": a new
-// sign-in, then a cycle; "quit"), answering each with
-// its cycle's result, its visible sessions and its database's sessions.
-TEST_F(SignedInPeer, CommandedDevice) {
-    const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
-    if (peer.size() != 3)
-        GTEST_SKIP() << "started by SignedInPeer.FaultsEndWithNothingLost";
-    const QString dir = peer[1];
-    signIn(peer[0], peer[2]);
-    for (int k = 1;; ++k) {
-        const QString name = dir + QStringLiteral("/cmd%1").arg(k);
-        if (!waitUntil([&] { return QFile::exists(name); }, 120000))
-            return;
-        const QString command = QString::fromUtf8(TestFiles::readFile(name));
-        if (command == "quit")
-            return;
-        if (command.startsWith("signin ")) {
-            signIn(peer[0], peer[2], command.mid(7));
-        } else if (command.startsWith("add ")) {
-            newSession(app->ProjectKeeper->FindProjectByName("Shared work"), 60, command.mid(4));
-            flush();
-        }
-        const bool ok = cycle() || cycle();
-        const QString answer = dir + QStringLiteral("/done%1").arg(k);
-        TestFiles::writeFile(answer + ".part", QString((ok ? "ok" : "failed") + QStringLiteral("\n") +
-                                                       storeSessions().join(';') + "\n" + dbSessions().join(';'))
-                                                   .toUtf8());
-        QFile::rename(answer + ".part", answer);
-    }
-}
-
 TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
-    if (qEnvironmentVariableIsSet(kPeerVariable))
+    if (isOther())
         GTEST_SKIP();
-    standins::SyncServer server;
-    ASSERT_TRUE(server.start());
-    standins::AccountService accounts;
-    ASSERT_TRUE(accounts.start());
-    signIn(server.base, accounts.base);
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(240));
     auto project = newProject("Shared work");
     newSession(project, 600, "start");
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
-    QTemporaryDir out;
-    QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
-    env.remove(QStringLiteral("BELLWICK_HOME"));
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SignedInPeer.CommandedDevice"});
-    int k = 0;
-    auto command = [&](const QString& text) {
-        const QString name = out.filePath(QStringLiteral("cmd%1").arg(++k));
-        TestFiles::writeFile(name + ".part", text.toUtf8());
-        QFile::rename(name + ".part", name);
-        const QString answer = out.filePath(QStringLiteral("done%1").arg(k));
-        if (!waitUntil([&] { return QFile::exists(answer); }, 120000))
-            return QStringLiteral("no answer");
-        return QString::fromUtf8(TestFiles::readFile(answer));
-    };
+    startOther(QStringLiteral("SignedInPeer.SecondDevice"));
     auto serverNotes = [&] {
         QStringList notes;
         for (const QJsonValue& row : QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array())
@@ -318,7 +185,7 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
              EXPECT_TRUE(boxes.first().startsWith("You've been logged out."));
              // Signed in again with the new password on both programs.
              signIn(server.base, accounts.base, changed);
-             ASSERT_TRUE(command("signin " + changed).startsWith("ok\n")) << peer.readAll().toStdString();
+             ASSERT_TRUE(command("signin " + changed).startsWith("ok\n")) << other.readAll().toStdString();
          }},
         {"500 before commit", true,
          [&] {
@@ -414,7 +281,7 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
              EXPECT_GE(took.elapsed(), 10000);
          }},
     };
-    ASSERT_TRUE(command("sync").startsWith("ok\n")) << peer.readAll().toStdString();
+    ASSERT_TRUE(command("sync").startsWith("ok\n")) << other.readAll().toStdString();
     int n = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -422,7 +289,7 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
         // A change on each side, then the fault in A's cycle. A takes B's
         // new row before making its own, so that the fault meets A's push
         // alone (rows made on both sides between syncs: CloudEndToEnd).
-        ASSERT_TRUE(command(QStringLiteral("add B %1").arg(n)).startsWith("ok\n")) << peer.readAll().toStdString();
+        ASSERT_TRUE(command(QStringLiteral("add B %1").arg(n)).startsWith("ok\n")) << other.readAll().toStdString();
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         newSession(project, 60, QStringLiteral("A %1").arg(n));
         flush();
@@ -444,10 +311,7 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
         EXPECT_TRUE(a.contains(QStringLiteral("B %1|").arg(n))) << a.toStdString();
     }
     EXPECT_TRUE(storeSessions().join(';').contains("A queued at quit|"));
-    // "quit" has no answer: the program ends.
-    TestFiles::writeFile(out.filePath(QStringLiteral("cmd%1").arg(++k)), "quit");
-    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(60000));
-    EXPECT_EQ(peer.exitCode(), 0) << peer.readAll().toStdString();
+    stopOther();
 }
 
 }  // namespace

@@ -68,13 +68,21 @@ TEST_F(ReaderSteps, Categories) {
     EXPECT_FALSE(travel->DividerFollows());  // read, not applied
     EXPECT_DOUBLE_EQ(travel->LastModified().UnixSeconds(), double(nowUnix(1)));
 
-    // Another UID, a name in another case: takes ours over, whatever the dates.
+    // Another UID, a name in another case: takes ours over under the
+    // phone's UID, and the later of the two copies stands.
     auto design = newCategory(QStringLiteral("Design"), Currency());
     apply(doc(cat(QStringLiteral("C-phone"), QStringLiteral("design"), 5)));
     EXPECT_EQ(design->UID(), QStringLiteral("C-phone"));
-    EXPECT_EQ(design->Name(), QStringLiteral("design"));
+    EXPECT_EQ(design->Name(), QStringLiteral("Design")) << "ours is the later change";
     EXPECT_EQ(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-phone")), design);
     EXPECT_TRUE(log().contains(QStringLiteral("Modified Category: Design C-phone")));
+    EXPECT_TRUE(log().contains(QStringLiteral("Category. Took the device's UID; our category was newer: Design")));
+    auto drawing = newCategory(QStringLiteral("Drawing"), Currency());
+    drawing->SetLastModified(Date::fromUnixSeconds(nowUnix(-60), 0));
+    apply(doc(cat(QStringLiteral("C-phone2"), QStringLiteral("drawing"), nowUnix())));
+    EXPECT_EQ(drawing->UID(), QStringLiteral("C-phone2"));
+    EXPECT_EQ(drawing->Name(), QStringLiteral("drawing")) << "the phone's is the later change";
+    EXPECT_EQ(drawing->Rate(), Currency::fromRaw(125000));
     // A leading blank makes another name: a new category.
     apply(doc(cat(QStringLiteral("C-blank"), QStringLiteral(" design"), 5)));
     ASSERT_TRUE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-blank")));

@@ -56,8 +56,9 @@ public:
 
 TEST_F(IncomingCategoryRows, DeletionsUpdatesAndNewCategories) {
     auto design = newCategory("Design", Currency());
+    auto build = newCategory("Build", Currency());
     auto p = newProject(QStringLiteral("Acme"));
-    auto s = newSession(p, 60, "work", design);
+    auto s = newSession(p, 60, "work", build);
     const QString uid = design->UID();
     clearRecorders();
 
@@ -67,6 +68,20 @@ TEST_F(IncomingCategoryRows, DeletionsUpdatesAndNewCategories) {
     EXPECT_TRUE(app->DeletedItems->HaveUID(uid));
     EXPECT_FALSE(recorded.posted.contains(uid)) << "a deletion from the cloud is not sent back";
     EXPECT_TRUE(design->UpdateForCloud);
+
+    // A session here still books Build: the other copy never knew it, so
+    // Build stays for it and goes up again.
+    EXPECT_TRUE(receive(row(build->UID(), QString(), 0, true)));
+    EXPECT_EQ(find(build->UID()), build);
+    EXPECT_FALSE(build->Deleted());
+    EXPECT_EQ(s->CategoryField(), build);
+    EXPECT_FALSE(app->DeletedItems->HaveUID(build->UID()));
+    EXPECT_TRUE(recorded.posted.contains(build->UID()));
+    EXPECT_TRUE(syncLogText().contains("Category Build " + build->UID() +
+                                       " was deleted on the other copy; kept here for 1 sessions not deleted "
+                                       "there: " +
+                                       s->UID))
+        << syncLogText().toStdString();
 
     {
         LogCapture log;
@@ -114,6 +129,67 @@ TEST_F(IncomingCategoryRows, DeletionsUpdatesAndNewCategories) {
 // A team project's owner may withhold rates from the team: an incoming
 // category that such a project offers shows the signed-in member no rate,
 // and its sessions no money.
+// A category replaced by another on one copy, and a session the other copy
+// made in it meanwhile: wherever the two meet, the session ends in the
+// replacement at the rate the replacement gave the sessions that copy held,
+// and the other copies learn it.
+TEST_F(IncomingCategoryRows, ASessionFollowsTheCategoryThatReplacedItsOwn) {
+    me();
+    auto p = newProject(QStringLiteral("Acme"));
+    auto replaced = newCategory("Replaced", Currency::fromUnits(50));
+    auto into = newCategory("Into", Currency::fromUnits(60));
+    auto made = newSession(p, 600, "made here meanwhile", replaced);
+    ASSERT_EQ(made->StoredRate(), Currency::fromUnits(50));
+
+    // Here the deletion arrives after the other copy's rows moved its own
+    // sessions to Into.
+    clearRecorders();
+    auto deletion = row(replaced->UID(), QString(), 0, true);
+    deletion->Successor = into->UID();
+    EXPECT_TRUE(receive(deletion));
+    EXPECT_TRUE(replaced->Deleted());
+    EXPECT_EQ(made->CategoryField(), into);
+    EXPECT_EQ(made->StoredRate(), Currency::fromUnits(60));
+    EXPECT_TRUE(recorded.posted.contains(made->UID)) << "the move goes up";
+    EXPECT_TRUE(syncLogText().contains("Category Replaced " + replaced->UID() + " was replaced with Into " +
+                                       into->UID() + " on the other copy; 1 sessions not moved there moved with the "
+                                                     "others: " +
+                                       made->UID))
+        << syncLogText().toStdString();
+
+    // There the session's row arrives naming the category replaced here:
+    // the same rate, and it goes up again.
+    auto there = newSession(p, 600, "made there", into);
+    clearRecorders();
+    auto r = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+    r->AddDataPublic("guid", there->UID);
+    r->AddDataPublic("category_guid", replaced->UID());
+    r->AddDataPublic("rate", QStringLiteral("5000"));
+    there->SyncImport(r);
+    flush();
+    EXPECT_EQ(there->CategoryField(), into);
+    EXPECT_EQ(there->StoredRate(), Currency::fromUnits(60));
+    EXPECT_TRUE(recorded.posted.contains(there->UID));
+    EXPECT_TRUE(syncLogText().contains("Session " + there->UID + ": its category " + replaced->UID() +
+                                       " was replaced here with Into " + into->UID() +
+                                       "; the session moves there too"));
+
+    // A row naming a category not held: "No Category" until its row comes,
+    // then the category, at the row's rate, sending nothing up.
+    auto r2 = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+    r2->AddDataPublic("guid", there->UID);
+    r2->AddDataPublic("category_guid", QStringLiteral("C-back"));
+    r2->AddDataPublic("rate", QStringLiteral("7550"));
+    there->SyncImport(r2);
+    flush();
+    EXPECT_EQ(there->CategoryField(), app->CatKeeper->GetNoCategory());
+    clearRecorders();
+    EXPECT_TRUE(receive(row("C-back", "Back again")));
+    EXPECT_EQ(there->CategoryField(), find("C-back"));
+    EXPECT_EQ(there->StoredRate(), Currency::fromRaw(755000));
+    EXPECT_FALSE(recorded.posted.contains(there->UID));
+}
+
 TEST_F(IncomingCategoryRows, ATeamProjectThatWithholdsRatesHidesThemFromItsMembers) {
     app->Dravik->mCurrentUserName = QStringLiteral("ann@example.org");
     db->exec("INSERT INTO project VALUES ('P-team', 'Team', 1, 5), ('P-hides', 'Hides', 1, 6),"

@@ -8,6 +8,7 @@
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
+#include "model/stores/LiveRecord.h"
 
 class IncomingProjectRows : public CloudRecordsFixture {
 public:
@@ -113,6 +114,116 @@ TEST_F(IncomingProjectRows, DeletionsUpdatesAndNewProjects) {
     EXPECT_FALSE(receive(session));
     EXPECT_FALSE(app->ProjectKeeper->ReceiveBC(QVariant(1)));
     EXPECT_EQ(app->ProjectKeeper->GetAllProjects().size(), count);
+}
+
+// The other copy deleted a project; its sessions' rows of the cycle came
+// first. Sessions still in the project here are ones that copy never knew:
+// they follow the project the others were merged into there, or the project
+// stays for them and goes up again; either way the sync log says so.
+TEST_F(IncomingProjectRows, ADeletionKeepsTheSessionsTheOtherCopyNeverKnew) {
+    const struct Case {
+        const char* name;
+        bool sessionLeft;
+        const char* successor;  // the row's successor UID
+        const char* landsIn;    // the project the session is in after
+        bool projectStays;
+        bool projectSentUp;
+        const char* logged;
+        int64_t group = 0;  // shared with a team
+    } cases[] = {
+        {"nothing left", false, "", "", false, false, "Incoming project deletion P-0"},
+        {"nothing left, merged there", false, "P-into", "", false, false, "Incoming project deletion P-1"},
+        {"a session left", true, "", "Kept 2", true, true,
+         "Project Kept 2 P-2 was deleted on the other copy; kept here for 1 sessions not deleted there: "},
+        {"a session left, merged there", true, "P-into", "Into", false, false,
+         "Project Kept 3 P-3 was merged into Into P-into on the other copy; 1 sessions not moved there moved with "
+         "the others: "},
+        {"a session left, its successor gone here too", true, "P-nowhere", "Kept 4", true, true,
+         "Project Kept 4 P-4 was deleted on the other copy; kept here for 1 sessions not deleted there: "},
+        {"a session left in a team's project", true, "", "No Project", false, false,
+         "Project Kept 5 P-5 was deleted on the other copy; 1 sessions not deleted there moved to No Project: ", 12},
+    };
+    me();
+    auto into = held(QStringLiteral("Into"), QStringLiteral("P-into"));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString uid = QStringLiteral("P-%1").arg(n);
+        auto project = held(QStringLiteral("Kept %1").arg(n++), uid);
+        if (c.group)
+            project->SetGroup_id(c.group);
+        auto session = c.sessionLeft ? newSession(project, 600, QStringLiteral("never seen there")) : nullptr;
+        clearRecorders();
+        auto deletion = row(uid, QString(), 0, 0, true);
+        deletion->Successor = QString::fromLatin1(c.successor);
+        EXPECT_TRUE(receive(deletion));
+        EXPECT_EQ(find(uid) == project, c.projectStays);
+        EXPECT_EQ(project->Deleted(), !c.projectStays);
+        EXPECT_EQ(recorded.posted.contains(uid), c.projectSentUp);
+        if (session) {
+            EXPECT_FALSE(session->Deleted());
+            ASSERT_TRUE(session->myProject());
+            EXPECT_EQ(session->myProject()->Name().toStdString(), c.landsIn);
+            EXPECT_TRUE(syncLogText().contains(QString::fromLatin1(c.logged) + session->UID))
+                << syncLogText().toStdString();
+        } else {
+            EXPECT_TRUE(syncLogText().contains(QString::fromLatin1(c.logged))) << syncLogText().toStdString();
+        }
+        if (!c.projectStays && QLatin1String(c.successor) == QLatin1String("P-into"))
+            EXPECT_EQ(LiveRecord::ProjectOf(*app->ProjectKeeper, uid), into) << "the successor stands for it";
+    }
+
+    // Kept for a session whose change crossed the deletion, and whose own
+    // deletion follows from the other copy: the project goes too, and that
+    // goes up, for it was sent up again.
+    auto crossed = held(QStringLiteral("Crossed"), QStringLiteral("P-crossed"));
+    auto edited = newSession(crossed, 600, QStringLiteral("edited here"));
+    auto other = newSession(crossed, 600, QStringLiteral("deleted there"));
+    other->Delete(false, nullptr, false, false);
+    EXPECT_TRUE(receive(row("P-crossed", QString(), 0, 0, true)));
+    ASSERT_EQ(find("P-crossed"), crossed);
+    clearRecorders();
+    auto sessionGone = std::make_shared<DataToFromSync>(QStringLiteral("Session"), true);
+    sessionGone->AddDataPublic("guid", edited->UID);
+    EXPECT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(sessionGone)));
+    flush();
+    EXPECT_TRUE(edited->Deleted());
+    EXPECT_FALSE(find("P-crossed"));
+    EXPECT_TRUE(crossed->Deleted());
+    EXPECT_TRUE(recorded.posted.contains("P-crossed"));
+    EXPECT_TRUE(syncLogText().contains("Project Crossed P-crossed was kept for sessions the other copy has deleted "
+                                       "since: deleted as it was there"));
+}
+
+// A session row names a project this copy deleted while the other kept it
+// for that session: the session waits in "No Project", and takes the
+// project when its row comes back, with the row's rate, sending nothing up.
+TEST_F(IncomingProjectRows, ASessionWaitsInNoProjectForItsProjectToComeBack) {
+    me();
+    auto acme = held(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    auto waiting = newSession(acme, 600, QStringLiteral("waits"));
+    auto moved = newSession(acme, 600, QStringLiteral("moved meanwhile"));
+    for (const auto& s : {waiting, moved}) {
+        auto r = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+        r->AddDataPublic("guid", s->UID);
+        r->AddDataPublic("project_guid", QStringLiteral("P-back"));
+        r->AddDataPublic("rate", QStringLiteral("7550"));
+        s->SyncImport(r);
+    }
+    flush();
+    EXPECT_EQ(waiting->myProject(), app->ProjectKeeper->GetNoProject());
+    EXPECT_TRUE(syncLogText().contains("could not find project. Re-assigning to 'No Project'. " + waiting->UID +
+                                       " Project ID was P-back. The session takes the project when it arrives."));
+    moved->SetProject(acme, false);
+    flush();
+    clearRecorders();
+
+    EXPECT_TRUE(receive(row("P-back", "Back again")));
+    ASSERT_TRUE(find("P-back"));
+    EXPECT_EQ(waiting->myProject(), find("P-back"));
+    EXPECT_EQ(waiting->StoredRate(), Currency::fromRaw(755000));
+    EXPECT_FALSE(recorded.posted.contains(waiting->UID)) << "the other copies hold it so already";
+    EXPECT_EQ(moved->myProject(), acme) << "moved by the user meanwhile";
 }
 
 TEST_F(IncomingProjectRows, ANewProjectNamedLikeAHeldOne) {
