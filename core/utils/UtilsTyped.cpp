@@ -216,6 +216,10 @@ QString WriteTypedCount(qint64 value, const QLocale& locale) {
     return plain.toString(qlonglong(value));
 }
 
+QString WriteTypedPercent(const QString& plainDecimal, const QLocale& locale) {
+    return WriteTypedDecimal(plainDecimal, locale);
+}
+
 std::optional<QString> ReadTypedPercent(QStringView typed, const QLocale& locale) {
     QString text = PlainTyped(typed).trimmed();
     if (text.endsWith(QLatin1Char('%')))
@@ -227,7 +231,7 @@ std::optional<QString> ReadTypedPercent(QStringView typed, const QLocale& locale
     return ReadTypedDecimal(text, locale);
 }
 
-QString WriteTypedPercent(const QString& plainDecimal, const QLocale& locale) {
+QString WriteTypedDecimal(const QString& plainDecimal, const QLocale& locale) {
     QString out;
     for (const QChar c : plainDecimal) {
         if (isAsciiDigit(c))
@@ -271,6 +275,9 @@ QString RefusedTypedText(TypedKind kind, const QString& typed, const QLocale& lo
                QStringLiteral("5.");
     case TypedKind::Count:
         return quoted + QStringLiteral(" is not a whole number. Please type it in digits, such as 12.");
+    case TypedKind::Number:
+        return quoted + QStringLiteral(" is not a number. Please type it in digits, such as 2") + point +
+               QStringLiteral("5.");
     }
     return QString();
 }

@@ -47,15 +47,20 @@ QString WriteTypedNumber(double value, const QLocale& locale);
 std::optional<qint64> ReadTypedCount(QStringView text, const QLocale& locale);
 QString WriteTypedCount(qint64 value, const QLocale& locale);
 
+// Plain decimal text ("-1234.5") in the locale's digits, decimal mark and
+// minus sign, without grouping: what ReadTypedDecimal reads back as the same
+// text.
+QString WriteTypedDecimal(const QString& plainDecimal, const QLocale& locale);
+
 // A typed percentage as plain decimal text: a number with or without one
 // percent sign before or after it ("7.5", "7,5 %", "%7.5", "٧٫٥٪").
 std::optional<QString> ReadTypedPercent(QStringView text, const QLocale& locale);
-// Plain decimal text ("7.5") in the locale's digits and decimal mark, without
-// the sign.
+// Plain decimal text ("7.5") as a percentage field shows it: written as
+// WriteTypedDecimal does, without the percent sign.
 QString WriteTypedPercent(const QString& plainDecimal, const QLocale& locale);
 
 // The kinds of value a person types.
-enum class TypedKind { Duration, TimeOfDay, Range, Date, Amount, Rate, Percentage, Count };
+enum class TypedKind { Duration, TimeOfDay, Range, Date, Amount, Rate, Percentage, Count, Number };
 
 // What a field says when it refuses a typed text of that kind: the text as
 // typed and the forms it takes, written with the locale's decimal mark.

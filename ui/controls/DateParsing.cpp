@@ -1,5 +1,7 @@
 #include "ui/controls/DateParsing.h"
 
+#include "core/utils/UtilsTyped.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -43,9 +45,13 @@ QDate readWith(const QLocale& locale, const QString& text, const QString& patter
 }  // namespace
 
 std::optional<Date> ParseDate(const QString& input) {
-    const QString text = input.trimmed();
-    if (text.isEmpty())
+    const QString typed = input.trimmed();
+    if (typed.isEmpty())
         return std::nullopt;
+    // Read as typed (month names), and in plain digits and marks: full-width
+    // digits from an East Asian input method, Arabic-Indic digits with or
+    // without the marks that steer the direction of writing.
+    const QString plain = Utils::PlainTyped(typed).simplified();
     const QLocale locale;
     const QString longFormat = locale.dateFormat(QLocale::LongFormat);
     QString medium = withoutWeekday(longFormat);
@@ -53,9 +59,11 @@ std::optional<Date> ParseDate(const QString& input) {
     const QStringList patterns{locale.dateFormat(QLocale::ShortFormat), longFormat, withoutWeekday(longFormat),
                                medium, QStringLiteral("yyyy-MM-dd")};
     for (const QString& pattern : patterns) {
-        const QDate date = readWith(locale, text, pattern);
-        if (date.isValid())
-            return Date::fromLocalFields(date.year(), date.month(), date.day());
+        for (const QString& text : {typed, plain}) {
+            const QDate date = readWith(locale, text, pattern);
+            if (date.isValid())
+                return Date::fromLocalFields(date.year(), date.month(), date.day());
+        }
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "core/utils/UtilsDates.h"
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/RetroactiveHost.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
 #include "ui/controls/UIState.h"
@@ -126,6 +127,8 @@ protected:
         return s;
     }
 
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
     std::shared_ptr<Project> acme;
     std::unique_ptr<TimingWindow> window;
     RetroactiveTimeEdit* panel = nullptr;
@@ -269,8 +272,13 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
          at(1, 0, 30, 0), 900, true},
         {"start at 12:30 PM", "Start At", Idle, 0, 12, 45, nullptr, "12:30 PM", at(0, 12, 30, 0), 900, true},
         {"start at 00:30", "Start At", Idle, 1, 0, 45, nullptr, "00:30", at(1, 0, 30, 0), 900, true},
-        {"start after now: starts now", "Start At", Idle, 0, 10, 30, nullptr, "11:00", at(0, 10, 30, 0), 0, true},
+        // A start is never ahead of now: a time still to come is yesterday's.
+        {"start at a time still to come", "Start At", Idle, 0, 10, 30, nullptr, "11:00", at(-1, 11, 0, 0),
+         23 * 3600 + 1800, true},
+        {"start at midnight, more than 12 hours back", "Start At", Idle, 0, 14, 7, nullptr, "00:00",
+         at(0, 0, 0, 0), 14 * 3600 + 7 * 60, true},
         {"start unreadable: nothing", "Start At", Idle, 0, 10, 30, nullptr, "zz", Date(), -1, false},
+        {"minutes unreadable: nothing", "Start At", Idle, 0, 10, 30, "9-", nullptr, Date(), -1, false},
         {"stop at 10:20", "Stop At", Timing, 0, 10, 30, nullptr, "10:20", sessionStart, 75 * 60, false},
         {"stop before the start: ends now", "Stop At", Timing, 0, 10, 30, nullptr, "9:00", sessionStart,
          84 * 60 + 18, false},
@@ -297,8 +305,13 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
             typeInto(panel->tfStartTime, QString::fromLatin1(c.time));
         const bool playBefore = window->TheUIState()->MainAreaShowingPlay();
         clearRecorders();
-        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
-        EXPECT_FALSE(panel->isVisible());
+        dialogs.asked.clear();
+        QTest::keyClick(c.minutes && !c.time ? static_cast<QWidget*>(panel->tfMinutes) : panel->tfStartTime,
+                        Qt::Key_Return);
+        // A text that is no time is refused with a message, and the panel
+        // stays for it to be mended.
+        EXPECT_EQ(panel->isVisible(), c.expectSeconds < 0);
+        EXPECT_EQ(dialogs.asked.size(), c.expectSeconds < 0 ? 1 : 0);
 
         if (c.expectSeconds < 0) {
             EXPECT_EQ(window->CurrentSession(), session);
@@ -306,6 +319,7 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
             EXPECT_EQ(session->GetTimeUnrounded(), durationBefore);
             EXPECT_EQ(session->IsTiming(), c.expectTiming);
             EXPECT_EQ(window->TheUIState()->MainAreaShowingPlay(), playBefore);
+            panel->Cancel();
             window->StopTiming(nullptr);
             continue;
         }
