@@ -147,10 +147,10 @@ std::optional<QString> ReadTypedDecimal(QStringView typed, const QLocale& locale
         if (other != group || !groupedWell(text, group, sizes)) {
             if (others != 1)
                 return std::nullopt;
-            // Three digits after the locale's own grouping mark may be
-            // thousands grouped in another style ("123,456" in en_IN): that
-            // is no number to guess at.
-            if (other == group && text.size() - text.indexOf(other) - 1 == 3)
+            // Three digits after it may be thousands grouped in another
+            // style ("123,456" in en_IN, "1.000" in fr_FR) as well as a
+            // fraction: that is no number to guess at.
+            if (text.size() - text.indexOf(other) - 1 == 3)
                 return std::nullopt;
             decimal = other;
         }

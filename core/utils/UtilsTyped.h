@@ -31,9 +31,10 @@ QString PlainTyped(QStringView text);
 // sign, digits with the locale's grouping where it is written (only between
 // groups of the locale's own sizes, Indian grouping included), and at most
 // one decimal mark. The locale's decimal mark is always one; the other of
-// "." and "," is one too when the locale does not group with it, or when it
-// stands once where it cannot be grouping ("1.5" in de_DE is one and a half,
-// "1.500" fifteen hundred). Nothing for any other text.
+// "." and "," is one too where it stands once and cannot be grouping ("1.5"
+// in de_DE is one and a half, "1.500" fifteen hundred), except before exactly
+// three digits, which could be either ("1.500" in fr_FR). Nothing for any
+// other text.
 std::optional<QString> ReadTypedDecimal(QStringView text, const QLocale& locale);
 
 // The same as a finite number; nothing when it is no such number.

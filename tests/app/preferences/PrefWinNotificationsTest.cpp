@@ -170,7 +170,9 @@ TEST_F(PrefWinNotifications, ReminderDurationKeystrokes) {
         {"45", 30, true, QStringLiteral("45"), {4, 45}, {true, true}},
         {"30 to 30.5", 30, false, QStringLiteral(".5"), {30, 30}, {false, true}},
         {"30 to 30.0", 30, false, QStringLiteral(".0"), {30, 30}, {false, false}},
-        {"-10", 30, true, QStringLiteral("-10"), {0, -1, -10}, {false, true, true}},
+        {"-10", 30, true, QStringLiteral("-10"), {30, -1, -10}, {false, true, true}},
+        // a text that is no number stores nothing while it is typed
+        {"30 to 30x", 30, false, QStringLiteral("x"), {30}, {false}},
     };
     for (bool notTiming : {true, false}) {
         for (const Row& row : rows) {
@@ -184,8 +186,9 @@ TEST_F(PrefWinNotifications, ReminderDurationKeystrokes) {
             if (row.clearFirst) {
                 tick();
                 clearField(field);
-                EXPECT_EQ(setting, 0);  // cleared: 0
-                EXPECT_TRUE(countsRestarted());
+                // Cleared to be typed anew: no reminder every 0 minutes.
+                EXPECT_EQ(setting, row.start);
+                EXPECT_FALSE(countsRestarted());
             } else {
                 field->setFocus();
                 field->end(false);
@@ -211,10 +214,14 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
         {QStringLiteral("2.5"), 9000, QStringLiteral("2.5")},
         {QStringLiteral("0.5"), 3600, QStringLiteral("1")},
         {QString(), 3600, QStringLiteral("1")},
-        {QStringLiteral("abc"), 3600, QStringLiteral("1")},
         {QStringLiteral("1.5"), 5400, QStringLiteral("1.5")},
+        {QStringLiteral("1,5"), 5400, QStringLiteral("1.5")},
+        {QStringLiteral("\uFF12.\uFF15"), 9000, QStringLiteral("2.5")},  // full-width digits
         {QStringLiteral("99999999999"), int64_t(99999999999) * 3600, QStringLiteral("99999999999")},
-        {QStringLiteral("9e99"), std::numeric_limits<int64_t>::max(), QStringLiteral("9e+99")},
+        // no number: refused with a message, the five minutes stored stay
+        {QStringLiteral("abc"), 18000, QStringLiteral("5")},
+        {QStringLiteral("9e99"), 18000, QStringLiteral("5")},
+        {QStringLiteral("2.5 min"), 18000, QStringLiteral("5")},
     };
     app->Prefs->WarnIdleTicks = 18000;
     Pref_win* w = open();
@@ -227,10 +234,17 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
         w->tfIdleMinutes->setText(row.typed);
         // Typing alone stores nothing.
         EXPECT_EQ(app->Prefs->WarnIdleTicks, 18000);
+        dialogs.asked.clear();
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
         EXPECT_EQ(app->Prefs->WarnIdleTicks, row.ticks);
         EXPECT_EQ(w->tfIdleMinutes->text(), row.shown);
+        const bool refused = row.ticks == 18000;
+        EXPECT_EQ(dialogs.asked.size(), refused ? 1 : 0);
+        if (refused)
+            EXPECT_EQ(dialogs.asked.value(0), QLatin1Char('"') + row.typed +
+                                                  QStringLiteral("\" is not a number. Please type it in digits, "
+                                                                 "such as 2.5."));
     }
     // The away box stores its tick and restarts nothing.
     tick();

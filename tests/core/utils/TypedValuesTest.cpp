@@ -49,10 +49,13 @@ TEST(TypedValues, NumbersAsTypedInEachLocale) {
         {"-12.5", InEveryLocale("-12.5")},
         {"\u221212,5", InEveryLocale("-12.5")},  // a minus sign
         // grouped where the locale groups with that mark, else a decimal mark
-        {"1,250", {"1250", "1250", "1.250", "1.250", "1.250", "1250", "1250", "1250", "1250", "1.250"}},
-        {"1.250", {"1.250", "1.250", "1250", "1.250", "1.250", "1.250", "1.250", "1.250", "1.250", "1.250"}},
-        // three digits after a grouping mark that groups otherwise here
-        {"123,456", {"123456", "123456", "123.456", "123.456", "123.456", R, "123456", "123456", R, "123.456"}},
+        {"1,250", {"1250", "1250", "1.250", "1.250", "1.250", "1250", "1250", "1250", "1250", R}},
+        {"1.250", {"1.250", "1.250", "1250", R, R, "1.250", "1.250", "1.250", "1.250", "1.250"}},
+        {"1.25", InEveryLocale("1.25")},
+        {"1,25", InEveryLocale("1.25")},
+        // three digits after the other mark, where it is no grouping here:
+        // thousands in another style, or a fraction
+        {"123,456", {"123456", "123456", "123.456", "123.456", "123.456", R, "123456", "123456", R, R}},
         {"1,234.50", {"1234.50", "1234.50", R, R, R, "1234.50", "1234.50", "1234.50", "1234.50", R}},
         {"1.234,50", {R, R, "1234.50", R, R, R, R, R, R, R}},
         {"1 234,50", {R, R, R, "1234.50", "1234.50", R, R, R, R, R}},
@@ -98,7 +101,7 @@ TEST(TypedValues, CountsAndPercentages) {
         {"3.0", InEveryLocale("3"), InEveryLocale("3.0")},
         {"2.5", InEveryLocale(R), InEveryLocale("2.5")},
         {"1,250", {"1250", "1250", R, R, R, "1250", "1250", "1250", "1250", R},
-         {"1250", "1250", "1.250", "1.250", "1.250", "1250", "1250", "1250", "1250", "1.250"}},
+         {"1250", "1250", "1.250", "1.250", "1.250", "1250", "1250", "1250", "1250", R}},
         {"\u0663", InEveryLocale("3"), InEveryLocale("3")},
         {"\uFF11\uFF10", InEveryLocale("10"), InEveryLocale("10")},
         {"-3", InEveryLocale("-3"), InEveryLocale("-3")},
@@ -237,8 +240,8 @@ TEST(TypedValues, DurationsAsTypedInEachLocale) {
         {"\u0967.\u096B", InEveryLocale<qint64>(5400)},
         {"\u0661\u066B\u0665", InEveryLocale<qint64>(5400)},
         // grouping or a decimal mark, as the locale has it
-        {"1,500", {90000, 90000, 5400, 5400, 5400, 90000, 90000, 90000, 90000, 5400}},
-        {"1.500", {5400, 5400, 90000, 5400, 5400, 5400, 5400, 5400, 5400, 5400}},
+        {"1,500", {90000, 90000, 5400, 5400, 5400, 90000, 90000, 90000, 90000, -1}},
+        {"1.500", {5400, 5400, 90000, -1, -1, 5400, 5400, 5400, 5400, 5400}},
         // a range is its length
         {"9-10", InEveryLocale<qint64>(3600)},
         {"10-11:30", InEveryLocale<qint64>(5400)},
