@@ -56,8 +56,16 @@ std::optional<Date> ParseDate(const QString& input) {
     const QString longFormat = locale.dateFormat(QLocale::LongFormat);
     QString medium = withoutWeekday(longFormat);
     medium.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
-    const QStringList patterns{locale.dateFormat(QLocale::ShortFormat), longFormat, withoutWeekday(longFormat),
-                               medium, QStringLiteral("yyyy-MM-dd")};
+    // The locale's patterns, and the same without the marks that steer
+    // the direction of writing, which people do not type.
+    QStringList patterns;
+    for (const QString& pattern : {locale.dateFormat(QLocale::ShortFormat), longFormat, withoutWeekday(longFormat),
+                                   medium, QStringLiteral("yyyy-MM-dd")}) {
+        patterns << pattern;
+        const QString plainPattern = Utils::PlainTyped(pattern);
+        if (plainPattern != pattern)
+            patterns << plainPattern;
+    }
     for (const QString& pattern : patterns) {
         for (const QString& text : {typed, plain}) {
             const QDate date = readWith(locale, text, pattern);
@@ -66,6 +74,14 @@ std::optional<Date> ParseDate(const QString& input) {
         }
     }
     return std::nullopt;
+}
+
+QString DateText(const Date& date) {
+    const QLocale locale;
+    QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    if (hasTwoDigitYear(pattern))
+        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(QDate(date.Year(), date.Month(), date.Day()), pattern);
 }
 
 }  // namespace DateParsing

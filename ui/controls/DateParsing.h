@@ -16,4 +16,9 @@ namespace DateParsing {
 
 std::optional<Date> ParseDate(const QString& text);
 
+// The date as a field shows it for typing: the locale's short date with the
+// whole year ("3/7/2025" where the short form has "3/7/25"), so that
+// ParseDate reads it back as that day in any century.
+QString DateText(const Date& date);
+
 }  // namespace DateParsing

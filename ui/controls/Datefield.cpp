@@ -65,7 +65,8 @@ void Datefield::SetDateByUser(const QString& typed) {
 }
 
 void Datefield::showDateText() {
-    setText(myDate ? Utils::ShortDateWorking(*myDate) : QString());
+    // The whole year: a short year would read back in another century.
+    setText(myDate ? DateParsing::DateText(*myDate) : QString());
 }
 
 void Datefield::Update(bool refresh) {

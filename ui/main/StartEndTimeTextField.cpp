@@ -375,31 +375,35 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const Date sessionEnd = Utils::ElapsedFrom(sessionStart, double(mSession->GetTimeUnrounded()));
 
         // The text stays as it was while the field has the focus, though the
-        // session may change meanwhile (another window, a sync). An end the
-        // user left as it was shown is read as the session has it now, so
-        // that the change made elsewhere to it stands beside the user's.
+        // session may change meanwhile (another window, a sync). A piece the
+        // user left as it was shown (the same text, or the same time of day)
+        // is the session's own moment as the session has it now: its seconds
+        // and a change made elsewhere to it stand beside the user's. Only a
+        // typed piece is read, and only a typed end is folded.
         const Utils::TypedRangeText shown = Utils::SplitTypedRange(mShownText);
-        const QString liveStart = Utils::ShortTimeWorking(mSession->TheDate());
-        const QString liveEnd = Utils::ShortTimeWorking(mSession->GetEndTimeUnrounded());
-        if (liveStart != shown.start && sameTimeOfDay(startText, shown.start))
-            startText = liveStart;
-        if (liveEnd != shown.end && sameTimeOfDay(endText, shown.end))
-            endText = liveEnd;
+        const auto leftAsShown = [](const QString& piece, const QString& shownPiece) {
+            return !piece.isEmpty() && (piece == shownPiece || sameTimeOfDay(piece, shownPiece));
+        };
+        const bool startLeft = leftAsShown(startText, shown.start);
+        const bool endLeft = leftAsShown(endText, shown.end);
 
         // A start or an end that is no time of day is refused whole: neither
         // is taken for "now" or for the session's length.
-        const std::optional<Date> typedStart = Utils::ParseTime(startText);
-        const std::optional<Date> typedEnd =
-            endText.isEmpty() ? std::nullopt : Utils::ParseTime(endText);
+        const std::optional<Date> typedStart =
+            startLeft ? std::optional<Date>(sessionStart) : Utils::ParseTime(startText);
+        const std::optional<Date> typedEnd = endText.isEmpty() ? std::nullopt
+                                             : endLeft         ? std::optional<Date>(sessionEnd)
+                                                               : Utils::ParseTime(endText);
         if (!typedStart || (!endText.isEmpty() && !typedEnd))
             return refuse(kind);
-        const QLocale locale;
+        const bool endTyped = typedEnd && !endLeft;
         const std::optional<Utils::TypedTime> endAsTyped =
-            typedEnd ? Utils::ReadTypedTime(endText, locale, Utils::is24HourTime()) : std::nullopt;
+            endTyped ? Utils::ReadTypedTime(endText, QLocale(), Utils::is24HourTime()) : std::nullopt;
         const bool endMarked = endAsTyped && endAsTyped->half != Utils::DayHalf::None;
 
         Date start = *typedStart;
-        start.SetSecond(0);
+        if (!startLeft)
+            start.SetSecond(0);
         Date end;
         if (typedEnd) {
             end = *typedEnd;
@@ -407,7 +411,8 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
             end = start;
             end.SetTotalSeconds(start.TotalSeconds() + static_cast<double>(mSession->GetTimeUnrounded()));
         }
-        end.SetSecond(0);
+        if (!endLeft && !(startLeft && !typedEnd))
+            end.SetSecond(0);
 
         // The day and folding rules work on the wall clock; the moments are
         // read from it at the end.
@@ -422,17 +427,17 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
                 return refuse(Utils::TypedKind::Range);
         }
         // 9-5 means nine in the morning to five in the afternoon.
-        if (!Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
+        if (endTyped && !Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
             isDayAfter(end, start))
             end.SetTotalSeconds(end.TotalSeconds() - 43200);
         // A span of more than 12 hours is folded back once. Within one day
         // only a typed end that could be either half of the day is folded: an
-        // end after 12 (13 to 23), one marked AM or PM and a lone start that
-        // keeps a long duration stand as they are.
+        // end after 12 (13 to 23), one marked AM or PM, an end left as shown
+        // and a lone start that keeps a long duration stand as they are.
         const double span = end.TotalSeconds() - start.TotalSeconds();
-        if (span > 43200) {
+        if (endTyped && span > 43200) {
             if (sameDay(start, end)) {
-                if (typedEnd && typedEnd->Hour() <= 12 && !endMarked)
+                if (typedEnd->Hour() <= 12 && !endMarked)
                     end.SetTotalSeconds(end.TotalSeconds() - 43200);
             } else if (span >= 86400) {
                 end.SetTotalSeconds(end.TotalSeconds() - 86400);

@@ -7,7 +7,7 @@
 #include "core/utils/UtilsTypedTimes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
-#include "tests/support/TypedLocales.h"
+#include "tests/support/TypedForms.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -17,8 +17,8 @@
 namespace {
 
 // Locale order: en_US en_GB de_DE fr_FR fr_CH en_IN ja_JP ar_EG hi_IN de_CH
-using PerLocale = std::array<const char*, kTypedLocales.size()>;
-constexpr const char* R = "refused";
+using PerLocale = TypedForms::Texts;
+using TypedForms::R;
 
 QString shown(const std::optional<QString>& v) {
     return v ? *v : QString::fromLatin1(R);
@@ -124,51 +124,12 @@ TEST(TypedValues, CountsAndPercentages) {
 }
 
 TEST(TypedValues, TimesOfDayAsTypedInEachLocale) {
-    struct Row {
-        const char* typed;
-        PerLocale time;
-    };
-    const Row rows[] = {
-        {"14:30", InEveryLocale("14:30")},
-        {"2:30 pm", InEveryLocale("14:30")},
-        {"2:30 PM", InEveryLocale("14:30")},
-        {"2:30p.m.", InEveryLocale("14:30")},
-        {"14h30", InEveryLocale("14:30")},
-        {"14H30", InEveryLocale("14:30")},
-        {"14 h 30", InEveryLocale("14:30")},
-        {"14h", InEveryLocale("14:00")},
-        {"8h15", InEveryLocale("8:15")},
-        {"9.30", InEveryLocale("9:30")},
-        {"9 30", InEveryLocale("9:30")},
-        {" 9:30 ", InEveryLocale("9:30")},
-        {"9:30:15", InEveryLocale("9:30")},
-        {"14 Uhr", InEveryLocale("14:00")},
-        {"noon", InEveryLocale("12:00")},
-        {"midnight", InEveryLocale("0:00")},
-        {"0:00", InEveryLocale("0:00")},
-        {"12 AM", InEveryLocale("0:00")},
-        {"12 PM", InEveryLocale("12:00")},
-        {"\uFF11\uFF14\uFF1A\uFF13\uFF10", InEveryLocale("14:30")},  // full-width digits and colon
-        {"\u0661\u0664:\u0663\u0660", InEveryLocale("14:30")},
-        {"14\u6642 30\u5206", InEveryLocale("14:30")},
-        // an unmarked 12 follows the clock
-        {"12", {"0:00", "12:00", "12:00", "12:00", "12:00", "0:00", "12:00", "0:00", "0:00", "12:00"}},
-        // the locale's own markers
-        {"\u0662:\u0663\u0660 \u0645", {R, R, R, R, R, R, R, "14:30", R, R}},
-        {"\u5348\u5F8C2:30", {R, R, R, R, R, R, "14:30", R, R, R}},
-        // no time of day
-        {"", InEveryLocale(R)},
-        {"abc", InEveryLocale(R)},
-        {"pm", InEveryLocale(R)},
-        {"25:00", InEveryLocale(R)},
-        {"9:75", InEveryLocale(R)},
-        {"930", InEveryLocale(R)},
-        {"14 am", InEveryLocale(R)},
-        {"13 pm", InEveryLocale(R)},
-        {"9-10", InEveryLocale(R)},
-        {"9:3o", InEveryLocale(R)},
-    };
-    for (const Row& row : rows)
+    std::vector<TypedForms::Time> rows = TypedForms::Times();
+    // What only the reader sees: the fields take no empty time, and one
+    // holds a range.
+    rows.push_back({"", InEveryLocale(R)});
+    rows.push_back({"9-10", InEveryLocale(R)});
+    for (const TypedForms::Time& row : rows)
         for (size_t i = 0; i < kTypedLocales.size(); ++i) {
             SCOPED_TRACE(std::string(kTypedLocales[i]) + " / " + row.typed);
             const QLocale locale = localeAt(i);
@@ -212,66 +173,19 @@ TEST(TypedValues, TheSeparatorsOfARange) {
 }
 
 TEST(TypedValues, DurationsAsTypedInEachLocale) {
-    struct Row {
-        const char* typed;
-        std::array<qint64, kTypedLocales.size()> seconds;  // -1: refused
-    };
-    const Row rows[] = {
-        {"1:30", InEveryLocale<qint64>(5400)},
-        {"1.5", InEveryLocale<qint64>(5400)},
-        {"1,5", InEveryLocale<qint64>(5400)},
-        {"90", InEveryLocale<qint64>(5400)},
-        {"90m", InEveryLocale<qint64>(5400)},
-        {"90 min", InEveryLocale<qint64>(5400)},
-        {"1h 30", InEveryLocale<qint64>(5400)},
-        {"1h30", InEveryLocale<qint64>(5400)},
-        {"1h 30m", InEveryLocale<qint64>(5400)},
-        {"1 30", InEveryLocale<qint64>(5400)},
-        {"2 15", InEveryLocale<qint64>(8100)},
-        {"14h30", InEveryLocale<qint64>(52200)},
-        {"1\u6642\u959330\u5206", InEveryLocale<qint64>(5400)},
-        {"4.35", InEveryLocale<qint64>(15660)},  // no 15,659.99…
-        {"-1:30", InEveryLocale<qint64>(5400)},  // a sign in front is dropped
-        {"+15m", InEveryLocale<qint64>(900)},
-        {" 1:30 ", InEveryLocale<qint64>(5400)},
-        {"\uFF11\uFF1A\uFF13\uFF10", InEveryLocale<qint64>(5400)},  // full-width digits and colon
-        {"\uFF19\uFF10", InEveryLocale<qint64>(5400)},
-        {"\u0661:\u0663\u0660", InEveryLocale<qint64>(5400)},
-        {"\u0967.\u096B", InEveryLocale<qint64>(5400)},
-        {"\u0661\u066B\u0665", InEveryLocale<qint64>(5400)},
-        // grouping or a decimal mark, as the locale has it
-        {"1,500", {90000, 90000, 5400, 5400, 5400, 90000, 90000, 90000, 90000, -1}},
-        {"1.500", {5400, 5400, 90000, -1, -1, 5400, 5400, 5400, 5400, 5400}},
-        // a range is its length
-        {"9-10", InEveryLocale<qint64>(3600)},
-        {"10-11:30", InEveryLocale<qint64>(5400)},
-        {"9\u201310", InEveryLocale<qint64>(3600)},
-        {"9\u201410", InEveryLocale<qint64>(3600)},
-        {"9 to 10", InEveryLocale<qint64>(3600)},
-        {"22-2", InEveryLocale<qint64>(14400)},
-        {"9-5", InEveryLocale<qint64>(28800)},
-        {"9am-5pm", InEveryLocale<qint64>(28800)},
-        {"8h15-10h45", InEveryLocale<qint64>(9000)},
-        {"12-1", InEveryLocale<qint64>(3600)},
-        // no duration
-        {"", InEveryLocale<qint64>(-1)},
-        {"abc", InEveryLocale<qint64>(-1)},
-        {"-", InEveryLocale<qint64>(-1)},
-        {"9-", InEveryLocale<qint64>(-1)},
-        {"9-10-11", InEveryLocale<qint64>(-1)},
-        {"10-9", InEveryLocale<qint64>(-1)},  // 23 hours: a slip
-        {"1.2.3", InEveryLocale<qint64>(-1)},
-        {"9:3o", InEveryLocale<qint64>(-1)},
-        {"1:30 h", InEveryLocale<qint64>(-1)},
-        {"1 30 45", InEveryLocale<qint64>(-1)},
-        // a time of day is no duration
-        {"2:30 pm", InEveryLocale<qint64>(-1)},
-        {"2 pm", InEveryLocale<qint64>(-1)},
-        {"9a", InEveryLocale<qint64>(-1)},
-        {"noon", InEveryLocale<qint64>(-1)},
-        {"midnight", InEveryLocale<qint64>(-1)},
-    };
-    for (const Row& row : rows)
+    std::vector<TypedForms::Duration> rows = TypedForms::Durations();
+    // A range is its length.
+    for (const TypedForms::Range& r : TypedForms::Ranges())
+        rows.push_back({r.typed, InEveryLocale<qint64>(r.minutes < 0 ? -1 : r.minutes * 60)});
+    // What only the reader sees: the duration field takes a sign in front
+    // as a change, not as a part of the duration.
+    rows.push_back({"-1:30", InEveryLocale<qint64>(5400)});
+    rows.push_back({"+15m", InEveryLocale<qint64>(900)});
+    rows.push_back({"\u221290", InEveryLocale<qint64>(5400)});
+    rows.push_back({"", InEveryLocale<qint64>(-1)});
+    rows.push_back({"-", InEveryLocale<qint64>(-1)});
+    rows.push_back({"9-", InEveryLocale<qint64>(-1)});
+    for (const TypedForms::Duration& row : rows)
         for (size_t i = 0; i < kTypedLocales.size(); ++i) {
             SCOPED_TRACE(std::string(kTypedLocales[i]) + " / " + row.typed);
             const QLocale locale = localeAt(i);

@@ -123,7 +123,8 @@ TEST_F(DateFieldsTest, TypedTextInARangeField) {
         EXPECT_EQ(dialogs.asked, row.refused ? QStringList{said} : QStringList());
         EXPECT_EQ(changed.count(), row.refused ? 0 : 1);
         EXPECT_EQ(text(list.low), row.date) << "the list's low date";
-        EXPECT_EQ(low->text(), low->myDate ? QLocale().toString(low->myDate->toQDateTime().date(), QLocale::ShortFormat)
+        // The short form with the whole year: "3/2/1920", never "3/2/20".
+        EXPECT_EQ(low->text(), low->myDate ? QLocale().toString(low->myDate->toQDateTime().date(), "M/d/yyyy")
                                            : QString());
         if (!row.refused)
             EXPECT_EQ(pop->currentText(), "Custom");
@@ -136,7 +137,7 @@ TEST_F(DateFieldsTest, TypedTextInARangeField) {
 TEST_F(DateFieldsTest, TypedTextInTheExpenseField) {
     DateFieldExpense field(&window);
     EXPECT_EQ(text(field.myDate), "2025-05-14 15:20:00") << "a new expense field shows today";
-    EXPECT_EQ(field.text(), "5/14/25");
+    EXPECT_EQ(field.text(), "5/14/2025");
     struct Row {
         const char* typed;
         const char* date;
