@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cmath>
+
 namespace {
 
 App* app() {
@@ -170,8 +172,12 @@ void Pref_win::tfIdleMinutes_LostFocus() {
     const double minutes = read && *read >= 1 ? *read : 1;
     tfIdleMinutes->setText(minutesText(minutes));
     // The field shows the minutes it holds in the user's format, and read
-    // back they are the minutes stored: a visit changes nothing.
-    const int64_t ticks = PrefNumbers::Truncate<int64_t>(minutes * 3600.0);
-    if (ticks != prefs().WarnIdleTicks.load())
+    // back they are the minutes stored: a visit changes nothing. Ticks that
+    // are no whole number of minutes show as the nearest number there is,
+    // which may come back a hair below them.
+    const double exact = minutes * 3600.0;
+    const int64_t stored = prefs().WarnIdleTicks.load();
+    const int64_t ticks = std::abs(exact - double(stored)) < 0.5 ? stored : PrefNumbers::Truncate<int64_t>(exact);
+    if (ticks != stored)
         prefs().WarnIdleTicks = ticks;
 }

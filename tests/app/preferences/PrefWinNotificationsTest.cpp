@@ -3,6 +3,7 @@
 #include "app/VersionCheckerWin.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TypedLocales.h"
 #include "tests/app/WithShell.h"
 
 #include <QApplication>
@@ -253,6 +254,57 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
     EXPECT_FALSE(app->Prefs->WarnMe);
     EXPECT_FALSE(countsRestarted());
     EXPECT_TRUE(w->tfIdleMinutes->isEnabled());
+}
+
+// The idle minutes as the page shows them, in each locale's digits and
+// decimal mark: "1.125" minutes in de_DE are "1,125", never read back as
+// 1,125 minutes; and a visit without typing stores what was stored.
+TEST_F(PrefWinNotifications, IdleMinutesShownAreTheMinutesStored) {
+    struct Row {
+        const char* locale;
+        int64_t ticks;
+        const char* shown;
+        const char* typed;  // then typed and left
+        int64_t typedTicks;
+    };
+    const Row rows[] = {
+        {"de_DE", 4050, "1,125", "1,125", 4050},
+        {"de_DE", 4050, "1,125", "1.125", 4050000},  // the locale's grouping: 1,125 minutes
+        {"de_DE", 4050, "1,125", "1.5", 5400},       // a point that cannot be grouping
+        {"en_US", 4050, "1.125", "1,125", 4050000},
+        {"fr_FR", 9000, "2,5", "2.5", 9000},
+        {"ar_EG", 9000, "\u0662\u066B\u0665", "\u0663", 10800},
+        {"ja_JP", 18000, "5", "\uFF11\uFF10", 36000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        app->Prefs->WarnIdleTicks = row.ticks;
+        Pref_win* w = open();
+        w->PressButton(QStringLiteral("tbNotifications"), true);
+        EXPECT_EQ(w->tfIdleMinutes->text(), QString::fromUtf8(row.shown));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        EXPECT_EQ(app->Prefs->WarnIdleTicks, row.ticks) << "visited";
+        w->tfIdleMinutes->setText(QString::fromUtf8(row.typed));
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        EXPECT_EQ(app->Prefs->WarnIdleTicks, row.typedTicks) << "typed";
+        EXPECT_TRUE(dialogs.asked.isEmpty());
+        delete w;
+    }
+    // Any number of ticks, in any locale, visited: unchanged.
+    EXPECT_TRUE(rc::check("idle ticks visited", [this] {
+        const std::string name = *TypedLocale();
+        const int64_t ticks = *rc::gen::inRange<int64_t>(3600, 1'000'000'000'000);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        app->Prefs->WarnIdleTicks = ticks;
+        Pref_win* w = open();
+        w->PressButton(QStringLiteral("tbNotifications"), true);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        delete w;
+        RC_ASSERT(app->Prefs->WarnIdleTicks.load() == ticks);
+    }));
 }
 
 TEST_F(PrefWinNotifications, PagesAtTheirHeights) {
