@@ -73,9 +73,11 @@ void removeFirst(QString& text, const QString& what) {
         text.remove(at, what.size());
 }
 
+// In plain characters: a full-width "＄" from an input method is a "$", and
+// a symbol written with direction marks is found without them.
 QString withoutMoneySymbols(const QString& text) {
-    QString rest = text;
-    removeFirst(rest, moneySymbol());
+    QString rest = Utils::PlainTyped(text);
+    removeFirst(rest, Utils::PlainTyped(moneySymbol()));
     for (const QString& sign : {QStringLiteral("$"), QStringLiteral("£"), QStringLiteral("€")})
         removeFirst(rest, sign);
     return rest;
