@@ -13,17 +13,6 @@ bool isDirectionMark(char32_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
-bool isAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-bool allDigits(QStringView text) {
-    for (const QChar c : text)
-        if (!isAsciiDigit(c))
-            return false;
-    return true;
-}
-
 // The one character a locale's mark is in plain form; `fallback` when the
 // mark is not one character.
 QChar plainMark(const QString& mark, QChar fallback) {
@@ -58,17 +47,28 @@ bool groupedWell(QStringView whole, QChar group, const GroupSizes& sizes) {
     const QList<QStringView> parts = whole.split(group);
     if (parts.size() < 2)
         return false;
-    if (parts.first().isEmpty() || parts.first().size() > sizes.higher || !allDigits(parts.first()))
+    if (parts.first().isEmpty() || parts.first().size() > sizes.higher || !AllPlainDigits(parts.first()))
         return false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const qsizetype wanted = i + 1 == parts.size() ? sizes.last : sizes.higher;
-        if (parts.at(i).size() != wanted || !allDigits(parts.at(i)))
+        if (parts.at(i).size() != wanted || !AllPlainDigits(parts.at(i)))
             return false;
     }
     return true;
 }
 
 }  // namespace
+
+bool IsPlainDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool AllPlainDigits(QStringView text) {
+    for (const QChar c : text)
+        if (!IsPlainDigit(c))
+            return false;
+    return true;
+}
 
 QString PlainTyped(QStringView text) {
     QString out;
@@ -132,7 +132,7 @@ std::optional<QString> ReadTypedDecimal(QStringView typed, const QLocale& locale
     const QChar other = point == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     const QChar group = plainMark(locale.groupSeparator(), QChar());
     for (const QChar c : text)
-        if (!isAsciiDigit(c) && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char(' ') &&
+        if (!IsPlainDigit(c) && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char(' ') &&
             c != QLatin1Char('\''))
             return std::nullopt;
     const GroupSizes sizes = groupSizesOf(locale);
@@ -163,10 +163,10 @@ std::optional<QString> ReadTypedDecimal(QStringView typed, const QLocale& locale
         whole = text.left(at);
         fraction = text.mid(at + 1);
         // "19." reads as 19, as a rate being typed does; "." alone is nothing.
-        if (!allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+        if (!AllPlainDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
             return std::nullopt;
     }
-    if (!allDigits(whole)) {
+    if (!AllPlainDigits(whole)) {
         if (group.isNull() || group == decimal || !groupedWell(whole, group, sizes))
             return std::nullopt;
         whole.remove(group);
@@ -234,7 +234,7 @@ std::optional<QString> ReadTypedPercent(QStringView typed, const QLocale& locale
 QString WriteTypedDecimal(const QString& plainDecimal, const QLocale& locale) {
     QString out;
     for (const QChar c : plainDecimal) {
-        if (isAsciiDigit(c))
+        if (IsPlainDigit(c))
             out += locale.toString(c.digitValue());
         else if (c == QLatin1Char('.'))
             out += locale.decimalPoint();

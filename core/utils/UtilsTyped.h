@@ -27,6 +27,11 @@ namespace Utils {
 // and everything else stay as they are.
 QString PlainTyped(QStringView text);
 
+// An ASCII digit, as every digit is in plain form; a text of nothing else
+// (the empty text included).
+bool IsPlainDigit(QChar c);
+bool AllPlainDigits(QStringView text);
+
 // A typed number as plain decimal text ("-1234.5", "0.25", "12"): an optional
 // sign, digits with the locale's grouping where it is written (only between
 // groups of the locale's own sizes, Indian grouping included), and at most

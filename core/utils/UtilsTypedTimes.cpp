@@ -13,17 +13,6 @@ namespace Utils {
 
 namespace {
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-bool allDigits(QStringView text) {
-    for (const QChar c : text)
-        if (!isDigit(c))
-            return false;
-    return true;
-}
-
 QString folded(QStringView text) {
     return PlainTyped(text).toCaseFolded();
 }
@@ -82,7 +71,7 @@ std::optional<std::pair<int, int>> clockFields(QStringView body) {
     };
     const auto digits = [&]() -> QStringView {
         const qsizetype from = i;
-        while (i < n && isDigit(body.at(i)))
+        while (i < n && IsPlainDigit(body.at(i)))
             ++i;
         return body.mid(from, i - from);
     };
@@ -97,7 +86,7 @@ std::optional<std::pair<int, int>> clockFields(QStringView body) {
     const bool named = sep == hourMark.at(0) || sep == ji;
     if (sep == QLatin1Char(':') || sep == QLatin1Char('.') || named)
         ++i;
-    else if (!isDigit(sep) || body.at(i - 1) != QLatin1Char(' '))
+    else if (!IsPlainDigit(sep) || body.at(i - 1) != QLatin1Char(' '))
         return std::nullopt;
     skipBlanks();
     if (i == n)
@@ -222,9 +211,9 @@ QList<Token> tokenize(const QString& text) {
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text.at(i);
-        if (isDigit(c) || (isMark(c) && i + 1 < n && isDigit(text.at(i + 1)))) {
+        if (IsPlainDigit(c) || (isMark(c) && i + 1 < n && IsPlainDigit(text.at(i + 1)))) {
             qsizetype j = i + 1;
-            while (j < n && (isDigit(text.at(j)) || (isMark(text.at(j)) && j + 1 < n && isDigit(text.at(j + 1)))))
+            while (j < n && (IsPlainDigit(text.at(j)) || (isMark(text.at(j)) && j + 1 < n && IsPlainDigit(text.at(j + 1)))))
                 ++j;
             tokens.append({true, text.mid(i, j - i)});
             i = j;
@@ -271,7 +260,7 @@ std::optional<double> colonForm(const QString& t) {
     const QString minutes = pieces.value(1).trimmed();
     // Further pieces (seconds) are passed over, but only digits are.
     for (const QString& piece : pieces)
-        if (!allDigits(piece.trimmed()))
+        if (!AllPlainDigits(piece.trimmed()))
             return std::nullopt;
     if ((hours.isEmpty() && minutes.isEmpty()) || hours.size() > 15 || minutes.size() > 15)
         return std::nullopt;
@@ -354,7 +343,7 @@ std::optional<TypedTime> ReadTypedTime(QStringView text, const QLocale& locale, 
         if (f.size() > m.text.size() && f.endsWith(m.text)) {
             const QString body = f.left(f.size() - m.text.size()).trimmed();
             // The marker follows the time itself: "9:30pm", "9 p", "14h pm".
-            if (!body.isEmpty() && (isDigit(body.back()) || body.back() == QLatin1Char('h'))) {
+            if (!body.isEmpty() && (IsPlainDigit(body.back()) || body.back() == QLatin1Char('h'))) {
                 f = body;
                 half = m.half;
                 break;
@@ -362,7 +351,7 @@ std::optional<TypedTime> ReadTypedTime(QStringView text, const QLocale& locale, 
         }
         if (f.size() > m.text.size() && f.startsWith(m.text)) {
             const QString body = f.mid(m.text.size()).trimmed();
-            if (!body.isEmpty() && isDigit(body.front())) {
+            if (!body.isEmpty() && IsPlainDigit(body.front())) {
                 f = body;
                 half = m.half;
                 break;

@@ -142,15 +142,16 @@ void MainDurationEditing::UpdateSession() {
             s.SetExpenseAmount(formatter().RemoveMoneyFormatting(typed));
             return;
         }
-        {
-            FreezeGuard frozen(s.Freeze, FreezeGuard::OnExit::Clear);
-            s.SetExpenseAmount(Currency());
-        }
         const int64_t seconds = Utils::ParseDuration(typed);
         if (seconds < 0) {
+            // Refused whole: an amount the session had stays with it too.
             Debug::Msg(QStringLiteral("Unable to parse duration"));
             refuse(Utils::TypedKind::Duration, typed);
             return;
+        }
+        {
+            FreezeGuard frozen(s.Freeze, FreezeGuard::OnExit::Clear);
+            s.SetExpenseAmount(Currency());
         }
         Date twoMinutesAgo = Date::now();
         twoMinutesAgo.SetTotalSeconds(twoMinutesAgo.TotalSeconds() - 120);
