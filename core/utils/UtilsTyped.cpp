@@ -216,10 +216,6 @@ QString WriteTypedCount(qint64 value, const QLocale& locale) {
     return plain.toString(qlonglong(value));
 }
 
-QString WriteTypedPercent(const QString& plainDecimal, const QLocale& locale) {
-    return WriteTypedDecimal(plainDecimal, locale);
-}
-
 std::optional<QString> ReadTypedPercent(QStringView typed, const QLocale& locale) {
     QString text = PlainTyped(typed).trimmed();
     if (text.endsWith(QLatin1Char('%')))
@@ -244,6 +240,10 @@ QString WriteTypedDecimal(const QString& plainDecimal, const QLocale& locale) {
             out += c;
     }
     return out;
+}
+
+QString WriteTypedPercent(const QString& plainDecimal, const QLocale& locale) {
+    return WriteTypedDecimal(plainDecimal, locale);
 }
 
 QString RefusedTypedText(TypedKind kind, const QString& typed, const QLocale& locale) {

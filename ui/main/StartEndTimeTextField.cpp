@@ -411,7 +411,10 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
             end = start;
             end.SetTotalSeconds(start.TotalSeconds() + static_cast<double>(mSession->GetTimeUnrounded()));
         }
-        if (!endLeft && !(startLeft && !typedEnd))
+        // A typed end, and the end a typed lone start carries, fall on the
+        // whole minute; the session's own end keeps its seconds.
+        const bool endIsTheSessions = endLeft || (startLeft && !typedEnd);
+        if (!endIsTheSessions)
             end.SetSecond(0);
 
         // The day and folding rules work on the wall clock; the moments are
