@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libgcrypt20-dev nettle-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libical-dev
+  libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev nlohmann-json3-dev libical-dev
   libenchant-2-dev hunspell-en-us
   clang libclang-rt-14-dev lld
   qt6-image-formats-plugins

@@ -10,7 +10,6 @@ namespace Utils {
 
 namespace {
 
-constexpr qint64 kHalfDay = 43200;
 // No zone is further than this from GMT: the moments a wall-clock time can
 // name lie within it on either side.
 constexpr qint64 kWidestOffset = 14 * 3600;
@@ -123,23 +122,16 @@ QList<MomentMeant> MomentsShowing(const Date& wallClock) {
 
 MomentMeant StartMeant(int hour, int minute, int second, const Date& now) {
     const double present = now.UnixSeconds();
-    const QList<MomentMeant> all = nearNow(now, {-1, 0, 1}, hour, minute, second);
+    // Two days back always hold a moment not after now, skipped hours and
+    // repeated ones included.
+    const QList<MomentMeant> all = nearNow(now, {-2, -1, 0}, hour, minute, second);
     const MomentMeant* latestPast = nullptr;
-    const MomentMeant* nextAhead = nullptr;
     for (const MomentMeant& m : all) {
         const double at = m.moment.UnixSeconds();
-        if (at <= present) {
-            if (!latestPast || at > latestPast->moment.UnixSeconds())
-                latestPast = &m;
-        } else if (!nextAhead || at < nextAhead->moment.UnixSeconds()) {
-            nextAhead = &m;
-        }
+        if (at <= present && (!latestPast || at > latestPast->moment.UnixSeconds()))
+            latestPast = &m;
     }
-    if (latestPast && present - latestPast->moment.UnixSeconds() <= double(kHalfDay))
-        return *latestPast;
-    if (nextAhead && nextAhead->moment.UnixSeconds() - present < double(kHalfDay))
-        return *nextAhead;
-    return latestPast ? *latestPast : *nextAhead;
+    return latestPast ? *latestPast : all.first();
 }
 
 std::optional<MomentMeant> EndMeant(int hour, int minute, int second, const Date& from, const Date& now) {

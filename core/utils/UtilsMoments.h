@@ -56,10 +56,8 @@ Date ElapsedFrom(const Date& date, double seconds);
 QList<MomentMeant> MomentsShowing(const Date& wallClock);
 
 // The start a time of day (hour 0-23) means when typed near `now`: the
-// latest moment not after now at which the local clock showed it, when that
-// lies within the last 12 hours. Otherwise, when the clock shows it within
-// the next 12 hours, that moment: a start ahead of now, which a caller that
-// cannot start in the future takes as now. Otherwise the latest earlier one.
+// latest moment not after now at which the local clock showed it, so "00:00"
+// typed at 14:07 is today's midnight and "14:08" yesterday's.
 MomentMeant StartMeant(int hour, int minute, int second, const Date& now);
 
 // The end a time of day means for a span that runs from `from` until `now`:

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
@@ -51,6 +52,12 @@ QString groupedUnits(quint64 units) {
     return QLocale().toString(qulonglong(units));
 }
 
+// Two digits in the user's own digits ("05", "٠٥").
+QString localeTwoDigits(qint64 n) {
+    const QLocale locale;
+    return locale.toString(n / 10) + locale.toString(n % 10);
+}
+
 QString moneySymbol() {
     const App* app = App::instance();
     if (app && app->Prefs)
@@ -66,9 +73,11 @@ void removeFirst(QString& text, const QString& what) {
         text.remove(at, what.size());
 }
 
+// In plain characters: a full-width "＄" from an input method is a "$", and
+// a symbol written with direction marks is found without them.
 QString withoutMoneySymbols(const QString& text) {
-    QString rest = text;
-    removeFirst(rest, moneySymbol());
+    QString rest = Utils::PlainTyped(text);
+    removeFirst(rest, Utils::PlainTyped(moneySymbol()));
     for (const QString& sign : {QStringLiteral("$"), QStringLiteral("£"), QStringLiteral("€")})
         removeFirst(rest, sign);
     return rest;
@@ -80,27 +89,6 @@ double leadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const QRegularExpressionMatch m = number.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
-
-// The sizes of the digit groups of a number format: the last group (the
-// units) and each one before it, which the first may fill only in part.
-struct GroupSizes {
-    qsizetype last = 3;
-    qsizetype higher = 3;
-};
-
-GroupSizes groupSizesOf(QLocale locale) {
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    const QString group = locale.groupSeparator();
-    GroupSizes sizes;
-    if (group.isEmpty())
-        return sizes;
-    const QStringList parts = locale.toString(qulonglong(123456789012345ULL)).split(group);
-    if (parts.size() >= 3) {
-        sizes.last = parts.at(parts.size() - 1).size();
-        sizes.higher = parts.at(parts.size() - 2).size();
-    }
-    return sizes;
 }
 
 }  // namespace
@@ -225,20 +213,20 @@ QString Number::FormatMoney(Currency amount, bool withSymbol, bool withCents) co
         return (symbol + QLatin1Char('0')).trimmed();
     const bool negative = amount.raw() < 0;
     QString number;
+    quint64 shownSize = 0;
     if (withCents) {
         const qint64 cents = amount.toCentsRounded();
-        const quint64 size = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-        number = groupedUnits(size / 100) + QLocale().decimalPoint() + twoDigits(qint64(size % 100));
+        shownSize = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
+        number = groupedUnits(shownSize / 100) + QLocale().decimalPoint() + localeTwoDigits(qint64(shownSize % 100));
     } else {
         // Whole units, an exact half away from zero.
         const quint64 raw = negative ? quint64(0) - quint64(amount.raw()) : quint64(amount.raw());
-        const quint64 units = (raw + quint64(Currency::kScale / 2)) / quint64(Currency::kScale);
-        number = groupedUnits(units);
+        shownSize = (raw + quint64(Currency::kScale / 2)) / quint64(Currency::kScale);
+        number = groupedUnits(shownSize);
     }
     // The sign follows the symbol: "$-12.50". A negative amount that rounds
     // to zero keeps no sign.
-    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
-    const bool showSign = negative && number.contains(nonZeroDigit);
+    const bool showSign = negative && shownSize != 0;
     return (symbol + (showSign ? QStringLiteral("-") : QString()) + number).trimmed();
 }
 
@@ -247,80 +235,16 @@ QString Number::FormatMoney(const QString& text, bool withSymbol) const {
 }
 
 QString Number::FormatMoneyPlain(Currency amount, bool withSymbol) const {
-    QString number = amount.toString();
-    number.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    const QString number = Utils::WriteTypedDecimal(amount.toString(), QLocale());
     return withSymbol ? moneySymbol() + number : number;
 }
-
-namespace {
-
-// A number typed in the given format as plain text for the C locale
-// ("-1234.5"): sign, optional grouping of the format's own sizes, its decimal
-// mark. Nothing when the text is no such number.
-std::optional<QString> plainNumberText(const QString& cleanedText, const QLocale& locale) {
-    QString text = cleanedText.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    QString sign;
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ||
-        text.startsWith(locale.negativeSign())) {
-        sign = text.startsWith(QLatin1Char('+')) ? QString() : QStringLiteral("-");
-        text = text.mid(1).trimmed();
-    }
-    const QString point = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    // People type the separator their keyboard has: a plain space where the
-    // format groups with a narrow no-break space (fr_FR), an apostrophe
-    // where it groups with a right single quotation mark (de_CH).
-    if (group.size() == 1) {
-        static const QString spaces = QStringLiteral(" \u00A0\u2009\u202F");
-        static const QString apostrophes = QStringLiteral("'\u2019\u02BC");
-        for (const QString& family : {spaces, apostrophes})
-            if (family.contains(group))
-                for (const QChar c : family)
-                    text.replace(c, group.at(0));
-    }
-    QString whole = text;
-    QString fraction;
-    const qsizetype at = text.indexOf(point);
-    if (at >= 0) {
-        whole = text.left(at);
-        fraction = text.mid(at + point.size());
-        // "19." reads as 19, as a rate being typed does.
-        if (fraction.contains(point) || (fraction.isEmpty() && whole.isEmpty()))
-            return std::nullopt;
-    }
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    if (!group.isEmpty() && whole.contains(group)) {
-        // Grouping is optional, but where it is written it parts groups of
-        // the format's own sizes: threes, or in Indian grouping ("1,23,456")
-        // a last group of three and twos before it.
-        const GroupSizes sizes = groupSizesOf(locale);
-        const QStringList parts = whole.split(group);
-        if (parts.first().isEmpty() || parts.first().size() > sizes.higher)
-            return std::nullopt;
-        for (qsizetype i = 1; i < parts.size(); ++i)
-            if (parts.at(i).size() != (i + 1 == parts.size() ? sizes.last : sizes.higher))
-                return std::nullopt;
-        whole = parts.join(QString());
-    }
-    if (whole.isEmpty() && fraction.isEmpty())
-        return std::nullopt;
-    if ((!whole.isEmpty() && !digits.match(whole).hasMatch()) ||
-        (!fraction.isEmpty() && !digits.match(fraction).hasMatch()))
-        return std::nullopt;
-    return sign + (whole.isEmpty() ? QStringLiteral("0") : whole) +
-           (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
-}
-
-}  // namespace
 
 std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
     return ReadAmount(cleanedText, QLocale());
 }
 
 std::optional<Currency> Number::ReadAmount(const QString& cleanedText, const QLocale& locale) {
-    const std::optional<QString> plain = plainNumberText(cleanedText, locale);
+    const std::optional<QString> plain = Utils::ReadTypedDecimal(cleanedText, locale);
     Currency value;
     if (!plain || !Currency::parse(*plain, &value))
         return std::nullopt;
@@ -328,20 +252,11 @@ std::optional<Currency> Number::ReadAmount(const QString& cleanedText, const QLo
 }
 
 std::optional<double> Number::ReadNumber(const QString& text) {
-    const std::optional<QString> plain = plainNumberText(text, QLocale());
-    if (!plain)
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(*plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return Utils::ReadTypedNumber(text, QLocale());
 }
 
 QString Number::FormatNumberPlain(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+    return Utils::WriteTypedNumber(value, QLocale());
 }
 
 Currency Number::RemoveMoneyFormatting(const QString& text) const {
@@ -365,9 +280,9 @@ QString Number::RemoveMoneyFormatingStr(const QString& text) const {
 }
 
 bool Number::IsValidMoney(const QString& text) const {
-    if (RemoveMoneyFormatting(text).raw() != 0)
-        return true;
+    // An empty field is no amount given, which reads as 0; any other text is
+    // money only when it reads whole as an amount ("0.0" and "0,00" do,
+    // "12abc" does not).
     const QString cleaned = RemoveMoneyFormatingStr(text);
-    return cleaned.isEmpty() || cleaned == QLatin1String("0") || cleaned == QLatin1String("0.00") ||
-           cleaned == QLatin1String("0,00");
+    return cleaned.isEmpty() || ReadAmount(cleaned).has_value();
 }

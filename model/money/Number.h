@@ -69,23 +69,22 @@ public:
     QString FormatMoney(const QString& text, bool withSymbol) const;
     // The amount as a field shows it for editing: the money symbol (when
     // asked for) directly followed by the exact amount in the user's number
-    // format, without grouping or trailing zeros: "$1234.5" in en_US,
-    // "$1234,5" in de_DE, "$-12" for a negative amount. RemoveMoneyFormatting
-    // reads it back to the same amount in every locale.
+    // format and digits, without grouping or trailing zeros: "$1234.5" in
+    // en_US, "$1234,5" in de_DE, "$-12" for a negative amount.
+    // RemoveMoneyFormatting reads it back to the same amount in every locale.
     QString FormatMoneyPlain(Currency amount, bool withSymbol) const;
 
     // Removes the money symbol once, then "$", "£" and "€" once each (letter
-    // case ignored), and reads the rest as a number in the user's format
-    // (grouping optional, but only between groups of three digits; a typed
-    // space or apostrophe counts as the format's space-like or apostrophe-
-    // like group separator, "1 250" in fr_FR, "1'250" in de_CH). Text
-    // that is no number, or an amount beyond Currency's range, reads as 0:
-    // nothing ever wraps.
+    // case ignored), and reads the rest as a typed amount in the user's
+    // number format (Utils::ReadTypedDecimal: its grouping where written,
+    // its decimal mark or the other one where that cannot be grouping, any
+    // script's digits). Text that is no number, or an amount beyond
+    // Currency's range, reads as 0: nothing ever wraps.
     Currency RemoveMoneyFormatting(const QString& text) const;
     // The same removals; the rest trimmed, not converted.
     QString RemoveMoneyFormatingStr(const QString& text) const;
-    // False only when the text reads as 0 and what is left after the
-    // removals is none of "0", "0.00", "0,00" and "".
+    // True when what is left after the removals is empty or reads whole as
+    // an amount.
     bool IsValidMoney(const QString& text) const;
 
     // Reads a typed amount: the number, or nothing when the text is no
@@ -94,12 +93,11 @@ public:
     // The same in the given number format, for numbers that are not money
     // (tax rates) but are typed as the money fields type them.
     static std::optional<Currency> ReadAmount(const QString& cleanedText, const QLocale& locale);
-    // A number typed in the user's format (its decimal mark, its grouping,
-    // Indian grouping included), such as a budget of hours; nothing when the
-    // text is no such number.
+    // A number typed in the user's format, such as a budget of hours
+    // (Utils::ReadTypedNumber); nothing when the text is no such number.
     static std::optional<double> ReadNumber(const QString& text);
-    // A number as ReadNumber reads it back: the user's decimal mark, no
-    // grouping, as few decimals as the value needs.
+    // A number as ReadNumber reads it back exactly: the user's digits and
+    // decimal mark, no grouping, as few decimals as the value needs.
     static QString FormatNumberPlain(double value);
 
 private:

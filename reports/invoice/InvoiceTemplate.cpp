@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/money/Number.h"
 
 #include <QRegularExpression>
@@ -285,13 +286,11 @@ void FixParagraphReturns(QString& text) {
 }
 
 std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
-    QString t = text;
-    if (const qsizetype p = t.indexOf(QLatin1Char('%')); p >= 0)
-        t.remove(p, 1);
-    if (t.trimmed().isEmpty())
+    if (Utils::PlainTyped(text).remove(QLatin1Char('%')).trimmed().isEmpty())
         return Currency();
-    const std::optional<Currency> rate = Number::ReadAmount(t, locale);
-    if (!rate || *rate < Currency())
+    const std::optional<QString> plain = Utils::ReadTypedPercent(text, locale);
+    Currency rate;
+    if (!plain || !Currency::parse(*plain, &rate) || rate < Currency())
         return std::nullopt;
     return rate;
 }
@@ -302,8 +301,7 @@ QString RefusedRateMessage(const QString& text, const QLocale& locale) {
 }
 
 QString RateText(Currency rate, const QLocale& locale) {
-    QString t = rate.toString();
-    return t.replace(QLatin1Char('.'), locale.decimalPoint());
+    return Utils::WriteTypedPercent(rate.toString(), locale);
 }
 
 Currency Tax(Currency rate, Currency base) {

@@ -89,14 +89,16 @@ QString Encode(const QString& text, const QString& extension);
 void FixParagraphReturns(QString& text);
 
 // A tax rate typed in the locale's form ("7.5" in en_US, "7,5" in de_DE,
-// "1,000.5"; its first "%" left out), as an exact decimal, read as the money
-// fields read amounts; an empty text is 0. Nothing for a text that is no
-// rate: no number in that form (the other decimal mark included, which
-// would otherwise lose its meaning and multiply the rate), or a negative one.
+// "1,000.5", with or without one percent sign), as an exact decimal, read as
+// every percentage is (Utils::ReadTypedPercent); an empty text is 0. Nothing
+// for a text that is no rate: no number in that form (the other decimal mark
+// before three digits included, which could be grouping and multiply the
+// rate), or a negative one.
 std::optional<Currency> ParseRate(const QString& text, const QLocale& locale);
 // What the user is told when a tax rate field holds no rate.
 QString RefusedRateMessage(const QString& text, const QLocale& locale);
-// The rate written back in the locale's form, shortest ("7.5" / "7,5").
+// The rate written back in the locale's form and digits, shortest ("7.5" /
+// "7,5"), as ParseRate reads it back.
 QString RateText(Currency rate, const QLocale& locale);
 // rate percent of base, rounded once to cents, halves away from zero.
 Currency Tax(Currency rate, Currency base);

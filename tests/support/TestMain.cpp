@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
         return 2;
     qputenv("BELLWICK_HOME", home.path().toUtf8());
 
+    // Properties run on one seed, so that a run is repeated exactly; a
+    // developer may set RC_PARAMS to search with others.
+    if (qEnvironmentVariableIsEmpty("RC_PARAMS"))
+        qputenv("RC_PARAMS", "seed=1136");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Bellwick");
     const std::unique_ptr<TestLayer> layer = MakeTestLayer();

@@ -8,6 +8,7 @@
 // moments expected are written out as local texts with their offset.
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/main/MainWindowWorld.h"
 
@@ -265,8 +266,8 @@ TEST_F(TimesMeant, EveryEntryAtEveryClockChangeInEveryZone) {
             const auto s = newSession(design, 0);
             window->SetCurrentSession(s);
             settle();
-            range->setText(text(row.rangeTyped));
-            QTest::keyClick(range, Qt::Key_End);  // a key typed: the text waits to be read
+            range->selectAll();
+            TypeText(range, text(row.rangeTyped));  // typed: the text waits to be read
             range->UpdateSessionFromUserText();
             settle();
             s->MyBroadcaster->ProcessQueue(true);

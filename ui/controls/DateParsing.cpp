@@ -1,5 +1,7 @@
 #include "ui/controls/DateParsing.h"
 
+#include "core/utils/UtilsTyped.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -43,21 +45,43 @@ QDate readWith(const QLocale& locale, const QString& text, const QString& patter
 }  // namespace
 
 std::optional<Date> ParseDate(const QString& input) {
-    const QString text = input.trimmed();
-    if (text.isEmpty())
+    const QString typed = input.trimmed();
+    if (typed.isEmpty())
         return std::nullopt;
+    // Read as typed (month names), and in plain digits and marks: full-width
+    // digits from an East Asian input method, Arabic-Indic digits with or
+    // without the marks that steer the direction of writing.
+    const QString plain = Utils::PlainTyped(typed).simplified();
     const QLocale locale;
     const QString longFormat = locale.dateFormat(QLocale::LongFormat);
     QString medium = withoutWeekday(longFormat);
     medium.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
-    const QStringList patterns{locale.dateFormat(QLocale::ShortFormat), longFormat, withoutWeekday(longFormat),
-                               medium, QStringLiteral("yyyy-MM-dd")};
+    // The locale's patterns, and the same without the marks that steer
+    // the direction of writing, which people do not type.
+    QStringList patterns;
+    for (const QString& pattern : {locale.dateFormat(QLocale::ShortFormat), longFormat, withoutWeekday(longFormat),
+                                   medium, QStringLiteral("yyyy-MM-dd")}) {
+        patterns << pattern;
+        const QString plainPattern = Utils::PlainTyped(pattern);
+        if (plainPattern != pattern)
+            patterns << plainPattern;
+    }
     for (const QString& pattern : patterns) {
-        const QDate date = readWith(locale, text, pattern);
-        if (date.isValid())
-            return Date::fromLocalFields(date.year(), date.month(), date.day());
+        for (const QString& text : {typed, plain}) {
+            const QDate date = readWith(locale, text, pattern);
+            if (date.isValid())
+                return Date::fromLocalFields(date.year(), date.month(), date.day());
+        }
     }
     return std::nullopt;
+}
+
+QString DateText(const Date& date) {
+    const QLocale locale;
+    QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    if (hasTwoDigitYear(pattern))
+        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(QDate(date.Year(), date.Month(), date.Day()), pattern);
 }
 
 }  // namespace DateParsing

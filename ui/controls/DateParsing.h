@@ -8,12 +8,17 @@
 
 // Reading a typed date in the user's locale (QLocale()): its short and long
 // date formats (the long one also without the weekday and with short month
-// names) and "yyyy-MM-dd". A two-digit year is the year of this century,
+// names) and "yyyy-MM-dd", in any script's digits (Utils::PlainTyped). A two-digit year is the year of this century,
 // unless that lies more than 20 years ahead of today, then of the last.
 // The result is that day at 00:00:00 on the local wall clock; nothing when no
 // format reads the text. Main thread (reads the clock and the locale).
 namespace DateParsing {
 
 std::optional<Date> ParseDate(const QString& text);
+
+// The date as a field shows it for typing: the locale's short date with the
+// whole year ("3/7/2025" where the short form has "3/7/25"), so that
+// ParseDate reads it back as that day in any century.
+QString DateText(const Date& date);
 
 }  // namespace DateParsing

@@ -3,11 +3,11 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "platform/RuntimeException.h"
-#include "platform/desktop/DesktopShell.h"
 #include "ui/controls/CalendarWindow.h"
 #include "ui/controls/DateBoundsList.h"
 #include "ui/controls/DateParsing.h"
 #include "ui/controls/DatePop_o.h"
+#include "ui/controls/TypedRefusal.h"
 #include "ui/controls/UIStyles.h"
 
 #include <QKeyEvent>
@@ -58,12 +58,15 @@ void Datefield::SetDateByUser(const QString& typed) {
         SetDate(date);
         return;
     }
-    DesktopShell::instance().beep();
-    SetDate(Date::now());
+    // Refused: the date held stays, and the field shows it again.
+    TypedRefusal::Tell(Utils::TypedKind::Date, typed);
+    showDateText();
+    Dirty = false;
 }
 
 void Datefield::showDateText() {
-    setText(myDate ? Utils::ShortDateWorking(*myDate) : QString());
+    // The whole year: a short year would read back in another century.
+    setText(myDate ? DateParsing::DateText(*myDate) : QString());
 }
 
 void Datefield::Update(bool refresh) {

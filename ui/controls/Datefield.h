@@ -42,7 +42,7 @@ public:
     // Reads pending typed text first.
     std::optional<Date> GetDate();
     // Reads typed text: empty gives no date; a date of 1920-2199 is taken;
-    // anything else beeps and gives today.
+    // anything else is refused with a message and the date held stays.
     virtual void SetDateByUser(const QString& text);
     // Shows the date and passes it on (refresh: the list rebuilds).
     virtual void Update(bool refresh);

@@ -705,10 +705,11 @@ bool PopUpWindow::lbPopupList_KeyDown(const QString& key) {
         SelectClosestMatch();
         break;
     case 32:
-        if (multiple) {
+        if (multiple && mkeyInputBuffer.isEmpty()) {
             // In a list of tick boxes Space ticks the highlighted row as a
             // click on its box does (a command row runs as a click on it),
-            // and the highlight and the typed text stay.
+            // and the highlight stays. A space typed after letters belongs
+            // to the name being typed ("proj 12"), as in any other list.
             const int row = ListIndex();
             if (row < 0 || row >= n)
                 return true;

@@ -5,6 +5,7 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -13,12 +14,14 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/RetroactiveHost.h"
+#include "ui/controls/TypedRefusal.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/UpDownArrows.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -111,7 +114,8 @@ tfMinutesAgo::tfMinutesAgo(QWidget* parent) : QLineEdit(parent) {
 void tfMinutesAgo::Update() {
     if (Freeze || !myContainer)
         return;
-    setText(QString::number(secondsUntilNow(myContainer->StartTime()) / 60));
+    Unreadable = false;
+    setText(Utils::WriteTypedCount(secondsUntilNow(myContainer->StartTime()) / 60, QLocale()));
 }
 
 void tfMinutesAgo::textChange() {
@@ -122,7 +126,8 @@ void tfMinutesAgo::textChange() {
         bool& flag;
         ~Thaw() { flag = false; }
     } thaw{Freeze};
-    const qint64 seconds = Utils::ParseDuration(text());
+    const qint64 seconds = text().trimmed().isEmpty() ? 0 : Utils::ParseDuration(text());
+    Unreadable = seconds < 0;
     if (seconds > 0) {
         // That much time that passed, whatever the wall clock did meanwhile.
         myContainer->SetStartTime(Utils::ElapsedFrom(Date::now(), -double(seconds)));
@@ -302,6 +307,18 @@ void RetroactiveTimeEdit::keyPressEvent(QKeyEvent* event) {
 
 void RetroactiveTimeEdit::Done() {
     const QString mode = currentState ? currentState->RetroActiveTimerMode : QString();
+    const bool acts = mode == QLatin1String("Start At") || mode == QLatin1String("Stop At") ||
+                      mode == QLatin1String("Switch");
+    // A typed text that is no time is refused and the panel stays for it to
+    // be mended: no timer starts or stops at a moment the user did not type.
+    if (acts && tfMinutes->Unreadable) {
+        TypedRefusal::Tell(Utils::TypedKind::Duration, tfMinutes->text());
+        return;
+    }
+    if (acts && !timeReadable()) {
+        TypedRefusal::Tell(Utils::TypedKind::TimeOfDay, tfStartTime->text());
+        return;
+    }
     if (mode == QLatin1String("Start At"))
         StartNewTimer();
     else if (mode == QLatin1String("Stop At"))

@@ -49,6 +49,9 @@ public:
 
     bool Freeze = false;
     bool HasFocus = false;
+    // The text last typed is no duration: the panel's start did not follow
+    // it, and Done refuses it rather than start at the moment shown before.
+    bool Unreadable = false;
     QPointer<RetroactiveTimeEdit> myContainer;
 
 protected:

@@ -7,11 +7,11 @@
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
-#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/DateParsing.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/KeyState.h"
+#include "ui/controls/TypedRefusal.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/FieldGuard.h"
@@ -159,8 +159,12 @@ void DateTextField::SetDateByUser(const QString& typed) {
             SetDate(parsed);
             return;
         }
-        UserDialogs::instance().Beep();
-        SetDate(Date::now());
+        // Refused: the session keeps its day, and the field shows it again.
+        TypedRefusal::Tell(Utils::TypedKind::Date, typed);
+        if (myDate)
+            Update(false);
+        else
+            SetDate(std::nullopt);
     });
 }
 

@@ -34,6 +34,9 @@ public:
     QObject* makerObject() override { return this; }
     // Reads pending typed text first.
     std::optional<Date> GetDate();
+    // Empty text, "from" and "to" give no date; a typed date of 1920-2199,
+    // "Today" and "Yesterday" are taken; anything else is refused with a
+    // message, and the date held (a bound session's day) stays.
     void SetDateByUser(const QString& text);
     void Update(bool raiseEvent);
     void SetDateandWait(const Date& date);

@@ -12,6 +12,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
+#include "ui/controls/TypedRefusal.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/FieldGuard.h"
@@ -119,6 +120,13 @@ void MainDurationEditing::AdjustDuration(int64_t seconds) {
     });
 }
 
+void MainDurationEditing::refuse(Utils::TypedKind kind, const QString& typed) {
+    // The text stays for the user to mend; until it is typed into again the
+    // field holds nothing to write, so leaving it again asks nothing twice.
+    Dirty = false;
+    TypedRefusal::Tell(kind, typed);
+}
+
 void MainDurationEditing::UpdateSession() {
     guarded("MainDurationEditing.UpdateSession", [&] {
         Session& s = need(TheSession);
@@ -127,27 +135,31 @@ void MainDurationEditing::UpdateSession() {
             // A text that is no amount leaves the amount as it was, as an
             // unreadable duration does: never an amount of 0 for it.
             if (!formatter().IsValidMoney(typed)) {
-                UserDialogs::instance().Beep();
                 Debug::Msg(QStringLiteral("Unable to parse amount"));
+                refuse(Utils::TypedKind::Amount, typed);
                 return;
             }
             s.SetExpenseAmount(formatter().RemoveMoneyFormatting(typed));
+            return;
+        }
+        const int64_t seconds = Utils::ParseDuration(typed);
+        if (seconds < 0) {
+            // Refused whole: an amount the session had stays with it too.
+            Debug::Msg(QStringLiteral("Unable to parse duration"));
+            refuse(Utils::TypedKind::Duration, typed);
             return;
         }
         {
             FreezeGuard frozen(s.Freeze, FreezeGuard::OnExit::Clear);
             s.SetExpenseAmount(Currency());
         }
-        const int64_t seconds = Utils::ParseDuration(typed);
-        if (seconds < 0) {
-            UserDialogs::instance().Beep();
-            Debug::Msg(QStringLiteral("Unable to parse duration"));
-            return;
-        }
         Date twoMinutesAgo = Date::now();
         twoMinutesAgo.SetTotalSeconds(twoMinutesAgo.TotalSeconds() - 120);
         const bool recent = s.TheDate() > twoMinutesAgo;
-        const QChar first = typed.isEmpty() ? QChar() : typed.at(0);
+        // "+15m" adds and "-1:30" takes away; a full-width sign or a minus
+        // sign from another keyboard does the same.
+        const QString plain = Utils::PlainTyped(typed);
+        const QChar first = plain.isEmpty() ? QChar() : plain.at(0);
         if (first == QLatin1Char('+') && !recent) {
             s.AdjustTime(seconds, false);
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/UtilsTyped.h"
+
 #include <QLineEdit>
 #include <QPointer>
 
@@ -65,6 +67,9 @@ protected:
 private:
     // Puts the arrows beside the editor's right edge, centred on it.
     void placeArrows();
+    // Tells the user the typed text is no value of that kind; nothing is
+    // written.
+    void refuse(Utils::TypedKind kind, const QString& typed);
     QPointer<UIState> mState;
     QTimer* mHideTimer = nullptr;
 };

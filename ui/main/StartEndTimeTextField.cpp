@@ -6,6 +6,7 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
+#include "core/utils/UtilsTypedTimes.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
@@ -13,6 +14,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
+#include "ui/controls/TypedRefusal.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/FieldGuard.h"
@@ -54,16 +56,6 @@ bool isDayAfter(const Date& later, const Date& earlier) {
     return sameDay(later, next);
 }
 
-// The start and end pieces of a typed or shown range.
-std::pair<QString, QString> rangePieces(const QString& text) {
-    QStringList pieces = text.split(QLatin1Char('-'));
-    if (pieces.size() == 1)
-        pieces = text.split(QStringLiteral("to"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
-    if (pieces.size() == 1)
-        pieces = text.split(QChar(0x2013));
-    return {pieces.at(0).trimmed(), pieces.size() > 1 ? pieces.at(1).trimmed() : QString()};
-}
-
 // "9:00" and "09:00" name one time of day; an empty piece names none.
 bool sameTimeOfDay(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty())
@@ -81,7 +73,11 @@ void setColour(QLineEdit* field) {
 
 }  // namespace
 
-StartEndTimeTextField::StartEndTimeTextField(QWidget* parent) : QLineEdit(parent) {}
+StartEndTimeTextField::StartEndTimeTextField(QWidget* parent) : QLineEdit(parent) {
+    // Only a change of the text waits to be read: a field visited, or a key
+    // pressed that changed nothing, writes nothing back.
+    connect(this, &QLineEdit::textEdited, this, [this] { CurrentEditsWaitingParsing = true; });
+}
 
 StartEndTimeTextField::~StartEndTimeTextField() {
     guarded("StartEndTimeTextField.Close", [&] {
@@ -267,7 +263,6 @@ bool StartEndTimeTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
             main->CloseMainEditingAreaWithoutSaving();
             return true;
         }
-        CurrentEditsWaitingParsing = true;
         const bool onEnd = modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::AltModifier);
         if (key == KeyCodes::Up || key == KeyCodes::PageUp) {
             step(true, onEnd);
@@ -354,11 +349,25 @@ bool StartEndTimeTextField::ReceiveBC(const QVariant& value) {
     return false;
 }
 
+void StartEndTimeTextField::refuse(Utils::TypedKind kind) {
+    const QString typed = text();
+    // Nothing is written, and the field shows the session again: leaving it
+    // once more asks nothing twice.
+    UpdateTimesFromSession();
+    UpdateDisplay();
+    TypedRefusal::Tell(kind, typed);
+}
+
 void StartEndTimeTextField::UpdateSessionFromUserText() {
     if (!mSession || !CurrentEditsWaitingParsing || text().trimmed().isEmpty())
         return;
     try {
-        auto [startText, endText] = rangePieces(text());
+        const Utils::TypedRangeText typed = Utils::SplitTypedRange(text());
+        QString startText = typed.start;
+        QString endText = typed.end;
+        const Utils::TypedKind kind = typed.separators > 0 ? Utils::TypedKind::Range : Utils::TypedKind::TimeOfDay;
+        if (typed.separators > 1)
+            return refuse(kind);
 
         // The session's times as the local clock shows them (a start read
         // from the data file carries the offset of the day it was read on).
@@ -366,28 +375,47 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const Date sessionEnd = Utils::ElapsedFrom(sessionStart, double(mSession->GetTimeUnrounded()));
 
         // The text stays as it was while the field has the focus, though the
-        // session may change meanwhile (another window, a sync). An end the
-        // user left as it was shown is read as the session has it now, so
-        // that the change made elsewhere to it stands beside the user's.
-        const auto [shownStart, shownEnd] = rangePieces(mShownText);
-        const QString liveStart = Utils::ShortTimeWorking(mSession->TheDate());
-        const QString liveEnd = Utils::ShortTimeWorking(mSession->GetEndTimeUnrounded());
-        if (liveStart != shownStart && sameTimeOfDay(startText, shownStart))
-            startText = liveStart;
-        if (liveEnd != shownEnd && sameTimeOfDay(endText, shownEnd))
-            endText = liveEnd;
+        // session may change meanwhile (another window, a sync). A piece the
+        // user left as it was shown (the same text, or the same time of day)
+        // is the session's own moment as the session has it now: its seconds
+        // and a change made elsewhere to it stand beside the user's. Only a
+        // typed piece is read, and only a typed end is folded.
+        const Utils::TypedRangeText shown = Utils::SplitTypedRange(mShownText);
+        const auto leftAsShown = [](const QString& piece, const QString& shownPiece) {
+            return !piece.isEmpty() && (piece == shownPiece || sameTimeOfDay(piece, shownPiece));
+        };
+        const bool startLeft = leftAsShown(startText, shown.start);
+        const bool endLeft = leftAsShown(endText, shown.end);
 
-        Date start = Utils::ParseTime(startText).value_or(Date::now());
-        start.SetSecond(0);
+        // A start or an end that is no time of day is refused whole: neither
+        // is taken for "now" or for the session's length.
+        const std::optional<Date> typedStart =
+            startLeft ? std::optional<Date>(sessionStart) : Utils::ParseTime(startText);
+        const std::optional<Date> typedEnd = endText.isEmpty() ? std::nullopt
+                                             : endLeft         ? std::optional<Date>(sessionEnd)
+                                                               : Utils::ParseTime(endText);
+        if (!typedStart || (!endText.isEmpty() && !typedEnd))
+            return refuse(kind);
+        const bool endTyped = typedEnd && !endLeft;
+        const std::optional<Utils::TypedTime> endAsTyped =
+            endTyped ? Utils::ReadTypedTime(endText, QLocale(), Utils::is24HourTime()) : std::nullopt;
+        const bool endMarked = endAsTyped && endAsTyped->half != Utils::DayHalf::None;
+
+        Date start = *typedStart;
+        if (!startLeft)
+            start.SetSecond(0);
         Date end;
-        const std::optional<Date> typedEnd = Utils::ParseTime(endText);
         if (typedEnd) {
             end = *typedEnd;
         } else {
             end = start;
             end.SetTotalSeconds(start.TotalSeconds() + static_cast<double>(mSession->GetTimeUnrounded()));
         }
-        end.SetSecond(0);
+        // A typed end, and the end a typed lone start carries, fall on the
+        // whole minute; the session's own end keeps its seconds.
+        const bool endIsTheSessions = endLeft || (startLeft && !typedEnd);
+        if (!endIsTheSessions)
+            end.SetSecond(0);
 
         // The day and folding rules work on the wall clock; the moments are
         // read from it at the end.
@@ -395,26 +423,24 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         end = onDayOf(sessionEnd, end);
 
         // Over midnight: the end lies on the day after; more than 20 hours
-        // is taken for a slip and gives a session of length zero.
-        bool slip = false;
+        // is a slip, refused rather than stored as a session of no length.
         if (end < start) {
             end = onDayOf(start, end, 1);
-            slip = end.TotalSeconds() - start.TotalSeconds() > 72000;
-            if (slip)
-                end = start;
+            if (end.TotalSeconds() - start.TotalSeconds() > 72000)
+                return refuse(Utils::TypedKind::Range);
         }
         // 9-5 means nine in the morning to five in the afternoon.
-        if (!Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
+        if (endTyped && !Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
             isDayAfter(end, start))
             end.SetTotalSeconds(end.TotalSeconds() - 43200);
         // A span of more than 12 hours is folded back once. Within one day
         // only a typed end that could be either half of the day is folded: an
-        // end after 12 (PM, or 13 to 23) and a lone start that keeps a long
-        // duration stand as they are.
+        // end after 12 (13 to 23), one marked AM or PM, an end left as shown
+        // and a lone start that keeps a long duration stand as they are.
         const double span = end.TotalSeconds() - start.TotalSeconds();
-        if (span > 43200) {
+        if (endTyped && span > 43200) {
             if (sameDay(start, end)) {
-                if (typedEnd && typedEnd->Hour() <= 12)
+                if (typedEnd->Hour() <= 12 && !endMarked)
                     end.SetTotalSeconds(end.TotalSeconds() - 43200);
             } else if (span >= 86400) {
                 end.SetTotalSeconds(end.TotalSeconds() - 86400);
@@ -438,8 +464,6 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
             UserDialogs::instance().Beep();
         StartTime = start;
         EndTime = end;
-        if (slip)
-            UpdateDisplay();
 
         bool wrote = false;
         {

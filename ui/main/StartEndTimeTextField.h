@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/UtilsTyped.h"
 #include "platform/Date.h"
 
 #include <QLineEdit>
@@ -15,11 +16,14 @@ class Session;
 class UIState;
 
 // The editing area's one-line start and end of the current session
-// ("10:00-11:45"). Typed text is parsed only when the field loses the focus
-// (or the window closes its editing area); the arrow and page keys step the
-// start, or with Shift/Alt the end, by the rounding increment at once. While
-// the field has the focus the session's posts never replace its text.
-// Main thread.
+// ("10:00-11:45"). Typed text is read (Utils::SplitTypedRange and the time
+// reader) only when the field loses the focus (or the window closes its
+// editing area), and only when it was changed; a start or end that is no
+// time of day, more than one separator, or an end more than 20 hours after
+// the start is refused with a message and writes nothing. The arrow and page
+// keys step the start, or with Shift/Alt the end, by the rounding increment
+// at once. While the field has the focus the session's posts never replace
+// its text. Main thread.
 class StartEndTimeTextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -67,6 +71,9 @@ private:
     void ClearMyFocus();
     void SelectAllDeferred();
     void step(bool later, bool onEnd);
+    // Tells the user the typed text is no time of that kind and shows the
+    // session's own times again.
+    void refuse(Utils::TypedKind kind);
 
     std::shared_ptr<Session> mSession;
     // The text last shown from the session, to tell what the user typed.

@@ -1,42 +1,21 @@
 #include "windows/preferences/PrefNumbers.h"
 
+#include "core/utils/UtilsTyped.h"
+
 #include <QLocale>
 
 namespace PrefNumbers {
 
+std::optional<double> Read(const QString& text) {
+    return Utils::ReadTypedNumber(text, QLocale());
+}
+
+QString Write(double value) {
+    return Utils::WriteTypedNumber(value, QLocale());
+}
+
 double ToNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    const QLocale locale;
-    bool ok = false;
-    double value = locale.toDouble(t, &ok);
-    if (ok && std::isfinite(value))
-        return value;
-    // The leading number only: sign, digits, one decimal separator, digits.
-    const QChar point = locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
-    QString number;
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        number += t[i++];
-    bool seenPoint = false;
-    bool seenDigit = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            seenDigit = true;
-        } else if (!seenPoint && (c == point || c == QLatin1Char('.'))) {
-            number += QLatin1Char('.');
-            seenPoint = true;
-        } else {
-            break;
-        }
-    }
-    if (!seenDigit)
-        return 0;
-    value = QLocale::c().toDouble(number, &ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return Read(text).value_or(0);
 }
 
 int SliderPosition(double setting, double factor, int minimum, int maximum) {

@@ -5,14 +5,25 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
-// The one reading of numbers typed into the preferences window's fields, and
-// the slider positions of stored settings. Main thread (reads the locale).
+// The one reading and writing of numbers in the preferences window's fields,
+// and the slider positions of stored settings. Main thread (reads the
+// locale).
 namespace PrefNumbers {
 
-// The number the text starts with, read with the user's decimal separator
-// (the C point is taken too); 0 for empty text or text that starts with no
-// number. "2.9" gives 2.9, "15abc" 15, "abc" 0.
+// The typed number in the user's number format (Utils::ReadTypedNumber: its
+// digits or any script's, its decimal mark, its grouping); nothing for empty
+// text or text that is no number whole ("15abc").
+std::optional<double> Read(const QString& text);
+
+// The number as a field shows it and Read takes it back exactly: the user's
+// digits and decimal mark, no grouping, no trailing zeros ("2.5", "2,5",
+// "٢٫٥").
+QString Write(double value);
+
+// The typed number, or 0 where Read gives nothing. "2.9" gives 2.9, "15abc"
+// and "abc" 0.
 double ToNumber(const QString& text);
 
 // The value truncated toward zero into the integer type; a value beyond the

@@ -7,14 +7,17 @@
 #include "platform/RuntimeException.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "settings/Preferences_o.h"
-#include "windows/preferences/PrefNumbers.h"
 #include "ui/ShellCommands.h"
+#include "ui/controls/TypedRefusal.h"
+#include "windows/preferences/PrefNumbers.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cmath>
 
 namespace {
 
@@ -29,9 +32,20 @@ Preferences_o& prefs() {
     return *a->Prefs;
 }
 
-// Minutes in the shortest plain form: 5, 2.5, 1.5.
+// Minutes as the fields show them and read them back: 5, 2.5, in the user's
+// decimal mark and digits ("2,5" in de_DE).
 QString minutesText(double minutes) {
-    return QString::number(minutes, 'g', 15);
+    return PrefNumbers::Write(minutes);
+}
+
+// A reminder's minutes left as text that is no number: refused, and the
+// field shows the minutes stored.
+void reminderDurationLeft(QLineEdit* field, std::atomic<int64_t>& setting) {
+    if (PrefNumbers::Read(field->text()))
+        return;
+    const QString typed = field->text();
+    field->setText(minutesText(double(setting.load())));
+    TypedRefusal::Tell(Utils::TypedKind::Number, typed);
 }
 
 }  // namespace
@@ -72,6 +86,10 @@ void Pref_win::wireNotifications() {
             [this] { reminderDuration_TextChange(tfNotTimingDuration, prefs().Notifications_NotTimingDuration); });
     connect(tfTimingDuration, &QLineEdit::textChanged, this,
             [this] { reminderDuration_TextChange(tfTimingDuration, prefs().Notifications_TimingDuration); });
+    connect(tfNotTimingDuration, &QLineEdit::editingFinished, this,
+            [this] { reminderDurationLeft(tfNotTimingDuration, prefs().Notifications_NotTimingDuration); });
+    connect(tfTimingDuration, &QLineEdit::editingFinished, this,
+            [this] { reminderDurationLeft(tfTimingDuration, prefs().Notifications_TimingDuration); });
     connect(cbAway, &QCheckBox::toggled, this, [](bool on) { prefs().WarnMe = on; });
     // The idle minutes are taken when the field is left, not while typing.
     tfIdleMinutes->installEventFilter(this);
@@ -103,11 +121,11 @@ void Pref_win::cbTiming_Open() {
 }
 
 void Pref_win::tfNotTimingDuration_Open() {
-    tfNotTimingDuration->setText(QString::number(prefs().Notifications_NotTimingDuration.load()));
+    tfNotTimingDuration->setText(minutesText(double(prefs().Notifications_NotTimingDuration.load())));
 }
 
 void Pref_win::tfTimingDuration_Open() {
-    tfTimingDuration->setText(QString::number(prefs().Notifications_TimingDuration.load()));
+    tfTimingDuration->setText(minutesText(double(prefs().Notifications_TimingDuration.load())));
 }
 
 void Pref_win::reminderBox_Action(QCheckBox* box, std::atomic<bool>& setting, QWidget* field, QWidget* label) {
@@ -119,12 +137,16 @@ void Pref_win::reminderBox_Action(QCheckBox* box, std::atomic<bool>& setting, QW
 }
 
 void Pref_win::reminderDuration_TextChange(QLineEdit* field, std::atomic<int64_t>& setting) {
-    const double minutes = PrefNumbers::ToNumber(field->text());
-    if (minutes == double(setting.load()))
+    // Stored while typing, but only a text that reads as a number: a field
+    // cleared to type anew, or a slip, stores no reminder every 0 minutes.
+    const std::optional<double> minutes = PrefNumbers::Read(field->text());
+    if (!minutes || *minutes == double(setting.load()))
         return;
     NotificationsCenter::ResetLastShown();
-    setting = PrefNumbers::Truncate<int64_t>(minutes);
+    setting = PrefNumbers::Truncate<int64_t>(*minutes);
 }
+
+
 
 // ---- the away warning ----
 
@@ -138,9 +160,24 @@ void Pref_win::tfIdleMinutes_Open() {
 }
 
 void Pref_win::tfIdleMinutes_LostFocus() {
-    double minutes = PrefNumbers::ToNumber(tfIdleMinutes->text());
-    if (!(minutes >= 1))
-        minutes = 1;
+    const QString typed = tfIdleMinutes->text();
+    const std::optional<double> read = PrefNumbers::Read(typed);
+    if (!read && !typed.trimmed().isEmpty()) {
+        // No number: the minutes stored stay, and the field shows them.
+        tfIdleMinutes->setText(minutesText(double(prefs().WarnIdleTicks.load()) / 3600.0));
+        TypedRefusal::Tell(Utils::TypedKind::Number, typed);
+        return;
+    }
+    // Below a minute, or left empty: one minute.
+    const double minutes = read && *read >= 1 ? *read : 1;
     tfIdleMinutes->setText(minutesText(minutes));
-    prefs().WarnIdleTicks = PrefNumbers::Truncate<int64_t>(minutes * 3600.0);
+    // The field shows the minutes it holds in the user's format, and read
+    // back they are the minutes stored: a visit changes nothing. Ticks that
+    // are no whole number of minutes show as the nearest number there is,
+    // which may come back a hair below them.
+    const double exact = minutes * 3600.0;
+    const int64_t stored = prefs().WarnIdleTicks.load();
+    const int64_t ticks = std::abs(exact - double(stored)) < 0.5 ? stored : PrefNumbers::Truncate<int64_t>(exact);
+    if (ticks != stored)
+        prefs().WarnIdleTicks = ticks;
 }

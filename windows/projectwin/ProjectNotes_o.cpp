@@ -102,11 +102,7 @@ void ProjectNotes_o::Update() {
 }
 
 void ProjectNotes_o::mousePressEvent(QMouseEvent* event) {
-    if (mShowsPlaceholder) {
-        mShowsPlaceholder = false;
-        clear();
-        setColour(Qt::black);
-    }
+    clearPlaceholder();
     QPlainTextEdit::mousePressEvent(event);
 }
 
@@ -117,14 +113,25 @@ void ProjectNotes_o::focusInEvent(QFocusEvent* event) {
     // Notes changed elsewhere since they were shown replace an untouched
     // area's text.
     const QString notes = MyProject->Notes();
-    if (notes == mLoadedNotes && (mShowsPlaceholder || toPlainText() == mShownNotes))
+    const bool changedElsewhere = notes != mLoadedNotes;
+    const bool typedMeanwhile = !mShowsPlaceholder && toPlainText() != mShownNotes;
+    if (changedElsewhere && !typedMeanwhile) {
+        GetTextFromProject();
+        QTextCursor caret = textCursor();
+        caret.setPosition(qBound(0, int(Cursor), int(toPlainText().size())));
+        setTextCursor(caret);
+    }
+    // However the focus came (a click, Tab, the window), what is typed next
+    // goes into the notes, never into the grey placeholder.
+    clearPlaceholder();
+}
+
+void ProjectNotes_o::clearPlaceholder() {
+    if (!mShowsPlaceholder)
         return;
-    if (!mShowsPlaceholder && toPlainText() != mShownNotes)
-        return;  // typing not yet written: merged when it is
-    GetTextFromProject();
-    QTextCursor caret = textCursor();
-    caret.setPosition(qBound(0, int(Cursor), int(toPlainText().size())));
-    setTextCursor(caret);
+    mShowsPlaceholder = false;
+    clear();
+    setColour(Qt::black);
 }
 
 void ProjectNotes_o::focusOutEvent(QFocusEvent* event) {

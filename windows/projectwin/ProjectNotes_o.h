@@ -40,6 +40,8 @@ private:
     void GetTextFromProject();
     void Update();
     void showPlaceholder();
+    // Empties the area of its placeholder, ready for typing.
+    void clearPlaceholder();
     void setColour(const QColor& colour);
 
     bool mShowsPlaceholder = false;

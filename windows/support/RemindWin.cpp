@@ -2,12 +2,14 @@
 
 #include "core/App.h"
 #include "core/text/EditedText.h"
+#include "core/utils/UtilsTyped.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
 #include "platform/Clock.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/TypedRefusal.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -120,9 +122,9 @@ bool RemindWin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 qint64 RemindWin::PeriodMs(const QString& amount, int unitRow) {
-    bool ok = false;
-    const double value = QLocale().toDouble(amount.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
+    const std::optional<double> typed = Utils::ReadTypedNumber(amount, QLocale());
+    const double value = typed.value_or(0);
+    if (value <= 0)
         return 0;
     const double ms = std::trunc(value * (unitRow == 1 ? 3600.0 : 60.0) * 1000.0);
     // A timer takes whole milliseconds as an int; a longer wait would wrap.
@@ -134,7 +136,11 @@ qint64 RemindWin::PeriodMs(const QString& amount, int unitRow) {
 void RemindWin::OK_Action() {
     const qint64 period = PeriodMs(HowLongField->text(), PopupMenu1->currentIndex());
     if (period <= 0) {
-        UserDialogs::instance().Beep();
+        // No number is said so; a number out of the timer's reach beeps.
+        if (!Utils::ReadTypedNumber(HowLongField->text(), QLocale()))
+            TypedRefusal::Tell(Utils::TypedKind::Number, HowLongField->text());
+        else
+            UserDialogs::instance().Beep();
         HowLongField->setFocus();
         HowLongField->selectAll();
         return;

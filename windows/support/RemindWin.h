@@ -21,8 +21,9 @@ class RemindWin : public BWWindow {
 public:
     explicit RemindWin(QWidget* parent = nullptr);
 
-    // The timer's period for an amount typed in the user's number format and
-    // a unit row (0 minutes, 1 hours); 0 when the amount is refused.
+    // The timer's period for an amount typed in the user's number format
+    // (Utils::ReadTypedNumber) and a unit row (0 minutes, 1 hours); 0 when
+    // the amount is refused.
     static qint64 PeriodMs(const QString& amount, int unitRow);
 
     void OK_Action();

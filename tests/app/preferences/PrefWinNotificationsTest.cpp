@@ -3,6 +3,7 @@
 #include "app/VersionCheckerWin.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TypedLocales.h"
 #include "tests/app/WithShell.h"
 
 #include <QApplication>
@@ -170,7 +171,9 @@ TEST_F(PrefWinNotifications, ReminderDurationKeystrokes) {
         {"45", 30, true, QStringLiteral("45"), {4, 45}, {true, true}},
         {"30 to 30.5", 30, false, QStringLiteral(".5"), {30, 30}, {false, true}},
         {"30 to 30.0", 30, false, QStringLiteral(".0"), {30, 30}, {false, false}},
-        {"-10", 30, true, QStringLiteral("-10"), {0, -1, -10}, {false, true, true}},
+        {"-10", 30, true, QStringLiteral("-10"), {30, -1, -10}, {false, true, true}},
+        // a text that is no number stores nothing while it is typed
+        {"30 to 30x", 30, false, QStringLiteral("x"), {30}, {false}},
     };
     for (bool notTiming : {true, false}) {
         for (const Row& row : rows) {
@@ -184,8 +187,9 @@ TEST_F(PrefWinNotifications, ReminderDurationKeystrokes) {
             if (row.clearFirst) {
                 tick();
                 clearField(field);
-                EXPECT_EQ(setting, 0);  // cleared: 0
-                EXPECT_TRUE(countsRestarted());
+                // Cleared to be typed anew: no reminder every 0 minutes.
+                EXPECT_EQ(setting, row.start);
+                EXPECT_FALSE(countsRestarted());
             } else {
                 field->setFocus();
                 field->end(false);
@@ -211,10 +215,14 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
         {QStringLiteral("2.5"), 9000, QStringLiteral("2.5")},
         {QStringLiteral("0.5"), 3600, QStringLiteral("1")},
         {QString(), 3600, QStringLiteral("1")},
-        {QStringLiteral("abc"), 3600, QStringLiteral("1")},
         {QStringLiteral("1.5"), 5400, QStringLiteral("1.5")},
+        {QStringLiteral("1,5"), 5400, QStringLiteral("1.5")},
+        {QStringLiteral("\uFF12.\uFF15"), 9000, QStringLiteral("2.5")},  // full-width digits
         {QStringLiteral("99999999999"), int64_t(99999999999) * 3600, QStringLiteral("99999999999")},
-        {QStringLiteral("9e99"), std::numeric_limits<int64_t>::max(), QStringLiteral("9e+99")},
+        // no number: refused with a message, the five minutes stored stay
+        {QStringLiteral("abc"), 18000, QStringLiteral("5")},
+        {QStringLiteral("9e99"), 18000, QStringLiteral("5")},
+        {QStringLiteral("2.5 min"), 18000, QStringLiteral("5")},
     };
     app->Prefs->WarnIdleTicks = 18000;
     Pref_win* w = open();
@@ -227,10 +235,17 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
         w->tfIdleMinutes->setText(row.typed);
         // Typing alone stores nothing.
         EXPECT_EQ(app->Prefs->WarnIdleTicks, 18000);
+        dialogs.asked.clear();
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
         EXPECT_EQ(app->Prefs->WarnIdleTicks, row.ticks);
         EXPECT_EQ(w->tfIdleMinutes->text(), row.shown);
+        const bool refused = row.ticks == 18000;
+        EXPECT_EQ(dialogs.asked.size(), refused ? 1 : 0);
+        if (refused)
+            EXPECT_EQ(dialogs.asked.value(0), QLatin1Char('"') + row.typed +
+                                                  QStringLiteral("\" is not a number. Please type it in digits, "
+                                                                 "such as 2.5."));
     }
     // The away box stores its tick and restarts nothing.
     tick();
@@ -239,6 +254,57 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
     EXPECT_FALSE(app->Prefs->WarnMe);
     EXPECT_FALSE(countsRestarted());
     EXPECT_TRUE(w->tfIdleMinutes->isEnabled());
+}
+
+// The idle minutes as the page shows them, in each locale's digits and
+// decimal mark: "1.125" minutes in de_DE are "1,125", never read back as
+// 1,125 minutes; and a visit without typing stores what was stored.
+TEST_F(PrefWinNotifications, IdleMinutesShownAreTheMinutesStored) {
+    struct Row {
+        const char* locale;
+        int64_t ticks;
+        const char* shown;
+        const char* typed;  // then typed and left
+        int64_t typedTicks;
+    };
+    const Row rows[] = {
+        {"de_DE", 4050, "1,125", "1,125", 4050},
+        {"de_DE", 4050, "1,125", "1.125", 4050000},  // the locale's grouping: 1,125 minutes
+        {"de_DE", 4050, "1,125", "1.5", 5400},       // a point that cannot be grouping
+        {"en_US", 4050, "1.125", "1,125", 4050000},
+        {"fr_FR", 9000, "2,5", "2.5", 9000},
+        {"ar_EG", 9000, "\u0662\u066B\u0665", "\u0663", 10800},
+        {"ja_JP", 18000, "5", "\uFF11\uFF10", 36000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        app->Prefs->WarnIdleTicks = row.ticks;
+        Pref_win* w = open();
+        w->PressButton(QStringLiteral("tbNotifications"), true);
+        EXPECT_EQ(w->tfIdleMinutes->text(), QString::fromUtf8(row.shown));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        EXPECT_EQ(app->Prefs->WarnIdleTicks, row.ticks) << "visited";
+        w->tfIdleMinutes->setText(QString::fromUtf8(row.typed));
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        EXPECT_EQ(app->Prefs->WarnIdleTicks, row.typedTicks) << "typed";
+        EXPECT_TRUE(dialogs.asked.isEmpty());
+        delete w;
+    }
+    // Any number of ticks, in any locale, visited: unchanged.
+    EXPECT_TRUE(rc::check("idle ticks visited", [this] {
+        const std::string name = *TypedLocale();
+        const int64_t ticks = *rc::gen::inRange<int64_t>(3600, 1'000'000'000'000);
+        QLocale::setDefault(QLocale(QString::fromStdString(name)));
+        app->Prefs->WarnIdleTicks = ticks;
+        Pref_win* w = open();
+        w->PressButton(QStringLiteral("tbNotifications"), true);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        delete w;
+        RC_ASSERT(app->Prefs->WarnIdleTicks.load() == ticks);
+    }));
 }
 
 TEST_F(PrefWinNotifications, PagesAtTheirHeights) {

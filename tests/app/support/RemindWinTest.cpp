@@ -4,6 +4,7 @@
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
 #include "tests/support/ScopedHome.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
@@ -48,6 +49,20 @@ TEST_F(Remind, TheAmountAndUnitGiveThePeriod) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(RemindWin::PeriodMs(QString::fromLatin1(r.amount), r.unit), r.ms) << r.amount << " row " << r.unit;
+    // Typed in each number format and script.
+    const struct {
+        const char* locale;
+        const char* amount;
+        qint64 ms;
+    } typed[] = {
+        {"de_DE", "1,5", 90000},           {"de_DE", "1.5", 90000}, {"fr_FR", "1.5", 90000},
+        {"ar_EG", "\u0661\u066B\u0665", 90000}, {"ja_JP", "\uFF13\uFF10", 1800000}, {"en_US", "1,5", 90000},
+        {"en_US", "1.5x", 0},
+    };
+    for (const auto& r : typed) {
+        ScopedLocale locale(QString::fromLatin1(r.locale));
+        EXPECT_EQ(RemindWin::PeriodMs(QString::fromUtf8(r.amount), 0), r.ms) << r.locale << " " << r.amount;
+    }
 }
 
 TEST_F(Remind, TheDefaultsGiveHalfAnHourAndOkStoresWhatWasTyped) {
@@ -139,8 +154,14 @@ TEST_F(Remind, CancelAndRefusedAmountsKeepThePreferences) {
         w->PopupMenu1->setCurrentIndex(1);
         w->HowLongField->setText(QString::fromLatin1(bad));
         const int beeps = dialogs.beeps;
+        dialogs.asked.clear();
         w->OK_Action();
         EXPECT_EQ(dialogs.beeps, beeps + 1);
+        // A text that is no number is said so; a number out of reach beeps.
+        const bool noNumber = QByteArray(bad).isEmpty() || QByteArray(bad) == "abc";
+        EXPECT_EQ(dialogs.asked, noNumber ? QStringList{QStringLiteral("\"") + bad +
+                                                        "\" is not a number. Please type it in digits, such as 2.5."}
+                                          : QStringList());
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(w->Timer1->isActive());
         EXPECT_EQ(w->HowLongField->selectedText(), w->HowLongField->text());

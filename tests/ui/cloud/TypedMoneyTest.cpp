@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kLocales[] = {"en_US", "en_IN", "de_DE", "fr_FR", "de_CH"};
+const char* const kLocales[] = {"en_US", "en_IN", "de_DE", "fr_FR", "de_CH", "en_GB", "fr_CH", "ja_JP", "ar_EG", "hi_IN"};
 
 Currency amount(const char* plain) {
     Currency c;
@@ -36,6 +36,15 @@ struct Outcome {
     bool refused = false;
     std::optional<Currency> stored;
 };
+
+// A plain decimal ("1234.5") in the user's digits and decimal mark.
+QString inUsersDigits(const char* plain) {
+    const QLocale locale;
+    QString out;
+    for (const char c : std::string(plain))
+        out += c == '.' ? locale.decimalPoint() : locale.toString(c - '0');
+    return out;
+}
 
 // The amount an edited record holds before the typing.
 const Currency kBefore = Currency::fromUnits(3);
@@ -232,7 +241,7 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"en_US", "$12.50", "12.5"},
         {"en_US", "1.250", "1.25"},
         {"en_US", "-7.25", "-7.25"},
-        {"en_US", "1,25", nullptr},
+        {"en_US", "1,25", "1.25"},  // no grouping: the other decimal mark
         {"en_US", "lots", nullptr},
         {"en_US", "12,500", "12500"},
         {"en_US", "$125,000", "125000"},
@@ -251,7 +260,7 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"de_DE", "12,5", "12.5"},
         {"de_DE", "\u20AC1,250", "1.25"},
         {"de_DE", "-7,25", "-7.25"},
-        {"de_DE", "12.5", nullptr},
+        {"de_DE", "12.5", "12.5"},  // no grouping: the other decimal mark
         {"de_DE", "lots", nullptr},
         {"de_DE", "12.500", "12500"},
         {"de_DE", "125.000", "125000"},
@@ -263,7 +272,7 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"fr_FR", "2 500,00 \u20AC", "2500"},
         {"fr_FR", "$12,5", "12.5"},
         {"fr_FR", "-7,25", "-7.25"},
-        {"fr_FR", "12.5", nullptr},
+        {"fr_FR", "12.5", "12.5"},
         {"fr_FR", "lots", nullptr},
         {"fr_FR", "12 500", "12500"},
         {"fr_FR", "125\u202F000", "125000"},
@@ -274,13 +283,27 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"de_CH", "$1\u2019250.50", "1250.5"},
         {"de_CH", "12.5", "12.5"},
         {"de_CH", "-7.25", "-7.25"},
-        {"de_CH", "12,5", nullptr},
+        {"de_CH", "12,5", "12.5"},
         {"de_CH", "lots", nullptr},
         {"de_CH", "12'500", "12500"},
         {"de_CH", "125\u2019000", "125000"},
         {"de_CH", "1'234'567.50", "1234567.5"},
         {"de_CH", "123'456'789", "123456789"},
         {"de_CH", "1'000'00", nullptr},
+        // other digits, full-width forms, blanks around, and the other
+        // decimal mark before three digits, which could be grouping
+        {"en_GB", " 12.50 ", "12.5"},
+        {"fr_CH", "1 250,50", "1250.5"},
+        {"fr_CH", "1.250", nullptr},
+        {"fr_FR", "1.250", nullptr},
+        {"ja_JP", "\uFF11\uFF12\uFF0E\uFF15", "12.5"},
+        {"ja_JP", "\uFF04\uFF11\uFF0C\uFF12\uFF15\uFF10", "1250"},
+        {"ar_EG", "\u0661\u0662\u066B\u0665", "12.5"},
+        {"ar_EG", "$\u0661\u066C\u0662\u0665\u0660", "1250"},
+        {"ar_EG", "\u0661\u0662.\u0665", "12.5"},
+        {"hi_IN", "1,25,000", "125000"},
+        {"hi_IN", "125,000", nullptr},
+        {"hi_IN", "\u0967\u0968.\u096B", "12.5"},
     };
     for (const Field& f : fields) {
         for (const Row& r : rows) {
@@ -360,9 +383,7 @@ TEST_F(TypedMoney, OpenThenOkChangesNoStoredAmount) {
         auto shared = teamProject(QString("Shared ") + locale, "123450");
         ASSERT_EQ(boRates(shared), "123450/123450");
         open({shared});
-        EXPECT_EQ(team().Rate(team().FindRow(bo)),
-                  "$" + QString("1234.5").replace('.', QLocale().decimalPoint()))
-            << "shown in the user's format";
+        EXPECT_EQ(team().Rate(team().FindRow(bo)), "$" + inUsersDigits("1234.5")) << "shown in the user's format";
         window->pbOk->click();
         ASSERT_TRUE(window->Saved);
         EXPECT_EQ(boRates(shared), "123450/123450") << "team window";
@@ -384,8 +405,7 @@ TEST_F(TypedMoney, OpenThenOkChangesNoStoredAmount) {
         auto fresh = newProject(QString("Fresh ") + locale);
         open({fresh}, true);
         ASSERT_TRUE(team().AcceptNewEmailAddress("cy@example.org"));
-        EXPECT_EQ(team().Rate(team().FindRow("cy@example.org")),
-                  QString("1234.5").replace('.', QLocale().decimalPoint()));
+        EXPECT_EQ(team().Rate(team().FindRow("cy@example.org")), inUsersDigits("1234.5"));
         window->pbOk->click();
         ASSERT_TRUE(window->Saved);
         ASSERT_TRUE(fresh->EmployeeRates.has_value());

@@ -1,6 +1,8 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/Clock.h"
 #include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "tests/support/TypeText.h"
 #include "tests/ui/controls/ControlsFixture.h"
 #include "ui/controls/CalendarBev.h"
 #include "ui/controls/CalendarWindow.h"
@@ -66,11 +68,13 @@ protected:
     // Types the text and presses Return, as the user does.
     static void type(Datefield* field, const QString& typed) {
         field->clear();
-        QTest::keyClicks(field, typed);
+        TypeText(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
     }
 
     QLocale previousLocale;
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(msecsAt(2025, 5, 14, 15, 20), 0);
     ScopedClock scopedClock{clock};
     RecordingDesktopShell shell;
@@ -87,32 +91,43 @@ TEST_F(DateFieldsTest, TypedTextInARangeField) {
     struct Row {
         const char* typed;
         const char* date;  // what the field then holds
-        int beeps;
+        bool refused;      // with a message: the date held before stays
     };
     const Row rows[] = {
-        {"3/2/1919", "2025-05-14 15:20:00", 1},  // too early: today, with a beep
-        {"3/2/1920", "1920-03-02 00:00:00", 0},
-        {"3/2/2030", "2030-03-02 00:00:00", 0},
-        {"3/2/2031", "2031-03-02 00:00:00", 0},
-        {"3/2/2199", "2199-03-02 00:00:00", 0},
-        {"3/2/2200", "2025-05-14 15:20:00", 1},
-        {"3/2/24", "2024-03-02 00:00:00", 0},  // the locale's own short form
-        {"Tuesday, March 4, 2025", "2025-03-04 00:00:00", 0},
-        {"no date", "2025-05-14 15:20:00", 1},
-        {"", "none", 0},
+        {"3/2/1919", "none", true},  // too early
+        {"3/2/1920", "1920-03-02 00:00:00", false},
+        {"3/2/2030", "2030-03-02 00:00:00", false},
+        {"3/2/2031", "2031-03-02 00:00:00", false},
+        {"3/2/2199", "2199-03-02 00:00:00", false},
+        {"3/2/2200", "2199-03-02 00:00:00", true},
+        {"3/2/24", "2024-03-02 00:00:00", false},  // the locale's own short form
+        {"Tuesday, March 4, 2025", "2025-03-04 00:00:00", false},
+        {"no date", "2025-03-04 00:00:00", true},
+        {" 2025-03-05 ", "2025-03-05 00:00:00", false},
+        {"\uFF13/\uFF16/\uFF12\uFF15", "2025-03-06 00:00:00", false},  // full-width digits
+        {"31/2/2025", "2025-03-06 00:00:00", true},
+        {"", "none", false},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
         shell.beeps = 0;
+        dialogs.beeps = 0;
+        dialogs.asked.clear();
         QSignalSpy changed(low, &Datefield::DateChanged);
-        type(low, QString::fromLatin1(row.typed));
-        EXPECT_EQ(text(low->myDate), row.date) << row.typed;
-        EXPECT_EQ(shell.beeps, row.beeps) << row.typed;
-        EXPECT_EQ(changed.count(), 1) << row.typed;
-        EXPECT_EQ(text(list.low), row.date) << row.typed << ": the list's low date";
-        EXPECT_EQ(low->text(), low->myDate ? QLocale().toString(low->myDate->toQDateTime().date(), QLocale::ShortFormat)
-                                           : QString())
-            << row.typed;
-        EXPECT_EQ(pop->currentText(), "Custom") << row.typed;
+        type(low, QString::fromUtf8(row.typed));
+        EXPECT_EQ(text(low->myDate), row.date);
+        EXPECT_EQ(shell.beeps, 0);
+        EXPECT_EQ(dialogs.beeps, row.refused ? 1 : 0);
+        const QString said = QLatin1Char('"') + QString::fromUtf8(row.typed) +
+                             QStringLiteral("\" is not a date. Please type it as 3/7/24 or 2024-03-07.");
+        EXPECT_EQ(dialogs.asked, row.refused ? QStringList{said} : QStringList());
+        EXPECT_EQ(changed.count(), row.refused ? 0 : 1);
+        EXPECT_EQ(text(list.low), row.date) << "the list's low date";
+        // The short form with the whole year: "3/2/1920", never "3/2/20".
+        EXPECT_EQ(low->text(), low->myDate ? QLocale().toString(low->myDate->toQDateTime().date(), "M/d/yyyy")
+                                           : QString());
+        if (!row.refused)
+            EXPECT_EQ(pop->currentText(), "Custom");
         EXPECT_FALSE(low->Dirty);
     }
     type(high, "3/2/2030");
@@ -122,7 +137,7 @@ TEST_F(DateFieldsTest, TypedTextInARangeField) {
 TEST_F(DateFieldsTest, TypedTextInTheExpenseField) {
     DateFieldExpense field(&window);
     EXPECT_EQ(text(field.myDate), "2025-05-14 15:20:00") << "a new expense field shows today";
-    EXPECT_EQ(field.text(), "5/14/25");
+    EXPECT_EQ(field.text(), "5/14/2025");
     struct Row {
         const char* typed;
         const char* date;

@@ -81,7 +81,8 @@ TEST_F(EntryDialogs, TheExpenseWindowChecksTheDateThenTheAmount) {
         {"empty amount is zero", nullptr, "", "", "0", "2026-03-10 12:00:00"},
         {"a plain zero", nullptr, "0", "", "0", "2026-03-10 12:00:00"},
         {"letters", nullptr, "abc", "Please enter a number for your expense.", "", ""},
-        {"0.0", nullptr, "0.0", "Please enter a number for your expense.", "", ""},
+        {"0.0 is zero", nullptr, "0.0", "", "0", "2026-03-10 12:00:00"},
+        {"a slip", nullptr, "12.5x", "Please enter a number for your expense.", "", ""},
         {"no date", "", "12", "Your date was not recognized.", "", ""},
         {"both wrong: the date speaks", "no date", "abc", "Your date was not recognized.", "", ""},
         {"1919", "3/2/1919", "5", "Your date was not recognized.", "", ""},
@@ -345,7 +346,8 @@ TEST_F(EntryDialogs, TheAmountDialogStoresAtOkAndTaxableAtOnce) {
     };
     const Row rows[] = {
         {"abc", "Sorry. That is not a valid amount.", Currency::fromRaw(125000)},
-        {"0.0", "Sorry. That is not a valid amount.", Currency::fromRaw(125000)},
+        {"12.5x", "Sorry. That is not a valid amount.", Currency::fromRaw(125000)},
+        {"0.0", "", Currency()},  // zero with one decimal is zero
         {"$7.25", "", Currency::fromRaw(72500)},
         {"", "", Currency()},
         {"0.00", "", Currency()},

@@ -157,10 +157,11 @@ TEST_F(NumberTest, TypedMoneyIsReadBackAndJudged) {
         {"$", "0.00", "0", true},
         {"$", "0,00", "0", true},
         {"$", "$0", "0", true},
-        {"$", "0.0", "0", false},
+        {"$", "0.0", "0", true},  // zero with one decimal is zero
         {"$", "abc", "0", false},
         {"$", "12abc", "0", false},
-        {"$", "1,23", "0", false},                       // grouping parts groups of three
+        {"$", "1,23", "1.23", true},                     // no grouping: the other decimal mark
+        {"$", "1,23,4", "0", false},
         {"$", "922337203685478", "0", false},            // beyond Currency: refused, not wrapped
         {"$", "-99999999999999999999", "0", false},
         {"$", "922337203685477.58", "922337203685477.58", true},
@@ -221,5 +222,9 @@ TEST_F(NumberTest, ADecimalCommaLocaleReadsAndWritesItsOwnSeparators) {
     EXPECT_EQ(number.RemoveMoneyFormatting("12,5"), money("12.5"));
     EXPECT_TRUE(number.IsValidMoney("0,00"));
     EXPECT_TRUE(number.IsValidMoney("0.00")) << "one of the four zero forms in any locale";
-    EXPECT_FALSE(number.IsValidMoney("12.5")) << "a point is grouping here, and groups hold three digits";
+    // A point that cannot be grouping here (groups hold three digits) is
+    // the decimal mark people type on other keyboards.
+    EXPECT_TRUE(number.IsValidMoney("12.5"));
+    EXPECT_EQ(number.RemoveMoneyFormatting("12.5"), money("12.5"));
+    EXPECT_EQ(number.RemoveMoneyFormatting("1.250"), money("1250"));
 }

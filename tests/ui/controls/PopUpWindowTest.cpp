@@ -96,6 +96,13 @@ TEST_F(PopUpWindowTest, KeyboardTable) {
         {"return multiple with typed text ticks, told once", true, false, QString("pro") + QChar(kReturn),
          {"Project A", "project b"}, 0, "", "closed", 0, 1},
         {"escape multiple: told once", true, false, QString(QChar(kEscape)), all, 0, "", "closed", 0, 1},
+        // A space typed after letters belongs to the name, in a list of
+        // tick boxes too: it ticks nothing and the name goes on.
+        {"multiple: a space within the name typed", true, false, "project b", {"project b"}, 0, "project b",
+         "open", 0, 0},
+        {"multiple: the name typed with its space, then return", true, false, QString("project b") + QChar(kReturn),
+         {"project b"}, 0, "", "closed", 0, 1},
+        {"multiple: spaces after letters", true, false, "p  ", {}, -1, "p  ", "open", 0, 0},
         {"tab multiple, nothing ticked: nothing told", true, false, QString(QChar(kTab)), all, 0, "", "closed",
          0, 0},
     };

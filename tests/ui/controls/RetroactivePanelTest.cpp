@@ -7,7 +7,8 @@
 #include "core/utils/UtilsDates.h"
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/RetroactiveHost.h"
+#include "platform/desktop/UserDialogs.h"
+#include "tests/ui/controls/RetroactiveWindow.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UpDownArrows.h"
@@ -21,71 +22,6 @@
 #include <QTest>
 
 namespace {
-
-// The main window with the timing operations the panel calls, as the main
-// window's own description gives them.
-class TimingWindow : public ProjectDisplayWin, public RetroactiveHost {
-public:
-    TimingWindow(std::shared_ptr<Project> project)
-        : mProject(std::move(project)), mState(new ::UIState(this)) {
-        resize(1040, 400);
-        panel = new RetroactiveTimeEdit(this);
-        QObject::connect(mState, &::UIState::posted, this, [this] {
-            if (mState->MainAreaShowRetroactiveEdit())
-                panel->Show();
-            else
-                panel->hide();
-        });
-        CreateEmptySession();
-    }
-
-    std::shared_ptr<Session> CurrentSession() const override { return mCurrent; }
-    ::UIState* TheUIState() const override { return mState; }
-    void StartTiming(const std::shared_ptr<Session>& session) override {
-        if (running && (!session || session == mCurrent))
-            return;
-        mState->SetMainAreaShowingPlay(true);
-        running = true;
-        if (session)
-            mCurrent = session;
-        if (mCurrent->Invisible()) {
-            mCurrent->SetTheDate(Date::now());
-            mCurrent->SetInvisible(false);
-        }
-        mCurrent->StartTiming(false);
-    }
-    void StopTiming(const std::shared_ptr<Session>& session) override {
-        if (!running || (session && session != mCurrent))
-            return;
-        running = false;
-        mCurrent->StopTiming(true, false);
-        mState->SetMainAreaShowRetroactiveEdit(false);
-        panel->hide();
-    }
-    void CreateEmptySession() override {
-        mCurrent = mProject->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(), false,
-                                        false, nullptr, false, QString(), true, false);
-        mCurrent->SetInvisible(true);
-        running = false;
-    }
-    // The retroactive menu's choice.
-    void choose(const QString& mode) {
-        mState->RetroActiveTimerMode = mode;
-        mState->SetMainAreaShowRetroactiveEdit(true);
-        const int delivered = mState->DeliveredCount();
-        mState->Update(true);
-        // The state's post arrives a moment later.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return mState->DeliveredCount() > delivered; }));
-    }
-
-    RetroactiveTimeEdit* panel = nullptr;
-    bool running = false;
-
-private:
-    std::shared_ptr<Project> mProject;
-    std::shared_ptr<Session> mCurrent;
-    ::UIState* mState;
-};
 
 class RetroactivePanel : public CloudRecordsFixture {
 protected:
@@ -126,6 +62,8 @@ protected:
         return s;
     }
 
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
     std::shared_ptr<Project> acme;
     std::unique_ptr<TimingWindow> window;
     RetroactiveTimeEdit* panel = nullptr;
@@ -269,8 +207,13 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
          at(1, 0, 30, 0), 900, true},
         {"start at 12:30 PM", "Start At", Idle, 0, 12, 45, nullptr, "12:30 PM", at(0, 12, 30, 0), 900, true},
         {"start at 00:30", "Start At", Idle, 1, 0, 45, nullptr, "00:30", at(1, 0, 30, 0), 900, true},
-        {"start after now: starts now", "Start At", Idle, 0, 10, 30, nullptr, "11:00", at(0, 10, 30, 0), 0, true},
+        // A start is never ahead of now: a time still to come is yesterday's.
+        {"start at a time still to come", "Start At", Idle, 0, 10, 30, nullptr, "11:00", at(-1, 11, 0, 0),
+         23 * 3600 + 1800, true},
+        {"start at midnight, more than 12 hours back", "Start At", Idle, 0, 14, 7, nullptr, "00:00",
+         at(0, 0, 0, 0), 14 * 3600 + 7 * 60, true},
         {"start unreadable: nothing", "Start At", Idle, 0, 10, 30, nullptr, "zz", Date(), -1, false},
+        {"minutes unreadable: nothing", "Start At", Idle, 0, 10, 30, "9-", nullptr, Date(), -1, false},
         {"stop at 10:20", "Stop At", Timing, 0, 10, 30, nullptr, "10:20", sessionStart, 75 * 60, false},
         {"stop before the start: ends now", "Stop At", Timing, 0, 10, 30, nullptr, "9:00", sessionStart,
          84 * 60 + 18, false},
@@ -297,8 +240,13 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
             typeInto(panel->tfStartTime, QString::fromLatin1(c.time));
         const bool playBefore = window->TheUIState()->MainAreaShowingPlay();
         clearRecorders();
-        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
-        EXPECT_FALSE(panel->isVisible());
+        dialogs.asked.clear();
+        QTest::keyClick(c.minutes && !c.time ? static_cast<QWidget*>(panel->tfMinutes) : panel->tfStartTime,
+                        Qt::Key_Return);
+        // A text that is no time is refused with a message, and the panel
+        // stays for it to be mended.
+        EXPECT_EQ(panel->isVisible(), c.expectSeconds < 0);
+        EXPECT_EQ(dialogs.asked.size(), c.expectSeconds < 0 ? 1 : 0);
 
         if (c.expectSeconds < 0) {
             EXPECT_EQ(window->CurrentSession(), session);
@@ -306,6 +254,7 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
             EXPECT_EQ(session->GetTimeUnrounded(), durationBefore);
             EXPECT_EQ(session->IsTiming(), c.expectTiming);
             EXPECT_EQ(window->TheUIState()->MainAreaShowingPlay(), playBefore);
+            panel->Cancel();
             window->StopTiming(nullptr);
             continue;
         }

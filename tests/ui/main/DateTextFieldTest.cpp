@@ -45,12 +45,12 @@ TEST_F(DateTextFieldTest, TypedTexts) {
         {1, "Yesterday", "2026-11-30 14:07:33", 0},
         {15, "Monday Dec 14", "2026-12-14 00:00:00", 0},
         {15, "Tuesday Dec 15 2026", "2026-12-15 00:00:00", 0},
-        {15, "Dec 15 1919", "2026-12-15 14:07:33", 1},
+        {15, "Dec 15 1919", "2026-06-01 08:00:00", 1},
         {15, "Dec 15 1920", "1920-12-15 00:00:00", 0},
         {15, "Dec 15 2199", "2199-12-15 00:00:00", 0},
-        {15, "Dec 15 2200", "2026-12-15 14:07:33", 1},
-        {15, "Monday", "2026-12-15 14:07:33", 1},
-        {15, "no date", "2026-12-15 14:07:33", 1},
+        {15, "Dec 15 2200", "2026-06-01 08:00:00", 1},
+        {15, "Monday", "2026-06-01 08:00:00", 1},
+        {15, "no date", "2026-06-01 08:00:00", 1},
         {15, "", "none", 0},
         {15, "from", "none", 0},
         {15, "TO", "none", 0},
@@ -59,9 +59,12 @@ TEST_F(DateTextFieldTest, TypedTexts) {
         clock->setNow(msecs(2026, 12, row.clockDay, 14, 7, 33));
         field->SetDate(Date::fromFields(2026, 6, 1, 8, 0, 0, 0));
         dialogs.beeps = 0;
+        dialogs.asked.clear();
         field->setText(QString::fromLatin1(row.typed));
         EXPECT_EQ(when(field->GetDate()), QString::fromLatin1(row.date)) << row.typed;
         EXPECT_EQ(dialogs.beeps, row.beeps) << row.typed;
+        // A refused text says so, and the day held stays (never today's).
+        EXPECT_EQ(dialogs.asked.size(), row.beeps) << row.typed;
     }
     field->DefaultText = QStringLiteral("from");
     field->SetDate(Utils::GetZeroDate());

@@ -64,7 +64,10 @@ TEST_F(DurationEditingTest, TypedTextsOnASessionOlderThanTwoMinutes) {
         typeAndLeave(QString::fromUtf8(row.typed));
         EXPECT_EQ(s->GetTimeUnrounded(), row.seconds) << row.typed;
         EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-12-15 09:00:00")) << row.typed;
-        EXPECT_EQ(s->ExpenseAmount(), Currency()) << row.typed;
+        // A duration typed clears the amount; a refused text stores nothing.
+        EXPECT_EQ(s->ExpenseAmount(), row.unreadable ? Currency::fromUnits(3) : Currency()) << row.typed;
+        EXPECT_EQ(dialogs.asked.size(), row.unreadable ? 1 : 0) << row.typed;
+        dialogs.asked.clear();
         // The parser's own beep goes to the system; the field's to the dialogs.
         EXPECT_EQ(log.msgs().count(QStringLiteral("Unable to parse duration")), row.unreadable) << row.typed;
         EXPECT_EQ(dialogs.beeps, row.unreadable ? 1 : 0) << row.typed;

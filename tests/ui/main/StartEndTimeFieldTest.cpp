@@ -3,10 +3,12 @@
 // and the keys it passes on.
 #include "tests/ui/main/SessionFieldsFixture.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/StartEndTimeTextField.h"
 
@@ -20,15 +22,17 @@ protected:
         field->setGeometry(10, 10, 200, 24);
         field->Init(&state);
     }
-    // Puts the text in the field, presses End as a keystroke (which marks it
-    // as waiting), then parses it.
+    // Types the text over the field's own (which marks it as waiting), then
+    // parses it.
     void typeAndParse(const QString& typed) {
-        field->setText(typed);
-        QTest::keyClick(field, Qt::Key_End);
+        field->selectAll();
+        TypeText(field, typed);
         field->UpdateSessionFromUserText();
         deliver(field->BoundSession());
     }
 
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
     UIState state;
     StartEndTimeTextField* field = nullptr;
 };
@@ -38,12 +42,18 @@ TEST_F(StartEndTimeFieldTest, TypedRangesOnASessionOfFifteenDecemberNineToHalfPa
         const char* typed;
         const char* expected24;
         const char* expected12;
+        bool refused = false;  // with a message; the session as it was
     };
+    const char* const asItWas = "15 09:00-15 10:30";
     const Row rows[] = {
         {"10-11", "15 10:00-15 11:00", "15 10:00-15 11:00"},
         {"10:00-11:45", "15 10:00-15 11:45", "15 10:00-15 11:45"},
         {"10 to 11:45", "15 10:00-15 11:45", "15 10:00-15 11:45"},
         {"10 \u2013 11", "15 10:00-15 11:00", "15 10:00-15 11:00"},
+        {"10\u201411", "15 10:00-15 11:00", "15 10:00-15 11:00"},  // an em dash
+        {"10 \u2212 11:30", "15 10:00-15 11:30", "15 10:00-15 11:30"},  // a minus sign
+        {"8h15-10h45", "15 08:15-15 10:45", "15 08:15-15 10:45"},
+        {"\uFF11\uFF10\uFF1A\uFF10\uFF10-\uFF11\uFF11", "15 10:00-15 11:00", "15 10:00-15 11:00"},
         {"13:00", "15 13:00-15 14:30", "15 13:00-15 14:30"},
         {"1 PM", "15 13:00-15 14:30", "15 13:00-15 14:30"},
         {"10 AM - 11", "15 10:00-15 11:00", "15 10:00-15 11:00"},
@@ -58,25 +68,37 @@ TEST_F(StartEndTimeFieldTest, TypedRangesOnASessionOfFifteenDecemberNineToHalfPa
         {"9-5 AM", "15 09:00-16 05:00", "15 09:00-16 05:00"},
         {"10 AM to 11 PM", "15 10:00-15 23:00", "15 10:00-15 23:00"},
         {"8-21", "15 08:00-15 21:00", "15 08:00-15 21:00"},
-        {"10-9", "15 10:00-15 10:00", "15 10:00-15 10:00"},
         {"10-", "15 10:00-15 11:30", "15 10:00-15 11:30"},
-        {"-11", "15 14:07-15 14:07", "15 14:07-15 14:07"},
-        {"abc", "15 14:07-15 15:37", "15 14:07-15 15:37"},
         {"Now", "15 14:07-15 15:37", "15 14:07-15 15:37"},
-        {"10-11-12", "15 10:00-15 11:00", "15 10:00-15 11:00"},
-        {"10 to 11-12", "15 10:00-15 12:00", "15 10:00-15 12:00"},
         {"12-1", "15 12:00-15 13:00", "15 00:00-15 01:00"},
+        // Refused whole: nothing is taken for now, for the session's length
+        // or for a session of no length.
+        {"10-9", asItWas, asItWas, true},  // 23 hours: a slip
+        {"-11", asItWas, asItWas, true},
+        {"abc", asItWas, asItWas, true},
+        {"10-abc", asItWas, asItWas, true},
+        {"10-11-12", asItWas, asItWas, true},
+        {"10 to 11-12", asItWas, asItWas, true},
+        {"25:00-26:00", asItWas, asItWas, true},
     };
     for (bool h24 : {true, false}) {
         use24Hour(h24);
         for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.typed) + (h24 ? " (24-hour)" : " (12-hour)"));
             auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
             field->SetSession(s);
+            dialogs.asked.clear();
             typeAndParse(QString::fromUtf8(row.typed));
-            EXPECT_EQ(span(s), QString::fromLatin1(h24 ? row.expected24 : row.expected12))
-                << row.typed << (h24 ? " (24-hour)" : " (12-hour)");
-            EXPECT_FALSE(field->CurrentEditsWaitingParsing) << row.typed;
-            EXPECT_EQ(s->TheDate().Second(), 0) << row.typed;
+            EXPECT_EQ(span(s), QString::fromLatin1(h24 ? row.expected24 : row.expected12));
+            EXPECT_EQ(dialogs.asked.size(), row.refused ? 1 : 0);
+            EXPECT_FALSE(field->CurrentEditsWaitingParsing);
+            EXPECT_EQ(s->TheDate().Second(), 0);
+            if (row.refused) {
+                EXPECT_TRUE(dialogs.asked.value(0).startsWith(QLatin1Char('"') + QString::fromUtf8(row.typed) +
+                                                              QLatin1Char('"')));
+                EXPECT_EQ(field->text(), h24 ? QStringLiteral("09:00-10:30") : QStringLiteral("9:00 AM-10:30 AM"))
+                    << "the field shows the session again";
+            }
         }
     }
 }
@@ -350,8 +372,12 @@ TEST_F(StartEndTimeFieldTest, TabIsConsumedAndParsesNothingEscapeOutsideAddMarks
     EXPECT_FALSE(field->CurrentEditsWaitingParsing);
     EXPECT_EQ(field->text(), QStringLiteral("09:00-10:30"));
 
-    // Escape outside the add view: not the field's, but the text waits.
+    // Escape outside the add view is not the field's, and a key that
+    // changes no text leaves nothing to read; a change of the text does.
     EXPECT_FALSE(field->KeyDown(27, Qt::NoModifier));
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_FALSE(field->CurrentEditsWaitingParsing);
+    QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_TRUE(field->CurrentEditsWaitingParsing);
 }
 

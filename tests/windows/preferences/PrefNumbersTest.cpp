@@ -17,15 +17,18 @@ TEST(PrefNumbers, ReadingTypedText) {
     };
     const Row rows[] = {
         {"en_US", "", 0, 0},          {"en_US", "abc", 0, 0},       {"en_US", "2.9", 2.9, 2},
-        {"en_US", "-3", -3, -3},      {"en_US", " 15 ", 15, 15},    {"en_US", "15abc", 15, 15},
+        {"en_US", "-3", -3, -3},      {"en_US", " 15 ", 15, 15},    {"en_US", "15abc", 0, 0},  // no number whole
         {"en_US", "-2.9", -2.9, -2},  {"en_US", "0.5", 0.5, 0},     {"en_US", ".", 0, 0},
         {"de_DE", "2,5", 2.5, 2},     {"de_DE", "2.5", 2.5, 2},     {"en_US", "99999999999", 99999999999.0, 99999999999},
+        // the locale's grouping, its digits, full-width digits
+        {"de_DE", "1.125", 1125, 1125}, {"de_DE", "1,125", 1.125, 1}, {"en_US", "1,125", 1125, 1125},
+        {"ar_EG", "\u0661\u066B\u0665", 1.5, 1}, {"ja_JP", "\uFF11\uFF15", 15, 15},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.locale << " '" << row.text << "'");
         QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
-        EXPECT_DOUBLE_EQ(PrefNumbers::ToNumber(QString::fromLatin1(row.text)), row.number);
-        EXPECT_EQ(PrefNumbers::ToInteger(QString::fromLatin1(row.text)), row.integer);
+        EXPECT_DOUBLE_EQ(PrefNumbers::ToNumber(QString::fromUtf8(row.text)), row.number);
+        EXPECT_EQ(PrefNumbers::ToInteger(QString::fromUtf8(row.text)), row.integer);
     }
     QLocale::setDefault(QLocale::c());
 }

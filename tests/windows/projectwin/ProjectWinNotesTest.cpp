@@ -56,12 +56,14 @@ TEST_F(ProjectWinNotes, ThePlaceholderStandsInForEmptyNotes) {
     EXPECT_EQ(textColour(area), QColor(0x7F, 0x7F, 0x7F));
     EXPECT_TRUE(area->ShowsPlaceholder());
 
-    // Keyboard focus leaves it; a click clears it.
+    // However the focus comes, by Tab or by a click, it clears the way for
+    // typing.
     area->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(area->toPlainText(), ProjectNotes_o::Placeholder());
-    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_EQ(area->toPlainText(), QString());
     EXPECT_EQ(textColour(area), QColor(Qt::black));
+    EXPECT_FALSE(area->ShowsPlaceholder());
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(area->toPlainText(), QString());
 
     // Left empty, the placeholder comes back and nothing is written.
     w->ShowHideNotes();
@@ -69,6 +71,27 @@ TEST_F(ProjectWinNotes, ThePlaceholderStandsInForEmptyNotes) {
     flush();
     EXPECT_FALSE(recorded.posted.contains(design->GetUID())) << "the project is not marked modified";
     EXPECT_TRUE(area->ShowsPlaceholder());
+}
+
+// Reached with Tab (or any other way than a click), an empty drawer takes
+// what is typed as the project's notes, not as more grey placeholder.
+TEST_F(ProjectWinNotes, NotesTypedAfterTabbingInAreStored) {
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
+        SCOPED_TRACE(int(reason));
+        design->SetNotes(QString());
+        ProjectWin* w = open();
+        w->activateWindow();
+        ProjectNotes_o* area = w->ProjectNotes();
+        w->ShowHideNotes();
+        ASSERT_TRUE(area->ShowsPlaceholder());
+        area->setFocus(reason);
+        QTest::keyClicks(area, QStringLiteral("Brief"));
+        EXPECT_EQ(area->toPlainText(), QStringLiteral("Brief"));
+        w->ShowHideNotes();
+        EXPECT_EQ(design->Notes(), QStringLiteral("Brief"));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ProjectWinNotes, TypedNotesReachTheProjectOnFocusLossAndOnClosing) {
