@@ -141,8 +141,8 @@ TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
     EXPECT_EQ(shell.openedUrls[0].toLocalFile(), path);
     EXPECT_TRUE(design->Notes().startsWith(Utils::ShortDateWorking(w.Now()) +
                                            QStringLiteral(" Invoice #0042 ($60.00) made. Status: UNPAID\n")));
-    EXPECT_EQ(w.Invoice->text(), QStringLiteral("43"));
-    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("43"));
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("0043"));
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("0043"));
     EXPECT_TRUE(s1->Ticked());
     EXPECT_TRUE(s2->Ticked());
     EXPECT_FALSE(win.isNull()) << "all visible items: the window stays";
@@ -153,7 +153,7 @@ TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
     saveAs(QStringLiteral("inv2.txt"));
     ASSERT_TRUE(w.GenerateInvoice());
     EXPECT_EQ(dialogs.asked.filter(QStringLiteral("TIP: Saving Your Company Name")).size(), 1);
-    EXPECT_EQ(w.Invoice->text(), QStringLiteral("44"));
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("0044"));
 }
 
 TEST_F(InvoiceRun, CancelledSaveWritesNothingButKeepsTheTemplateChoice) {
@@ -173,14 +173,18 @@ TEST_F(InvoiceRun, NextInvoiceNumber) {
     ShellGuard g(&shell);
     InvoiceGenerator& w = open();
     w.MarkBilled->setChecked(false);
+    // The last run of digits goes one up, as wide as it was; the rest of the
+    // number stays.
     const std::pair<const char*, const char*> cases[] = {
-        {"0042", "43"}, {"12.9", "13"}, {"-3", "-2"}, {"INV-7", "INV-7"}, {"", ""},
-        // A text that starts with a number advances by it.
-        {"7abc", "8"}, {" 41/B", "42"}, {"0abc", "0abc"},
+        {"41", "42"}, {"0042", "0043"}, {"99", "100"}, {"INV-0099", "INV-0100"}, {"A-12", "A-13"},
+        {"2026-099", "2026-100"}, {"2026-999", "2026-1000"}, {"7abc", "8abc"}, {" 41/B", " 42/B"},
+        {"0abc", "1abc"}, {"No. 7 (draft)", "No. 8 (draft)"}, {"12.9", "12.10"},
+        // A number without digits counts as invoice 1.
+        {"INV", "INV2"}, {"", "2"},
         // Numbers past what a double holds to the unit still advance by
         // exactly one: the next invoice never repeats or goes back.
         {"12345678901234567890", "12345678901234567891"}, {"99999999999999999999", "100000000000000000000"},
-        {"009007199254740993-A", "9007199254740994"},
+        {"009007199254740993-A", "009007199254740994-A"},
     };
     int n = 0;
     for (const auto& [typed, next] : cases) {
@@ -802,12 +806,22 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
              w.ZipCode->clear();
          },
          [&](InvoiceGenerator&) { EXPECT_EQ(c.Zip, QString()) << "empty text is stored"; }},
-        {"a filled field marks the project", [&] { c.NameOfCompany = QStringLiteral("Acme"); },
+        {"a filled field left as it was marks nothing", [&] { c.NameOfCompany = QStringLiteral("Acme"); },
          [&](InvoiceGenerator&) { clearRecorders(); },
          [&](InvoiceGenerator&) {
              flush();
-             EXPECT_TRUE(recorded.posted.contains(design->UID())) << "modified though nothing was edited";
+             EXPECT_FALSE(recorded.posted.contains(design->UID())) << "nothing was edited";
              EXPECT_EQ(c.NameOfCompany, QStringLiteral("Acme"));
+         }},
+        {"a typed field marks the project", [&] { c.NameOfCompany = QStringLiteral("Acme"); },
+         [&](InvoiceGenerator& w) {
+             clearRecorders();
+             w.ClientName->setText(QStringLiteral("Acme Ltd"));
+         },
+         [&](InvoiceGenerator&) {
+             flush();
+             EXPECT_TRUE(recorded.posted.contains(design->UID())) << "the contact changed";
+             EXPECT_EQ(c.NameOfCompany, QStringLiteral("Acme Ltd"));
          }},
         {"emptied tax field comes back", [&] { app->Prefs->TaxRate1 = 7.5; },
          [](InvoiceGenerator& w) {
@@ -840,7 +854,10 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
          }},
         {"contact without a rate", [&] { app->Prefs->TaxRate2 = 19.6; },
          [](InvoiceGenerator& w) { EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("19.6")); },
-         [&](InvoiceGenerator&) { EXPECT_EQ(c.TaxRate2, 19.6) << "the contact takes the offered rate"; }},
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(c.TaxRate2, -1) << "an offered rate left alone stays the default's";
+             EXPECT_EQ(app->Prefs->TaxRate2.load(), 19.6);
+         }},
         {"contact's own rates", [&] {
              c.TaxRate = 8.25;
              c.TaxRate2 = 0;
@@ -849,7 +866,21 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
              EXPECT_EQ(w.TaxRate->text(), QStringLiteral("8.25"));
              EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("0"));
          },
-         [&](InvoiceGenerator&) { EXPECT_EQ(app->Prefs->TaxRate1.load(), 8.25) << "the last rates saved"; }},
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(app->Prefs->TaxRate1.load(), 0) << "rates left alone are no rates used";
+             EXPECT_EQ(c.TaxRate, 8.25);
+         }},
+        {"rates typed", [&] { c.TaxRate = 8.25; },
+         [](InvoiceGenerator& w) {
+             w.TaxRate->setText(QStringLiteral("9.5"));
+             w.TaxRate2->setText(QStringLiteral("2%"));
+         },
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(c.TaxRate, 9.5);
+             EXPECT_EQ(c.TaxRate2, 2);
+             EXPECT_EQ(app->Prefs->TaxRate1.load(), 9.5) << "the last rates used";
+             EXPECT_EQ(app->Prefs->TaxRate2.load(), 2);
+         }},
         {"address-book entry without a company", nullptr,
          [](InvoiceGenerator& w) {
              auto entry = std::make_shared<BookEntry>();

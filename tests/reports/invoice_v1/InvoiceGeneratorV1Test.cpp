@@ -560,11 +560,11 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     } rows[] = {
         {"41", "Company", "7.5%", "", "Invoice #41", "42",
          "41|Company|$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
-        {"41.5", "company", "%5", "3", "Invoice #41.5", "42.5",
+        {"41.5", "company", "%5", "3", "Invoice #41.5", "41.6",
          "41.5|company|$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
-        {"7abc", "Company", "", "", "Invoice #7abc", "8",
+        {"7abc", "Company", "", "", "Invoice #7abc", "8abc",
          "7abc|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
-        {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "2",
+        {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "abc2",
          "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         // Past what a double holds to the unit: still exactly one more.
         {"12345678901234567890", "Company", "", "", "Invoice #12345678901234567890", "12345678901234567891",
