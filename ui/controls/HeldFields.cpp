@@ -24,12 +24,12 @@ void HeldFields::Add(Field field) {
     m_fields.push_back({std::move(field), QVariant(), QVariant(), false});
 }
 
-HeldFields::Field HeldFields::Line(const QString& name, QLineEdit* line, std::function<QString()> stored,
+HeldFields::Field HeldFields::Line(const QString& name, QLineEdit* line, std::function<QVariant()> stored,
                                    std::function<void(const QString&)> store) {
     QPointer<QLineEdit> guard(line);
     Field f;
     f.name = name;
-    f.stored = [stored = std::move(stored)]() -> QVariant { return stored(); };
+    f.stored = std::move(stored);
     f.shown = [guard]() -> QVariant { return guard ? QVariant(guard->text()) : QVariant(); };
     f.show = [guard](const QVariant& v) {
         if (guard)
@@ -40,12 +40,12 @@ HeldFields::Field HeldFields::Line(const QString& name, QLineEdit* line, std::fu
     return f;
 }
 
-HeldFields::Field HeldFields::Tick(const QString& name, QAbstractButton* box, std::function<bool()> stored,
+HeldFields::Field HeldFields::Tick(const QString& name, QAbstractButton* box, std::function<QVariant()> stored,
                                    std::function<void(bool)> store) {
     QPointer<QAbstractButton> guard(box);
     Field f;
     f.name = name;
-    f.stored = [stored = std::move(stored)]() -> QVariant { return stored(); };
+    f.stored = std::move(stored);
     f.shown = [guard]() -> QVariant { return guard ? QVariant(guard->isChecked()) : QVariant(); };
     f.show = [guard](const QVariant& v) {
         if (guard)
@@ -56,12 +56,12 @@ HeldFields::Field HeldFields::Tick(const QString& name, QAbstractButton* box, st
     return f;
 }
 
-HeldFields::Field HeldFields::Choice(const QString& name, QComboBox* popup, std::function<int()> stored,
+HeldFields::Field HeldFields::Choice(const QString& name, QComboBox* popup, std::function<QVariant()> stored,
                                      std::function<void(int)> store) {
     QPointer<QComboBox> guard(popup);
     Field f;
     f.name = name;
-    f.stored = [stored = std::move(stored)]() -> QVariant { return stored(); };
+    f.stored = std::move(stored);
     f.shown = [guard]() -> QVariant { return guard ? QVariant(guard->currentIndex()) : QVariant(); };
     f.show = [guard](const QVariant& v) {
         if (guard)

@@ -68,13 +68,14 @@ public:
 
     void Add(Field field);
 
-    // Fields of the common controls. A line's text is merged as texts are;
-    // a tick's or a choice's edit is the user's value.
-    static Field Line(const QString& name, QLineEdit* line, std::function<QString()> stored,
+    // Fields of the common controls (`stored` gives a text, a bool, an
+    // index). A line's text is merged as texts are; a tick's or a choice's
+    // edit is the user's value.
+    static Field Line(const QString& name, QLineEdit* line, std::function<QVariant()> stored,
                       std::function<void(const QString&)> store);
-    static Field Tick(const QString& name, QAbstractButton* box, std::function<bool()> stored,
+    static Field Tick(const QString& name, QAbstractButton* box, std::function<QVariant()> stored,
                       std::function<void(bool)> store);
-    static Field Choice(const QString& name, QComboBox* popup, std::function<int()> stored,
+    static Field Choice(const QString& name, QComboBox* popup, std::function<QVariant()> stored,
                         std::function<void(int)> store);
 
     // Every field shows its record's value, which is then what it loaded.
