@@ -1,6 +1,7 @@
 // The invoice window's Make Invoice run over real records: the template, the
 // save dialog, the written invoice, the note, the next number, done marks,
 // the one-time tip, RTFD packages and write failures.
+#include "tests/reports/invoice/InvoiceNumberCases.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
@@ -18,6 +19,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceGenerator.h"
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -173,26 +175,51 @@ TEST_F(InvoiceRun, NextInvoiceNumber) {
     ShellGuard g(&shell);
     InvoiceGenerator& w = open();
     w.MarkBilled->setChecked(false);
-    // The last run of digits goes one up, as wide as it was; the rest of the
-    // number stays.
-    const std::pair<const char*, const char*> cases[] = {
-        {"41", "42"}, {"0042", "0043"}, {"99", "100"}, {"INV-0099", "INV-0100"}, {"A-12", "A-13"},
-        {"2026-099", "2026-100"}, {"2026-999", "2026-1000"}, {"7abc", "8abc"}, {" 41/B", " 42/B"},
-        {"0abc", "1abc"}, {"No. 7 (draft)", "No. 8 (draft)"}, {"12.9", "12.10"},
-        // A number without digits counts as invoice 1.
-        {"INV", "INV2"}, {"", "2"},
-        // Numbers past what a double holds to the unit still advance by
-        // exactly one: the next invoice never repeats or goes back.
-        {"12345678901234567890", "12345678901234567891"}, {"99999999999999999999", "100000000000000000000"},
-        {"009007199254740993-A", "009007199254740994-A"},
-    };
     int n = 0;
-    for (const auto& [typed, next] : cases) {
+    for (const auto& [typed, next] : kInvoiceNumberCases) {
         w.Invoice->setText(QString::fromLatin1(typed));
         saveAs(QStringLiteral("n%1.txt").arg(n++));
         ASSERT_TRUE(w.GenerateInvoice()) << typed;
         EXPECT_EQ(w.Invoice->text(), QString::fromLatin1(next)) << typed;
     }
+}
+
+// Both invoice windows open at once, each making invoices in turn: each
+// invoice gets the next number whichever window made the one before, none is
+// handed out twice, and closing either window hands out none again.
+TEST_F(InvoiceRun, NoNumberIsHandedOutTwiceWhileBothWindowsAreOpen) {
+    ShellGuard g(&shell);
+    list->myProjects = {nullptr, design};
+    app->Prefs->InvoiceNumber = QStringLiteral("INV-0099");
+    InvoiceGenerator& first = open();
+    first.MarkBilled->setChecked(false);
+    first.MakeNotes->setChecked(false);
+    QPointer<InvoiceGeneratorV1> older = new InvoiceGeneratorV1;
+    older->Constructor(false, false, true, list, design, nullptr);
+    older->MarkBilled->setChecked(false);
+    older->MakeNotes->setChecked(false);
+    EXPECT_EQ(older->Invoice->text(), QStringLiteral("INV-0099"));
+    // Which window makes each invoice, and the number it bills.
+    const std::pair<bool, const char*> runs[] = {
+        {true, "INV-0099"}, {false, "INV-0100"}, {false, "INV-0101"}, {true, "INV-0102"}, {false, "INV-0103"},
+    };
+    int n = 0;
+    for (const auto& [byFirst, number] : runs) {
+        SCOPED_TRACE(number);
+        const QString path = out.filePath(QStringLiteral("both%1.txt").arg(n++));
+        saveAs(QFileInfo(path).fileName());
+        ASSERT_TRUE(byFirst ? first.GenerateInvoice() : older->GenerateInvoice());
+        EXPECT_TRUE(QString::fromUtf8(readAll(path)).startsWith(QStringLiteral("#") + QString::fromLatin1(number)))
+            << readAll(path).toStdString();
+    }
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("INV-0104"));
+    // Closing the older window, left as it was, gives back no used number;
+    // the other window still shows the next one.
+    older->close();
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("INV-0104"));
+    first.close();
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("INV-0104"));
+    delete older.data();
 }
 
 TEST_F(InvoiceRun, OnlySelectedItemsMarksThoseAndCloses) {

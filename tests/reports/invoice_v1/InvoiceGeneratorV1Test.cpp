@@ -1,6 +1,7 @@
 // The report window's older invoice window: how it opens from the report,
 // its address and tax fields, templates, totals and the Make Invoice run
 // over a real session list with subtotal and blank rows.
+#include "tests/reports/invoice/InvoiceNumberCases.h"
 #include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/ActivateAgain.h"
@@ -543,6 +544,24 @@ TEST_F(InvoiceV1Run, MakesTheInvoiceNotesItAdvancesTheNumberAndMarksDone) {
     for (const auto& s : {s1, s2, s3, ex})
         EXPECT_TRUE(s->Ticked()) << s->Comment().toStdString();
     EXPECT_FALSE(win.isNull()) << "all visible rows: the window stays";
+}
+
+TEST_F(InvoiceV1Run, NextInvoiceNumber) {
+    fill();
+    list->myProjects = {nullptr, design};
+    int n = 0;
+    for (const auto& [typed, next] : kInvoiceNumberCases) {
+        SCOPED_TRACE(typed);
+        open();
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        win->Invoice->setText(QString::fromLatin1(typed));
+        saveAs(QStringLiteral("n%1.txt").arg(n++));
+        ASSERT_TRUE(win->GenerateInvoice());
+        EXPECT_EQ(win->Invoice->text(), QString::fromLatin1(next));
+        EXPECT_EQ(app->Prefs->InvoiceNumber, QString::fromLatin1(next));
+        delete win.data();
+    }
 }
 
 TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
