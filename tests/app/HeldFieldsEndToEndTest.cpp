@@ -28,7 +28,9 @@
 #include "ui/controls/HeldFields.h"
 #include "ui/main/wBudgetChooser.h"
 #include "windows/preferences/Pref_win.h"
+#include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "ui/controls/ColorPicker.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QCheckBox>
@@ -89,6 +91,7 @@ public:
         loadNewFile();
         app->Prefs->WinPrefsSyncWifi = true;  // a phone's documents are taken
         auto web = project();
+        mWebUID = web->UID();
         web->Contact = std::make_shared<::Contact>();
         web->AddSession(Date::fromFields(2026, 3, 10, 13, 0, 0, 0), 5400, QStringLiteral("design"), nullptr,
                         Currency(), Currency::fromUnits(45), QStringLiteral("S-held"), true, false, nullptr, false,
@@ -111,9 +114,12 @@ public:
 
     // The records, found again after a reopen.
     std::shared_ptr<Project> project(const QString& name = QStringLiteral("Web")) {
-        return app->ProjectKeeper->FindProject(name);
+        return name == QLatin1String("Web") && !mWebUID.isEmpty() ? projectByUID() : app->ProjectKeeper->FindProject(name);
     }
     ::Contact& contact() { return *project()->Contact; }
+    // The project whatever it is called by now.
+    std::shared_ptr<Project> projectByUID() { return app->ProjectKeeper->FindProjectByUID(mWebUID); }
+    QString mWebUID;
     std::shared_ptr<Session> session() { return app->SessionKeeper->GetSession(QStringLiteral("S-held")); }
     std::shared_ptr<Session> expense() { return app->SessionKeeper->GetSession(QStringLiteral("E-held")); }
     Preferences_o& prefs() { return *app->Prefs; }
@@ -203,10 +209,13 @@ public:
                          : "<categories></categories><projects></projects><sessions>" + element +
                                "</sessions><expenses></expenses>";
     }
-    QByteArray phoneProject(const QByteArray& notes) {
-        const auto p = project();
-        return "<categories></categories><projects><project uid=\"" + p->UID().toUtf8() + "\"><name>Web</name><notes>" +
-               notes + "</notes><menuOrder>" + QByteArray::number(qint64(p->MenuOrder())) +
+    // A phone's project: its name, and its notes (the project's own when
+    // none are given).
+    QByteArray phoneProject(const QByteArray& notes, const QByteArray& name = QByteArray()) {
+        const auto p = projectByUID();
+        return "<categories></categories><projects><project uid=\"" + p->UID().toUtf8() + "\"><name>" +
+               (name.isEmpty() ? p->Name().toUtf8() : name) + "</name><notes>" +
+               (notes.isEmpty() && !name.isEmpty() ? p->Notes().toUtf8() : notes) + "</notes><menuOrder>" + QByteArray::number(qint64(p->MenuOrder())) +
                "</menuOrder><lastModified>" +
                QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60) +
                "</lastModified></project></projects><sessions></sessions><expenses></expenses>";
@@ -761,6 +770,79 @@ std::vector<Window> windows() {
                        t.window = Pref_win::Current();
                    },
                    [](HeldFieldsEndToEnd& t) { t.window->close(); }, preferencesFields()});
+
+    // The project dialog, editing the project.
+    std::vector<Field> project;
+    {
+        Field name;
+        name.name = "name";
+        name.initial = QStringLiteral("Web");
+        name.elsewhere = QStringLiteral("Web Shop");
+        name.typed = QStringLiteral("Web Site");
+        name.set = [](HeldFieldsEndToEnd& t, const QString& v) {
+            auto p = t.projectByUID();
+            if (p->Name() != v)
+                t.app->ProjectKeeper->RenameProject(p, v);
+        };
+        name.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
+            t.cloudRow(t.projectByUID(), QStringLiteral("name"), v);
+        };
+        name.phone = [](HeldFieldsEndToEnd& t, const QString& v) { t.phone(t.phoneProject(QByteArray(), v.toUtf8())); };
+        name.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<NewProjectDialog>()->Name_f->setText(v); };
+        name.shown = [](HeldFieldsEndToEnd& t) { return t.as<NewProjectDialog>()->Name_f->text(); };
+        name.stored = [](HeldFieldsEndToEnd& t) { return t.projectByUID()->Name(); };
+        project.push_back(name);
+        Field job;
+        job.name = "job number";
+        job.initial = QStringLiteral("J-1");
+        job.elsewhere = QStringLiteral("J-2");
+        job.typed = QStringLiteral("J-3");
+        job.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.projectByUID()->SetJobNumber(v); };
+        job.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
+            t.cloudRow(t.projectByUID(), QStringLiteral("job_number"), v);
+        };
+        job.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<NewProjectDialog>()->JobNumberField->setText(v); };
+        job.shown = [](HeldFieldsEndToEnd& t) { return t.as<NewProjectDialog>()->JobNumberField->text(); };
+        job.stored = [](HeldFieldsEndToEnd& t) { return t.projectByUID()->JobNumber(); };
+        project.push_back(job);
+        Field hours;
+        hours.name = "budget";
+        hours.initial = QStringLiteral("5");
+        hours.elsewhere = QStringLiteral("8");
+        hours.typed = QStringLiteral("12");
+        hours.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.projectByUID()->SetBudgetedHours(v.toDouble()); };
+        hours.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
+            t.cloudRow(t.projectByUID(), QStringLiteral("budget_hours"), QString::number(qint64(v.toDouble() * 100)));
+        };
+        hours.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<NewProjectDialog>()->tfBudget->setText(v); };
+        hours.shown = [](HeldFieldsEndToEnd& t) { return t.as<NewProjectDialog>()->tfBudget->text(); };
+        hours.stored = [](HeldFieldsEndToEnd& t) { return QString::number(t.projectByUID()->BudgetedHours()); };
+        project.push_back(hours);
+        Field colour;
+        colour.name = "colour";
+        colour.initial = QStringLiteral("102030");
+        colour.elsewhere = QStringLiteral("00ff00");
+        colour.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.projectByUID()->SetIconColor(v.toUInt(nullptr, 16)); };
+        colour.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
+            t.cloudRow(t.projectByUID(), QStringLiteral("icon_color"), QStringLiteral("#") + v);
+        };
+        colour.shown = [](HeldFieldsEndToEnd& t) {
+            return QStringLiteral("%1").arg(t.as<NewProjectDialog>()->theColorPicker->MyColor.rgb() & 0xFFFFFF, 6, 16,
+                                            QLatin1Char('0'));
+        };
+        colour.stored = [](HeldFieldsEndToEnd& t) {
+            return QStringLiteral("%1").arg(t.projectByUID()->IconColor(), 6, 16, QLatin1Char('0'));
+        };
+        project.push_back(colour);
+    }
+    all.push_back({"project dialog",
+                   [](HeldFieldsEndToEnd& t) {
+                       auto* w = new NewProjectDialog(nullptr, t.projectByUID());
+                       t.window = w;
+                       w->JobAddToName->setChecked(false);
+                       w->show();
+                   },
+                   [](HeldFieldsEndToEnd& t) { t.as<NewProjectDialog>()->OK->click(); }, project});
 
     // Notes changed elsewhere at their start, typed at their end: both stand.
     Field notes;

@@ -122,6 +122,21 @@ void HeldFields::Note(const QString& name) {
         note(*h);
 }
 
+void HeldFields::Note(const QString& name, const QVariant& shown) {
+    if (Held* h = find(name)) {
+        note(*h);
+        h->shown = shown;
+    }
+}
+
+HeldFields::Edit HeldFields::EditOf(const QString& name) const {
+    const Held* h = find(name);
+    if (!h)
+        return Edit();
+    return {h->loaded, h->shown, h->field.shown ? h->field.shown() : QVariant(),
+            h->field.stored ? h->field.stored() : QVariant()};
+}
+
 bool HeldFields::Follow() {
     if (m_paused > 0)
         return false;

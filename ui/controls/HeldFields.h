@@ -85,6 +85,12 @@ public:
     // now. A name notes that field alone (after the window wrote it).
     void Note();
     void Note(const QString& name);
+    // Notes the field with the record's value now and `shown` as the
+    // window's form of it, whatever the window shows (it put a merged edit
+    // in the field: the field stays touched against the record).
+    void Note(const QString& name, const QVariant& shown);
+    // What the close would hand the field's writer now.
+    Edit EditOf(const QString& name) const;
     // Each untouched field whose record changed shows the new value; a
     // touched field keeps the user's value. True when a field followed.
     bool Follow();
