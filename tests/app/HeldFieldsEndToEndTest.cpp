@@ -28,6 +28,8 @@
 #include "ui/controls/HeldFields.h"
 #include "ui/main/wBudgetChooser.h"
 #include "windows/preferences/Pref_win.h"
+#include "model/category/CatKeeper_o.h"
+#include "windows/categories/EditCategoryDialog.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
 #include "ui/controls/ColorPicker.h"
@@ -99,6 +101,8 @@ public:
         web->AddExpense(Date::fromFields(2026, 3, 10, 15, 0, 0, 0), 0, QStringLiteral("taxi"), nullptr,
                         Currency::fromCents(1250), Currency(), QStringLiteral("E-held"), true, false, nullptr, false,
                         QString(), true);
+        app->CatKeeper->AddNewCategory(
+            Category::make(QStringLiteral("Meetings"), Currency::fromUnits(30), 0x336699, QStringLiteral("C-held")), true);
         auto other = std::make_shared<Project>(QStringLiteral("Support"), QString());
         app->ProjectKeeper->AddNewProject(other, true, false);
         ASSERT_TRUE(File::SaveFile());
@@ -117,6 +121,7 @@ public:
         return name == QLatin1String("Web") && !mWebUID.isEmpty() ? projectByUID() : app->ProjectKeeper->FindProject(name);
     }
     ::Contact& contact() { return *project()->Contact; }
+    std::shared_ptr<Category> category() { return app->CatKeeper->FindCategoryByUID(QStringLiteral("C-held")); }
     // The project whatever it is called by now.
     std::shared_ptr<Project> projectByUID() { return app->ProjectKeeper->FindProjectByUID(mWebUID); }
     QString mWebUID;
@@ -843,6 +848,52 @@ std::vector<Window> windows() {
                        w->show();
                    },
                    [](HeldFieldsEndToEnd& t) { t.as<NewProjectDialog>()->OK->click(); }, project});
+
+    // The category dialog.
+    std::vector<Field> category;
+    {
+        const auto phoneCategory = [](HeldFieldsEndToEnd& t, const QByteArray& name, const QByteArray& rate) {
+            const auto c = t.category();
+            t.phone("<categories><category uid=\"" + c->UID().toUtf8() + "\"><name>" +
+                    (name.isEmpty() ? c->Name().toUtf8() : name) + "</name><rate>" +
+                    (rate.isEmpty() ? c->Rate().toString().toUtf8() : rate) + "</rate><color>" +
+                    QByteArray::number(qint64(c->theColor())) + "</color><menuOrder>" +
+                    QByteArray::number(qint64(c->MenuOrder())) + "</menuOrder><lastModified>" +
+                    QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60) +
+                    "</lastModified></category></categories><projects></projects><sessions></sessions><expenses></expenses>");
+        };
+        Field name;
+        name.name = "name";
+        name.initial = QStringLiteral("Meetings");
+        name.elsewhere = QStringLiteral("Meetings and calls");
+        name.typed = QStringLiteral("Meetings room");
+        name.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.category()->SetName(v); };
+        name.phone = [phoneCategory](HeldFieldsEndToEnd& t, const QString& v) { phoneCategory(t, v.toUtf8(), {}); };
+        name.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<EditCategoryDialog>()->Name_f->setText(v); };
+        name.shown = [](HeldFieldsEndToEnd& t) { return t.as<EditCategoryDialog>()->Name_f->text(); };
+        name.stored = [](HeldFieldsEndToEnd& t) { return t.category()->Name(); };
+        category.push_back(name);
+        Field rate;
+        rate.name = "rate";
+        rate.initial = QStringLiteral("30");
+        rate.elsewhere = QStringLiteral("35");
+        rate.typed = QStringLiteral("40");
+        rate.shownElsewhere = QStringLiteral("$35.00");
+        rate.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.category()->SetRate(Currency::fromUnits(v.toInt())); };
+        rate.phone = [phoneCategory](HeldFieldsEndToEnd& t, const QString& v) { phoneCategory(t, {}, v.toUtf8()); };
+        rate.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<EditCategoryDialog>()->Rate_f->setText(v); };
+        rate.shown = [](HeldFieldsEndToEnd& t) { return t.as<EditCategoryDialog>()->Rate_f->text(); };
+        rate.stored = [](HeldFieldsEndToEnd& t) { return QString::number(t.category()->Rate().toDouble()); };
+        category.push_back(rate);
+    }
+    all.push_back({"category dialog",
+                   [](HeldFieldsEndToEnd& t) {
+                       auto* w = new EditCategoryDialog;
+                       t.window = w;
+                       w->Init(nullptr, t.category());
+                       w->show();
+                   },
+                   [](HeldFieldsEndToEnd& t) { t.as<EditCategoryDialog>()->OK->click(); }, category});
 
     // Notes changed elsewhere at their start, typed at their end: both stand.
     Field notes;
