@@ -30,6 +30,9 @@
 #include "windows/preferences/Pref_win.h"
 #include "model/category/CatKeeper_o.h"
 #include "windows/categories/EditCategoryDialog.h"
+#include "windows/clients/wClientEdit.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
 #include "ui/controls/ColorPicker.h"
@@ -103,6 +106,9 @@ public:
                         QString(), true);
         app->CatKeeper->AddNewCategory(
             Category::make(QStringLiteral("Meetings"), Currency::fromUnits(30), 0x336699, QStringLiteral("C-held")), true);
+        const auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+        mClientUID = acme->UID();
+        web->SetClient(acme);
         auto other = std::make_shared<Project>(QStringLiteral("Support"), QString());
         app->ProjectKeeper->AddNewProject(other, true, false);
         ASSERT_TRUE(File::SaveFile());
@@ -121,6 +127,8 @@ public:
         return name == QLatin1String("Web") && !mWebUID.isEmpty() ? projectByUID() : app->ProjectKeeper->FindProject(name);
     }
     ::Contact& contact() { return *project()->Contact; }
+    std::shared_ptr<Client> client() { return app->ClientKeeper->Get(mClientUID); }
+    QString mClientUID;
     std::shared_ptr<Category> category() { return app->CatKeeper->FindCategoryByUID(QStringLiteral("C-held")); }
     // The project whatever it is called by now.
     std::shared_ptr<Project> projectByUID() { return app->ProjectKeeper->FindProjectByUID(mWebUID); }
@@ -895,6 +903,24 @@ std::vector<Window> windows() {
                    },
                    [](HeldFieldsEndToEnd& t) { t.as<EditCategoryDialog>()->OK->click(); }, category});
 
+    // The client editor.
+    Field clientName;
+    clientName.name = "name";
+    clientName.initial = QStringLiteral("Acme");
+    clientName.elsewhere = QStringLiteral("Acme Ltd");
+    clientName.typed = QStringLiteral("Acme Group");
+    clientName.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.client()->SetName(v); };
+    clientName.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<wClientEdit>()->tfName->setText(v); };
+    clientName.shown = [](HeldFieldsEndToEnd& t) { return t.as<wClientEdit>()->tfName->text(); };
+    clientName.stored = [](HeldFieldsEndToEnd& t) { return t.client()->Name(); };
+    all.push_back({"client editor",
+                   [](HeldFieldsEndToEnd& t) {
+                       auto* w = new wClientEdit(t.client());
+                       t.window = w;
+                       w->show();
+                   },
+                   [](HeldFieldsEndToEnd& t) { t.as<wClientEdit>()->pbOK_Action(); }, {clientName}});
+
     // Notes changed elsewhere at their start, typed at their end: both stand.
     Field notes;
     notes.name = "notes";
@@ -976,6 +1002,7 @@ TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndA
                         fields[*typedField].type(*this, fields[*typedField].typed);
                     w.close(*this);
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    delete window.data();  // a window that only hides at its close
                     const auto expected = [&](size_t k) {
                         const Field& field = fields[k];
                         const QString kept = k == f ? changed.elsewhere : field.initial;
