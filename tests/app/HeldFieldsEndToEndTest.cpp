@@ -242,6 +242,26 @@ public:
     QPointer<QWidget> window;
 };
 
+// A field with its name and values; the rest is filled by the row.
+Field field(const char* name, const QString& initial, const QString& elsewhere, const QString& typed = QString()) {
+    Field f;
+    f.name = name;
+    f.initial = initial;
+    f.elsewhere = elsewhere;
+    f.typed = typed;
+    return f;
+}
+
+// Opens a window the test makes, as the program opens it.
+template <class W>
+std::function<void(HeldFieldsEndToEnd&)> opened(std::function<W*(HeldFieldsEndToEnd&)> make) {
+    return [make](HeldFieldsEndToEnd& t) {
+        W* w = make(t);
+        t.window = w;
+        w->show();
+    };
+}
+
 // The wall clock of a session's start, as the tests write it.
 QString startText(const Date& d) {
     return d.SQLDateTime().left(16);
@@ -263,11 +283,7 @@ using Text = QString(::Contact::*);
 
 Field contactText(const char* name, Text text, const char* column, QLineEdit* InvoiceWindow::*line,
                   const QString& initial, const QString& elsewhere, const QString& typed) {
-    Field f;
-    f.name = name;
-    f.initial = initial;
-    f.elsewhere = elsewhere;
-    f.typed = typed;
+    Field f = field(name, initial, elsewhere, typed);
     f.set = [text](HeldFieldsEndToEnd& t, const QString& v) {
         t.contact().*text = v;
         t.project()->JustModified(false);
@@ -283,11 +299,7 @@ Field contactText(const char* name, Text text, const char* column, QLineEdit* In
 
 Field taxRate(const char* name, double ::Contact::*rate, const char* column, QLineEdit* InvoiceWindow::*line,
               const QString& initial, const QString& elsewhere, const QString& typed) {
-    Field f;
-    f.name = name;
-    f.initial = initial;
-    f.elsewhere = elsewhere;
-    f.typed = typed;
+    Field f = field(name, initial, elsewhere, typed);
     f.set = [rate](HeldFieldsEndToEnd& t, const QString& v) {
         t.contact().*rate = v.toDouble();
         t.project()->JustModified(false);
@@ -302,11 +314,7 @@ Field taxRate(const char* name, double ::Contact::*rate, const char* column, QLi
 }
 
 Field invoiceBox(const char* name, std::atomic<bool> Preferences_o::*setting, std::function<QCheckBox*(QWidget*)> box) {
-    Field f;
-    f.name = name;
-    f.initial = QStringLiteral("on");
-    f.elsewhere = QStringLiteral("off");
-    f.typed = QStringLiteral("off");
+    Field f = field(name, QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("off"));
     f.set = [setting](HeldFieldsEndToEnd& t, const QString& v) { t.prefs().*setting = v == "on"; };
     f.type = [box](HeldFieldsEndToEnd& t, const QString& v) { box(t.window)->setChecked(v == "on"); };
     f.shown = [box](HeldFieldsEndToEnd& t) { return flag(box(t.window)->isChecked()); };
@@ -318,21 +326,13 @@ template <class W>
 std::vector<Field> invoiceFields(bool numberWritten) {
     const auto number = [](QWidget* w) { return qobject_cast<W*>(w)->Invoice; };
     const auto format = [](QWidget* w) { return qobject_cast<W*>(w)->pmFormat; };
-    Field invoiceNumber;
-    invoiceNumber.name = "invoice number";
-    invoiceNumber.initial = QStringLiteral("INV-0099");
-    invoiceNumber.elsewhere = QStringLiteral("INV-0100");
-    invoiceNumber.typed = QStringLiteral("INV-0200");
+    Field invoiceNumber = field("invoice number", QStringLiteral("INV-0099"), QStringLiteral("INV-0100"), QStringLiteral("INV-0200"));
     invoiceNumber.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.prefs().InvoiceNumber = v; };
     invoiceNumber.type = [number](HeldFieldsEndToEnd& t, const QString& v) { number(t.window)->setText(v); };
     invoiceNumber.shown = [number](HeldFieldsEndToEnd& t) { return number(t.window)->text(); };
     invoiceNumber.stored = [](HeldFieldsEndToEnd& t) { return t.prefs().InvoiceNumber; };
     invoiceNumber.closeWrites = numberWritten;
-    Field durationFormat;
-    durationFormat.name = "duration format";
-    durationFormat.initial = QStringLiteral("0");
-    durationFormat.elsewhere = QStringLiteral("2");
-    durationFormat.typed = QStringLiteral("1");
+    Field durationFormat = field("duration format", QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1"));
     durationFormat.set = [](HeldFieldsEndToEnd& t, const QString& v) {
         t.prefs().InvoiceDefaultDurationFormat = v.toInt();
     };
@@ -366,11 +366,7 @@ std::vector<Field> invoiceFields(bool numberWritten) {
                    [](QWidget* w) { return qobject_cast<W*>(w)->MarkBilled; }),
     };
     // The address area is a text area of several lines.
-    Field address;
-    address.name = "address";
-    address.initial = QStringLiteral("1 Main St");
-    address.elsewhere = QStringLiteral("2 Main St\nBack Building");
-    address.typed = QStringLiteral("9 Side Rd");
+    Field address = field("address", QStringLiteral("1 Main St"), QStringLiteral("2 Main St\nBack Building"), QStringLiteral("9 Side Rd"));
     address.set = [](HeldFieldsEndToEnd& t, const QString& v) {
         t.contact().Address = v;
         t.project()->JustModified(false);
@@ -400,11 +396,7 @@ W* control(HeldFieldsEndToEnd& t, const char* name) {
 
 Field prefTick(const char* name, std::function<bool(Preferences_o&)> get, std::function<void(Preferences_o&, bool)> put,
                bool initial = true) {
-    Field f;
-    f.name = name;
-    f.initial = flag(initial);
-    f.elsewhere = flag(!initial);
-    f.typed = flag(!initial);
+    Field f = field(name, flag(initial), flag(!initial), flag(!initial));
     f.set = [put](HeldFieldsEndToEnd& t, const QString& v) { put(t.prefs(), v == "on"); };
     f.type = [name](HeldFieldsEndToEnd& t, const QString& v) { control<QAbstractButton>(t, name)->setChecked(v == "on"); };
     f.shown = [name](HeldFieldsEndToEnd& t) { return flag(control<QAbstractButton>(t, name)->isChecked()); };
@@ -415,11 +407,7 @@ Field prefTick(const char* name, std::function<bool(Preferences_o&)> get, std::f
 Field prefText(const char* name, std::function<QString(Preferences_o&)> get,
                std::function<void(Preferences_o&, const QString&)> put, const QString& initial,
                const QString& elsewhere, const QString& typed) {
-    Field f;
-    f.name = name;
-    f.initial = initial;
-    f.elsewhere = elsewhere;
-    f.typed = typed;
+    Field f = field(name, initial, elsewhere, typed);
     f.set = [put](HeldFieldsEndToEnd& t, const QString& v) { put(t.prefs(), v); };
     f.type = [name](HeldFieldsEndToEnd& t, const QString& v) { control<QLineEdit>(t, name)->setText(v); };
     f.shown = [name](HeldFieldsEndToEnd& t) { return control<QLineEdit>(t, name)->text(); };
@@ -431,11 +419,7 @@ Field prefText(const char* name, std::function<QString(Preferences_o&)> get,
 template <class W>
 Field prefChoice(const char* name, std::function<int(Preferences_o&)> get, std::function<void(Preferences_o&, int)> put,
                  std::function<int(int)> positionOf, int initial, int elsewhere, int typed) {
-    Field f;
-    f.name = name;
-    f.initial = QString::number(initial);
-    f.elsewhere = QString::number(elsewhere);
-    f.typed = QString::number(typed);
+    Field f = field(name, QString::number(initial), QString::number(elsewhere), QString::number(typed));
     f.shownElsewhere = QString::number(positionOf(elsewhere));
     f.shownTyped = QString::number(positionOf(typed));
     f.set = [put](HeldFieldsEndToEnd& t, const QString& v) { put(t.prefs(), v.toInt()); };
@@ -459,11 +443,7 @@ Field prefChoice(const char* name, std::function<int(Preferences_o&)> get, std::
 Field prefRadios(const char* name, const QStringList& radios, const QStringList& values,
                  std::function<QString(Preferences_o&)> get, std::function<void(Preferences_o&, const QString&)> put,
                  const QString& initial, const QString& elsewhere, const QString& typed) {
-    Field f;
-    f.name = name;
-    f.initial = initial;
-    f.elsewhere = elsewhere;
-    f.typed = typed;
+    Field f = field(name, initial, elsewhere, typed);
     f.set = [put](HeldFieldsEndToEnd& t, const QString& v) { put(t.prefs(), v); };
     f.type = [radios, values](HeldFieldsEndToEnd& t, const QString& v) {
         control<QRadioButton>(t, radios[values.indexOf(v)].toLatin1().constData())->setChecked(true);
@@ -590,20 +570,18 @@ std::vector<Field> preferencesFields() {
 std::vector<Window> windows() {
     std::vector<Window> all;
     all.push_back({"invoice window",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<InvoiceGenerator>([](HeldFieldsEndToEnd& t) {
                        auto* w = new InvoiceGenerator;
-                       t.window = w;
                        w->Constructor(nullptr, t.project());
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.window->close(); }, invoiceFields<InvoiceGenerator>(false)});
     all.push_back({"older invoice window",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<InvoiceGeneratorV1>([](HeldFieldsEndToEnd& t) {
                        auto* w = new InvoiceGeneratorV1;
-                       t.window = w;
                        w->Constructor(false, true, true, nullptr, t.project(), nullptr);
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.window->close(); }, invoiceFields<InvoiceGeneratorV1>(true)});
     {
         std::vector<Field> fields = invoiceFields<InvoiceGeneratorV1>(true);
@@ -616,11 +594,7 @@ std::vector<Window> windows() {
         all.back().fields = fields;
     }
 
-    Field budget;
-    budget.name = "budget";
-    budget.initial = QStringLiteral("5");
-    budget.elsewhere = QStringLiteral("8");
-    budget.typed = QStringLiteral("12");
+    Field budget = field("budget", QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
     budget.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.project()->SetBudgetedHours(v.toDouble()); };
     budget.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
         t.cloudRow(t.project(), QStringLiteral("budget_hours"), QString::number(qint64(v.toDouble() * 100)));
@@ -629,21 +603,16 @@ std::vector<Window> windows() {
     budget.shown = [](HeldFieldsEndToEnd& t) { return t.as<wBudgetChooser>()->tfHours->text(); };
     budget.stored = [](HeldFieldsEndToEnd& t) { return QString::number(t.project()->BudgetedHours()); };
     all.push_back({"budget chooser",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<wBudgetChooser>([](HeldFieldsEndToEnd& t) {
                        auto* w = new wBudgetChooser;
-                       t.window = w;
                        w->SetProject(t.project());
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { QTest::keyClick(t.as<wBudgetChooser>()->tfHours, Qt::Key_Return); },
                    {budget}});
 
     // A picked day keeps the session's time of day as it is then.
-    Field start;
-    start.name = "start";
-    start.initial = QStringLiteral("2026-03-10 13:00");
-    start.elsewhere = QStringLiteral("2026-03-12 09:30");
-    start.typed = QStringLiteral("20");
+    Field start = field("start", QStringLiteral("2026-03-10 13:00"), QStringLiteral("2026-03-12 09:30"), QStringLiteral("20"));
     start.typedResult = QStringLiteral("2026-03-20 09:30");
     start.shownElsewhere = QStringLiteral("2026-03-12");
     start.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.session()->SetTheDate(startOf(v)); };
@@ -663,12 +632,11 @@ std::vector<Window> windows() {
     };
     start.stored = [](HeldFieldsEndToEnd& t) { return startText(t.session()->TheDate()); };
     all.push_back({"calendar",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<CalendarWindow>([](HeldFieldsEndToEnd& t) {
                        auto* w = new CalendarWindow;
-                       t.window = w;
                        w->Init(CalendarMakerForSession(t.session()), t.session()->TheDate(), 0, 0);
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) {
                        if (t.window)
                            t.window->close();
@@ -676,11 +644,7 @@ std::vector<Window> windows() {
                    {start},
                    true});
 
-    Field rate;
-    rate.name = "rate";
-    rate.initial = QStringLiteral("45");
-    rate.elsewhere = QStringLiteral("50");
-    rate.typed = QStringLiteral("60");
+    Field rate = field("rate", QStringLiteral("45"), QStringLiteral("50"), QStringLiteral("60"));
     rate.shownElsewhere = QStringLiteral("$50.00");
     rate.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.session()->SetRate(Currency::fromUnits(v.toInt())); };
     rate.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
@@ -693,10 +657,7 @@ std::vector<Window> windows() {
     rate.shown = [](HeldFieldsEndToEnd& t) { return t.as<AdjustRate_w>()->Rate_f->text(); };
     rate.stored = [](HeldFieldsEndToEnd& t) { return QString::number(t.session()->Rate().toDouble()); };
     // The time the dialog shows, and the total beside it for the rate.
-    Field time;
-    time.name = "time and total";
-    time.initial = QStringLiteral("5400");
-    time.elsewhere = QStringLiteral("10800");
+    Field time = field("time and total", QStringLiteral("5400"), QStringLiteral("10800"));
     time.shownElsewhere = QStringLiteral("3:00 | $135.00");
     time.set = [](HeldFieldsEndToEnd& t, const QString& v) {
         t.session()->SetDurationNotIncludingRunningTimer(v.toLongLong());
@@ -710,19 +671,14 @@ std::vector<Window> windows() {
     };
     time.stored = [](HeldFieldsEndToEnd& t) { return QString::number(t.session()->GetTimeUnrounded()); };
     all.push_back({"rate dialog",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<AdjustRate_w>([](HeldFieldsEndToEnd& t) {
                        auto* w = new AdjustRate_w(nullptr);
-                       t.window = w;
                        w->Init(t.session());
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.as<AdjustRate_w>()->pbOK_Action(); }, {rate, time}});
 
-    Field amount;
-    amount.name = "amount";
-    amount.initial = QStringLiteral("12.5");
-    amount.elsewhere = QStringLiteral("20");
-    amount.typed = QStringLiteral("33");
+    Field amount = field("amount", QStringLiteral("12.5"), QStringLiteral("20"), QStringLiteral("33"));
     amount.shownElsewhere = QStringLiteral("$20.00");
     amount.set = [](HeldFieldsEndToEnd& t, const QString& v) {
         t.expense()->SetMoney(Currency::fromCents(qint64(v.toDouble() * 100)));
@@ -736,11 +692,7 @@ std::vector<Window> windows() {
     amount.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<AdjustMoney_w>()->Total_f->setText(v); };
     amount.shown = [](HeldFieldsEndToEnd& t) { return t.as<AdjustMoney_w>()->Total_f->text(); };
     amount.stored = [](HeldFieldsEndToEnd& t) { return QString::number(t.expense()->GetMoney(true, true).toDouble()); };
-    Field taxable;
-    taxable.name = "taxable";
-    taxable.initial = QStringLiteral("on");
-    taxable.elsewhere = QStringLiteral("off");
-    taxable.typed = QStringLiteral("off");
+    Field taxable = field("taxable", QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("off"));
     taxable.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.expense()->SetExpenseIncludesTax(v != "on"); };
     taxable.type = [](HeldFieldsEndToEnd& t, const QString& v) {
         if (flag(t.as<AdjustMoney_w>()->cbIncludesTax->isChecked()) != v)
@@ -749,19 +701,14 @@ std::vector<Window> windows() {
     taxable.shown = [](HeldFieldsEndToEnd& t) { return flag(t.as<AdjustMoney_w>()->cbIncludesTax->isChecked()); };
     taxable.stored = [](HeldFieldsEndToEnd& t) { return flag(!t.expense()->ExpenseIncludesTax()); };
     all.push_back({"amount dialog",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<AdjustMoney_w>([](HeldFieldsEndToEnd& t) {
                        auto* w = new AdjustMoney_w(nullptr);
-                       t.window = w;
                        w->Init(t.expense());
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.as<AdjustMoney_w>()->pbOK_Action(); }, {amount, taxable}});
 
-    Field taxableDefault;
-    taxableDefault.name = "taxable by default";
-    taxableDefault.initial = QStringLiteral("on");
-    taxableDefault.elsewhere = QStringLiteral("off");
-    taxableDefault.typed = QStringLiteral("off");
+    Field taxableDefault = field("taxable by default", QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("off"));
     taxableDefault.set = [](HeldFieldsEndToEnd& t, const QString& v) {
         t.prefs().WinExpenseDefaultToTaxable = v == "on";
     };
@@ -787,11 +734,7 @@ std::vector<Window> windows() {
     // The project dialog, editing the project.
     std::vector<Field> project;
     {
-        Field name;
-        name.name = "name";
-        name.initial = QStringLiteral("Web");
-        name.elsewhere = QStringLiteral("Web Shop");
-        name.typed = QStringLiteral("Web Site");
+        Field name = field("name", QStringLiteral("Web"), QStringLiteral("Web Shop"), QStringLiteral("Web Site"));
         name.set = [](HeldFieldsEndToEnd& t, const QString& v) {
             auto p = t.projectByUID();
             if (p->Name() != v)
@@ -805,11 +748,7 @@ std::vector<Window> windows() {
         name.shown = [](HeldFieldsEndToEnd& t) { return t.as<NewProjectDialog>()->Name_f->text(); };
         name.stored = [](HeldFieldsEndToEnd& t) { return t.projectByUID()->Name(); };
         project.push_back(name);
-        Field job;
-        job.name = "job number";
-        job.initial = QStringLiteral("J-1");
-        job.elsewhere = QStringLiteral("J-2");
-        job.typed = QStringLiteral("J-3");
+        Field job = field("job number", QStringLiteral("J-1"), QStringLiteral("J-2"), QStringLiteral("J-3"));
         job.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.projectByUID()->SetJobNumber(v); };
         job.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
             t.cloudRow(t.projectByUID(), QStringLiteral("job_number"), v);
@@ -818,11 +757,7 @@ std::vector<Window> windows() {
         job.shown = [](HeldFieldsEndToEnd& t) { return t.as<NewProjectDialog>()->JobNumberField->text(); };
         job.stored = [](HeldFieldsEndToEnd& t) { return t.projectByUID()->JobNumber(); };
         project.push_back(job);
-        Field hours;
-        hours.name = "budget";
-        hours.initial = QStringLiteral("5");
-        hours.elsewhere = QStringLiteral("8");
-        hours.typed = QStringLiteral("12");
+        Field hours = field("budget", QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("12"));
         hours.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.projectByUID()->SetBudgetedHours(v.toDouble()); };
         hours.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
             t.cloudRow(t.projectByUID(), QStringLiteral("budget_hours"), QString::number(qint64(v.toDouble() * 100)));
@@ -831,10 +766,7 @@ std::vector<Window> windows() {
         hours.shown = [](HeldFieldsEndToEnd& t) { return t.as<NewProjectDialog>()->tfBudget->text(); };
         hours.stored = [](HeldFieldsEndToEnd& t) { return QString::number(t.projectByUID()->BudgetedHours()); };
         project.push_back(hours);
-        Field colour;
-        colour.name = "colour";
-        colour.initial = QStringLiteral("102030");
-        colour.elsewhere = QStringLiteral("00ff00");
+        Field colour = field("colour", QStringLiteral("102030"), QStringLiteral("00ff00"));
         colour.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.projectByUID()->SetIconColor(v.toUInt(nullptr, 16)); };
         colour.sync = [](HeldFieldsEndToEnd& t, const QString& v) {
             t.cloudRow(t.projectByUID(), QStringLiteral("icon_color"), QStringLiteral("#") + v);
@@ -849,12 +781,11 @@ std::vector<Window> windows() {
         project.push_back(colour);
     }
     all.push_back({"project dialog",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<NewProjectDialog>([](HeldFieldsEndToEnd& t) {
                        auto* w = new NewProjectDialog(nullptr, t.projectByUID());
-                       t.window = w;
                        w->JobAddToName->setChecked(false);
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.as<NewProjectDialog>()->OK->click(); }, project});
 
     // The category dialog.
@@ -870,22 +801,14 @@ std::vector<Window> windows() {
                     QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60) +
                     "</lastModified></category></categories><projects></projects><sessions></sessions><expenses></expenses>");
         };
-        Field name;
-        name.name = "name";
-        name.initial = QStringLiteral("Meetings");
-        name.elsewhere = QStringLiteral("Meetings and calls");
-        name.typed = QStringLiteral("Meetings room");
+        Field name = field("name", QStringLiteral("Meetings"), QStringLiteral("Meetings and calls"), QStringLiteral("Meetings room"));
         name.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.category()->SetName(v); };
         name.phone = [phoneCategory](HeldFieldsEndToEnd& t, const QString& v) { phoneCategory(t, v.toUtf8(), {}); };
         name.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<EditCategoryDialog>()->Name_f->setText(v); };
         name.shown = [](HeldFieldsEndToEnd& t) { return t.as<EditCategoryDialog>()->Name_f->text(); };
         name.stored = [](HeldFieldsEndToEnd& t) { return t.category()->Name(); };
         category.push_back(name);
-        Field rate;
-        rate.name = "rate";
-        rate.initial = QStringLiteral("30");
-        rate.elsewhere = QStringLiteral("35");
-        rate.typed = QStringLiteral("40");
+        Field rate = field("rate", QStringLiteral("30"), QStringLiteral("35"), QStringLiteral("40"));
         rate.shownElsewhere = QStringLiteral("$35.00");
         rate.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.category()->SetRate(Currency::fromUnits(v.toInt())); };
         rate.phone = [phoneCategory](HeldFieldsEndToEnd& t, const QString& v) { phoneCategory(t, {}, v.toUtf8()); };
@@ -895,38 +818,28 @@ std::vector<Window> windows() {
         category.push_back(rate);
     }
     all.push_back({"category dialog",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<EditCategoryDialog>([](HeldFieldsEndToEnd& t) {
                        auto* w = new EditCategoryDialog;
-                       t.window = w;
                        w->Init(nullptr, t.category());
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.as<EditCategoryDialog>()->OK->click(); }, category});
 
     // The client editor.
-    Field clientName;
-    clientName.name = "name";
-    clientName.initial = QStringLiteral("Acme");
-    clientName.elsewhere = QStringLiteral("Acme Ltd");
-    clientName.typed = QStringLiteral("Acme Group");
+    Field clientName = field("name", QStringLiteral("Acme"), QStringLiteral("Acme Ltd"), QStringLiteral("Acme Group"));
     clientName.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.client()->SetName(v); };
     clientName.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<wClientEdit>()->tfName->setText(v); };
     clientName.shown = [](HeldFieldsEndToEnd& t) { return t.as<wClientEdit>()->tfName->text(); };
     clientName.stored = [](HeldFieldsEndToEnd& t) { return t.client()->Name(); };
     all.push_back({"client editor",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<wClientEdit>([](HeldFieldsEndToEnd& t) {
                        auto* w = new wClientEdit(t.client());
-                       t.window = w;
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.as<wClientEdit>()->pbOK_Action(); }, {clientName}});
 
     // Notes changed elsewhere at their start, typed at their end: both stand.
-    Field notes;
-    notes.name = "notes";
-    notes.initial = QStringLiteral("plan");
-    notes.elsewhere = QStringLiteral("Invoice #7 made\nplan");
-    notes.typed = QStringLiteral("plan and review");
+    Field notes = field("notes", QStringLiteral("plan"), QStringLiteral("Invoice #7 made\nplan"), QStringLiteral("plan and review"));
     notes.typedResult = QStringLiteral("Invoice #7 made\nplan and review");
     notes.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.project()->SetNotes(v); };
     notes.sync = [](HeldFieldsEndToEnd& t, const QString& v) { t.cloudRow(t.project(), QStringLiteral("notes"), v); };
@@ -935,12 +848,11 @@ std::vector<Window> windows() {
     notes.shown = [](HeldFieldsEndToEnd& t) { return t.as<ProjectNotes>()->taNotes->toPlainText(); };
     notes.stored = [](HeldFieldsEndToEnd& t) { return t.project()->Notes(); };
     all.push_back({"project notes window",
-                   [](HeldFieldsEndToEnd& t) {
+                   opened<ProjectNotes>([](HeldFieldsEndToEnd& t) {
                        auto* w = new ProjectNotes;
-                       t.window = w;
                        w->Init(t.project());
-                       w->show();
-                   },
+                       return w;
+                   }),
                    [](HeldFieldsEndToEnd& t) { t.window->close(); }, {notes}});
     return all;
 }

@@ -24,17 +24,30 @@ void HeldFields::Add(Field field) {
     m_fields.push_back({std::move(field), QVariant(), QVariant(), false});
 }
 
-HeldFields::Field HeldFields::Line(const QString& name, QLineEdit* line, std::function<QVariant()> stored,
-                                   std::function<void(const QString&)> store) {
-    QPointer<QLineEdit> guard(line);
-    Field f;
+namespace {
+// A field of one control: its form read and shown through the control
+// while the control lives.
+template <class Control>
+HeldFields::Field controlField(const QString& name, Control* control, std::function<QVariant()> stored,
+                               QVariant (*read)(const Control&), void (*set)(Control&, const QVariant&)) {
+    QPointer<Control> guard(control);
+    HeldFields::Field f;
     f.name = name;
     f.stored = std::move(stored);
-    f.shown = [guard]() -> QVariant { return guard ? QVariant(guard->text()) : QVariant(); };
-    f.show = [guard](const QVariant& v) {
+    f.shown = [guard, read]() -> QVariant { return guard ? read(*guard) : QVariant(); };
+    f.show = [guard, set](const QVariant& v) {
         if (guard)
-            guard->setText(v.toString());
+            set(*guard, v);
     };
+    return f;
+}
+}  // namespace
+
+HeldFields::Field HeldFields::Line(const QString& name, QLineEdit* line, std::function<QVariant()> stored,
+                                   std::function<void(const QString&)> store) {
+    Field f = controlField<QLineEdit>(
+        name, line, std::move(stored), [](const QLineEdit& l) -> QVariant { return l.text(); },
+        [](QLineEdit& l, const QVariant& v) { l.setText(v.toString()); });
     if (store)
         f.write = [store = std::move(store)](const Edit& e) { store(e.mergedText()); };
     return f;
@@ -42,15 +55,9 @@ HeldFields::Field HeldFields::Line(const QString& name, QLineEdit* line, std::fu
 
 HeldFields::Field HeldFields::Tick(const QString& name, QAbstractButton* box, std::function<QVariant()> stored,
                                    std::function<void(bool)> store) {
-    QPointer<QAbstractButton> guard(box);
-    Field f;
-    f.name = name;
-    f.stored = std::move(stored);
-    f.shown = [guard]() -> QVariant { return guard ? QVariant(guard->isChecked()) : QVariant(); };
-    f.show = [guard](const QVariant& v) {
-        if (guard)
-            guard->setChecked(v.toBool());
-    };
+    Field f = controlField<QAbstractButton>(
+        name, box, std::move(stored), [](const QAbstractButton& b) -> QVariant { return b.isChecked(); },
+        [](QAbstractButton& b, const QVariant& v) { b.setChecked(v.toBool()); });
     if (store)
         f.write = [store = std::move(store)](const Edit& e) { store(e.edited.toBool()); };
     return f;
@@ -58,15 +65,9 @@ HeldFields::Field HeldFields::Tick(const QString& name, QAbstractButton* box, st
 
 HeldFields::Field HeldFields::Choice(const QString& name, QComboBox* popup, std::function<QVariant()> stored,
                                      std::function<void(int)> store) {
-    QPointer<QComboBox> guard(popup);
-    Field f;
-    f.name = name;
-    f.stored = std::move(stored);
-    f.shown = [guard]() -> QVariant { return guard ? QVariant(guard->currentIndex()) : QVariant(); };
-    f.show = [guard](const QVariant& v) {
-        if (guard)
-            guard->setCurrentIndex(v.toInt());
-    };
+    Field f = controlField<QComboBox>(
+        name, popup, std::move(stored), [](const QComboBox& c) -> QVariant { return c.currentIndex(); },
+        [](QComboBox& c, const QVariant& v) { c.setCurrentIndex(v.toInt()); });
     if (store)
         f.write = [store = std::move(store)](const Edit& e) { store(e.edited.toInt()); };
     return f;

@@ -15,6 +15,19 @@
 #include <QLabel>
 #include <QLineEdit>
 
+void ShowBudgetIn(QLineEdit* number, QComboBox* kind, double hours, Currency money) {
+    if (hours != 0) {
+        number->setText(Number::FormatNumberPlain(hours));
+        kind->setCurrentIndex(0);
+    } else if (money != Currency()) {
+        // In the user's number format, which the close reads back.
+        number->setText(Number::Shared().FormatMoneyPlain(money, true));
+        kind->setCurrentIndex(1);
+    } else {
+        number->clear();
+    }
+}
+
 wBudgetChooser::wBudgetChooser(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(238, 62);
@@ -69,18 +82,7 @@ void wBudgetChooser::SetProject(const std::shared_ptr<Project>& project) {
         budget.shown = [this]() -> QVariant { return QVariantList{tfHours->text(), pmKind->currentIndex()}; };
         budget.show = [this](const QVariant& value) {
             const QVariantList v = value.toList();
-            const double hours = v.value(0).toDouble();
-            const Currency money = Currency::fromRaw(v.value(1).toLongLong());
-            if (hours != 0) {
-                tfHours->setText(Number::FormatNumberPlain(hours));
-                pmKind->setCurrentIndex(0);
-            } else if (money != Currency()) {
-                // In the user's number format, which the close reads back.
-                tfHours->setText(Number::Shared().FormatMoneyPlain(money, true));
-                pmKind->setCurrentIndex(1);
-            } else {
-                tfHours->clear();
-            }
+            ShowBudgetIn(tfHours, pmKind, v.value(0).toDouble(), Currency::fromRaw(v.value(1).toLongLong()));
         };
         budget.write = [this](const HeldFields::Edit&) { storeTyped(); };
         mHeld->Add(std::move(budget));

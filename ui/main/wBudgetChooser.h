@@ -4,11 +4,17 @@
 
 #include <memory>
 
+class Currency;
 class HeldFields;
 class Project;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+
+// Shows a budget in a number field and its kind popup (0 hours, 1 money) in
+// the form a close reads back in every locale: the hours when there are
+// any, else the money, else an empty field.
+void ShowBudgetIn(QLineEdit* number, QComboBox* kind, double hours, Currency money);
 
 // The small borderless window that a click on a project row's budget cell
 // opens over the row: "Budget [field] / [Hours | Cost]". While the user types

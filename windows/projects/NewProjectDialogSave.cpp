@@ -23,6 +23,7 @@
 #include "ui/controls/ColorPicker.h"
 #include "ui/controls/HeldFields.h"
 #include "ui/main/CatChanger_o.h"
+#include "ui/main/wBudgetChooser.h"
 #include "ui/main/ProjectMenuResponder.h"
 #include "windows/projects/AddressBookPopup.h"
 #include "windows/projects/ClientPopup.h"
@@ -262,18 +263,7 @@ void NewProjectDialog::holdProject() {
     budget.shown = [this]() -> QVariant { return QVariantList{tfBudget->text(), pmKind->currentIndex()}; };
     budget.show = [this](const QVariant& value) {
         const QVariantList v = value.toList();
-        const double hours = v.value(0).toDouble();
-        const Currency money = Currency::fromRaw(v.value(1).toLongLong());
-        // In the form the save reads back, as the dialog opens.
-        if (hours != 0) {
-            tfBudget->setText(Number::FormatNumberPlain(hours));
-            pmKind->setCurrentIndex(0);
-        } else if (money != Currency()) {
-            tfBudget->setText(Number::Shared().FormatMoneyPlain(money, true));
-            pmKind->setCurrentIndex(1);
-        } else {
-            tfBudget->clear();
-        }
+        ShowBudgetIn(tfBudget, pmKind, v.value(0).toDouble(), Currency::fromRaw(v.value(1).toLongLong()));
     };
     m_held->Add(std::move(budget));
     HeldFields::Field client;
