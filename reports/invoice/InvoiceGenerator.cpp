@@ -927,8 +927,10 @@ QList<QWidget*> InvoiceWindow::AddressAndTaxFields() const {
 QString InvoiceWindow::FieldText(const QWidget* field) {
     if (auto* line = qobject_cast<const QLineEdit*>(field))
         return line->text();
+    // As typed: no-break spaces and line separators stay themselves, so an
+    // address written back keeps those the user typed.
     if (auto* area = qobject_cast<const QPlainTextEdit*>(field))
-        return area->toPlainText();
+        return TypedText(*area);
     return QString();
 }
 

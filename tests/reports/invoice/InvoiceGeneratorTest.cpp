@@ -897,6 +897,9 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
              EXPECT_EQ(app->Prefs->TaxRate1.load(), 0) << "rates left alone are no rates used";
              EXPECT_EQ(c.TaxRate, 8.25);
          }},
+        {"an address typed with a no-break space and a line separator", nullptr,
+         [](InvoiceGenerator& w) { w.Address->setPlainText(QStringLiteral("1\u00A0Main St\u2028Back")); },
+         [&](InvoiceGenerator&) { EXPECT_EQ(c.Address, QStringLiteral("1\u00A0Main St\u2028Back")) << "as typed"; }},
         {"rates typed", [&] { c.TaxRate = 8.25; },
          [](InvoiceGenerator& w) {
              w.TaxRate->setText(QStringLiteral("9.5"));
