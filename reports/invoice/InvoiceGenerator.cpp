@@ -1,6 +1,7 @@
 #include "reports/invoice/InvoiceGenerator.h"
 
 #include "reports/invoice/HelpInvoicing.h"
+#include "reports/invoice/InvoiceNumber.h"
 
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
@@ -13,6 +14,7 @@
 #include "core/utils/UtilsNumbers.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
+#include "model/client/Contact.h"
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
@@ -27,6 +29,7 @@
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/FileDialogs.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/TypedText.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -55,7 +58,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_set>
 
 namespace {
@@ -203,10 +208,13 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     focusWatched << lDue;
     for (QWidget* f : focusWatched)
         f->installEventFilter(this);
-    connect(pmFormat, &QComboBox::currentIndexChanged, this, [](int i) {
-        if (auto p = prefs())
+    connect(pmFormat, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (auto p = prefs(); p && !(Held && Held->Showing()))
             p->InvoiceDefaultDurationFormat = i;
     });
+    HoldFields(Invoice, false, pmFormat,
+               {{QStringLiteral("MakeNotes"), MakeNotes, &Preferences_o::InvoiceMakeNote},
+                {QStringLiteral("MarkBilled"), MarkBilled, &Preferences_o::InvoiceMarkBilled}});
     connect(ShowWhat, &QComboBox::currentIndexChanged, this, [this] { SetDatesandTotal(); });
     connect(DontIncludeComplete, &QCheckBox::clicked, this, [this] { DontIncludeComplete_Action(); });
     connect(pmDetails, &QComboBox::currentIndexChanged, this, [this] { pmDetails_Change(); });
@@ -283,19 +291,6 @@ bool InvoiceGenerator::ShowsHint(const QWidget* field) const {
     return !hint.isEmpty() && FieldText(field).compare(hint, Qt::CaseInsensitive) == 0;
 }
 
-QString InvoiceGenerator::RateFieldText(double rate) {
-    return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
-}
-
-std::optional<double> InvoiceGenerator::RateFieldValue(const QString& text) {
-    QString t = text;
-    t.remove(QLatin1Char('%'));
-    const std::optional<Currency> rate = InvoiceTemplate::ParseRate(t, QLocale());
-    if (!rate)
-        return std::nullopt;
-    return rate->toDouble();
-}
-
 void InvoiceGenerator::SetAllToBlack() {
     for (QWidget* f : AddressAndTaxFields())
         SetFieldColour(f, Qt::black);
@@ -321,11 +316,11 @@ void InvoiceGenerator::SetDefaultText() {
                 SetFieldText(f, hintOf(f));
         const auto p = prefs();
         if (TaxRate->text().isEmpty()) {
-            TaxRate->setText(RateFieldText(p ? p->TaxRate1.load() : 0));
+            TaxRate->setText(TaxFieldText(p ? p->TaxRate1.load() : 0));
             SetFieldColour(TaxRate, Qt::black);
         }
         if (TaxRate2->text().isEmpty()) {
-            TaxRate2->setText(RateFieldText(p ? p->TaxRate2.load() : 0));
+            TaxRate2->setText(TaxFieldText(p ? p->TaxRate2.load() : 0));
             SetFieldColour(TaxRate2, Qt::black);
         }
         SetEditFieldColors();
@@ -352,16 +347,10 @@ void InvoiceGenerator::SetFieldsFromProject() {
         copy(City, contact->City);
         copy(State, contact->State);
         if (contact->TaxRate != -1)
-            TaxRate->setText(RateFieldText(contact->TaxRate));
+            TaxRate->setText(TaxFieldText(contact->TaxRate));
         if (contact->TaxRate2 != -1)
-            TaxRate2->setText(RateFieldText(contact->TaxRate2));
+            TaxRate2->setText(TaxFieldText(contact->TaxRate2));
         copy(ZipCode, contact->Zip);
-        RememberContactText(ContactPerson, contact->NameOfPerson);
-        RememberContactText(ClientName, contact->NameOfCompany);
-        RememberContactText(Address, contact->Address);
-        RememberContactText(City, contact->City);
-        RememberContactText(State, contact->State);
-        RememberContactText(ZipCode, contact->Zip);
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -391,49 +380,19 @@ void InvoiceGenerator::SaveText() {
         FollowCurrentProject();
         if (!CurrentProject)
             return;
-        const auto contact = CurrentProject->Contact;
-        if (!contact)
+        if (!CurrentProject->Contact)
             throw NilObjectException(QStringLiteral("the project has no contact"));
-        bool changed = false;
-        auto store = [&](QWidget* f, QString& value) {
-            if (ShowsHint(f))
-                return;
-            value = ContactText(f, value);  // a change even when equal
-            changed = true;
-        };
-        store(ContactPerson, contact->NameOfPerson);
-        store(ClientName, contact->NameOfCompany);
-        store(Address, contact->Address);
-        store(City, contact->City);
-        store(State, contact->State);
-        store(ZipCode, contact->Zip);
-        // One locale conversion, as the invoice reads the rates. A text that
-        // is no rate stores nothing: the project and the default keep the
-        // rate they had.
-        const std::optional<double> rate = RateFieldValue(TaxRate->text());
-        const std::optional<double> rate2 = RateFieldValue(TaxRate2->text());
-        if (rate && *rate != contact->TaxRate) {
-            contact->TaxRate = *rate;
-            changed = true;
-        }
-        if (rate2 && *rate2 != contact->TaxRate2) {
-            contact->TaxRate2 = *rate2;
-            changed = true;
-        }
-        if (changed)
+        if (WriteHeldFields())
             CurrentProject->JustModified(false);
-        if (const auto p = prefs()) {
-            if (rate)
-                p->TaxRate1 = *rate;
-            if (rate2)
-                p->TaxRate2 = *rate2;
-        }
-        if (!rate || !rate2)
-            Debug::Warning(QStringLiteral("InvoiceGenerator.SaveText: a tax rate field holds no rate; not saved"), 2);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.SaveText"), 3, std::current_exception());
     }
+}
+
+std::shared_ptr<Project> InvoiceGenerator::HeldProject() {
+    FollowCurrentProject();
+    return CurrentProject;
 }
 
 bool InvoiceGenerator::eventFilter(QObject* watched, QEvent* event) {
@@ -589,6 +548,9 @@ void InvoiceGenerator::SetCurrentProjectWithoutUpdatingSessionBox(const std::sha
     SetAllToBlack();
     SetDefaultText();
     SetFieldsFromProject();
+    // What the window shows of the project now is what it holds.
+    if (Held)
+        Held->Note();
     setFocus();
 }
 
@@ -851,6 +813,14 @@ void InvoiceGenerator::ShowTemplates_Action() {
 
 bool InvoiceGenerator::GenerateInvoice() {
     try {
+        // The invoice bills the records as they are now: a field nobody
+        // typed in shows what changed elsewhere, and stays so for the run
+        // (its dialogs turn the event loop).
+        if (Held)
+            Held->Follow();
+        std::optional<HeldFields::Pause> pause;
+        if (Held)
+            pause.emplace(*Held);
         return run();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -933,22 +903,6 @@ void InvoiceWindow::changeEvent(QEvent* event) {
         refreshTotalSoon();
 }
 
-std::optional<QString> InvoiceWindow::NextOfLongNumber(const QString& text) {
-    static const QRegularExpression leading(QStringLiteral("^\\s*0*(\\d{16,})(?![\\d.eE])"));
-    const QRegularExpressionMatch m = leading.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    QString digits = m.captured(1);
-    qsizetype i = digits.size() - 1;
-    for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
-        digits[i] = QLatin1Char('0');
-    if (i < 0)
-        digits.prepend(QLatin1Char('1'));
-    else
-        digits[i] = QChar(digits[i].unicode() + 1);
-    return digits;
-}
-
 bool InvoiceWindow::TaxRatesReadable() const {
     for (const QLineEdit* field : {TaxRate, TaxRate2}) {
         QString text = field->text();
@@ -973,8 +927,10 @@ QList<QWidget*> InvoiceWindow::AddressAndTaxFields() const {
 QString InvoiceWindow::FieldText(const QWidget* field) {
     if (auto* line = qobject_cast<const QLineEdit*>(field))
         return line->text();
+    // As typed: no-break spaces and line separators stay themselves, so an
+    // address written back keeps those the user typed.
     if (auto* area = qobject_cast<const QPlainTextEdit*>(field))
-        return area->toPlainText();
+        return TypedText(*area);
     return QString();
 }
 
@@ -994,19 +950,148 @@ void InvoiceWindow::SetFieldColour(QWidget* field, const QColor& colour) {
 void InvoiceWindow::ClearAddressFields() {
     for (QWidget* f : AddressAndTaxFields())
         SetFieldText(f, QString());
-    mContactLoaded.clear();
 }
 
-void InvoiceWindow::RememberContactText(QWidget* field, const QString& stored) {
-    mContactLoaded.insert(field, {stored, FieldText(field)});
+QString InvoiceWindow::TaxFieldText(double rate) {
+    return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
 }
 
-QString InvoiceWindow::ContactText(QWidget* field, const QString& current) const {
-    const QString edited = FieldText(field);
-    const auto loaded = mContactLoaded.constFind(field);
-    if (loaded == mContactLoaded.cend())
-        return edited;
-    return EditedText::Merged(loaded->first, loaded->second, edited, current);
+std::optional<double> InvoiceWindow::TaxFieldValue(const QString& text) {
+    QString t = text;
+    if (const qsizetype p = t.indexOf(QLatin1Char('%')); p >= 0)
+        t.remove(p, 1);
+    const std::optional<Currency> rate = InvoiceTemplate::ParseRate(t, QLocale());
+    if (!rate)
+        return std::nullopt;
+    return rate->toDouble();
+}
+
+void InvoiceWindow::HoldFields(QLineEdit* number, bool numberWritten, QComboBox* durationFormat,
+                               const QList<HeldBox>& boxes) {
+    Held = new HeldFields(this);
+    const auto contact = [this]() -> std::shared_ptr<Contact> {
+        const auto project = HeldProject();
+        return project ? project->Contact : nullptr;
+    };
+    using TextOf = QString Contact::*;
+    const std::pair<QWidget*, TextOf> texts[] = {{ContactPerson, &Contact::NameOfPerson},
+                                                 {ClientName, &Contact::NameOfCompany},
+                                                 {Address, &Contact::Address},
+                                                 {City, &Contact::City},
+                                                 {State, &Contact::State},
+                                                 {ZipCode, &Contact::Zip}};
+    for (const auto& pair : texts) {
+        QWidget* field = pair.first;
+        const TextOf text = pair.second;
+        HeldFields::Field f;
+        f.name = field->objectName();
+        f.stored = [contact, text]() -> QVariant {
+            const auto c = contact();
+            return c ? QVariant((*c).*text) : QVariant();
+        };
+        // A field showing its hint shows nothing of the contact.
+        f.shown = [this, field]() -> QVariant { return ShowsHintText(field) ? QString() : FieldText(field); };
+        f.show = [this, field](const QVariant& v) {
+            const QString value = v.toString();
+            SetFieldText(field, value.isEmpty() ? HintTextOf(field) : value);
+            SetEditFieldColors();
+        };
+        // A field left showing its hint keeps the stored text.
+        f.write = [this, field, contact, text](const HeldFields::Edit& e) {
+            const auto c = contact();
+            if (!c || ShowsHintText(field))
+                return;
+            const QString merged = e.mergedText();
+            if ((*c).*text != merged) {
+                (*c).*text = merged;
+                mContactWritten = true;
+            }
+        };
+        Held->Add(std::move(f));
+    }
+    using RateOf = double Contact::*;
+    using DefaultOf = std::atomic<double> Preferences_o::*;
+    const std::tuple<QLineEdit*, RateOf, DefaultOf> rates[] = {{TaxRate, &Contact::TaxRate, &Preferences_o::TaxRate1},
+                                                               {TaxRate2, &Contact::TaxRate2, &Preferences_o::TaxRate2}};
+    for (const auto& row : rates) {
+        QLineEdit* field = std::get<0>(row);
+        const RateOf rate = std::get<1>(row);
+        const DefaultOf fallback = std::get<2>(row);
+        HeldFields::Field f;
+        f.name = field->objectName();
+        // The project's own rate, or the last one used while it has none.
+        f.stored = [contact, rate, fallback]() -> QVariant {
+            const auto c = contact();
+            if (c && (*c).*rate != -1)
+                return (*c).*rate;
+            App* app = App::instance();
+            return app && app->Prefs ? QVariant(((*app->Prefs).*fallback).load()) : QVariant();
+        };
+        f.shown = [field]() -> QVariant { return field->text(); };
+        f.show = [field](const QVariant& v) { field->setText(TaxFieldText(v.toDouble())); };
+        // A text that is no rate stores nothing: the project and the default
+        // keep the rate they had.
+        f.write = [this, contact, rate, fallback](const HeldFields::Edit& e) {
+            const std::optional<double> value = TaxFieldValue(e.edited.toString());
+            if (!value) {
+                Debug::Warning(QStringLiteral("InvoiceWindow: a tax rate field holds no rate; not saved"), 2);
+                return;
+            }
+            if (const auto c = contact(); c && (*c).*rate != *value) {
+                (*c).*rate = *value;
+                mContactWritten = true;
+            }
+            if (App* app = App::instance(); app && app->Prefs)
+                (*app->Prefs).*fallback = *value;
+        };
+        Held->Add(std::move(f));
+    }
+    const auto prefs = []() -> Preferences_o* {
+        App* app = App::instance();
+        return app ? app->Prefs.get() : nullptr;
+    };
+    Held->Add(HeldFields::Line(
+        number->objectName(), number,
+        [prefs] {
+            const Preferences_o* p = prefs();
+            return p ? p->InvoiceNumber : QString();
+        },
+        numberWritten ? std::function<void(const QString&)>([prefs](const QString& text) {
+            if (Preferences_o* p = prefs())
+                p->InvoiceNumber = text;
+        })
+                      : nullptr));
+    // Stored as it is chosen; followed while nobody chose.
+    Held->Add(HeldFields::Choice(
+        durationFormat->objectName(), durationFormat,
+        [prefs] {
+            const Preferences_o* p = prefs();
+            return p ? int(std::clamp<int64_t>(p->InvoiceDefaultDurationFormat.load(), 0, 2)) : 0;
+        },
+        [prefs](int index) {
+            if (Preferences_o* p = prefs())
+                p->InvoiceDefaultDurationFormat = index;
+        }));
+    for (const HeldBox& b : boxes)
+        Held->Add(HeldFields::Tick(
+            b.name, b.box,
+            [prefs, preference = b.preference] {
+                const Preferences_o* p = prefs();
+                return p && ((*p).*preference).load();
+            },
+            [prefs, preference = b.preference](bool on) {
+                if (Preferences_o* p = prefs())
+                    (*p).*preference = on;
+            }));
+    Held->Note();
+    Held->FollowWhileOpen(this);
+}
+
+bool InvoiceWindow::WriteHeldFields() {
+    mContactWritten = false;
+    if (Held)
+        Held->Write();
+    return mContactWritten;
 }
 
 void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {
@@ -1285,19 +1370,13 @@ bool InvoiceGenerator::run() {
         CurrentProject->SetNotes(note + CurrentProject->Notes());
     }
 
-    // The number the text starts with ("7abc" is invoice 7); a text that
-    // starts with none, or with 0, stays as it is.
-    const double number = xmlUtils::LeadingNumber(Invoice->text());
-    const qint64 whole = std::abs(number) < 9e15 ? qint64(std::trunc(number)) : 0;
-    if (const auto next = NextOfLongNumber(Invoice->text())) {
-        Invoice->setText(*next);
-        if (p)
-            p->InvoiceNumber = Invoice->text();
-    } else if (whole != 0) {
-        Invoice->setText(QString::number(whole + 1));
-        if (p)
-            p->InvoiceNumber = Invoice->text();
-    }
+    // The next number, in the field and for every invoice window: an older
+    // window left untouched shows it too.
+    Invoice->setText(InvoiceNumber::Next(Invoice->text()));
+    if (p)
+        p->InvoiceNumber = Invoice->text();
+    if (Held)
+        Held->Note(Invoice->objectName());
 
     if (MarkBilled->isChecked() && MySessionBox) {
         // Every session of the invoiced rows, those behind subtotal rows
@@ -1318,9 +1397,6 @@ void InvoiceGenerator::closeEvent(QCloseEvent* event) {
 }
 
 void InvoiceGenerator::PrepareToClose() {
+    // The boxes are held fields: SaveText writes those the user changed.
     SaveText();
-    if (auto p = prefs()) {
-        p->InvoiceMakeNote = MakeNotes->isChecked();
-        p->InvoiceMarkBilled = MarkBilled->isChecked();
-    }
 }

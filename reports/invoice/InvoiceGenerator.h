@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 
 class AddressBookPopup;
 class FunctionListener;
+class HeldFields;
+class Preferences_o;
 class cAddressBookContact;
 class Project;
 class UIState;
@@ -87,11 +90,6 @@ protected:
     virtual void RefreshTotal() {}
     void changeEvent(QEvent* event) override;
 
-    // The next invoice number of a text that starts with a whole number too
-    // long for a double to hold to the unit (16 digits or more, leading
-    // zeros aside), worked out on its digits so that it is exactly one more;
-    // none for any other text.
-    static std::optional<QString> NextOfLongNumber(const QString& text);
     // Whether both tax fields hold a rate; the first that does not is
     // named to the user, before anything of an invoice is asked or made.
     bool TaxRatesReadable() const;
@@ -103,14 +101,36 @@ protected:
     static QString FieldText(const QWidget* field);
     static void SetFieldText(QWidget* field, const QString& text);
     static void SetFieldColour(QWidget* field, const QColor& colour);
-    // A field's editor changes the stored text as it shows it (line ends,
-    // no-break spaces, its length limit), and the project's contact may
-    // change elsewhere while the window is open. So the window remembers
-    // what each address field was filled with from the project and what it
-    // showed then; ContactText gives what to store for the field: the
-    // current value where nobody typed, else the typing merged into it.
-    void RememberContactText(QWidget* field, const QString& stored);
-    QString ContactText(QWidget* field, const QString& current) const;
+    // The project's billing contact, the tax rates and the invoice
+    // preferences as the window holds them (HeldFields): the six address
+    // fields, the two tax fields, the invoice number and the boxes follow
+    // their records while nobody typed in them, and SaveText writes only
+    // what the user changed (a text merged with a change made elsewhere).
+    // So a rate, an address or a number changed by the other invoice
+    // window, a sync or a phone is shown, billed and kept. The number is
+    // written at the close only where numberWritten.
+    struct HeldBox {
+        QString name;
+        QCheckBox* box;
+        std::atomic<bool> Preferences_o::*preference;
+    };
+    void HoldFields(QLineEdit* number, bool numberWritten, QComboBox* durationFormat,
+                    const QList<HeldBox>& boxes);
+    // The project whose contact the fields show (followed through merges);
+    // none while the window bills several projects or none.
+    virtual std::shared_ptr<Project> HeldProject() { return nullptr; }
+    // Whether an address field shows its grey hint, and the hint.
+    virtual bool ShowsHintText(const QWidget*) const { return false; }
+    virtual QString HintTextOf(const QWidget*) const { return QString(); }
+    // The text a tax field shows for a rate, and the rate a text is (its
+    // first "%" aside; none for a text that is no rate), in the user's
+    // locale, as the invoice reads them.
+    static QString TaxFieldText(double rate);
+    static std::optional<double> TaxFieldValue(const QString& text);
+    // Writes what the user changed of the held fields: true when the
+    // project's contact took a change (the caller records it).
+    bool WriteHeldFields();
+    HeldFields* Held = nullptr;
 
     // Saves a filled invoice at chosen: as an RTFD package made from the
     // template package, else as one file, as EncodeInvoice writes it for the
@@ -130,7 +150,7 @@ private:
 
     std::shared_ptr<FunctionListener> mSessionsListener;
     bool mRefreshOwed = false;
-    QHash<const QWidget*, std::pair<QString, QString>> mContactLoaded;  // stored, shown
+    bool mContactWritten = false;
 };
 
 // "Make an Invoice": turns what a session list shows into an invoice filled
@@ -193,10 +213,6 @@ public:
     // Whether the field's text is its own hint (any letter case); for the
     // tax and due fields, "0".
     bool ShowsHint(const QWidget* field) const;
-    // The text a tax field shows for a rate, read back by the same locale
-    // conversion as the invoice reads it; nothing when the text is no rate.
-    static QString RateFieldText(double rate);
-    static std::optional<double> RateFieldValue(const QString& text);
 
     // The default file name of the invoice, without extension.
     QString DefaultFileName(const QList<std::shared_ptr<Project>>& projects) const;
@@ -248,6 +264,9 @@ public:
     static QColor HintColour();
 
 protected:
+    std::shared_ptr<Project> HeldProject() override;
+    bool ShowsHintText(const QWidget* field) const override { return ShowsHint(field); }
+    QString HintTextOf(const QWidget* field) const override { return hintOf(field); }
     void closeEvent(QCloseEvent* event) override;
     // Focus in and out of the address and tax fields.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "reports/ReportWin.h"
 #include "reports/invoice/HelpInvoicing.h"
+#include "reports/invoice/InvoiceNumber.h"
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
@@ -25,6 +26,7 @@
 #include "storage/datafile/FileDialogs.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/TypedText.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
@@ -79,18 +81,6 @@ int durationMode(int row) {
 
 void message(const QString& text) {
     UserDialogs::instance().Message(text);
-}
-
-// The tax rate fields are written and read in the user's locale, one way.
-QString rateText(double rate) {
-    return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
-}
-// Nothing for a text that is no rate.
-std::optional<double> rateValue(const QString& text) {
-    const std::optional<Currency> rate = InvoiceTemplate::ParseRate(text, QLocale());
-    if (!rate)
-        return std::nullopt;
-    return rate->toDouble();
 }
 
 // The report window's "invoiced and reported sessions shown" box, set when
@@ -300,10 +290,15 @@ void InvoiceGeneratorV1::buildControls() {
     }
     ClientPop->Init(this, true, QString());
 
-    connect(pmFormat, &QComboBox::currentIndexChanged, this, [](int i) {
-        if (auto p = prefs())
+    connect(pmFormat, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (auto p = prefs(); p && !(Held && Held->Showing()))
             p->InvoiceDefaultDurationFormat = i;
     });
+    HoldFields(Invoice, true, pmFormat,
+               {{QStringLiteral("MakeNotes"), MakeNotes, &Preferences_o::InvoiceMakeNote},
+                {QStringLiteral("MarkBilled"), MarkBilled, &Preferences_o::InvoiceMarkBilled},
+                {QStringLiteral("IncludingCat"), IncludingCat, &Preferences_o::InvoiceShowCats},
+                {QStringLiteral("IncludingNotes"), IncludingNotes, &Preferences_o::InvoiceShowNotes}});
     connect(ShowWhat, &QComboBox::currentIndexChanged, this, [this] { SetDatesandTotal(); });
     connect(ShowDetail, &QCheckBox::toggled, this, [this](bool on) {
         IncludingCat->setEnabled(on);
@@ -370,13 +365,9 @@ void InvoiceGeneratorV1::closeEvent(QCloseEvent* event) {
 }
 
 void InvoiceGeneratorV1::PrepareToClose() {
+    // The option boxes are held fields: SaveText writes those the user
+    // changed.
     SaveText();
-    if (auto p = prefs()) {
-        p->InvoiceMakeNote = MakeNotes->isChecked();
-        p->InvoiceMarkBilled = MarkBilled->isChecked();
-        p->InvoiceShowCats = IncludingCat->isChecked();
-        p->InvoiceShowNotes = IncludingNotes->isChecked();
-    }
 }
 
 bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
@@ -448,11 +439,11 @@ void InvoiceGeneratorV1::SetDefaultText() {
                 SetFieldText(w, DefaultTextOf(w->objectName()));
         auto p = prefs();
         if (TaxRate->text().isEmpty()) {
-            TaxRate->setText(rateText(p ? p->TaxRate1.load() : 0));
+            TaxRate->setText(TaxFieldText(p ? p->TaxRate1.load() : 0));
             SetFieldColour(TaxRate, Black());
         }
         if (TaxRate2->text().isEmpty()) {
-            TaxRate2->setText(rateText(p ? p->TaxRate2.load() : 0));
+            TaxRate2->setText(TaxFieldText(p ? p->TaxRate2.load() : 0));
             SetFieldColour(TaxRate2, Black());
         }
         SetEditFieldColors();
@@ -490,14 +481,11 @@ void InvoiceGeneratorV1::SetFieldsFromProject() {
             if (!value->isEmpty())
                 SetFieldText(field, *value);
         if (c.TaxRate != -1)
-            TaxRate->setText(rateText(c.TaxRate));
+            TaxRate->setText(TaxFieldText(c.TaxRate));
         if (c.TaxRate2 != -1)
-            TaxRate2->setText(rateText(c.TaxRate2));
+            TaxRate2->setText(TaxFieldText(c.TaxRate2));
         if (!c.Zip.isEmpty())
             ZipCode->setText(c.Zip);
-        for (const auto& [value, field] : texts)
-            RememberContactText(field, *value);
-        RememberContactText(ZipCode, c.Zip);
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -518,6 +506,9 @@ void InvoiceGeneratorV1::SetCurrentProject(const std::shared_ptr<Project>& proje
     SetAllToBlack();
     SetDefaultText();
     SetFieldsFromProject();
+    // What the window shows of the project now is what it holds.
+    if (Held)
+        Held->Note();
     setFocus(Qt::OtherFocusReason);
     if (MySessionBox) {
         SetDatesandTotal();
@@ -544,44 +535,27 @@ void InvoiceGeneratorV1::SaveText() {
             return;
         if (!CurrentProject->Contact)
             CurrentProject->Contact = std::make_shared<Contact>();
-        Contact& c = *CurrentProject->Contact;
-        const Contact before = c;
-        const std::pair<QString*, QWidget*> texts[] = {{&c.NameOfPerson, ContactPerson}, {&c.NameOfCompany, ClientName},
-                                                       {&c.Address, Address},           {&c.City, City},
-                                                       {&c.State, State},               {&c.Zip, ZipCode}};
-        for (const auto& [value, field] : texts)
-            if (!ShowsDefaultText(field))
-                *value = ContactText(field, *value);
-        auto p = prefs();
-        if (p)
-            p->InvoiceNumber = Invoice->text();
-        // A text that is no rate stores nothing: the project and the
-        // default keep the rate they had.
-        const std::optional<double> rate = rateValue(TaxRate->text());
-        const std::optional<double> rate2 = rateValue(TaxRate2->text());
-        if (rate) {
-            c.TaxRate = *rate;
-            if (p)
-                p->TaxRate1 = *rate;
-        }
-        if (rate2) {
-            c.TaxRate2 = *rate2;
-            if (p)
-                p->TaxRate2 = *rate2;
-        }
-        if (!rate || !rate2)
-            Debug::Warning(QStringLiteral("InvoiceGeneratorV1.SaveText: a tax rate field holds no rate; not saved"), 2);
         // A changed billing address or rate is the project's change: it is
         // saved and reaches the user's other devices.
-        const bool changed = before.NameOfPerson != c.NameOfPerson || before.NameOfCompany != c.NameOfCompany ||
-                             before.Address != c.Address || before.City != c.City || before.State != c.State ||
-                             before.Zip != c.Zip || before.TaxRate != c.TaxRate || before.TaxRate2 != c.TaxRate2;
-        if (changed)
+        if (WriteHeldFields())
             CurrentProject->JustModified(false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SaveText"), 3, std::current_exception());
     }
+}
+
+std::shared_ptr<Project> InvoiceGeneratorV1::HeldProject() {
+    FollowCurrentProject();
+    return CurrentProject;
+}
+
+bool InvoiceGeneratorV1::ShowsHintText(const QWidget* field) const {
+    return ShowsDefaultText(const_cast<QWidget*>(field));
+}
+
+QString InvoiceGeneratorV1::HintTextOf(const QWidget* field) const {
+    return field ? DefaultTextOf(field->objectName()) : QString();
 }
 
 // ---------------------------------------------------------------- totals
@@ -746,24 +720,6 @@ void InvoiceGeneratorV1::FixParagraphReturns(QString& text) {
     InvoiceTemplate::FixParagraphReturns(text);
 }
 
-QString InvoiceGeneratorV1::NextInvoiceNumber(const QString& current) {
-    if (const auto next = NextOfLongNumber(current))
-        return *next;
-    // The number the text starts with: "7abc" is invoice 7.
-    double number = xmlUtils::LeadingNumber(current);
-    if (number == 0)
-        number = 1;
-    // Written without an exponent, with no more decimals than it needs.
-    QString text = QString::number(number + 1, 'f', 6);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
-}
-
 QString InvoiceGeneratorV1::DefaultFileName() const {
     QString name = QStringLiteral("Invoice #") + Invoice->text();
     const QString company = ClientName->text();
@@ -818,6 +774,14 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
 
 bool InvoiceGeneratorV1::GenerateInvoice() {
     try {
+        // The invoice bills the records as they are now: a field nobody
+        // typed in shows what changed elsewhere, and stays so for the run
+        // (its dialogs turn the event loop).
+        if (Held)
+            Held->Follow();
+        std::optional<HeldFields::Pause> pause;
+        if (Held)
+            pause.emplace(*Held);
         return run();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -960,10 +924,14 @@ bool InvoiceGeneratorV1::run() {
         CurrentProject->SetNotes(note + CurrentProject->Notes());
     }
 
-    const QString next = NextInvoiceNumber(numberText);
+    // The next number, in the field and for every invoice window: the other
+    // window, left untouched, shows it too.
+    const QString next = InvoiceNumber::Next(numberText);
     if (p)
         p->InvoiceNumber = next;
     Invoice->setText(next);
+    if (Held)
+        Held->Note(Invoice->objectName());
 
     if (MarkBilled->isChecked() && MySessionBox) {
         // The sessions of the rows: a subtotal row gives all of its own,

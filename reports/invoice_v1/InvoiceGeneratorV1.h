@@ -76,10 +76,6 @@ public:
     static void FixParagraphReturns(QString& text);
     // The default file name (without extension).
     QString DefaultFileName() const;
-    // The next invoice number after the number the text starts with ("41"
-    // -> "42", "12.5" -> "13.5", "7abc" -> "8", "abc" and "" -> "2"), never
-    // with an exponent.
-    static QString NextInvoiceNumber(const QString& current);
 
     // ---- templates and totals ----
     FolderItem GetTemplateFile();
@@ -131,6 +127,9 @@ public:
     QPushButton* GenerateBut = nullptr;
 
 protected:
+    std::shared_ptr<Project> HeldProject() override;
+    bool ShowsHintText(const QWidget* field) const override;
+    QString HintTextOf(const QWidget* field) const override;
     void closeEvent(QCloseEvent* event) override;
     void RefreshTotal() override { SetDatesandTotal(); }
     bool eventFilter(QObject* watched, QEvent* event) override;

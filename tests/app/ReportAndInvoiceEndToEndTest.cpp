@@ -184,7 +184,7 @@ TEST_F(ReportAndInvoiceEndToEnd, ReportThenInvoiceThenTheNextRun) {
         opened = opened || url.toLocalFile() == saved;
     EXPECT_TRUE(opened) << "the invoice was opened";
     EXPECT_TRUE(design->Notes().contains("0042")) << design->Notes().toStdString();
-    EXPECT_EQ(app->Prefs->InvoiceNumber, "43");
+    EXPECT_EQ(app->Prefs->InvoiceNumber, "0043") << "as wide as it was";
     int done = 0;
     for (const auto& s : design->GetAllSessions())
         done += !s->Invisible() && s->GetTicked() ? 1 : 0;

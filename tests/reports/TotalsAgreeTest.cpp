@@ -504,12 +504,19 @@ protected:
                 if (subtotal->Level() == 1 && !notes.empty())
                     groupsByLevel[1].insert(notes);
                 if (subtotal->GetSubtotalKind() == 1 && !notes.empty()) {
+                    // The bar is the project's budget: every session of the
+                    // project counts, done ones too, whatever the row holds.
                     const auto project = subtotal->GetTopmostSession()->myProject();
+                    std::set<QString> ofProject;
+                    for (const Line& l : kLines)
+                        if (project->Name() == QString::fromLatin1(l.project))
+                            ofProject.insert(QString::fromLatin1(l.notes));
+                    const Figures used = handSum(ofProject, s);
                     const RowSubtotal::BudgetUse use = subtotal->GetBudgetUse(*project);
                     if (use.money)
-                        a.sameCents(at + " budget bar", use.used * 100, hand.cents / 100 * 100);
+                        a.sameCents(at + " budget bar", use.used * 100, used.cents / 100 * 100);
                     else
-                        a.sameMinutes(at + " budget bar", use.used / 60, hand.minutes);
+                        a.sameMinutes(at + " budget bar", use.used / 60, used.minutes);
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/HeldFields.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,8 +42,12 @@ AdjustMoney_w::AdjustMoney_w(QWidget* parent) : SheetDialog(parent) {
     connect(pbCancel, &QPushButton::clicked, this, &QWidget::close);
     // Clicks only: setting the box by code changes nothing.
     connect(cbIncludesTax, &QCheckBox::clicked, this, [this](bool checked) {
-        if (mySession)
+        if (mySession && !mySession->Deleted()) {
             mySession->SetExpenseIncludesTax(!checked);
+            // Stored: the box follows the expense again from here.
+            if (mHeld)
+                mHeld->Note(QStringLiteral("taxable"));
+        }
     });
     QResizeEvent initial(size(), size());
     resizeEvent(&initial);
@@ -65,20 +70,35 @@ void AdjustMoney_w::resizeEvent(QResizeEvent* event) {
 void AdjustMoney_w::Init(const std::shared_ptr<Session>& expense) {
     OKtoClose = true;
     mySession = expense;
-    mShownText = Number::Shared().FormatMoney(expense->GetMoney(true, true), true, true);
-    Total_f->setText(mShownText);
+    const auto live = [this] { return mySession && !mySession->Deleted(); };
+    delete mHeld;
+    mHeld = new HeldFields(this);
+    // The amount rounded to cents as typed: OK on it unchanged writes
+    // nothing (an amount of four decimals, or one changed elsewhere
+    // meanwhile, stands).
+    mHeld->Add(HeldFields::Line(
+        QStringLiteral("amount"), Total_f,
+        [this, live]() -> QVariant {
+            return live() ? QVariant(Number::Shared().FormatMoney(mySession->GetMoney(true, true), true, true))
+                          : QVariant();
+        },
+        [this](const QString&) { mySession->SetMoney(Number::Shared().RemoveMoneyFormatting(Total_f->text())); }));
+    // Stored at every click; followed while the user has not clicked.
+    mHeld->Add(HeldFields::Tick(
+        QStringLiteral("taxable"), cbIncludesTax,
+        [this, live]() -> QVariant { return live() ? QVariant(!mySession->ExpenseIncludesTax()) : QVariant(); },
+        nullptr));
+    mHeld->Load();
     Total_f->setCursorPosition(0);
     Total_f->selectAll();
-    cbIncludesTax->setChecked(!expense->ExpenseIncludesTax());
+    mHeld->FollowWhileOpen(this);
 }
 
 void AdjustMoney_w::pbOK_Action() {
     OKtoClose = false;
     const Number& number = Number::Shared();
     const QString typed = Total_f->text();
-    // The amount shown is rounded to cents and may have been changed
-    // elsewhere since: written back untyped, it would overwrite both.
-    if (mySession && (typed == mShownText || mySession->Deleted())) {
+    if (mySession && (!mHeld->Touched(QStringLiteral("amount")) || mySession->Deleted())) {
         if (mySession->Deleted())
             UserDialogs::instance().Beep();
         OKtoClose = true;
@@ -86,7 +106,7 @@ void AdjustMoney_w::pbOK_Action() {
         return;
     }
     if (mySession && number.IsValidMoney(typed)) {
-        mySession->SetMoney(number.RemoveMoneyFormatting(typed));
+        mHeld->Write();
         OKtoClose = true;
         close();
         return;

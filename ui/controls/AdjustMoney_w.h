@@ -4,15 +4,17 @@
 
 #include <memory>
 
+class HeldFields;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class Session;
 
-// "Adjust Expense": changes the amount of one expense (at "OK") and whether
-// it is taxable (at once, at every click on the box: "Cancel" does not undo
-// it). Main thread.
+// "Adjust Expense": changes the amount of one expense (at "OK", when typed)
+// and whether it is taxable (at once, at every click on the box: "Cancel"
+// does not undo it). While it is open, what the user has not changed follows
+// the expense (changed elsewhere meanwhile, perhaps). Main thread.
 class AdjustMoney_w : public SheetDialog {
     Q_OBJECT
 public:
@@ -26,8 +28,6 @@ public:
     void pbOK_Action();
 
     std::shared_ptr<Session> mySession;
-    // The value as Init showed it: OK on it unchanged writes nothing.
-    QString mShownText;
 
     QLabel* Label2 = nullptr;
     QLineEdit* Total_f = nullptr;
@@ -38,4 +38,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    HeldFields* mHeld = nullptr;
 };

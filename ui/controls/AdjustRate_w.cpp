@@ -6,6 +6,7 @@
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/HeldFields.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -64,12 +65,34 @@ AdjustRate_w::AdjustRate_w(QWidget* parent) : SheetDialog(parent) {
 void AdjustRate_w::Init(const std::shared_ptr<Session>& session) {
     OKtoClose = true;
     mySession = session;
-    const Number& number = Number::Shared();
-    Time_t->setText(number.FormatTime(session->GetTimeRounded(), 4));
-    mShownText = number.FormatMoney(session->Rate(), true, true);
-    Rate_f->setText(mShownText);  // recomputes the total
+    const auto live = [this] { return mySession && !mySession->Deleted(); };
+    delete mHeld;
+    mHeld = new HeldFields(this);
+    // The rate as the session has it now, rounded to cents as typed; OK on
+    // it unchanged writes nothing (a rate of four decimals, or one changed
+    // elsewhere meanwhile, stands).
+    mHeld->Add(HeldFields::Line(
+        QStringLiteral("rate"), Rate_f,
+        [this, live]() -> QVariant {
+            return live() ? QVariant(Number::Shared().FormatMoney(mySession->Rate(), true, true)) : QVariant();
+        },
+        [this](const QString&) { mySession->SetRate(Number::Shared().RemoveMoneyFormatting(Rate_f->text())); }));
+    // The time the total is worked out for, as the session has it now.
+    HeldFields::Field time;
+    time.name = QStringLiteral("time");
+    time.stored = [this, live]() -> QVariant {
+        return live() ? QVariant(Number::Shared().FormatTime(mySession->GetTimeRounded(), 4)) : QVariant();
+    };
+    time.shown = [this]() -> QVariant { return Time_t->text(); };
+    time.show = [this](const QVariant& v) {
+        Time_t->setText(v.toString());
+        RecalcTotal();
+    };
+    mHeld->Add(std::move(time));
+    mHeld->Load();  // the rate's text recomputes the total
     Rate_f->setCursorPosition(0);
     Rate_f->selectAll();
+    mHeld->FollowWhileOpen(this);
     App* app = App::instance();
     const qint64 draw = app && app->GetRandom ? app->GetRandom->Get(0, 10) : 5;
     lTip->setText(draw > 4 ? QStringLiteral("Tip: Set default rates by editing your categories")
@@ -89,16 +112,14 @@ void AdjustRate_w::RecalcTotal() {
 void AdjustRate_w::pbOK_Action() {
     const Number& number = Number::Shared();
     const QString typed = Rate_f->text();
-    // The rate shown is rounded to cents and may have been changed elsewhere
-    // since: written back untyped, it would overwrite both.
-    if (mySession && (typed == mShownText || mySession->Deleted())) {
+    if (mySession && (!mHeld->Touched(QStringLiteral("rate")) || mySession->Deleted())) {
         if (mySession->Deleted())
             UserDialogs::instance().Beep();
         close();
         return;
     }
     if (mySession && number.IsValidMoney(typed)) {
-        mySession->SetRate(number.RemoveMoneyFormatting(typed));
+        mHeld->Write();
         close();
         return;
     }

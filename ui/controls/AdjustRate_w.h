@@ -5,6 +5,7 @@
 #include <memory>
 
 class CanvasRetina;
+class HeldFields;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,14 +14,17 @@ class Session;
 // "Adjust Rate": changes the hourly rate of one timed session, showing the
 // session's total for the typed rate after every keystroke. The total is the
 // money the session list shows for that rate (the records' fixed-point rule,
-// rounded once to the cent). The rate changes only at "OK". Main thread.
+// rounded once to the cent). While the dialog is open the time shown, and
+// the rate while nobody typed in it, follow the session (changed elsewhere
+// meanwhile, perhaps), and the total with them. The rate changes only at
+// "OK", and only when typed. Main thread.
 class AdjustRate_w : public SheetDialog {
     Q_OBJECT
 public:
     explicit AdjustRate_w(QWidget* parent);
 
     // Fills the dialog for the session: its time, its rate (selected) and
-    // the total, and one of two tips.
+    // the total, and one of two tips; then follows the session.
     void Init(const std::shared_ptr<Session>& session);
     // The total for the rate typed so far (letters read as 0).
     void RecalcTotal();
@@ -29,8 +33,6 @@ public:
     void pbOK_Action();
 
     std::shared_ptr<Session> mySession;
-    // The value as Init showed it: OK on it unchanged writes nothing.
-    QString mShownText;
 
     QLabel* Rate_t = nullptr;
     QLabel* Label2 = nullptr;
@@ -44,4 +46,7 @@ public:
     QLabel* lTip = nullptr;
     QLabel* Label4 = nullptr;
     CanvasRetina* Canvas1 = nullptr;
+
+private:
+    HeldFields* mHeld = nullptr;
 };

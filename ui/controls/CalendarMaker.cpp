@@ -13,6 +13,11 @@ public:
         if (const std::shared_ptr<Session> session = mSession.lock(); session && !session->Deleted())
             session->SetDate(date);
     }
+    std::optional<Date> HeldDate() override {
+        if (const std::shared_ptr<Session> session = mSession.lock(); session && !session->Deleted())
+            return session->TheDate();
+        return std::nullopt;
+    }
 
 private:
     std::weak_ptr<Session> mSession;

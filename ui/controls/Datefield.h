@@ -36,6 +36,7 @@ public:
     // Takes the date, shows it and passes it on with a rebuild of the list.
     void SetDate(const std::optional<Date>& date) override;
     void CalendarWindowWasClosed(bool) override {}
+    std::optional<Date> HeldDate() override { return myDate; }
     QObject* makerObject() override { return this; }
     // Takes the date, shows it and passes it on; the list does not rebuild.
     void SetDateandWait(const std::optional<Date>& date);

@@ -13,6 +13,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/CalendarBev.h"
 #include "ui/controls/DateFieldExpense.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/TypedText.h"
 #include "ui/main/CatChanger_o.h"
@@ -107,9 +108,22 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
         }
     });
     // Written at every click, so "Cancel" keeps it for the next window.
-    connect(cbIncludesTax, &QCheckBox::clicked, this, [](bool checked) {
+    // While the user has not clicked it, it follows the default as it is
+    // (set in another expense window meanwhile, perhaps).
+    mHeld = new HeldFields(this);
+    mHeld->Add(HeldFields::Tick(
+        QStringLiteral("taxable"), cbIncludesTax,
+        []() -> QVariant {
+            const Preferences_o* p = prefs();
+            return p ? QVariant(p->WinExpenseDefaultToTaxable.load()) : QVariant();
+        },
+        nullptr));
+    mHeld->Note();
+    mHeld->FollowWhileOpen(this);
+    connect(cbIncludesTax, &QCheckBox::clicked, this, [this](bool checked) {
         if (Preferences_o* p = prefs())
             p->WinExpenseDefaultToTaxable = checked;
+        mHeld->Note(QStringLiteral("taxable"));
     });
 
     if (!project || !project->AllowedToSeeMoney) {

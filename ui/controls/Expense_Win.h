@@ -9,6 +9,7 @@
 class CalendarBev;
 class CatChanger_o;
 class DateFieldExpense;
+class HeldFields;
 class Project;
 class QCheckBox;
 class QLabel;
@@ -56,4 +57,5 @@ public:
 
 private:
     bool mRefused = false;
+    HeldFields* mHeld = nullptr;
 };

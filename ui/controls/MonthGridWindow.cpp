@@ -1,7 +1,9 @@
 #include "ui/controls/MonthGridWindow.h"
 
+#include "core/utils/UtilsMoments.h"
 #include "platform/desktop/DesktopShell.h"
 #include "ui/controls/CalendarMath.h"
+#include "ui/controls/HeldFields.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -126,6 +128,7 @@ void MonthGridWindow::SetCreator(std::shared_ptr<CalendarMaker> maker) {
 }
 
 void MonthGridWindow::LoadDate(const std::optional<Date>& date) {
+    mLoadedDate = date;
     ReturnDate = Date::now();
     if (date)
         ReturnDate->SetTotalSeconds(date->TotalSeconds());
@@ -135,6 +138,31 @@ void MonthGridWindow::LoadDate(const std::optional<Date>& date) {
     dayNum = ReturnDate->DayOfWeek();
     YearStatic->setText(QString::number(year));
     SetUpCalendar();
+    holdCreatorDate();
+}
+
+void MonthGridWindow::holdCreatorDate() {
+    CalendarMaker* maker = Creator();
+    if (mHeld || !maker || !maker->HeldDate())
+        return;
+    mHeld = new HeldFields(this);
+    HeldFields::Field shownDay;
+    shownDay.name = QStringLiteral("day");
+    shownDay.stored = [this]() -> QVariant {
+        CalendarMaker* m = Creator();
+        const std::optional<Date> d = m ? m->HeldDate() : std::nullopt;
+        return d ? QVariant(QVariantList{d->TotalSeconds(), d->GMTOffset()}) : QVariant();
+    };
+    // Moving to another month or year is the user's: the grid then stays.
+    shownDay.shown = [this]() -> QVariant { return QVariantList{year, month, day}; };
+    shownDay.show = [this](const QVariant& v) {
+        const QVariantList d = v.toList();
+        LoadDate(Date::fromTotalSeconds(d.value(0).toDouble(), d.value(1).toDouble()));
+        PressChosen();
+    };
+    mHeld->Add(std::move(shownDay));
+    mHeld->Note();
+    mHeld->FollowWhileOpen(this);
 }
 
 void MonthGridWindow::PressChosen() {
@@ -219,22 +247,28 @@ void MonthGridWindow::TakeNow(int dayShift) {
 }
 
 void MonthGridWindow::saveDate() {
-    if (!ReturnDate) {
-        ReturnDate = Date::now();
-        ReturnDate->SetMinute(0);
+    // The picked day at the time of day of the receiver's date as it is now
+    // (its start moved elsewhere meanwhile stands), else of the date the
+    // window opened on, else the whole hour of now.
+    CalendarMaker* maker = Creator();
+    std::optional<Date> base = maker ? maker->HeldDate() : std::nullopt;
+    if (!base)
+        base = mLoadedDate;
+    if (!base) {
+        base = Date::now();
+        base->SetMinute(0);
     }
     // All three at once: set one after another, a day the old month lacks
     // would carry into the next month (31 January picked on 28 February
     // would become 28 March).
-    *ReturnDate = Date::fromFields(year, month, day, ReturnDate->Hour(), ReturnDate->Minute(),
-                                   ReturnDate->Second(), ReturnDate->GMTOffset());
-    if (NowPressed) {
-        ReturnDate->SetHour(Hour);
-        ReturnDate->SetMinute(Minute);
-    }
+    const Date wall = Date::fromFields(year, month, day, NowPressed ? Hour : base->Hour(),
+                                       NowPressed ? Minute : base->Minute(), base->Second(), base->GMTOffset());
+    // Read on the local clock: a day in the other season keeps the time on
+    // the wall, at that day's offset.
+    ReturnDate = Utils::AtWallClock(*base, wall.TotalSeconds());
     if (!mCommitted) {
         mCommitted = true;
-        if (CalendarMaker* maker = Creator())
+        if (maker)
             maker->SetDate(ReturnDate);
     }
     close();

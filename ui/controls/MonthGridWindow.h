@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class HeldFields;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -38,7 +39,9 @@ public:
     int Hour = 0;
     int Minute = 0;
     bool NowPressed = false;
-    // The date handed back; carries the opening date's time of day.
+    // The date handed back: the picked day at the time of day of the
+    // receiver's date (CalendarMaker::HeldDate) as it is when the day is
+    // picked, or else of the opening date.
     std::optional<Date> ReturnDate;
 
     // Lays month/year out on the day cells and presses the cell of day (and
@@ -46,8 +49,10 @@ public:
     void SetUpCalendar();
     // Builds the date (year, month and day set together, so a day the old
     // month lacks never spills into the next; day 0 is the previous month's
-    // last day), takes the captured hour and minute after a "now" press, hands
-    // it to the creator (at most once per window) and closes the window.
+    // last day) at the receiver's time of day, or the captured hour and
+    // minute after a "now" press, on the local clock at that day's offset;
+    // hands it to the creator (at most once per window) and closes the
+    // window.
     void saveDate();
 
     // Handlers, public so that tests can drive them as a click would.
@@ -94,7 +99,12 @@ protected:
 
 private:
     void YearChanged();
+    // While the receiver holds a date, the grid follows it until the user
+    // moves to another month or year (HeldFields).
+    void holdCreatorDate();
 
+    std::optional<Date> mLoadedDate;
+    HeldFields* mHeld = nullptr;
     CalendarMaker* mCreator = nullptr;
     std::shared_ptr<CalendarMaker> mOwnedCreator;
     QPointer<QObject> mCreatorGuard;

@@ -208,6 +208,12 @@ void DateTextField::ShowCalendar() {
     });
 }
 
+std::optional<Date> DateTextField::HeldDate() {
+    if (theSession && !theSession->Deleted())
+        return theSession->TheDate();
+    return myDate;
+}
+
 void DateTextField::CloseCalendar() {
     if (myCalendar)
         myCalendar->close();

@@ -31,6 +31,8 @@ public:
     // CalendarMaker: also what the picker calls with the picked date.
     void SetDate(const std::optional<Date>& date) override;
     void CalendarWindowWasClosed(bool tabbed) override;
+    // The bound session's start as it is now, else the field's date.
+    std::optional<Date> HeldDate() override;
     QObject* makerObject() override { return this; }
     // Reads pending typed text first.
     std::optional<Date> GetDate();

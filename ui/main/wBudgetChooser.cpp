@@ -7,12 +7,26 @@
 #include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/HeldFields.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+void ShowBudgetIn(QLineEdit* number, QComboBox* kind, double hours, Currency money) {
+    if (hours != 0) {
+        number->setText(Number::FormatNumberPlain(hours));
+        kind->setCurrentIndex(0);
+    } else if (money != Currency()) {
+        // In the user's number format, which the close reads back.
+        number->setText(Number::Shared().FormatMoneyPlain(money, true));
+        kind->setCurrentIndex(1);
+    } else {
+        number->clear();
+    }
+}
 
 wBudgetChooser::wBudgetChooser(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,18 +67,49 @@ void wBudgetChooser::SetProject(const std::shared_ptr<Project>& project) {
         TheProject = project;
         if (!project)
             throw NilObjectException(QStringLiteral("no project"));
-        if (project->BudgetedHours() != 0) {
-            tfHours->setText(Number::FormatNumberPlain(project->BudgetedHours()));
-            pmKind->setCurrentIndex(0);
-        } else if (project->BudgetedMoney() != Currency()) {
-            // In the user's number format, which the close reads back.
-            tfHours->setText(Number::Shared().FormatMoneyPlain(project->BudgetedMoney(), true));
-            pmKind->setCurrentIndex(1);
-        }
+        delete mHeld;
+        mHeld = new HeldFields(this);
+        // One field of two controls: the number and its kind. While the
+        // user types in neither, it shows the project's budget as it is.
+        HeldFields::Field budget;
+        budget.name = QStringLiteral("budget");
+        budget.stored = [this]() -> QVariant {
+            const auto p = TheProject ? LiveRecord::Of(TheProject) : nullptr;
+            if (!p)
+                return QVariant();
+            return QVariantList{p->BudgetedHours(), qint64(p->BudgetedMoney().raw())};
+        };
+        budget.shown = [this]() -> QVariant { return QVariantList{tfHours->text(), pmKind->currentIndex()}; };
+        budget.show = [this](const QVariant& value) {
+            const QVariantList v = value.toList();
+            ShowBudgetIn(tfHours, pmKind, v.value(0).toDouble(), Currency::fromRaw(v.value(1).toLongLong()));
+        };
+        budget.write = [this](const HeldFields::Edit&) { storeTyped(); };
+        mHeld->Add(std::move(budget));
+        mHeld->Load();
+        mHeld->FollowWhileOpen(this);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("wBudgetChooser.SetProject"), 3, std::current_exception());
     }
+}
+
+void wBudgetChooser::storeTyped() {
+    const auto project = TheProject;
+    // Read in the user's number format, grouping included. An empty field
+    // clears the budget; a text that is no number leaves it as it was and
+    // says so, rather than storing 0.
+    const QString text = Number::Shared().RemoveMoneyFormatingStr(tfHours->text());
+    const bool inHours = pmKind->currentIndex() == 0;
+    const std::optional<double> hours = inHours ? Number::ReadNumber(text) : std::nullopt;
+    const std::optional<Currency> money = inHours ? std::nullopt : Number::ReadAmount(text);
+    if (!text.isEmpty() && !hours && !money) {
+        if (!mQuitting)
+            UserDialogs::instance().Message(QStringLiteral("Please enter a number for your budget."));
+        return;
+    }
+    project->SetBudgetedHours(hours.value_or(0));
+    project->SetBudgetedMoney(money.value_or(Currency()));
 }
 
 bool wBudgetChooser::Event_CancelClose(bool quitting) {
@@ -85,21 +130,11 @@ bool wBudgetChooser::Event_CancelClose(bool quitting) {
                 UserDialogs::instance().Beep();
             return false;
         }
-        // Read in the user's number format, grouping included. An empty
-        // field clears the budget; a text that is no number leaves it as it
-        // was and says so, rather than storing 0.
-        const QString text = Number::Shared().RemoveMoneyFormatingStr(tfHours->text());
-        const bool inHours = pmKind->currentIndex() == 0;
-        const std::optional<double> hours = inHours ? Number::ReadNumber(text) : std::nullopt;
-        const std::optional<Currency> money = inHours ? std::nullopt : Number::ReadAmount(text);
-        if (!text.isEmpty() && !hours && !money) {
-            TheProject.reset();
-            if (!quitting)
-                UserDialogs::instance().Message(QStringLiteral("Please enter a number for your budget."));
-            return false;
-        }
-        project->SetBudgetedHours(hours.value_or(0));
-        project->SetBudgetedMoney(money.value_or(Currency()));
+        // Only a budget the user typed or whose kind they chose is stored:
+        // one changed elsewhere while the window was up stands otherwise.
+        mQuitting = quitting;
+        if (mHeld)
+            mHeld->Write();
         TheProject.reset();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -4,15 +4,24 @@
 
 #include <memory>
 
+class Currency;
+class HeldFields;
 class Project;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 
+// Shows a budget in a number field and its kind popup (0 hours, 1 money) in
+// the form a close reads back in every locale: the hours when there are
+// any, else the money, else an empty field.
+void ShowBudgetIn(QLineEdit* number, QComboBox* kind, double hours, Currency money);
+
 // The small borderless window that a click on a project row's budget cell
-// opens over the row: "Budget [field] / [Hours | Cost]". Every way of
-// closing it (Return, Escape, a click elsewhere, the program quitting)
-// stores the entry into the project. Numbers are written and read with a
+// opens over the row: "Budget [field] / [Hours | Cost]". While the user types
+// nothing it shows the project's budget as it is (changed elsewhere
+// meanwhile, perhaps); every way of closing it (Return, Escape, a click
+// elsewhere, the program quitting) stores a budget the user typed or chose
+// the kind of, and nothing else. Numbers are written and read with a
 // point as decimal separator and no grouping, so that opening and closing it
 // leaves the budget as it was in every locale. Main thread.
 class wBudgetChooser : public QDialog {
@@ -42,6 +51,12 @@ protected:
     void done(int result) override;
 
 private:
+    // Reads the typed budget into the project; a text that is no number
+    // stores nothing and, unless quitting, says so.
+    void storeTyped();
+
+    HeldFields* mHeld = nullptr;
+    bool mQuitting = false;
     bool mStored = false;
     // Deactivation closes only a window that was active once.
     bool mWasActive = false;

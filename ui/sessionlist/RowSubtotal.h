@@ -126,8 +126,9 @@ public:
     // caller that keeps the amounts it has read (see GetSelectedAsText).
     Currency GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded, bool countTicked,
                            const std::function<Currency(::Session&)>& moneyOf);
-    // What a project row's budget bar is drawn from: the row's total as its
-    // Duration or Money cell shows it (done sessions included) against the
+    // What a project row's budget bar is drawn from: the total of every
+    // session of the project (done ones included, whether the row holds them
+    // or not), as Duration and Money cells show sessions, against the
     // project's budget, in seconds, or in whole money units (cut toward
     // zero) when the project is budgeted in money and not in hours. A
     // budget of 0 is none.

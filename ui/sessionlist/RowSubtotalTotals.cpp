@@ -1,6 +1,7 @@
 #include "ui/sessionlist/RowSubtotal.h"
 
 #include "core/diagnostics/Debug.h"
+#include "model/project/Project.h"
 #include "model/session/LineFigures.h"
 #include "ui/sessionlist/RowSubtotalParts.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -81,13 +82,33 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
 }
 
 RowSubtotal::BudgetUse RowSubtotal::GetBudgetUse(const Project& project) {
+    // The budget is the project's: every session of it counts, also those a
+    // search, a category level above the project, the date range or a
+    // hidden team member keep off this row.
     BudgetUse use;
-    if (project.BudgetedHours() > 0) {
-        use.used = GetTotalTime(true);
+    use.money = project.BudgetedHours() <= 0;
+    int64_t seconds = 0;
+    Currency money;
+    try {
+        const SessionList& sessions = project.Sessions;
+        for (size_t i = 1; i < sessions.size(); ++i) {
+            Session* s = sessions[i].get();
+            if (!s || s->Invisible())
+                continue;
+            if (use.money)
+                money += LineFigures::Money(*s);
+            else
+                seconds += LineFigures::Seconds(*s);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.GetBudgetUse"), 4, std::current_exception());
+    }
+    if (!use.money) {
+        use.used = seconds;
         use.budget = int64_t(project.BudgetedHours() * 60 * 60);
     } else {
-        use.money = true;
-        use.used = GetTotalMoney(true, true, false, true).raw() / Currency::kScale;
+        use.used = money.raw() / Currency::kScale;
         use.budget = project.BudgetedMoney().raw() / Currency::kScale;
     }
     return use;

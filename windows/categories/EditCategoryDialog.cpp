@@ -2,7 +2,6 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
-#include "core/text/EditedText.h"
 #include "core/utils/UtilsText.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -14,6 +13,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/HeldFields.h"
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
 
@@ -119,9 +119,7 @@ void EditCategoryDialogBase::resizeEvent(QResizeEvent* event) {
 
 void EditCategoryDialogBase::Reset() {
     DontUpdate = true;
-    mLoadedName = MyCategory->Name();
-    Name_f->setText(mLoadedName);
-    mShownName = Name_f->text();
+    Name_f->setText(MyCategory->Name());
     Name_f->setSelection(0, Name_f->text().size());
     ApplyBox->hide();
     mColor = MyCategory->theColor();
@@ -139,6 +137,31 @@ void EditCategoryDialogBase::Reset() {
     }
     RateAdjusted = false;
     DontUpdate = false;
+    // While the user leaves them alone, the name and the rate show the
+    // category as it is (renamed or re-rated elsewhere meanwhile).
+    delete mHeld;
+    mHeld = new HeldFields(this);
+    const auto live = [this] { return MyCategory && !MyCategory->Deleted(); };
+    mHeld->Add(HeldFields::Line(
+        QStringLiteral("name"), Name_f, [this, live]() -> QVariant { return live() ? QVariant(MyCategory->Name()) : QVariant(); },
+        nullptr));
+    HeldFields::Field rate;
+    rate.name = QStringLiteral("rate");
+    rate.stored = [this, live]() -> QVariant {
+        return live() && MyCategory->AllowedToShowRates ? QVariant(formatter().FormatMoney(MyCategory->Rate(), true, true))
+                                                         : QVariant();
+    };
+    rate.shown = [this]() -> QVariant { return Rate_f->text(); };
+    // Shown, the rate is no adjustment of the user's.
+    rate.show = [this](const QVariant& v) {
+        const bool dontUpdate = DontUpdate;
+        DontUpdate = true;
+        Rate_f->setText(v.toString());
+        DontUpdate = dontUpdate;
+    };
+    mHeld->Add(std::move(rate));
+    mHeld->Note();
+    mHeld->FollowWhileOpen(this);
 }
 
 void EditCategoryDialogBase::Rate_f_TextChange() {
@@ -155,14 +178,14 @@ bool EditCategoryDialogBase::CheckInput() {
     UserDialogs& ask = UserDialogs::instance();
     // Tidied only when edited: the name as stored (from a sync, or another
     // program) stays as it is.
-    if (!MyCategory || Name_f->text() != mShownName)
+    if (!MyCategory || !mHeld || mHeld->Touched(QStringLiteral("name")))
         Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
-    if (MyCategory) {
+    if (MyCategory && mHeld) {
         // The name to store, shown: the category's own when the field was
-        // left alone, else the edit merged with a rename made elsewhere.
-        Name_f->setText(EditedText::Merged(mLoadedName, mShownName, Name_f->text(), MyCategory->Name()));
-        mLoadedName = MyCategory->Name();
-        mShownName = mLoadedName;
+        // left alone, else the edit merged with a rename made elsewhere;
+        // against the category's name of now it is still the user's edit.
+        Name_f->setText(mHeld->EditOf(QStringLiteral("name")).mergedText());
+        mHeld->Note(QStringLiteral("name"), MyCategory->Name());
     }
     const QString name = Name_f->text();
     if (name.isEmpty()) {
@@ -332,7 +355,13 @@ void EditCategoryDialog_old::Init(CategoryManager_old* creator, const std::share
 void EditCategoryDialog_old::Reset() {
     EditCategoryDialogBase::Reset();
     ShowinReports->setChecked(!MyCategory->OnRegularMenu);
-    mShownInReports = ShowinReports->isChecked();
+    // Left as ticked, the box keeps the category's menu choice as it is by
+    // OK (changed elsewhere meanwhile, perhaps), and shows it meanwhile.
+    mHeld->Add(HeldFields::Tick(
+        QStringLiteral("reports"), ShowinReports,
+        [this]() -> QVariant { return MyCategory && !MyCategory->Deleted() ? QVariant(!MyCategory->OnRegularMenu) : QVariant(); },
+        nullptr));
+    mHeld->Note(QStringLiteral("reports"));
 }
 
 bool EditCategoryDialog_old::ChangeCategory() {
@@ -349,7 +378,7 @@ bool EditCategoryDialog_old::ChangeCategory() {
         MyCategory->SetName(newName);
         if (RateAdjusted)
             MyCategory->SetRate(formatter().RemoveMoneyFormatting(Rate_f->text()));
-        if (ShowinReports->isChecked() != mShownInReports)
+        if (mHeld->Touched(QStringLiteral("reports")))
             MyCategory->OnRegularMenu = !ShowinReports->isChecked();
         return true;
     } catch (...) {

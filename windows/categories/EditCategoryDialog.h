@@ -9,6 +9,7 @@
 
 class CanvasRetina;
 class Category;
+class HeldFields;
 class CategoryManager_old;
 class CategoryManager_w;
 class QCheckBox;
@@ -59,11 +60,11 @@ protected:
     // The category's colour as Reset loaded it, shown on the name; the
     // dialogs have no colour control, so OK leaves the colour as it is by then.
     uint32_t mColor = 0;
-    // The name Reset loaded, and the field's form of it: a field left as it
-    // was keeps the name as it is by then (renamed elsewhere meanwhile,
-    // perhaps); an edit is merged with such a rename.
-    QString mLoadedName;
-    QString mShownName;
+    // The name, the rate (and the menu box) as the dialog holds them
+    // (HeldFields): a field left as it was shows and keeps the category as
+    // it is by then (renamed elsewhere meanwhile, perhaps); an edited name
+    // is merged with such a rename.
+    HeldFields* mHeld = nullptr;
 };
 
 // The dialog the category manager's list opens for one category. OK stores
@@ -108,9 +109,4 @@ public:
 
 protected:
     void Reset() override;
-
-private:
-    // The box as Reset ticked it: left so, it keeps the category's menu
-    // choice as it is by OK (changed elsewhere meanwhile, perhaps).
-    bool mShownInReports = false;
 };

@@ -3,9 +3,9 @@
 #include "core/App.h"
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
-#include "core/text/EditedText.h"
 #include "core/utils/UtilsText.h"
 #include "ui/controls/CharacterLimitValidator.h"
+#include "ui/controls/HeldFields.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
@@ -164,9 +164,22 @@ void wClientEdit::SetClient(const std::shared_ptr<Client>& client) {
         tfName->clear();
         EraseClientOnCancel = true;
     }
-    mLoadedName = client ? client->Name() : QString();
-    mShownName = tfName->text();
+    // While the user leaves it alone, the name shows the client as it is
+    // (renamed elsewhere meanwhile).
+    delete mHeld;
+    mHeld = new HeldFields(this);
+    mHeld->Add(HeldFields::Line(
+        QStringLiteral("name"), tfName,
+        [this]() -> QVariant { return theClient && LiveRecord::IsLive(theClient) ? QVariant(theClient->Name()) : QVariant(); },
+        nullptr));
+    mHeld->Note();
+    if (client)
+        mHeld->FollowWhileOpen(this);
     AddProjects();
+}
+
+bool wClientEdit::nameTouched() const {
+    return !mHeld || mHeld->Touched(QStringLiteral("name"));
 }
 
 void wClientEdit::AddProjectUnderConstruction(const QString& name) {
@@ -199,7 +212,7 @@ bool wClientEdit::isAProjectSelected() const {
 
 void wClientEdit::pbOK_Action() {
     // Tidied only when edited: the name as stored stays as it is.
-    if (!theClient || tfName->text() != mShownName)
+    if (!theClient || nameTouched())
         tfName->setText(tfName->text().trimmed());
     if (tfName->text().isEmpty()) {
         hideWindow();
@@ -218,14 +231,14 @@ void wClientEdit::pbOK_Action() {
 
 void wClientEdit::CreateOrModifyClient() {
     try {
-        if (!theClient || tfName->text() != mShownName)
+        if (!theClient || nameTouched())
             tfName->setText(Utils::UserInputCleanWhitespaceAndGremlins(tfName->text()));
-        if (theClient) {
+        if (theClient && mHeld) {
             // The name to store, shown: the client's own when the field was
-            // left alone, else the edit merged with a rename made elsewhere.
-            tfName->setText(EditedText::Merged(mLoadedName, mShownName, tfName->text(), theClient->Name()));
-            mLoadedName = theClient->Name();
-            mShownName = mLoadedName;
+            // left alone, else the edit merged with a rename made elsewhere;
+            // against the client's name of now it is still the user's edit.
+            tfName->setText(mHeld->EditOf(QStringLiteral("name")).mergedText());
+            mHeld->Note(QStringLiteral("name"), theClient->Name());
         }
         const QString name = tfName->text();
         if (name.startsWith(QStringLiteral("###"))) {
@@ -241,8 +254,8 @@ void wClientEdit::CreateOrModifyClient() {
         if (name.isEmpty())
             return;
         if (theClient ? EditClient() : CreateClient()) {
-            mLoadedName = theClient->Name();
-            mShownName = tfName->text();
+            if (mHeld)
+                mHeld->Note();
             SetClientOnProjects();
         }
     } catch (...) {

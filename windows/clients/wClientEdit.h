@@ -12,6 +12,7 @@
 
 class AddressBookPopup;
 class Client;
+class HeldFields;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -92,10 +93,9 @@ private:
 
     bool EraseClientOnCancel = false;
     QPointer<NewProjectDialog> m_projectDialog;
-    // The client's name as loaded (or last written), and the field's form
-    // of it: a field left as it was keeps the name as it is by then
-    // (renamed elsewhere meanwhile, perhaps); an edit is merged with such a
-    // rename.
-    QString mLoadedName;
-    QString mShownName;
+    // The client's name as the window holds it (HeldFields): a field left
+    // as it was shows and keeps the name as it is by then (renamed
+    // elsewhere meanwhile, perhaps); an edit is merged with such a rename.
+    HeldFields* mHeld = nullptr;
+    bool nameTouched() const;
 };

@@ -13,6 +13,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/EscapeCloses.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/StaticURL.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectsMenu_o.h"
@@ -318,6 +319,7 @@ void Pref_win::CreateControls() {
         (this->*row.open)();
     }
     mOpening = nullptr;
+    holdFields();
 }
 
 void Pref_win::bindMembers() {
@@ -499,6 +501,9 @@ void Pref_win::PressButton(const QString& name, bool push) {
             if (push)
                 PrefToolbar->Push(canonical);
             applySyncPageChoice();
+            // The page the stored mode gives is what the Sync page showed.
+            if (mHeld)
+                mHeld->Note(QStringLiteral("SyncMode"));
         }
         BottomSeperator->move(BottomSeperator->x(), ContentHeight() - 59);
         OKBut->show();
@@ -534,6 +539,12 @@ QList<MainWindow*> Pref_win::openMainWindows() {
 
 bool Pref_win::Event_CancelClose() {
     UpdateLastSynced->stop();
+    // What the user changed goes in again where it was changed elsewhere
+    // since; what the user left alone keeps what it is now.
+    if (mHeld) {
+        mHeld->Write();
+        mHeld->StopFollowing();
+    }
     App* a = app();
     if (NameEdited && a && a->Prefs) {
         a->Prefs->FixUserNameandInitials();

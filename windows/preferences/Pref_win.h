@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 class Button;
 class CanvasRetina;
 class Graph;
+class HeldFields;
 class MainWindow;
 class ProjectsMenu_o;
 class PushButtonAutoAdjust;
@@ -445,6 +447,19 @@ public:
 private:
     void Increment_f_TextChange();
     void Increment_Min_TextChange();
+
+    // The controls that show a preference, held (HeldFields): each follows
+    // its preference while the user has not changed it; the close writes
+    // again what the user changed. Made once every control was opened.
+    void holdFields();
+    void holdPref(QWidget* control, std::function<QVariant()> stored, std::function<void(const QVariant&)> show,
+                  std::function<void()> write);
+    // The Sync page as the stored mode has it (no state is run: nothing is
+    // stored, no one signed in or out), while a Sync page shows.
+    void showSyncPageOfMode();
+    HeldFields* mHeld = nullptr;
+    // How often the Sync page moved between its pages.
+    int mSyncPageMoves = 0;
 
     QHash<QString, QWidget*> mControls;
     QStringList mOrder;

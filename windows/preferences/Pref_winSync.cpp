@@ -248,6 +248,32 @@ void Pref_win::applySyncPageChoice() {
     }
 }
 
+void Pref_win::showSyncPageOfMode() {
+    const int shown = Page();
+    const bool onSyncPage = shown == kWifiSyncPage || shown == kWifiIntroPage || shown == kCloudIntroPage ||
+                            shown == kCloudAccountPage || shown == kNoSyncPage;
+    if (!onSyncPage)
+        return;  // the next opening of the Sync page chooses its page anew
+    Preferences_o* prefs = app() ? app()->Prefs.get() : nullptr;
+    const bool wifi = prefs && prefs->WinPrefsSyncWifi;
+    const bool cloud = prefs && prefs->WinPrefSyncCloud;
+    // What the page shows, not what choosing a mode does: nothing is stored
+    // and no one is signed in or out here.
+    if (wifi == cloud) {
+        showPage(kNoSyncPage);
+    } else if (wifi) {
+        setRowCaptions(kWifiSyncPage, QStringLiteral("None"), QStringLiteral("WiFi") + kCheck, QStringLiteral("Cloud"));
+        showPage(kWifiSyncPage);
+    } else {
+        QString header = kSignedInHeader;
+        App* a = app();
+        header.replace(QStringLiteral("<<username>>"), a && a->Dravik ? a->Dravik->mCurrentUserName : QString());
+        lCloudSignedInHeader->setText(header);
+        lblCloud3->setText(QStringLiteral("Cloud") + kCheck);
+        showPage(kCloudAccountPage);
+    }
+}
+
 void Pref_win::initSyncPrefs() {
     lblSyncProsCons->hide();
     // The page the stored modes give is chosen where the Sync page is opened
@@ -258,6 +284,8 @@ void Pref_win::initSyncPrefs() {
 void Pref_win::StateTransition(int state) {
     if (WindowHasBeenClosed)
         return;
+    // The Sync page moved: it no longer follows the stored mode by itself.
+    ++mSyncPageMoves;
     try {
         runState(state);
     } catch (...) {

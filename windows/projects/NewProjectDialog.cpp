@@ -334,10 +334,8 @@ void NewProjectDialog::Event_OpenDialog() {
             FreezeUpdateJobNumber = true;
             Name_f->setText(p->GetName());
             FreezeUpdateJobNumber = false;
-            m_loadedName = {p->GetName(), Name_f->text()};
             Name_f->selectAll();
             JobNumberField->setText(p->JobNumber());
-            m_loadedJob = {p->JobNumber(), JobNumberField->text()};
             if (p->AllowedToSeeMoney) {
                 if (p->BudgetedMoney() != Currency()) {
                     // In the form the save reads back, so that OK alone
@@ -378,8 +376,7 @@ void NewProjectDialog::Event_OpenDialog() {
         }
         commonEnd();
         if (theProject)
-            m_shown = {tfBudget->text(), pmKind->currentIndex(), chosenClient(),
-                       theColorPicker->MyColor.rgb() & 0xFFFFFF, CatPop->GetCategory(), calendarPanel()};
+            holdProject();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("NewProjectDialog.Open"), 3, std::current_exception());

@@ -17,6 +17,7 @@ class CanvasRetina;
 class CatChanger_o;
 class ClientPopup;
 class ColorPicker;
+class HeldFields;
 class Client;
 class Project;
 class ProjectMenuResponder;
@@ -181,32 +182,20 @@ private:
     QHash<QObject*, std::function<void()>> m_enterHelp;
     QHash<QObject*, std::function<void()>> m_focusHelp;
     bool m_line2Grey = true;
-    // The edited project's name and job number as loaded (or last written),
-    // and the fields' form of them: a field left as it was keeps the text
-    // as it is by then (renamed elsewhere meanwhile, perhaps); an edit is
-    // merged with such a change.
-    struct Loaded {
-        QString stored;
-        QString shown;
-    };
-    Loaded m_loadedName;
-    Loaded m_loadedJob;
-    // What the dialog showed of an existing project's other fields when it
-    // opened: a field the user left as shown is not written, so that a change
-    // made elsewhere meanwhile (another window, a sync) stands.
-    struct Shown {
-        QString budgetText;
-        int budgetKind = 0;
-        std::shared_ptr<Client> client;
-        uint32_t colour = 0;
-        std::shared_ptr<Category> category;
-        // The calendar panel: integrate, calendar key, read, write, read all.
-        QString calendar;
-    };
+    // What the dialog holds of an existing project (HeldFields): the name,
+    // the job number, the budget, the client, the colour, the default
+    // category and the calendar panel. While the user leaves a field alone
+    // it shows the project as it is (changed by another window or a sync
+    // meanwhile; the calendar panel stays as it opened); a save writes only
+    // the fields the user changed, a name or job number merged with a
+    // change made elsewhere.
+    void holdProject();
+    HeldFields* m_held = nullptr;
+    bool touched(const char* field) const;
+    // The calendar panel: integrate, calendar key, read, write, read all.
     QString calendarPanel() const;
-    Shown m_shown;
     std::shared_ptr<Client> chosenClient() const;
     // Puts the text to store into a field: the project's own when the field
     // was left alone, else the edit merged with a change made elsewhere.
-    void mergeIntoField(QLineEdit* field, Loaded& loaded, const QString& current);
+    void mergeIntoField(QLineEdit* field, const char* name, const QString& current);
 };

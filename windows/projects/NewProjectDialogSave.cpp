@@ -7,10 +7,10 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
-#include "core/text/EditedText.h"
 #include "core/utils/UtilsText.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/ciCalPopup.h"
+#include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
 #include "model/money/Number.h"
@@ -21,7 +21,9 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ColorPicker.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/main/CatChanger_o.h"
+#include "ui/main/wBudgetChooser.h"
 #include "ui/main/ProjectMenuResponder.h"
 #include "windows/projects/AddressBookPopup.h"
 #include "windows/projects/ClientPopup.h"
@@ -137,16 +139,16 @@ bool NewProjectDialog::CreateOrModifyProject() {
         // 1-3: tidy both texts, each step written back; a text the user left
         // as the project has it (from a sync, an import or another program)
         // stays as it is.
-        if (!theProject || Name_f->text() != m_loadedName.shown) {
+        if (!theProject || touched("name")) {
             Name_f->setText(Name_f->text().trimmed());
             Name_f->setText(Name_f->text().replace(QChar(0x2014), QLatin1Char('-')));
             Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
         }
-        if (!theProject || JobNumberField->text() != m_loadedJob.shown)
+        if (!theProject || touched("job"))
             JobNumberField->setText(Utils::UserInputCleanWhitespaceAndGremlins(JobNumberField->text()));
         if (theProject) {
-            mergeIntoField(Name_f, m_loadedName, theProject->GetName());
-            mergeIntoField(JobNumberField, m_loadedJob, theProject->JobNumber());
+            mergeIntoField(Name_f, "name", theProject->GetName());
+            mergeIntoField(JobNumberField, "job", theProject->JobNumber());
         }
         Name_f->end(false);
         // 4-6: refusals.
@@ -206,15 +208,116 @@ bool NewProjectDialog::CreateOrModifyProject() {
     }
 }
 
-void NewProjectDialog::mergeIntoField(QLineEdit* field, Loaded& loaded, const QString& current) {
-    const QString merged = EditedText::Merged(loaded.stored, loaded.shown, field->text(), current);
+void NewProjectDialog::mergeIntoField(QLineEdit* field, const char* name, const QString& current) {
+    // A project this dialog made itself (to share it) holds nothing loaded:
+    // the field is what was typed.
+    if (!m_held)
+        return;
+    const QString merged = m_held->EditOf(QString::fromLatin1(name)).mergedText();
     // The name and the job number fill each other in as they change; this
     // is no typing.
     const bool frozen = FreezeUpdateJobNumber;
     FreezeUpdateJobNumber = true;
     field->setText(merged);
     FreezeUpdateJobNumber = frozen;
-    loaded = {current, current};
+    // Against the project's text of now, the merged text is still the
+    // user's edit (a save stopped later makes it again).
+    m_held->Note(QString::fromLatin1(name), current);
+}
+
+bool NewProjectDialog::touched(const char* field) const {
+    return !m_held || m_held->Touched(QString::fromLatin1(field));
+}
+
+void NewProjectDialog::holdProject() {
+    delete m_held;
+    m_held = new HeldFields(this);
+    const auto live = [this]() -> std::shared_ptr<Project> {
+        return theProject && LiveRecord::IsLive(theProject) ? theProject : nullptr;
+    };
+    const auto text = [this](const char* name, QLineEdit* field, std::function<QString(const Project&)> get) {
+        HeldFields::Field f;
+        f.name = QString::fromLatin1(name);
+        f.stored = [this, get]() -> QVariant {
+            return theProject && LiveRecord::IsLive(theProject) ? QVariant(get(*theProject)) : QVariant();
+        };
+        f.shown = [field]() -> QVariant { return field->text(); };
+        // The name and the job number fill each other in as the user types;
+        // shown, neither changes the other.
+        f.show = [this, field](const QVariant& v) {
+            const bool frozen = FreezeUpdateJobNumber;
+            FreezeUpdateJobNumber = true;
+            field->setText(v.toString());
+            FreezeUpdateJobNumber = frozen;
+        };
+        m_held->Add(std::move(f));
+    };
+    text("name", Name_f, [](const Project& p) { return p.GetName(); });
+    text("job", JobNumberField, [](const Project& p) { return p.JobNumber(); });
+    HeldFields::Field budget;
+    budget.name = QStringLiteral("budget");
+    budget.stored = [live]() -> QVariant {
+        const auto p = live();
+        return p ? QVariant(QVariantList{p->BudgetedHours(), qint64(p->BudgetedMoney().raw())}) : QVariant();
+    };
+    budget.shown = [this]() -> QVariant { return QVariantList{tfBudget->text(), pmKind->currentIndex()}; };
+    budget.show = [this](const QVariant& value) {
+        const QVariantList v = value.toList();
+        ShowBudgetIn(tfBudget, pmKind, v.value(0).toDouble(), Currency::fromRaw(v.value(1).toLongLong()));
+    };
+    m_held->Add(std::move(budget));
+    HeldFields::Field client;
+    client.name = QStringLiteral("client");
+    client.stored = [live]() -> QVariant {
+        const auto p = live();
+        return p ? QVariant::fromValue(p->Client()) : QVariant();
+    };
+    client.shown = [this]() -> QVariant { return QVariant::fromValue(chosenClient()); };
+    client.show = [this](const QVariant& v) {
+        if (const auto c = v.value<std::shared_ptr<Client>>())
+            ClientPop->SetPopupToThis(c);
+        else
+            ClientPop->setCurrentIndex(0);
+    };
+    m_held->Add(std::move(client));
+    HeldFields::Field colour;
+    colour.name = QStringLiteral("colour");
+    colour.stored = [live]() -> QVariant {
+        const auto p = live();
+        return p ? QVariant(uint(p->IconColor())) : QVariant();
+    };
+    colour.shown = [this]() -> QVariant { return uint(theColorPicker->MyColor.rgb() & 0xFFFFFF); };
+    colour.show = [this](const QVariant& v) {
+        theColorPicker->MyColor = QColor::fromRgb(v.toUInt());
+        theColorPicker->update();
+    };
+    m_held->Add(std::move(colour));
+    HeldFields::Field category;
+    category.name = QStringLiteral("category");
+    category.stored = [live]() -> QVariant {
+        const auto p = live();
+        return p ? QVariant::fromValue(p->DefaultCategory()) : QVariant();
+    };
+    category.shown = [this]() -> QVariant { return QVariant::fromValue(CatPop->GetCategory()); };
+    category.show = [this](const QVariant& v) {
+        if (const auto c = v.value<std::shared_ptr<Category>>())
+            CatPop->SetCurrent(c);
+    };
+    m_held->Add(std::move(category));
+    // The panel asks about other projects of a calendar as it changes: it
+    // is held for what the user changed, and shows what it opened on.
+    HeldFields::Field calendar;
+    calendar.name = QStringLiteral("calendar");
+    calendar.stored = [live]() -> QVariant {
+        const auto p = live();
+        return p ? QVariant(QStringList{p->iCalName(), QString::number(p->iCalRead()), QString::number(p->iCalWrite()),
+                                        QString::number(p->iCalReadAll())})
+                 : QVariant();
+    };
+    calendar.shown = [this]() -> QVariant { return calendarPanel(); };
+    m_held->Add(std::move(calendar));
+    m_held->Note();
+    m_held->FollowWhileOpen(this);
 }
 
 QString NewProjectDialog::calendarPanel() const {
@@ -235,7 +338,7 @@ void NewProjectDialog::writeFields(bool isNew) {
     FreezeBracket bracket(p);
     bracket.recordOnEarlyEnd();
     // 11: the calendar binding, when the user changed the panel.
-    const bool calendarEdited = isNew || calendarPanel() != m_shown.calendar;
+    const bool calendarEdited = isNew || touched("calendar");
     if (calendarEdited && integrateOn()) {
         p->SetCalendar(iCalPop->GetSelection(), iCalPop->GetSelectionKey(), ReadBox->isChecked(),
                        WriteBox->isChecked(), ReadAllBut->isChecked(), std::nullopt);
@@ -246,14 +349,14 @@ void NewProjectDialog::writeFields(bool isNew) {
     }
     // 12.
     const uint32_t colour = theColorPicker->MyColor.rgb() & 0xFFFFFF;
-    if (isNew || colour != m_shown.colour)
+    if (isNew || touched("colour"))
         p->SetIconColor(colour);
     if (auto& fault = FaultBetweenWritesForTests())
         fault();
     // 13: budget and client only with the right to see money.
     if (p->AllowedToSeeMoney) {
         // Checked before anything was written: it reads.
-        if (isNew || tfBudget->text() != m_shown.budgetText || pmKind->currentIndex() != m_shown.budgetKind) {
+        if (isNew || touched("budget")) {
             const Budget budget =
                 budgetFromText(tfBudget->text(), pmKind->currentIndex() == 0).value_or(Budget{});
             p->SetBudgetedHours(budget.hours);
@@ -262,7 +365,7 @@ void NewProjectDialog::writeFields(bool isNew) {
         // A client chosen in the popup and deleted since is given to no
         // project (one another record took the place of is that record).
         const auto chosen = chosenClient();
-        if (isNew || chosen != m_shown.client) {
+        if (isNew || touched("client")) {
             const auto client = LiveRecord::Of(chosen);
             if (chosen && !client)
                 UserDialogs::instance().Beep();
@@ -398,8 +501,8 @@ bool NewProjectDialog::ModifyExistingProject() {
         if (!theProject)
             throw NilObjectException(QStringLiteral("no project"));
         const std::shared_ptr<Project> p = theProject;
-        if (const auto category = CatPop->GetCategory(); category != m_shown.category)
-            p->SetDefaultCategory(category);
+        if (touched("category"))
+            p->SetDefaultCategory(CatPop->GetCategory());
         // A change of letter case alone is no change of job number.
         if (JobNumberField->text().compare(p->JobNumber(), Qt::CaseInsensitive) != 0)
             p->SetJobNumber(JobNumberField->text());

@@ -188,8 +188,10 @@ void ProjectManager_w::noteShownStates(bool afresh) {
     for (ManagerBox* box : {ActiveBox, ArchiveBox})
         for (int i = 0; i < box->RowCount(); ++i)
             if (const ManagerRow* row = box->Row(i); !row->isDivider() && row->project)
-                m_shownStates.try_emplace(row->project,
-                                          ShownState{box == ArchiveBox, row->checkState(0) == Qt::Checked});
+                m_shownStates.try_emplace(
+                    row->project, ShownState{box == ArchiveBox, box == ArchiveBox
+                                                                    ? std::nullopt
+                                                                    : std::optional<bool>(row->checkState(0) == Qt::Checked)});
 }
 
 void ProjectManager_w::ReplayFrozenUpdates() {
@@ -431,7 +433,9 @@ void ProjectManager_w::OKBut_Action() {
         const auto listed = [](const std::vector<std::shared_ptr<Project>>& list, const std::shared_ptr<Project>& p) {
             return std::find(list.begin(), list.end(), p) != list.end();
         };
-        // The tick the user left as shown keeps a favourite set elsewhere.
+        // The tick the user left as they saw it keeps a favourite set
+        // elsewhere; a row brought from the archived list, whose tick was
+        // hidden there, is a favourite as its tick now shows.
         const auto favourite = [&](const ManagerRow* row) {
             const bool ticked = row->checkState(0) == Qt::Checked;
             const ShownState* shown = shownState(row->project);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -111,9 +112,11 @@ private:
     // opening, or when a refresh showed it): OK writes only what the user
     // changed, so that a project archived, brought back or made a favourite
     // elsewhere meanwhile keeps that change when the user left its row alone.
+    // The favourite tick as the user saw it: the archived list hides its
+    // ticks, so a row shown there was seen with none.
     struct ShownState {
         bool archived = false;
-        bool favourite = false;
+        std::optional<bool> favourite;
     };
     std::map<std::shared_ptr<Project>, ShownState> m_shownStates;
     void noteShownStates(bool afresh);

@@ -11,11 +11,13 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/EscapeCloses.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 
 QPointer<ProjectNotes> ProjectNotes::s_instance;
 
@@ -80,9 +82,46 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
     Utils::KeepWindowOnScreen(this, true);
     TheProject = project;
     setWindowTitle((project ? project->GetName() : QString()) + QStringLiteral(" Notes"));
-    m_initialText = project ? project->Notes() : QString();
-    taNotes->setPlainText(m_initialText);
-    m_shownText = taNotes->toPlainText();
+    delete m_held;
+    m_held = new HeldFields(this);
+    HeldFields::Field notes;
+    notes.name = QStringLiteral("notes");
+    notes.stored = [this]() -> QVariant {
+        return TheProject && LiveRecord::IsLive(TheProject) ? QVariant(TheProject->Notes()) : QVariant();
+    };
+    notes.shown = [this]() -> QVariant { return taNotes->toPlainText(); };
+    // Notes changed elsewhere replace an untouched area's text; the caret
+    // keeps its place among the text.
+    notes.show = [this](const QVariant& v) {
+        const QString before = taNotes->toPlainText();
+        const int caret = taNotes->textCursor().position();
+        taNotes->setPlainText(v.toString());
+        QTextCursor cursor = taNotes->textCursor();
+        cursor.setPosition(int(qBound<qsizetype>(0, EditedText::Follow(before, taNotes->toPlainText(), caret),
+                                                 taNotes->toPlainText().size())));
+        taNotes->setTextCursor(cursor);
+    };
+    // Only what was typed goes in, merged with notes changed elsewhere
+    // since; a project deleted or merged away since the window opened takes
+    // no notes: they would be announced for saving and sync on a record no
+    // save keeps (a merge keeps the other project's own notes).
+    notes.write = [this](const HeldFields::Edit& e) {
+        const EditedText::Outcome out =
+            EditedText::Close(e.loaded.toString(), e.shown.toString(), e.edited.toString(), TheProject->Notes());
+        if (!out.write)
+            return;
+        if (!LiveRecord::IsLive(TheProject)) {
+            Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes are not kept"), 3);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        TheProject->SetNotes(out.text);
+        if (out.overwroteNewer)
+            UserDialogs::instance().Message(OverwroteNotice());
+    };
+    m_held->Add(std::move(notes));
+    m_held->Load();
+    m_held->FollowWhileOpen(this);
     taNotes->setFont(font());
     taNotes->update();
 }
@@ -114,21 +153,10 @@ bool ProjectNotes::Event_CancelClose(bool) {
                 prefs->ProjectNotesWindowHeight = frame.height();
             }
         }
-        // Only what was typed goes in, merged with notes changed elsewhere
-        // while the window was open; untouched, it writes nothing.
-        const EditedText::Outcome out =
-            EditedText::Close(m_initialText, m_shownText, taNotes->toPlainText(), TheProject->Notes());
-        // A project deleted or merged away since the window opened takes no
-        // notes: they would be announced for saving and sync on a record no
-        // save keeps (a merge keeps the other project's own notes).
-        const bool gone = !LiveRecord::IsLive(TheProject);
-        if (gone && out.write) {
-            Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes are not kept"), 3);
-            UserDialogs::instance().Beep();
-        } else if (out.write) {
-            TheProject->SetNotes(out.text);
-            if (out.overwroteNewer)
-                UserDialogs::instance().Message(OverwroteNotice());
+        // Untouched, the window writes nothing.
+        if (m_held) {
+            m_held->Write();
+            m_held->StopFollowing();
         }
         TheProject.reset();
     } catch (...) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class HeldFields;
 class Project;
 class QPushButton;
 class TextAreaWithSpellCheckingAndCopyPasteMenu;
@@ -53,11 +54,10 @@ protected:
 
 private:
     void layoutControls();
-    // The notes Init gave the area, and the area's form of them (line ends
-    // and no-break spaces differ): an unedited window leaves the notes as
-    // they are now, which others may have changed meanwhile, and an edit
-    // changes only what was typed.
-    QString m_initialText;
-    QString m_shownText;
+    // The notes as the area holds them (HeldFields): while nobody typed,
+    // the area shows the notes as they are now, which others may change
+    // meanwhile; an unedited window leaves them so, and an edit changes only
+    // what was typed.
+    HeldFields* m_held = nullptr;
     static QPointer<ProjectNotes> s_instance;
 };

@@ -239,6 +239,38 @@ TEST_F(ProjectManagerTest, OKWritesArchiveFavouritesOrderAndRecordsOnlyChanges) 
     EXPECT_FALSE(a->MenuFavorite());
 }
 
+// A row moved from the archived list, whose tick that list hides, shows
+// ticked in the active list: OK makes the project what the user saw there.
+TEST_F(ProjectManagerTest, AnArchivedProjectMovedToTheActiveListIsTheFavouriteItsTickShows) {
+    struct Case {
+        const char* what;
+        bool clearTick;
+        bool favourite;
+        QStringList favourites;
+    };
+    const Case cases[] = {
+        {"left ticked", false, true, {"Zed", "Old"}},
+        {"tick cleared", true, false, {"Zed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->ProjectKeeper->EraseAll();
+        auto made = make({"*Zed", "~Old"});
+        auto old = made[1];
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = false;
+        select(w->ArchiveBox, {0});
+        w->MoveBut_Action();
+        ASSERT_EQ(rows(w->ActiveBox), (QStringList{"*Zed", "*Old"})) << "the moved row shows ticked";
+        if (c.clearTick)
+            w->ActiveBox->Row(1)->setCheckState(0, Qt::Unchecked);
+        w->OKBut->click();
+        EXPECT_FALSE(old->Archived());
+        EXPECT_EQ(old->MenuFavorite(), c.favourite);
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Favorites), c.favourites);
+    }
+}
+
 TEST_F(ProjectManagerTest, CancelWritesNothingAndOKSortsTheProjectsSegment) {
     auto made = make({"*A", "B", "~Old"});
     auto* main = new MainWindow(made[0]);

@@ -1,6 +1,7 @@
 // The invoice window's Make Invoice run over real records: the template, the
 // save dialog, the written invoice, the note, the next number, done marks,
 // the one-time tip, RTFD packages and write failures.
+#include "tests/reports/invoice/InvoiceNumberCases.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
@@ -18,6 +19,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceGenerator.h"
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -141,8 +143,8 @@ TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
     EXPECT_EQ(shell.openedUrls[0].toLocalFile(), path);
     EXPECT_TRUE(design->Notes().startsWith(Utils::ShortDateWorking(w.Now()) +
                                            QStringLiteral(" Invoice #0042 ($60.00) made. Status: UNPAID\n")));
-    EXPECT_EQ(w.Invoice->text(), QStringLiteral("43"));
-    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("43"));
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("0043"));
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("0043"));
     EXPECT_TRUE(s1->Ticked());
     EXPECT_TRUE(s2->Ticked());
     EXPECT_FALSE(win.isNull()) << "all visible items: the window stays";
@@ -153,7 +155,7 @@ TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
     saveAs(QStringLiteral("inv2.txt"));
     ASSERT_TRUE(w.GenerateInvoice());
     EXPECT_EQ(dialogs.asked.filter(QStringLiteral("TIP: Saving Your Company Name")).size(), 1);
-    EXPECT_EQ(w.Invoice->text(), QStringLiteral("44"));
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("0044"));
 }
 
 TEST_F(InvoiceRun, CancelledSaveWritesNothingButKeepsTheTemplateChoice) {
@@ -173,22 +175,51 @@ TEST_F(InvoiceRun, NextInvoiceNumber) {
     ShellGuard g(&shell);
     InvoiceGenerator& w = open();
     w.MarkBilled->setChecked(false);
-    const std::pair<const char*, const char*> cases[] = {
-        {"0042", "43"}, {"12.9", "13"}, {"-3", "-2"}, {"INV-7", "INV-7"}, {"", ""},
-        // A text that starts with a number advances by it.
-        {"7abc", "8"}, {" 41/B", "42"}, {"0abc", "0abc"},
-        // Numbers past what a double holds to the unit still advance by
-        // exactly one: the next invoice never repeats or goes back.
-        {"12345678901234567890", "12345678901234567891"}, {"99999999999999999999", "100000000000000000000"},
-        {"009007199254740993-A", "9007199254740994"},
-    };
     int n = 0;
-    for (const auto& [typed, next] : cases) {
+    for (const auto& [typed, next] : kInvoiceNumberCases) {
         w.Invoice->setText(QString::fromLatin1(typed));
         saveAs(QStringLiteral("n%1.txt").arg(n++));
         ASSERT_TRUE(w.GenerateInvoice()) << typed;
         EXPECT_EQ(w.Invoice->text(), QString::fromLatin1(next)) << typed;
     }
+}
+
+// Both invoice windows open at once, each making invoices in turn: each
+// invoice gets the next number whichever window made the one before, none is
+// handed out twice, and closing either window hands out none again.
+TEST_F(InvoiceRun, NoNumberIsHandedOutTwiceWhileBothWindowsAreOpen) {
+    ShellGuard g(&shell);
+    list->myProjects = {nullptr, design};
+    app->Prefs->InvoiceNumber = QStringLiteral("INV-0099");
+    InvoiceGenerator& first = open();
+    first.MarkBilled->setChecked(false);
+    first.MakeNotes->setChecked(false);
+    QPointer<InvoiceGeneratorV1> older = new InvoiceGeneratorV1;
+    older->Constructor(false, false, true, list, design, nullptr);
+    older->MarkBilled->setChecked(false);
+    older->MakeNotes->setChecked(false);
+    EXPECT_EQ(older->Invoice->text(), QStringLiteral("INV-0099"));
+    // Which window makes each invoice, and the number it bills.
+    const std::pair<bool, const char*> runs[] = {
+        {true, "INV-0099"}, {false, "INV-0100"}, {false, "INV-0101"}, {true, "INV-0102"}, {false, "INV-0103"},
+    };
+    int n = 0;
+    for (const auto& [byFirst, number] : runs) {
+        SCOPED_TRACE(number);
+        const QString path = out.filePath(QStringLiteral("both%1.txt").arg(n++));
+        saveAs(QFileInfo(path).fileName());
+        ASSERT_TRUE(byFirst ? first.GenerateInvoice() : older->GenerateInvoice());
+        EXPECT_TRUE(QString::fromUtf8(readAll(path)).startsWith(QStringLiteral("#") + QString::fromLatin1(number)))
+            << readAll(path).toStdString();
+    }
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("INV-0104"));
+    // Closing the older window, left as it was, gives back no used number;
+    // the other window still shows the next one.
+    older->close();
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("INV-0104"));
+    first.close();
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("INV-0104"));
+    delete older.data();
 }
 
 TEST_F(InvoiceRun, OnlySelectedItemsMarksThoseAndCloses) {
@@ -802,12 +833,22 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
              w.ZipCode->clear();
          },
          [&](InvoiceGenerator&) { EXPECT_EQ(c.Zip, QString()) << "empty text is stored"; }},
-        {"a filled field marks the project", [&] { c.NameOfCompany = QStringLiteral("Acme"); },
+        {"a filled field left as it was marks nothing", [&] { c.NameOfCompany = QStringLiteral("Acme"); },
          [&](InvoiceGenerator&) { clearRecorders(); },
          [&](InvoiceGenerator&) {
              flush();
-             EXPECT_TRUE(recorded.posted.contains(design->UID())) << "modified though nothing was edited";
+             EXPECT_FALSE(recorded.posted.contains(design->UID())) << "nothing was edited";
              EXPECT_EQ(c.NameOfCompany, QStringLiteral("Acme"));
+         }},
+        {"a typed field marks the project", [&] { c.NameOfCompany = QStringLiteral("Acme"); },
+         [&](InvoiceGenerator& w) {
+             clearRecorders();
+             w.ClientName->setText(QStringLiteral("Acme Ltd"));
+         },
+         [&](InvoiceGenerator&) {
+             flush();
+             EXPECT_TRUE(recorded.posted.contains(design->UID())) << "the contact changed";
+             EXPECT_EQ(c.NameOfCompany, QStringLiteral("Acme Ltd"));
          }},
         {"emptied tax field comes back", [&] { app->Prefs->TaxRate1 = 7.5; },
          [](InvoiceGenerator& w) {
@@ -840,7 +881,10 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
          }},
         {"contact without a rate", [&] { app->Prefs->TaxRate2 = 19.6; },
          [](InvoiceGenerator& w) { EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("19.6")); },
-         [&](InvoiceGenerator&) { EXPECT_EQ(c.TaxRate2, 19.6) << "the contact takes the offered rate"; }},
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(c.TaxRate2, -1) << "an offered rate left alone stays the default's";
+             EXPECT_EQ(app->Prefs->TaxRate2.load(), 19.6);
+         }},
         {"contact's own rates", [&] {
              c.TaxRate = 8.25;
              c.TaxRate2 = 0;
@@ -849,7 +893,24 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
              EXPECT_EQ(w.TaxRate->text(), QStringLiteral("8.25"));
              EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("0"));
          },
-         [&](InvoiceGenerator&) { EXPECT_EQ(app->Prefs->TaxRate1.load(), 8.25) << "the last rates saved"; }},
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(app->Prefs->TaxRate1.load(), 0) << "rates left alone are no rates used";
+             EXPECT_EQ(c.TaxRate, 8.25);
+         }},
+        {"an address typed with a no-break space and a line separator", nullptr,
+         [](InvoiceGenerator& w) { w.Address->setPlainText(QStringLiteral("1\u00A0Main St\u2028Back")); },
+         [&](InvoiceGenerator&) { EXPECT_EQ(c.Address, QStringLiteral("1\u00A0Main St\u2028Back")) << "as typed"; }},
+        {"rates typed", [&] { c.TaxRate = 8.25; },
+         [](InvoiceGenerator& w) {
+             w.TaxRate->setText(QStringLiteral("9.5"));
+             w.TaxRate2->setText(QStringLiteral("2%"));
+         },
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(c.TaxRate, 9.5);
+             EXPECT_EQ(c.TaxRate2, 2);
+             EXPECT_EQ(app->Prefs->TaxRate1.load(), 9.5) << "the last rates used";
+             EXPECT_EQ(app->Prefs->TaxRate2.load(), 2);
+         }},
         {"address-book entry without a company", nullptr,
          [](InvoiceGenerator& w) {
              auto entry = std::make_shared<BookEntry>();

@@ -1,6 +1,7 @@
 // The report window's older invoice window: how it opens from the report,
 // its address and tax fields, templates, totals and the Make Invoice run
 // over a real session list with subtotal and blank rows.
+#include "tests/reports/invoice/InvoiceNumberCases.h"
 #include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/ActivateAgain.h"
@@ -545,6 +546,24 @@ TEST_F(InvoiceV1Run, MakesTheInvoiceNotesItAdvancesTheNumberAndMarksDone) {
     EXPECT_FALSE(win.isNull()) << "all visible rows: the window stays";
 }
 
+TEST_F(InvoiceV1Run, NextInvoiceNumber) {
+    fill();
+    list->myProjects = {nullptr, design};
+    int n = 0;
+    for (const auto& [typed, next] : kInvoiceNumberCases) {
+        SCOPED_TRACE(typed);
+        open();
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        win->Invoice->setText(QString::fromLatin1(typed));
+        saveAs(QStringLiteral("n%1.txt").arg(n++));
+        ASSERT_TRUE(win->GenerateInvoice());
+        EXPECT_EQ(win->Invoice->text(), QString::fromLatin1(next));
+        EXPECT_EQ(app->Prefs->InvoiceNumber, QString::fromLatin1(next));
+        delete win.data();
+    }
+}
+
 TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     fill();
     list->myProjects = {nullptr, design};
@@ -560,11 +579,11 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     } rows[] = {
         {"41", "Company", "7.5%", "", "Invoice #41", "42",
          "41|Company|$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
-        {"41.5", "company", "%5", "3", "Invoice #41.5", "42.5",
+        {"41.5", "company", "%5", "3", "Invoice #41.5", "41.6",
          "41.5|company|$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
-        {"7abc", "Company", "", "", "Invoice #7abc", "8",
+        {"7abc", "Company", "", "", "Invoice #7abc", "8abc",
          "7abc|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
-        {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "2",
+        {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "abc2",
          "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         // Past what a double holds to the unit: still exactly one more.
         {"12345678901234567890", "Company", "", "", "Invoice #12345678901234567890", "12345678901234567891",

@@ -369,6 +369,53 @@ TEST_F(SessionListRowPaintTest, TheResumeButtonOfASubtotalRow) {
     }
 }
 
+// The bar shows how much of the project's budget is used: every session of
+// the project counts, whatever a search or the levels above keep off its row.
+TEST_F(SessionListRowPaintTest, TheBudgetBarCountsEveryOneOfTheProjectsSessions) {
+    struct Row {
+        const char* what;
+        std::vector<int> kinds;
+        QStringList listed;  // the notes of the sessions the list holds
+        int level;           // of Alpha's row
+        int64_t rowSeconds;  // what the row itself totals
+    };
+    const Row rows[] = {
+        {"every session listed", {1}, {}, 1, 16200},
+        {"narrowed by a search to one", {1}, {"fix"}, 1, 7200},
+        {"under a category level", {3, 1}, {}, 2, 9000},
+    };
+    alpha->SetBudgetedHours(5);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::shared_ptr<Session>> listed;
+        for (const auto& session : sessions)
+            if (r.listed.isEmpty() || r.listed.contains(session->Comment()))
+                listed.push_back(session);
+        list->SubtotalList = r.kinds;
+        list->SubTotalShowDetails = false;
+        list->SetSessions(listed);
+        list->CreateMasterSubtotal();
+        std::shared_ptr<RowSubtotal> row;
+        for (int i = 0; i < list->ListCount() && !row; ++i)
+            if (auto s = rowAt<RowSubtotal>(i); s && s->Level() == r.level && s->Name == "Alpha")
+                row = s;
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->GetTotalTime(true), r.rowSeconds);
+        alpha->SetBudgetedHours(5);
+        const RowSubtotal::BudgetUse hours = row->GetBudgetUse(*alpha);
+        EXPECT_FALSE(hours.money);
+        EXPECT_EQ(hours.used, 16200) << "4:30 of Alpha's";
+        EXPECT_EQ(hours.budget, 18000);
+        alpha->SetBudgetedHours(0);
+        alpha->SetBudgetedMoney(Currency::fromUnits(500));
+        const RowSubtotal::BudgetUse money = row->GetBudgetUse(*alpha);
+        EXPECT_TRUE(money.money);
+        EXPECT_EQ(money.used, 210) << "$210 of Alpha's";
+        EXPECT_EQ(money.budget, 500);
+        alpha->SetBudgetedMoney(Currency());
+    }
+}
+
 TEST_F(SessionListRowPaintTest, TheBudgetBarOfAProjectRow) {
     build({2, 1}, false);
     auto row = firstSubtotal(1);  // Alpha: 4:30, $210
