@@ -103,9 +103,13 @@ void RecoveryJournal::Synced(const QString& dataPath) {
     mFrameTimer.start();
     // The data file keeps no timer: a running one is kept here from the
     // first moment.
-    if (!TimersNow().empty()) {
-        mLastTimers.reset();
-        schedule();
+    if (std::vector<JournalFormat::TimerEntry> timers = TimersNow(); !timers.empty()) {
+        JournalFormat::Batch batch;
+        batch.momentMs = header.startedMs;
+        batch.timers = timers;
+        mWriter->Append(JournalFormat::EncodeBatch(batch));
+        mLastTimers = std::move(timers);
+        mHeartbeatTimer.start();
     }
 }
 
