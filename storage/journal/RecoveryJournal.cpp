@@ -1,6 +1,8 @@
 #include "storage/journal/RecoveryJournal.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
@@ -217,6 +219,10 @@ void RecoveryJournal::writeBatch() {
     }
     QElapsedTimer took;
     took.start();
+    // Every change made before this moment is heard first, so that a batch
+    // holds whole commands: a merge's sessions with the merged project gone.
+    if (app->ChangeKeeper && app->ChangeKeeper->GetBroadcaster())
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
     JournalFormat::Batch batch;
     batch.momentMs = nowMs();
     QStringList gone;
