@@ -165,4 +165,39 @@ void Tell(const Outcome& o) {
     dialogs.Dialog(notice);
 }
 
+QString CloudExplanation(const JournalRecovery::CloudOutcome& o) {
+    QString text;
+    if (o.failed)
+        text = QStringLiteral("The changes it had not yet written to the sync database could not be handed to this "
+                              "sign-in. They are kept for the next start.");
+    else if (o.changes > 0)
+        text = QString::number(o.changes) +
+               (o.changes == 1 ? QStringLiteral(" change") : QStringLiteral(" changes")) +
+               QStringLiteral(" it had not yet written to the sync database by ") + MomentText(o.lastMomentMs) +
+               (o.changes == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
+               QStringLiteral(" written with this sign-in.");
+    if (o.refused > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + QString::number(o.refused) +
+                (o.refused == 1 ? QStringLiteral(" record") : QStringLiteral(" records")) +
+                QStringLiteral(" of the changes could not be read back and left out.") +
+                (o.keptAs.isEmpty() ? QString()
+                                    : QStringLiteral(" The record of the changes is kept in ") + quoted(o.keptAs) +
+                                          QLatin1Char('.'));
+    return text;
+}
+
+void TellCloud(const JournalRecovery::CloudOutcome& o) {
+    const QString explanation = CloudExplanation(o);
+    if (explanation.isEmpty())
+        return;
+    UserDialogs::MessageDialog notice;
+    notice.icon = o.failed || o.refused > 0 ? UserDialogs::Icon::Caution : UserDialogs::Icon::Note;
+    notice.title = QStringLiteral("Bellwick");
+    notice.message = QStringLiteral("Bellwick did not quit properly last time.");
+    notice.explanation = explanation;
+    notice.cancelShown = false;
+    notice.selectableText = !o.keptAs.isEmpty();
+    UserDialogs::instance().Dialog(notice);
+}
+
 }  // namespace RecoveryNotice

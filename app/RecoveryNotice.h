@@ -15,6 +15,11 @@ namespace RecoveryNotice {
 // Tells the outcome (nothing for a journal that held nothing) and takes up
 // each timer as the user answers.
 void Tell(const JournalRecovery::Outcome& outcome);
+// With cloud sync on, before the sign-in: tells what of the last run's
+// changes goes to the sync database with it (nothing when none). Timers
+// with cloud sync on run on through a quit, and so through a crash.
+void TellCloud(const JournalRecovery::CloudOutcome& outcome);
+QString CloudExplanation(const JournalRecovery::CloudOutcome& outcome);
 
 // The texts of the notice, for the outcome: the message, and what came back.
 QString Message(const JournalRecovery::Outcome& outcome);

@@ -18,7 +18,7 @@ constexpr qsizetype kRecordHead = 12;  // mark, length, CRC
 // No record of a journal is larger: a length above it is damage.
 constexpr quint32 kLargestRecord = 1u << 30;
 
-enum Type : quint8 { kHeader = 1, kBatch = 2, kHeartbeat = 3, kSaving = 4 };
+enum Type : quint8 { kHeader = 1, kBatch = 2, kHeartbeat = 3, kSaving = 4, kCloudEntries = 5, kCloudWritten = 6 };
 constexpr quint8 kHasFrame = 1;
 constexpr quint8 kHasTimers = 2;
 
@@ -156,6 +156,7 @@ bool take(const char* data, qsizetype size, Contents& c) {
             return false;
         Header h;
         h.dataPath = in.text();
+        h.account = in.text();
         h.base = takeIdentity(in);
         h.startedMs = in.i64();
         if (in.failed() || !in.atEnd())
@@ -167,13 +168,24 @@ bool take(const char* data, qsizetype size, Contents& c) {
     }
     if (!c.headerRead)
         return false;
-    if (type == kHeartbeat || type == kSaving) {
+    if (type == kHeartbeat || type == kSaving || type == kCloudWritten) {
         const qint64 moment = in.i64();
         if (in.failed() || !in.atEnd())
             return false;
         c.lastMomentMs = std::max(c.lastMomentMs, moment);
         if (type == kSaving)
             c.savingSeen = true;
+        if (type == kCloudWritten)
+            c.cloudEntries.clear();
+        return true;
+    }
+    if (type == kCloudEntries) {
+        const qint64 moment = in.i64();
+        const QString entries = in.text();
+        if (in.failed() || !in.atEnd())
+            return false;
+        c.lastMomentMs = std::max(c.lastMomentMs, moment);
+        c.cloudEntries.append(entries);
         return true;
     }
     if (type != kBatch)
@@ -267,6 +279,7 @@ QByteArray EncodeHeader(const Header& header) {
     Out out;
     out.u8(kHeader);
     out.text(header.dataPath);
+    out.text(header.account);
     putIdentity(out, header.base);
     out.i64(header.startedMs);
     return out.record();
@@ -311,6 +324,21 @@ QByteArray EncodeHeartbeat(qint64 momentMs) {
 QByteArray EncodeSaving(qint64 momentMs) {
     Out out;
     out.u8(kSaving);
+    out.i64(momentMs);
+    return out.record();
+}
+
+QByteArray EncodeCloudEntries(qint64 momentMs, const QString& entries) {
+    Out out;
+    out.u8(kCloudEntries);
+    out.i64(momentMs);
+    out.text(entries);
+    return out.record();
+}
+
+QByteArray EncodeCloudWritten(qint64 momentMs) {
+    Out out;
+    out.u8(kCloudWritten);
     out.i64(momentMs);
     return out.record();
 }

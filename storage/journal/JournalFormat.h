@@ -12,7 +12,8 @@
 // whole record and knows one that a kill cut short from one that went bad
 // on the disk. The first record is the header; each later one holds one
 // batch of changes, a sign of life while a timer runs, or the note that a
-// save of the data file began. Texts are UTF-8; numbers little-endian.
+// save of the data file began; with cloud sync on, the changes not yet
+// in the local sync database. Texts are UTF-8; numbers little-endian.
 // Pure functions of their arguments, any thread.
 namespace JournalFormat {
 
@@ -29,7 +30,10 @@ struct FileIdentity {
 };
 
 struct Header {
+    // The data file, or with cloud sync on the account whose local sync
+    // database holds the data (and no data file).
     QString dataPath;
+    QString account;
     FileIdentity base;  // the data file when the journal began
     qint64 startedMs = 0;
 };
@@ -77,6 +81,11 @@ QByteArray EncodeBatch(const Batch& batch);
 QByteArray EncodeHeartbeat(qint64 momentMs);
 // A save of the data file began at that moment.
 QByteArray EncodeSaving(qint64 momentMs);
+// With cloud sync on: changes heard while the outbound queue held records,
+// as the sync controller keeps a quit's records that it could not write.
+QByteArray EncodeCloudEntries(qint64 momentMs, const QString& entries);
+// With cloud sync on: every change heard before is in the local database.
+QByteArray EncodeCloudWritten(qint64 momentMs);
 
 // What a journal's bytes hold.
 struct Contents {
@@ -88,6 +97,8 @@ struct Contents {
     qint64 lastMomentMs = 0;
     // A save of the data file began after the last batch.
     bool savingSeen = false;
+    // The cloud entries after the last note that all were written.
+    QStringList cloudEntries;
     // Records that failed their check while whole records follow them:
     // damage, not a kill. Each is left out alone.
     int refused = 0;

@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/utils/UtilsFiles.h"
+#include "model/RecordsCloud.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Clock.h"
@@ -17,6 +18,8 @@
 #include "storage/journal/RecoveryJournal.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <optional>
@@ -271,6 +274,40 @@ Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver
     }
     outcome.kind = Kind::Recovered;
     outcome.timers = heldTimers(folded.timers);
+    return outcome;
+}
+
+CloudOutcome RecoverCloud() {
+    CloudOutcome outcome;
+    const QString path = RecoveryJournal::CloudPath();
+    QFile file(path);
+    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly))
+        return outcome;
+    const JournalFormat::Contents contents = JournalFormat::Read(file.readAll());
+    file.close();
+    outcome.lastMomentMs = contents.lastMomentMs;
+    const QString named = QStringLiteral("Bellwick Cloud.bwd");
+    if (contents.refused > 0) {
+        outcome.refused = contents.refused;
+        outcome.keptAs = keepCopy(path, FolderItem(path).parent().child(named).nativePath(),
+                                  QStringLiteral("Damaged Journal"));
+    }
+    if (!contents.headerRead || contents.header.account.isEmpty() || contents.cloudEntries.isEmpty()) {
+        if (!contents.headerRead && contents.wholeLength == 0 && file.size() > 0)
+            outcome.keptAs = keepCopy(path, FolderItem(path).parent().child(named).nativePath(),
+                                      QStringLiteral("Unread Journal"));
+        QFile::remove(path);
+        return outcome;
+    }
+    RecordsCloud* cloud = RecordsCloud::OfApp(App::instance());
+    if (!cloud || !cloud->KeepPendingEntries(contents.header.account, contents.cloudEntries)) {
+        Debug::Warning(QStringLiteral("The changes the cloud journal kept could not be handed to the sign-in"), 3);
+        outcome.failed = true;
+        return outcome;
+    }
+    for (const QString& entries : contents.cloudEntries)
+        outcome.changes += int(QJsonDocument::fromJson(entries.toUtf8()).array().size());
+    QFile::remove(path);
     return outcome;
 }
 

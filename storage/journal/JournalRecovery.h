@@ -64,6 +64,22 @@ struct Outcome {
 // between). The journal itself is left on disk.
 Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver);
 
+// With cloud sync on, before the sign-in: what the cloud journal kept of
+// changes not yet in the local sync database goes to the file of records
+// the sign-in writes first (as a quit keeps its unwritten records).
+struct CloudOutcome {
+    // Changes handed to the sign-in.
+    int changes = 0;
+    // They could not be kept for it: the journal stays for the next start.
+    bool failed = false;
+    // Records that failed their check, each left out, and where the journal
+    // is kept as it was.
+    int refused = 0;
+    QString keptAs;
+    qint64 lastMomentMs = 0;
+};
+CloudOutcome RecoverCloud();
+
 // How a timer that was running when the run ended goes on.
 enum class TimerChoice { KeepRunning, StopAtEnd, Discard };
 // Applies the choice to the timer's session; endMs is when the run was last

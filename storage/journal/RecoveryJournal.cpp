@@ -6,6 +6,8 @@
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/RecordsCloud.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
@@ -79,12 +81,16 @@ qint64 RecoveryJournal::Size() const {
 
 void RecoveryJournal::Synced(const QString& dataPath) {
     if (cloudSyncOn() || dataPath.isEmpty()) {
-        Close(false);
+        // The journal of the sync controller's queue goes on.
+        if (!mCloud)
+            Close(false);
         return;
     }
     const QString path = PathFor(dataPath);
     if (mOpen && mWriter->Path() != path)
         mWriter->Close(true);
+    mCloud = false;
+    mHeartbeatTimer.setInterval(kHeartbeatMs);
     JournalFormat::Header header;
     header.dataPath = dataPath;
     header.base = JournalFormat::FileIdentity::Of(dataPath);
@@ -115,6 +121,28 @@ void RecoveryJournal::Synced(const QString& dataPath) {
     }
 }
 
+QString RecoveryJournal::CloudPath() {
+    const FolderItem support = Utils::GetApplicationSupportFolder();
+    return support.isNil() ? QString() : support.child(QStringLiteral(".Bellwick Cloud.journal")).nativePath();
+}
+
+void RecoveryJournal::StartCloud(const QString& account) {
+    if (mOpen)
+        Close(false);
+    const QString path = CloudPath();
+    if (path.isEmpty() || account.isEmpty())
+        return;
+    JournalFormat::Header header;
+    header.account = account;
+    header.startedMs = nowMs();
+    mOpen = writer().Start(path, JournalFormat::EncodeHeader(header));
+    mCloud = mOpen;
+    mAccount = account;
+    mHeard.clear();
+    mCloudWaiting = false;
+    mHeartbeatTimer.setInterval(kCloudCheckMs);
+}
+
 void RecoveryJournal::Adopt(const QString& dataPath, qint64 length) {
     mOpen = !cloudSyncOn() && writer().Adopt(PathFor(dataPath), length);
     mDirty.clear();
@@ -128,7 +156,7 @@ void RecoveryJournal::Adopt(const QString& dataPath, qint64 length) {
 }
 
 void RecoveryJournal::Saving() {
-    if (mOpen)
+    if (mOpen && !mCloud)
         mWriter->AppendAndWait(JournalFormat::EncodeSaving(nowMs()));
 }
 
@@ -138,6 +166,11 @@ void RecoveryJournal::Noted(const QVariant& value) {
     const SyncableDataPtr item = value.value<SyncableDataPtr>();
     if (!item)
         return;
+    if (mCloud) {
+        mHeard.push_back(item);
+        schedule();
+        return;
+    }
     switch (item->SyncKind()) {
     case SyncableKind::Session:
         NoteSession(std::dynamic_pointer_cast<Session>(item));
@@ -223,6 +256,11 @@ void RecoveryJournal::writeBatch() {
     // holds whole commands: a merge's sessions with the merged project gone.
     if (app->ChangeKeeper && app->ChangeKeeper->GetBroadcaster())
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    if (mCloud) {
+        writeCloudBatch();
+        mLastBatchNs = took.nsecsElapsed();
+        return;
+    }
     JournalFormat::Batch batch;
     batch.momentMs = nowMs();
     QStringList gone;
@@ -273,9 +311,46 @@ void RecoveryJournal::writeBatch() {
     mLastBatchNs = took.nsecsElapsed();
 }
 
+void RecoveryJournal::writeCloudBatch() {
+    App* app = App::instance();
+    RecordsCloud* cloud = RecordsCloud::OfApp(app);
+    std::vector<SyncableDataPtr> heard;
+    for (const auto& weak : mHeard)
+        if (auto record = weak.lock())
+            heard.push_back(std::move(record));
+    mHeard.clear();
+    if (!cloud)
+        return;
+    // Heard while nothing waits: written to the database already, as is
+    // whatever an earlier batch kept.
+    if (cloud->OutboundQueueEmpty()) {
+        if (mCloudWaiting) {
+            // A long journal starts again rather than growing on.
+            constexpr qint64 kLongJournal = 1 << 20;
+            if (mWriter->Size() > kLongJournal)
+                StartCloud(mAccount);
+            else
+                mWriter->Append(JournalFormat::EncodeCloudWritten(nowMs()));
+        }
+        mCloudWaiting = false;
+        mHeartbeatTimer.stop();
+        return;
+    }
+    if (!heard.empty())
+        mWriter->Append(JournalFormat::EncodeCloudEntries(nowMs(), cloud->PendingEntriesOf(heard)));
+    mCloudWaiting = true;
+    if (!mHeartbeatTimer.isActive())
+        mHeartbeatTimer.start();
+}
+
 void RecoveryJournal::heartbeat() {
-    if (mOpen)
-        mWriter->Append(JournalFormat::EncodeHeartbeat(nowMs()));
+    if (!mOpen)
+        return;
+    if (mCloud) {
+        writeBatch();
+        return;
+    }
+    mWriter->Append(JournalFormat::EncodeHeartbeat(nowMs()));
 }
 
 bool RecoveryJournal::WriteNow() {
@@ -296,6 +371,9 @@ void RecoveryJournal::Close(bool keep) {
     mFrameTimer.stop();
     mWriter->Close(!keep);
     mOpen = false;
+    mCloud = false;
+    mHeard.clear();
+    mCloudWaiting = false;
     mDirty.clear();
     mLastFrame.reset();
     mLastTimers.reset();

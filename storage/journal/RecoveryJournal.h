@@ -14,6 +14,7 @@
 
 class JournalWriter;
 class Session;
+class SyncableData;
 
 // Keeps every change of the working data file on disk within a few seconds,
 // so that a run ended by a crash, a kill or a power cut loses only its last
@@ -30,7 +31,11 @@ class Session;
 // moment later by the journal's own thread, so the window never waits for
 // the disk. While a timer runs a sign of life is written every few seconds,
 // so that the moment the run ended is known. With cloud sync on no data file
-// is written and the journal stays closed. Main thread only.
+// is written: the journal then keeps, in the program's own folder, the
+// changes heard while the sync controller's outbound queue holds records
+// (during a sync), as the controller keeps a quit's unwritten records, until
+// the queue is in the local sync database; the next start hands them to the
+// sign-in (JournalRecovery::RecoverCloud). Main thread only.
 class RecoveryJournal : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +61,15 @@ public:
     // timers, and a journal this run kept beside another file goes. Nothing
     // with cloud sync on. Waits for the disk.
     void Synced(const QString& dataPath);
+    // With cloud sync on, signed in as account: the journal of what the
+    // outbound queue holds begins, empty (its old one goes).
+    void StartCloud(const QString& account);
+    // That journal, in the program's own folder.
+    static QString CloudPath();
+    // How often a journal whose changes wait in the queue looks whether
+    // they were written.
+    static constexpr int kCloudCheckMs = 1000;
+
     // Goes on with the journal beside dataPath after its first `length`
     // bytes: what is in memory is that file with that journal's changes
     // (after a start that brought them back and could not save them).
@@ -86,6 +100,7 @@ public:
 private:
     void schedule();
     void writeBatch();
+    void writeCloudBatch();
     void heartbeat();
     // The data file without its sessions, or none when it can't be built.
     static std::optional<JournalFormat::Frame> buildFrame();
@@ -93,6 +108,13 @@ private:
 
     std::unique_ptr<JournalWriter> mWriter;
     bool mOpen = false;
+    // With cloud sync on: the records heard since the last batch, and
+    // whether entries written since the last note that all were written
+    // may still wait in the queue.
+    bool mCloud = false;
+    QString mAccount;
+    std::vector<std::weak_ptr<SyncableData>> mHeard;
+    bool mCloudWaiting = false;
     // Sessions changed since the last batch: the UID each had then, and the
     // session (its UID may change meanwhile).
     QHash<QString, std::weak_ptr<Session>> mDirty;

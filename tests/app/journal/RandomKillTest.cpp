@@ -114,6 +114,10 @@ struct Day {
     }
 };
 
+Step step(Op op, int key, const QString& project = {}, const QString& other = {}, int n = 0) {
+    return Step{op, key, project, other, n};
+}
+
 // The day of a seed: steps drawn so that each applies to what the day holds
 // at that point.
 std::vector<Step> dayOf(int seed) {
@@ -126,36 +130,38 @@ std::vector<Step> dayOf(int seed) {
         const QList<int> keys = day.sessions.keys();
         Step s;
         if (roll < 30 || keys.isEmpty()) {
-            s = {Op::Add, day.nextKey++, day.projects[pick(int(day.projects.size()))]};
+            const int key = day.nextKey++;
+            s = step(Op::Add, key, day.projects[pick(int(day.projects.size()))]);
         } else if (roll < 50) {
-            s = {Op::Edit, keys[pick(int(keys.size()))], {}, {}, 1 + pick(99)};
+            s = step(Op::Edit, keys[pick(int(keys.size()))], {}, {}, 1 + pick(99));
         } else if (roll < 60) {
-            s = {Op::Move, keys[pick(int(keys.size()))], day.projects[pick(int(day.projects.size()))]};
+            const int key = keys[pick(int(keys.size()))];
+            s = step(Op::Move, key, day.projects[pick(int(day.projects.size()))]);
         } else if (roll < 68) {
-            s = {Op::Delete, keys[pick(int(keys.size()))]};
+            s = step(Op::Delete, keys[pick(int(keys.size()))]);
         } else if (roll < 76) {
             if (day.timing)
-                s = {Op::StopTimer, *day.timing};
+                s = step(Op::StopTimer, *day.timing);
             else
-                s = {Op::StartTimer, keys[pick(int(keys.size()))]};
+                s = step(Op::StartTimer, keys[pick(int(keys.size()))]);
         } else if (roll < 82) {
-            s = {Op::NewProject, 0, QStringLiteral("Project %1").arg(day.nextProject++)};
+            s = step(Op::NewProject, 0, QStringLiteral("Project %1").arg(day.nextProject++));
         } else if (roll < 88) {
             const QString from = day.projects[pick(int(day.projects.size()))];
-            s = {Op::RenameProject, 0, from, from + QStringLiteral(" (renamed)")};
+            s = step(Op::RenameProject, 0, from, from + QStringLiteral(" (renamed)"));
         } else if (roll < 92 && day.projects.size() > 2) {
             const QString from = day.projects[pick(int(day.projects.size()))];
             QString into = from;
             while (into == from)
                 into = day.projects[pick(int(day.projects.size()))];
-            s = {Op::MergeProjects, 0, from, into};
+            s = step(Op::MergeProjects, 0, from, into);
         } else if (roll < 95 && day.projects.size() > 2) {
-            s = {Op::DeleteProject, 0, day.projects[pick(int(day.projects.size()))]};
+            s = step(Op::DeleteProject, 0, day.projects[pick(int(day.projects.size()))]);
         } else {
             QStringList named = day.categories;
             named.removeAll(QStringLiteral("No Category"));
             const QString from = named[pick(int(named.size()))];
-            s = {Op::RenameCategory, 0, from, from + QLatin1Char('+')};
+            s = step(Op::RenameCategory, 0, from, from + QLatin1Char('+'));
         }
         day.apply(s);
         steps.push_back(s);

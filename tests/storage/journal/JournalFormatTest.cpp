@@ -15,6 +15,7 @@ using namespace JournalFormat;
 Header header() {
     Header h;
     h.dataPath = QStringLiteral("/home/ann/Work \u00e9t\u00e9.bwd");
+    h.account = QStringLiteral("ann@example.org");
     h.base = FileIdentity{123456, 1773144000123456789LL, 42, 2049};
     h.startedMs = 1773144000000;
     return h;
@@ -60,6 +61,7 @@ TEST(JournalFormat, WhatIsWrittenReadsBackAsItWas) {
     const Contents c = Read(bytes);
     ASSERT_TRUE(c.headerRead);
     EXPECT_EQ(c.header.dataPath, QStringLiteral("/home/ann/Work \u00e9t\u00e9.bwd"));
+    EXPECT_EQ(c.header.account, "ann@example.org");
     EXPECT_EQ(c.header.base, (FileIdentity{123456, 1773144000123456789LL, 42, 2049}));
     EXPECT_EQ(c.header.startedMs, 1773144000000);
     ASSERT_EQ(c.batches.size(), 2u);
@@ -186,6 +188,28 @@ TEST(JournalFormat, ASaveThatBeganIsKnownUntilTheNextBatch) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Read(head + row.tail).savingSeen, row.saving);
+    }
+}
+
+TEST(JournalFormat, CloudEntriesCountFromTheLastNoteThatAllWereWritten) {
+    const QByteArray head = EncodeHeader(header());
+    struct Row {
+        const char* name;
+        QByteArray tail;
+        QStringList entries;
+    };
+    const Row rows[] = {
+        {"none", QByteArray(), {}},
+        {"two held", EncodeCloudEntries(1, "[1]") + EncodeCloudEntries(2, "[2]"), {"[1]", "[2]"}},
+        {"written since", EncodeCloudEntries(1, "[1]") + EncodeCloudWritten(2), {}},
+        {"held again after", EncodeCloudEntries(1, "[1]") + EncodeCloudWritten(2) + EncodeCloudEntries(3, "[3]"),
+         {"[3]"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Contents c = Read(head + row.tail);
+        EXPECT_EQ(c.cloudEntries, row.entries);
+        EXPECT_EQ(c.refused, 0);
     }
 }
 
