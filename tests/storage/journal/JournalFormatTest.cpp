@@ -3,6 +3,7 @@
 // went bad on the disk costs only itself.
 #include "storage/journal/JournalFormat.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,44 @@ TEST(JournalFormat, CloudEntriesCountFromTheLastNoteThatAllWereWritten) {
         EXPECT_EQ(c.cloudEntries, row.entries);
         EXPECT_EQ(c.refused, 0);
     }
+}
+
+// The journal's layout byte for byte, against a file written by hand from
+// the layout (tests/fixtures/journal): each record's mark, length, CRC and
+// contents in their order.
+TEST(JournalFormat, WritesTheGoldenFileByteForByte) {
+    const qint64 start = 1773144000000;
+    Header h;
+    h.dataPath = QStringLiteral("/home/ann/.local/share/Bellwick/Bellwick Data.bwd");
+    h.base = FileIdentity{1234, 1773144000123456789LL, 42, 2049};
+    h.startedMs = start;
+    Batch b;
+    b.momentMs = start + 1000;
+    b.frame = Frame{{QStringLiteral("24\nBellwickDataFile\n###Projects\nOnline Shop\n########\n###Number of sessions:\n"),
+                     QStringLiteral("###Number of Menu Items:\n0\n")},
+                    {QStringLiteral("P-1")}};
+    b.sessions.push_back(
+        {QStringLiteral("S-1"), QStringLiteral("P-1"),
+         QStringLiteral("SESSION\n3855988800\n5400\n0\nCall with Dana\n0\n0\nNo Category\nFalse\n[EMPTY_LINE]\n0\n"
+                        "False\nAnn Smith\nAS\n3855988800\n0\nTrue\nReserved\nFalse\n3855994200\nS-1\nTrue\n"
+                        "[EMPTY_LINE]\nC-1\nlocal.-1\nReserved\nReserved\nReserved\n########\n")});
+    b.deleted = {QStringLiteral("S-9")};
+    b.timers = std::vector<TimerEntry>{{QStringLiteral("S-1"), false, 600, start}};
+    const QByteArray written = EncodeHeader(h) + EncodeBatch(b) + EncodeHeartbeat(start + 5000) +
+                               EncodeSaving(start + 6000) +
+                               EncodeCloudEntries(start + 7000, R"([["Client","CL-1",{"deleted":false}]])") +
+                               EncodeCloudWritten(start + 8000);
+    const QByteArray golden = TestFiles::readFile(TestFiles::fixtures(QStringLiteral("journal/day.journal")));
+    EXPECT_EQ(written.toHex(), golden.toHex());
+    const Contents c = Read(golden);
+    ASSERT_EQ(c.batches.size(), 1u);
+    EXPECT_EQ(c.batches[0].sessions[0].text, b.sessions[0].text);
+    EXPECT_TRUE(c.savingSeen);
+    EXPECT_TRUE(c.cloudEntries.isEmpty());
+    EXPECT_EQ(c.lastMomentMs, start + 8000);
+    const Contents cut = Read(TestFiles::readFile(TestFiles::fixtures(QStringLiteral("journal/cut.journal"))));
+    EXPECT_TRUE(cut.cutShort);
+    EXPECT_EQ(cut.batches.size(), 1u);
 }
 
 }  // namespace
