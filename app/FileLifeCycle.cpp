@@ -476,8 +476,11 @@ void RemoveWriteLeftovers() {
                 if (!folder.isSymLink())
                     SafeFileWriter::RemoveLeftoversIn(folder.absoluteFilePath());
         }
-        if (a && a->Prefs && !a->Prefs->FilePath.isNil())
+        if (a && a->Prefs && !a->Prefs->FilePath.isNil()) {
             SafeFileWriter::RemoveLeftovers(a->Prefs->FilePath.nativePath());
+            // A journal begun again is written whole through the safe writer.
+            SafeFileWriter::RemoveLeftovers(RecoveryJournal::PathFor(a->Prefs->FilePath.nativePath()));
+        }
         if (a && a->FileKeeper)
             a->FileKeeper->RemoveCopyLeftovers();
     } catch (...) {

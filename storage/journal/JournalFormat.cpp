@@ -133,16 +133,12 @@ private:
 void putIdentity(Out& out, const FileIdentity& id) {
     out.i64(id.size);
     out.i64(id.modifiedNs);
-    out.i64(qint64(id.inode));
-    out.i64(qint64(id.device));
 }
 
 FileIdentity takeIdentity(In& in) {
     FileIdentity id;
     id.size = in.i64();
     id.modifiedNs = in.i64();
-    id.inode = quint64(in.i64());
-    id.device = quint64(in.i64());
     return id;
 }
 
@@ -270,8 +266,6 @@ FileIdentity FileIdentity::Of(const QString& path) {
         return id;
     id.size = qint64(st.st_size);
     id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
-    id.inode = quint64(st.st_ino);
-    id.device = quint64(st.st_dev);
     return id;
 }
 

@@ -18,12 +18,13 @@
 namespace JournalFormat {
 
 // What a data file was on disk: enough to tell whether the file found later
-// is the same one, unchanged.
+// is the same one, unchanged. Its size and its modification time to the
+// nanosecond: a file put back from a copy that kept its time is that file,
+// and a file system whose inode numbers change from mount to mount (a USB
+// stick's) changes neither.
 struct FileIdentity {
     qint64 size = -1;  // -1: no such file
     qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
     bool operator==(const FileIdentity&) const = default;
     // The file at path as it is now.
     static FileIdentity Of(const QString& path);

@@ -17,7 +17,7 @@ Header header() {
     Header h;
     h.dataPath = QStringLiteral("/home/ann/Work \u00e9t\u00e9.bwd");
     h.account = QStringLiteral("ann@example.org");
-    h.base = FileIdentity{123456, 1773144000123456789LL, 42, 2049};
+    h.base = FileIdentity{123456, 1773144000123456789LL};
     h.startedMs = 1773144000000;
     return h;
 }
@@ -63,7 +63,7 @@ TEST(JournalFormat, WhatIsWrittenReadsBackAsItWas) {
     ASSERT_TRUE(c.headerRead);
     EXPECT_EQ(c.header.dataPath, QStringLiteral("/home/ann/Work \u00e9t\u00e9.bwd"));
     EXPECT_EQ(c.header.account, "ann@example.org");
-    EXPECT_EQ(c.header.base, (FileIdentity{123456, 1773144000123456789LL, 42, 2049}));
+    EXPECT_EQ(c.header.base, (FileIdentity{123456, 1773144000123456789LL}));
     EXPECT_EQ(c.header.startedMs, 1773144000000);
     ASSERT_EQ(c.batches.size(), 2u);
     const Batch& b = c.batches[0];
@@ -221,7 +221,7 @@ TEST(JournalFormat, WritesTheGoldenFileByteForByte) {
     const qint64 start = 1773144000000;
     Header h;
     h.dataPath = QStringLiteral("/home/ann/.local/share/Bellwick/Bellwick Data.bwd");
-    h.base = FileIdentity{1234, 1773144000123456789LL, 42, 2049};
+    h.base = FileIdentity{1234, 1773144000123456789LL};
     h.startedMs = start;
     Batch b;
     b.momentMs = start + 1000;
