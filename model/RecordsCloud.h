@@ -88,16 +88,11 @@ public:
     virtual bool OutboundQueueEmpty() const { return true; }
     // The records as the file of records a quit could not write keeps them
     // (kind, UID and the row each exports now): a JSON array's text.
-    virtual QString PendingEntriesOf(const std::vector<std::shared_ptr<SyncableData>>& records) const {
-        (void)records;
+    virtual QString PendingEntriesOf(const std::vector<std::shared_ptr<SyncableData>>& /*records*/) const {
         return QString();
     }
     // Adds the entries (texts PendingEntriesOf made) to that file under the
     // account, after those it keeps, for the account's next sign-in to
     // write. False when the file could not be written.
-    virtual bool KeepPendingEntries(const QString& userName, const QStringList& entries) {
-        (void)userName;
-        (void)entries;
-        return false;
-    }
+    virtual bool KeepPendingEntries(const QString& /*userName*/, const QStringList& /*entries*/) { return false; }
 };
