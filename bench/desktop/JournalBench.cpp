@@ -43,6 +43,7 @@
 #include "storage/journal/RecoveryJournal.h"
 #include "sync/cloud/DravikBase.h"
 
+#include "BenchApp.h"
 #include "BenchMain.h"
 
 #include <QElapsedTimer>
@@ -74,22 +75,11 @@ struct Program {
 // is), a data file of n sessions saved, and so its journal begun.
 std::unique_ptr<Program> open(int n) {
     auto p = std::make_unique<Program>();
-    p->app = std::make_unique<App>();
+    p->app = makeBenchApp(BenchStores::Plain);
     App& app = *p->app;
-    app.Prefs = std::make_shared<Preferences_o>();
-    app.Prefs->UserName = QStringLiteral("Bench User");
     app.Prefs->UserInitials = QStringLiteral("BU");
     // The timers started play no sound.
     app.Prefs->Mute = true;
-    app.ChangeKeeper = std::make_shared<ChangeKeeper>();
-    app.Dravik = DravikBase::GetInstance();
-    app.SessionBroadcaster = std::make_shared<Broadcaster>();
-    app.EmployeeKeeper = cEmployeeKeeper::Create();
-    app.CatKeeper = CatKeeper_o::Create();
-    app.ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-    app.SessionKeeper = std::make_shared<cSessionKeeper>();
-    app.DeletedItems = std::make_shared<DeletedItemsKeeper>();
-    app.ClientKeeper = std::make_shared<ClientKeeper>();
     app.RecentProjects = std::make_shared<RecentProjects>();
     app.CurrentFile = std::make_shared<CurrentFile>();
     app.SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();

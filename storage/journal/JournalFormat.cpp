@@ -142,6 +142,14 @@ FileIdentity takeIdentity(In& in) {
     return id;
 }
 
+// A record that holds only its type and a moment.
+QByteArray momentRecord(quint8 type, qint64 momentMs) {
+    Out out;
+    out.u8(type);
+    out.i64(momentMs);
+    return out.record();
+}
+
 // One record's contents, taken into what was read; false when they don't
 // parse (a record of another layout, or damage its CRC missed).
 bool take(const char* data, qsizetype size, Contents& c) {
@@ -309,17 +317,11 @@ QByteArray EncodeBatch(const Batch& batch) {
 }
 
 QByteArray EncodeHeartbeat(qint64 momentMs) {
-    Out out;
-    out.u8(kHeartbeat);
-    out.i64(momentMs);
-    return out.record();
+    return momentRecord(kHeartbeat, momentMs);
 }
 
 QByteArray EncodeSaving(qint64 momentMs) {
-    Out out;
-    out.u8(kSaving);
-    out.i64(momentMs);
-    return out.record();
+    return momentRecord(kSaving, momentMs);
 }
 
 QByteArray EncodeCloudEntries(qint64 momentMs, const QString& entries) {
@@ -331,10 +333,7 @@ QByteArray EncodeCloudEntries(qint64 momentMs, const QString& entries) {
 }
 
 QByteArray EncodeCloudWritten(qint64 momentMs) {
-    Out out;
-    out.u8(kCloudWritten);
-    out.i64(momentMs);
-    return out.record();
+    return momentRecord(kCloudWritten, momentMs);
 }
 
 Contents Read(const QByteArray& bytes) {

@@ -247,13 +247,8 @@ TEST(KilledProgramChild, MakesTheChangeAndWorksOn) {
     for (const Kind& kind : kinds())
         if (kindName == QLatin1String(kind.name))
             kind.change(*app);
-    std::printf("changed\n");
-    std::fflush(stdout);
-    // Works on (timers, buses, the journal) until the parent kills it; a
-    // parent gone leaves it no longer than this.
-    QEventLoop loop;
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
+    say("changed");
+    workUntilKilled();
 }
 
 // ---- the parent's side ----

@@ -27,9 +27,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace ProgramRuns {
@@ -158,6 +161,21 @@ inline std::unique_ptr<QProcess> startChild(const QString& test, const QList<QPa
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
     return child;
+}
+
+// A line for the parent, on standard output at once.
+inline void say(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The child works on (timers, buses, the journal) until the parent kills it;
+// a parent gone leaves it no longer than two minutes.
+inline void workUntilKilled() {
+    QEventLoop loop;
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 inline void kill(QProcess& child) {

@@ -279,21 +279,17 @@ TEST(RandomKillChild, ScriptedDay) {
     ASSERT_TRUE(File::FileLoaded);
     const std::vector<Step> steps = dayOf(qEnvironmentVariableIntValue("BELLWICK_DAY_SEED"));
     QMap<int, QString> uids;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    QEventLoop loop;
+    say("ready");
     QTimer pace;
     size_t next = 0;
     QObject::connect(&pace, &QTimer::timeout, [&] {
         if (next >= steps.size())
             return;
         take(*app, steps[next], uids);
-        std::printf("step %d\n", int(++next));
-        std::fflush(stdout);
+        say("step " + QByteArray::number(qulonglong(++next)));
     });
     pace.start(kStepMs);
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
+    workUntilKilled();
 }
 
 // ---- the parent's side ----
