@@ -1,5 +1,6 @@
 #include "app/FileLifeCycle.h"
 
+#include "app/RecoveryNotice.h"
 #include "app/Shell.h"
 #include "core/Hook.h"
 #include "core/bus/Broadcaster.h"
@@ -32,6 +33,8 @@
 #include "storage/datafile/FileChecks.h"
 #include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileKeeper.h"
+#include "storage/journal/JournalRecovery.h"
+#include "storage/journal/RecoveryJournal.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "ui/main/TimerKeeper.h"
@@ -77,7 +80,45 @@ void Init() {
 
 namespace {
 
-// Reads the file as the working data file and finishes loading it.
+RecoveryJournal* journalOf(Shell& a) {
+    return a.FileKeeper ? a.FileKeeper->Journal() : nullptr;
+}
+
+// The journal of the file just opened begins. What a start brought back from
+// the journal of a run that ended without its quit is saved at once; when
+// that fails the journal goes on as it was, so nothing it held is lost.
+void beginJournal(Shell& a, const FolderItem& file, const JournalRecovery::Outcome& recovered) {
+    RecoveryJournal* journal = journalOf(a);
+    if (!journal)
+        return;
+    using JournalRecovery::Kind;
+    const bool broughtBack = recovered.kind == Kind::Recovered || recovered.kind == Kind::TimersOnly ||
+                             recovered.kind == Kind::Saved;
+    if (broughtBack) {
+        if (SaveFile())
+            return;
+        if (recovered.journalMatches()) {
+            journal->Adopt(file.nativePath(), recovered.wholeLength);
+            for (const auto& timer : recovered.timers)
+                if (const auto session = a.SessionKeeper->GetSession(timer.uid))
+                    journal->NoteSession(session);
+            a.FileKeeper->SetDirty();
+            return;
+        }
+    }
+    // A journal not applied is replaced only once a copy of it is kept.
+    const bool notApplied =
+        recovered.kind == Kind::ChangedElsewhere || recovered.kind == Kind::Unreadable || recovered.kind == Kind::Failed;
+    if (notApplied && recovered.keptAs.isEmpty()) {
+        Debug::Warning(QStringLiteral("No recovery journal is kept this run: the last one could not be copied"), 3);
+        return;
+    }
+    journal->Synced(file.nativePath());
+}
+
+// Reads the file as the working data file, brings back what its journal
+// kept of a run that ended without its quit (telling the user before any
+// window opens), and finishes loading it.
 bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool takeOver) {
     ImportStyle style;
     style.Style = 0;
@@ -87,9 +128,14 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
     if (!ReadFile(file.nativePath(), style, takeOver))
         return false;
     a.Prefs->FilePath = file;
+    const JournalRecovery::Outcome recovered = JournalRecovery::Recover(file.nativePath(), style, takeOver);
+    if (!a.ProjectKeeper || a.ProjectKeeper->GetNumberofProjects() < 1)
+        return false;
+    RecoveryNotice::Tell(recovered);
     a.AfterDataCreated();
     if (takeOver)
         a.EmployeeKeeper->ReassignAllEmployeesToCurrent();
+    beginJournal(a, file, recovered);
     return true;
 }
 
@@ -161,10 +207,13 @@ bool OpenThisDocument(const FolderItem& file) {
             a.Prefs->FilePath = previous;
             if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, file)) {
                 ImportStyle style;
-                if (ReadFile(previous.nativePath(), style, false))
+                if (ReadFile(previous.nativePath(), style, false)) {
                     a.AfterDataCreated();
-                else
+                    if (RecoveryJournal* journal = journalOf(a))
+                        journal->Synced(previous.nativePath());
+                } else {
                     EraseAllData();
+                }
             }
             return false;
         }
@@ -315,6 +364,11 @@ void lifeCycleQuitNow(bool dontSave) {
 void EraseAllData() {
     Shell& a = app();
     Debug::SyncLog(QStringLiteral("Closing file"), 1);
+    // A close that writes nothing more (a quit after an error report, a
+    // failed start) keeps the journal for the next start; any other close
+    // comes after a save, or the user let the changes go.
+    if (RecoveryJournal* journal = journalOf(a))
+        journal->Close(DontSave);
     if (a.FileKeeper) {
         if (a.Dravik && !a.Dravik->QueueSnapshot().empty()) {
             a.FileKeeper->DoBackupsCrashRecovery();
@@ -422,8 +476,11 @@ void RemoveWriteLeftovers() {
                 if (!folder.isSymLink())
                     SafeFileWriter::RemoveLeftoversIn(folder.absoluteFilePath());
         }
-        if (a && a->Prefs && !a->Prefs->FilePath.isNil())
+        if (a && a->Prefs && !a->Prefs->FilePath.isNil()) {
             SafeFileWriter::RemoveLeftovers(a->Prefs->FilePath.nativePath());
+            // A journal begun again is written whole through the safe writer.
+            SafeFileWriter::RemoveLeftovers(RecoveryJournal::PathFor(a->Prefs->FilePath.nativePath()));
+        }
         if (a && a->FileKeeper)
             a->FileKeeper->RemoveCopyLeftovers();
     } catch (...) {

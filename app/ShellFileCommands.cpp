@@ -24,6 +24,7 @@
 #include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/FileTypes.h"
+#include "storage/journal/RecoveryJournal.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/import/Import.h"
@@ -73,6 +74,10 @@ void Shell::AfterDataCreated() {
         BringToFront();
     }
     LogDataLoaded();
+    // With cloud sync on, what the outbound queue holds is journaled from
+    // the sign-in's load on.
+    if (Prefs && Prefs->WinPrefSyncCloud && Dravik && Dravik->isLoggedIn() && FileKeeper)
+        FileKeeper->Journal()->StartCloud(Dravik->SignedInUserName());
     // An absence left unanswered by the last run (or a close with cloud sync
     // on) is asked about now, counting from its start.
     // The span is between two moments, whatever offsets their wall clocks had.

@@ -2,6 +2,7 @@
 #include "app/Shell.h"
 
 #include "app/FileLifeCycle.h"
+#include "app/RecoveryNotice.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/ChangeKeeper.h"
@@ -22,6 +23,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/journal/JournalRecovery.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
 #include "windows/support/BugReporter.h"
@@ -52,6 +54,10 @@ void Shell::Event_NewDocument() {
             NewUser();
             return;
         }
+        // Changes of a run that ended without its quit that had not reached
+        // the sync database go to the sign-in, which writes them first.
+        if (Prefs->WinPrefSyncCloud)
+            RecoveryNotice::TellCloud(JournalRecovery::RecoverCloud());
         if (Prefs->WinPrefSyncCloud && !(Dravik && Dravik->Login(QString(), QString())))
             Debug::Warning(QStringLiteral("Unable to sign in at launch"), 3);
         EmployeeKeeper->CreateDefaultEmployee();

@@ -14,6 +14,7 @@
 
 class App;
 class Broadcaster;
+class SyncableData;
 
 // What the records, their stores and the data file ask of the cloud sync
 // controller: its local database's rows of projects, teams, rates, sharing
@@ -80,4 +81,18 @@ public:
     virtual int64_t GetCurrentEmployeeGUID() const = 0;
     // Copies the local database whole into target (the backups).
     virtual bool BackupLocalDB(const FolderItem& target) = 0;
+
+    // ---- changes not yet in the local database (the recovery journal) ----
+    // True when no record waits in the outbound queue: every change heard
+    // so far is in the local database.
+    virtual bool OutboundQueueEmpty() const { return true; }
+    // The records as the file of records a quit could not write keeps them
+    // (kind, UID and the row each exports now): a JSON array's text.
+    virtual QString PendingEntriesOf(const std::vector<std::shared_ptr<SyncableData>>& /*records*/) const {
+        return QString();
+    }
+    // Adds the entries (texts PendingEntriesOf made) to that file under the
+    // account, after those it keeps, for the account's next sign-in to
+    // write. False when the file could not be written.
+    virtual bool KeepPendingEntries(const QString& /*userName*/, const QStringList& /*entries*/) { return false; }
 };

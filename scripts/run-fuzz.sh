@@ -21,7 +21,7 @@ tree="${FUZZ_BUILD:-$root/build-test}"
 seconds="${FUZZ_SECONDS:-10}"
 # A fixed seed keeps the short runs of the test command repeatable; set FUZZ_SEED=0 for a random one.
 seed="${FUZZ_SEED:-1}"
-all=(json vcdiff utf zlib schema package reply devicesync datafile prefsplist prefstext vcard icalendar)
+all=(json vcdiff utf zlib schema package reply devicesync datafile journal prefsplist prefstext vcard icalendar)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 cores="$(nproc)"
@@ -37,6 +37,7 @@ seeds_of() {
     schema) echo "$f/src/schema_small.json $f/src/schema_small_v2.json $f/src/schema_tracked.json $f/sync/desktop_schema.json" ;;
     devicesync) echo "$f/devicesync/*.xml" ;;
     datafile) echo "$f/devicesync/*.bwd $f/datafile/records-v10.txt $root/resources/*.bwd" ;;
+    journal) echo "$f/journal/*.journal" ;;
     prefsplist) echo "$f/settings/golden.plist $f/settings/search/*.plist" ;;
     prefstext) echo "$f/settings/oldtext/*.txt" ;;
     vcard) echo "$f/contacts/*.vcf" ;;
@@ -52,7 +53,7 @@ max_len_of() {
     json|schema) echo 65536 ;;
     vcdiff|utf|zlib) echo 4096 ;;
     package|reply) echo 65536 ;;
-    devicesync|datafile) echo 32768 ;;
+    devicesync|datafile|journal) echo 32768 ;;
     prefsplist|prefstext|vcard|icalendar) echo 16384 ;;
     *) echo 4096 ;;
   esac

@@ -293,22 +293,27 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     if (file.error() != QFileDevice::NoError)
         return false;
     if (byLines) {
-        QString& normalised = text;
-        if (normalised.contains(u'\r')) {
-            normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            normalised.replace(u'\r', u'\n');
-        }
-        // The text's final line end closes the last line; it opens no new
-        // one. An empty file is one empty line.
-        if (!normalised.endsWith(u'\n'))
-            normalised += u'\n';
-        appendLines(normalised);
-    } else {
-        pushLine(text);
+        LoadText(std::move(text));
+        return true;
     }
+    pushLine(text);
     mPosition = 0;
     mPastEnd = false;
     return true;
+}
+
+void DiskIO::LoadText(QString text) {
+    if (text.contains(u'\r')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    // The text's final line end closes the last line; it opens no new one.
+    // An empty text is one empty line.
+    if (!text.endsWith(u'\n'))
+        text += u'\n';
+    appendLines(text);
+    mPosition = 0;
+    mPastEnd = false;
 }
 
 bool DiskIO::ReadAllBinary(const QString& path) {

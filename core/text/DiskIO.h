@@ -50,6 +50,32 @@ public:
     // grow the list step by step.
     void Reserve(qsizetype lines);
 
+    // Where a data file's writer set its sessions apart. The recovery journal
+    // keeps each session on its own and the rest of the file as one piece:
+    // with keepSessions false the project writer leaves its sessions (and
+    // their count) out and notes the place; with keepSessions true it
+    // writes them and notes where each block and each project's sessions
+    // (count line included) stand. Positions are offsets into Text().
+    struct SessionsApart {
+        bool keepSessions = false;
+        struct Place {
+            QString projectUID;
+            qsizetype at = 0;
+            qsizetype end = 0;
+        };
+        struct Block {
+            QString uid;
+            QString projectUID;
+            qsizetype at = 0;
+            qsizetype end = 0;
+        };
+        std::vector<Place> places;
+        std::vector<Block> blocks;
+    };
+    // The notes to keep while writing, or none (the default).
+    void SetSessionsApart(SessionsApart* apart) { mApart = apart; }
+    SessionsApart* Apart() const { return mApart; }
+
     DiskIO();
     ~DiskIO();
     DiskIO(const DiskIO&) = delete;
@@ -115,6 +141,12 @@ public:
 
     // The values as they stand in the lines (a copy: meant for small stores).
     QStringList Lines() const;
+    // Every line as it stands, each followed by "\n".
+    const QString& Text() const { return mText; }
+    qsizetype TextSize() const { return mText.size(); }
+    // Appends the lines of a text read elsewhere, as ReadAll(path, true)
+    // does with a file's text, and moves the read position to the first line.
+    void LoadText(QString text);
     qsizetype LineCount() const { return qsizetype(mStarts.size()); }
     qsizetype ReadPosition() const { return mPosition; }
     void SetReadPosition(qsizetype position) { mPosition = position; }
@@ -136,4 +168,5 @@ private:
     bool mPastEnd = false;
     std::unique_ptr<QFile> mFile;
     int mFileEncoding = 0;
+    SessionsApart* mApart = nullptr;
 };

@@ -95,6 +95,13 @@ void Project::writeSettings(DiskIO& io) {
 bool Project::writeSessions(DiskIO& io) {
     io.Append(QStringLiteral("########"), false);
     io.Append(QStringLiteral("###Number of sessions:"), false);
+    // The recovery journal keeps sessions one by one: it asks for their
+    // place only, or for where each block stands.
+    DiskIO::SessionsApart* apart = io.Apart();
+    if (apart && !apart->keepSessions) {
+        apart->places.push_back({UID(), io.TextSize(), io.TextSize()});
+        return true;
+    }
     std::vector<std::shared_ptr<Session>> visible;
     for (size_t i = 1; i < Sessions.size(); ++i) {
         if (!Sessions[i])
@@ -102,13 +109,19 @@ bool Project::writeSessions(DiskIO& io) {
         if (!Sessions[i]->Invisible())
             visible.push_back(Sessions[i]);
     }
+    const qsizetype at = io.TextSize();
     io.Append(qint64(visible.size()), false);
     for (const auto& s : visible) {
+        const qsizetype blockAt = io.TextSize();
         if (!s->Write(io)) {
             Debug::Warning(QStringLiteral("Project: Write failed because session.write failed"), 3);
             return false;
         }
+        if (apart)
+            apart->blocks.push_back({s->GetUID(), UID(), blockAt, io.TextSize()});
     }
+    if (apart)
+        apart->places.push_back({UID(), at, io.TextSize()});
     return true;
 }
 

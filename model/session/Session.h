@@ -96,6 +96,15 @@ public:
     bool IsPaused() const { return Paused; }
     bool isStopped() const { return !Timing && !Paused; }
     void WakeUpFromSleep();
+    // Takes up a timer that a run ended without stopping (a crash, a kill):
+    // `stored` is the duration as it stood apart from the running timer,
+    // `started` when the running timer began (none for a paused one). With
+    // `stopAt` the timer ends there, keeping its time up to that moment (a
+    // moment before `started` keeps only `stored`); without, it goes on
+    // timing from `started`, or stays paused, as it was. No sound plays and
+    // no other timer is stopped. One post.
+    void RestoreTimer(int64_t stored, const std::optional<Date>& started, bool paused,
+                      const std::optional<Date>& stopAt);
     // Milliseconds until the minute timer's next tick, -1 without a timer.
     int MinuteTimerInterval() const;
 

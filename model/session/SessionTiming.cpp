@@ -223,6 +223,47 @@ void Session::WakeUpFromSleep() {
     }
 }
 
+void Session::RestoreTimer(int64_t stored, const std::optional<Date>& started, bool paused,
+                           const std::optional<Date>& stopAt) {
+    try {
+        auto self = shared_from_this();
+        stopUpdateTimer();
+        if ((Timing || Paused) && mmyProject)
+            mmyProject->SessionDidStop(self);
+        Timing = false;
+        Paused = false;
+        TimerStartedRemotely = false;
+        ActiveTimerStartTime.reset();
+        int64_t seconds = std::max<int64_t>(stored, 0);
+        if (stopAt) {
+            if (started && stopAt->UnixSeconds() > started->UnixSeconds())
+                seconds += int64_t(std::trunc(stopAt->UnixSeconds() - started->UnixSeconds()));
+            SetDurationNotIncludingRunningTimer(seconds);
+            SetDoNotRound(false);
+        } else if (paused) {
+            SetDurationNotIncludingRunningTimer(seconds);
+            Paused = true;
+            if (mmyProject)
+                mmyProject->SessionDidPause(self);
+        } else if (started) {
+            SetDurationNotIncludingRunningTimer(seconds);
+            mDoNotRound = true;
+            Timing = true;
+            ActiveTimerStartTime = started;
+            if (mmyProject)
+                mmyProject->SessionDidStart(self);
+            if (auto* store = sessionStore())
+                store->SessionStartedLater(self);
+            startUpdateTimer();
+        } else {
+            SetDurationNotIncludingRunningTimer(seconds);
+        }
+        Update(false, false, std::nullopt, false);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.RestoreTimer"), 3, &e);
+    }
+}
+
 void Session::startUpdateTimer() {
     try {
         if (!UpdateTimer) {

@@ -4,6 +4,8 @@
 #include "settings/Preferences_o.h"
 
 #include "core/WindowMakers.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"
@@ -30,6 +32,7 @@
 #include "storage/datafile/HeaderReader.h"
 #include "storage/datafile/ReadStaging.h"
 #include "storage/datafile/WindowRecords.h"
+#include "storage/journal/RecoveryJournal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -162,6 +165,68 @@ bool mayWriteOver(const QString& path) {
     return false;
 }
 
+// The whole file in the given format, appended to io. False (with the
+// warning of the block that failed) when a block can't be written.
+bool buildDocument(App& app, DiskIO& io, int format) {
+    io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(format) +
+                  QStringLiteral(" format."),
+              false);
+    io.Append(QStringLiteral("###Created by Bellwick (") + kSite + QStringLiteral(") ") + app.GetVersion() +
+                  QLatin1Char(' ') + Utils::GetSysVersion(),
+              false);
+    io.Append(format, false);
+    io.Append(kMagic, false);
+    io.Append(QStringLiteral("###This file is property of:"), false);
+    // Owner texts are encoded: a line break in a name must not shift the
+    // rest of the file.
+    io.Append(CurrentEmployeeName(), true);
+    io.Append(CurrentEmployeeInitials(), true);
+    // The owner's member UID, in a line older files leave empty: the owner's
+    // member is then the file's own when another member shares the name.
+    io.Append(ownerUID(app), true);
+    io.Append(QString(), false);
+    io.Append(QStringLiteral("###Number of Employees in File:"), false);
+    io.Append(qint64(app.EmployeeKeeper->GetNumberOfEmployees()), false);
+    io.Append(QStringLiteral("###Categories:"), false);
+    app.CatKeeper->Write(io);
+    if (!CalendarBlocks::Write(io)) {
+        Debug::Warning(QStringLiteral("File.SaveFile failed because CalendarKeeper.Write failed"), 3);
+        return false;
+    }
+    if (!app.ClientKeeper->Write(io)) {
+        Debug::Warning(QStringLiteral("File.SaveFile failed because ClientKeeper.Write failed"), 3);
+        return false;
+    }
+    if (!app.ProjectKeeper->Write(io, format < kFormat)) {
+        Debug::Warning(QStringLiteral("File.SaveFile failed because ProjectKeeper.Write failed"), 3);
+        return false;
+    }
+    io.Append(QStringLiteral("###Window Preferences:"), false);
+    io.Append(0, false);
+    if (!app.CurrentFile->Write(io)) {
+        Debug::Warning(QStringLiteral("File.SaveFile failed because CurrentFile.Write failed"), 3);
+        return false;
+    }
+    if (!app.SyncKeyKeeper->Write(io) || !app.DeletedItems->Write(io))
+        return false;
+    io.Append(QStringLiteral("########"), false);
+    io.Append(QStringLiteral("###Number of Changes Awaiting Cloud Sync"), false);
+    io.Append(0, false);
+    // Past where earlier versions stop reading.
+    if (!CalendarBlocks::WriteDeletedEvents(io))
+        return false;
+    io.Append(QStringLiteral("########"), false);
+    return true;
+}
+
+// True when every store a whole file is written from is there: a file marked
+// loaded whose stores or file record are gone (a load cut short, a close half
+// done) has nothing whole to write.
+bool storesThere(const App& app) {
+    return app.ProjectKeeper && app.EmployeeKeeper && app.CatKeeper && app.ClientKeeper && app.CurrentFile &&
+           app.SyncKeyKeeper && app.DeletedItems;
+}
+
 // Writes the whole file in the given format to path: the working data file
 // (which then records its new place and modification time), or a copy in
 // the older format that leaves the working file's state alone.
@@ -171,11 +236,7 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
     App* app = App::instance();
     if (!app || !FileLoaded || DontSave || app->BuginProgress.load())
         return false;
-    // A file marked loaded whose stores or file record are gone (a load cut
-    // short, a close half done) has nothing whole to write: the file on disk
-    // stays as it is.
-    if (!app->ProjectKeeper || !app->EmployeeKeeper || !app->CatKeeper || !app->ClientKeeper || !app->CurrentFile ||
-        !app->SyncKeyKeeper || !app->DeletedItems) {
+    if (!storesThere(*app)) {
         Debug::Warning(QStringLiteral("File.SaveFile: the data is not all there; nothing was written"), 3);
         return false;
     }
@@ -187,6 +248,10 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
     }
     if (workingFile && Utils::Equals(FolderItem(target), app->Prefs->FilePath) && !mayWriteOver(target))
         return false;
+    // Changes still waiting on the change keeper's bus are heard now: the
+    // save holds them, so the journal that starts after it must not.
+    if (workingFile && MainThread::isCurrent() && app->ChangeKeeper && app->ChangeKeeper->GetBroadcaster())
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
     QString failure;
     {
         ThreadKeeper::FileActivityScope locked;
@@ -195,68 +260,30 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             // A session takes 32 lines (with its header), a project about 60.
             io.Reserve(qsizetype(app->SessionKeeper ? app->SessionKeeper->GetSessionCount() : 0) * 32 +
                        qsizetype(app->ProjectKeeper->GetNumberofProjects()) * 64 + 1024);
-            io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(format) +
-                          QStringLiteral(" format."),
-                      false);
-            io.Append(QStringLiteral("###Created by Bellwick (") + kSite + QStringLiteral(") ") +
-                          app->GetVersion() + QLatin1Char(' ') + Utils::GetSysVersion(),
-                      false);
-            io.Append(format, false);
-            io.Append(kMagic, false);
-            io.Append(QStringLiteral("###This file is property of:"), false);
-            // Owner texts are encoded: a line break in a name must not shift
-            // the rest of the file.
-            io.Append(CurrentEmployeeName(), true);
-            io.Append(CurrentEmployeeInitials(), true);
-            // The owner's member UID, in a line older files leave empty: the
-            // owner's member is then the file's own when another member shares
-            // the name.
-            io.Append(ownerUID(*app), true);
-            io.Append(QString(), false);
-            io.Append(QStringLiteral("###Number of Employees in File:"), false);
-            io.Append(qint64(app->EmployeeKeeper->GetNumberOfEmployees()), false);
-            io.Append(QStringLiteral("###Categories:"), false);
-            app->CatKeeper->Write(io);
-            if (!CalendarBlocks::Write(io)) {
-                Debug::Warning(QStringLiteral("File.SaveFile failed because CalendarKeeper.Write failed"), 3);
+            if (!buildDocument(*app, io, format))
                 return false;
-            }
-            if (!app->ClientKeeper->Write(io)) {
-                Debug::Warning(QStringLiteral("File.SaveFile failed because ClientKeeper.Write failed"), 3);
-                return false;
-            }
-            if (!app->ProjectKeeper->Write(io, format < kFormat)) {
-                Debug::Warning(QStringLiteral("File.SaveFile failed because ProjectKeeper.Write failed"), 3);
-                return false;
-            }
-            io.Append(QStringLiteral("###Window Preferences:"), false);
-            io.Append(0, false);
-            if (!app->CurrentFile->Write(io)) {
-                Debug::Warning(QStringLiteral("File.SaveFile failed because CurrentFile.Write failed"), 3);
-                return false;
-            }
-            if (!app->SyncKeyKeeper->Write(io) || !app->DeletedItems->Write(io))
-                return false;
-            io.Append(QStringLiteral("########"), false);
-            io.Append(QStringLiteral("###Number of Changes Awaiting Cloud Sync"), false);
-            io.Append(0, false);
-            // Past where earlier versions stop reading.
-            if (!CalendarBlocks::WriteDeletedEvents(io))
-                return false;
-            io.Append(QStringLiteral("########"), false);
-
+            // The changes kept since the last save are in this file: the
+            // journal beside it starts again once it is written, and until
+            // then says that a save was under way (a start after a kill
+            // then knows whether the file it finds is this one).
+            RecoveryJournal* journal = workingFile && app->FileKeeper ? app->FileKeeper->Journal() : nullptr;
             const QString path = target;
             if (path.isEmpty()) {
                 failure = QStringLiteral(
                     "Your file could not be saved. Please use File->Move File menu to save to a new location.");
-            } else if (!io.WriteAll(path)) {
-                Debug::Warning(QStringLiteral("Couldn't save to file. app.Saver.WriteAll returned false."), 4);
-                return false;
             } else {
+                if (journal)
+                    journal->Saving();
+                if (!io.WriteAll(path)) {
+                    Debug::Warning(QStringLiteral("Couldn't save to file. app.Saver.WriteAll returned false."), 4);
+                    return false;
+                }
                 if (workingFile) {
                     app->Prefs->FilePath = FolderItem(path);
                     recordModificationTime(path);
                 }
+                if (journal)
+                    journal->Synced(path);
                 return true;
             }
         } catch (const std::exception& e) {
@@ -268,6 +295,18 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
     return false;
 }
 }  // namespace
+
+bool BuildDocument(DiskIO& io) {
+    App* app = App::instance();
+    if (!app || !storesThere(*app) || app->ProjectKeeper->GetNumberofProjects() < 1)
+        return false;
+    try {
+        return buildDocument(*app, io, kFormat);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("File.BuildDocument"), 3, &e);
+        return false;
+    }
+}
 
 namespace {
 int gSliceDepth = 0;
@@ -493,6 +532,30 @@ ReadOutcome openVersion1Window() {
         return {};
     }
 }
+
+// Reads the values of a data file whose frame was checked (the read
+// position just past it) into the stores; path is the file the user is told
+// of and whose modification time is recorded.
+bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const ImportStyle& style,
+                bool takeOver) {
+    ReadOutcome outcome;
+    WaitForDocumentPass();
+    {
+        ThreadKeeper::FileActivityScope locked;
+        outcome = readStaged(io, path, version, style, takeOver);
+        if (outcome.ok && version <= 10)
+            outcome = openVersion1Window();
+    }
+    if (outcome.ok)
+        bindCalendarsRead(app);
+    if (outcome.offerBackups && !gAsker)
+        ShowReadErrorDialog(outcome.message, FolderItem(path));
+    else if (!outcome.message.isEmpty())
+        ask(outcome.message, false);
+    if (outcome.ok && style.ReadWindows && version > 10)
+        recordModificationTime(path);
+    return outcome.ok;
+}
 }  // namespace
 
 bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
@@ -554,23 +617,24 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
         return false;
     }
 
-    ReadOutcome outcome;
-    WaitForDocumentPass();
-    {
-        ThreadKeeper::FileActivityScope locked;
-        outcome = readStaged(io, path, *version, style, takeOver);
-        if (outcome.ok && *version <= 10)
-            outcome = openVersion1Window();
+    return readLoaded(*app, io, path, *version, style, takeOver);
+}
+
+bool ReadRecoveredText(const QString& text, const QString& path, const ImportStyle& style, bool takeOver) {
+    App* app = App::instance();
+    if (!app)
+        return false;
+    DiskIO io;
+    io.LoadText(text);
+    const std::optional<double> version = frameVersion([&io]() -> std::optional<QString> {
+        QString value = io.Get(true);
+        return io.PastEnd() ? std::nullopt : std::optional<QString>(value);
+    });
+    if (version != kFormat) {
+        Debug::Warning(QStringLiteral("File.ReadRecoveredText: the text is no data file of this version"), 3);
+        return false;
     }
-    if (outcome.ok)
-        bindCalendarsRead(*app);
-    if (outcome.offerBackups && !gAsker)
-        ShowReadErrorDialog(outcome.message, FolderItem(path));
-    else if (!outcome.message.isEmpty())
-        ask(outcome.message, false);
-    if (outcome.ok && style.ReadWindows && *version > 10)
-        recordModificationTime(path);
-    return outcome.ok;
+    return readLoaded(*app, io, path, *version, style, takeOver);
 }
 
 }  // namespace File

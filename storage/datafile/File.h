@@ -11,6 +11,7 @@
 // The state of the working document that the records read is in
 // model/DataFileOwner.h.
 
+class DiskIO;
 class QString;
 struct ImportStyle;
 
@@ -38,6 +39,20 @@ bool SaveFileAsVersion1(const QString& target);
 // the user why) when the file is refused, cancelled or damaged. Messages come
 // after the file lock is let go, so no save waits on a dialog.
 bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver);
+
+// Reads the text of a whole data file of the current format, held in memory,
+// as ReadFile reads a file: for the data file at path brought back from its
+// journal after a run that ended without its quit. Messages name path, and
+// path's modification time is the one recorded. False (nothing kept) when
+// the text is no data file of this version or fails to read.
+bool ReadRecoveredText(const QString& text, const QString& path, const ImportStyle& style, bool takeOver);
+
+// Appends the whole data file, in the current format, to io as SaveFile
+// would write it, and writes nothing to disk. With io's SessionsApart set the
+// sessions are set apart as it asks. False when a store is missing or holds
+// no project, or a block cannot be written. Main thread; never waits
+// (not for a device sync document being applied either: the caller asks).
+bool BuildDocument(DiskIO& io);
 
 // How the data file module asks the user: a message, and whether Cancel is
 // offered; true for OK. Tests install their own; empty puts the default back.

@@ -13,6 +13,7 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/journal/RecoveryJournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ std::shared_ptr<FileKeeper> FileKeeper::Create() {
     return keeper;
 }
 
-FileKeeper::FileKeeper() {
+FileKeeper::FileKeeper() : mJournal(std::make_unique<RecoveryJournal>()) {
     mTimer.setInterval(kPeriodMs);
     mTimer.setSingleShot(false);
     connect(&mTimer, &QTimer::timeout, this, &FileKeeper::Event_Action);
@@ -64,8 +65,9 @@ void FileKeeper::Event_Action() {
     SaveChangesIfNeeded();
 }
 
-bool FileKeeper::ReceiveBC(const QVariant&) {
+bool FileKeeper::ReceiveBC(const QVariant& value) {
     SetDirty();
+    mJournal->Noted(value);
     return false;
 }
 

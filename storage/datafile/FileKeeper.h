@@ -13,6 +13,7 @@
 
 class Date;
 class QFileInfo;
+class RecoveryJournal;
 
 // Keeps the loaded data file saved and backed up without the user's help:
 // every record change marks the data dirty; every 30 minutes a dirty file is
@@ -22,7 +23,8 @@ class QFileInfo;
 // sync on, a "Current" copy of the data file every time, and "Daily",
 // "Weekly" and "Monthly" copies when switched on and due, each kind pruned
 // to the number to keep. It also writes or deletes the crash-recovery copy
-// and opens the backup folder in the file manager.
+// and opens the backup folder in the file manager. Between saves, the
+// recovery journal it holds keeps each change on disk within seconds.
 //
 // Backup copies are named base + " (" + kind + " AutoBackup) " + stamp +
 // ".bwd", the stamp being the local date and time in the user's locale with
@@ -98,6 +100,9 @@ public:
     int64_t SaveAttempts = 0;
 
     QTimer& Timer() { return mTimer; }
+    // The journal of the changes since the last save; every change notice
+    // reaches it. Never null.
+    RecoveryJournal* Journal() const { return mJournal.get(); }
 
     // How a later call is asked for: (delay in ms, call). The default is a
     // single-shot timer on the main thread; tests record and fire them.
@@ -107,4 +112,5 @@ public:
 private:
     QTimer mTimer;
     Scheduler mScheduler;
+    std::unique_ptr<RecoveryJournal> mJournal;
 };

@@ -8,6 +8,7 @@
 #include "sync/cloud/LocalSyncDB.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -384,12 +385,21 @@ public:
     void RegisterObserver(ConstraintObserver observer);
     // The outbound queue, oldest first.
     std::vector<std::shared_ptr<SyncableData>> QueueSnapshot() const;
+    // What the recovery journal keeps of the queue between a change and its
+    // write (RecordsCloud).
+    bool OutboundQueueEmpty() const override;
+    QString PendingEntriesOf(const std::vector<std::shared_ptr<SyncableData>>& records) const override;
+    bool KeepPendingEntries(const QString& userName, const QStringList& entries) override;
 
 protected:
     DravikBase();
 
 private:
     bool PassesIntake(const QVariant& value, std::shared_ptr<SyncableData>* record);
+    // The pending file's entries of the records, and adding entries to it
+    // under an account (false when the file could not be written).
+    static QJsonArray pendingEntries(const std::vector<std::shared_ptr<SyncableData>>& records);
+    static bool keepEntries(const QString& userName, const QJsonArray& entries);
     // Runs the statements in one write transaction (a pending record that
     // is written by its UIDs alone).
     WriteResult WritePendingStatements(const std::vector<std::pair<QString, std::vector<SQLiteValue>>>& statements);

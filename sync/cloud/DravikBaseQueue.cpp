@@ -380,29 +380,72 @@ void DravikBase::KeepQueueForItsAccount() {
                 QString::number(left.size()));
         return;
     }
-    QJsonObject all = readPendingFile();
-    QJsonArray list = all.value(owner).toArray();
-    for (const auto& record : left) {
-        if (auto link = std::dynamic_pointer_cast<ProjectAvailableCategory>(record))
-            list.append(QJsonArray{kindOf(record), link->Project ? link->Project->UID() : QString(),
-                                   link->Category ? link->Category->UID() : QString(), link->Deleted});
-        else if (const auto row = record->SyncExport(); row && row->ForCloud)
-            // The row as the record exports it now: the next start's stores
-            // no longer hold the record, and the database holds an older row.
-            list.append(QJsonArray{kindOf(record), record->GetUID(),
-                                   QJsonObject{{QStringLiteral("deleted"), row->Deleted},
-                                               {QStringLiteral("syncNotRequired"), row->WriteToDBButSyncNotRequired},
-                                               {QStringLiteral("public"), encodedValues(*row->GetPublicData())},
-                                               {QStringLiteral("private"), encodedValues(*row->GetPrivateData())}}});
-        else
-            list.append(QJsonArray{kindOf(record), record->GetUID()});
+    if (!keepEntries(owner, pendingEntries(left)))
+        Debug::Warning(QStringLiteral("DravikBase.KeepQueueForItsAccount could not keep the pending records"), 4);
+}
+
+bool DravikBase::OutboundQueueEmpty() const {
+    QMutexLocker lock(&mQueueLock);
+    return WriteToLocalDBQueue.empty();
+}
+
+QString DravikBase::PendingEntriesOf(const std::vector<std::shared_ptr<SyncableData>>& records) const {
+    return QString::fromUtf8(QJsonDocument(pendingEntries(records)).toJson(QJsonDocument::Compact));
+}
+
+bool DravikBase::KeepPendingEntries(const QString& userName, const QStringList& entries) {
+    QJsonArray all;
+    for (const QString& text : entries) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        if (!doc.isArray()) {
+            Debug::Warning(QStringLiteral("DravikBase.KeepPendingEntries left out entries it cannot read"), 3);
+            continue;
+        }
+        for (const QJsonValue& entry : doc.array())
+            all.append(entry);
     }
-    all.insert(owner, list);
+    return all.isEmpty() || keepEntries(userName, all);
+}
+
+namespace {
+
+// A record as the pending file keeps it: kind and UID, and the row it
+// exports now (the next start's stores no longer hold the record, and the
+// database holds an older row); a project-category link by its two UIDs.
+QJsonArray pendingEntry(const std::shared_ptr<SyncableData>& record) {
+    if (auto link = std::dynamic_pointer_cast<ProjectAvailableCategory>(record))
+        return QJsonArray{kindOf(record), link->Project ? link->Project->UID() : QString(),
+                          link->Category ? link->Category->UID() : QString(), link->Deleted};
+    if (const auto row = record->SyncExport(); row && row->ForCloud)
+        return QJsonArray{kindOf(record), record->GetUID(),
+                          QJsonObject{{QStringLiteral("deleted"), row->Deleted},
+                                      {QStringLiteral("syncNotRequired"), row->WriteToDBButSyncNotRequired},
+                                      {QStringLiteral("public"), encodedValues(*row->GetPublicData())},
+                                      {QStringLiteral("private"), encodedValues(*row->GetPrivateData())}}};
+    return QJsonArray{kindOf(record), record->GetUID()};
+}
+
+}  // namespace
+
+QJsonArray DravikBase::pendingEntries(const std::vector<std::shared_ptr<SyncableData>>& records) {
+    QJsonArray list;
+    for (const auto& record : records)
+        if (record)
+            list.append(pendingEntry(record));
+    return list;
+}
+
+bool DravikBase::keepEntries(const QString& userName, const QJsonArray& entries) {
+    QJsonObject all = readPendingFile();
+    QJsonArray list = all.value(userName).toArray();
+    for (const QJsonValue& entry : entries)
+        list.append(entry);
+    all.insert(userName, list);
     QString error;
-    if (!SafeFileWriter::Write(PendingRecordsPath(), QJsonDocument(all).toJson(), &error, 0600))
-        Debug::Warning(QStringLiteral("DravikBase.KeepQueueForItsAccount could not keep the pending records: ") +
-                           error,
-                       4);
+    if (SafeFileWriter::Write(PendingRecordsPath(), QJsonDocument(all).toJson(), &error, 0600))
+        return true;
+    Debug::Warning(QStringLiteral("DravikBase could not keep the pending records: ") + error, 4);
+    return false;
 }
 
 bool DravikBase::WritePendingRecords(const QString& userName) {

@@ -37,6 +37,13 @@ TEST_F(AutoSave, TicksEveryThirtyMinutesAndSavesOnlyChangedData) {
     EXPECT_TRUE(keeper->Timer().isActive());
 
     auto web = loadNewFile();
+    // The load's own changes are heard at its save, which is no auto-save:
+    // they stay owed to the next tick.
+    EXPECT_TRUE(keeper->Dirty);
+    keeper->Event_Action();
+    EXPECT_FALSE(keeper->Dirty);
+    for (const QString& name : backups())
+        QFile::remove(backupPath() + QLatin1Char('/') + name);
     const QByteArray saved = bytesOf(dataPath());
     LogCapture log;
     keeper->Event_Action();

@@ -1,0 +1,380 @@
+#include "storage/journal/RecoveryJournal.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/SyncableData.h"
+#include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/RecordsCloud.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/Clock.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "storage/journal/JournalWriter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+qint64 nowMs() {
+    return Clock::current()->nowMSecsSinceEpoch();
+}
+
+bool cloudSyncOn() {
+    App* app = App::instance();
+    return app && app->Prefs && app->Prefs->WinPrefSyncCloud;
+}
+
+// A session the data file would write.
+bool written(const std::shared_ptr<Session>& s) {
+    if (!s || s->Deleted() || s->Invisible() || !s->Employee())
+        return false;
+    const auto project = s->myProject();
+    return project && !project->Deleted();
+}
+
+}  // namespace
+
+RecoveryJournal::RecoveryJournal() {
+    mBatchTimer.setSingleShot(true);
+    mBatchTimer.setInterval(kBatchDelayMs);
+    connect(&mBatchTimer, &QTimer::timeout, this, &RecoveryJournal::writeBatch);
+    mHeartbeatTimer.setInterval(kHeartbeatMs);
+    connect(&mHeartbeatTimer, &QTimer::timeout, this, &RecoveryJournal::heartbeat);
+    mFrameTimer.setInterval(kFrameCheckMs);
+    connect(&mFrameTimer, &QTimer::timeout, this, [this] {
+        mFrameDirty = true;
+        schedule();
+    });
+}
+
+RecoveryJournal::~RecoveryJournal() = default;
+
+QString RecoveryJournal::PathFor(const QString& dataPath) {
+    const QFileInfo data(dataPath);
+    return data.dir().filePath(QLatin1Char('.') + data.fileName() + QStringLiteral(".journal"));
+}
+
+JournalWriter& RecoveryJournal::writer() {
+    // The thread is made when a journal first opens: most stores' lives
+    // (a merge's scratch stores, a test's) never need one.
+    if (!mWriter)
+        mWriter = std::make_unique<JournalWriter>();
+    return *mWriter;
+}
+
+QString RecoveryJournal::Path() const {
+    return mOpen && mWriter ? mWriter->Path() : QString();
+}
+
+qint64 RecoveryJournal::Size() const {
+    return mOpen && mWriter ? mWriter->Size() : 0;
+}
+
+void RecoveryJournal::Synced(const QString& dataPath) {
+    if (cloudSyncOn() || dataPath.isEmpty()) {
+        // The journal of the sync controller's queue goes on.
+        if (!mCloud)
+            Close(false);
+        return;
+    }
+    const QString path = PathFor(dataPath);
+    if (mOpen && mWriter->Path() != path)
+        mWriter->Close(true);
+    mCloud = false;
+    mHeartbeatTimer.setInterval(kHeartbeatMs);
+    JournalFormat::Header header;
+    header.dataPath = dataPath;
+    header.base = JournalFormat::FileIdentity::Of(dataPath);
+    header.startedMs = nowMs();
+    mOpen = writer().Start(path, JournalFormat::EncodeHeader(header));
+    mDirty.clear();
+    mFrameDirty = false;
+    // What the file holds besides its sessions: a later frame is written
+    // only when it differs.
+    mLastFrame = buildFrame();
+    mLastTimers = std::vector<JournalFormat::TimerEntry>();
+    if (!mOpen) {
+        mBatchTimer.stop();
+        mHeartbeatTimer.stop();
+        mFrameTimer.stop();
+        return;
+    }
+    mFrameTimer.start();
+    // The data file keeps no timer: a running one is kept here from the
+    // first moment.
+    if (std::vector<JournalFormat::TimerEntry> timers = TimersNow(); !timers.empty()) {
+        JournalFormat::Batch batch;
+        batch.momentMs = header.startedMs;
+        batch.timers = timers;
+        mWriter->Append(JournalFormat::EncodeBatch(batch));
+        mLastTimers = std::move(timers);
+        mHeartbeatTimer.start();
+    }
+}
+
+QString RecoveryJournal::CloudPath() {
+    const FolderItem support = Utils::GetApplicationSupportFolder();
+    return support.isNil() ? QString() : support.child(QStringLiteral(".Bellwick Cloud.journal")).nativePath();
+}
+
+void RecoveryJournal::StartCloud(const QString& account) {
+    if (mOpen)
+        Close(false);
+    const QString path = CloudPath();
+    if (path.isEmpty() || account.isEmpty())
+        return;
+    JournalFormat::Header header;
+    header.account = account;
+    header.startedMs = nowMs();
+    mOpen = writer().Start(path, JournalFormat::EncodeHeader(header));
+    mCloud = mOpen;
+    mAccount = account;
+    mHeard.clear();
+    mCloudWaiting = false;
+    mHeartbeatTimer.setInterval(kCloudCheckMs);
+}
+
+void RecoveryJournal::Adopt(const QString& dataPath, qint64 length) {
+    mOpen = !cloudSyncOn() && writer().Adopt(PathFor(dataPath), length);
+    mDirty.clear();
+    mLastFrame.reset();
+    mLastTimers.reset();
+    if (!mOpen)
+        return;
+    mFrameTimer.start();
+    mFrameDirty = true;
+    schedule();
+}
+
+void RecoveryJournal::Saving() {
+    if (mOpen && !mCloud)
+        mWriter->AppendAndWait(JournalFormat::EncodeSaving(nowMs()));
+}
+
+void RecoveryJournal::Noted(const QVariant& value) {
+    if (!mOpen || !value.canConvert<SyncableDataPtr>())
+        return;
+    const SyncableDataPtr item = value.value<SyncableDataPtr>();
+    if (!item)
+        return;
+    if (mCloud) {
+        mHeard.push_back(item);
+        schedule();
+        return;
+    }
+    switch (item->SyncKind()) {
+    case SyncableKind::Session:
+        NoteSession(std::dynamic_pointer_cast<Session>(item));
+        return;
+    case SyncableKind::Project:
+    case SyncableKind::Category:
+    case SyncableKind::Client:
+    case SyncableKind::Employee:
+        mFrameDirty = true;
+        schedule();
+        return;
+    case SyncableKind::Preferences:
+    case SyncableKind::ProjectAvailableCategory:
+    case SyncableKind::Other:
+        // Kept in the preferences file or the cloud only.
+        return;
+    }
+}
+
+void RecoveryJournal::NoteSession(const std::shared_ptr<Session>& session) {
+    if (!mOpen || !session)
+        return;
+    mDirty.insert(session->GetUID(), session);
+    schedule();
+}
+
+void RecoveryJournal::schedule() {
+    if (mOpen && !mBatchTimer.isActive())
+        mBatchTimer.start();
+}
+
+std::vector<JournalFormat::TimerEntry> RecoveryJournal::TimersNow() {
+    std::vector<JournalFormat::TimerEntry> timers;
+    App* app = App::instance();
+    if (!app || !app->SessionKeeper)
+        return timers;
+    for (const auto& s : app->SessionKeeper->GetTimingAndPausedSessions()) {
+        if (!written(s))
+            continue;
+        JournalFormat::TimerEntry t;
+        t.uid = s->GetUID();
+        t.paused = s->IsPaused();
+        t.storedSeconds = s->DurationNotIncludingRunningTimer();
+        if (s->IsTiming() && s->ActiveTimerStartTime)
+            t.startedMs = qint64(s->ActiveTimerStartTime->UnixSeconds() * 1000.0);
+        timers.push_back(std::move(t));
+    }
+    std::sort(timers.begin(), timers.end(), [](const auto& a, const auto& b) { return a.uid < b.uid; });
+    return timers;
+}
+
+std::optional<JournalFormat::Frame> RecoveryJournal::buildFrame() {
+    DiskIO io;
+    DiskIO::SessionsApart apart;
+    io.SetSessionsApart(&apart);
+    if (!File::BuildDocument(io))
+        return std::nullopt;
+    JournalFormat::Frame frame;
+    const QString& text = io.Text();
+    qsizetype from = 0;
+    for (const auto& place : apart.places) {
+        frame.pieces.append(text.mid(from, place.at - from));
+        frame.projectUIDs.append(place.projectUID);
+        from = place.end;
+    }
+    frame.pieces.append(text.mid(from));
+    return frame;
+}
+
+void RecoveryJournal::writeBatch() {
+    App* app = App::instance();
+    if (!mOpen || !app || !app->SessionKeeper || !File::FileLoaded)
+        return;
+    // A device sync document applied in slices is kept whole or not at all,
+    // as a save keeps it: the batch waits for its end.
+    if (app->DeviceSyncApplying.load() > 0) {
+        mBatchTimer.start();
+        return;
+    }
+    QElapsedTimer took;
+    took.start();
+    // Every change made before this moment is heard first, so that a batch
+    // holds whole commands: a merge's sessions with the merged project gone.
+    if (app->ChangeKeeper && app->ChangeKeeper->GetBroadcaster())
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    if (mCloud) {
+        writeCloudBatch();
+        mLastBatchNs = took.nsecsElapsed();
+        return;
+    }
+    JournalFormat::Batch batch;
+    batch.momentMs = nowMs();
+    QStringList gone;
+    for (auto it = mDirty.cbegin(); it != mDirty.cend(); ++it) {
+        // A session given another UID since it was noted: the old one goes.
+        const auto noted = it.value().lock();
+        if (noted && noted->GetUID() != it.key() && !mDirty.contains(noted->GetUID())) {
+            gone.append(it.key());
+            if (written(noted) && app->SessionKeeper->GetSession(noted->GetUID()) == noted) {
+                DiskIO io;
+                if (noted->Write(io))
+                    batch.sessions.push_back({noted->GetUID(), noted->myProject()->UID(), io.Text()});
+            }
+            continue;
+        }
+        const auto held = app->SessionKeeper->GetSession(it.key());
+        if (!written(held)) {
+            gone.append(it.key());
+            continue;
+        }
+        DiskIO io;
+        if (held->Write(io))
+            batch.sessions.push_back({it.key(), held->myProject()->UID(), io.Text()});
+    }
+    mDirty.clear();
+    batch.deleted = gone;
+    // A session that went is in the deleted-items registry now.
+    if (!gone.isEmpty())
+        mFrameDirty = true;
+    if (mFrameDirty) {
+        mFrameDirty = false;
+        if (auto frame = buildFrame(); frame && frame != mLastFrame) {
+            batch.frame = frame;
+            mLastFrame = std::move(frame);
+        }
+    }
+    std::vector<JournalFormat::TimerEntry> timers = TimersNow();
+    if (!mLastTimers || timers != *mLastTimers) {
+        batch.timers = timers;
+        mLastTimers = timers;
+    }
+    if (timers.empty())
+        mHeartbeatTimer.stop();
+    else if (!mHeartbeatTimer.isActive())
+        mHeartbeatTimer.start();
+    if (batch.frame || !batch.sessions.empty() || !batch.deleted.isEmpty() || batch.timers)
+        mWriter->Append(JournalFormat::EncodeBatch(batch));
+    mLastBatchNs = took.nsecsElapsed();
+}
+
+void RecoveryJournal::writeCloudBatch() {
+    App* app = App::instance();
+    RecordsCloud* cloud = RecordsCloud::OfApp(app);
+    std::vector<SyncableDataPtr> heard;
+    for (const auto& weak : mHeard)
+        if (auto record = weak.lock())
+            heard.push_back(std::move(record));
+    mHeard.clear();
+    if (!cloud)
+        return;
+    // Heard while nothing waits: written to the database already, as is
+    // whatever an earlier batch kept.
+    if (cloud->OutboundQueueEmpty()) {
+        if (mCloudWaiting) {
+            // A long journal starts again rather than growing on.
+            constexpr qint64 kLongJournal = 1 << 20;
+            if (mWriter->Size() > kLongJournal)
+                StartCloud(mAccount);
+            else
+                mWriter->Append(JournalFormat::EncodeCloudWritten(nowMs()));
+        }
+        mCloudWaiting = false;
+        mHeartbeatTimer.stop();
+        return;
+    }
+    if (!heard.empty())
+        mWriter->Append(JournalFormat::EncodeCloudEntries(nowMs(), cloud->PendingEntriesOf(heard)));
+    mCloudWaiting = true;
+    if (!mHeartbeatTimer.isActive())
+        mHeartbeatTimer.start();
+}
+
+void RecoveryJournal::heartbeat() {
+    if (!mOpen)
+        return;
+    if (mCloud) {
+        writeBatch();
+        return;
+    }
+    mWriter->Append(JournalFormat::EncodeHeartbeat(nowMs()));
+}
+
+bool RecoveryJournal::WriteNow() {
+    if (!mOpen)
+        return false;
+    mBatchTimer.stop();
+    writeBatch();
+    return mWriter->Flush();
+}
+
+void RecoveryJournal::Close(bool keep) {
+    if (!mOpen)
+        return;
+    if (keep)
+        WriteNow();
+    mBatchTimer.stop();
+    mHeartbeatTimer.stop();
+    mFrameTimer.stop();
+    mWriter->Close(!keep);
+    mOpen = false;
+    mCloud = false;
+    mHeard.clear();
+    mCloudWaiting = false;
+    mDirty.clear();
+    mLastFrame.reset();
+    mLastTimers.reset();
+}
