@@ -402,29 +402,31 @@ void Graph::UpdateLabel() {
         }
         if (!LowDate || !HighDate)
             throw NilObjectException(QStringLiteral("date range with one side missing"));
+        // Whole calendar days are compared, the year included: on 1 January
+        // yesterday is 31 December of the year before, and reads so.
         const Date now = Date::now();
-        const int low = LowDate->DayOfYear();
-        const int high = HighDate->DayOfYear();
-        const int today = now.DayOfYear();
         const Date weekAgo = daysFrom(now, -7);
+        const Date yesterday = daysFrom(now, -1);
         const Date lastMonth = lastDayOfPreviousMonth(now);
         struct Rule {
-            int low;
-            std::optional<int> high;
+            Date low;
+            std::optional<Date> high;
             const char* caption;
         };
         const Rule rules[] = {
-            {today, std::nullopt, "TODAY"},
-            {today - 1, today - 1, "YESTERDAY"},
-            {Utils::GetWeekStartDay(now).DayOfYear(), Utils::GetWeekEndDay(now).DayOfYear(), "THIS WEEK"},
-            {Utils::GetWeekStartDay(weekAgo).DayOfYear(), Utils::GetWeekEndDay(weekAgo).DayOfYear(), "LAST WEEK"},
-            {Utils::GetMonthStartDay(now).DayOfYear(), Utils::GetMonthEndDate(now).DayOfYear(), "THIS MONTH"},
-            {Utils::GetMonthStartDay(lastMonth).DayOfYear(), Utils::GetMonthEndDate(lastMonth).DayOfYear(),
-             "LAST MONTH"},
-            {Utils::GetYearStartDay(now).DayOfYear(), Utils::GetYearEndDay(now).DayOfYear(), "THIS YEAR"},
+            {now, std::nullopt, "TODAY"},
+            {yesterday, yesterday, "YESTERDAY"},
+            {Utils::GetWeekStartDay(now), Utils::GetWeekEndDay(now), "THIS WEEK"},
+            {Utils::GetWeekStartDay(weekAgo), Utils::GetWeekEndDay(weekAgo), "LAST WEEK"},
+            {Utils::GetMonthStartDay(now), Utils::GetMonthEndDate(now), "THIS MONTH"},
+            {Utils::GetMonthStartDay(lastMonth), Utils::GetMonthEndDate(lastMonth), "LAST MONTH"},
+            {Utils::GetYearStartDay(now), Utils::GetYearEndDay(now), "THIS YEAR"},
+        };
+        const auto sameDay = [](const Date& a, const Date& b) {
+            return a.Year() == b.Year() && a.DayOfYear() == b.DayOfYear();
         };
         for (const Rule& r : rules) {
-            if (low == r.low && (!r.high || high == *r.high)) {
+            if (sameDay(*LowDate, r.low) && (!r.high || sameDay(*HighDate, *r.high))) {
                 myLabel->setText(QString::fromLatin1(r.caption));
                 return;
             }

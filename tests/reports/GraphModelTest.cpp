@@ -258,13 +258,14 @@ TEST_F(ChartModel, CaptionNamesTheRangeOnAFixedDay) {
         {"last month", msAt(2026, 3, 10), at(2026, 2, 1, 0), at(2026, 2, 28, 23, 59, 59), "LAST MONTH"},
         {"this year", msAt(2026, 3, 10), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59), "THIS YEAR"},
         {"custom", msAt(2026, 3, 10), at(2026, 3, 2, 0), at(2026, 3, 4, 23, 59, 59), "CUSTOM DATE"},
+        // Whole calendar days, the year included.
         {"yesterday on 1 January", msAt(2026, 1, 1), at(2025, 12, 31, 0), at(2025, 12, 31, 23, 59, 59),
-         "CUSTOM DATE"},
+         "YESTERDAY"},
         {"this week on its first day", msAt(2026, 3, 8), at(2026, 3, 8, 0), at(2026, 3, 14, 23, 59, 59), "TODAY"},
         {"this month on the 1st", msAt(2026, 4, 1), at(2026, 4, 1, 0), at(2026, 4, 30, 23, 59, 59), "TODAY"},
         {"this year on 1 January", msAt(2026, 1, 1), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59), "TODAY"},
         {"same day of the year, another year", msAt(2026, 3, 10), at(2025, 3, 10, 0), at(2025, 3, 10, 23, 59, 59),
-         "TODAY"},
+         "CUSTOM DATE"},
         {"last month ending a day early", msAt(2026, 3, 10), at(2026, 2, 1, 0), at(2026, 2, 27, 23, 59, 59),
          "CUSTOM DATE"},
     };
