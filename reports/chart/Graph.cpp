@@ -237,6 +237,9 @@ bool Graph::ReceiveBC(const QVariant& data) {
         if (!session)
             return false;
         if (mCounted.contains(session.get())) {
+            // It may have left the list meanwhile (moved to a project the
+            // list leaves out): the next update looks again.
+            mPruneDue = true;
             WaitToUpdate->Sleep();
             return true;
         }
@@ -255,9 +258,36 @@ bool Graph::ReceiveBC(const QVariant& data) {
     }
 }
 
-// A deletion changes nothing here: the list rebuilds its rows and reloads the
-// chart. (Nothing in it can fail, so no error can end the program from here.)
-void Graph::ReceiveBCDelete(const QVariant&) {}
+// A deleted session that the chart counts leaves it at the next update; the
+// list drops it from its own rows without rebuilding them, so no Reload
+// would come. (Nothing in it can fail, so no error can end the program from
+// here.)
+void Graph::ReceiveBCDelete(const QVariant& data) {
+    const auto session = data.value<std::shared_ptr<Session>>();
+    if (!session || !mCounted.contains(session.get()))
+        return;
+    mPruneDue = true;
+    if (appFrozen())
+        ChangeRequestedWhileFrozen = true;
+    else
+        WaitToUpdate->Sleep();
+}
+
+void Graph::pruneMySessions() {
+    mPruneDue = false;
+    GraphSessionList* list = Box();
+    if (!list)
+        return;
+    std::vector<std::shared_ptr<Session>> kept;
+    kept.reserve(MySessions.size());
+    for (const auto& s : MySessions) {
+        if (s && !s->Deleted() && (list->HaveSession(s) || list->isSessionValid(s)))
+            kept.push_back(s);
+        else
+            mCounted.remove(s.get());
+    }
+    MySessions.swap(kept);
+}
 
 void Graph::Update() {
     try {
@@ -267,6 +297,10 @@ void Graph::Update() {
             ChangeRequestedWhileFrozen = true;
             return;
         }
+        // Sessions deleted or gone from the list since they were counted
+        // leave before the first pass counts again.
+        if (mPruneDue && UpdateIterations == 0)
+            pruneMySessions();
         switch (ShowWhat) {
         case kDateRange: {
             const Date now = Date::now();
