@@ -101,6 +101,10 @@ Graph::~Graph() {
 void Graph::showEvent(QShowEvent* event) {
     watchWindow();
     QWidget::showEvent(event);
+    // An update skipped while the window was hidden is done now, so the
+    // window never shows the figures of before it was hidden.
+    if (mOwedWhileHidden && !mClosed)
+        Update();
 }
 
 void Graph::watchWindow() {
@@ -291,8 +295,12 @@ void Graph::pruneMySessions() {
 
 void Graph::Update() {
     try {
-        if (!window()->isVisible())
+        if (!window()->isVisible()) {
+            // Owed until the window shows again.
+            mOwedWhileHidden = true;
             return;
+        }
+        mOwedWhileHidden = false;
         if (appFrozen()) {
             ChangeRequestedWhileFrozen = true;
             return;

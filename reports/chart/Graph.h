@@ -32,7 +32,8 @@ class WaitToUpdate_o;
 // on App.SessionBroadcaster. A counted session that was deleted, or that the
 // list neither holds nor accepts any more, leaves at that update. A pass that
 // finds fewer than two slices falls back to another grouping or a wider range
-// unless the grouping is locked.
+// unless the grouping is locked. An update asked for while the window is
+// hidden is done when it shows again.
 //
 // Other widgets are held through QPointer, so a destroyed legend, label,
 // popup, clone or list reads as none. The Close steps (leave the bus, drop
@@ -198,6 +199,8 @@ private:
     // A counted session changed or was deleted: the next update looks again
     // at whether each still belongs.
     bool mPruneDue = false;
+    // An update was asked for while the window was hidden.
+    bool mOwedWhileHidden = false;
     std::shared_ptr<FunctionListener> mListener;
     // The listener reaches the chart through this; cleared on close.
     std::shared_ptr<Graph*> mSelf;

@@ -196,16 +196,19 @@ TEST_F(ChartModel, HiddenWindowAndFrozenApplicationHoldUpdatesBack) {
     EXPECT_EQ(chart->UpdateIterations, 0);
     EXPECT_FALSE(chart->ChangeRequestedWhileFrozen);
     host->show();
+    EXPECT_EQ(chart->Names, (QStringList{"C", "A", "B"})) << "the update owed while hidden runs at the show";
 
+    host->list.held.push_back(newSession(newProject("D"), 1200));
+    chart->MySessions = host->list.held;
     app->Freeze = true;
     chart->Update();
     EXPECT_FALSE(chart->ReceiveBC(post(host->list.held.back())));
-    EXPECT_EQ(chart->Names, names);
+    EXPECT_EQ(chart->Names, (QStringList{"C", "A", "B"}));
     EXPECT_TRUE(chart->ChangeRequestedWhileFrozen);
     app->Freeze = false;
     chart->Reload();
     EXPECT_FALSE(chart->ChangeRequestedWhileFrozen);
-    EXPECT_EQ(chart->Names.size(), 3);
+    EXPECT_EQ(chart->Names.size(), 4);
 }
 
 TEST_F(ChartModel, APreviewWithNoListKeepsWhatWasSetOnIt) {
