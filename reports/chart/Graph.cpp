@@ -167,7 +167,11 @@ void Graph::SetGraphClone(GraphClone* clone) {
     if (clone) {
         clone->SetParent(this);
         clone->SetSessionBox(Box(), false);
-        clone->SetMode(ShowWhat, false);
+        // The clone takes the grouping with its lock: a grouping the user
+        // chose stays on both charts, and the legend's rows (the parent's
+        // slices) highlight the same slices in the clone.
+        clone->SetMode(ShowWhat, LockShowWhat);
+        clone->LockShowWhat = LockShowWhat;
         clone->Reload();
     }
 }
@@ -186,8 +190,10 @@ void Graph::SetMode(int mode, bool lock) {
         if (MyPopup)
             MyPopup->setCurrentIndex(mode);
         LockShowWhat = lock;
-        if (MyGraphClone)
-            MyGraphClone->SetMode(mode, false);
+        if (MyGraphClone) {
+            MyGraphClone->SetMode(mode, lock);
+            MyGraphClone->LockShowWhat = lock;
+        }
         Update();
     } catch (...) {
         const auto e = std::current_exception();

@@ -58,12 +58,13 @@ public:
     void SetLegend(GraphLegend* legend);
     void SetPopup(QComboBox* popup);
     // Binds the mirror of the enlarged window (none detaches it) and brings
-    // it to this chart's list and grouping.
+    // it to this chart's list, grouping and grouping lock.
     void SetGraphClone(GraphClone* clone);
 
     // ---- update cycle ----
-    // Changes the grouping and recomputes; nothing at all when mode is the
-    // current grouping (the lock keeps its value).
+    // Changes the grouping and recomputes, passing grouping and lock on to
+    // the clone; nothing at all when mode is the current grouping (the lock
+    // keeps its value).
     void SetMode(int mode, bool lock);
     // Refetches the list's sessions, clears the range and recomputes.
     // Nothing without a list.
