@@ -264,11 +264,11 @@ TEST_F(TrayMenus, HeldItemsActOnNothingGone) {
         EXPECT_FALSE(gone && !gone->Invisible() && (gone->IsTiming() || gone->IsPaused()));
 }
 
-// S1, S2, Q4: the menus show a running session whose project is not (or
-// no longer) the one the recent list holds; the first load of a run builds
-// every menu.
+// S1, S2: the menus show a running session whose project is no longer in
+// the recent list (archived while it times) or is not the one it started in
+// (moved).
 TEST_F(TrayMenus, MenusShowTheSessionThatRuns) {
-    ASSERT_NO_FATAL_FAILURE(makeFile({"Design", "Build"}, {"Design"}));
+    ASSERT_NO_FATAL_FAILURE(makeFile({"Design", "Build"}));
     // S2: Design's running session moved to Build.
     auto s = start("Design", 600);
     s->SetProject(project("Build"), false);
@@ -276,8 +276,27 @@ TEST_F(TrayMenus, MenusShowTheSessionThatRuns) {
     EXPECT_EQ(shownItems(face().menu.get()).mid(0, 2), (QStringList{"Stop Build", "Pause Build"}));
     EXPECT_EQ(tray.ToolTip, "Build 0:10");
 
-    // S1: saved while Build times, opened by a program that starts afresh.
-    ASSERT_TRUE(File::SaveFile());
+    // S1: Build archived (the project manager, or a sync) while it times:
+    // the timer goes on.
+    project("Build")->SetArchived(true);
+    app->ProjectKeeper->Update();
+    minutePost(s, 60);
+    ASSERT_EQ(sessionsOf("Build"), QStringList{"timing 660"});
+    EXPECT_EQ(face().imageName, "nssi_Playing");
+    EXPECT_EQ(shownItems(face().menu.get()).mid(0, 2), (QStringList{"Stop Build", "Pause Build"}));
+    EXPECT_EQ(tray.ToolTip, "Build 0:11");
+    EXPECT_EQ(shownItems(dockMenu()).mid(0, 2), (QStringList{"Stop Build", "Pause Build"}));
+    QAction* stop = shown(face().menu.get(), "Stop Build");
+    ASSERT_NE(stop, nullptr);
+    stop->trigger();
+    deliver();
+    EXPECT_EQ(sessionsOf("Build"), QStringList{"stopped 660"});
+}
+
+// Q4: the first load of a run builds every menu: the QuickStart entries,
+// the status face and the window icon.
+TEST_F(TrayMenus, FirstLoadOfARunBuildsEveryMenu) {
+    ASSERT_NO_FATAL_FAILURE(makeFile({"Design", "Build"}, {"Design"}));
     File::CloseWithoutSaving(false);
     closeWindows();
     startNewShell();
@@ -288,12 +307,11 @@ TEST_F(TrayMenus, MenusShowTheSessionThatRuns) {
     QStringList entries;
     for (const QAction* a : quickStart->actions().mid(4))
         entries << shownText(a);
-    EXPECT_EQ(entries, QStringList{"Design"}) << "Q4";
-    ASSERT_TRUE(app->GlobalMenu->MenuLet) << "Q4: the status face is there";
-    EXPECT_EQ(face().imageName, "nssi_Playing");
-    EXPECT_EQ(shownItems(face().menu.get()).mid(0, 2), (QStringList{"Stop Build", "Pause Build"}));
-    QMenu* dock = dockMenu();
-    EXPECT_EQ(shownItems(dock).mid(0, 2), (QStringList{"Stop Build", "Pause Build"}));
+    EXPECT_EQ(entries, QStringList{"Design"});
+    ASSERT_TRUE(app->GlobalMenu->MenuLet) << "the status face is there";
+    EXPECT_EQ(face().imageName, "nssi_Stopped (template)");
+    EXPECT_EQ(shownItems(face().menu.get()).mid(0, 2), (QStringList{"QUICKSTART:", "  Design"}));
+    EXPECT_EQ(app->GlobalMenu->DockMenu->previousStatus, 0) << "the window icon was given its state";
 }
 
 // S3, S6, S7: one elapsed time in the tooltip and both menus; the name cut
