@@ -39,8 +39,10 @@ TEST_P(StopActsOnTheShownTimer, CommandReachesTheSessionItsItemNames) {
     // the one that times.
     auto front = window("Front", acme);
     front->IsPaused = true;
+    front->Holds = paused;
     auto back = window("Back", acme);
     back->IsRunning = true;
+    back->Holds = running;
     if (row.carriesRunning) {
         // The status face's item of its current session.
         app->GlobalMenu->ClearCache();
