@@ -7,7 +7,7 @@
 // menu's shortcuts and its favourites after a freeze; the recent list across
 // a restart; the window icon's badge after a minute; putting the windows
 // away into the tray and back.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/globalmenus/TrayProgramFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
@@ -35,31 +35,8 @@
 
 namespace {
 
-void closeWindows() {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<MainWindow*>(w) || qobject_cast<ReportWin*>(w))
-            windows << w;
-    for (const QPointer<QWidget>& w : windows)
-        delete w.data();
-}
-
-class TrayMenus : public LifeCycleFixture {
+class TrayMenus : public TrayProgram {
 protected:
-    void SetUp() override {
-        TrayIcon::Install(&tray);
-        LifeCycleFixture::SetUp();
-    }
-    void TearDown() override {
-        closeWindows();
-        if (app && app->RecentProjects)
-            app->RecentProjects->MyBroadcaster->ProcessQueue(true);
-        LifeCycleFixture::TearDown();
-        TrayIcon::Install(nullptr);
-        GlobalMenuLinks::MainWindows() = {};
-        GlobalMenuLinks::QuickStartMenu() = {};
-        GlobalMenuLinks::AdoptQuickStartEntry() = {};
-    }
     void deliver() {
         for (int i = 0; i < 2; ++i) {
             app->SessionBroadcaster->ProcessQueue(true);
@@ -101,7 +78,6 @@ protected:
         s->PerformAction();
         deliver();
     }
-    cMenuLet& face() { return *app->GlobalMenu->MenuLet; }
     // The Dock menu as a left click on the tray pops it up.
     QMenu* dockMenu() {
         tray.Activate(TrayIcon::Reason::Trigger);
@@ -150,7 +126,6 @@ protected:
         return out;
     }
 
-    MemoryTrayIcon tray;
     std::unique_ptr<QMenu> trayRoot;
 };
 
@@ -492,15 +467,7 @@ TEST_F(TrayMenus, RecentListOfOddNamesSurvivesARestart) {
     ASSERT_NE(quit, nullptr);
     quit->trigger();
     EXPECT_FALSE(app->Event_CancelClose());
-    closeWindows();
-    app->RecentProjects->MyBroadcaster->ProcessQueue(true);
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
-    app.reset();
-
-    app = std::make_unique<Shell>();
-    app->Init(Shell::Options{false});
+    runAgain();
     ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath())));
     QStringList after;
     for (const auto& p : app->RecentProjects->GetRecent(-1))
