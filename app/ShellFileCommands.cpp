@@ -44,8 +44,12 @@ const QString kExportOverDataFileMessage =
 void Shell::AfterDataCreated() {
     if (Prefs)
         Prefs->Recalc();
-    BuildQuickStartMenu();
+    // Loaded before the menus are built: the global menus build nothing
+    // while no file is loaded, and the first rebuild after a load is the
+    // one that puts the status face, the window icon's badge and the
+    // QuickStart entries up.
     File::FileLoaded = true;
+    BuildQuickStartMenu();
     if (CloudChangeWatcher)
         CloudChangeWatcher->SetTimerFrequency();
     ThreadKeeper::RestartThreads();

@@ -22,6 +22,9 @@ public:
     }
     bool Running() const override { return m_window && m_window->Running(); }
     bool Paused() const override { return m_window && m_window->Paused(); }
+    std::shared_ptr<Session> CurrentSession() const override {
+        return m_window ? m_window->CurrentSession() : nullptr;
+    }
     void StartTiming() override {
         if (m_window)
             m_window->StartTiming(std::shared_ptr<Session>());

@@ -20,6 +20,9 @@ public:
     virtual std::shared_ptr<Project> CurrentProject() const = 0;
     virtual bool Running() const = 0;
     virtual bool Paused() const = 0;
+    // The session the window holds as its current one; none when it holds
+    // none (or cannot tell).
+    virtual std::shared_ptr<Session> CurrentSession() const { return nullptr; }
     // Both act on the window's current session.
     virtual void StartTiming() = 0;
     virtual void StopTiming() = 0;

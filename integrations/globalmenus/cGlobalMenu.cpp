@@ -39,6 +39,11 @@ QString randomMarker() {
     return QString::number(QRandomGenerator::global()->generateDouble(), 'f', 15);
 }
 
+// A session a command can still act on.
+bool active(const std::shared_ptr<Session>& s) {
+    return s && !s->Deleted() && (s->IsTiming() || s->IsPaused());
+}
+
 }  // namespace
 
 std::shared_ptr<cGlobalMenu> cGlobalMenu::Create() {
@@ -255,11 +260,11 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
             return carried->myProject();
         };
         if (startsWith(caption, "Stop")) {
-            stopCommand(target(5), caption.mid(5));
+            stopCommand(target(5), caption.mid(5), carried);
         } else if (startsWith(caption, "Pause")) {
-            pauseOrResume(target(6), caption.mid(6), true);
+            pauseOrResume(target(6), caption.mid(6), true, carried);
         } else if (startsWith(caption, "Resume")) {
-            pauseOrResume(target(7), caption.mid(7), false);
+            pauseOrResume(target(7), caption.mid(7), false, carried);
         } else if (startsWith(caption, "Start...") && newSessionCommand()) {
             return;
         } else if (startsWith(caption, "Start")) {
@@ -292,13 +297,22 @@ std::shared_ptr<Project> cGlobalMenu::commandProject(const QString& name) {
     return found;
 }
 
-void cGlobalMenu::stopCommand(const std::shared_ptr<Project>& project, const QString& name) {
+// A project may time one session and hold another paused (in another
+// window, or with timers left side by side): an item that names its session
+// acts on that one, not on whichever the project or the frontmost window
+// would pick.
+void cGlobalMenu::stopCommand(const std::shared_ptr<Project>& project, const QString& name,
+                              const std::shared_ptr<Session>& carried) {
     if (!project)
         return;
-    const auto session = project->GetTimingSession();
+    const auto named = active(carried) ? carried : nullptr;
+    const auto session = named ? named : project->GetTimingSession();
     for (const auto& w : mainWindows()) {
         const auto shown = w->CurrentProject();
         if (shown != project || (!w->Running() && !w->Paused()))
+            continue;
+        // A window that holds another session of the project is not asked.
+        if (const auto held = w->CurrentSession(); named && held && held != named)
             continue;
         w->StopTiming();
         App* app = App::instance();
@@ -313,10 +327,11 @@ void cGlobalMenu::stopCommand(const std::shared_ptr<Project>& project, const QSt
     session->StopTiming(true, false);
 }
 
-void cGlobalMenu::pauseOrResume(const std::shared_ptr<Project>& project, const QString& name, bool pause) {
+void cGlobalMenu::pauseOrResume(const std::shared_ptr<Project>& project, const QString& name, bool pause,
+                                const std::shared_ptr<Session>& carried) {
     if (!project)
         return;
-    const auto session = project->GetTimingSession();
+    const auto session = active(carried) ? carried : project->GetTimingSession();
     if (!session)
         throw NilObjectException(QStringLiteral("no timing session of ") + name);
     if (pause)

@@ -64,8 +64,11 @@ public:
 
 private:
     static std::shared_ptr<Project> commandProject(const QString& name);
-    void stopCommand(const std::shared_ptr<Project>& project, const QString& name);
-    void pauseOrResume(const std::shared_ptr<Project>& project, const QString& name, bool pause);
+    // `carried`: the session the item names, when it carries one.
+    void stopCommand(const std::shared_ptr<Project>& project, const QString& name,
+                     const std::shared_ptr<Session>& carried);
+    void pauseOrResume(const std::shared_ptr<Project>& project, const QString& name, bool pause,
+                       const std::shared_ptr<Session>& carried);
     void startCommand(const std::shared_ptr<Project>& project);
     bool newSessionCommand();
 

@@ -8,6 +8,8 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
@@ -244,7 +246,17 @@ void RecentProjects::EraseAll() {
 
 int RecentProjects::GetTimingStatus(std::shared_ptr<Session>& session) {
     try {
-        const auto list = GetTimingAndPausedSessions();
+        auto list = GetTimingAndPausedSessions();
+        // A session can time in a project this list no longer shows (one
+        // archived while it runs leaves the list for good): the current
+        // member's other timing and paused sessions follow those of the
+        // list, so the menus never say nothing runs while a timer does.
+        if (App* app = App::instance(); app && app->SessionKeeper) {
+            const auto me = app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+            for (const auto& s : app->SessionKeeper->GetTimingAndPausedSessions())
+                if (s && s->Employee() == me && std::find(list.begin(), list.end(), s) == list.end())
+                    list.push_back(s);
+        }
         // Timing wins over paused whatever the order.
         for (const auto& s : list) {
             if (s->IsTiming()) {

@@ -45,7 +45,9 @@ public:
     // in list order.
     std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions();
     // 1: a session is timing (the first in list order), 2: none timing but
-    // one paused, 0: neither; `session` receives it (null with 0).
+    // one paused, 0: neither; `session` receives it (null with 0). The
+    // current member's timing and paused sessions of projects the list does
+    // not show (archived while they run) count after the list's.
     int GetTimingStatus(std::shared_ptr<Session>& session);
 
     // Adds a favourite name and takes its project out of both lists.

@@ -101,6 +101,10 @@ Graph::~Graph() {
 void Graph::showEvent(QShowEvent* event) {
     watchWindow();
     QWidget::showEvent(event);
+    // An update skipped while the window was hidden is done now, so the
+    // window never shows the figures of before it was hidden.
+    if (mOwedWhileHidden && !mClosed)
+        Update();
 }
 
 void Graph::watchWindow() {
@@ -163,7 +167,11 @@ void Graph::SetGraphClone(GraphClone* clone) {
     if (clone) {
         clone->SetParent(this);
         clone->SetSessionBox(Box(), false);
-        clone->SetMode(ShowWhat, false);
+        // The clone takes the grouping with its lock: a grouping the user
+        // chose stays on both charts, and the legend's rows (the parent's
+        // slices) highlight the same slices in the clone.
+        clone->SetMode(ShowWhat, LockShowWhat);
+        clone->LockShowWhat = LockShowWhat;
         clone->Reload();
     }
 }
@@ -182,8 +190,10 @@ void Graph::SetMode(int mode, bool lock) {
         if (MyPopup)
             MyPopup->setCurrentIndex(mode);
         LockShowWhat = lock;
-        if (MyGraphClone)
-            MyGraphClone->SetMode(mode, false);
+        if (MyGraphClone) {
+            MyGraphClone->SetMode(mode, lock);
+            MyGraphClone->LockShowWhat = lock;
+        }
         Update();
     } catch (...) {
         const auto e = std::current_exception();
@@ -237,6 +247,9 @@ bool Graph::ReceiveBC(const QVariant& data) {
         if (!session)
             return false;
         if (mCounted.contains(session.get())) {
+            // It may have left the list meanwhile (moved to a project the
+            // list leaves out): the next update looks again.
+            mPruneDue = true;
             WaitToUpdate->Sleep();
             return true;
         }
@@ -255,18 +268,53 @@ bool Graph::ReceiveBC(const QVariant& data) {
     }
 }
 
-// A deletion changes nothing here: the list rebuilds its rows and reloads the
-// chart. (Nothing in it can fail, so no error can end the program from here.)
-void Graph::ReceiveBCDelete(const QVariant&) {}
+// A deleted session that the chart counts leaves it at the next update; the
+// list drops it from its own rows without rebuilding them, so no Reload
+// would come. (Nothing in it can fail, so no error can end the program from
+// here.)
+void Graph::ReceiveBCDelete(const QVariant& data) {
+    const auto session = data.value<std::shared_ptr<Session>>();
+    if (!session || !mCounted.contains(session.get()))
+        return;
+    mPruneDue = true;
+    if (appFrozen())
+        ChangeRequestedWhileFrozen = true;
+    else
+        WaitToUpdate->Sleep();
+}
+
+void Graph::pruneMySessions() {
+    mPruneDue = false;
+    GraphSessionList* list = Box();
+    if (!list)
+        return;
+    std::vector<std::shared_ptr<Session>> kept;
+    kept.reserve(MySessions.size());
+    for (const auto& s : MySessions) {
+        if (s && !s->Deleted() && (list->HaveSession(s) || list->isSessionValid(s)))
+            kept.push_back(s);
+        else
+            mCounted.remove(s.get());
+    }
+    MySessions.swap(kept);
+}
 
 void Graph::Update() {
     try {
-        if (!window()->isVisible())
+        if (!window()->isVisible()) {
+            // Owed until the window shows again.
+            mOwedWhileHidden = true;
             return;
+        }
+        mOwedWhileHidden = false;
         if (appFrozen()) {
             ChangeRequestedWhileFrozen = true;
             return;
         }
+        // Sessions deleted or gone from the list since they were counted
+        // leave before the first pass counts again.
+        if (mPruneDue && UpdateIterations == 0)
+            pruneMySessions();
         switch (ShowWhat) {
         case kDateRange: {
             const Date now = Date::now();
@@ -402,29 +450,31 @@ void Graph::UpdateLabel() {
         }
         if (!LowDate || !HighDate)
             throw NilObjectException(QStringLiteral("date range with one side missing"));
+        // Whole calendar days are compared, the year included: on 1 January
+        // yesterday is 31 December of the year before, and reads so.
         const Date now = Date::now();
-        const int low = LowDate->DayOfYear();
-        const int high = HighDate->DayOfYear();
-        const int today = now.DayOfYear();
         const Date weekAgo = daysFrom(now, -7);
+        const Date yesterday = daysFrom(now, -1);
         const Date lastMonth = lastDayOfPreviousMonth(now);
         struct Rule {
-            int low;
-            std::optional<int> high;
+            Date low;
+            std::optional<Date> high;
             const char* caption;
         };
         const Rule rules[] = {
-            {today, std::nullopt, "TODAY"},
-            {today - 1, today - 1, "YESTERDAY"},
-            {Utils::GetWeekStartDay(now).DayOfYear(), Utils::GetWeekEndDay(now).DayOfYear(), "THIS WEEK"},
-            {Utils::GetWeekStartDay(weekAgo).DayOfYear(), Utils::GetWeekEndDay(weekAgo).DayOfYear(), "LAST WEEK"},
-            {Utils::GetMonthStartDay(now).DayOfYear(), Utils::GetMonthEndDate(now).DayOfYear(), "THIS MONTH"},
-            {Utils::GetMonthStartDay(lastMonth).DayOfYear(), Utils::GetMonthEndDate(lastMonth).DayOfYear(),
-             "LAST MONTH"},
-            {Utils::GetYearStartDay(now).DayOfYear(), Utils::GetYearEndDay(now).DayOfYear(), "THIS YEAR"},
+            {now, std::nullopt, "TODAY"},
+            {yesterday, yesterday, "YESTERDAY"},
+            {Utils::GetWeekStartDay(now), Utils::GetWeekEndDay(now), "THIS WEEK"},
+            {Utils::GetWeekStartDay(weekAgo), Utils::GetWeekEndDay(weekAgo), "LAST WEEK"},
+            {Utils::GetMonthStartDay(now), Utils::GetMonthEndDate(now), "THIS MONTH"},
+            {Utils::GetMonthStartDay(lastMonth), Utils::GetMonthEndDate(lastMonth), "LAST MONTH"},
+            {Utils::GetYearStartDay(now), Utils::GetYearEndDay(now), "THIS YEAR"},
+        };
+        const auto sameDay = [](const Date& a, const Date& b) {
+            return a.Year() == b.Year() && a.DayOfYear() == b.DayOfYear();
         };
         for (const Rule& r : rules) {
-            if (low == r.low && (!r.high || high == *r.high)) {
+            if (sameDay(*LowDate, r.low) && (!r.high || sameDay(*HighDate, *r.high))) {
                 myLabel->setText(QString::fromLatin1(r.caption));
                 return;
             }

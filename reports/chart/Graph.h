@@ -29,8 +29,11 @@ class WaitToUpdate_o;
 //
 // It recomputes on Reload (the list rebuilt its rows), on SetMode, on a
 // direct Update and 600 ms after the last of a burst of session changes heard
-// on App.SessionBroadcaster. A pass that finds fewer than two slices falls
-// back to another grouping or a wider range unless the grouping is locked.
+// on App.SessionBroadcaster. A counted session that was deleted, or that the
+// list neither holds nor accepts any more, leaves at that update. A pass that
+// finds fewer than two slices falls back to another grouping or a wider range
+// unless the grouping is locked. An update asked for while the window is
+// hidden is done when it shows again.
 //
 // Other widgets are held through QPointer, so a destroyed legend, label,
 // popup, clone or list reads as none. The Close steps (leave the bus, drop
@@ -55,12 +58,13 @@ public:
     void SetLegend(GraphLegend* legend);
     void SetPopup(QComboBox* popup);
     // Binds the mirror of the enlarged window (none detaches it) and brings
-    // it to this chart's list and grouping.
+    // it to this chart's list, grouping and grouping lock.
     void SetGraphClone(GraphClone* clone);
 
     // ---- update cycle ----
-    // Changes the grouping and recomputes; nothing at all when mode is the
-    // current grouping (the lock keeps its value).
+    // Changes the grouping and recomputes, passing grouping and lock on to
+    // the clone; nothing at all when mode is the current grouping (the lock
+    // keeps its value).
     void SetMode(int mode, bool lock);
     // Refetches the list's sessions, clears the range and recomputes.
     // Nothing without a list.
@@ -182,6 +186,9 @@ private:
     void watchWindow();
     void clearMySessions();
     void addToMySessions(const std::shared_ptr<Session>& session);
+    // Drops the counted sessions that are deleted, or that the list neither
+    // holds nor accepts any more.
+    void pruneMySessions();
     QColor generatedColor(double hue) const;
     void drawPlaceholder(QImage& target);
     void drawSlices(QImage& target);
@@ -190,6 +197,11 @@ private:
     QPointer<QObject> mBoxObject;
     // Open addressing: a reload of 100,000 sessions allocates no node each.
     QSet<const Session*> mCounted;
+    // A counted session changed or was deleted: the next update looks again
+    // at whether each still belongs.
+    bool mPruneDue = false;
+    // An update was asked for while the window was hidden.
+    bool mOwedWhileHidden = false;
     std::shared_ptr<FunctionListener> mListener;
     // The listener reaches the chart through this; cleared on close.
     std::shared_ptr<Graph*> mSelf;

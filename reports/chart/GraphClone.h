@@ -3,9 +3,9 @@
 #include "reports/chart/Graph.h"
 
 // The chart of the enlarged window: a full chart that mirrors another, its
-// parent. It works out its own slices from the parent's list and grouping;
-// the parent passes on every update, reload, grouping and highlight while it
-// holds the clone. Main thread.
+// parent. It works out its own slices from the parent's list and grouping,
+// locked as the parent's is; the parent passes on every update, reload,
+// grouping and highlight while it holds the clone. Main thread.
 class GraphClone : public Graph {
     Q_OBJECT
 public:

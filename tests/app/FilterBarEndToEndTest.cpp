@@ -215,12 +215,7 @@ TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
     const QByteArray typed = QByteArray::number(Date::fromLocalFields(2026, 12, 14).TotalSeconds(), 'f', 0);
     EXPECT_TRUE(TestFiles::readFile(prefsPath).contains("<key>ReportWinDateStart</key><real>" + typed + ".</real>"));
     File::CloseWithoutSaving(false);
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
-    app.reset();
-    app = std::make_unique<Shell>();
-    app->Init(Shell::Options{false});
+    startAgain();
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(shown(app->Prefs->ReportWinDateStart), QStringLiteral("2026-12-14 00:00:00"));
     ASSERT_TRUE(choose(QStringLiteral("ReportsQuickReport")));

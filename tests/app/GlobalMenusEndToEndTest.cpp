@@ -2,7 +2,7 @@
 // a favourite started from the menu bar, followed by the tray's tooltip and
 // icon and the window icon's badge, paused, resumed and stopped from the
 // tray, and the recent list carried over a quit and a second run.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/globalmenus/TrayProgramFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
@@ -30,15 +30,6 @@ QAction* withText(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
-void closeMainWindows() {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<MainWindow*>(w))
-            windows << w;
-    for (const QPointer<QWidget>& w : windows)
-        delete w.data();
-}
-
 // Differences of at most `tolerance` per channel on at most 1% of the pixels.
 bool similar(const QImage& a, const QImage& b, int tolerance) {
     if (a.size() != b.size())
@@ -54,29 +45,12 @@ bool similar(const QImage& a, const QImage& b, int tolerance) {
     return off * 100 <= qint64(x.width()) * x.height();
 }
 
-class GlobalMenusEndToEnd : public LifeCycleFixture {
+class GlobalMenusEndToEnd : public TrayProgram {
 protected:
-    void SetUp() override {
-        TrayIcon::Install(&tray);
-        LifeCycleFixture::SetUp();
-    }
-    void TearDown() override {
-        closeMainWindows();
-        if (app && app->RecentProjects)
-            app->RecentProjects->MyBroadcaster->ProcessQueue(true);
-        LifeCycleFixture::TearDown();
-        TrayIcon::Install(nullptr);
-        GlobalMenuLinks::MainWindows() = {};
-        GlobalMenuLinks::QuickStartMenu() = {};
-        GlobalMenuLinks::AdoptQuickStartEntry() = {};
-    }
     void deliver() {
         app->SessionBroadcaster->ProcessQueue(true);
         app->ProjectKeeper->myBroadcaster->ProcessQueue(true);
     }
-    cMenuLet& face() { return *app->GlobalMenu->MenuLet; }
-
-    MemoryTrayIcon tray;
 };
 
 TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
@@ -169,16 +143,8 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
     EXPECT_TRUE(app->IsQuiting());
     EXPECT_FALSE(app->Event_CancelClose());
     EXPECT_GT(app->GlobalMenu->DockMenu->Item->Resets, resetsBeforeQuit) << "the quit gives the window icon back";
-    closeMainWindows();
-    app->RecentProjects->MyBroadcaster->ProcessQueue(true);
     session->MyBroadcaster->ProcessQueue(true);
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
-    app.reset();
-
-    app = std::make_unique<Shell>();
-    app->Init(Shell::Options{false});
+    runAgain();
     ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath())));
     const auto recent = app->RecentProjects->GetRecent(-1);
     ASSERT_FALSE(recent.empty());

@@ -656,9 +656,11 @@ TEST_F(MenuEnabling, EveryCommandIsAnsweredFromTheMainWindowsControls) {
         SCOPED_TRACE(r.name);
         QStringList none;
         for (QAction* a : allItems(*bar)) {
-            // Headings are never enabled, Quit always quits.
+            // Headings are never enabled, Quit always quits; the entries
+            // with a target of their own (the QuickStart menu's favourites,
+            // as the Window menu's windows) answer themselves.
             if (a->isSeparator() || a->menu() || qobject_cast<WindowMenu*>(a) || !MenuBar1::IsAutoEnabled(a) ||
-                MenuBar1::KindOf(a) == MenuBar1::Kind::Quit)
+                MenuBar1::KindOf(a) == MenuBar1::Kind::Quit || MenuBar1::KindOf(a) == MenuBar1::Kind::WindowEntry)
                 continue;
             bool answered = false;
             for (QObject* o : MenuBar1::RoutingOrder(r.focus, window))

@@ -266,16 +266,19 @@ TEST_F(TimingStatus, TimingWinsOverPausedAndTheMostRecentWinsAmongEqual) {
     }
 }
 
-TEST_F(TimingStatus, ArchivedProjectsAreNotAsked) {
+// The archived project leaves the recent list, its timer goes on: the
+// timer is still what runs.
+TEST_F(TimingStatus, ATimerOfAProjectArchivedSinceIsStillFound) {
     app->CreateDefaultData();
     app->AfterDataCreated();
     auto old = project(QStringLiteral("Old"));
     auto s = timing(old, false);
     old->SetArchived(true);
     std::shared_ptr<Session> got;
-    EXPECT_EQ(Stores::TimingStatus(*app, got), 0);
-    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(Stores::TimingStatus(*app, got), 1);
+    EXPECT_EQ(got, s);
     s->StopTiming(true, true);
+    EXPECT_EQ(Stores::TimingStatus(*app, got), 0);
 }
 
 // ---------------------------------------------------------------- quick start

@@ -322,7 +322,9 @@ TEST_F(ChartUse, TheMagnifierKeepsOneLargeWindow) {
     chart->Update();  // touches no clone
 }
 
-TEST_F(ChartUse, TheCloneFallsBackWhereTheLockedParentStays) {
+// The large window shows the grouping the user chose, with the parent's
+// slices, even where it has one slice.
+TEST_F(ChartUse, TheCloneKeepsTheLockedParentsGrouping) {
     auto member = cEmployee::makeLocal("Ann Smith", "AS");
     auto s1 = newSession(newProject("A"), 600);
     auto s2 = newSession(newProject("B"), 900);
@@ -335,8 +337,8 @@ TEST_F(ChartUse, TheCloneFallsBackWhereTheLockedParentStays) {
     EXPECT_EQ(chart->ShowWhat, 2);
     EXPECT_EQ(chart->Names, QStringList{"Ann Smith"});
     GraphClone* clone = chart->MyGraphClone;
-    EXPECT_EQ(clone->ShowWhat, 0) << "team had one slice: the clone went on to projects";
-    EXPECT_EQ(clone->Names, (QStringList{"A", "B"}));
+    EXPECT_EQ(clone->ShowWhat, 2) << "team had one slice: the clone stays on it, locked as the parent";
+    EXPECT_EQ(clone->Names, QStringList{"Ann Smith"});
 }
 
 TEST_F(ChartUse, TheLargeWindowOutlivesTheReportHost) {

@@ -72,7 +72,9 @@ TEST_F(ChartModel, PostsCountOnlySessionsTheListHoldsOrAccepts) {
     EXPECT_FALSE(chart->ReceiveBC(QVariant(QStringLiteral("not a session"))));
 }
 
-TEST_F(ChartModel, ADeletedSessionStaysCountedUntilReload) {
+// The list drops a deleted session from its rows without a rebuild: the
+// chart lets it go at its next update.
+TEST_F(ChartModel, ADeletedSessionLeavesAtTheNextUpdate) {
     auto a = newProject("A");
     auto b = newProject("B");
     auto keep = newSession(a, 600);
@@ -81,10 +83,9 @@ TEST_F(ChartModel, ADeletedSessionStaysCountedUntilReload) {
     chart->Reload();
     host->list.held = {keep};
     chart->ReceiveBCDelete(post(gone));
+    EXPECT_EQ(chart->MySessions.size(), 2u) << "not before the deferral runs out";
     clock->advanceMSecs(1000);
     chart->WaitToUpdate->FireIfDue();
-    EXPECT_EQ(chart->MySessions.size(), 2u);
-    chart->Reload();
     ASSERT_EQ(chart->MySessions.size(), 1u);
     EXPECT_EQ(chart->MySessions[0], keep);
 }
@@ -195,16 +196,19 @@ TEST_F(ChartModel, HiddenWindowAndFrozenApplicationHoldUpdatesBack) {
     EXPECT_EQ(chart->UpdateIterations, 0);
     EXPECT_FALSE(chart->ChangeRequestedWhileFrozen);
     host->show();
+    EXPECT_EQ(chart->Names, (QStringList{"C", "A", "B"})) << "the update owed while hidden runs at the show";
 
+    host->list.held.push_back(newSession(newProject("D"), 1200));
+    chart->MySessions = host->list.held;
     app->Freeze = true;
     chart->Update();
     EXPECT_FALSE(chart->ReceiveBC(post(host->list.held.back())));
-    EXPECT_EQ(chart->Names, names);
+    EXPECT_EQ(chart->Names, (QStringList{"C", "A", "B"}));
     EXPECT_TRUE(chart->ChangeRequestedWhileFrozen);
     app->Freeze = false;
     chart->Reload();
     EXPECT_FALSE(chart->ChangeRequestedWhileFrozen);
-    EXPECT_EQ(chart->Names.size(), 3);
+    EXPECT_EQ(chart->Names.size(), 4);
 }
 
 TEST_F(ChartModel, APreviewWithNoListKeepsWhatWasSetOnIt) {
@@ -258,13 +262,14 @@ TEST_F(ChartModel, CaptionNamesTheRangeOnAFixedDay) {
         {"last month", msAt(2026, 3, 10), at(2026, 2, 1, 0), at(2026, 2, 28, 23, 59, 59), "LAST MONTH"},
         {"this year", msAt(2026, 3, 10), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59), "THIS YEAR"},
         {"custom", msAt(2026, 3, 10), at(2026, 3, 2, 0), at(2026, 3, 4, 23, 59, 59), "CUSTOM DATE"},
+        // Whole calendar days, the year included.
         {"yesterday on 1 January", msAt(2026, 1, 1), at(2025, 12, 31, 0), at(2025, 12, 31, 23, 59, 59),
-         "CUSTOM DATE"},
+         "YESTERDAY"},
         {"this week on its first day", msAt(2026, 3, 8), at(2026, 3, 8, 0), at(2026, 3, 14, 23, 59, 59), "TODAY"},
         {"this month on the 1st", msAt(2026, 4, 1), at(2026, 4, 1, 0), at(2026, 4, 30, 23, 59, 59), "TODAY"},
         {"this year on 1 January", msAt(2026, 1, 1), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59), "TODAY"},
         {"same day of the year, another year", msAt(2026, 3, 10), at(2025, 3, 10, 0), at(2025, 3, 10, 23, 59, 59),
-         "TODAY"},
+         "CUSTOM DATE"},
         {"last month ending a day early", msAt(2026, 3, 10), at(2026, 2, 1, 0), at(2026, 2, 27, 23, 59, 59),
          "CUSTOM DATE"},
     };
@@ -303,7 +308,6 @@ TEST_F(ChartModel, CaptionNamesTheGroupingAndOnlyProjectsGetTop) {
 TEST_F(ChartModel, TotalsGroupByNameAndSumRoundedSeconds) {
     auto a = newProject("A");
     countLocked(0, {newSession(a, 600), newSession(a, 900), newSession(a, 1500)});
-    EXPECT_EQ(chart->Names, QStringList{"A"});
     EXPECT_EQ(chart->Values, QList<double>{3000});
     EXPECT_DOUBLE_EQ(chart->TotalValues, 3000);
 

@@ -103,6 +103,18 @@ public:
         makeShell();
     }
 
+    // The next run after a quit: the records let go as the program's end
+    // does, and a program made by its own Init over the same home, which
+    // reads the preferences the last run wrote (the data file is not opened).
+    void startAgain() {
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app.reset();
+        app = std::make_unique<Shell>();
+        app->Init(Shell::Options{false});
+    }
+
     QString dataPath() const { return dir->path() + QStringLiteral("/Work.bwd"); }
     QString backupPath() const { return dir->path() + QStringLiteral("/Backups"); }
     QStringList backups() const { return QDir(backupPath()).entryList(QDir::Files, QDir::Name); }

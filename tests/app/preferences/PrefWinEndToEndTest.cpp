@@ -112,12 +112,7 @@ TEST_F(PrefWinEndToEnd, NameAndRoundingUpReachMemberSessionsAndFile) {
     const QString data = dataPath();
     delete Pref_win::Current();
     File::FileLoaded = false;
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
-    app.reset();
-    app = std::make_unique<Shell>();
-    app->Init(Shell::Options{false});
+    startAgain();
     ASSERT_TRUE(app->Prefs);
     EXPECT_EQ(app->Prefs->UserName, QStringLiteral("Bea Jones"));
     ASSERT_TRUE(app->mFileOpen(FolderItem(data)));

@@ -32,6 +32,7 @@ public:
     std::shared_ptr<Project> CurrentProject() const override { return Shown; }
     bool Running() const override { return IsRunning; }
     bool Paused() const override { return IsPaused; }
+    std::shared_ptr<Session> CurrentSession() const override { return Holds; }
     void StartTiming() override { *Calls << Name + QStringLiteral(".StartTiming"); }
     void StopTiming() override { *Calls << Name + QStringLiteral(".StopTiming"); }
     void Show() override { *Calls << Name + QStringLiteral(".Show"); }
@@ -40,6 +41,7 @@ public:
     std::shared_ptr<Project> Shown;
     bool IsRunning = false;
     bool IsPaused = false;
+    std::shared_ptr<Session> Holds;
     QStringList* Calls;
 };
 

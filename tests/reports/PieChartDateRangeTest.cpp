@@ -1,0 +1,132 @@
+// The pie chart's "today, then wider" grouping on the clock's hard days: the
+// bounds of today on the 25-hour and the 23-hour day, yesterday after the
+// spring change and at the year's turn, and the widening that reaches last
+// week; the caption names the range the chart shows.
+#include "tests/reports/ChartFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include "tests/support/ScopedTZ.h"
+
+namespace {
+
+struct Moment {
+    int y, m, d, h, mi, s;
+};
+
+struct RangeRow {
+    const char* name;  // case id and what it shows
+    const char* zone;
+    Moment now;
+    // project, local start, seconds
+    std::vector<std::tuple<const char*, Moment, int64_t>> sessions;
+    QStringList names;  // the slices shown, smallest first
+    const char* caption;
+};
+void PrintTo(const RangeRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PieChartDateRange : public ChartFixture, public ::testing::WithParamInterface<RangeRow> {};
+
+TEST_P(PieChartDateRange, ChartShowsTheRangeItsCaptionNames) {
+    const RangeRow& row = GetParam();
+    ScopedTZ zone(row.zone);
+    clock->followSystemZone();
+    const Moment& n = row.now;
+    clock->setNow(QDateTime(QDate(n.y, n.m, n.d), QTime(n.h, n.mi, n.s), QTimeZone(row.zone)).toMSecsSinceEpoch());
+    std::map<QString, std::shared_ptr<Project>> projects;
+    std::vector<std::shared_ptr<Session>> sessions;
+    for (const auto& [project, when, seconds] : row.sessions) {
+        auto& p = projects[QString::fromLatin1(project)];
+        if (!p)
+            p = newProject(QString::fromLatin1(project));
+        sessions.push_back(
+            sessionAt(p, Date::fromLocalFields(when.y, when.m, when.d, when.h, when.mi, when.s), seconds));
+    }
+    host->list.held = sessions;
+    chart->SetMode(Graph::kDateRange, false);
+    chart->Reload();
+    EXPECT_EQ(chart->Names, row.names);
+    EXPECT_EQ(host->caption->text(), QString::fromLatin1(row.caption));
+    EXPECT_EQ(chart->ShowWhat, Graph::kDateRange);
+    EXPECT_EQ(chart->UpdateIterations, 0);
+    if (QLatin1String(row.caption) == QLatin1String("TODAY")) {
+        // Today's range stays set until the next reload.
+        ASSERT_TRUE(chart->LowDate && chart->HighDate);
+        EXPECT_EQ(chart->LowDate->SQLDateTime(), Date::fromLocalFields(n.y, n.m, n.d, 0, 0, 0).SQLDateTime());
+        EXPECT_EQ(chart->HighDate->SQLDateTime(), Date::fromLocalFields(n.y, n.m, n.d, 23, 59, 59).SQLDateTime());
+    } else {
+        EXPECT_FALSE(chart->LowDate.has_value()) << "a widened range starts again at today next time";
+        EXPECT_FALSE(chart->HighDate.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PieChartDateRange,
+    ::testing::Values(
+        // D1: a session at either end of today counts; one a second before
+        // today does not.
+        RangeRow{"D1_TodaysBoundsAreInclusive",
+                 "UTC",
+                 {2026, 3, 10, 12, 0, 0},
+                 {{"Design", {2026, 3, 10, 0, 0, 0}, 600},
+                  {"Build", {2026, 3, 10, 23, 59, 59}, 1200},
+                  {"Old", {2026, 3, 9, 23, 59, 59}, 1800}},
+                 {"Design", "Build"},
+                 "TODAY"},
+        // D2: 25 hours: 23:30 is still today.
+        RangeRow{"D2_AutumnDayHas25Hours",
+                 "Europe/Berlin",
+                 {2026, 10, 25, 12, 0, 0},
+                 {{"Design", {2026, 10, 25, 1, 30, 0}, 600}, {"Build", {2026, 10, 25, 23, 30, 0}, 1200}},
+                 {"Design", "Build"},
+                 "TODAY"},
+        // D3: 23 hours: 00:30 of the next day is not today, so today holds
+        // one slice and the chart widens to yesterday.
+        RangeRow{"D3_SpringDayHas23Hours",
+                 "Europe/Berlin",
+                 {2026, 3, 29, 12, 0, 0},
+                 {{"Design", {2026, 3, 29, 10, 0, 0}, 600},
+                  {"Build", {2026, 3, 30, 0, 30, 0}, 1200},
+                  {"Old", {2026, 3, 28, 10, 0, 0}, 1800},
+                  {"Misc", {2026, 3, 28, 11, 0, 0}, 2400}},
+                 {"Old", "Misc"},
+                 "YESTERDAY"},
+        // D4: just after the 23-hour day, yesterday is that whole day, not
+        // the 24 hours before now.
+        RangeRow{"D4_YesterdayAfterTheSpringChange",
+                 "Europe/Berlin",
+                 {2026, 3, 30, 0, 30, 0},
+                 {{"Design", {2026, 3, 29, 10, 0, 0}, 600},
+                  {"Build", {2026, 3, 29, 11, 0, 0}, 1200},
+                  {"Old", {2026, 3, 28, 12, 0, 0}, 1800}},
+                 {"Design", "Build"},
+                 "YESTERDAY"},
+        // D5: on 1 January yesterday is 31 December, and says so.
+        RangeRow{"D5_YesterdayAtTheYearsTurn",
+                 "UTC",
+                 {2027, 1, 1, 10, 0, 0},
+                 {{"Design", {2026, 12, 31, 9, 0, 0}, 600}, {"Build", {2026, 12, 31, 15, 0, 0}, 1200}},
+                 {"Design", "Build"},
+                 "YESTERDAY"},
+        // D6: nothing today, yesterday or this week (Tuesday 10 March):
+        // last week's Thursday.
+        RangeRow{"D6_WideningReachesLastWeek",
+                 "UTC",
+                 {2026, 3, 10, 12, 0, 0},
+                 {{"Design", {2026, 3, 5, 9, 0, 0}, 600}, {"Build", {2026, 3, 5, 10, 0, 0}, 1200}},
+                 {"Design", "Build"},
+                 "LAST WEEK"},
+        // D7: one project today, three yesterday.
+        RangeRow{"D7_OneTodayThreeYesterday",
+                 "UTC",
+                 {2026, 3, 10, 12, 0, 0},
+                 {{"Design", {2026, 3, 10, 9, 0, 0}, 600},
+                  {"A", {2026, 3, 9, 9, 0, 0}, 900},
+                  {"B", {2026, 3, 9, 10, 0, 0}, 1200},
+                  {"C", {2026, 3, 9, 11, 0, 0}, 1500}},
+                 {"A", "B", "C"},
+                 "YESTERDAY"}),
+    [](const ::testing::TestParamInfo<RangeRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
