@@ -41,6 +41,16 @@ protected:
     bool closesAtEnd(QWidget* w) const override {
         return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
     }
+    // The front main window, idle, on Design and active. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void frontWindowOnDesign(MainWindow*& w) {
+        w = app->GetTopWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
     static CalendarPicker* openPicker() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<CalendarPicker*>(top); p && p->isVisible())
@@ -54,12 +64,8 @@ TEST_F(SessionFieldsEndToEnd, EnterNineToFiveWithNotesCommitCancelTheNextSaveAnd
     ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
     const int64_t sessionsBefore = app->SessionKeeper->GetSessionCount();
 
-    MainWindow* w = app->GetTopWindow();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
-    ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
     QTest::qWait(150);  // the window's own focus clearing after activation
 
     // New Session from its shortcut.
@@ -141,12 +147,8 @@ TEST_F(SessionFieldsEndToEnd, TheNextEntryKeepsTheCategoryChosenWithTheProject) 
         app->CatKeeper->AddNewCategory(c, true);
     design->SetDefaultCategory(meetings);
 
-    MainWindow* w = app->GetTopWindow();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
-    ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
     auto* menu = w->ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"));
     auto* notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
 

@@ -331,29 +331,29 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             HideHighlight();
             return false;
         }
-        const ::ColumnList& c = *ColumnList;
-        if (parts.CurrentHighlight == parts.Money) {
-            ClickMoney(ClickedRow);
-            return true;
-        }
-        if (parts.CurrentHighlight == parts.Category) {
-            ClickCat(ClickedRow, int(c.Category));
-            return true;
-        }
-        if (parts.CurrentHighlight == parts.Project) {
-            ClickProject(ClickedRow, int(c.Project));
-            return true;
-        }
-        if (parts.CurrentHighlight == parts.Date) {
-            ClickCalendar(ClickedRow);
-            return true;
-        }
-        return false;
+        return openEditorOfPart();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.KeyDown"), 3, std::current_exception());
         return false;
     }
+}
+
+bool SessionBox_o::openEditorOfPart() {
+    const RowHighlightList& parts = rowParts();
+    const ::ColumnList& c = *ColumnList;
+    const int64_t part = parts.CurrentHighlight;
+    if (part == parts.Money)
+        ClickMoney(ClickedRow);
+    else if (part == parts.Category)
+        ClickCat(ClickedRow, int(c.Category));
+    else if (part == parts.Project)
+        ClickProject(ClickedRow, int(c.Project));
+    else if (part == parts.Date)
+        ClickCalendar(ClickedRow);
+    else
+        return false;
+    return true;
 }
 
 bool SessionBox_o::EditClickedRow() {
@@ -366,17 +366,7 @@ bool SessionBox_o::EditClickedRow() {
             parts.CurrentHighlight = 0;
             MoveUserSelection(false);
         }
-        const ::ColumnList& c = *ColumnList;
-        const int64_t part = parts.CurrentHighlight;
-        if (part == parts.Money)
-            ClickMoney(ClickedRow);
-        else if (part == parts.Category)
-            ClickCat(ClickedRow, int(c.Category));
-        else if (part == parts.Project)
-            ClickProject(ClickedRow, int(c.Project));
-        else if (part == parts.Date)
-            ClickCalendar(ClickedRow);
-        else if (part != parts.Comment)
+        if (!openEditorOfPart() && parts.CurrentHighlight != parts.Comment)
             HideHighlight();  // a time part: what was typed stands
         return true;
     } catch (...) {

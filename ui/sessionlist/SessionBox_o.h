@@ -724,6 +724,9 @@ private:
     // (ticked ones when asked), into whichever of the two is given, in one
     // walk.
     void sessionBounds(bool tickedCount, Date* low, Date* high);
+    // The pop-up editor of the current part of ClickedRow (project,
+    // category, date, amount) opened; false for a part without one.
+    bool openEditorOfPart();
     // The background of the row slots below the last line, from the pixel
     // row firstEmpty of the viewport down, where the exposed area meets them.
     void paintEmptySlots(QPainter& painter, const QRect& exposed, int firstEmpty);

@@ -4,6 +4,7 @@
 // editing (never a new entry), and the Edit menu's session commands work on
 // what the arrows selected, by their shortcuts.
 #include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/NextMenu.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -77,14 +77,7 @@ protected:
     // Chooses the entry of that text in the next menu that pops up, with the
     // keyboard, from inside the menu's own event loop.
     void chooseInNextMenu(const QString& text) {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [this, timer, text] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            timer->stop();
-            timer->deleteLater();
+        OnNextMenu([this, text](QMenu* menu) {
             for (QAction* a : menu->actions())
                 if (a->text() == text) {
                     menu->setActiveAction(a);
@@ -94,7 +87,6 @@ protected:
                 }
             QTest::keyClick(menu, Qt::Key_Escape);
         });
-        timer->start();
     }
     // After a pop-up menu: the window is active again (the window manager's
     // part, which the headless platform leaves undone now and then), and
