@@ -59,21 +59,20 @@ bool SessionBox_o::viewportEvent(QEvent* event) {
 
 void SessionBox_o::focusInEvent(QFocusEvent* event) {
     Listbox::focusInEvent(event);
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+    // The frame is the keyboard's: Tab brings it, the mouse takes it away.
+    // Editors the keyboard opens (a pop-up menu, the notes editor) hand the
+    // focus back with it still on.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         mKeyboardFocus = true;
-        viewport()->update();
-    }
+    else if (event->reason() == Qt::MouseFocusReason)
+        mKeyboardFocus = false;
+    viewport()->update();
     Event_GotFocus();
 }
 
 void SessionBox_o::focusOutEvent(QFocusEvent* event) {
     Listbox::focusOutEvent(event);
-    // A pop-up editor the keyboard opened takes the focus for a moment; the
-    // frame stays for the list's return.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
-        mKeyboardFocus = false;
-        viewport()->update();
-    }
+    viewport()->update();
     Event_LostFocus();
 }
 

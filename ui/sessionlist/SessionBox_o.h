@@ -769,9 +769,9 @@ private:
     // they were the hours of a duration typed whole ("2:30").
     QString mTypedOnMinutes;
     int64_t mDurationBeforeTyping = 0;
-    // The focus came from the keyboard (Tab, Shift+Tab): the list frames
-    // itself until it loses the focus, so a person on the keyboard sees
-    // where the keys go.
+    // The focus came from the keyboard (Tab, Shift+Tab): while it has the
+    // focus the list frames itself, so a person on the keyboard sees where
+    // the keys go, until the mouse works the list.
     bool mKeyboardFocus = false;
     void typedHoursOnMinutes();
     // Binds the change arrows beside the row, their left edge at the

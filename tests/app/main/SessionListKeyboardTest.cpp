@@ -176,6 +176,7 @@ TEST_F(SessionListKeyboard, TabArrowsReturnAndTheEditCommandsReachTheList) {
     ASSERT_TRUE(waitUntil([&] { return editor.isNull() || !editor->isVisible(); }));
     EXPECT_EQ(newer->Comment(), QStringLiteral("Newer, and reviewed"));
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; })) << "the keys are back in the list";
+    EXPECT_TRUE(frameShown()) << "and the list still shows it";
 
     // F2 on the category, reached by Shift+Tab from the notes: Writing.
     press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -222,4 +223,10 @@ TEST_F(SessionListKeyboard, TabArrowsReturnAndTheEditCommandsReachTheList) {
     EXPECT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
     EXPECT_EQ(visibleIn(website).size(), 1u);
     EXPECT_EQ(visibleIn(design).size(), 1u) << "Older stays";
+
+    // The frame is the keyboard's: a click in the list takes it away.
+    ASSERT_TRUE(frameShown());
+    const QRect firstRow = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+    EXPECT_FALSE(frameShown());
 }
