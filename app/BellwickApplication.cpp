@@ -1,13 +1,18 @@
 #include "app/BellwickApplication.h"
 
 #include "app/Shell.h"
+#include "core/utils/OnScreenKeeper.h"
 #include "platform/RuntimeException.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <exception>
 
-BellwickApplication::BellwickApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+BellwickApplication::BellwickApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Every window the program opens stays within its screen, whatever size
+    // it was made for or saved with.
+    OnScreenKeeper::Install(this);
+}
 
 bool BellwickApplication::notify(QObject* receiver, QEvent* event) {
     try {

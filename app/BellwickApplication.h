@@ -6,7 +6,8 @@
 // notify, so an error that no handler caught ends up here and goes to
 // Shell::Event_UnhandledException instead of ending the process unreported.
 // Errors outside the event loop reach the terminate handler, which does the
-// same once and then ends the process.
+// same once and then ends the process. It keeps every window the program
+// shows within its screen (OnScreenKeeper).
 class BellwickApplication : public QApplication {
     Q_OBJECT
 public:

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 bool g_alreadyHere = false;
@@ -123,9 +125,56 @@ QRect KeptFrame(const QRect& frame, const QRect& content, int titleHeight, const
         kept.moveTop(available.y() + titleHeight);
     if (available.x() + available.width() < frame.x() + frame.width())
         kept.moveLeft(available.x() + available.width() - kept.width() - 10);
-    if (frame.x() < available.x())
+    // The left edge is tested where the window now stands: a window wider
+    // than the area, pulled in from the right, would otherwise begin left of
+    // the screen, its title, menus and first controls out of reach.
+    if (kept.x() < available.x())
         kept.moveLeft(available.x() + 10);
     return kept;
+}
+
+QRect FittedFrame(const QRect& frame, const QRect& available) {
+    if (available.isEmpty())
+        return frame;
+    const QSize size = frame.size().boundedTo(available.size());
+    const int x = std::clamp(frame.x(), available.x(), available.x() + available.width() - size.width());
+    const int y = std::clamp(frame.y(), available.y(), available.y() + available.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+QScreen* ScreenShowing(const QWidget* window) {
+    requireWindow(window);
+    const QRect frame = window->frameGeometry();
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best ? best : QGuiApplication::primaryScreen();
+}
+
+void FitWindowToScreen(QWidget* window) {
+    requireWindow(window);
+    const QScreen* screen = ScreenShowing(window);
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect fitted = FittedFrame(frame, screen->availableGeometry());
+    if (fitted == frame)
+        return;
+    if (fitted.size() != frame.size()) {
+        const QSize content = fitted.size() - (frame.size() - window->geometry().size());
+        // A window made for a larger screen gives up its least size rather
+        // than its reach.
+        window->setMinimumSize(window->minimumSize().boundedTo(content));
+        window->resize(content);
+    }
+    MoveFrameTo(window, fitted.topLeft());
 }
 
 void KeepWindowOnScreen(QWidget* window, bool shrinkToFit) {

@@ -35,6 +35,14 @@ QScreen* Screen(const QWidget* window);
 // shrinkToFit a window larger than that area is made smaller. A call made
 // while another one runs does nothing.
 void KeepWindowOnScreen(QWidget* window, bool shrinkToFit);
+// Makes the whole frame lie within the available area of the screen that
+// shows most of it (the main screen when none shows any): no larger than
+// that area, moved no further than needed. A window whose least size is
+// larger gives it up.
+void FitWindowToScreen(QWidget* window);
+// The screen whose available area holds the largest part of the frame; the
+// main screen when none holds any.
+QScreen* ScreenShowing(const QWidget* window);
 // Puts the window's frame (its title bar's corner, not its client area) at
 // the point, also before the window was shown or its frame is known.
 void MoveFrameTo(QWidget* window, const QPoint& topLeft);
@@ -55,5 +63,7 @@ int MyScreenIndex(const QRect& content, const QList<QRect>& screens, bool testRi
 int ScreenIndexHolding(const QPoint& point, const QList<QRect>& screens);  // -1: none
 QRect KeptFrame(const QRect& frame, const QRect& content, int titleHeight, const QRect& available,
                 bool shrinkToFit);
+// FitWindowToScreen's frame for an available area.
+QRect FittedFrame(const QRect& frame, const QRect& available);
 
 }  // namespace Utils

@@ -477,10 +477,12 @@ void InvoiceGenerator::UpdateFromUIState() {
         ViewData* view = state ? state->ViewData() : nullptr;
         if (!view)
             return;
-        const int64_t segment = state->SegmentedLabelState();
+        // The popup says what the list shows, a drilled-down view too (a
+        // client's back view lists its projects' subtotals): the invoice's
+        // item lines are those rows.
         const bool details = view->ShowDetails();
         const bool subtotals = view->ShowSubtotals;
-        if (segment == 7 || segment == 22 || (details && !subtotals))
+        if (details && !subtotals)
             pmDetails->setCurrentIndex(0);
         else if (subtotals && !details)
             pmDetails->setCurrentIndex(1);

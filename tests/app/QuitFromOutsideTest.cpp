@@ -3,7 +3,7 @@
 // virtual X display of its own, goes through a first run and times a session
 // with the mouse and keyboard as a user would; what it saved is then read
 // back here.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/RealProgramOnDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 
 #include <cstring>
 
@@ -20,111 +19,27 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
-class QuitFromOutside : public LifeCycleFixture {
+class QuitFromOutside : public RealProgramOnDisplay {
 protected:
     void SetUp() override {
-        LifeCycleFixture::SetUp();
-        m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        m_xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-        if (m_xvfb.isEmpty() || m_xdotool.isEmpty() || m_xprop.isEmpty())
-            GTEST_SKIP() << "Xvfb, xdotool and xprop are needed (scripts/install-deps.sh installs them)";
-        // The server picks a free display itself and writes its number.
-        // Without -noreset it resets whenever its last client leaves: each
-        // look for the program's windows (xdotool, xprop) is such a client,
-        // and the program's own connection at its start then races that
-        // reset, which a busy machine loses now and then (the program ends
-        // at once: it could not connect to its display).
-        m_display.start(m_xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                 QStringLiteral("0"), QStringLiteral("1280x800x24")});
-        ASSERT_TRUE(m_display.waitForStarted(kWaitMs));
-        ASSERT_TRUE(waitUntil([&] { return m_display.canReadLine(); }, kWaitMs)) << "the display never opened";
-        m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine()).trimmed();
-        m_home = dir->path() + QStringLiteral("/home");
-        ASSERT_TRUE(QDir().mkpath(m_home + QStringLiteral("/run")));
-        QFile::setPermissions(m_home + QStringLiteral("/run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        RealProgramOnDisplay::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(startDisplay(QStringLiteral("1280x800x24")));
     }
 
-    void TearDown() override {
-        // Our own children, ended by their ids.
-        for (QProcess* p : {&m_program, &m_display}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(kWaitMs);
-            }
-        }
-        LifeCycleFixture::TearDown();
-    }
-
-    QString support() const { return m_home + QStringLiteral("/.local/share/Bellwick"); }
-    QString dataFile() const { return support() + QStringLiteral("/Bellwick Data.bwd"); }
     QString leftover() const { return support() + QStringLiteral("/.Bellwick Data.bwd.tmp-k1ll3d"); }
 
-    // Starts the program for a first run on the display, in its own home,
-    // with no D-Bus session to reach and, when given, a session manager. The
-    // home holds what a save of an earlier run, killed before its rename, left.
-    void startProgram(const QString& sessionManager = QString()) {
+    // Starts the program for a first run, with a session manager when one
+    // is given. The home holds what a save of an earlier run, killed before
+    // its rename, left.
+    void startFirstRun(const QString& sessionManager = QString()) {
         QDir(m_home + QStringLiteral("/.local")).removeRecursively();
         TestFiles::writeFile(leftover(), "half a save");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_displayName);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("BELLWICK_HOME"), m_home);
-        env.insert(QStringLiteral("HOME"), m_home);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/run"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_home + "/no-bus");
-        env.remove(QStringLiteral("BELLWICK_QUIT_AFTER_MS"));
-        env.remove(QStringLiteral("SESSION_MANAGER"));
+        QProcessEnvironment extra;
         if (!sessionManager.isEmpty())
-            env.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        m_program.setProcessEnvironment(env);
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_program.setStandardOutputFile(QProcess::nullDevice());
-        // As a program started from a desktop or a terminal: a test run in
-        // the background (whose shell ignores SIGINT) would hand that on, and
-        // the program keeps an ignored signal ignored.
-        m_program.setChildProcessModifier([] {
-            for (const int s : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(s, SIG_DFL);
-        });
-        m_program.start(TestFiles::binaryDir() + QStringLiteral("/Bellwick"), {});
-        ASSERT_TRUE(m_program.waitForStarted(kWaitMs));
-    }
-
-    // What an X tool prints for these arguments on the program's display.
-    QString run(const QString& tool, const QStringList& arguments) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_displayName);
-        process.setProcessEnvironment(env);
-        process.start(tool, arguments);
-        process.waitForFinished(kWaitMs);
-        return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-    }
-    QString xdotool(const QStringList& arguments) { return run(m_xdotool, arguments); }
-    QStringList visibleWindows() {
-        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                        QString::number(m_program.processId())})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // The program's visible main windows, told from its other windows by
-    // their window role.
-    QStringList mainWindows() {
-        QStringList found;
-        for (const QString& window : visibleWindows())
-            if (run(m_xprop, {QStringLiteral("-id"), window, QStringLiteral("WM_WINDOW_ROLE")})
-                    .endsWith(QStringLiteral("\"MainWindow\"")))
-                found << window;
-        return found;
-    }
-    void press(const QString& window, const QStringList& keys) {
-        xdotool(QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key")} +
-                keys);
+            extra.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
+        startProgram(extra);
     }
 
     // A first run with the demonstration entries, then a session timed as a
@@ -198,8 +113,6 @@ protected:
         File::CloseWithoutSaving(false);
     }
 
-    QProcess m_display, m_program;
-    QString m_xvfb, m_xdotool, m_xprop, m_displayName, m_home;
     QByteArray before;
 };
 
@@ -213,7 +126,7 @@ TEST_F(QuitFromOutside, ASignalQuitsAsQuitDoesAndKeepsTheSessionJustTimed) {
     } rows[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_NO_FATAL_FAILURE(startProgram());
+        ASSERT_NO_FATAL_FAILURE(startFirstRun());
         ASSERT_NO_FATAL_FAILURE(timeASessionOnAFirstRun());
         ASSERT_EQ(::kill(pid_t(m_program.processId()), row.signal), 0);
         ASSERT_NO_FATAL_FAILURE(expectCleanEnd());
@@ -246,7 +159,7 @@ TEST_F(QuitFromOutside, TheEndOfTheDesktopSessionQuitsAsQuitDoes) {
         return said.contains(line);
     };
 
-    ASSERT_NO_FATAL_FAILURE(startProgram(address.mid(int(strlen("SESSION_MANAGER=")))));
+    ASSERT_NO_FATAL_FAILURE(startFirstRun(address.mid(int(strlen("SESSION_MANAGER=")))));
     ASSERT_TRUE(waitUntil([&] { return heard(QStringLiteral("registered")); }, kWaitMs))
         << "the program never joined the session";
     ASSERT_NO_FATAL_FAILURE(timeASessionOnAFirstRun());

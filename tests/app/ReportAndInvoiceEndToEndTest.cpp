@@ -19,6 +19,13 @@
 #include "reports/invoice/InvoiceGenerator.h"
 #include "reports/invoice/InvoiceGeneratorV1.h"
 #include "ui/sessionlist/SessionBox_o.h"
+#include "app/menubar/MenuBar1.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/SegmentedLabel.h"
+#include "ui/sessionlist/ColumnList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +33,11 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -238,4 +250,154 @@ TEST_F(ReportAndInvoiceEndToEnd, BillingDetailsTypedInOpenInvoiceWindowsAreSaved
     EXPECT_FALSE(saved.contains("Jo Park"));
     EXPECT_FALSE(saved.contains("Salem"));
     EXPECT_TRUE(saved.contains("Acme Inc.")) << "untouched";
+}
+
+namespace {
+
+// What unrtf reads in an invoice, as plain text: one trimmed line for each
+// paragraph and each tab-separated field, empty ones left out.
+QStringList readBack(const QString& rtf) {
+    QProcess unrtf;
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), QStringLiteral("--nopict"), rtf});
+    if (!unrtf.waitForFinished(30000))
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(unrtf.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("###")) &&
+            !line.startsWith(QLatin1String("-----")))
+            lines << line.trimmed();
+    return lines;
+}
+
+}  // namespace
+
+// "Details with notes" from the main window as a user reaches it: the
+// Clients tab, a click on the client's row (its back view lists the
+// client's projects as subtotal rows, and the invoice window says so with
+// "Summary"), then "Details with notes" in the invoice window. The main
+// window's list then shows the sessions, and the invoice's details page
+// lists each one with its date, times, hours, team member, category, rate,
+// amount and notes; the first page keeps its names and figures.
+TEST_F(ReportAndInvoiceEndToEnd, DetailsWithNotesListEverySessionWithItsNotes) {
+    if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
+        GTEST_SKIP() << "unrtf is needed (scripts/install-deps.sh installs it)";
+    clock->setNow(QDateTime(QDate(2026, 3, 20), QTime(15, 0)).toMSecsSinceEpoch());
+    app->CreateDefaultData();
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    app->Prefs->Rounding = QStringLiteral("none");
+    auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+    auto design = Category::make("Design", Currency::fromUnits(100), 0, QString());
+    auto writing = Category::make("Writing", Currency::fromUnits(60), 0, QString());
+    for (const auto& c : {design, writing})
+        app->CatKeeper->AddNewCategory(c, true);
+    std::shared_ptr<Project> logo, site;
+    for (auto* p : {&logo, &site}) {
+        *p = std::make_shared<Project>(p == &logo ? QStringLiteral("Logo Design") : QStringLiteral("Website"),
+                                       QString());
+        app->ProjectKeeper->AddNewProject(*p, true, false);
+        (*p)->SetClient(acme);
+    }
+    logo->Contact->TaxRate = 8.25;
+    const struct {
+        std::shared_ptr<Project> project;
+        int day, hour;
+        int64_t seconds;
+        std::shared_ptr<Category> category;
+        const char* notes;
+    } sessions[] = {
+        {logo, 9, 9, 5400, design, "First sketches"},
+        {logo, 10, 14, 2700, design, "Colour study"},
+        {site, 11, 10, 3600, writing, "Home page copy"},
+    };
+    for (const auto& s : sessions)
+        ASSERT_TRUE(s.project->AddSession(Date::fromLocalFields(2026, 3, s.day, s.hour), s.seconds,
+                                          QString::fromLatin1(s.notes), s.category, Currency(), Currency(), QString(),
+                                          true, false, nullptr, false, QString(), true, false));
+    app->AfterDataCreated();
+    ASSERT_TRUE(File::SaveFile());
+    File::CloseWithoutSaving(false);
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    app->TimeFormatter = std::make_shared<Number>();
+
+    MainWindow* main = app->GetTopWindow();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    main->ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser"))->SelectSegment(2, true);  // CLIENTS
+    SessionBox_o* list = main->SessionBox();
+    ASSERT_TRUE(waitUntil([&] { return list->RowCount() > 0 && list->IsRowASubtotal(0); }));
+    ASSERT_TRUE(waitUntil([&] { return !main->ClickFollowsActivation(); }));
+    const QRect acmeRow = list->visualRect(list->model()->index(0, int(list->ColumnList->Project)));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, acmeRow.center());
+    ASSERT_EQ(main->TheUIState()->GetCurrentState()->SegmentedLabelState(), 22) << "Acme's back view";
+    auto subtotalRows = [&] {
+        int n = 0;
+        for (int row = 0; row < list->RowCount(); ++row)
+            n += list->IsRowASubtotal(row) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(subtotalRows(), list->RowCount()) << "the back view lists Acme's projects";
+
+    ASSERT_TRUE(main->filemakeInvoice_Action());
+    InvoiceGenerator* invoice = newest<InvoiceGenerator>();
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(invoice->pmDetails->currentText(), "Summary") << "the popup says what the list shows";
+    invoice->pmDetails->setCurrentIndex(0);
+    EXPECT_EQ(invoice->pmDetails->currentText(), "Details with notes");
+    ASSERT_TRUE(waitUntil([&] { return list->GetActiveSessions().size() == 3 && subtotalRows() == 0; }))
+        << "the main window's list shows the sessions";
+
+    invoice->Now = [] { return Date::fromLocalFields(2026, 3, 20, 15); };
+    app->Prefs->FilePathInvoiceTemplate =
+        FolderItem(QDir(TestFiles::fixtures()).absoluteFilePath("../../resources/Invoice Templates/Standard.rtf"));
+    invoice->Invoice->setText(QStringLiteral("12"));
+    invoice->TaxRate->setText(QStringLiteral("8.25"));
+    invoice->MarkBilled->setChecked(false);
+    invoice->MakeNotes->setChecked(false);
+    const QString saved = QFileInfo(dataPath()).dir().filePath("invoice-12.rtf");
+    dialogs.files << FolderItem(saved);
+    ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join('|').toStdString();
+    const QStringList lines = readBack(saved);
+    const qsizetype details = lines.indexOf(QStringLiteral("Details"));
+    ASSERT_GE(details, 0) << lines.join('|').toStdString();
+
+    // The first page: the projects in the order of their first rows (the
+    // list shows the newest session first); 1.5 h and 0.75 h of Design at
+    // $100 and 1 h of Writing at $60 make $285.00; 8.25% of it is $23.51
+    // (23.5125 rounded).
+    const QStringList first = lines.mid(0, details);
+    for (const char* wanted : {"Invoice #12", "Project: Website, Logo Design", "Period: 3/9/26 to 3/11/26",
+                               "Time: 3h 15m", "Fees: $285.00",
+                               "Expenses: $0", "Subtotal: $285.00", "Tax (8.25%): $23.51",
+                               "Second tax (0%): $0", "Total due: $308.51"})
+        EXPECT_TRUE(first.contains(QString::fromLatin1(wanted))) << wanted << "\n" << first.join('|').toStdString();
+
+    // The details page: the three sessions, each with its notes, newest
+    // first as the list shows them; no subtotal line.
+    const QStringList want = {
+        "3/11/26", "10:00 AM-11:00 AM", "1h",     "Ann Smith (AS)", "Writing", "$60.00",  "$60.00",  "Home page copy",
+        "3/10/26", "2:00 PM-2:45 PM",   "45m",    "Ann Smith (AS)", "Design",  "$100.00", "$75.00",  "Colour study",
+        "3/9/26",  "9:00 AM-10:30 AM",  "1h 30m", "Ann Smith (AS)", "Design",  "$100.00", "$150.00", "First sketches",
+    };
+    EXPECT_EQ(lines.mid(details + 1), want) << lines.mid(details + 1).join('|').toStdString();
+
+    // A picture of the invoice as unrtf reads it, its details page below
+    // the first.
+    QProcess html;
+    html.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), QStringLiteral("--nopict"), saved});
+    ASSERT_TRUE(html.waitForFinished(30000));
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(html.readAllStandardOutput()));
+    page.setTextWidth(680);
+    QImage shot(QSize(720, int(page.size().height()) + 40), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    {
+        QPainter painter(&shot);
+        painter.translate(20, 20);
+        page.drawContents(&painter);
+    }
+    const QString shots = TestFiles::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(shot.save(shots + QStringLiteral("/invoice-details-page.png")));
 }

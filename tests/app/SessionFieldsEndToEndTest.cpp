@@ -3,6 +3,7 @@
 // opens and Tab closes it) and the duration into the notes, Shift+Return,
 // Esc, Ctrl+S, and the saved session read back by the next run.
 #include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 
 #include "app/menubar/MenuBar1.h"
@@ -15,6 +16,11 @@
 #include "ui/main/StartEndTimeTextField.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "ui/main/MainComment.h"
+#include "ui/main/CatChanger_o.h"
+#include "ui/main/MainAreaNothingTiming.h"
+#include "ui/controls/Button.h"
+#include "model/category/Category.h"
+#include "model/category/CatKeeper_o.h"
 
 #include <QDir>
 #include <QPointer>
@@ -35,6 +41,16 @@ protected:
     bool closesAtEnd(QWidget* w) const override {
         return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
     }
+    // The front main window, idle, on Design and active. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void frontWindowOnDesign(MainWindow*& w) {
+        w = app->GetTopWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
     static CalendarPicker* openPicker() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<CalendarPicker*>(top); p && p->isVisible())
@@ -48,12 +64,8 @@ TEST_F(SessionFieldsEndToEnd, EnterNineToFiveWithNotesCommitCancelTheNextSaveAnd
     ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
     const int64_t sessionsBefore = app->SessionKeeper->GetSessionCount();
 
-    MainWindow* w = app->GetTopWindow();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
-    ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
     QTest::qWait(150);  // the window's own focus clearing after activation
 
     // New Session from its shortcut.
@@ -121,4 +133,67 @@ TEST_F(SessionFieldsEndToEnd, EnterNineToFiveWithNotesCommitCancelTheNextSaveAnd
     EXPECT_EQ(visible[0]->Comment(), typed);
     EXPECT_EQ(app->SessionKeeper->GetSession(next->UID), nullptr);
     EXPECT_LE(app->SessionKeeper->GetSessionCount(), sessionsBefore + 2) << "the session and at most a fresh placeholder";
+}
+
+// "+" then Shift+Return, as a person enters a day's work: the category
+// chosen for an entry is the next entry's too, with the project, so the next
+// session bills at the same rate; the project's own default category (here
+// "Meetings") is only the first entry's. A session entry and an expense entry.
+TEST_F(SessionFieldsEndToEnd, TheNextEntryKeepsTheCategoryChosenWithTheProject) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    auto meetings = Category::make("Meetings", Currency::fromUnits(40), 0, QString());
+    auto writing = Category::make("Writing", Currency::fromUnits(95), 0, QString());
+    for (const auto& c : {meetings, writing})
+        app->CatKeeper->AddNewCategory(c, true);
+    design->SetDefaultCategory(meetings);
+
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    auto* menu = w->ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"));
+    auto* notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+
+    const struct {
+        const char* name;
+        bool expense;
+    } rows[] = {{"a session", false}, {"an expense", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.expense) {
+            ASSERT_TRUE(w->FileNewExpense_Action());
+        } else {
+            QTest::mouseClick(static_cast<QWidget*>(w->IdlePanel()->bAdd), Qt::LeftButton);  // "+"
+        }
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
+        const auto first = w->CurrentSession();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->TheCategory(), meetings) << "a new entry starts with the project's default category";
+        const int writingRow = menu->findText(QStringLiteral("Writing"));
+        ASSERT_GE(writingRow, 0);
+        ASSERT_TRUE(menu->Choose(writingRow));
+        if (row.expense)
+            first->SetExpenseAmount(Currency::fromUnits(12));
+        else
+            first->SetTime(1800);
+        w->ControlAs<MainComment>(QStringLiteral("taMainComment"))->TabInto();
+        ASSERT_TRUE(waitUntil([&] { return notes->hasFocus(); }));
+        QTest::keyClicks(notes, QStringLiteral("Chapter one"));
+        QTest::keyClick(notes, Qt::Key_Return, Qt::ShiftModifier);
+        ASSERT_TRUE(waitUntil([&] { return w->CurrentSession() != first; }));
+        const auto next = w->CurrentSession();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->myProject(), design);
+        EXPECT_EQ(next->TheCategory(), writing) << next->TheCategory()->Name().toStdString();
+        EXPECT_EQ(menu->currentText(), QStringLiteral("Writing")) << "the form shows it";
+        EXPECT_EQ(next->Rate().toDouble(), 95.0) << "and bills at its rate";
+        QTest::keyClick(w, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return next->Deleted(); }));
+    }
+    int kept = 0;
+    for (const auto& s : design->GetAllSessions())
+        if (!s->Invisible() && !s->Deleted()) {
+            ++kept;
+            EXPECT_EQ(s->TheCategory(), writing) << s->Comment().toStdString();
+        }
+    EXPECT_EQ(kept, 2) << "the session and the expense";
+    delete w;
 }

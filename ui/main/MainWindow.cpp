@@ -696,7 +696,10 @@ void MainWindow::AddAnother() {
     logged("MainWindow.AddAnother", 3, [&] {
         const auto last = mCurrentSession;
         const bool expense = isExpenseEntry(last, mUIState);
+        const auto project = last ? last->myProject() : nullptr;
+        const auto category = last ? last->TheCategory() : nullptr;
         AddSessionFromUI();
+        keepCategoryOfLastEntry(project, category);
         if (expense) {
             mUIState->SetMainAreaShowingAdd(true);
             mUIState->MainAreaShowingAddExpense = true;
@@ -706,6 +709,24 @@ void MainWindow::AddAnother() {
         }
         tDate()->Update(true);
     });
+}
+
+void MainWindow::keepCategoryOfLastEntry(const std::shared_ptr<Project>& project,
+                                         const std::shared_ptr<Category>& category) {
+    // The next entry goes on with the work of the last one: in the same
+    // project it bills at the same category, not at the project's default.
+    // A category deleted meanwhile leaves the default; a merged one its
+    // successor.
+    const auto live = LiveRecord::Of(category);
+    if (!mCurrentSession || !live || !project || LiveRecord::Of(project) != mCurrentSession->myProject())
+        return;
+    if (mCurrentSession->TheCategory() == live)
+        return;
+    mCurrentSession->Freeze = true;
+    mCurrentSession->SetTheCategory(live);
+    mCurrentSession->Freeze = false;
+    if (auto* menu = ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu")))
+        menu->SetCurrent(live);
 }
 
 void MainWindow::AddToEndOfLastSession(const std::shared_ptr<Session>& last) {

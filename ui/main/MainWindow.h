@@ -322,6 +322,10 @@ private:
     void registerEverywhere();
     void unregisterEverywhere();
     void ColorDetection_Paint();
+    // Gives the entry that follows a committed one (Shift+Return, "Done and
+    // add more") the committed entry's category while it stays in that
+    // entry's project.
+    void keepCategoryOfLastEntry(const std::shared_ptr<Project>& project, const std::shared_ptr<Category>& category);
 
     QWidget* mContent = nullptr;
     QHash<QString, QObject*> mControls;

@@ -298,6 +298,19 @@ void MainWindow::OpenControls() {
     start->setToolTip(QStringLiteral("Shortcut: Space"));
     for (const char* noFocus : {"StartBut", "ButtonRetroactiveTimerEdit", "bDone", "bDoneAddMore", "bCancel"})
         widget(noFocus)->setFocusPolicy(Qt::NoFocus);
+    // The controls that stay hidden or outside the window take no keyboard
+    // focus: Tab would otherwise reach a button below the bottom edge and a
+    // scratch text area that keeps every Tab, and the keys would go nowhere
+    // a person can see.
+    for (const char* outside : {"Highlight", "CatChanger", "BevelButton1", "Shadow", "StartButShadow",
+                                "tfMainComment", "TheFavoritesContainer", "taRTFStyledTextConverter"}) {
+        QWidget* control = widget(outside);
+        if (!control)
+            continue;
+        control->setFocusPolicy(Qt::NoFocus);
+        for (QWidget* inside : control->findChildren<QWidget*>())
+            inside->setFocusPolicy(Qt::NoFocus);
+    }
 
     QImage dotImage(Utils::GetAppResourcesFolder().child(QStringLiteral("Normal"))
                         .child(QStringLiteral("PicSeparatorDotsmall.gif"))

@@ -59,11 +59,20 @@ bool SessionBox_o::viewportEvent(QEvent* event) {
 
 void SessionBox_o::focusInEvent(QFocusEvent* event) {
     Listbox::focusInEvent(event);
+    // The frame is the keyboard's: Tab brings it, the mouse takes it away.
+    // Editors the keyboard opens (a pop-up menu, the notes editor) hand the
+    // focus back with it still on.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        mKeyboardFocus = true;
+    else if (event->reason() == Qt::MouseFocusReason)
+        mKeyboardFocus = false;
+    viewport()->update();
     Event_GotFocus();
 }
 
 void SessionBox_o::focusOutEvent(QFocusEvent* event) {
     Listbox::focusOutEvent(event);
+    viewport()->update();
     Event_LostFocus();
 }
 

@@ -272,7 +272,9 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
                 ClickSubtotal(ClickedRow);
                 return true;
             }
-            return false;
+            // On a session the key edits it, as in any list; left to the
+            // window it would open a new entry instead.
+            return EditClickedRow();
         }
         Debug::Msg(QStringLiteral("Sessionbox key down ") + key + QStringLiteral(" Chr(") +
                    QString::number(k.unicode()) + QStringLiteral(")"));
@@ -329,27 +331,47 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             HideHighlight();
             return false;
         }
-        const ::ColumnList& c = *ColumnList;
-        if (parts.CurrentHighlight == parts.Money) {
-            ClickMoney(ClickedRow);
-            return true;
-        }
-        if (parts.CurrentHighlight == parts.Category) {
-            ClickCat(ClickedRow, int(c.Category));
-            return true;
-        }
-        if (parts.CurrentHighlight == parts.Project) {
-            ClickProject(ClickedRow, int(c.Project));
-            return true;
-        }
-        if (parts.CurrentHighlight == parts.Date) {
-            ClickCalendar(ClickedRow);
-            return true;
-        }
-        return false;
+        return openEditorOfPart();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.KeyDown"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool SessionBox_o::openEditorOfPart() {
+    const RowHighlightList& parts = rowParts();
+    const ::ColumnList& c = *ColumnList;
+    const int64_t part = parts.CurrentHighlight;
+    if (part == parts.Money)
+        ClickMoney(ClickedRow);
+    else if (part == parts.Category)
+        ClickCat(ClickedRow, int(c.Category));
+    else if (part == parts.Project)
+        ClickProject(ClickedRow, int(c.Project));
+    else if (part == parts.Date)
+        ClickCalendar(ClickedRow);
+    else
+        return false;
+    return true;
+}
+
+bool SessionBox_o::EditClickedRow() {
+    try {
+        if (ClickedRow < 0 || ClickedRow >= ListCount() || IsRowASubtotal(ClickedRow) || !GetSession(ClickedRow))
+            return false;
+        RowHighlightList& parts = rowParts();
+        if (!Highlight || !Highlight->Visible || Highlight->FocusRow != ClickedRow) {
+            // Nothing of this row is marked: start at its first part.
+            parts.CurrentHighlight = 0;
+            MoveUserSelection(false);
+        }
+        if (!openEditorOfPart() && parts.CurrentHighlight != parts.Comment)
+            HideHighlight();  // a time part: what was typed stands
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.EditClickedRow"), 3, std::current_exception());
         return false;
     }
 }
@@ -377,7 +399,18 @@ void SessionBox_o::keyPressEvent(QKeyEvent* event) {
         key = QString(QChar(13));
         break;
     case Qt::Key_Tab:
+        key = QString(QChar(9));
+        break;
     case Qt::Key_Backtab:
+        // Shift+Tab walks back whatever the keyboard's state reads by the
+        // time the key is handled.
+        if (ClickedRow != -1) {
+            if (App::instance())
+                ShellCommands::Of().AvoidCPUforX(10);
+            TabPressed(true);
+            event->accept();
+            return;
+        }
         key = QString(QChar(9));
         break;
     case Qt::Key_Escape:
@@ -397,6 +430,10 @@ void SessionBox_o::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Down:
         key = QString(QChar(31));
+        break;
+    case Qt::Key_F2:
+        // The desktop's key for editing the current item: as Return.
+        key = QString(QChar(13));
         break;
     default:
         break;

@@ -202,12 +202,23 @@ void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int 
 
 void SessionBox_o::paintEvent(QPaintEvent* event) {
     Listbox::paintEvent(event);
+    QPainter painter(viewport());
     // The slots below the last line get their background event too.
     const int firstEmpty = (ListCount() - ScrollPosition()) * RowHeight();
     const int height = viewport()->height();
-    if (firstEmpty >= height || RowHeight() <= 0)
-        return;
-    QPainter painter(viewport());
+    if (firstEmpty < height && RowHeight() > 0)
+        paintEmptySlots(painter, event->rect(), firstEmpty);
+    if (mKeyboardFocus && hasFocus()) {
+        // Where the keys go, for a person on the keyboard: the list's edge
+        // in the style's colour.
+        painter.setPen(QPen(UIStyles::GetPrimaryColor(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void SessionBox_o::paintEmptySlots(QPainter& painter, const QRect& exposed, int firstEmpty) {
+    const int height = viewport()->height();
     int row = ListCount();
     for (int top = std::max(0, firstEmpty); top < height; top += RowHeight(), ++row)
         for (int column = 0; column < ColumnCount(); ++column) {
@@ -215,7 +226,7 @@ void SessionBox_o::paintEvent(QPaintEvent* event) {
                 continue;
             const QRect rect(header()->sectionViewportPosition(column), top, header()->sectionSize(column),
                              RowHeight());
-            if (rect.isEmpty() || !event->rect().intersects(rect))
+            if (rect.isEmpty() || !exposed.intersects(rect))
                 continue;
             painter.save();
             painter.setClipRect(rect, Qt::IntersectClip);

@@ -101,6 +101,9 @@ void SessionBox_o::Event_Change() {
         if (count == 1)
             SelectRow(first, false);
         MoveResumeButton(first);
+        // The keyboard works on the row the selection reached, also when the
+        // arrow keys moved it there.
+        ClickedRow = first;
         // A label bound to this list by its own Init follows the selection
         // itself; telling it again would count every change twice.
         if (DisplayTotalV2* totals = myDisplayTotal; totals && totals->mySessionBox != this)

@@ -30,8 +30,10 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <typeinfo>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -664,6 +666,26 @@ std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
     return std::nullopt;
 }
 
+// The first and last dates of the sessions the taken rows show, those
+// behind their subtotal rows included; sessions marked done count unless the
+// list hides them. None when the rows show no session.
+std::optional<std::pair<Date, Date>> dateRangeOfRows(const std::vector<Taken>& taken, bool countTicked) {
+    std::optional<std::pair<Date, Date>> range;
+    forSessionsOfRows(taken, [&](const Session* s) {
+        if (!s || s->Invisible() || (!countTicked && s->GetTicked()))
+            return true;
+        const Date& date = s->TheDate();
+        if (!range)
+            range.emplace(date, date);
+        else if (date < range->first)
+            range->first = date;
+        else if (date > range->second)
+            range->second = date;
+        return true;
+    });
+    return range;
+}
+
 // What the Grand Total adds: every session the written lines stand for,
 // each once, as its line shows it. Session lines alone: their own sums.
 // Every line of the list: its top-level rows when they hold all its
@@ -819,7 +841,16 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
         TextBuffer buffer(text);
         // Once there is a first line, the header above it.
         if (header) {
-            const auto [low, high] = GetDateRange(!HideTicked);
+            // The dates of what is exported, not the range the list could
+            // show ("Recent" spans months); rows that show no session name
+            // the list's range.
+            std::optional<Date> low, high;
+            if (const auto exported = dateRangeOfRows(taken, !HideTicked)) {
+                low = exported->first;
+                high = exported->second;
+            } else {
+                std::tie(low, high) = GetDateRange(!HideTicked);
+            }
             const QString range = (low ? Utils::ShortDateWorking(*low) : QString()) + QStringLiteral(" to ") +
                                   (high ? Utils::ShortDateWorking(*high) : QString());
             // The projects of what is exported, not those the list could show.

@@ -308,6 +308,10 @@ std::vector<std::shared_ptr<Session>> SessionBox_o::GetActiveSessions() {
 }
 
 void SessionBox_o::mousePressEvent(QMouseEvent* event) {
+    if (mKeyboardFocus) {
+        mKeyboardFocus = false;  // the mouse works the list now
+        viewport()->update();
+    }
     // The cell click decides first (SessionBoxClicks.cpp); what it does not
     // consume is the list box's own (selection, dragging).
     const QPoint at = event->position().toPoint();

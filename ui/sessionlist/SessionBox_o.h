@@ -535,6 +535,13 @@ public:
     // The walk one part on (or back) along ClickedRow; bounded to one lap of
     // the row's parts: when none takes the highlight it ends where it began.
     void MoveUserSelection(bool backwards);
+    // Return or F2 on the session row the keyboard works on (ClickedRow):
+    // opens the editor of its highlighted part (project, category, date or
+    // amount menus and windows; a time part's change ends there); with no
+    // part of the row highlighted, the walk takes its first part and that
+    // part's editor opens. False (nothing done) on a subtotal or blank row
+    // and with no row.
+    bool EditClickedRow();
     // Start-end time (SessionBoxStartEnd.cpp): a click at x (part 0) or a
     // walk's part (2-4 start hour, minute, AM/PM; 5-7 the end's).
     void ClickStartEndTime(int x, int row, int column, int part);
@@ -717,6 +724,12 @@ private:
     // (ticked ones when asked), into whichever of the two is given, in one
     // walk.
     void sessionBounds(bool tickedCount, Date* low, Date* high);
+    // The pop-up editor of the current part of ClickedRow (project,
+    // category, date, amount) opened; false for a part without one.
+    bool openEditorOfPart();
+    // The background of the row slots below the last line, from the pixel
+    // row firstEmpty of the viewport down, where the exposed area meets them.
+    void paintEmptySlots(QPainter& painter, const QRect& exposed, int firstEmpty);
     // The sessions of the selected session rows, top to bottom (the Edit
     // commands' reading of the selection). A row may still show a session
     // deleted elsewhere whose post has not arrived: such a session is left
@@ -756,6 +769,10 @@ private:
     // they were the hours of a duration typed whole ("2:30").
     QString mTypedOnMinutes;
     int64_t mDurationBeforeTyping = 0;
+    // The focus came from the keyboard (Tab, Shift+Tab): while it has the
+    // focus the list frames itself, so a person on the keyboard sees where
+    // the keys go, until the mouse works the list.
+    bool mKeyboardFocus = false;
     void typedHoursOnMinutes();
     // Binds the change arrows beside the row, their left edge at the
     // column's left plus dx.

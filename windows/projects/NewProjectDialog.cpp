@@ -415,6 +415,10 @@ void NewProjectDialog::AddAnotherBut_Action() {
     raise();
     activateWindow();
     Reset();
+    // The next name is typed at once: the keyboard leaves the button, whose
+    // space key would otherwise save another "Untitled Project".
+    Name_f->setFocus(Qt::OtherFocusReason);
+    Name_f->selectAll();
 }
 
 void NewProjectDialog::_Close_Action() {

@@ -5,6 +5,7 @@
 // chooser of a project row.
 #include "tests/app/main/SessionListEditFixture.h"
 
+#include "tests/support/NextMenu.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/Highlight_o.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -55,14 +55,7 @@ public:
     // Closes the next session menu that pops up (from inside its own event
     // loop), keeping its entries in `entries`.
     void takeNextMenu(QStringList& entries, const QString& choose = QString()) {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, &entries, choose] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            timer->stop();
-            timer->deleteLater();
+        OnNextMenu([&entries, choose](QMenu* menu) {
             for (QAction* a : menu->actions())
                 if (!a->isSeparator())
                     entries << a->text();
@@ -74,7 +67,6 @@ public:
                 }
             QTest::keyClick(menu, Qt::Key_Escape);
         });
-        timer->start();
     }
     static QString partName(int64_t part) {
         static const char* names[] = {"",           "Project",       "Date",          "DurationHours",

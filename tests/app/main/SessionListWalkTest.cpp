@@ -118,9 +118,13 @@ TEST_F(SessionListWalkTest, Keys) {
     QTest::keyClick(list.get(), Qt::Key_Escape);
     EXPECT_FALSE(list->Highlight->Visible);
     EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 2) << "the part survives the hiding";
-    // Return on a session row is not handled; on a subtotal row outside a
-    // main window it is handled (and does nothing there).
-    EXPECT_FALSE(list->Event_KeyDown(QString(QChar(13))));
+    // Return on a session row is the list's: on a highlighted time part it
+    // ends the change (the highlight goes); on a subtotal row outside a main
+    // window it is handled (and does nothing there).
+    list->SetHighlightTimeHours(list->ClickedRow);
+    ASSERT_TRUE(list->Highlight->Visible);
+    EXPECT_TRUE(list->Event_KeyDown(QString(QChar(13))));
+    EXPECT_FALSE(list->Highlight->Visible);
     select({"Alpha"});
     EXPECT_TRUE(list->Event_KeyDown(QString(QChar(13))));
     // A full stop posted on the list walks on, as Tab does.

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <utility>
 
@@ -207,6 +208,58 @@ TEST_F(NewProjectDialogTest, SaveAddAnotherClearsSomeFieldsAndKeepsTheRest) {
     EXPECT_EQ(d->Name_f->text(), "[J-1] First");
     EXPECT_TRUE(dialogs.asked.last().startsWith("You already have a project called [J-1] First."));
     EXPECT_EQ(responder.told.size(), 1u);
+}
+
+// What the keyboard does after "Save, Add Another", pressed as a person
+// presses it: with the mouse (the click gives the button the focus) or with
+// Tab and the space bar. The next name typed, spaces included, is the next
+// project's; no "Untitled Project" is made.
+TEST_F(NewProjectDialogTest, AfterSaveAddAnotherTheNextNameIsTypedIntoTheNameField) {
+    const struct {
+        const char* name;
+        bool byMouse;
+    } rows[] = {{"clicked", true}, {"Tab then space", false}};
+    int made = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Responder responder;
+        NewProjectDialog* d = open(nullptr, &responder);
+        d->show();
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_EQ(QApplication::focusWidget(), d->Name_f);
+        const QString first = QStringLiteral("Harbour Map %1").arg(++made);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), first);
+        if (row.byMouse) {
+            QTest::mouseClick(d->AddAnotherBut, Qt::LeftButton);
+        } else {
+            d->AddAnotherBut->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        }
+        ASSERT_EQ(responder.told.size(), 1u);
+        EXPECT_EQ(responder.told[0]->Name(), first);
+        EXPECT_EQ(QApplication::focusWidget(), d->Name_f) << "the keyboard is on the name field";
+        EXPECT_EQ(d->Name_f->selectedText(), "Untitled Project");
+        if (row.byMouse) {
+            const QString shots = TestFiles::binaryDir() + QStringLiteral("/screenshots");
+            QDir().mkpath(shots);
+            EXPECT_TRUE(d->grab().save(shots + "/project-dialog-after-save-add-another.png"));
+        }
+        const QString second = QStringLiteral("Harbour Map %1").arg(++made);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), second);
+        EXPECT_EQ(d->Name_f->text(), second) << "the typing replaced the selected name";
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);  // OK, the default button
+        EXPECT_FALSE(d->isVisible());
+        ASSERT_EQ(responder.told.size(), 2u);
+        EXPECT_EQ(responder.told[1]->Name(), second);
+    }
+    QStringList names;
+    for (const auto& p : app->ProjectKeeper->GetAllProjects())
+        if (p->Name().startsWith(QStringLiteral("Harbour")) || p->Name().startsWith(QStringLiteral("Untitled")))
+            names << p->Name();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Harbour Map 1", "Harbour Map 2", "Harbour Map 3", "Harbour Map 4"}));
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(" | ").toStdString();
 }
 
 TEST_F(NewProjectDialogTest, CloseItemAndQuitAndNoResponder) {

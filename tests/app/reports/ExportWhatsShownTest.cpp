@@ -16,6 +16,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -110,19 +111,22 @@ TEST_F(ExportWhatsShown, TheHeaderNamesTheExportedProjectAndTheGrandTotalAddsThe
     struct Row {
         const char* command;
         bool designOnly;      // the report's project filter holds Design alone
-        const char* header;   // how the first line starts
+        const char* header;   // the first line
         QStringList total;    // the last line's cells
     };
+    // The dates are those of the exported sessions (9 and 10 March, and 11
+    // March for Other's), not the report's month.
     const Row rows[] = {
-        {"SummarizeMonthByProject", true, "Design: ", {"Grand Total", "2.5", "200.00"}},
-        {"SummazireProjectByMonth", true, "Design: ", {"Grand Total", "2.5", "200.00"}},
-        {"SummarizeCategoryByProject", true, "Design: ", {"Grand Total", "2.5", "200.00"}},
-        {"ReportsQuickReport", true, "Design: ", {"Grand Total", "2.5", "200.00"}},
-        {"ReportsQuickDetails", true, "Design: ", {"Grand Total", "2.5", "200.00"}},
-        {"ReportsThisMonth", true, "Design: ", {"Grand Total", "2.5", "200.00"}},
-        {"SummarizeMonthByProject", false, "Multiple Projects: ", {"Grand Total", "3", "225.00"}},
-        {"SummarizeCategoryByProject", false, "Multiple Projects: ", {"Grand Total", "3", "225.00"}},
-        {"ReportsQuickReport", false, "Multiple Projects: ", {"Grand Total", "3", "225.00"}},
+        {"SummarizeMonthByProject", true, "Design: 9 Mar 2026 to 10 Mar 2026", {"Grand Total", "2.5", "200.00"}},
+        {"SummazireProjectByMonth", true, "Design: 9 Mar 2026 to 10 Mar 2026", {"Grand Total", "2.5", "200.00"}},
+        {"SummarizeCategoryByProject", true, "Design: 9 Mar 2026 to 10 Mar 2026", {"Grand Total", "2.5", "200.00"}},
+        {"ReportsQuickReport", true, "Design: 9 Mar 2026 to 10 Mar 2026", {"Grand Total", "2.5", "200.00"}},
+        {"ReportsQuickDetails", true, "Design: 9 Mar 2026 to 10 Mar 2026", {"Grand Total", "2.5", "200.00"}},
+        {"ReportsThisMonth", true, "Design: 9 Mar 2026 to 10 Mar 2026", {"Grand Total", "2.5", "200.00"}},
+        {"SummarizeMonthByProject", false, "Multiple Projects: 9 Mar 2026 to 11 Mar 2026", {"Grand Total", "3", "225.00"}},
+        {"SummarizeCategoryByProject", false, "Multiple Projects: 9 Mar 2026 to 11 Mar 2026",
+         {"Grand Total", "3", "225.00"}},
+        {"ReportsQuickReport", false, "Multiple Projects: 9 Mar 2026 to 11 Mar 2026", {"Grand Total", "3", "225.00"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.command) + (r.designOnly ? ", Design alone" : ", every project"));
@@ -134,7 +138,7 @@ TEST_F(ExportWhatsShown, TheHeaderNamesTheExportedProjectAndTheGrandTotalAddsThe
             window->SessionBox()->UpdateSessions();
         const QStringList lines = exported();
         ASSERT_GE(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(lines.first().startsWith(QLatin1String(r.header))) << lines.first().toStdString();
+        EXPECT_EQ(lines.first().trimmed(), QString::fromLatin1(r.header));
         EXPECT_EQ(cells(lines.last()), r.total) << lines.join(QLatin1Char('|')).toStdString();
         // Back to every project for the next command.
         ModeState* mode = window->TheUIState()->GetCurrentState();
@@ -142,4 +146,44 @@ TEST_F(ExportWhatsShown, TheHeaderNamesTheExportedProjectAndTheGrandTotalAddsThe
         window->SessionBox()->SetStateFromUI(mode);
         flush();
     }
+}
+
+// The timesheet's export: its "Recent" view spans months, and the header
+// names the dates of what was exported, every row or the selected rows
+// alone; a session marked done and hidden from the list counts in neither.
+TEST_F(ExportWhatsShown, TheTimesheetsHeaderNamesTheDatesOfTheExportedSessions) {
+    auto done = sessionOf(design, 2, 600, 80);
+    done->SetTicked(true);
+    ModeState* mode = window->TheUIState()->GetCurrentState();
+    ASSERT_EQ(mode->SegmentedLabelState(), 1) << "the timesheet";
+    mode->ViewData()->SetShowComplete(false);
+    mode->ViewData()->SessionBoxReloadNeeded = true;
+    window->SessionBox()->SetStateFromUI(mode);
+    flush();
+    ASSERT_EQ(window->SessionBox()->GetActiveSessions().size(), 3u) << "the done session is hidden";
+
+    const QStringList all = exported();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.first().trimmed(), QStringLiteral("Multiple Projects: 9 Mar 2026 to 11 Mar 2026"));
+
+    // Design's session of 10 March alone, selected in the list.
+    SessionBox_o* list = window->SessionBox();
+    int line = -1;
+    for (int row = 0; row < list->ListCount() && line < 0; ++row)
+        if (const auto s = list->GetSession(row); s && s->myProject() == design && s->GetTimeUnrounded() == 3600)
+            line = row;
+    ASSERT_GE(line, 0);
+    list->clearSelection();
+    list->SetRowSelected(line, true);
+    EXPECT_TRUE(window->FileExportReport_Action());
+    ExportReport* export_ = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<ExportReport*>(w); e && e->isVisible())
+            export_ = e;
+    ASSERT_NE(export_, nullptr);
+    export_->ExportSelected->setChecked(true);
+    const QStringList selected = export_->GetData().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    delete export_;
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.first().trimmed(), QStringLiteral("Design: 10 Mar 2026 to 10 Mar 2026"));
 }

@@ -1,11 +1,13 @@
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "core/diagnostics/WindowExtensions.h"
+#include "core/utils/OnScreenKeeper.h"
 #include "core/utils/UtilsWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -52,13 +54,73 @@ TEST(KeepOnScreen, FramesArePulledBackIntoTheAvailableArea) {
         {"over both sides: the left edge wins", QRect(-50, 100, 1600, 300), false, QRect(10, 78, 1600, 322)},
         {"too wide, shrunk", QRect(100, 100, 1600, 300), true, QRect(0, 78, 1430, 322)},
         {"too tall, shrunk", QRect(100, 100, 400, 1000), true, QRect(100, 78, 400, 865)},
-        {"too wide, not shrunk", QRect(0, 100, 1600, 300), false, QRect(-170, 78, 1600, 322)},
+        // Pulled in from the right it would start 170 points left of the
+        // screen, its title and first controls out of reach: the left edge
+        // is kept instead.
+        {"too wide, not shrunk", QRect(0, 100, 1600, 300), false, QRect(10, 78, 1600, 322)},
+        {"too wide from further right, not shrunk", QRect(300, 100, 1600, 300), false, QRect(10, 78, 1600, 322)},
         {"title bar below the usable area", QRect(100, 990, 400, 300), false,
          QRect(100, 900 - 15 - title, 400, 322)},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Utils::KeptFrame(frameOf(row.content), row.content, title, available, row.shrink),
                   row.expected) << row.why;
+}
+
+// Where a window opens: wholly within the available area, at most its size,
+// moved no further than needed. The area is that of a 1400 x 900 screen
+// shown at twice its scale (700 x 450 points) below a 25-point panel.
+TEST(FitOnScreen, TheWholeFrameLiesWithinTheAvailableArea) {
+    const QRect available(0, 25, 700, 425);
+    struct Row { const char* why; QRect frame; QRect expected; };
+    const Row rows[] = {
+        {"inside stays", QRect(40, 60, 400, 300), QRect(40, 60, 400, 300)},
+        {"a main window made for a larger screen", QRect(0, 0, 900, 553), QRect(0, 25, 700, 425)},
+        {"centred on a screen too small for it", QRect(151, -63, 398, 576), QRect(151, 25, 398, 425)},
+        {"over the right edge", QRect(500, 60, 400, 300), QRect(300, 60, 400, 300)},
+        {"over the bottom edge", QRect(40, 300, 400, 300), QRect(40, 150, 400, 300)},
+        {"saved left of every screen", QRect(-345, 0, 900, 300), QRect(0, 25, 700, 300)},
+        {"saved on a screen no longer there", QRect(3000, 2000, 500, 300), QRect(200, 150, 500, 300)},
+        {"exactly the area", QRect(0, 25, 700, 425), QRect(0, 25, 700, 425)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Utils::FittedFrame(row.frame, available), row.expected) << row.why;
+}
+
+// The keeper installed on the application fits the windows it sees shown
+// on the headless screen (800 x 600): a window made larger than it, a fixed
+// dialog taller than it, one saved off every screen; a pop-up keeps its
+// place, and a window that fits is not moved.
+TEST(FitOnScreen, TheKeeperFitsShownWindowsAndLeavesMenusAlone) {
+    OnScreenKeeper* keeper = OnScreenKeeper::Install(qApp);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(available.width(), 1035) << "a screen smaller than the main window";
+
+    QWidget wide;
+    wide.setMinimumSize(900, 200);
+    wide.setGeometry(0, 0, 1035, 553);
+    QDialog tall;
+    tall.setFixedSize(398, available.height() + 200);
+    QWidget lost;
+    lost.setGeometry(-3000, 5000, 300, 200);
+    QWidget fits;
+    fits.setGeometry(50, 60, 300, 200);
+    for (QWidget* w : {&wide, static_cast<QWidget*>(&tall), &lost, &fits}) {
+        w->show();
+        EXPECT_TRUE(available.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y()
+                                                             << " " << w->frameGeometry().width() << "x"
+                                                             << w->frameGeometry().height();
+    }
+    EXPECT_EQ(wide.frameGeometry().width(), available.width()) << "as wide as the screen, no wider";
+    EXPECT_EQ(fits.geometry(), QRect(50, 60, 300, 200));
+
+    // A pop-up (a menu, a list's drop-down) places itself, here far away.
+    QWidget popup(nullptr, Qt::Popup);
+    popup.setGeometry(-3000, 5000, 100, 80);
+    popup.show();
+    EXPECT_EQ(popup.geometry().topLeft(), QPoint(-3000, 5000));
+    popup.hide();
+    delete keeper;
 }
 
 TEST(WindowPlacement, RealWindowsAlignResizeAndStayOnScreen) {

@@ -632,7 +632,9 @@ TEST_F(InvoiceRun, FollowsAndSteersTheMainWindowsView) {
     const Case cases[] = {
         {"details only", true, false, normal, 3, 0},  {"subtotals only", false, true, normal, 3, 1},
         {"both", true, true, normal, 3, 2},           {"neither keeps the choice", false, false, normal, 3, 3},
-        {"drilled down (7)", false, true, 7, 3, 0},   {"drilled down (22)", true, true, 22, 3, 0},
+        // A drilled-down view too: the popup says what its list shows.
+        {"drilled down (7)", false, true, 7, 3, 1},   {"drilled down (22)", true, true, 22, 3, 2},
+        {"drilled down (22), details only", true, false, 22, 3, 0},
     };
     InvoiceGenerator& w = open();
     ASSERT_EQ(w.UIState.data(), &state);

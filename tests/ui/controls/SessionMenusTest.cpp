@@ -6,6 +6,7 @@
 
 #include "integrations/globalmenus/UtilsMenus.h"
 #include "tests/support/MenuText.h"
+#include "tests/support/NextMenu.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/CatPopup.h"
 #include "ui/controls/MenuCommands.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -28,14 +28,7 @@ struct MenuDriver {
     bool done = false;
 
     void choose(const QString& text, const QString& shotName = QString()) {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [this, timer, text, shotName] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            timer->stop();
-            timer->deleteLater();
+        OnNextMenu([this, text, shotName](QMenu* menu) {
             for (QAction* a : menu->actions())
                 entries << (a->isSeparator() ? QStringLiteral("-")
                                              : (a->isChecked() ? QStringLiteral("[x] ") : QString()) + shownText(a));
@@ -60,7 +53,6 @@ struct MenuDriver {
             ADD_FAILURE() << "no entry " << text.toStdString();
             menu->close();
         });
-        timer->start();
     }
     bool waitClosed() {
         return waitUntil([this] { return done && !QApplication::activePopupWidget(); });
