@@ -95,6 +95,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
         if (sessions.empty())
             throw OutOfBoundsException(QStringLiteral("no session to name the row"));
         Name = GetSessionIdentifierPerSubtotal(sessions.front(), 0, false);
+        Key = GroupingKey(sessions.front(), 0);
         NameForSorting = GetSessionIdentifierPerSubtotal(sessions.front(), 0, true);
         MenuOrderForSorting = menuOrderForSorting(sessions.front());
         Sessions.reserve(qsizetype(sessions.size()));
@@ -208,6 +209,54 @@ QString RowSubtotal::GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Ses
     }
 }
 
+QString RowSubtotal::GroupingKey(const std::shared_ptr<::Session>& s, int64_t levelOffset) {
+    // A record's UID names it whatever its name; one made here before it
+    // had a UID is told by its address.
+    const auto identity = [](const QString& what, const QString& uid, const void* record) {
+        return what + (uid.isEmpty() ? QStringLiteral("@%1").arg(quintptr(record), 0, 16) : FoldKey(uid));
+    };
+    try {
+        const int64_t at = mLevel + levelOffset;
+        if (s && at >= 0 && size_t(at) < SubTotalList.size()) {
+            switch (SubTotalList[size_t(at)]) {
+            case 1:
+            case 10: {
+                const auto project = projectOf(s);
+                return identity(QStringLiteral("project "), project->UID(), project.get());
+            }
+            case 11: {
+                const auto project = projectOf(s);
+                const auto category = s->TheCategory();
+                return identity(QStringLiteral("project "), project->UID(), project.get()) +
+                       identity(QStringLiteral(" category "), category->UID(), category.get());
+            }
+            case 3: {
+                const auto category = s->TheCategory();
+                return identity(QStringLiteral("category "), category->UID(), category.get());
+            }
+            case 7: {
+                const auto member = s->Employee();
+                if (!member)
+                    break;  // the name key says why
+                return identity(QStringLiteral("member "), member->GetUID(), member.get());
+            }
+            case 12: {
+                const auto client = projectOf(s)->Client();
+                if (!client)
+                    return FoldKey(QStringLiteral("No client"));
+                return identity(QStringLiteral("client "), client->UID(), client.get());
+            }
+            default:
+                break;
+            }
+        }
+    } catch (...) {
+        // The name key meets the same failure and logs it.
+        rethrowIfEnding(std::current_exception());
+    }
+    return FoldKey(GetSessionIdentifierPerSubtotal(s, levelOffset, false));
+}
+
 std::optional<int64_t> RowSubtotal::menuOrderForSorting(const std::shared_ptr<::Session>& s) {
     try {
         if (!s || mLevel < 0 || size_t(mLevel) >= SubTotalList.size())
@@ -286,9 +335,7 @@ bool RowSubtotal::IsSessionValidInThisRow(const std::shared_ptr<::Session>& sess
     try {
         if (mKilled)
             return false;
-        // The session's key is most often the row's name as it stands.
-        const QString key = GetSessionIdentifierPerSubtotal(session, 0, false);
-        return key == Name || FoldKey(key) == FoldKey(Name);
+        return GroupingKey(session, 0) == Key;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.IsSessionValidInThisRow"), 3, std::current_exception());
@@ -345,9 +392,8 @@ void RowSubtotal::SubRowWasRemoved(const std::shared_ptr<RowParent>& row) {
     try {
         // Cast in place: a session row that goes takes no counts here.
         if (const auto* sub = dynamic_cast<const RowSubtotal*>(row.get())) {
-            const QString key = FoldKey(sub->Name);
-            if (SubTotalsBelowUs.value(key).get() == sub)
-                SubTotalsBelowUs.remove(key);
+            if (SubTotalsBelowUs.value(sub->Key).get() == sub)
+                SubTotalsBelowUs.remove(sub->Key);
             if (mLevel == 0)
                 mTopRowsChanged = true;
         } else if (!dynamic_cast<const RowData*>(row.get())) {

@@ -97,6 +97,14 @@ public:
     // ---- keys and membership ----
     QString GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Session>& session,
                                             int64_t levelOffset, bool sorting);
+    // What a session is grouped by at the kind of level + levelOffset: for a
+    // kind that stands for a record (project, category, team member,
+    // client, a timer's project and category) that record's identity, so
+    // that two records of one name, in any letter case, keep a row each;
+    // for a date kind its name, folded. A row is filed under the key of its
+    // first session (Key), and a session belongs where its key is the
+    // row's. Failures as GetSessionIdentifierPerSubtotal's.
+    QString GroupingKey(const std::shared_ptr<::Session>& session, int64_t levelOffset);
     int GetSubtotalKind() const;
     QVariant GetUnderlyingObject();
     bool HaveSession(const std::shared_ptr<::Session>& session) const;
@@ -186,7 +194,11 @@ public:
     bool misPaused = false;
     bool misTiming = false;
     double LargeDateinSecondsForSorting = 0;
+    // The row's label: the name of its first session's group, or, for a
+    // row that stands for a record, that record's name as it last was.
     QString Name;
+    // The key the parent files the row under (GroupingKey).
+    QString Key;
     QString NameForSorting;
     // The menu order of the row's project or category when NameForSorting
     // leads with it: rows sort by this number first, since the order's

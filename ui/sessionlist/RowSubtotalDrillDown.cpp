@@ -29,10 +29,10 @@ App& theApp() {
 }
 
 // The records a row of projects, categories or clients stands for: those of
-// its sessions (a row groups the records of one name, so two projects named
-// alike share it), in the order met, none when its sessions have none (the
-// row of projects without a client); a row without sessions, the records its
-// name picks (all of a tie). `of` gives a session's record (null: none).
+// its sessions (one: rows are keyed by their record), none when its sessions
+// have none (the row of projects without a client); a row without sessions,
+// the records its name picks (all of a tie). `of` gives a session's record
+// (null: none).
 template <class T, class Of, class Named>
 std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<Session>>& sessions, Of of,
                                              Named named) {
@@ -122,7 +122,7 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             break;
         }
         case 7: {
-            // Two team members of one name share a row: it stands for both.
+            // The team member of the row's sessions.
             std::vector<std::shared_ptr<cEmployee>> members;
             for (const auto& s : GetSessions())
                 if (auto m = s ? s->Employee() : nullptr;
@@ -171,8 +171,7 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
         }
         case 10:
         case 11: {
-            // A timer row groups by the names of project (and category):
-            // twins of those names share it, and it stands for each of them.
+            // A timer row stands for its sessions' project (and category).
             const auto s = topmost();
             auto projects = recordsOfRow<Project>(
                 GetSessions(), [](Session& x) { return x.myProject(); }, [] { return NameMatch<Project>{}; });

@@ -330,6 +330,16 @@ void RowSubtotal::writeOurRow(bool owed) {
         const bool leveled = mLevel >= 0 && size_t(mLevel) < SubTotalList.size();
         if (leveled && SubTotalList[size_t(mLevel)] == 1)
             list->InvalidateCell(row, int(c.Budget));
+        const int kind = GetSubtotalKind();
+        // A row that stands for a record is keyed by the record, so a rename
+        // keeps the row: it shows the name the record has now.
+        if (kind == 1 || kind == 3 || kind == 7 || kind == 10 || kind == 12) {
+            if (const auto s = GetTopmostSession()) {
+                const QString now = GetSessionIdentifierPerSubtotal(s, 0, false);
+                if (!now.isEmpty())
+                    Name = now;
+            }
+        }
         const auto [t, m] = shownTotals();
         const int mode = durationMode(app->Prefs->ShowDurationAs.load());
         const QString durationText = mode >= 0 ? RowData::DurationText(t, mode) : QString();
@@ -353,7 +363,6 @@ void RowSubtotal::writeOurRow(bool owed) {
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
         list->SetCell(row, int(c.Money), moneyText);
         const QString indent = RowData::Indent(std::max<int64_t>(0, mLevel - 1));
-        const int kind = GetSubtotalKind();
         if (kind == 11) {
             const auto s = GetTopmostSession();
             list->SetCell(row, int(c.Project), indent + projectOf(s)->Name());
