@@ -29,6 +29,14 @@ QString dateSortNumber(double largeDate, const Date& date) {
     return QStringLiteral("%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
+// The date's own calendar day (its wall clock), as the key of a date row.
+QString dayKey(const Date& date) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.Year(), 4, 10, QLatin1Char('0'))
+        .arg(date.Month(), 2, 10, QLatin1Char('0'))
+        .arg(date.Day(), 2, 10, QLatin1Char('0'));
+}
+
 QString yearSuffix(const Date& date) {
     return date.Year() == Date::now().Year() ? QString() : QStringLiteral(" ") + QString::number(date.Year());
 }
@@ -154,24 +162,11 @@ QString RowSubtotal::GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Ses
         case 5: {
             if (sorting)
                 return dateSortNumber(LargeDateinSecondsForSorting, date);
-            ViewData* view = CurrentView();
-            Date low = view && view->LowDate ? *view->LowDate : Utils::GetZeroDate();
-            Date high = view && view->HighDate ? *view->HighDate : Utils::GetHighDate();
-            // Directly under a month row a week is cut at the month's ends.
-            int above = 0;
-            if (levelOffset == 1)
-                above = GetSubtotalKind();
-            else if (auto parent = ParentRow.lock())
-                above = parent->GetSubtotalKind();
-            if (above == 6) {
-                const Date monthStart = Utils::GetMonthStartDay(date);
-                const Date monthEnd = Utils::GetMonthEndDate(date);
-                if (monthStart > low)
-                    low = monthStart;
-                if (monthEnd < high)
-                    high = monthEnd;
-            }
-            return Utils::WeekofTheYear(date, low, high) + yearSuffix(date);
+            const auto [low, high] = weekBounds(date, levelOffset);
+            // One week is one row, across the year's turn too: the year
+            // named is that of the week's first day.
+            const Date first = std::max(Utils::GetWeekStartDay(date), low);
+            return Utils::WeekofTheYear(date, low, high) + yearSuffix(first);
         }
         case 6:
             return sorting ? dateSortNumber(LargeDateinSecondsForSorting, date)
@@ -246,6 +241,22 @@ QString RowSubtotal::GroupingKey(const std::shared_ptr<::Session>& s, int64_t le
                     return FoldKey(QStringLiteral("No client"));
                 return identity(QStringLiteral("client "), client->UID(), client.get());
             }
+            // A date row is its calendar day, week, month or year, not its
+            // label: "Today" names another day after midnight, and the
+            // labels of one week differ on either side of the year's turn.
+            case 4:
+                return QStringLiteral("day ") + dayKey(s->TheDate());
+            case 5: {
+                const Date date = s->TheDate();
+                const auto [low, high] = weekBounds(date, levelOffset);
+                const Date first = std::max(Utils::GetWeekStartDay(date), low);
+                const Date last = std::min(Utils::GetWeekEndDay(date), high);
+                return QStringLiteral("week ") + dayKey(first) + QStringLiteral(" to ") + dayKey(last);
+            }
+            case 6:
+                return QStringLiteral("month ") + dayKey(s->TheDate()).left(7);
+            case 8:
+                return QStringLiteral("year ") + dayKey(s->TheDate()).left(4);
             default:
                 break;
             }
@@ -255,6 +266,27 @@ QString RowSubtotal::GroupingKey(const std::shared_ptr<::Session>& s, int64_t le
         rethrowIfEnding(std::current_exception());
     }
     return FoldKey(GetSessionIdentifierPerSubtotal(s, levelOffset, false));
+}
+
+std::pair<Date, Date> RowSubtotal::weekBounds(const Date& date, int64_t levelOffset) {
+    ViewData* view = CurrentView();
+    Date low = view && view->LowDate ? *view->LowDate : Utils::GetZeroDate();
+    Date high = view && view->HighDate ? *view->HighDate : Utils::GetHighDate();
+    // Directly under a month row a week is cut at the month's ends.
+    int above = 0;
+    if (levelOffset == 1)
+        above = GetSubtotalKind();
+    else if (auto parent = ParentRow.lock())
+        above = parent->GetSubtotalKind();
+    if (above == 6) {
+        const Date monthStart = Utils::GetMonthStartDay(date);
+        const Date monthEnd = Utils::GetMonthEndDate(date);
+        if (monthStart > low)
+            low = monthStart;
+        if (monthEnd < high)
+            high = monthEnd;
+    }
+    return {low, high};
 }
 
 std::optional<int64_t> RowSubtotal::menuOrderForSorting(const std::shared_ptr<::Session>& s) {

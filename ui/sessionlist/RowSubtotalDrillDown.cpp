@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
@@ -46,6 +47,14 @@ std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<S
     if (match.record)
         return {match.record};
     return match.tied;
+}
+
+// A bound of a day, week, month or year found on the wall clock of a
+// session's date, as the moment the local clock showed it: a month that
+// begins in summer ends in winter, at its own offset. A date seen at
+// another zone's offset keeps it.
+Date onItsOwnClock(const Date& sessionDate, const Date& bound) {
+    return Utils::AtWallClock(sessionDate, bound.TotalSeconds());
 }
 
 }  // namespace
@@ -135,9 +144,10 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
         }
         case 4: {
             // The session's own date is never handed out: only new values.
-            const Date start = Utils::GetDayStart(topmost()->TheDate());
-            view->SetLowDate(start);
-            view->SetHighDate(Utils::GetDayEnd(start));
+            const Date d = topmost()->TheDate();
+            const Date start = Utils::GetDayStart(d);
+            view->SetLowDate(onItsOwnClock(d, start));
+            view->SetHighDate(onItsOwnClock(d, Utils::GetDayEnd(start)));
             break;
         }
         case 5: {
@@ -153,20 +163,20 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
                 if (monthEnd < end)
                     end = monthEnd;
             }
-            view->SetLowDateIfNeeded(start);
-            view->SetHighDateIfNeeded(end);
+            view->SetLowDateIfNeeded(onItsOwnClock(d, start));
+            view->SetHighDateIfNeeded(onItsOwnClock(d, end));
             break;
         }
         case 6: {
             const Date d = Utils::CopyDate(topmost()->TheDate());
-            view->SetLowDateIfNeeded(Utils::GetMonthStartDay(d));
-            view->SetHighDateIfNeeded(Utils::GetMonthEndDate(d));
+            view->SetLowDateIfNeeded(onItsOwnClock(d, Utils::GetMonthStartDay(d)));
+            view->SetHighDateIfNeeded(onItsOwnClock(d, Utils::GetMonthEndDate(d)));
             break;
         }
         case 8: {
             const Date d = Utils::CopyDate(topmost()->TheDate());
-            view->SetLowDateIfNeeded(Utils::GetYearStartDay(d));
-            view->SetHighDateIfNeeded(Utils::GetYearEndDay(d));
+            view->SetLowDateIfNeeded(onItsOwnClock(d, Utils::GetYearStartDay(d)));
+            view->SetHighDateIfNeeded(onItsOwnClock(d, Utils::GetYearEndDay(d)));
             break;
         }
         case 10:

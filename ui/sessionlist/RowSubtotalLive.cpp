@@ -246,6 +246,7 @@ void RowSubtotal::Update(bool wantRowNumber) {
             return;
         }
         UpdateCalledWhileFrozen = false;
+        followTheDate();
         if ((wantRowNumber || UpdateCalledWhileFrozenWantsRowNumberUpdated) && !HideMe())
             UpdateOurRowNumber();
         UpdateCalledWhileFrozenWantsRowNumberUpdated = false;
@@ -266,6 +267,32 @@ void RowSubtotal::Update(bool wantRowNumber) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.Update"), 3, std::current_exception());
     }
+}
+
+void RowSubtotal::followTheDate() {
+    RowSubtotal* master = this;
+    for (auto up = ParentRow.lock(); up; up = up->ParentRow.lock())
+        master = up.get();
+    const Date today = Date::now();
+    const int64_t day = int64_t(today.Year()) * 10000 + today.Month() * 100 + today.Day();
+    if (master->mLinesWrittenOn == day)
+        return;
+    const bool turned = master->mLinesWrittenOn != 0;
+    master->mLinesWrittenOn = day;
+    if (turned)
+        master->writeEveryLine();
+}
+
+void RowSubtotal::writeEveryLine() {
+    if (mKilled)
+        return;
+    writeOurRow(false);
+    for (const auto& child : SubTotalsBelowUs.values())
+        if (child)
+            child->writeEveryLine();
+    for (const auto& row : SessionRows())
+        if (row)
+            row->Update(true);
 }
 
 void RowSubtotal::UpdateOurRow() {
@@ -331,9 +358,10 @@ void RowSubtotal::writeOurRow(bool owed) {
         if (leveled && SubTotalList[size_t(mLevel)] == 1)
             list->InvalidateCell(row, int(c.Budget));
         const int kind = GetSubtotalKind();
-        // A row that stands for a record is keyed by the record, so a rename
-        // keeps the row: it shows the name the record has now.
-        if (kind == 1 || kind == 3 || kind == 7 || kind == 10 || kind == 12) {
+        // A row is keyed by its record or its date, not by its label: a
+        // rename keeps the row, and so does a day that "Today" no longer
+        // names. It shows the label its group has now.
+        if (kind != 2 && kind != 11) {
             if (const auto s = GetTopmostSession()) {
                 const QString now = GetSessionIdentifierPerSubtotal(s, 0, false);
                 if (!now.isEmpty())
