@@ -247,9 +247,9 @@ private:
     // The detail sort of the view (a DetailSort) and a session row's key
     // under it; keys compare as the sort compares them.
     enum class DetailSort { Comment, Category, Project, Money, Duration, Who, DateKey };
-    // Numbers that tie are told apart by the start (tie), as texts are by
-    // the start's seconds they end in: rows that tie on what the user sorts
-    // by stand the same in a list built afresh and in one that changed.
+    // Texts and numbers that tie are told apart by the start (tie): rows
+    // that tie on what the user sorts by stand the same in a list built
+    // afresh and in one that changed.
     struct DetailKey {
         QString text;
         int64_t number = 0;
