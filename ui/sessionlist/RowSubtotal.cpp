@@ -278,15 +278,18 @@ std::pair<Date, Date> RowSubtotal::weekBounds(const Date& date, int64_t levelOff
         above = GetSubtotalKind();
     else if (auto parent = ParentRow.lock())
         above = parent->GetSubtotalKind();
-    if (above == 6) {
-        const Date monthStart = Utils::GetMonthStartDay(date);
-        const Date monthEnd = Utils::GetMonthEndDate(date);
-        if (monthStart > low)
-            low = monthStart;
-        if (monthEnd < high)
-            high = monthEnd;
-    }
+    if (above == 6)
+        clampToMonth(date, low, high);
     return {low, high};
+}
+
+void RowSubtotalParts::clampToMonth(const Date& date, Date& low, Date& high) {
+    const Date monthStart = Utils::GetMonthStartDay(date);
+    const Date monthEnd = Utils::GetMonthEndDate(date);
+    if (monthStart > low)
+        low = monthStart;
+    if (monthEnd < high)
+        high = monthEnd;
 }
 
 std::optional<int64_t> RowSubtotal::menuOrderForSorting(const std::shared_ptr<::Session>& s) {

@@ -15,6 +15,7 @@
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "ui/sessionlist/RowSubtotalParts.h"
 
 #include <algorithm>
 
@@ -155,14 +156,8 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             Date start = Utils::GetWeekStartDay(d);
             Date end = Utils::GetWeekEndDay(d);
             const auto parent = ParentRow.lock();
-            if (parent && parent->GetSubtotalKind() == 6) {
-                const Date monthStart = Utils::GetMonthStartDay(d);
-                const Date monthEnd = Utils::GetMonthEndDate(d);
-                if (monthStart > start)
-                    start = monthStart;
-                if (monthEnd < end)
-                    end = monthEnd;
-            }
+            if (parent && parent->GetSubtotalKind() == 6)
+                RowSubtotalParts::clampToMonth(d, start, end);
             view->SetLowDateIfNeeded(onItsOwnClock(d, start));
             view->SetHighDateIfNeeded(onItsOwnClock(d, end));
             break;

@@ -132,9 +132,7 @@ TEST_F(AwayChoicesTest, MoveBooksTheMinutesInTheChosenProjectWithTheTypedComment
         std::shared_ptr<Project> twin = c.twin ? project(QString::fromUtf8(c.twin)) : nullptr;
         if (twin)
             twin->SetDefaultCategory(layout);
-        auto s = timing(web, 0);
-        work(3600);
-        absence(1200);
+        auto s = timedThenAway(3600, 1200);
         Away_win* w = onlyWindow();
         ASSERT_TRUE(w);
         w->SetCurrentProject(chosen);
@@ -197,9 +195,7 @@ TEST_F(AwayChoicesTest, MoveToAProjectThatWentAwayLosesNoTime) {
         SetUp();
         auto research = project(QStringLiteral("Research"));
         auto archive = project(QStringLiteral("Archive"));
-        auto s = timing(web, 0);
-        work(3600);
-        absence(1200);
+        auto s = timedThenAway(3600, 1200);
         Away_win* w = onlyWindow();
         ASSERT_TRUE(w);
         w->SetCurrentProject(research);
@@ -282,10 +278,8 @@ TEST_F(AwayChoicesTest, ChangesToTheSessionWhileTheWindowIsOpen) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto s = timing(web, 0);
+        auto s = timedThenAway(2400, 1200);
         const QString uid = s->UID;
-        work(2400);
-        absence(1200);
         ASSERT_EQ(awayWindows().size(), 1);
         QPointer<Away_win> w = awayWindows().first();
         c.meanwhile(*this, s);

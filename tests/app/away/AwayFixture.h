@@ -65,6 +65,14 @@ public:
         tick(seconds, seconds);
         tick(0, 0);
     }
+    // A Web session timed through `worked` seconds of work, then the user
+    // away for `away` seconds and back.
+    std::shared_ptr<Session> timedThenAway(qint64 worked, double away) {
+        auto s = timing(web, 0);
+        work(worked);
+        absence(away);
+        return s;
+    }
     // What waits on the session bus and on the sessions' own buses.
     void deliver() {
         for (int round = 0; round < 3; ++round) {

@@ -56,23 +56,6 @@ public:
         }
         return nullptr;
     }
-    // The notes of the sessions that the row's back view admits, sorted: a
-    // list set up from the back view is asked about every session.
-    QStringList drillDown(const std::shared_ptr<RowSubtotal>& row) {
-        state->SetBackMode(row);
-        auto back = makeList();
-        // The view as the back view's list applies it (a live list may
-        // have applied it already).
-        state->GetCurrentState()->ViewData()->SetSessionReloadNeeded(true);
-        back->SetStateFromUI(state->GetCurrentState());
-        QStringList notes;
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible() && back->isSessionValid(s))
-                notes << s->Comment();
-        notes.sort();
-        state->LeaveBackMode(false);
-        return notes;
-    }
 
     std::vector<std::shared_ptr<Session>> made;
 };
@@ -149,7 +132,7 @@ TEST_F(LikeNamedRecordsTest, EachRecordKeepsItsOwnRowAndItsOwnDrillDown) {
             ADD_FAILURE() << "no row " << c.drillLabel;
             continue;
         }
-        EXPECT_EQ(drillDown(row), c.drilled);
+        EXPECT_EQ(backViewNotes(row), c.drilled);
     }
 }
 
@@ -199,10 +182,7 @@ TEST_F(LikeNamedRecordsTest, ARowRenamedWhileShownStillDrillsDownToItsRecord) {
         flush();
         build(c.kinds);
         c.rename(*this);
-        flush();
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            s->MyBroadcaster->ProcessQueue(true);
-        flush();
+        deliver();
         EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, made));
         EXPECT_EQ(topRows(), c.rows);
         const auto fresh = freshBuildOf(*list);
@@ -212,7 +192,7 @@ TEST_F(LikeNamedRecordsTest, ARowRenamedWhileShownStillDrillsDownToItsRecord) {
             ADD_FAILURE() << "no row " << c.drillLabel;
             continue;
         }
-        EXPECT_EQ(drillDown(row), c.drilled);
+        EXPECT_EQ(backViewNotes(row), c.drilled);
     }
 }
 

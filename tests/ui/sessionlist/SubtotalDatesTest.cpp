@@ -51,23 +51,6 @@ public:
                 return row;
         return nullptr;
     }
-    // The notes of the sessions that the row's back view admits, sorted: a
-    // list set up from the back view is asked about every session.
-    QStringList drillDown(const std::shared_ptr<RowSubtotal>& row) {
-        state->SetBackMode(row);
-        auto back = makeList();
-        // The view as the back view's list applies it (a live list may
-        // have applied it already).
-        state->GetCurrentState()->ViewData()->SetSessionReloadNeeded(true);
-        back->SetStateFromUI(state->GetCurrentState());
-        QStringList notes;
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible() && back->isSessionValid(s))
-                notes << s->Comment();
-        notes.sort();
-        state->LeaveBackMode(false);
-        return notes;
-    }
     // Rows whose sessions start on more than one calendar day.
     QStringList rowsMixingDays() const {
         QStringList mixed;
@@ -84,13 +67,6 @@ public:
         return mixed;
     }
 
-    // Delivers what waits on the buses, the sessions' own included.
-    void deliver() {
-        flush();
-        for (const auto& s : made)
-            s->MyBroadcaster->ProcessQueue(true);
-        flush();
-    }
 
     std::optional<ScopedTZ> tz;
     std::vector<std::shared_ptr<Session>> made;
@@ -197,7 +173,7 @@ TEST_F(SubtotalDatesTest, DateRowsGroupAndDrillDownByTheSessionsOwnDays) {
             ADD_FAILURE() << "no row " << c.drillLabel;
             continue;
         }
-        EXPECT_EQ(drillDown(row), c.drilled);
+        EXPECT_EQ(backViewNotes(row), c.drilled);
     }
     tz.reset();
 }
@@ -225,14 +201,14 @@ TEST_F(SubtotalDatesTest, ATimerAcrossMidnightStaysInADayOfItsOwn) {
         clock->setNow(localTextMs(QStringLiteral("2026-03-10 23:50:00") + offset));
         auto late = add(web, Date::now(), 0, QStringLiteral("running"));
         late->StartTiming(false);
-        deliver();
+        deliver(made);
         build({2, 4});
         EXPECT_EQ(listing(*list), (QStringList{QStringLiteral("S1 k4 Today | 0:00 | "), QStringLiteral("-"),
                                                QStringLiteral("S1 k4 Yesterday | 1:00 | ")}));
 
         clock->advanceMSecs(20 * 60 * 1000);  // 00:10 on Wednesday
         late->PerformAction();
-        deliver();
+        deliver(made);
         EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, made));
         EXPECT_EQ(rowsMixingDays(), QStringList());
         EXPECT_EQ(listing(*list), (QStringList{QStringLiteral("S1 k4 Yesterday | 0:20 | "), QStringLiteral("-"),

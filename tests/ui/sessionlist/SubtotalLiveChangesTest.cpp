@@ -27,16 +27,7 @@ public:
         b1 = at(beta, 10, 3600, QStringLiteral("b1"));
         b2 = at(beta, 9, 5400, QStringLiteral("b2"));
         g1 = at(gamma, 2, 3600, QStringLiteral("g1"));
-        deliver();
-    }
-    // Delivers what waits on the buses, the sessions' own included.
-    void deliver() {
-        flush();
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            s->MyBroadcaster->ProcessQueue(true);
-        for (const auto& s : made)
-            s->MyBroadcaster->ProcessQueue(true);
-        flush();
+        deliver(made);
     }
     std::shared_ptr<Session> at(const std::shared_ptr<Project>& p, int day, int64_t seconds, const QString& notes) {
         auto s = sessionAt(p, 2026, 3, day, 9, seconds, notes);
@@ -67,9 +58,9 @@ TEST_F(SubtotalLiveChangesTest, TheListFollowsChangesMadeElsewhere) {
          {2, 1},
          [](SubtotalLiveChangesTest& t) {
              t.at(t.alpha, 8, 2700, QStringLiteral("a1"));
-             t.deliver();
+             t.deliver(t.made);
              t.b1->Delete(false, nullptr, false, false);
-             t.deliver();
+             t.deliver(t.made);
          },
          {QStringLiteral("S1 k1 Alpha | 0:45 | "), QStringLiteral("D1    Alpha | 0:45 |  | a1"), QStringLiteral("-"),
           QStringLiteral("S1 k1 Beta | 1:30 | "), QStringLiteral("D1    Beta | 1:30 |  | b2"), QStringLiteral("-"),
@@ -78,7 +69,7 @@ TEST_F(SubtotalLiveChangesTest, TheListFollowsChangesMadeElsewhere) {
          {2, 1, 4},
          [](SubtotalLiveChangesTest& t) {
              t.b1->SetProject(t.gamma, false);
-             t.deliver();
+             t.deliver(t.made);
          },
          {QStringLiteral("S1 k1 Beta | 1:30 | "), QStringLiteral("S2 k4    Yesterday | 1:30 | "),
           QStringLiteral("D2       Beta | 1:30 |  | b2"), QStringLiteral("-"), QStringLiteral("S1 k1 Gamma | 2:00 | "),
@@ -88,7 +79,7 @@ TEST_F(SubtotalLiveChangesTest, TheListFollowsChangesMadeElsewhere) {
          {2, 1},
          [](SubtotalLiveChangesTest& t) {
              t.g1->SetProject(t.beta, false);
-             t.deliver();
+             t.deliver(t.made);
          },
          {QStringLiteral("S1 k1 Beta | 3:30 | "), QStringLiteral("D1    Beta | 1:00 |  | b1"),
           QStringLiteral("D1    Beta | 1:30 |  | b2"), QStringLiteral("D1    Beta | 1:00 |  | g1")}},
@@ -97,13 +88,13 @@ TEST_F(SubtotalLiveChangesTest, TheListFollowsChangesMadeElsewhere) {
          [](SubtotalLiveChangesTest& t) {
              t.app->Freeze = true;
              t.b1->SetComment(QStringLiteral("b1 first edit"));
-             t.deliver();
+             t.deliver(t.made);
              t.b1->SetComment(QStringLiteral("b1"));
-             t.deliver();
+             t.deliver(t.made);
              t.b1->SetProject(t.gamma, false);
-             t.deliver();
+             t.deliver(t.made);
              t.app->Unfreeze(0);
-             t.deliver();
+             t.deliver(t.made);
          },
          {QStringLiteral("S1 k1 Beta | 1:30 | "), QStringLiteral("S2 k4    Yesterday | 1:30 | "),
           QStringLiteral("D2       Beta | 1:30 |  | b2"), QStringLiteral("-"), QStringLiteral("S1 k1 Gamma | 2:00 | "),
