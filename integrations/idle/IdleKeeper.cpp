@@ -135,9 +135,13 @@ void IdleKeeper::EraseAll() {
 void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
     for (qsizetype i = 0; i < mAwayWindows.size(); ++i) {
         if (mAwayWindows[i].window == window) {
-            if (App* app = App::instance(); app && app->Prefs)
-                app->Prefs->SetDateWentIdle(std::nullopt);
             mAwayWindows.removeAt(i);
+            // The stored moment is the question of every window still open:
+            // cleared with one of them answered, the next start would count
+            // the others' absence from the quit instead.
+            dropGoneWindows();
+            if (App* app = App::instance(); app && app->Prefs && mAwayWindows.isEmpty())
+                app->Prefs->SetDateWentIdle(std::nullopt);
             return;
         }
     }

@@ -50,8 +50,9 @@ public:
     // After a wake: the timing sessions, the change watcher and the
     // reminders are brought up to date (nothing more without a data file).
     void WakeUpFromSleep(double seconds);
-    // An away window is closing: it leaves the list and the preference
-    // clears. Unknown windows change nothing.
+    // An away window is closing: it leaves the list, and the preference
+    // clears once no other away window is open. Unknown windows change
+    // nothing.
     void WindowWasClosed(AwayWindowHandle* window);
     // The session's absence was answered on another computer at closedAt:
     // its windows shown before that moment close, keeping that stamp.

@@ -29,6 +29,14 @@ QString dateSortNumber(double largeDate, const Date& date) {
     return QStringLiteral("%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
+// The date's own calendar day (its wall clock), as the key of a date row.
+QString dayKey(const Date& date) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.Year(), 4, 10, QLatin1Char('0'))
+        .arg(date.Month(), 2, 10, QLatin1Char('0'))
+        .arg(date.Day(), 2, 10, QLatin1Char('0'));
+}
+
 QString yearSuffix(const Date& date) {
     return date.Year() == Date::now().Year() ? QString() : QStringLiteral(" ") + QString::number(date.Year());
 }
@@ -95,6 +103,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
         if (sessions.empty())
             throw OutOfBoundsException(QStringLiteral("no session to name the row"));
         Name = GetSessionIdentifierPerSubtotal(sessions.front(), 0, false);
+        Key = GroupingKey(sessions.front(), 0);
         NameForSorting = GetSessionIdentifierPerSubtotal(sessions.front(), 0, true);
         MenuOrderForSorting = menuOrderForSorting(sessions.front());
         Sessions.reserve(qsizetype(sessions.size()));
@@ -153,24 +162,11 @@ QString RowSubtotal::GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Ses
         case 5: {
             if (sorting)
                 return dateSortNumber(LargeDateinSecondsForSorting, date);
-            ViewData* view = CurrentView();
-            Date low = view && view->LowDate ? *view->LowDate : Utils::GetZeroDate();
-            Date high = view && view->HighDate ? *view->HighDate : Utils::GetHighDate();
-            // Directly under a month row a week is cut at the month's ends.
-            int above = 0;
-            if (levelOffset == 1)
-                above = GetSubtotalKind();
-            else if (auto parent = ParentRow.lock())
-                above = parent->GetSubtotalKind();
-            if (above == 6) {
-                const Date monthStart = Utils::GetMonthStartDay(date);
-                const Date monthEnd = Utils::GetMonthEndDate(date);
-                if (monthStart > low)
-                    low = monthStart;
-                if (monthEnd < high)
-                    high = monthEnd;
-            }
-            return Utils::WeekofTheYear(date, low, high) + yearSuffix(date);
+            const auto [low, high] = weekBounds(date, levelOffset);
+            // One week is one row, across the year's turn too: the year
+            // named is that of the week's first day.
+            const Date first = std::max(Utils::GetWeekStartDay(date), low);
+            return Utils::WeekofTheYear(date, low, high) + yearSuffix(first);
         }
         case 6:
             return sorting ? dateSortNumber(LargeDateinSecondsForSorting, date)
@@ -206,6 +202,94 @@ QString RowSubtotal::GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Ses
                           std::current_exception());
         return QString();
     }
+}
+
+QString RowSubtotal::GroupingKey(const std::shared_ptr<::Session>& s, int64_t levelOffset) {
+    // A record's UID names it whatever its name; one made here before it
+    // had a UID is told by its address.
+    const auto identity = [](const QString& what, const QString& uid, const void* record) {
+        return what + (uid.isEmpty() ? QStringLiteral("@%1").arg(quintptr(record), 0, 16) : FoldKey(uid));
+    };
+    try {
+        const int64_t at = mLevel + levelOffset;
+        if (s && at >= 0 && size_t(at) < SubTotalList.size()) {
+            switch (SubTotalList[size_t(at)]) {
+            case 1:
+            case 10: {
+                const auto project = projectOf(s);
+                return identity(QStringLiteral("project "), project->UID(), project.get());
+            }
+            case 11: {
+                const auto project = projectOf(s);
+                const auto category = s->TheCategory();
+                return identity(QStringLiteral("project "), project->UID(), project.get()) +
+                       identity(QStringLiteral(" category "), category->UID(), category.get());
+            }
+            case 3: {
+                const auto category = s->TheCategory();
+                return identity(QStringLiteral("category "), category->UID(), category.get());
+            }
+            case 7: {
+                const auto member = s->Employee();
+                if (!member)
+                    break;  // the name key says why
+                return identity(QStringLiteral("member "), member->GetUID(), member.get());
+            }
+            case 12: {
+                const auto client = projectOf(s)->Client();
+                if (!client)
+                    return FoldKey(QStringLiteral("No client"));
+                return identity(QStringLiteral("client "), client->UID(), client.get());
+            }
+            // A date row is its calendar day, week, month or year, not its
+            // label: "Today" names another day after midnight, and the
+            // labels of one week differ on either side of the year's turn.
+            case 4:
+                return QStringLiteral("day ") + dayKey(s->TheDate());
+            case 5: {
+                const Date date = s->TheDate();
+                const auto [low, high] = weekBounds(date, levelOffset);
+                const Date first = std::max(Utils::GetWeekStartDay(date), low);
+                const Date last = std::min(Utils::GetWeekEndDay(date), high);
+                return QStringLiteral("week ") + dayKey(first) + QStringLiteral(" to ") + dayKey(last);
+            }
+            case 6:
+                return QStringLiteral("month ") + dayKey(s->TheDate()).left(7);
+            case 8:
+                return QStringLiteral("year ") + dayKey(s->TheDate()).left(4);
+            default:
+                break;
+            }
+        }
+    } catch (...) {
+        // The name key meets the same failure and logs it.
+        rethrowIfEnding(std::current_exception());
+    }
+    return FoldKey(GetSessionIdentifierPerSubtotal(s, levelOffset, false));
+}
+
+std::pair<Date, Date> RowSubtotal::weekBounds(const Date& date, int64_t levelOffset) {
+    ViewData* view = CurrentView();
+    Date low = view && view->LowDate ? *view->LowDate : Utils::GetZeroDate();
+    Date high = view && view->HighDate ? *view->HighDate : Utils::GetHighDate();
+    // Directly under a month row a week is cut at the month's ends.
+    int above = 0;
+    if (levelOffset == 1)
+        above = GetSubtotalKind();
+    else if (auto parent = ParentRow.lock())
+        above = parent->GetSubtotalKind();
+    if (above == 6)
+        clampToMonth(date, low, high);
+    return {low, high};
+}
+
+void RowSubtotalParts::clampToMonth(const Date& date, Date& low, Date& high) {
+    const Date monthStart = Utils::GetMonthStartDay(date);
+    const Date monthEnd = Utils::GetMonthEndDate(date);
+    if (monthStart > low)
+        low = monthStart;
+    if (monthEnd < high)
+        high = monthEnd;
 }
 
 std::optional<int64_t> RowSubtotal::menuOrderForSorting(const std::shared_ptr<::Session>& s) {
@@ -286,9 +370,7 @@ bool RowSubtotal::IsSessionValidInThisRow(const std::shared_ptr<::Session>& sess
     try {
         if (mKilled)
             return false;
-        // The session's key is most often the row's name as it stands.
-        const QString key = GetSessionIdentifierPerSubtotal(session, 0, false);
-        return key == Name || FoldKey(key) == FoldKey(Name);
+        return GroupingKey(session, 0) == Key;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.IsSessionValidInThisRow"), 3, std::current_exception());
@@ -345,9 +427,8 @@ void RowSubtotal::SubRowWasRemoved(const std::shared_ptr<RowParent>& row) {
     try {
         // Cast in place: a session row that goes takes no counts here.
         if (const auto* sub = dynamic_cast<const RowSubtotal*>(row.get())) {
-            const QString key = FoldKey(sub->Name);
-            if (SubTotalsBelowUs.value(key).get() == sub)
-                SubTotalsBelowUs.remove(key);
+            if (SubTotalsBelowUs.value(sub->Key).get() == sub)
+                SubTotalsBelowUs.remove(sub->Key);
             if (mLevel == 0)
                 mTopRowsChanged = true;
         } else if (!dynamic_cast<const RowData*>(row.get())) {

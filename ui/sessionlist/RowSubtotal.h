@@ -97,6 +97,15 @@ public:
     // ---- keys and membership ----
     QString GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Session>& session,
                                             int64_t levelOffset, bool sorting);
+    // What a session is grouped by at the kind of level + levelOffset: for a
+    // kind that stands for a record (project, category, team member,
+    // client, a timer's project and category) that record's identity, so
+    // that two records of one name, in any letter case, keep a row each;
+    // for a date kind the calendar day, week, month or year itself, whatever
+    // today makes of its label. A row is filed under the key of its first
+    // session (Key), and a session belongs where its key is the row's.
+    // Failures as GetSessionIdentifierPerSubtotal's.
+    QString GroupingKey(const std::shared_ptr<::Session>& session, int64_t levelOffset);
     int GetSubtotalKind() const;
     QVariant GetUnderlyingObject();
     bool HaveSession(const std::shared_ptr<::Session>& session) const;
@@ -186,7 +195,11 @@ public:
     bool misPaused = false;
     bool misTiming = false;
     double LargeDateinSecondsForSorting = 0;
+    // The row's label: the name of its group (a record's name, a date's
+    // label) as its topmost session gave it at the last refresh.
     QString Name;
+    // The key the parent files the row under (GroupingKey).
+    QString Key;
     QString NameForSorting;
     // The menu order of the row's project or category when NameForSorting
     // leads with it: rows sort by this number first, since the order's
@@ -219,12 +232,24 @@ private:
                      const std::vector<std::shared_ptr<::Session>>& sessions,
                      const std::shared_ptr<RowSubtotal>& parent, int64_t level, bool skipInvisible);
     void placeBlankRows();
+    // A week row's bounds for a session at the kind of level + levelOffset:
+    // the view's dates, narrowed to the session's month directly under a
+    // month row.
+    std::pair<Date, Date> weekBounds(const Date& date, int64_t levelOffset);
+    // Labels that name days relative to today ("Today", the weekday, the
+    // year) change when the date turns: the first refresh after it writes
+    // every line of the tree again.
+    void followTheDate();
+    void writeEveryLine();
+    // The date (year, month, day as one number) the master row's lines were
+    // last written on.
+    int64_t mLinesWrittenOn = 0;
     // The detail sort of the view (a DetailSort) and a session row's key
     // under it; keys compare as the sort compares them.
     enum class DetailSort { Comment, Category, Project, Money, Duration, Who, DateKey };
-    // Numbers that tie are told apart by the start (tie), as texts are by
-    // the start's seconds they end in: rows that tie on what the user sorts
-    // by stand the same in a list built afresh and in one that changed.
+    // Texts and numbers that tie are told apart by the start (tie): rows
+    // that tie on what the user sorts by stand the same in a list built
+    // afresh and in one that changed.
     struct DetailKey {
         QString text;
         int64_t number = 0;

@@ -237,11 +237,10 @@ void RowSubtotal::createSubtotals() {
             if (const auto source = pendingCount > 1 ? keySource(childKind, *s) : std::nullopt) {
                 auto it = keys.find(*source);
                 if (it == keys.end())
-                    it = keys.insert(*source, Keyed{FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false)), nullptr,
-                                                    kNotTouched});
+                    it = keys.insert(*source, Keyed{GroupingKey(s, 1), nullptr, kNotTouched});
                 keyed = &*it;
             } else {
-                single.key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
+                single.key = GroupingKey(s, 1);
             }
             if (!keyed->child)
                 keyed->child = SubTotalsBelowUs.value(keyed->key);
@@ -258,7 +257,7 @@ void RowSubtotal::createSubtotals() {
                 auto c = Create(SessionBox, ColumnList, SubTotalList, {s}, self, mLevel + 1, false);
                 c->SetShowDetails(mShowDetails);
                 keyed->touchedAt = touch(c);
-                const QString filed = FoldKey(c->Name);
+                const QString filed = c->Key;
                 SubTotalsBelowUs.insert(filed, c);
                 made.insert(c.get());
                 if (filed == keyed->key)

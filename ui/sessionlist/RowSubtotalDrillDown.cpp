@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "ui/sessionlist/RowSubtotalParts.h"
 
 #include <algorithm>
 
@@ -29,10 +31,10 @@ App& theApp() {
 }
 
 // The records a row of projects, categories or clients stands for: those of
-// its sessions (a row groups the records of one name, so two projects named
-// alike share it), in the order met, none when its sessions have none (the
-// row of projects without a client); a row without sessions, the records its
-// name picks (all of a tie). `of` gives a session's record (null: none).
+// its sessions (one: rows are keyed by their record), none when its sessions
+// have none (the row of projects without a client); a row without sessions,
+// the records its name picks (all of a tie). `of` gives a session's record
+// (null: none).
 template <class T, class Of, class Named>
 std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<Session>>& sessions, Of of,
                                              Named named) {
@@ -46,6 +48,14 @@ std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<S
     if (match.record)
         return {match.record};
     return match.tied;
+}
+
+// A bound of a day, week, month or year found on the wall clock of a
+// session's date, as the moment the local clock showed it: a month that
+// begins in summer ends in winter, at its own offset. A date seen at
+// another zone's offset keeps it.
+Date onItsOwnClock(const Date& sessionDate, const Date& bound) {
+    return Utils::AtWallClock(sessionDate, bound.TotalSeconds());
 }
 
 }  // namespace
@@ -122,7 +132,7 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             break;
         }
         case 7: {
-            // Two team members of one name share a row: it stands for both.
+            // The team member of the row's sessions.
             std::vector<std::shared_ptr<cEmployee>> members;
             for (const auto& s : GetSessions())
                 if (auto m = s ? s->Employee() : nullptr;
@@ -135,9 +145,10 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
         }
         case 4: {
             // The session's own date is never handed out: only new values.
-            const Date start = Utils::GetDayStart(topmost()->TheDate());
-            view->SetLowDate(start);
-            view->SetHighDate(Utils::GetDayEnd(start));
+            const Date d = topmost()->TheDate();
+            const Date start = Utils::GetDayStart(d);
+            view->SetLowDate(onItsOwnClock(d, start));
+            view->SetHighDate(onItsOwnClock(d, Utils::GetDayEnd(start)));
             break;
         }
         case 5: {
@@ -145,34 +156,27 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             Date start = Utils::GetWeekStartDay(d);
             Date end = Utils::GetWeekEndDay(d);
             const auto parent = ParentRow.lock();
-            if (parent && parent->GetSubtotalKind() == 6) {
-                const Date monthStart = Utils::GetMonthStartDay(d);
-                const Date monthEnd = Utils::GetMonthEndDate(d);
-                if (monthStart > start)
-                    start = monthStart;
-                if (monthEnd < end)
-                    end = monthEnd;
-            }
-            view->SetLowDateIfNeeded(start);
-            view->SetHighDateIfNeeded(end);
+            if (parent && parent->GetSubtotalKind() == 6)
+                RowSubtotalParts::clampToMonth(d, start, end);
+            view->SetLowDateIfNeeded(onItsOwnClock(d, start));
+            view->SetHighDateIfNeeded(onItsOwnClock(d, end));
             break;
         }
         case 6: {
             const Date d = Utils::CopyDate(topmost()->TheDate());
-            view->SetLowDateIfNeeded(Utils::GetMonthStartDay(d));
-            view->SetHighDateIfNeeded(Utils::GetMonthEndDate(d));
+            view->SetLowDateIfNeeded(onItsOwnClock(d, Utils::GetMonthStartDay(d)));
+            view->SetHighDateIfNeeded(onItsOwnClock(d, Utils::GetMonthEndDate(d)));
             break;
         }
         case 8: {
             const Date d = Utils::CopyDate(topmost()->TheDate());
-            view->SetLowDateIfNeeded(Utils::GetYearStartDay(d));
-            view->SetHighDateIfNeeded(Utils::GetYearEndDay(d));
+            view->SetLowDateIfNeeded(onItsOwnClock(d, Utils::GetYearStartDay(d)));
+            view->SetHighDateIfNeeded(onItsOwnClock(d, Utils::GetYearEndDay(d)));
             break;
         }
         case 10:
         case 11: {
-            // A timer row groups by the names of project (and category):
-            // twins of those names share it, and it stands for each of them.
+            // A timer row stands for its sessions' project (and category).
             const auto s = topmost();
             auto projects = recordsOfRow<Project>(
                 GetSessions(), [](Session& x) { return x.myProject(); }, [] { return NameMatch<Project>{}; });

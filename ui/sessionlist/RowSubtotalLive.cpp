@@ -246,6 +246,7 @@ void RowSubtotal::Update(bool wantRowNumber) {
             return;
         }
         UpdateCalledWhileFrozen = false;
+        followTheDate();
         if ((wantRowNumber || UpdateCalledWhileFrozenWantsRowNumberUpdated) && !HideMe())
             UpdateOurRowNumber();
         UpdateCalledWhileFrozenWantsRowNumberUpdated = false;
@@ -266,6 +267,32 @@ void RowSubtotal::Update(bool wantRowNumber) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.Update"), 3, std::current_exception());
     }
+}
+
+void RowSubtotal::followTheDate() {
+    RowSubtotal* master = this;
+    for (auto up = ParentRow.lock(); up; up = up->ParentRow.lock())
+        master = up.get();
+    const Date today = Date::now();
+    const int64_t day = int64_t(today.Year()) * 10000 + today.Month() * 100 + today.Day();
+    if (master->mLinesWrittenOn == day)
+        return;
+    const bool turned = master->mLinesWrittenOn != 0;
+    master->mLinesWrittenOn = day;
+    if (turned)
+        master->writeEveryLine();
+}
+
+void RowSubtotal::writeEveryLine() {
+    if (mKilled)
+        return;
+    writeOurRow(false);
+    for (const auto& child : SubTotalsBelowUs.values())
+        if (child)
+            child->writeEveryLine();
+    for (const auto& row : SessionRows())
+        if (row)
+            row->Update(true);
 }
 
 void RowSubtotal::UpdateOurRow() {
@@ -330,6 +357,17 @@ void RowSubtotal::writeOurRow(bool owed) {
         const bool leveled = mLevel >= 0 && size_t(mLevel) < SubTotalList.size();
         if (leveled && SubTotalList[size_t(mLevel)] == 1)
             list->InvalidateCell(row, int(c.Budget));
+        const int kind = GetSubtotalKind();
+        // A row is keyed by its record or its date, not by its label: a
+        // rename keeps the row, and so does a day that "Today" no longer
+        // names. It shows the label its group has now.
+        if (kind != 2 && kind != 11) {
+            if (const auto s = GetTopmostSession()) {
+                const QString now = GetSessionIdentifierPerSubtotal(s, 0, false);
+                if (!now.isEmpty())
+                    Name = now;
+            }
+        }
         const auto [t, m] = shownTotals();
         const int mode = durationMode(app->Prefs->ShowDurationAs.load());
         const QString durationText = mode >= 0 ? RowData::DurationText(t, mode) : QString();
@@ -353,7 +391,6 @@ void RowSubtotal::writeOurRow(bool owed) {
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
         list->SetCell(row, int(c.Money), moneyText);
         const QString indent = RowData::Indent(std::max<int64_t>(0, mLevel - 1));
-        const int kind = GetSubtotalKind();
         if (kind == 11) {
             const auto s = GetTopmostSession();
             list->SetCell(row, int(c.Project), indent + projectOf(s)->Name());

@@ -32,4 +32,8 @@ inline std::shared_ptr<Project> projectOf(const std::shared_ptr<Session>& s) {
     return project;
 }
 
+// Narrows low and high to the month of date (day 1 at 00:00:00 to its last
+// day at 23:59:59), as a week directly under a month row is cut.
+void clampToMonth(const Date& date, Date& low, Date& high);
+
 }  // namespace RowSubtotalParts

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using namespace RowSubtotalParts;
@@ -45,24 +46,29 @@ RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
     const std::shared_ptr<::Session>& s = row.Session;
     if (!s)
         throw NilObjectException(QStringLiteral("row without a session"));
-    // Only text keys end in the start's seconds (the tie-breaker).
-    const auto seconds = [&s] { return QString::number(s->TheDate().TotalSeconds(), 'g', 15); };
+    // Equal texts are told apart by the start (tie), older first. Read
+    // after the text, never run on into it: a text that begins another
+    // ("Fix", "Fix bug") comes first, as in any list sorted by its words.
     DetailKey k;
     switch (DetailSort(key)) {
     case DetailSort::Comment:
-        k.text = s->Comment() + seconds();
+        k.text = s->Comment();
+        k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
     case DetailSort::Category:
-        k.text = s->TheCategory()->Name() + seconds();
+        k.text = s->TheCategory()->Name();
+        k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
     case DetailSort::Project:
-        k.text = projectOf(s)->Name() + seconds();
+        k.text = projectOf(s)->Name();
+        k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
     case DetailSort::Who: {
         const auto member = s->Employee();
         if (!member)
             throw NilObjectException(QStringLiteral("session without a team member"));
-        k.text = member->Initials() + seconds();
+        k.text = member->Initials();
+        k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
     }
     case DetailSort::Money:
@@ -377,15 +383,20 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
                 numbers.push_back(0);
                 continue;
             }
+            // The share of the budget used, in hundredths of a per cent,
+            // whether the budget is in hours or in money: rows of either
+            // kind compare by how much of theirs they used.
             const auto project = projectOf(s);
+            double share = 0;
             if (project->BudgetedHours() > 0) {
-                numbers.push_back(int64_t(double(r->GetTotalTime(true)) / project->BudgetedHours()));
+                share = double(r->GetTotalTime(true)) / (project->BudgetedHours() * 3600.0);
             } else {
                 // No money budget: no share, never a division by zero.
                 const int64_t budget = project->BudgetedMoney().raw();
-                numbers.push_back(budget == 0 ? 0
-                                              : r->GetTotalMoney(true, true, false, true).raw() / budget);
+                if (budget > 0)
+                    share = double(r->GetTotalMoney(true, true, false, true).raw()) / double(budget);
             }
+            numbers.push_back(int64_t(std::llround(std::clamp(share * 10000.0, -1e15, 1e15))));
         }
     } else {
         Debug::Warning(QStringLiteral("RowSubtotal.SortSubtotalList unknown sort"), 3);

@@ -22,6 +22,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/TypedText.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/ShellCommands.h"
@@ -390,7 +391,9 @@ void Away_win::OK_Action() {
         const Date start = Utils::ElapsedFrom(Date::now(), -static_cast<double>(seconds));
         // The grey cue is told by its colour (the state the first focus
         // ends), not by its text: notes typed to read like it are notes.
-        QString comment = Comment_f->toPlainText();
+        // The notes keep every character typed, no-break spaces and line
+        // separators included.
+        QString comment = TypedText(*Comment_f);
         if (Comment_f->palette().color(QPalette::Text) != QColor(Qt::black))
             comment.clear();
         // The project is found and the new session made before the session

@@ -47,11 +47,15 @@ TEST_F(AwayWindows, OnlyTheLocallyTimingSessionGetsAWindow) {
     EXPECT_EQ(pref(), 42);
 }
 
-TEST_F(AwayWindows, ClosingOneOfTwoClearsThePreferenceWhileTheOtherStays) {
+// The stored moment is the question of the windows still open: answering
+// one of two keeps it for the other (a quit meanwhile leaves it to the next
+// start); the last one's close clears it.
+TEST_F(AwayWindows, ClosingOneOfTwoKeepsThePreferenceUntilTheLastCloses) {
     timingBoth();
-    keeper().DisplayAwayWindows(minutesAgo(10));
+    const Date wentIdle = minutesAgo(10);
+    keeper().DisplayAwayWindows(wentIdle);
     ASSERT_EQ(openWindows().size(), 2);
-    ASSERT_NE(pref(), 0);
+    ASSERT_EQ(pref(), static_cast<int64_t>(wentIdle.TotalSeconds()));
 
     // A window the keeper never listed changes nothing.
     FakeAwayWindow stranger(Date::now(), design);
@@ -60,9 +64,13 @@ TEST_F(AwayWindows, ClosingOneOfTwoClearsThePreferenceWhileTheOtherStays) {
     EXPECT_EQ(keeper().AwayWindows().size(), 2);
 
     openWindows().first()->Close();
-    EXPECT_EQ(pref(), 0);
+    EXPECT_EQ(pref(), static_cast<int64_t>(wentIdle.TotalSeconds()));
     ASSERT_EQ(keeper().AwayWindows().size(), 1);
     EXPECT_EQ(keeper().AwayWindows().first()->mySession(), admin);
+
+    openWindows().first()->Close();
+    EXPECT_EQ(pref(), 0);
+    EXPECT_TRUE(keeper().AwayWindows().isEmpty());
 }
 
 TEST_F(AwayWindows, ARemoteCloseTakesOnlyOlderWindowsOfThatSessionAndKeepsItsMoment) {

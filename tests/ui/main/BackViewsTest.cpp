@@ -414,28 +414,31 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
 
 namespace {
 
-// A row of projects or categories groups the records of one name: two
-// records named alike share it, and it narrows to both, never to the first
-// of that name alone.
-TEST_F(DrillDownTest, ARowOfTwoRecordsOfOneNameNarrowsToBoth) {
+// Two records of one name, in any letter case, keep a row each, and each
+// row narrows to its own record, never to the other or to the first of
+// that name.
+TEST_F(DrillDownTest, EachOfTwoRecordsOfOneNameNarrowsToItself) {
     auto betaTwin = newProject(QStringLiteral("Beta"));
     auto designTwin = newCategory(QStringLiteral("Design"), Currency::fromUnits(90));
     sessions.push_back(sessionAt(betaTwin, 2026, 3, 10, 11, 600, QStringLiteral("twin"), designTwin));
     build({2, 1});
-    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta,Beta cats=all none to none");
-    const auto projects = view().Projects();
-    EXPECT_NE(std::find(projects.begin(), projects.end(), betaTwin), projects.end());
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta cats=all none to none");
+    EXPECT_EQ(view().Projects(), std::vector<std::shared_ptr<Project>>{betaTwin});
+    EXPECT_NE(rowOf(sessions.back(), 1), rowOf(sessions[1], 1)) << "the twins share no row";
     build({2, 3});
-    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=all cats=Design,Design none to none");
-    // A timer row of project and category names: the twins' session lies
-    // below the other "Beta"/"Design" session, the row stands for both.
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=all cats=Design none to none");
+    EXPECT_EQ(view().Categories(), std::vector<std::shared_ptr<Category>>{designTwin});
+    // A timer row of project and category: the session of the other "Beta"
+    // and "Design" has a row of its own, which narrows to those.
     sessions.push_back(sessionAt(beta, 2026, 3, 10, 12, 600, QStringLiteral("twin of twin"), design));
     build({2, 11});
-    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta,Beta cats=Design,Design none to none");
+    EXPECT_EQ(narrow(rowOf(sessions.back(), 1)), "clients=all projects=Beta cats=Design none to none");
+    EXPECT_EQ(view().Projects(), std::vector<std::shared_ptr<Project>>{beta});
+    EXPECT_EQ(view().Categories(), std::vector<std::shared_ptr<Category>>{design});
     sessions.pop_back();
 
-    // Two team members of one name share a member row: it narrows to both,
-    // whichever of them has the topmost session.
+    // Two team members of one name: each member's row narrows to that
+    // member.
     QStringList uids;
     for (const auto& at : {sessions[0], sessions[1]}) {
         auto dana = std::make_shared<cEmployee>();
@@ -446,13 +449,14 @@ TEST_F(DrillDownTest, ARowOfTwoRecordsOfOneNameNarrowsToBoth) {
         uids << dana->UID;
     }
     build({2, 7});
-    narrow(rowOf(sessions[0], 1));
-    QStringList narrowed;
-    for (const auto& m : view().Employees())
-        narrowed << (m ? m->UID : QStringLiteral("?"));
-    narrowed.sort();
-    EXPECT_FALSE(view().ShowAllEmployees());
-    EXPECT_EQ(narrowed, QStringList({QStringLiteral("E-DANA-1"), QStringLiteral("E-DANA-2")}));
+    for (int i = 0; i < 2; ++i) {
+        narrow(rowOf(sessions[size_t(i)], 1));
+        QStringList narrowed;
+        for (const auto& m : view().Employees())
+            narrowed << (m ? m->UID : QStringLiteral("?"));
+        EXPECT_FALSE(view().ShowAllEmployees());
+        EXPECT_EQ(narrowed, QStringList{uids[i]});
+    }
 }
 
 }  // namespace

@@ -85,6 +85,37 @@ public:
                              QString(), true, false, member, false, QString(), true, false);
     }
 
+    // Delivers what waits on the buses: the sessions' own (of the store's
+    // sessions and of `also`, which may hold deleted ones), the session bus
+    // and the stores'.
+    void deliver(const std::vector<std::shared_ptr<Session>>& also = {}) {
+        flush();
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            s->MyBroadcaster->ProcessQueue(true);
+        for (const auto& s : also)
+            s->MyBroadcaster->ProcessQueue(true);
+        flush();
+    }
+
+    // The notes of the visible sessions that the row's back view admits,
+    // sorted: the row is drilled into, a list is set up from the back view
+    // (as the back view's list applies it, though a live list may have
+    // applied it already) and asked about every session of the store; then
+    // the back view is left.
+    QStringList backViewNotes(const std::shared_ptr<RowSubtotal>& row) {
+        state->SetBackMode(row);
+        auto back = makeList();
+        state->GetCurrentState()->ViewData()->SetSessionReloadNeeded(true);
+        back->SetStateFromUI(state->GetCurrentState());
+        QStringList notes;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && back->isSessionValid(s))
+                notes << s->Comment();
+        notes.sort();
+        state->LeaveBackMode(false);
+        return notes;
+    }
+
     // One text line per list line: "-" for a blank line; "S<level> k<kind>
     // <name> | <duration> | <money>" for a subtotal line; "D<level>
     // <project> | <duration> | <money> | <notes>" for a session line.

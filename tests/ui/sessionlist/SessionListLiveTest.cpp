@@ -81,7 +81,8 @@ TEST_F(SessionListLive, EachChangeLeavesTheLinesOfAFreshRebuild) {
         {"a session changes project; its old rows leave with their blank line",
          [&] { a1->SetProject(beta, false); },
          [&] {
-             EXPECT_FALSE(list->MasterSubTotal->SubTotalsBelowUs.contains(RowSubtotal::FoldKey(QStringLiteral("Alpha"))));
+             for (const auto& row : list->MasterSubTotal->SubTotalsBelowUs.values())
+                 EXPECT_NE(row->Name, QStringLiteral("Alpha"));
              EXPECT_FALSE(listing(*list).contains(QStringLiteral("-"))) << "the blank line went with the row";
          }},
         {"a date moves across days", [&] { b1->SetDate(Date::fromLocalFields(2026, 3, 11, 8)); }, {}},
@@ -132,7 +133,10 @@ TEST_F(SessionListLive, EachChangeLeavesTheLinesOfAFreshRebuild) {
 // is written once, with the totals after the last, when the list is next
 // read; a read in the middle of the burst sees the totals so far.
 TEST_F(SessionListLive, ABurstOfChangesWritesASubtotalLineOnceWhenRead) {
-    const auto betaRow = list->MasterSubTotal->SubTotalsBelowUs.value(RowSubtotal::FoldKey(QStringLiteral("Beta")));
+    std::shared_ptr<RowSubtotal> betaRow;
+    for (const auto& row : list->MasterSubTotal->SubTotalsBelowUs.values())
+        if (row->Name == QLatin1String("Beta"))
+            betaRow = row;
     ASSERT_TRUE(betaRow);
     const auto writesOfBeta = [&](const QSignalSpy& spy) {
         int count = 0;

@@ -143,12 +143,12 @@ TEST_F(SessionListSortTest, SessionRowsSortByEachCodeWithTies) {
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"same notes: by the seconds text", 12,
+        {"same notes: the older first", 12,
          {at(10, QStringLiteral("same")), at(9, QStringLiteral("same")), at(8, QStringLiteral("other"))},
          {"other", "same", "same"}},
-        {"prefix notes run into the seconds text", 12,
-         {at(9, QStringLiteral("a")), at(9, QStringLiteral("a1"))},
-         {"a1", "a"}},
+        {"a note that begins another comes first", 12,
+         {at(9, QStringLiteral("a1")), at(9, QStringLiteral("a"))},
+         {"a", "a1"}},
         {"money in tenths: 10.04 and 10.01 tie", 9,
          {expense(QStringLiteral("x 10.04"), 1004), expense(QStringLiteral("y 10.01"), 1001),
           expense(QStringLiteral("z 9.99"), 999)},
@@ -190,9 +190,9 @@ TEST_F(SessionListSortTest, SubtotalRowsSortByEachCodeAndAlwaysReturnEveryRow) {
         keep.push_back(row);
         return row;
     };
-    auto five = child(tenHours, 5 * 3600);         // 1800 seconds per budgeted hour
-    auto twenty = child(moneyBudget, 20 * 3600);   // $2000 of $1000: 2
-    auto none = child(noBudget, 3600);             // money budget 0: key 0
+    auto five = child(tenHours, 5 * 3600);         // 5 of 10 hours: 50 %
+    auto twenty = child(moneyBudget, 20 * 3600);   // $2000 of $1000: 200 %
+    auto none = child(noBudget, 3600);             // no budget: no share
     const auto names = [](const std::vector<std::shared_ptr<RowSubtotal>>& rows) {
         QStringList out;
         for (const auto& r : rows)
@@ -202,7 +202,7 @@ TEST_F(SessionListSortTest, SubtotalRowsSortByEachCodeAndAlwaysReturnEveryRow) {
 
     view().SortColumnSubtotals = 6;  // budget
     QString before = Debug::WarningHistory();
-    EXPECT_EQ(names(parent->SortSubtotalList()), QStringList({"No budget", "Money budget", "Ten hours"}));
+    EXPECT_EQ(names(parent->SortSubtotalList()), QStringList({"No budget", "Ten hours", "Money budget"}));
     EXPECT_EQ(Debug::WarningHistory(), before);  // nothing raised, nothing logged
     view().SortColumnSubtotals = 7;              // duration
     EXPECT_EQ(names(parent->SortSubtotalList()), QStringList({"No budget", "Ten hours", "Money budget"}));
