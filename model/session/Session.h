@@ -388,6 +388,9 @@ public:
                     const std::shared_ptr<Project>& project);
     // The checks of a read session: a start, a member with a name.
     bool VerifyData();
+    // Why the last Read returned NotRead, for the user; empty after any
+    // other outcome.
+    const QString& ReadRefusal() const { return mReadRefusal; }
 
     // ---- cloud row ----
     // A new session (an Expense when the row's expense is not null) filled
@@ -499,6 +502,9 @@ private:
     bool mMemberLookupFailed = false;
     // The record's member name is held by several members and no UID told which.
     bool mMemberTied = false;
+    // Why the last read refused the block (NotRead); empty otherwise.
+    QString mReadRefusal;
+    QString mMemberNameRead;
 };
 
 template <class T>

@@ -9,11 +9,11 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
-#include "model/FieldRanges.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -176,6 +176,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     QString memberUID;
     if (lines >= 14) {
         memberName = V::text(io);
+        mMemberNameRead = memberName;
         memberInitials = V::text(io);
         const Date modified = V::moment(io);
         if (current)
@@ -221,8 +222,8 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             SetEmployeeField(member.record);
             *memberFound = true;
         } else if (current && member.Tie()) {
-            // Several members have exactly that name and no UID tells which:
-            // the session is no one's to take.
+            // Several members have exactly that name (and those initials)
+            // and no UID tells which: the session is no one's to take.
             Debug::Warning(QStringLiteral("Session left out: several team members are named ") + memberName, 3);
             mMemberTied = true;
         } else if (current) {
@@ -254,14 +255,26 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         mUserAdjustmentRead = 0;
         mMemberLookupFailed = false;
         mMemberTied = false;
+        mReadRefusal.clear();
         readValues(io, version, style, project, &memberFound, &lastModified, &rateRead);
         if (lastModified)
             SetLastModified(lastModified);
-        if (mMemberLookupFailed)
+        if (mMemberLookupFailed) {
+            mReadRefusal = QStringLiteral("Its team member could not be found or made");
             return NotRead;
-        if (mMemberTied)
-            return LeftOut;
+        }
+        if (mMemberTied) {
+            mReadRefusal = QStringLiteral("Several team members are named ") + mMemberNameRead +
+                           QStringLiteral(" and nothing in the file tells which one it is");
+            return NotRead;
+        }
 
+        // Each value lies in its range; what they add up to must too, or the
+        // session would hold a time no file reads back.
+        const int64_t total = mDurationNotIncludingRunningTimer - LastRoundAmount + mUserAdjustmentRead;
+        if (!FieldRanges::kDurationSeconds.contains(double(total)))
+            throw TypeMismatchException(QStringLiteral("The session's time with its adjustments is out of range: ") +
+                                        QString::number(total));
         RemoveLastRound();
         int64_t duration = mDurationNotIncludingRunningTimer + mUserAdjustmentRead;
         if (duration < 0) {
@@ -303,6 +316,7 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         }
         if (!VerifyData()) {
             Debug::Warning(QStringLiteral("Data could not be verified for a session with ID ") + UID, 4);
+            mReadRefusal = QStringLiteral("It has no team member");
             return NotRead;
         }
         if (style.DontImportSessions)

@@ -247,6 +247,7 @@ void ProjectKeeper_o::EraseAll() {
     for (const auto& p : mProjects)
         p->Kill();
     mProjects.clear();
+    mKept.clear();
     mMenuOrdered.reset();
     Project::MenuOrderChanged();
     mByUID.clear();
