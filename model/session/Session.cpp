@@ -417,6 +417,7 @@ void Session::changeCategory(const std::shared_ptr<Category>& category, const st
             // One post for the whole change: the rate's own post is held.
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
             mTheCategory = category;
+            mCategoryAsRead.reset();
             if (from)
                 UpdateRateAfterMove(mmyProject, from, mEmployee);
             else
@@ -565,6 +566,7 @@ void Session::SetProject_ChangeCategory(const std::shared_ptr<Project>& newProje
     // The category alone: the move settles the rate.
     if ((c == o || c == noCategory) && n != c) {
         mTheCategory = n;
+        mCategoryAsRead.reset();
         RowIdentifierCache.clear();
     }
 }

@@ -504,6 +504,12 @@ private:
     bool mMemberTied = false;
     // Why the last read refused the block (NotRead); empty otherwise.
     QString mReadRefusal;
+    // The category the file named (name, UID) when no category of the open
+    // data answered it (one the reader refused, say): the session is the No
+    // Category's meanwhile, and until its category changes it is written
+    // with the file's own reference, so that it finds its category again
+    // once that reads.
+    std::optional<std::pair<QString, QString>> mCategoryAsRead;
     QString mMemberNameRead;
 };
 

@@ -56,6 +56,7 @@ bool Session::Write(DiskIO& io) {
         if (!mEmployee)
             throw NilObjectException(QStringLiteral("The session has no team member"));
         const auto category = TheCategory();
+        const bool asRead = mCategoryAsRead && (!category || category->IsNoCategory());
         WriteIdentity(io);
         io.Append(mTheDate.TotalSeconds(), false);
         io.Append(qint64(GetTimeUnrounded()), false);
@@ -65,7 +66,7 @@ bool Session::Write(DiskIO& io) {
         // what a member is shown is a display rule, not what is kept.
         io.Append(mRate.toString(), false);
         io.Append(mExpense.toString(), false);
-        appendText(io, category ? category->Name() : QString());
+        appendText(io, asRead ? mCategoryAsRead->first : category ? category->Name() : QString());
         io.Append(mTicked, false);
         appendText(io, miCalUID);
         io.Append(qint64(Sequence), false);
@@ -85,7 +86,7 @@ bool Session::Write(DiskIO& io) {
         // name. An empty line keeps the member's place when the category has
         // no UID (older readers take the first value as the category's and
         // find none under either).
-        appendText(io, category ? category->UID() : QString());
+        appendText(io, asRead ? mCategoryAsRead->second : category ? category->UID() : QString());
         appendText(io, mEmployee->UID);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
@@ -233,7 +234,8 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     }
     std::shared_ptr<Category> category =
         app && app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(categoryName, categoryUID) : nullptr;
-    if (!category) {
+    const bool unknown = !category;
+    if (unknown) {
         category = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
         if (version > 13.5)
             Debug::Warning(QStringLiteral("Bad category found on read in project ") +
@@ -241,6 +243,8 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
                            2);
     }
     SetTheCategory(category);
+    if (unknown && current && !categoryName.isEmpty() && !style.IsMerge())
+        mCategoryAsRead = std::make_pair(categoryName, categoryUID);
 }
 
 Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle& style,

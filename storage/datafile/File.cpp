@@ -372,14 +372,15 @@ void readEndBlocks(DiskIO& io, const ImportStyle& style) {
     if (!CalendarBlocks::ReadDeletedEvents(ours))
         Debug::Warning(QStringLiteral("The calendar events of deleted sessions failed to read"), 3);
     if (std::all_of(later.cbegin(), later.cend(), [](const QString& line) { return line.trimmed().isEmpty(); }))
-        return;
+        later.clear();
     App* app = App::instance();
-    if (style.Style == 0 && app && app->CurrentFile) {
+    if (style.Style != 0 || !app || !app->CurrentFile)
+        return;
+    if (!later.isEmpty())
         Debug::Warning(QStringLiteral("The data file holds ") + QString::number(later.size()) +
                            QStringLiteral(" lines of a later version past its last known block; they are kept"),
                        2);
-        app->CurrentFile->KeptEndLines = later;
-    }
+    app->CurrentFile->KeptEndLines = later;
 }
 
 // Where the file is and where its backups are, for a message about a file
