@@ -14,6 +14,7 @@ namespace RefusedRecords {
 namespace {
 
 Policy gPolicy = Policy::Fail;
+int gScopes = 0;
 std::vector<Refusal> gRefusals;
 
 const QString kEndLine = QStringLiteral("########");
@@ -61,11 +62,14 @@ Policy PolicyFor(double version, const ImportStyle& style) {
 
 Scope::Scope(Policy policy) : mBefore(gPolicy) {
     gPolicy = policy;
-    gRefusals.clear();
+    // A new read begins: what an earlier one noted and nobody took is gone.
+    if (gScopes++ == 0)
+        gRefusals.clear();
 }
 
 Scope::~Scope() {
     gPolicy = mBefore;
+    --gScopes;
 }
 
 Policy Current() {

@@ -33,9 +33,10 @@ enum class Policy {
 // The policy for a file of that format version read in that style.
 Policy PolicyFor(double version, const ImportStyle& style);
 
-// While a scope lives the readers follow its policy; the refusals noted
-// meanwhile are its own. Scopes nest (the inner one's policy holds until it
-// ends).
+// While a scope lives the readers follow its policy. The outermost scope
+// starts a read: the refusals noted before it and never taken are dropped;
+// those noted while it lives stay until Take. Scopes nest (the inner one's
+// policy holds until it ends; its refusals join the outer one's).
 class Scope {
 public:
     explicit Scope(Policy policy);
