@@ -94,6 +94,15 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
             return toEndLine(l, at);
         };
     };
+    // A project's value, found by what it holds; the project's lines up to
+    // the next project's are what stays.
+    const auto projectValue = [this](const char* holds, const char* value) {
+        return [this, holds, value](Lines& l) {
+            l[lineOf(l, QString::fromLatin1(holds))] = QString::fromLatin1(value);
+            const qsizetype name = lineOf(l, QStringLiteral("Web"));
+            return l.mid(name, lineOf(l, QStringLiteral("###Project 2"), name) - name);
+        };
+    };
     const Row rows[] = {
         {"a session's time of 3,171 years", sessionValue("S-1", 2, "99999999999"), "a session of", {"S-1"}},
         {"a session's time that is no number", sessionValue("S-1", 2, "sixty"), "a session of", {"S-1"}},
@@ -124,19 +133,9 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
              return toEndLine(l, at);
          },
          "the category \u201CDesign\u201D", {}, {}, true},
-        {"a project's hourly rate of 20 billion", [this](Lines& l) {
-             const qsizetype at = lineOf(l, QStringLiteral("123.45"));
-             l[at] = QStringLiteral("20000000000");
-             const qsizetype name = lineOf(l, QStringLiteral("Web"));
-             return l.mid(name, lineOf(l, QStringLiteral("###Project 2"), name) - name);
-         },
+        {"a project's hourly rate of 20 billion", projectValue("123.45", "20000000000"),
          "the project \u201CWeb\u201D with its sessions", {"S-1", "S-2", "E-1"}, {"Web"}, false, true},
-        {"a project's budget of minus 20 billion", [this](Lines& l) {
-             const qsizetype at = lineOf(l, QStringLiteral("5432.1"));
-             l[at] = QStringLiteral("-20000000000");
-             const qsizetype name = lineOf(l, QStringLiteral("Web"));
-             return l.mid(name, lineOf(l, QStringLiteral("###Project 2"), name) - name);
-         },
+        {"a project's budget of minus 20 billion", projectValue("5432.1", "-20000000000"),
          "the project \u201CWeb\u201D with its sessions", {"S-1", "S-2", "E-1"}, {"Web"}, false, true},
         {"a team member's rate of 20 billion", [this](Lines& l) {
              const qsizetype at = lineOf(l, QStringLiteral("bo@example.com"));
