@@ -186,6 +186,33 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
     }
 }
 
+// A refused session stays with its project's sessions when the project is
+// merged into another: it is saved in the project that lives on.
+TEST_F(RefusedRecords, ARefusedSessionGoesWithItsProjectIntoAMerge) {
+    Lines damaged = golden;
+    const qsizetype at = sessionOf(damaged, QStringLiteral("S-1"));
+    damaged[at + 2] = QStringLiteral("99999999999");
+    const Lines bad = toEndLine(damaged, at);
+    writeText(path, damaged.join(u'\n'));
+    eraseAll();
+    ASSERT_TRUE(File::ReadFile(path, ImportStyle::Open(), false));
+    flush();
+    const auto favourite = app->ProjectKeeper->FindProject(QStringLiteral("Favourite"));
+    app->ProjectKeeper->MergeProjects(favourite, app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+    flush();
+    ASSERT_TRUE(File::SaveFile());
+    const QStringList saved = QString::fromUtf8(bytesOf(path)).split(u'\n');
+    // The block begins two lines before the time it holds.
+    const qsizetype kept = saved.indexOf(QStringLiteral("99999999999")) - 2;
+    ASSERT_GE(kept, 0);
+    EXPECT_EQ(saved.mid(kept, bad.size()), bad);
+    qsizetype header = kept;
+    while (header > 0 && !saved[header].startsWith(QLatin1String("###Project ")))
+        --header;
+    ASSERT_GE(header, 0);
+    EXPECT_EQ(saved[header + 1], QStringLiteral("Favourite")) << "kept in the project that lives on";
+}
+
 // Sessions of a category the reader refused are the No Category's while it
 // is refused, and find it again once its line is mended.
 TEST_F(RefusedRecords, SessionsOfARefusedCategoryFindItAgain) {
