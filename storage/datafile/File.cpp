@@ -390,8 +390,7 @@ QString placesOf(const QString& path, bool withBackups) {
     App* app = App::instance();
     const FolderItem backups = withBackups && app && app->Prefs ? app->Prefs->GetBackupPath() : FolderItem();
     if (!backups.isNil() && backups.isFolder())
-        text += QStringLiteral("\nIts backups are in ") + QDir::toNativeSeparators(backups.nativePath()) +
-                QStringLiteral(" (the newest first by date in their names)");
+        text += QStringLiteral("\nIts backups are in ") + QDir::toNativeSeparators(backups.nativePath());
     return text + QLatin1Char('.');
 }
 

@@ -389,9 +389,13 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             }
             const auto category = categories.record;
             // The notes are the rest of the line: a tab in them is the
-            // note's own, not the start of a field no session has.
+            // note's own, not the start of a field no session has. Empty
+            // columns a spreadsheet leaves after them hold nothing to keep.
             pick(fields, 5, i, "notes");
-            const QString notes = fields.mid(5).join(QLatin1Char('\t'));
+            QStringList rest = fields.mid(5);
+            while (rest.size() > 1 && rest.last().isEmpty())
+                rest.removeLast();
+            const QString notes = rest.join(QLatin1Char('\t'));
             out.sessions.push_back({project, member, int64_t(seconds), *start, category, notes});
         }
     } catch (const LineStops& e) {

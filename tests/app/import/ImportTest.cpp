@@ -156,12 +156,15 @@ TEST_F(ImportWindow, FilesAreReadInTheEncodingTheyComeIn) {
 
 TEST_F(ImportWindow, NotesKeepTheirTabs) {
     const auto outcome = Import::ParseLines({QStringLiteral("Web\t\t1\t3/14/26\tDesign\ta\tb\tc"),
-                                             QStringLiteral("Web\t\t1\t3/14/26\tDesign\t\tafter a tab\t")},
+                                             QStringLiteral("Web\t\t1\t3/14/26\tDesign\t\tafter a tab"),
+                                             QStringLiteral("Web\t\t1\t3/14/26\tDesign\tempty columns after\t\t")},
                                             0);
     EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.toStdString();
-    ASSERT_EQ(outcome.sessions.size(), 2u);
+    ASSERT_EQ(outcome.sessions.size(), 3u);
     EXPECT_EQ(outcome.sessions[0].notes, QStringLiteral("a\tb\tc"));
-    EXPECT_EQ(outcome.sessions[1].notes, QStringLiteral("\tafter a tab\t"));
+    EXPECT_EQ(outcome.sessions[1].notes, QStringLiteral("\tafter a tab"));
+    EXPECT_EQ(outcome.sessions[2].notes, QStringLiteral("empty columns after"))
+        << "a spreadsheet's empty columns after the notes hold nothing";
 }
 
 TEST_F(ImportWindow, DurationsDecideTheirStyleOnce) {
