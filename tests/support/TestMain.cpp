@@ -64,10 +64,6 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Properties over generated values run the same cases in every run; a
-    // deeper or another run sets its own (RC_PARAMS="seed=7 max_success=2000").
-    if (qEnvironmentVariableIsEmpty("RC_PARAMS"))
-        qputenv("RC_PARAMS", "seed=1320");
 
     QTemporaryDir home(QDir::tempPath() + "/bellwick-test-XXXXXX");
     if (!home.isValid())
