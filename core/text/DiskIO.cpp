@@ -157,6 +157,10 @@ QStringView DiskIO::line(qsizetype i) const {
     return QStringView(mText).mid(start, end - 1 - start);
 }
 
+QString DiskIO::RawLine(qsizetype i) const {
+    return i >= 0 && i < LineCount() ? line(i).toString() : QString();
+}
+
 QStringList DiskIO::Lines() const {
     QStringList lines;
     lines.reserve(LineCount());
@@ -204,9 +208,10 @@ QString DiskIO::GetRequired(bool decodeLineEndings) {
 QString DiskIO::Get(bool decodeLineEndings) {
     if (mStarts.empty() && mFile)
         return GetFromDisk(decodeLineEndings);
-    while (mPosition < LineCount() && line(mPosition).startsWith(QLatin1String("###")))
+    const qsizetype end = mLimit >= 0 && mLimit < LineCount() ? mLimit : LineCount();
+    while (mPosition < end && line(mPosition).startsWith(QLatin1String("###")))
         ++mPosition;
-    mPastEnd = mPosition >= LineCount();
+    mPastEnd = mPosition >= end;
     if (mPastEnd)
         return kPastEnd;
     const QStringView value = line(mPosition++);

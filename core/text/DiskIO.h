@@ -151,6 +151,20 @@ public:
     qsizetype ReadPosition() const { return mPosition; }
     void SetReadPosition(qsizetype position) { mPosition = position; }
 
+    // Reading ends at line `end` (not included) as it ends after the last
+    // line: Get gives "NIL" there and GetRequired throws, so that a reader
+    // handed one record's lines cannot run on into the next record. -1 (the
+    // default) reads to the last line. Limits nest by the caller keeping the
+    // one before.
+    void SetReadLimit(qsizetype end) { mLimit = end; }
+    qsizetype ReadLimit() const { return mLimit; }
+    // Line i as it stands in the file: comment lines, the empty-value line
+    // and line-end marks as they are ("" past the last line).
+    QString RawLine(qsizetype i) const;
+    // Appends a line as it stands, with no encoding: how lines taken with
+    // RawLine go back unchanged.
+    void AppendRaw(QStringView line) { pushLine(line); }
+
 private:
     void appendText(const QString& text, bool encodeLineEndings);
     // The next raw line of the open file, or none at its end.
@@ -165,6 +179,7 @@ private:
     QString mText;
     std::vector<qsizetype> mStarts;
     qsizetype mPosition = 0;
+    qsizetype mLimit = -1;
     bool mPastEnd = false;
     std::unique_ptr<QFile> mFile;
     int mFileEncoding = 0;
