@@ -6,6 +6,7 @@
 #include "platform/files/SafeFileWriter.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTimer>
 
@@ -73,6 +74,20 @@ bool mayChangeWhenDecoded(const QString& text) {
 }
 
 }  // namespace
+
+namespace {
+const QString kKeptKeyStart = QStringLiteral("kept\n");
+}  // namespace
+
+QString DiskIO::SessionsApart::KeyOfKept(const QString& text) {
+    const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const int before = mKeptSeen[hash]++;
+    return kKeptKeyStart + QString::fromLatin1(hash) + u'\n' + QString::number(before);
+}
+
+bool DiskIO::SessionsApart::IsKeptKey(const QString& key) {
+    return key.startsWith(kKeptKeyStart);
+}
 
 DiskIO::DiskIO() = default;
 DiskIO::~DiskIO() = default;

@@ -107,6 +107,11 @@ bool Project::writeSessions(DiskIO& io, bool withKept) {
     DiskIO::SessionsApart* apart = io.Apart();
     if (apart && !apart->keepSessions) {
         apart->places.push_back({UID(), io.TextSize(), io.TextSize()});
+        for (size_t k = 0; withKept && k < KeptSessions.size(); ++k) {
+            DiskIO block;
+            RefusedRecords::Write(block, {KeptSessions[k]});
+            apart->kept.push_back({apart->KeyOfKept(block.Text()), UID(), block.Text()});
+        }
         return true;
     }
     std::vector<std::shared_ptr<Session>> visible;
@@ -127,8 +132,17 @@ bool Project::writeSessions(DiskIO& io, bool withKept) {
         if (apart)
             apart->blocks.push_back({s->GetUID(), UID(), blockAt, io.TextSize()});
     }
-    if (withKept)
-        RefusedRecords::Write(io, KeptSessions);
+    if (withKept) {
+        // Blocks the reader refused go back as they stand; the journal
+        // keeps each as a block of this project under a key of its own.
+        for (const RefusedRecords::Kept& kept : KeptSessions) {
+            const qsizetype blockAt = io.TextSize();
+            RefusedRecords::Write(io, {kept});
+            if (apart)
+                apart->blocks.push_back(
+                    {apart->KeyOfKept(io.Text().mid(blockAt)), UID(), blockAt, io.TextSize()});
+        }
+    }
     if (apart)
         apart->places.push_back({UID(), at, io.TextSize()});
     return true;
