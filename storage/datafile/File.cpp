@@ -597,11 +597,24 @@ ReadOutcome openVersion1Window() {
     }
 }
 
+// The refusals of the last read of the working file while a
+// RefusalsToldOnce lives, and the name of its file.
+struct HeldRefusals {
+    std::vector<RefusedRecords::Refusal> refusals;
+    QString fileName;
+};
+std::optional<HeldRefusals> gHeldRefusals;
+
+// Where the text read comes from: a file, or a file brought back from its
+// journal (whose failure the journal's caller tells, as the file on disk is
+// not damaged).
+enum class Source { File, Recovered };
+
 // Reads the values of a data file whose frame was checked (the read
 // position just past it) into the stores; path is the file the user is told
 // of and whose modification time is recorded.
 bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const ImportStyle& style,
-                bool takeOver) {
+                bool takeOver, Source source) {
     ReadOutcome outcome;
     WaitForDocumentPass();
     {
@@ -612,8 +625,12 @@ bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const
     }
     if (outcome.ok)
         bindCalendarsRead(app);
-    const std::vector<RefusedRecords::Refusal> refused = RefusedRecords::Take();
-    if (!outcome.ok && style.Style == 0) {
+    std::vector<RefusedRecords::Refusal> refused = RefusedRecords::Take();
+    if (!outcome.ok && source == Source::Recovered) {
+        Debug::Warning(QStringLiteral("File.ReadRecoveredText: the text failed to read: ") + outcome.message, 3);
+        outcome.message.clear();
+        outcome.offerBackups = false;
+    } else if (!outcome.ok && style.Style == 0) {
         // A file that does not read is never passed over in silence: the
         // user learns that it is damaged, where it is and where its
         // backups are.
@@ -624,6 +641,10 @@ bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const
                                              "backup.");
         outcome.message += QStringLiteral("\n\n") + placesOf(path, true);
         outcome.offerBackups = true;
+    }
+    if (gHeldRefusals && style.Style == 0) {
+        gHeldRefusals->refusals = outcome.ok ? std::move(refused) : std::vector<RefusedRecords::Refusal>();
+        gHeldRefusals->fileName = QFileInfo(path).fileName();
     } else if (outcome.ok && !refused.empty()) {
         outcome.message = RefusedRecords::Message(refused, QFileInfo(path).fileName(), style.Style == 0);
     }
@@ -696,7 +717,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
         return false;
     }
 
-    return readLoaded(*app, io, path, *version, style, takeOver);
+    return readLoaded(*app, io, path, *version, style, takeOver, Source::File);
 }
 
 bool ReadRecoveredText(const QString& text, const QString& path, const ImportStyle& style, bool takeOver) {
@@ -713,7 +734,18 @@ bool ReadRecoveredText(const QString& text, const QString& path, const ImportSty
         Debug::Warning(QStringLiteral("File.ReadRecoveredText: the text is no data file of this version"), 3);
         return false;
     }
-    return readLoaded(*app, io, path, *version, style, takeOver);
+    return readLoaded(*app, io, path, *version, style, takeOver, Source::Recovered);
+}
+
+RefusalsToldOnce::RefusalsToldOnce() {
+    gHeldRefusals.emplace();
+}
+
+RefusalsToldOnce::~RefusalsToldOnce() {
+    const HeldRefusals held = std::move(*gHeldRefusals);
+    gHeldRefusals.reset();
+    if (!held.refusals.empty())
+        ask(RefusedRecords::Message(held.refusals, held.fileName, true), false);
 }
 
 }  // namespace File
