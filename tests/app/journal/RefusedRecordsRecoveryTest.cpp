@@ -7,6 +7,7 @@
 
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "tests/integrations/datafile/DataFileLines.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
@@ -15,26 +16,12 @@
 
 namespace {
 
+using namespace DataFileLines;
+
 const QString kDataName = QStringLiteral("Work.bwd");
 
 class RefusedRecordsRecovery : public JournalFixture {
 protected:
-    static qsizetype lineOf(const QStringList& lines, const QString& text, qsizetype from = 0) {
-        const qsizetype at = lines.indexOf(text, from);
-        EXPECT_GE(at, 0) << "no line " << text.toStdString();
-        return std::max<qsizetype>(at, 0);
-    }
-    // The first line of the session block holding that UID.
-    static qsizetype sessionOf(const QStringList& lines, const QString& uid) {
-        qsizetype at = lineOf(lines, uid);
-        while (at > 0 && lines[at] != QLatin1String("SESSION") && lines[at] != QLatin1String("EXPENSE"))
-            --at;
-        return at;
-    }
-    static QStringList toEndLine(const QStringList& lines, qsizetype first) {
-        const qsizetype end = lines.indexOf(QStringLiteral("########"), first);
-        return lines.mid(first, end - first + 1);
-    }
     // The project whose block holds that line (its name, below its header).
     static QString projectAround(const QStringList& lines, qsizetype at) {
         while (at > 0 && !lines[at].startsWith(QLatin1String("###Project ")))

@@ -2,6 +2,7 @@
 // record opens, the user is told which record was left, and the next save
 // writes the bad record back as the file held it. A file cut short is
 // refused whole, with where it is and where its backups are.
+#include "tests/integrations/datafile/DataFileLines.h"
 #include "tests/integrations/datafile/WholeFileFixture.h"
 
 #include "model/client/ClientKeeper.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using namespace DataFileLines;
 using Lines = QStringList;
 
 class RefusedRecords : public WholeFileFixture {
@@ -30,24 +32,6 @@ protected:
         flush();
         EXPECT_TRUE(File::SaveFile()) << newWarnings().toStdString();
         golden = QString::fromUtf8(bytesOf(path)).split(u'\n');
-    }
-
-    qsizetype lineOf(const QStringList& lines, const QString& text, qsizetype from = 0) const {
-        const qsizetype at = lines.indexOf(text, from);
-        EXPECT_GE(at, 0) << "no line " << text.toStdString();
-        return std::max<qsizetype>(at, 0);
-    }
-    // The identity line of the session block of that UID.
-    qsizetype sessionOf(const QStringList& lines, const QString& uid) const {
-        qsizetype at = lineOf(lines, uid);
-        while (at > 0 && lines[at] != QLatin1String("SESSION") && lines[at] != QLatin1String("EXPENSE"))
-            --at;
-        return at;
-    }
-    // The lines from `first` up to and including the next "########".
-    static QStringList toEndLine(const QStringList& lines, qsizetype first) {
-        const qsizetype end = lines.indexOf(QStringLiteral("########"), first);
-        return lines.mid(first, end - first + 1);
     }
 
     struct Loaded {
@@ -87,8 +71,8 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
         bool missingCategory = false;
         bool missingBoRate = false;
     };
-    const auto sessionValue = [this](const char* uid, int offset, const char* value) {
-        return [this, uid, offset, value](Lines& l) {
+    const auto sessionValue = [](const char* uid, int offset, const char* value) {
+        return [uid, offset, value](Lines& l) {
             const qsizetype at = sessionOf(l, QString::fromLatin1(uid));
             l[at + offset] = QString::fromLatin1(value);
             return toEndLine(l, at);
@@ -96,8 +80,8 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
     };
     // A project's value, found by what it holds; the project's lines up to
     // the next project's are what stays.
-    const auto projectValue = [this](const char* holds, const char* value) {
-        return [this, holds, value](Lines& l) {
+    const auto projectValue = [](const char* holds, const char* value) {
+        return [holds, value](Lines& l) {
             l[lineOf(l, QString::fromLatin1(holds))] = QString::fromLatin1(value);
             const qsizetype name = lineOf(l, QStringLiteral("Web"));
             return l.mid(name, lineOf(l, QStringLiteral("###Project 2"), name) - name);
@@ -111,7 +95,7 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
         {"a session's rate of 20 billion", sessionValue("S-1", 5, "20000000000"), "a session of", {"S-1"}},
         {"a session's last rounding past a hundred years", sessionValue("S-2", 15, "99999999999"), "a session of",
          {"S-2"}},
-        {"a session's time and adjustment, each in range, past it together", [this](Lines& l) {
+        {"a session's time and adjustment, each in range, past it together", [](Lines& l) {
              const qsizetype at = sessionOf(l, QStringLiteral("S-2"));
              l[at + 2] = QStringLiteral("3000000000");
              l[at + 3] = QStringLiteral("3000000000");
@@ -120,13 +104,13 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
          "a session of", {"S-2"}},
         {"an expense's amount of 50 billion", sessionValue("E-1", 6, "50000000000"), "an expense of", {"E-1"}},
         {"a block that is no session", sessionValue("S-2", 0, "TIMER"), "a session", {"S-2"}},
-        {"a session block one line short", [this](Lines& l) {
+        {"a session block one line short", [](Lines& l) {
              const qsizetype at = sessionOf(l, QStringLiteral("S-1"));
              l.removeAt(at + 4);
              return toEndLine(l, at);
          },
          "a session of", {"S-1"}},
-        {"a category's rate of 20 billion", [this](Lines& l) {
+        {"a category's rate of 20 billion", [](Lines& l) {
              const qsizetype at = lineOf(l, QStringLiteral("Design"));
              EXPECT_EQ(l[at + 1], QStringLiteral("87.65"));
              l[at + 1] = QStringLiteral("20000000000");
@@ -137,7 +121,7 @@ TEST_F(RefusedRecords, OneBadRecordCostsOnlyItself) {
          "the project \u201CWeb\u201D with its sessions", {"S-1", "S-2", "E-1"}, {"Web"}, false, true},
         {"a project's budget of minus 20 billion", projectValue("5432.1", "-20000000000"),
          "the project \u201CWeb\u201D with its sessions", {"S-1", "S-2", "E-1"}, {"Web"}, false, true},
-        {"a team member's rate of 20 billion", [this](Lines& l) {
+        {"a team member's rate of 20 billion", [](Lines& l) {
              const qsizetype at = lineOf(l, QStringLiteral("bo@example.com"));
              EXPECT_EQ(l[at + 1], QStringLiteral("55"));
              l[at + 1] = QStringLiteral("20000000000");
