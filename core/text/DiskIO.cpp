@@ -73,10 +73,9 @@ bool mayChangeWhenDecoded(const QString& text) {
     return false;
 }
 
-}  // namespace
-
-namespace {
+// What every key of a kept block begins with.
 const QString kKeptKeyStart = QStringLiteral("kept\n");
+
 }  // namespace
 
 QString DiskIO::SessionsApart::KeyOfKept(const QString& text) {
