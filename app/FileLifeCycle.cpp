@@ -125,10 +125,16 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
     style.ReadWindows = true;
     style.DisableiCalIntegration = otherOwner;
     style.ReassignAllEmployees = takeOver;
-    if (!ReadFile(file.nativePath(), style, takeOver))
-        return false;
-    a.Prefs->FilePath = file;
-    const JournalRecovery::Outcome recovered = JournalRecovery::Recover(file.nativePath(), style, takeOver);
+    JournalRecovery::Outcome recovered;
+    {
+        // The records the reader refuses are told once, of the file as it
+        // ends up open: the journal's changes read it again.
+        const RefusalsToldOnce refusals;
+        if (!ReadFile(file.nativePath(), style, takeOver))
+            return false;
+        a.Prefs->FilePath = file;
+        recovered = JournalRecovery::Recover(file.nativePath(), style, takeOver);
+    }
     if (!a.ProjectKeeper || a.ProjectKeeper->GetNumberofProjects() < 1)
         return false;
     RecoveryNotice::Tell(recovered);

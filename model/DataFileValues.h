@@ -18,6 +18,9 @@ class DiskIO;
 // (False), as older files wrote empty numbers.
 namespace DataFileValues {
 
+// The format version this program writes its data files in.
+inline constexpr int kCurrentFormat = 24;
+
 QString text(DiskIO& io);           // decoded
 double number(DiskIO& io);
 int64_t integer(DiskIO& io);        // a fraction is refused

@@ -1,5 +1,7 @@
 #include "settings/PreferencesKeys.h"
 
+#include "core/utils/FieldRanges.h"
+
 #include <QHash>
 
 namespace PreferencesKeys {
@@ -18,18 +20,18 @@ constexpr Utils::NumberRange kCount{0, 10000};
 constexpr Utils::NumberRange kPercent{-1000, 1000};
 constexpr Utils::NumberRange kPort{0, 65535};
 constexpr Utils::NumberRange kPixels{-1000000, 1000000};
-constexpr Utils::NumberRange kSince1904{0, 2082844800.0 + 253402300799.0};  // to the end of 9999
+constexpr Utils::NumberRange kSince1904 = FieldRanges::kSecondsSince1904;
 
 std::vector<Row> makeWrittenRows() {
     return {
         {"PreferenceVersion", {}, Rule::Version},
         {"DefaultCategory", {}, Rule::DefaultCategory},
-        {"RoundIncr", &P::RoundIncr, Rule::Plain, kMinutes},
-        {"RoundIncrMinimum", &P::RoundIncrMinimum, Rule::Plain, kMinutes},
+        {"RoundIncr", &P::RoundIncr, Rule::Plain, FieldRanges::kRoundingMinutes},
+        {"RoundIncrMinimum", &P::RoundIncrMinimum, Rule::Plain, FieldRanges::kRoundingMinimumMinutes},
         {"Rounding", &P::Rounding},
         {"DefaultSessionNotesText", &P::SessionNotesText},
         {"DefaultProjectName", {}, Rule::DefaultProjectName},
-        {"WeekStartDay", &P::WeekStartDay},
+        {"WeekStartDay", &P::WeekStartDay, Rule::Plain, FieldRanges::kWeekDay},
         {"WarnIdleTicks", &P::WarnIdleTicks, Rule::Plain, kTicks},
         {"WarnMe", &P::WarnMe},
         {"StopOthers", &P::StopOthers},
@@ -173,7 +175,7 @@ std::vector<Row> makeWrittenRows() {
         {"DateLastOpened", {}, Rule::DateLastOpened},
         {"ListBoxFontSize", {}, Rule::ListBoxFontSize},
         {"LastCloudSyncMessage", &P::LastCloudSyncMessage},
-        {"BackupNumberToKeep", &P::BackupNumberToKeep, Rule::Plain, kCount},
+        {"BackupNumberToKeep", &P::BackupNumberToKeep, Rule::Plain, FieldRanges::kBackupsToKeep},
         {"ShowRelativeDates", &P::ShowRelativeDates},
         {"LastReadAWSValue", &P::LastReadAWSValue, Rule::LastReadAWSValue},
         {"SyncNeededOnStartup", &P::SyncNeededOnStartup},

@@ -3,6 +3,7 @@
 #include "settings/Preferences_o.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
@@ -59,6 +60,14 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
             const auto integer = [this](std::atomic<int64_t> Preferences_o::*field) {
                 return [this, field](const QString& value) { (this->*field) = ToInt64(value); };
             };
+            // A number outside its setting's span falls back alone.
+            const auto integerIn = [this](std::atomic<int64_t> Preferences_o::*field, Utils::NumberRange range,
+                                          const char* name) {
+                return [this, field, range, name](const QString& value) {
+                    if (const int64_t n = ToInt64(value); FieldRanges::Takes(range, double(n), name))
+                        (this->*field) = n;
+                };
+            };
             const auto real = [this](std::atomic<double> Preferences_o::*field) {
                 return [this, field](const QString& value) { (this->*field) = ToDouble(value); };
             };
@@ -79,7 +88,7 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                      DefaultCat = PreferencesRecords::FindCategory(value);
                  }},
                 {1, 16, text(&P::RoundWhenUnder)},
-                {1, 16, integer(&P::RoundIncr)},
+                {1, 16, integerIn(&P::RoundIncr, FieldRanges::kRoundingMinutes, "RoundIncr")},
                 {1, 16, text(&P::Rounding)},
                 {1, 16, text(&P::SessionNotesText)},
                 {2, 16, [&](const QString& value) {
@@ -89,7 +98,10 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                      else if (v <= 13)
                          SetDefaultProject(FindProject(value));
                  }},
-                {1, 16, [&](const QString& value) { WeekStartDay = ToInt32(value); }},
+                {1, 16, [&](const QString& value) {
+                     if (FieldRanges::Takes(FieldRanges::kWeekDay, double(ToInt64(value)), "WeekStartDay"))
+                         WeekStartDay = ToInt32(value);
+                 }},
                 {1, 16, integer(&P::WarnIdleTicks)},
                 {1, 16, flag(&P::WarnMe)},
                 {1, 16, integer(&P::StopOthers)},

@@ -6,6 +6,7 @@
 #include "platform/files/SafeFileWriter.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTimer>
 
@@ -72,7 +73,20 @@ bool mayChangeWhenDecoded(const QString& text) {
     return false;
 }
 
+// What every key of a kept block begins with.
+const QString kKeptKeyStart = QStringLiteral("kept\n");
+
 }  // namespace
+
+QString DiskIO::SessionsApart::KeyOfKept(const QString& text) {
+    const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const int before = mKeptSeen[hash]++;
+    return kKeptKeyStart + QString::fromLatin1(hash) + u'\n' + QString::number(before);
+}
+
+bool DiskIO::SessionsApart::IsKeptKey(const QString& key) {
+    return key.startsWith(kKeptKeyStart);
+}
 
 DiskIO::DiskIO() = default;
 DiskIO::~DiskIO() = default;
@@ -157,6 +171,10 @@ QStringView DiskIO::line(qsizetype i) const {
     return QStringView(mText).mid(start, end - 1 - start);
 }
 
+QString DiskIO::RawLine(qsizetype i) const {
+    return i >= 0 && i < LineCount() ? line(i).toString() : QString();
+}
+
 QStringList DiskIO::Lines() const {
     QStringList lines;
     lines.reserve(LineCount());
@@ -204,9 +222,10 @@ QString DiskIO::GetRequired(bool decodeLineEndings) {
 QString DiskIO::Get(bool decodeLineEndings) {
     if (mStarts.empty() && mFile)
         return GetFromDisk(decodeLineEndings);
-    while (mPosition < LineCount() && line(mPosition).startsWith(QLatin1String("###")))
+    const qsizetype end = mLimit >= 0 && mLimit < LineCount() ? mLimit : LineCount();
+    while (mPosition < end && line(mPosition).startsWith(QLatin1String("###")))
         ++mPosition;
-    mPastEnd = mPosition >= LineCount();
+    mPastEnd = mPosition >= end;
     if (mPastEnd)
         return kPastEnd;
     const QStringView value = line(mPosition++);

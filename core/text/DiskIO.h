@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,6 +57,10 @@ public:
     // their count) out and notes the place; with keepSessions true it
     // writes them and notes where each block and each project's sessions
     // (count line included) stand. Positions are offsets into Text().
+    // Session blocks a reader refused and kept (written back as they stand)
+    // are among the blocks under keys of their own (KeyOfKept); with
+    // keepSessions false they are noted in kept with their text, so that the
+    // journal can follow one that a merge hands to another project.
     struct SessionsApart {
         bool keepSessions = false;
         struct Place {
@@ -69,8 +74,24 @@ public:
             qsizetype at = 0;
             qsizetype end = 0;
         };
+        struct Kept {
+            QString key;
+            QString projectUID;
+            QString text;
+        };
         std::vector<Place> places;
         std::vector<Block> blocks;
+        std::vector<Kept> kept;
+        // The key of the next kept block of this text: none of the UIDs this
+        // program makes (it holds a line break, and a hash of the block),
+        // and the same for the same records in every document, whichever
+        // run writes it: made of the text and of how many blocks of the same
+        // text came before it.
+        QString KeyOfKept(const QString& text);
+        static bool IsKeptKey(const QString& key);
+
+    private:
+        QHash<QByteArray, int> mKeptSeen;
     };
     // The notes to keep while writing, or none (the default).
     void SetSessionsApart(SessionsApart* apart) { mApart = apart; }
@@ -151,6 +172,20 @@ public:
     qsizetype ReadPosition() const { return mPosition; }
     void SetReadPosition(qsizetype position) { mPosition = position; }
 
+    // Reading ends at line `end` (not included) as it ends after the last
+    // line: Get gives "NIL" there and GetRequired throws, so that a reader
+    // handed one record's lines cannot run on into the next record. -1 (the
+    // default) reads to the last line. Limits nest by the caller keeping the
+    // one before.
+    void SetReadLimit(qsizetype end) { mLimit = end; }
+    qsizetype ReadLimit() const { return mLimit; }
+    // Line i as it stands in the file: comment lines, the empty-value line
+    // and line-end marks as they are ("" past the last line).
+    QString RawLine(qsizetype i) const;
+    // Appends a line as it stands, with no encoding: how lines taken with
+    // RawLine go back unchanged.
+    void AppendRaw(QStringView line) { pushLine(line); }
+
 private:
     void appendText(const QString& text, bool encodeLineEndings);
     // The next raw line of the open file, or none at its end.
@@ -165,6 +200,7 @@ private:
     QString mText;
     std::vector<qsizetype> mStarts;
     qsizetype mPosition = 0;
+    qsizetype mLimit = -1;
     bool mPastEnd = false;
     std::unique_ptr<QFile> mFile;
     int mFileEncoding = 0;

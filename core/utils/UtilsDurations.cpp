@@ -1,6 +1,7 @@
 #include "core/utils/UtilsDurations.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsTyped.h"
 #include "core/utils/UtilsTypedTimes.h"
@@ -14,8 +15,9 @@ namespace Utils {
 
 namespace {
 
-// No duration a person types comes near this; beyond it the text is no duration.
-constexpr double kMaxDurationSeconds = 1e15;
+// Beyond a session's longest time the text is no duration: a longer one
+// would be refused when the data file is read back.
+constexpr double kMaxDurationSeconds = FieldRanges::kSessionTime.highest;
 
 qint64 unreadable() {
     Debug::Msg(QStringLiteral("Unable to parse duration"));

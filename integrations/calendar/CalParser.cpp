@@ -2,8 +2,8 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsText.h"
-#include "model/FieldRanges.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"

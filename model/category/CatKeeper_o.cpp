@@ -209,6 +209,7 @@ void CatKeeper_o::EraseAll() {
     }
     GlobalCats.assign(1, nullptr);
     GlobalCatsDict.clear();
+    mKept.clear();
     mNamesRead.clear();
     mExactNamesRead.clear();
     mUIDsRead.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "model/RefusedRecords.h"
 #include "model/stores/NameMatch.h"
 #include "platform/Date.h"
 
@@ -196,6 +197,9 @@ public:
     bool CatListIsUserSorted = false;
 
 private:
+    // The working file's category entries the reader refused, written back
+    // unchanged after the others.
+    std::vector<RefusedRecords::Kept> mKept;
     // Appends the category unless a record already holds its UID; keeps list
     // and dictionary in step. The record the store holds for the UID.
     std::shared_ptr<Category> insert(const std::shared_ptr<Category>& cat);

@@ -5,6 +5,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsUID.h"
 #include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
@@ -89,7 +90,7 @@ void Category::SetName(const QString& value) {
 }
 
 void Category::SetRate(Currency value) {
-    if (value == mRate)
+    if (value == mRate || !FieldRanges::Takes(FieldRanges::kMoneyUnits, value.toDouble(), "A category's rate"))
         return;
     mRate = value;
     wasModified();

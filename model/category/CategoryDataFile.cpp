@@ -9,10 +9,11 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/text/mLineEndings.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
-#include "model/FieldRanges.h"
 #include "model/SyncKeeperState.h"
 #include "model/session/FreezeGuard.h"
 #include "model/stores/FoldedKey.h"
@@ -133,12 +134,16 @@ void CatKeeper_o::Write(DiskIO& io) {
         for (const char* line : header)
             io.Append(QString::fromLatin1(line), false);
         const int count = CountCats();
-        io.Append(count, false);
+        io.Append(count + int(mKept.size()), false);
         for (int k = 1; k <= count; ++k) {
             if (!GlobalCats[size_t(k)])
                 throw NilObjectException(QStringLiteral("An empty place in the category list"));
             io.Append(QStringLiteral("###Category ") + QString::number(k), false);
             GlobalCats[size_t(k)]->Write(io);
+        }
+        for (size_t k = 0; k < mKept.size(); ++k) {
+            io.Append(QStringLiteral("###Category ") + QString::number(count + int(k) + 1), false);
+            RefusedRecords::Write(io, {mKept[k]});
         }
     } catch (const std::exception& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("Catkeeper.Write failed!"));
@@ -158,8 +163,17 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
             GlobalCats.back()->SetDividerFollows(true);
         const int64_t count = V::integer(io);
         std::shared_ptr<Category> before;
+        const auto what = [&io](qsizetype start) {
+            return QStringLiteral("the category \u201C") + mLineEndings::Decode(io.RawLine(start), io.BreakMarks) +
+                   QStringLiteral("\u201D");
+        };
         for (int64_t i = 1; i <= count; ++i) {
-            auto cat = Category::ReadFromFile(io, version, style);
+            std::shared_ptr<Category> cat;
+            if (auto kept = RefusedRecords::Read(io, RefusedRecords::ToEndLine, what,
+                                                 [&] { cat = Category::ReadFromFile(io, version, style); }))
+                mKept.push_back(std::move(*kept));
+            if (!cat)
+                continue;
             // A category of a UID the store holds is that category, whatever
             // it is called here: the held record stays (its sessions and the
             // project defaults point at it) and takes what changed later.

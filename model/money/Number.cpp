@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsTyped.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -247,6 +248,10 @@ std::optional<Currency> Number::ReadAmount(const QString& cleanedText, const QLo
     const std::optional<QString> plain = Utils::ReadTypedDecimal(cleanedText, locale);
     Currency value;
     if (!plain || !Currency::parse(*plain, &value))
+        return std::nullopt;
+    // An amount past what a record's money fields hold would be taken here
+    // and refused when the data file is read back.
+    if (!FieldRanges::kMoneyUnits.contains(value.toDouble()))
         return std::nullopt;
     return value;
 }

@@ -88,7 +88,8 @@ public:
     bool IsValidMoney(const QString& text) const;
 
     // Reads a typed amount: the number, or nothing when the text is no
-    // number in the user's format or lies beyond Currency's range.
+    // number in the user's format or lies beyond the range of the money
+    // fields (FieldRanges::kMoneyUnits).
     static std::optional<Currency> ReadAmount(const QString& cleanedText);
     // The same in the given number format, for numbers that are not money
     // (tax rates) but are typed as the money fields type them.

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsUID.h"
 #include "model/PreferencesLinks.h"
 #include "model/RecordSyncLog.h"
@@ -263,14 +264,15 @@ void Project::SetArchived(bool value) {
 }
 
 void Project::SetBudgetedHours(double value) {
-    if (value == mBudgetedHours)
+    if (value == mBudgetedHours || !FieldRanges::Takes(FieldRanges::kHours, value, "A project's budget of hours"))
         return;
     mBudgetedHours = value;
     changed();
 }
 
 void Project::SetBudgetedMoney(Currency value) {
-    if (value == mBudgetedMoney)
+    if (value == mBudgetedMoney ||
+        !FieldRanges::Takes(FieldRanges::kMoneyUnits, value.toDouble(), "A project's budget"))
         return;
     mBudgetedMoney = value;
     changed();
@@ -338,7 +340,8 @@ void Project::SetGroup_id(int64_t value) {
 }
 
 void Project::SetHourlyRate(Currency value) {
-    if (value == mHourlyRate)
+    if (value == mHourlyRate ||
+        !FieldRanges::Takes(FieldRanges::kMoneyUnits, value.toDouble(), "A project's hourly rate"))
         return;
     mHourlyRate = value;
     JustModified(false);

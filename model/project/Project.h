@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/changes/SyncableData.h"
+#include "model/RefusedRecords.h"
 #include "model/money/Currency.h"
 #include "model/project/SessionList.h"
 #include "platform/Date.h"
@@ -57,6 +58,8 @@ class Project : public SyncableData, public std::enable_shared_from_this<Project
     mutable uint64_t mMenuRankGeneration = 0;
     mutable uint64_t mMenuRank = 0;
     QString mName;
+    // Why the settings of the block last read could not be read.
+    QString mReadFailure;
     std::shared_ptr<::Client> mClient;
 
 public:
@@ -208,9 +211,13 @@ public:
     // layout of the version, frozen. False (warning
     // "Project.ReadProjectSettings") when they cannot be read.
     bool ReadProjectSettings(DiskIO& io, double version, bool disableCalendar);
-    // Reads the sessions part: the count and every session block. False
-    // when the count is out of range, an identity line is unknown or a block
-    // cannot be read; the sessions read before stay.
+    // Reads the sessions part: the count and every session block. A block
+    // that fails its checks (an unknown identity line, a value out of range,
+    // a session no store takes) is refused alone as RefusedRecords says, and
+    // kept in KeptSessions when the file is the working one. False when the
+    // count is out of range or a block cannot be read at all (the file ends
+    // inside it, or the policy fails the read); the sessions read before
+    // stay.
     bool ReadSessions(DiskIO& io, double version, const ImportStyle& style);
     // Appends the whole block (settings, rates, sessions) in the current
     // layout; a deleted project appends nothing. False when it could not be
@@ -347,6 +354,11 @@ public:
     int64_t DiscountStyle = 0;
     // Member e-mail (lower case) to rate; absent until the first rate is set.
     std::optional<QHash<QString, Currency>> EmployeeRates;
+    // Blocks of the working file that the reader refused: session blocks
+    // and team-member rate entries, written back unchanged with the
+    // project (in the current format only).
+    std::vector<RefusedRecords::Kept> KeptSessions;
+    std::vector<RefusedRecords::Kept> KeptRateEntries;
     bool Freeze = false;
     bool Killed = false;
     Date LastModified;
@@ -368,11 +380,13 @@ private:
     // written back.
     bool importClient(const QString& uid);
     // Lines 1-38 of the block, shared by Write and WriteAsVersion1.
-    void writeSettings(DiskIO& io);
-    // The sessions part: comment lines, count, blocks. False when a
-    // session's block failed.
-    bool writeSessions(DiskIO& io);
-    void readRateEntries(DiskIO& io);
+    void writeSettings(DiskIO& io, const QString& rateMemberUIDs);
+    // The sessions part: comment lines, count, blocks (with the kept ones
+    // when withKept). False when a session's block failed.
+    bool writeSessions(DiskIO& io, bool withKept);
+    // The team members' rate entries; memberUIDs gives the UID of each in
+    // entry order (empty in files before it).
+    void readRateEntries(DiskIO& io, const QStringList& memberUIDs);
     // Puts the project first among the recent projects and posts the list.
     void putFirstInRecentProjects();
     // Stamp, then announce.

@@ -7,10 +7,10 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
-#include "model/FieldRanges.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -45,7 +45,7 @@ void appendText(DiskIO& io, const QString& text) {
 // ---------------------------------------------------------------------------
 // Writing
 
-void Project::writeSettings(DiskIO& io) {
+void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
     if (!Contact)
         throw NilObjectException(QStringLiteral("The project has no billing contact"));
     const auto category = DefaultCategory();
@@ -88,11 +88,18 @@ void Project::writeSettings(DiskIO& io) {
     io.Append(mBudgetedHours, false);
     appendText(io, mClient ? mClient->GetUID() : QString());
     io.Append(mBudgetedMoney.toString(), false);
-    for (int i = 0; i < 5; ++i)
+    // The UIDs of the members of the rate entries, in their order: members
+    // of one name keep their own addresses and rates through a save and an
+    // open. Readers before it skip the line as reserved.
+    if (rateMemberUIDs.isEmpty())
+        io.Append(kReserved, false);
+    else
+        appendText(io, rateMemberUIDs);
+    for (int i = 0; i < 4; ++i)
         io.Append(kReserved, false);
 }
 
-bool Project::writeSessions(DiskIO& io) {
+bool Project::writeSessions(DiskIO& io, bool withKept) {
     io.Append(QStringLiteral("########"), false);
     io.Append(QStringLiteral("###Number of sessions:"), false);
     // The recovery journal keeps sessions one by one: it asks for their
@@ -100,6 +107,11 @@ bool Project::writeSessions(DiskIO& io) {
     DiskIO::SessionsApart* apart = io.Apart();
     if (apart && !apart->keepSessions) {
         apart->places.push_back({UID(), io.TextSize(), io.TextSize()});
+        for (size_t k = 0; withKept && k < KeptSessions.size(); ++k) {
+            DiskIO block;
+            RefusedRecords::Write(block, {KeptSessions[k]});
+            apart->kept.push_back({apart->KeyOfKept(block.Text()), UID(), block.Text()});
+        }
         return true;
     }
     std::vector<std::shared_ptr<Session>> visible;
@@ -110,7 +122,7 @@ bool Project::writeSessions(DiskIO& io) {
             visible.push_back(Sessions[i]);
     }
     const qsizetype at = io.TextSize();
-    io.Append(qint64(visible.size()), false);
+    io.Append(qint64(visible.size() + (withKept ? KeptSessions.size() : 0)), false);
     for (const auto& s : visible) {
         const qsizetype blockAt = io.TextSize();
         if (!s->Write(io)) {
@@ -119,6 +131,17 @@ bool Project::writeSessions(DiskIO& io) {
         }
         if (apart)
             apart->blocks.push_back({s->GetUID(), UID(), blockAt, io.TextSize()});
+    }
+    if (withKept) {
+        // Blocks the reader refused go back as they stand; the journal
+        // keeps each as a block of this project under a key of its own.
+        for (const RefusedRecords::Kept& kept : KeptSessions) {
+            const qsizetype blockAt = io.TextSize();
+            RefusedRecords::Write(io, {kept});
+            if (apart)
+                apart->blocks.push_back(
+                    {apart->KeyOfKept(io.Text().mid(blockAt)), UID(), blockAt, io.TextSize()});
+        }
     }
     if (apart)
         apart->places.push_back({UID(), at, io.TextSize()});
@@ -129,10 +152,6 @@ bool Project::Write(DiskIO& io) {
     if (mDeleted)
         return true;
     try {
-        writeSettings(io);
-        io.Append(AllowedToSeeMoney, false);
-        io.Append(QStringLiteral("###EmployeeRates"), false);
-        io.Append(QStringLiteral("###NumberOfEmployees"), false);
         // The real rates are kept whatever the current member may see: what
         // is shown is a display rule, not what the file holds. Entries go in
         // address order so that a save of the same data gives the same text.
@@ -157,14 +176,22 @@ bool Project::Write(DiskIO& io) {
                 entries.push_back({member, EmployeeRates->value(key)});
             }
         }
-        io.Append(qint64(entries.size()), false);
+        QStringList uids;
+        for (const auto& entry : entries)
+            uids.append(entry.member->UID);
+        writeSettings(io, uids.join(u'\t'));
+        io.Append(AllowedToSeeMoney, false);
+        io.Append(QStringLiteral("###EmployeeRates"), false);
+        io.Append(QStringLiteral("###NumberOfEmployees"), false);
+        io.Append(qint64(entries.size() + KeptRateEntries.size()), false);
         for (const auto& entry : entries) {
             appendText(io, entry.member->GetName());
             appendText(io, entry.member->Initials());
             appendText(io, entry.member->Email);
             io.Append(entry.rate.toString(), false);
         }
-        return writeSessions(io);
+        RefusedRecords::Write(io, KeptRateEntries);
+        return writeSessions(io, true);
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("Project: Write failed"), 3);
         return false;
@@ -175,8 +202,8 @@ bool Project::WriteAsVersion1(DiskIO& io) {
     if (mDeleted)
         return true;
     try {
-        writeSettings(io);
-        return writeSessions(io);
+        writeSettings(io, QString());
+        return writeSessions(io, false);
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("Project: Write failed"), 3);
         return false;
@@ -190,25 +217,56 @@ std::shared_ptr<Project> Project::ReadFromFile(DiskIO& io, double version, bool 
                                                const QString& name, const QString& jobNumber) {
     auto project = std::make_shared<Project>();
     FreezeGuard frozen(project->Freeze, FreezeGuard::OnExit::Clear);
+    // Named while read, so that what a refusal of one of its parts says
+    // names it.
+    project->mName = name;
     if (!project->ReadProjectSettings(io, version, disableCalendar))
-        throw RuntimeException(QStringLiteral("Project failed to read from disk: ") + name, -1);
+        throw RuntimeException(QStringLiteral("Project failed to read from disk: ") + name +
+                                   (project->mReadFailure.isEmpty() ? QString() : QStringLiteral(": ") + project->mReadFailure),
+                               -1);
     project->mJobNumber = jobNumber;
     project->mName = name;
     return project;
 }
 
-void Project::readRateEntries(DiskIO& io) {
+void Project::readRateEntries(DiskIO& io, const QStringList& memberUIDs) {
     const int64_t count = V::integer(io);
     App* app = App::instance();
     cEmployeeKeeper* members = app ? app->EmployeeKeeper.get() : nullptr;
     for (int64_t i = 0; i < count; ++i) {
+        const qsizetype start = io.ReadPosition();
         const QString name = V::text(io);
         const QString initials = V::text(io);
         const QString email = V::text(io);
-        const Currency rate = V::moneyIn(io, FieldRanges::kMoneyUnits);
-        // The member of the entry's address, else of exactly its name (one
-        // named in another letter case is another member).
+        // A rate out of range costs its entry alone, kept as the file holds
+        // it: the project and the member's other rates still read.
+        Currency rate;
+        try {
+            rate = V::moneyIn(io, FieldRanges::kMoneyUnits);
+        } catch (const TypeMismatchException& e) {
+            if (RefusedRecords::Current() == RefusedRecords::Policy::Fail)
+                throw;
+            RefusedRecords::Note({QStringLiteral("the rate of ") + name + QStringLiteral(" (") + email +
+                                      QStringLiteral(") in \u201C") + mName + QStringLiteral("\u201D"),
+                                  e.Message(), start + 1});
+            if (RefusedRecords::Current() == RefusedRecords::Policy::Keep) {
+                RefusedRecords::Kept kept;
+                for (qsizetype line = start; line < io.ReadPosition(); ++line)
+                    kept.lines.append(io.RawLine(line));
+                KeptRateEntries.push_back(std::move(kept));
+            }
+            continue;
+        }
+        // The member of the entry's address, else of the UID the file gives
+        // it, else of exactly its name (one named in another letter case is
+        // another member).
         std::shared_ptr<cEmployee> member = members ? members->GetEmployeeByEmail(email) : nullptr;
+        const QString uid = memberUIDs.value(qsizetype(i));
+        if (!member && members && !uid.isEmpty()) {
+            const auto byUID = members->MemberNamedInFile(name, initials, uid);
+            if (byUID.record && byUID.record->UID == uid)
+                member = byUID.record;
+        }
         bool made = false;
         bool namesake = false;
         if (!member && members) {
@@ -252,6 +310,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
     FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
     try {
         std::optional<double> lastModified;
+        QStringList memberUIDs;
         if (version >= 11.8 && version < 13)
             Debug::Msg(QStringLiteral("Name : ") + mName);
         Contact->NameOfCompany = V::text(io);
@@ -342,13 +401,17 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                                            3);
                     }
                     SetBudgetedMoney(V::moneyIn(io, FieldRanges::kMoneyUnits));
-                    for (int i = 0; i < 5; ++i)
+                    // The rate entries' member UIDs; "Reserved" in files
+                    // before them.
+                    if (const QString uids = V::text(io); !V::isReserved(uids))
+                        memberUIDs = uids.split(u'\t');
+                    for (int i = 0; i < 4; ++i)
                         V::text(io);
                 }
                 if (version >= 24)
                     AllowedToSeeMoney = V::boolean(io);
                 if (version >= 23)
-                    readRateEntries(io);
+                    readRateEntries(io, memberUIDs);
             }
         }
 
@@ -371,6 +434,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.ReadProjectSettings"), 3, &e);
+        mReadFailure = QString::fromUtf8(e.what());
         return false;
     }
 }
@@ -383,19 +447,39 @@ bool Project::ReadSessions(DiskIO& io, double version, const ImportStyle& style)
             return false;
         }
         auto self = shared_from_this();
+        const auto what = [&io, this](qsizetype start) {
+            const bool expense = io.RawLine(start).compare(QLatin1String("EXPENSE"), Qt::CaseInsensitive) == 0;
+            bool isNumber = false;
+            const double seconds = io.RawLine(start + 1).toDouble(&isNumber);
+            QString text = expense ? QStringLiteral("an expense") : QStringLiteral("a session");
+            if (isNumber && FieldRanges::kSecondsSince1904.contains(seconds))
+                text += QStringLiteral(" of ") + V::toMoment(seconds).SQLDateTime();
+            return text + QStringLiteral(" in \u201C") + mName + QStringLiteral("\u201D");
+        };
         for (int64_t i = 0; i < count; ++i) {
-            bool expense = false;
-            if (version >= 11.5) {
-                const QString identity = V::text(io);
-                if (identity.compare(QLatin1String("EXPENSE"), Qt::CaseInsensitive) == 0) {
-                    expense = true;
-                } else if (identity.compare(QLatin1String("SESSION"), Qt::CaseInsensitive) != 0) {
-                    Debug::Warning(QStringLiteral("SESSION/EXPENSE HEADER RETURNED ") + identity, 3);
-                    return false;
+            auto kept = RefusedRecords::Read(io, RefusedRecords::ToEndLine, what, [&] {
+                bool expense = false;
+                if (version >= 11.5) {
+                    const QString identity = V::text(io);
+                    if (identity.compare(QLatin1String("EXPENSE"), Qt::CaseInsensitive) == 0) {
+                        expense = true;
+                    } else if (identity.compare(QLatin1String("SESSION"), Qt::CaseInsensitive) != 0) {
+                        Debug::Warning(QStringLiteral("SESSION/EXPENSE HEADER RETURNED ") + identity, 3);
+                        throw TypeMismatchException(QStringLiteral("A block that is no session or expense: ") +
+                                                    identity);
+                    }
                 }
-            }
-            Session::ReadResult result = Session::NotRead;
-            Session::ReadFromFile(self, io, version, style, expense, &result);
+                Session::ReadResult result = Session::NotRead;
+                const auto session = Session::ReadFromFile(self, io, version, style, expense, &result);
+                // A session that fails its checks is the file's to keep
+                // under the rule; before it, such a session was left out.
+                if (result == Session::NotRead && RefusedRecords::Current() != RefusedRecords::Policy::Fail)
+                    throw RuntimeException(session && !session->ReadRefusal().isEmpty()
+                                               ? session->ReadRefusal()
+                                               : QStringLiteral("The session fails its checks"));
+            });
+            if (kept)
+                KeptSessions.push_back(std::move(*kept));
         }
         return true;
     } catch (const std::exception& e) {

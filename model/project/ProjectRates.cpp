@@ -5,7 +5,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
-#include "model/FieldRanges.h"
+#include "core/utils/FieldRanges.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
 #include "model/employee/cEmployee.h"
@@ -23,6 +23,8 @@ RecordsCloud* dravik() {
 }  // namespace
 
 bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase) {
+    if (!FieldRanges::Takes(FieldRanges::kMoneyUnits, rate.toDouble(), "A team member's rate"))
+        return false;
     try {
         if (!EmployeeRates)
             EmployeeRates.emplace();

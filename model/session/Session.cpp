@@ -6,6 +6,7 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsUID.h"
 #include "model/RecordSyncLog.h"
 #include "model/category/CatKeeper_o.h"
@@ -416,6 +417,7 @@ void Session::changeCategory(const std::shared_ptr<Category>& category, const st
             // One post for the whole change: the rate's own post is held.
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
             mTheCategory = category;
+            mCategoryAsRead.reset();
             if (from)
                 UpdateRateAfterMove(mmyProject, from, mEmployee);
             else
@@ -450,7 +452,8 @@ void Session::SetTicked(bool ticked) {
 }
 
 void Session::SetDurationNotIncludingRunningTimer(int64_t seconds) {
-    if (seconds == mDurationNotIncludingRunningTimer)
+    if (seconds == mDurationNotIncludingRunningTimer ||
+        !FieldRanges::Takes(FieldRanges::kDurationSeconds, double(seconds), "A session's time"))
         return;
     mDurationNotIncludingRunningTimer = seconds;
     Update(false, false, std::nullopt, false);
@@ -464,14 +467,14 @@ void Session::SetDoNotRound(bool value) {
 }
 
 void Session::SetRate(Currency rate) {
-    if (rate == mRate)
+    if (rate == mRate || !FieldRanges::Takes(FieldRanges::kMoneyUnits, rate.toDouble(), "A session's rate"))
         return;
     mRate = rate;
     Update(false, false, std::nullopt, false);
 }
 
 void Session::SetExpenseAmount(Currency amount) {
-    if (amount == mExpense)
+    if (amount == mExpense || !FieldRanges::Takes(FieldRanges::kMoneyUnits, amount.toDouble(), "An amount"))
         return;
     mExpense = amount;
     Update(true, false, std::nullopt, false);
@@ -563,6 +566,7 @@ void Session::SetProject_ChangeCategory(const std::shared_ptr<Project>& newProje
     // The category alone: the move settles the rate.
     if ((c == o || c == noCategory) && n != c) {
         mTheCategory = n;
+        mCategoryAsRead.reset();
         RowIdentifierCache.clear();
     }
 }

@@ -397,6 +397,9 @@ public:
                     const std::shared_ptr<Project>& project);
     // The checks of a read session: a start, a member with a name.
     bool VerifyData();
+    // Why the last Read returned NotRead, for the user; empty after any
+    // other outcome.
+    const QString& ReadRefusal() const { return mReadRefusal; }
 
     // ---- cloud row ----
     // A new session (an Expense when the row's expense is not null) filled
@@ -508,6 +511,15 @@ private:
     bool mMemberLookupFailed = false;
     // The record's member name is held by several members and no UID told which.
     bool mMemberTied = false;
+    // Why the last read refused the block (NotRead); empty otherwise.
+    QString mReadRefusal;
+    // The category the file named (name, UID) when no category of the open
+    // data answered it (one the reader refused, say): the session is the No
+    // Category's meanwhile, and until its category changes it is written
+    // with the file's own reference, so that it finds its category again
+    // once that reads.
+    std::optional<std::pair<QString, QString>> mCategoryAsRead;
+    QString mMemberNameRead;
 };
 
 template <class T>

@@ -9,11 +9,11 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
-#include "model/FieldRanges.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -56,6 +56,7 @@ bool Session::Write(DiskIO& io) {
         if (!mEmployee)
             throw NilObjectException(QStringLiteral("The session has no team member"));
         const auto category = TheCategory();
+        const bool asRead = mCategoryAsRead && (!category || category->IsNoCategory());
         WriteIdentity(io);
         io.Append(mTheDate.TotalSeconds(), false);
         io.Append(qint64(GetTimeUnrounded()), false);
@@ -65,7 +66,7 @@ bool Session::Write(DiskIO& io) {
         // what a member is shown is a display rule, not what is kept.
         io.Append(mRate.toString(), false);
         io.Append(mExpense.toString(), false);
-        appendText(io, category ? category->Name() : QString());
+        appendText(io, asRead ? mCategoryAsRead->first : category ? category->Name() : QString());
         io.Append(mTicked, false);
         appendText(io, miCalUID);
         io.Append(qint64(Sequence), false);
@@ -85,7 +86,7 @@ bool Session::Write(DiskIO& io) {
         // name. An empty line keeps the member's place when the category has
         // no UID (older readers take the first value as the category's and
         // find none under either).
-        appendText(io, category ? category->UID() : QString());
+        appendText(io, asRead ? mCategoryAsRead->second : category ? category->UID() : QString());
         appendText(io, mEmployee->UID);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
@@ -176,6 +177,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     QString memberUID;
     if (lines >= 14) {
         memberName = V::text(io);
+        mMemberNameRead = memberName;
         memberInitials = V::text(io);
         const Date modified = V::moment(io);
         if (current)
@@ -221,8 +223,8 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             SetEmployeeField(member.record);
             *memberFound = true;
         } else if (current && member.Tie()) {
-            // Several members have exactly that name and no UID tells which:
-            // the session is no one's to take.
+            // Several members have exactly that name (and those initials)
+            // and no UID tells which: the session is no one's to take.
             Debug::Warning(QStringLiteral("Session left out: several team members are named ") + memberName, 3);
             mMemberTied = true;
         } else if (current) {
@@ -232,7 +234,8 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     }
     std::shared_ptr<Category> category =
         app && app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(categoryName, categoryUID) : nullptr;
-    if (!category) {
+    const bool unknown = !category;
+    if (unknown) {
         category = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
         if (version > 13.5)
             Debug::Warning(QStringLiteral("Bad category found on read in project ") +
@@ -240,6 +243,8 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
                            2);
     }
     SetTheCategory(category);
+    if (unknown && current && !categoryName.isEmpty() && !style.IsMerge())
+        mCategoryAsRead = std::make_pair(categoryName, categoryUID);
 }
 
 Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle& style,
@@ -254,14 +259,26 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         mUserAdjustmentRead = 0;
         mMemberLookupFailed = false;
         mMemberTied = false;
+        mReadRefusal.clear();
         readValues(io, version, style, project, &memberFound, &lastModified, &rateRead);
         if (lastModified)
             SetLastModified(lastModified);
-        if (mMemberLookupFailed)
+        if (mMemberLookupFailed) {
+            mReadRefusal = QStringLiteral("Its team member could not be found or made");
             return NotRead;
-        if (mMemberTied)
-            return LeftOut;
+        }
+        if (mMemberTied) {
+            mReadRefusal = QStringLiteral("Several team members are named ") + mMemberNameRead +
+                           QStringLiteral(" and nothing in the file tells which one it is");
+            return NotRead;
+        }
 
+        // Each value lies in its range; what they add up to must too, or the
+        // session would hold a time no file reads back.
+        const int64_t total = mDurationNotIncludingRunningTimer - LastRoundAmount + mUserAdjustmentRead;
+        if (!FieldRanges::kDurationSeconds.contains(double(total)))
+            throw TypeMismatchException(QStringLiteral("The session's time with its adjustments is out of range: ") +
+                                        QString::number(total));
         RemoveLastRound();
         int64_t duration = mDurationNotIncludingRunningTimer + mUserAdjustmentRead;
         if (duration < 0) {
@@ -303,6 +320,7 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         }
         if (!VerifyData()) {
             Debug::Warning(QStringLiteral("Data could not be verified for a session with ID ") + UID, 4);
+            mReadRefusal = QStringLiteral("It has no team member");
             return NotRead;
         }
         if (style.DontImportSessions)

@@ -8,6 +8,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
 #include "model/category/Category.h"
@@ -142,7 +143,8 @@ void Session::SetTime(int64_t seconds) {
     // A running timer's duration is its stored part and the time run since
     // the timer last started: the value is weighed against that whole, so a
     // correction that happens to equal the stored part alone still takes.
-    if (seconds == mDurationNotIncludingRunningTimer + GetActiveTimerDuration())
+    if (seconds == mDurationNotIncludingRunningTimer + GetActiveTimerDuration() ||
+        !FieldRanges::Takes(FieldRanges::kSessionTime, double(seconds), "A session's time"))
         return;
     ResetActiveTimer(false);
     SetDurationNotIncludingRunningTimer(seconds);

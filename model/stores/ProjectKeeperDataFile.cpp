@@ -129,7 +129,7 @@ bool ProjectKeeper_o::Write(DiskIO& io, bool olderFormat) {
             if (p && !p->Deleted())
                 ++live;
         }
-        io.Append(qint64(live), false);
+        io.Append(qint64(live + qint64(olderFormat ? 0 : mKept.size())), false);
         for (const char* line : kLegend)
             io.Append(QString::fromLatin1(line), false);
 
@@ -149,6 +149,12 @@ bool ProjectKeeper_o::Write(DiskIO& io, bool olderFormat) {
         if (written != live) {
             Debug::Warning(QStringLiteral("Total projects changed during writing. Aborted."), 4);
             return false;
+        }
+        // Refused blocks hold the current layout: the copy for older
+        // versions goes without them.
+        for (size_t k = 0; !olderFormat && k < mKept.size(); ++k) {
+            io.Append(QStringLiteral("###Project ") + QString::number(mProjects.size() + k + 1), false);
+            RefusedRecords::Write(io, {mKept[k]});
         }
 
         for (const ListHeader& l : kLists) {
@@ -178,10 +184,27 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
         }
 
         QStringList added;
+        const auto what = [&io](qsizetype start) {
+            return QStringLiteral("the project \u201C") + mLineEndings::Decode(io.RawLine(start), io.BreakMarks) +
+                   QStringLiteral("\u201D with its sessions");
+        };
         for (int64_t k = 1; k <= count; ++k) {
-            const QString name = io.GetRequired(true);
-            Debug::Msg(QStringLiteral("Reading project ") + QString::number(k) + QStringLiteral(": ") + name);
-            const QString job = version >= 14 ? io.GetRequired(true) : QString();
+            QString name;
+            QString job;
+            std::shared_ptr<Project> incoming;
+            // A project whose settings fail their checks is refused with its
+            // sessions; the other projects still read.
+            const auto kept = RefusedRecords::Read(io, RefusedRecords::ToNextProject, what, [&] {
+                name = io.GetRequired(true);
+                Debug::Msg(QStringLiteral("Reading project ") + QString::number(k) + QStringLiteral(": ") + name);
+                job = version >= 14 ? io.GetRequired(true) : QString();
+                incoming = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
+            });
+            if (!incoming) {
+                if (kept)
+                    mKept.push_back(*kept);
+                continue;
+            }
 
             // Only a merge joins an incoming project to one already held: the
             // projects of a file being opened are all its own, even where two
@@ -191,9 +214,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             // name several held projects answer alike joins none of them, and
             // the incoming project is added as it is.
             std::shared_ptr<Project> found;
-            std::shared_ptr<Project> incoming;
             if (!opening) {
-                incoming = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
                 if (const auto same = FindProjectByUID(incoming->UID()); same && !same->Deleted())
                     found = same;
                 if (!found && !job.isEmpty()) {
@@ -221,8 +242,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                 continue;
             }
 
-            auto project = incoming ? incoming
-                                    : Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
+            auto project = incoming;
             if (!project->Archived() || opening) {
                 AddNewProject(project, true, false);
                 added.append(name);

@@ -247,6 +247,7 @@ void ProjectKeeper_o::EraseAll() {
     for (const auto& p : mProjects)
         p->Kill();
     mProjects.clear();
+    mKept.clear();
     mMenuOrdered.reset();
     Project::MenuOrderChanged();
     mByUID.clear();
@@ -288,6 +289,11 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
         }
+        // The session blocks the reader refused go with the others: left on
+        // the merged project they would not be saved again.
+        for (auto& kept : merge->KeptSessions)
+            keep->KeptSessions.push_back(std::move(kept));
+        merge->KeptSessions.clear();
         if (Delete(merge, std::nullopt, true, keep)) {
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(merge, true, nullptr, true, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "model/RefusedRecords.h"
 #include "model/money/Currency.h"
 #include "model/stores/NameMatch.h"
 #include "platform/Date.h"
@@ -385,6 +386,9 @@ private:
     bool refusedOffMainThread(const QString& what) const;
 
     ProjectList mProjects;
+    // The working file's project blocks the reader refused, written back
+    // unchanged after the projects read.
+    std::vector<RefusedRecords::Kept> mKept;
     QHash<QString, std::shared_ptr<Project>> mByUID;
     Buckets mByName;
     Buckets mByJobNumber;

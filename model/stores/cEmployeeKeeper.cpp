@@ -250,11 +250,28 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::CreateNewEmployeeLocal(const QString
     return member;
 }
 
+// Members of one name are told apart by the initials a file gives with the
+// name: of a tie, the one member with exactly those initials is the file's.
+// A tie those initials don't settle stays one.
+NameMatch<cEmployee> cEmployeeKeeper::narrowedByInitials(NameMatch<cEmployee> match, const QString& initials) {
+    if (!match.Tie() || initials.isEmpty())
+        return match;
+    std::vector<std::shared_ptr<cEmployee>> same;
+    for (const auto& m : match.tied)
+        if (m && m->Initials() == initials)
+            same.push_back(m);
+    if (same.size() == 1)
+        return {same.front(), {}};
+    if (same.size() > 1)
+        match.tied = same;
+    return match;
+}
+
 NameMatch<cEmployee> cEmployeeKeeper::MemberNamedInFile(const QString& name, const QString& initials,
                                                         const QString& uid) {
     if (auto held = GetEmployeeByUID(uid))
         return {held, {}};
-    auto match = MemberNamed(name, true);
+    auto match = narrowedByInitials(MemberNamed(name, true), initials);
     // A local member's UID is kept by the file: members of one name stay
     // apart through a save and an open. Other UIDs (a cloud member's, while
     // cloud sync is off) and records without one go by the name alone.
@@ -276,7 +293,7 @@ NameMatch<cEmployee> cEmployeeKeeper::MemberNamedInFile(const QString& name, con
         if (m->UIDMadeHere)
             adoptable.push_back(m);
     if (adoptable.size() > 1)
-        return {nullptr, adoptable};
+        return narrowedByInitials({nullptr, adoptable}, initials);
     if (adoptable.size() == 1) {
         adoptable.front()->SetUID(uid);
         return {adoptable.front(), {}};

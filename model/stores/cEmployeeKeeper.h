@@ -80,6 +80,8 @@ public:
     // members of that name all have UIDs of their own a new member is made
     // under it. A tie when several members could be the one and nothing tells
     // which; none when no member could be made (cloud sync on).
+    // Of members of one name, the one with the initials given is the file's
+    // (a colleague's older file names its members by name and initials).
     NameMatch<cEmployee> MemberNamedInFile(const QString& name, const QString& initials,
                                            const QString& uid = QString());
     // A data file's records are about to be read: MadeByThisRead starts
@@ -159,6 +161,7 @@ public:
     static inline QString HelpSite = QStringLiteral("https://bellwick.example.org");
 
 private:
+    static NameMatch<cEmployee> narrowedByInitials(NameMatch<cEmployee> match, const QString& initials);
     using Index = QHash<QString, std::vector<std::shared_ptr<cEmployee>>>;
     static QString key(const QString& text) { return FoldedKey(text); }
     void indexMember(const std::shared_ptr<cEmployee>& member) const;

@@ -1,6 +1,7 @@
 #include "settings/xml/xmlUtils.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsNumbers.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
@@ -137,9 +138,8 @@ std::optional<Date> GetDateFromImportOLD(double secondsSince1970, double delta) 
     try {
         // Moments from the framework's epoch (1904) to the end of the year
         // 9999: a date a phone sends beyond them is no date.
-        constexpr Utils::NumberRange kMoments{-2082844800.0, 253402300799.0};
         const double moment = secondsSince1970 + delta;
-        if (!std::isfinite(moment) || !kMoments.contains(moment))
+        if (!std::isfinite(moment) || !FieldRanges::kUnixSecondsSince1904.contains(moment))
             throw OutOfBoundsException(QStringLiteral("Date out of range: ") +
                                        QString::number(secondsSince1970, 'f', 0));
         // The moment at the local offset in force at that moment, as the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class DiskIO;
 struct ImportStyle;
 
@@ -10,7 +12,10 @@ struct ImportStyle;
 class CurrentFile {
 public:
     CurrentFile() { Init(); }
-    void Init() { Dirty = false; }
+    void Init() {
+        Dirty = false;
+        KeptEndLines.clear();
+    }
     void EraseAll() { Init(); }
 
     // Appends the block. False (a warning) when it cannot be completed.
@@ -21,4 +26,8 @@ public:
     bool Read(DiskIO& io, double version, const ImportStyle& style);
 
     bool Dirty = false;
+    // What a later version of the program wrote past the blocks this one
+    // knows, as the working file holds it: the next save writes it back
+    // after this program's own blocks.
+    QStringList KeptEndLines;
 };

@@ -14,6 +14,7 @@
 #include "core/text/ImportStyle.h"
 #include "core/utils/UtilsFiles.h"
 #include "model/DataFileValues.h"
+#include "model/RefusedRecords.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
@@ -36,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +53,7 @@
 namespace File {
 
 namespace {
-constexpr int kFormat = 24;
+constexpr int kFormat = DataFileValues::kCurrentFormat;
 constexpr int kOlderFormat = 22;
 const QString kMagic = QStringLiteral("BellwickDataFile");
 const QString kSite = QStringLiteral("https://bellwick.example.org");
@@ -215,6 +217,10 @@ bool buildDocument(App& app, DiskIO& io, int format) {
     // Past where earlier versions stop reading.
     if (!CalendarBlocks::WriteDeletedEvents(io))
         return false;
+    if (format == kFormat) {
+        for (const QString& line : app.CurrentFile->KeptEndLines)
+            io.AppendRaw(line);
+    }
     io.Append(QStringLiteral("########"), false);
     return true;
 }
@@ -370,6 +376,63 @@ struct ReadOutcome {
     bool offerBackups = false;
 };
 
+const QString kEndLine = QStringLiteral("########");
+
+// The blocks past where earlier versions stop reading, each opened by its
+// header line: the calendar events of deleted sessions and the agreed states
+// of sessions and their events. What a later version wrote there (a block
+// under a header this program doesn't know, or values before any header) is
+// not this program's to read or to drop: the working file keeps it as it
+// stands, and the next save writes it back after this program's own blocks.
+void readEndBlocks(DiskIO& io, const ImportStyle& style) {
+    static const QStringList known = {QStringLiteral("###Calendar events of deleted sessions:"),
+                                      QStringLiteral("###Agreed states of sessions and their calendar events:")};
+    qsizetype end = io.LineCount();
+    while (end > io.ReadPosition() && io.RawLine(end - 1).trimmed().isEmpty())
+        --end;
+    // The file's closing line is written again by every save.
+    if (end > io.ReadPosition() && io.RawLine(end - 1) == kEndLine)
+        --end;
+    DiskIO ours;
+    ours.BreakMarks = io.BreakMarks;
+    QStringList later;
+    bool mine = false;
+    for (qsizetype i = io.ReadPosition(); i < end; ++i) {
+        const QString line = io.RawLine(i);
+        if (line.startsWith(QLatin1String("###")) && line != kEndLine)
+            mine = known.contains(line);
+        if (mine)
+            ours.AppendRaw(line);
+        else
+            later.append(line);
+    }
+    io.SetReadPosition(io.LineCount());
+    // A damaged block of ours loses only what it holds.
+    if (!CalendarBlocks::ReadDeletedEvents(ours))
+        Debug::Warning(QStringLiteral("The calendar events of deleted sessions failed to read"), 3);
+    if (std::all_of(later.cbegin(), later.cend(), [](const QString& line) { return line.trimmed().isEmpty(); }))
+        later.clear();
+    App* app = App::instance();
+    if (style.Style != 0 || !app || !app->CurrentFile)
+        return;
+    if (!later.isEmpty())
+        Debug::Warning(QStringLiteral("The data file holds ") + QString::number(later.size()) +
+                           QStringLiteral(" lines of a later version past its last known block; they are kept"),
+                       2);
+    app->CurrentFile->KeptEndLines = later;
+}
+
+// Where the file is and where its backups are, for a message about a file
+// that could not be read.
+QString placesOf(const QString& path, bool withBackups) {
+    QString text = QStringLiteral("The file is ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    App* app = App::instance();
+    const FolderItem backups = withBackups && app && app->Prefs ? app->Prefs->GetBackupPath() : FolderItem();
+    if (!backups.isNil() && backups.isFolder())
+        text += QStringLiteral("\nIts backups are in ") + QDir::toNativeSeparators(backups.nativePath());
+    return text + QLatin1Char('.');
+}
+
 ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
     App* app = App::instance();
     QString owner;
@@ -434,13 +497,14 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     if (!app->DeletedItems->Read(io, int(version), style))
         return {};
     io.GetRequired(false);
-    // Optional: a file without it (or of an earlier version) ends here. A
-    // damaged block loses only what it holds.
-    if (!CalendarBlocks::ReadDeletedEvents(io))
-        Debug::Warning(QStringLiteral("The calendar events of deleted sessions failed to read"), 3);
+    // Optional: a file without them (or of an earlier version) ends here.
+    readEndBlocks(io, style);
     return {true, {}};
 }
 ReadOutcome readGuarded(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
+    // A record that fails its checks costs only itself (the refusals are
+    // told once the whole read is over).
+    const RefusedRecords::Scope refusals(RefusedRecords::PolicyFor(version, style));
     try {
         return readLocked(io, version, style, takeOver);
     } catch (const std::exception& e) {
@@ -533,11 +597,24 @@ ReadOutcome openVersion1Window() {
     }
 }
 
+// The refusals of the last read of the working file while a
+// RefusalsToldOnce lives, and the name of its file.
+struct HeldRefusals {
+    std::vector<RefusedRecords::Refusal> refusals;
+    QString fileName;
+};
+std::optional<HeldRefusals> gHeldRefusals;
+
+// Where the text read comes from: a file, or a file brought back from its
+// journal (whose failure the journal's caller tells, as the file on disk is
+// not damaged).
+enum class Source { File, Recovered };
+
 // Reads the values of a data file whose frame was checked (the read
 // position just past it) into the stores; path is the file the user is told
 // of and whose modification time is recorded.
 bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const ImportStyle& style,
-                bool takeOver) {
+                bool takeOver, Source source) {
     ReadOutcome outcome;
     WaitForDocumentPass();
     {
@@ -548,6 +625,29 @@ bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const
     }
     if (outcome.ok)
         bindCalendarsRead(app);
+    std::vector<RefusedRecords::Refusal> refused = RefusedRecords::Take();
+    if (!outcome.ok && source == Source::Recovered) {
+        Debug::Warning(QStringLiteral("File.ReadRecoveredText: the text failed to read: ") + outcome.message, 3);
+        outcome.message.clear();
+        outcome.offerBackups = false;
+    } else if (!outcome.ok && style.Style == 0) {
+        // A file that does not read is never passed over in silence: the
+        // user learns that it is damaged, where it is and where its
+        // backups are.
+        if (outcome.message.isEmpty())
+            outcome.message = QStringLiteral("Bellwick could not read your data file \u201C") +
+                              QFileInfo(path).fileName() +
+                              QStringLiteral("\u201D: it is damaged or cut short. You should restore it from a "
+                                             "backup.");
+        outcome.message += QStringLiteral("\n\n") + placesOf(path, true);
+        outcome.offerBackups = true;
+    }
+    if (gHeldRefusals && style.Style == 0) {
+        gHeldRefusals->refusals = outcome.ok ? std::move(refused) : std::vector<RefusedRecords::Refusal>();
+        gHeldRefusals->fileName = QFileInfo(path).fileName();
+    } else if (outcome.ok && !refused.empty()) {
+        outcome.message = RefusedRecords::Message(refused, QFileInfo(path).fileName(), style.Style == 0);
+    }
     if (outcome.offerBackups && !gAsker)
         ShowReadErrorDialog(outcome.message, FolderItem(path));
     else if (!outcome.message.isEmpty())
@@ -617,7 +717,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
         return false;
     }
 
-    return readLoaded(*app, io, path, *version, style, takeOver);
+    return readLoaded(*app, io, path, *version, style, takeOver, Source::File);
 }
 
 bool ReadRecoveredText(const QString& text, const QString& path, const ImportStyle& style, bool takeOver) {
@@ -634,7 +734,18 @@ bool ReadRecoveredText(const QString& text, const QString& path, const ImportSty
         Debug::Warning(QStringLiteral("File.ReadRecoveredText: the text is no data file of this version"), 3);
         return false;
     }
-    return readLoaded(*app, io, path, *version, style, takeOver);
+    return readLoaded(*app, io, path, *version, style, takeOver, Source::Recovered);
+}
+
+RefusalsToldOnce::RefusalsToldOnce() {
+    gHeldRefusals.emplace();
+}
+
+RefusalsToldOnce::~RefusalsToldOnce() {
+    const HeldRefusals held = std::move(*gHeldRefusals);
+    gHeldRefusals.reset();
+    if (!held.refusals.empty())
+        ask(RefusedRecords::Message(held.refusals, held.fileName, true), false);
 }
 
 }  // namespace File

@@ -43,9 +43,25 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver);
 // Reads the text of a whole data file of the current format, held in memory,
 // as ReadFile reads a file: for the data file at path brought back from its
 // journal after a run that ended without its quit. Messages name path, and
-// path's modification time is the one recorded. False (nothing kept) when
-// the text is no data file of this version or fails to read.
+// path's modification time is the one recorded. False (nothing kept, and
+// only logged: the caller tells) when the text is no data file of this
+// version or fails to read.
 bool ReadRecoveredText(const QString& text, const QString& path, const ImportStyle& style, bool takeOver);
+
+// While one lives, the reads of the working file keep the records they
+// refused (RefusedRecords) to themselves: each read's refusals take the
+// place of the last one's, and the last ones are told once, when it ends. A
+// start that brings back a journal's changes reads the same records more
+// than once (the file, then the file with the changes, or the file again
+// when they fail), and the user hears of them once. Main thread; one at a
+// time.
+class RefusalsToldOnce {
+public:
+    RefusalsToldOnce();
+    ~RefusalsToldOnce();
+    RefusalsToldOnce(const RefusalsToldOnce&) = delete;
+    RefusalsToldOnce& operator=(const RefusalsToldOnce&) = delete;
+};
 
 // Appends the whole data file, in the current format, to io as SaveFile
 // would write it, and writes nothing to disk. With io's SessionsApart set the

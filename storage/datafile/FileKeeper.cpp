@@ -15,6 +15,7 @@
 #include "storage/datafile/File.h"
 #include "storage/journal/RecoveryJournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -178,6 +179,20 @@ QString FileKeeper::FileNameSafe(QString text) {
     return text;
 }
 
+QString FileKeeper::CopyBase(const FolderItem& dataFile, const FolderItem& backupFolder) {
+    const QString name = Utils::NameWithoutExtension(dataFile);
+    const FolderItem own = dataFile.parent();
+    // A file's own folder, or a folder in it, holds the backups of the files
+    // there; the application-support folder's file is the program's own.
+    if (own.isNil() || Utils::Equals(own, backupFolder) || Utils::Equals(own, backupFolder.parent()) ||
+        Utils::Equals(own, Utils::GetApplicationSupportFolder()))
+        return name;
+    const QString folder = QFileInfo(own.nativePath()).canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash((folder.isEmpty() ? own.nativePath() : folder).toUtf8(),
+                                                     QCryptographicHash::Sha1);
+    return name + QStringLiteral(" (") + QString::fromLatin1(hash.toHex().left(8)) + QLatin1Char(')');
+}
+
 QString FileKeeper::BackupStamp(const Date& moment) {
     // A locale's date may be written with "/", and times hold ":".
     return FileNameSafe(Utils::DateToStringBase(moment, Utils::DateStyle::Medium, Utils::DateStyle::Short));
@@ -197,7 +212,7 @@ bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source)
         const FolderItem folder = p ? p->GetBackupPath() : FolderItem();
         if (folder.isNil())
             throw NilObjectException(QStringLiteral("no backup folder"));
-        const QString prefix = Utils::NameWithoutExtension(source) + QStringLiteral(" (") + kind;
+        const QString prefix = CopyBase(source, folder) + QStringLiteral(" (") + kind;
         const FolderItem target =
             folder.child(prefix + kAutoBackup + BackupStamp(Date::now()) + kCopyExtension);
         if (!Utils::CopyFile(source, target, false)) {
@@ -288,7 +303,7 @@ FolderItem FileKeeper::DoBackupsGetRecoveryFolder() {
         const FolderItem folder = p->GetBackupPath();
         if (folder.isNil())
             return {};
-        return folder.child(Utils::NameWithoutExtension(p->FilePath) + QStringLiteral(" (Recovery AutoBackup).bwd"));
+        return folder.child(CopyBase(p->FilePath, folder) + QStringLiteral(" (Recovery AutoBackup).bwd"));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("FileKeeper.DoBackupsGetRecoveryFolder"), 3, std::current_exception());

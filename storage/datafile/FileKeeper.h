@@ -27,7 +27,7 @@ class RecoveryJournal;
 // recovery journal it holds keeps each change on disk within seconds.
 //
 // Backup copies are named base + " (" + kind + " AutoBackup) " + stamp +
-// ".bwd", the stamp being the local date and time in the user's locale with
+// ".bwd" (CopyBase gives the base), the stamp being the local date and time in the user's locale with
 // every character a file name can't hold replaced by "-". Pruning touches
 // only names of exactly that form for the same base and kind. Each copy gets
 // a new name, so a copy killed on the way leaves a temporary beside a name
@@ -74,6 +74,13 @@ public:
     bool hasFileChanged();
     void ShowBackupFolder();
 
+    // The name the data file's copies begin with: its name without the
+    // extension, and, when the copies go to a folder that data files of
+    // other folders may share (neither the file's own folder nor a folder
+    // in it) and the file is not in the application-support folder, a tag
+    // of its folder: "Work (3fa1c2d9)". Two files of one name in different folders then keep
+    // copies of their own, and pruning one's never deletes the other's.
+    static QString CopyBase(const FolderItem& dataFile, const FolderItem& backupFolder);
     // The stamp of a copy made at that moment, in the default locale.
     static QString BackupStamp(const Date& moment);
     // The text with every character a file name can't hold on a desktop

@@ -228,7 +228,9 @@ Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver
 
     // Sessions stay where the file had them unless they moved; sessions
     // new since, and those moved, join their project's end in the order
-    // they were first changed.
+    // they were first changed. The blocks the reader refused and kept go
+    // with them (to the project the journal last says), and count as no
+    // change of the user's.
     QHash<QString, QStringList> byProject;
     QSet<QString> placed;
     QSet<QString> inBase;
@@ -239,12 +241,13 @@ Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver
             byProject[b.projectUID].append(b.text);
             continue;
         }
+        const bool kept = DiskIO::SessionsApart::IsKeptKey(b.uid);
         if (!it.value()) {
-            ++outcome.sessionsDeleted;
+            outcome.sessionsDeleted += kept ? 0 : 1;
             placed.insert(b.uid);
             continue;
         }
-        ++outcome.sessionsChanged;
+        outcome.sessionsChanged += kept ? 0 : 1;
         if (it.value()->projectUID == b.projectUID) {
             byProject[b.projectUID].append(it.value()->text);
             placed.insert(b.uid);
@@ -255,7 +258,7 @@ Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver
         if (!e || placed.contains(uid))
             continue;
         byProject[e->projectUID].append(e->text);
-        if (!inBase.contains(uid))
+        if (!inBase.contains(uid) && !DiskIO::SessionsApart::IsKeptKey(uid))
             ++outcome.sessionsAdded;
     }
     const QString text = Assemble(frame, byProject);

@@ -100,7 +100,14 @@ void RecoveryJournal::Synced(const QString& dataPath) {
     mFrameDirty = false;
     // What the file holds besides its sessions: a later frame is written
     // only when it differs.
-    mLastFrame = buildFrame();
+    mLastFrame.reset();
+    mLastKept.reset();
+    if (std::optional<Built> built = buildFrame()) {
+        mLastFrame = std::move(built->frame);
+        mLastKept.emplace();
+        for (const auto& kept : built->kept)
+            mLastKept->insert(kept.uid, kept.projectUID);
+    }
     mLastTimers = std::vector<JournalFormat::TimerEntry>();
     if (!mOpen) {
         mBatchTimer.stop();
@@ -147,6 +154,7 @@ void RecoveryJournal::Adopt(const QString& dataPath, qint64 length) {
     mOpen = !cloudSyncOn() && writer().Adopt(PathFor(dataPath), length);
     mDirty.clear();
     mLastFrame.reset();
+    mLastKept.reset();
     mLastTimers.reset();
     if (!mOpen)
         return;
@@ -222,13 +230,14 @@ std::vector<JournalFormat::TimerEntry> RecoveryJournal::TimersNow() {
     return timers;
 }
 
-std::optional<JournalFormat::Frame> RecoveryJournal::buildFrame() {
+std::optional<RecoveryJournal::Built> RecoveryJournal::buildFrame() {
     DiskIO io;
     DiskIO::SessionsApart apart;
     io.SetSessionsApart(&apart);
     if (!File::BuildDocument(io))
         return std::nullopt;
-    JournalFormat::Frame frame;
+    Built built;
+    JournalFormat::Frame& frame = built.frame;
     const QString& text = io.Text();
     qsizetype from = 0;
     for (const auto& place : apart.places) {
@@ -237,7 +246,35 @@ std::optional<JournalFormat::Frame> RecoveryJournal::buildFrame() {
         from = place.end;
     }
     frame.pieces.append(text.mid(from));
-    return frame;
+    built.kept.reserve(apart.kept.size());
+    for (auto& kept : apart.kept)
+        built.kept.push_back({std::move(kept.key), std::move(kept.projectUID), std::move(kept.text)});
+    return built;
+}
+
+void RecoveryJournal::noteFrame(JournalFormat::Batch& batch, std::optional<Built> built) {
+    if (!built)
+        return;
+    if (built->frame != mLastFrame) {
+        batch.frame = built->frame;
+        mLastFrame = std::move(built->frame);
+    }
+    // Kept blocks are no sessions: nothing tells of them but the frame
+    // they come with. The recovery finds them in the file it was read from
+    // and puts them where the journal last says.
+    QHash<QString, QString> now;
+    now.reserve(qsizetype(built->kept.size()));
+    for (auto& kept : built->kept) {
+        now.insert(kept.uid, kept.projectUID);
+        if (!mLastKept || mLastKept->value(kept.uid) != kept.projectUID)
+            batch.sessions.push_back(std::move(kept));
+    }
+    if (mLastKept) {
+        for (auto it = mLastKept->cbegin(); it != mLastKept->cend(); ++it)
+            if (!now.contains(it.key()))
+                batch.deleted.append(it.key());
+    }
+    mLastKept = std::move(now);
 }
 
 void RecoveryJournal::writeBatch() {
@@ -292,10 +329,7 @@ void RecoveryJournal::writeBatch() {
         mFrameDirty = true;
     if (mFrameDirty) {
         mFrameDirty = false;
-        if (auto frame = buildFrame(); frame && frame != mLastFrame) {
-            batch.frame = frame;
-            mLastFrame = std::move(frame);
-        }
+        noteFrame(batch, buildFrame());
     }
     std::vector<JournalFormat::TimerEntry> timers = TimersNow();
     if (!mLastTimers || timers != *mLastTimers) {
@@ -376,5 +410,6 @@ void RecoveryJournal::Close(bool keep) {
     mCloudWaiting = false;
     mDirty.clear();
     mLastFrame.reset();
+    mLastKept.reset();
     mLastTimers.reset();
 }

@@ -102,8 +102,18 @@ private:
     void writeBatch();
     void writeCloudBatch();
     void heartbeat();
-    // The data file without its sessions, or none when it can't be built.
-    static std::optional<JournalFormat::Frame> buildFrame();
+    // The data file without its sessions, and the session blocks its
+    // reader refused and kept (each under its key, with its project), or
+    // none when it can't be built.
+    struct Built {
+        JournalFormat::Frame frame;
+        std::vector<JournalFormat::SessionEntry> kept;
+    };
+    static std::optional<Built> buildFrame();
+    // The frame just built goes into the batch when it changed, and each
+    // kept block that joined another project (a merge hands them on) or
+    // went with its project.
+    void noteFrame(JournalFormat::Batch& batch, std::optional<Built> built);
     JournalWriter& writer();
 
     std::unique_ptr<JournalWriter> mWriter;
@@ -120,6 +130,9 @@ private:
     QHash<QString, std::weak_ptr<Session>> mDirty;
     bool mFrameDirty = false;
     std::optional<JournalFormat::Frame> mLastFrame;
+    // The project of each kept block as the journal last holds it; none
+    // when unknown (every kept block is written with the next frame).
+    std::optional<QHash<QString, QString>> mLastKept;
     std::optional<std::vector<JournalFormat::TimerEntry>> mLastTimers;
     QTimer mBatchTimer;
     QTimer mHeartbeatTimer;

@@ -7,8 +7,8 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "core/utils/FieldRanges.h"
 #include "model/DataFileValues.h"
-#include "model/FieldRanges.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -40,6 +40,9 @@
 namespace {
 
 using Node = myXMLDocument::Node;
+
+// The steps' names, in the order of XMLParser::Step.
+const char* const kStepNames[] = {"Settings", "Deletions", "Categories", "Projects", "Sessions", "Expenses"};
 
 // A number of the document as the phone writes it (its leading number),
 // which must lie in the range of the field it fills: one outside it refuses
@@ -259,6 +262,7 @@ void XMLParser::startPass(bool sliced) {
     mDates.reset();
     mEarliestStamp.reset();
     Error.clear();
+    Refused.clear();
     CutShort = false;
     Applied = false;
     if (!syncOn()) {
@@ -336,7 +340,7 @@ void XMLParser::runSlice() {
         try {
             bool more = true;
             while (more && mElement < mNodes.size()) {
-                more = applyElement(mNodes[mElement++]);
+                more = applyOrRefuse(mNodes[mElement++]);
                 // Slices end after a time budget so that the windows keep
                 // answering; the clock is read every few elements.
                 if (mSliced && ++sinceCheck >= 8) {
@@ -511,8 +515,7 @@ bool XMLParser::beginStep() {
         app->Freeze = true;
     try {
         if (BeforeStep) {
-            static const char* const names[] = {"Settings", "Deletions", "Categories", "Projects", "Sessions", "Expenses"};
-            BeforeStep(QString::fromLatin1(names[mStep]));
+            BeforeStep(QString::fromLatin1(kStepNames[mStep]));
         }
     } catch (const std::exception& e) {
         failStep(e);
@@ -570,6 +573,23 @@ void XMLParser::failStep(const std::exception& e) {
         break;
     default:
         break;
+    }
+}
+
+bool XMLParser::applyOrRefuse(Node node) {
+    try {
+        return applyElement(node);
+    } catch (const std::exception& e) {
+        // Failing the step here would lose every later element of it, and
+        // the phone would send the same document again, to fail at the same
+        // element at every sync.
+        const QString line = QString::fromLatin1(kStepNames[mStep]) + QStringLiteral(": element ") +
+                             Doc.Attribute(node, QStringLiteral("uid")) + QStringLiteral(" refused: ") +
+                             QString::fromUtf8(e.what());
+        Refused.append(line);
+        Debug::Warning(QStringLiteral("Device sync ") + line, 3);
+        Debug::SyncLog(QStringLiteral("Refused ") + line, 3);
+        return true;
     }
 }
 
@@ -833,7 +853,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (!date)
         throw NilObjectException(QStringLiteral("Session without a usable date"));
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
-    const int64_t duration = sessions ? wholeNumber(value("duration"), FieldRanges::kDurationSeconds, "duration") : 0;
+    const int64_t duration = sessions ? wholeNumber(value("duration"), FieldRanges::kSessionTime, "duration") : 0;
     const Currency rate = sessions ? money(value("rate"), "rate") : Currency();
     const Currency amount = sessions ? Currency() : money(value("amount"), "amount");
 

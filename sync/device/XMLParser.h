@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <exception>
@@ -83,6 +84,11 @@ public:
     // carried its dates, no step failed and nothing cut it short. Set
     // before NotifyWhenDone is called.
     bool Applied = false;
+    // The elements the last pass refused, one line each (the step, the
+    // element's UID, why): an element that fails its checks (a value out of
+    // its range, no usable date) is refused alone and logged, and every
+    // other element of its step still applies.
+    QStringList Refused;
     // Tests: called at the start of each step with its name ("Deletions",
     // "Categories", "Projects", "Sessions", "Expenses"); what it throws
     // counts as a failure of that step.
@@ -97,6 +103,9 @@ private:
     void endPass(bool reachedEnd);
     bool beginStep();
     bool applyElement(Node node);
+    // applyElement, with an element that throws refused alone (true: the
+    // step goes on).
+    bool applyOrRefuse(Node node);
     void endStep();
     void failStep(const std::exception& e);
     bool applyDeletion(Node node);

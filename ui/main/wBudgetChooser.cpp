@@ -1,6 +1,7 @@
 #include "ui/main/wBudgetChooser.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "model/money/Currency.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
@@ -101,7 +102,11 @@ void wBudgetChooser::storeTyped() {
     // says so, rather than storing 0.
     const QString text = Number::Shared().RemoveMoneyFormatingStr(tfHours->text());
     const bool inHours = pmKind->currentIndex() == 0;
-    const std::optional<double> hours = inHours ? Number::ReadNumber(text) : std::nullopt;
+    std::optional<double> hours = inHours ? Number::ReadNumber(text) : std::nullopt;
+    // A budget the project can't hold is no budget, as a text that is no
+    // number is none.
+    if (hours && !FieldRanges::kHours.contains(*hours))
+        hours.reset();
     const std::optional<Currency> money = inHours ? std::nullopt : Number::ReadAmount(text);
     if (!text.isEmpty() && !hours && !money) {
         if (!mQuitting)

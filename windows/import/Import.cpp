@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/text/DiskIO.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsText.h"
 #include "model/category/CatKeeper_o.h"
@@ -18,11 +19,14 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QStringDecoder>
 #include <QStyle>
 
 struct Import::Anchored {
@@ -228,6 +232,46 @@ void Import::PushButton3_Action() {
     }
 }
 
+std::optional<QString> Import::DecodeFile(const QByteArray& bytes, QString* why) {
+    const auto decode = [&](QStringConverter::Encoding encoding) -> std::optional<QString> {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    };
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes)) {
+        // The mark names the encoding; the decoder drops the mark itself.
+        if (std::optional<QString> text = decode(*marked))
+            return text;
+        if (why)
+            *why = QStringLiteral("it begins as a Unicode text but does not hold one.");
+        return std::nullopt;
+    }
+    if (bytes.contains('\0')) {
+        // "Unicode Text" without its mark: every other byte is 0.
+        qsizetype evenZeros = 0;
+        qsizetype oddZeros = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            (i % 2 == 0 ? evenZeros : oddZeros) += bytes[i] == '\0' ? 1 : 0;
+        const qsizetype half = bytes.size() / 2;
+        const auto encoding = oddZeros >= half * 3 / 4 && evenZeros == 0   ? QStringConverter::Utf16LE
+                              : evenZeros >= half * 3 / 4 && oddZeros == 0 ? QStringConverter::Utf16BE
+                                                                          : std::optional<QStringConverter::Encoding>();
+        if (encoding && bytes.size() % 2 == 0) {
+            if (std::optional<QString> text = decode(*encoding))
+                return text;
+        }
+        if (why)
+            *why = QStringLiteral("it is no text file (it holds bytes of value 0).");
+        return std::nullopt;
+    }
+    if (std::optional<QString> text = decode(QStringConverter::Utf8))
+        return text;
+    // Not UTF-8: what Windows programs save as plain text.
+    return DiskIO::DecodeText(bytes, 2);
+}
+
 double Import::LeadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = number.match(text);
@@ -306,16 +350,22 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 else
                     style = Style::Decimal;
             }
-            int64_t seconds = 0;
+            double seconds = 0;
             if (style == Style::Decimal) {
-                seconds = int64_t(std::floor(LeadingNumber(duration) * 3600));
+                seconds = std::floor(LeadingNumber(duration) * 3600);
             } else {
                 const QStringList parts = duration.split(QLatin1Char(':'));
                 if (parts.size() < 2)
                     throw LineStops{QStringLiteral("Line ") + QString::number(i) +
                                     QStringLiteral(" has the duration \"") + duration +
                                     QStringLiteral("\" without hours and minutes (1:30).")};
-                seconds = int64_t(LeadingNumber(parts[0]) * 3600 + LeadingNumber(parts[1]) * 60);
+                seconds = std::trunc(LeadingNumber(parts[0]) * 3600 + LeadingNumber(parts[1]) * 60);
+            }
+            // A time no session can hold would be taken here and refused
+            // when the data file is read back.
+            if (!FieldRanges::kSessionTime.contains(seconds)) {
+                report(i, " Duration out of range ", duration);
+                continue;
             }
             const QString dateText = pick(fields, 3, i, "date");
             std::optional<Date> start;
@@ -338,8 +388,15 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 continue;
             }
             const auto category = categories.record;
-            const QString notes = pick(fields, 5, i, "notes");
-            out.sessions.push_back({project, member, seconds, *start, category, notes});
+            // The notes are the rest of the line: a tab in them is the
+            // note's own, not the start of a field no session has. Empty
+            // columns a spreadsheet leaves after them hold nothing to keep.
+            pick(fields, 5, i, "notes");
+            QStringList rest = fields.mid(5);
+            while (rest.size() > 1 && rest.last().isEmpty())
+                rest.removeLast();
+            const QString notes = rest.join(QLatin1Char('\t'));
+            out.sessions.push_back({project, member, int64_t(seconds), *start, category, notes});
         }
     } catch (const LineStops& e) {
         out.stopped = e.message;
@@ -374,12 +431,20 @@ void Import::pbOK_Action() {
             close();
             return;
         }
-        DiskIO io;
-        if (!io.ReadAll(FileChosen.nativePath(), true, 0)) {
+        QFile file(FileChosen.nativePath());
+        if (!file.open(QIODevice::ReadOnly)) {
             UserDialogs::instance().Message(QStringLiteral("That file could not be read."));
             return;
         }
-        const Outcome outcome = ParseLines(io.Lines(), pmDateFormat->currentIndex());
+        QString why;
+        const std::optional<QString> text = DecodeFile(file.readAll(), &why);
+        if (!text) {
+            UserDialogs::instance().Message(QStringLiteral("That file could not be imported: ") + why +
+                                            QStringLiteral("\n\nNothing was imported."));
+            return;
+        }
+        const Outcome outcome = ParseLines(text->split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))),
+                                           pmDateFormat->currentIndex());
         if (!outcome.stopped.isEmpty()) {
             Debug::Warning(QStringLiteral("Import.pbOK.Action ") + outcome.stopped, 3);
             UserDialogs::instance().Message(outcome.stopped + QStringLiteral("\n\nNothing was imported."));

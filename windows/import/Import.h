@@ -56,6 +56,13 @@ public:
     static double LeadingNumber(const QString& text);
     // The date of a text in the locale's short, abbreviated or long form.
     static std::optional<Date> FlexibleDate(const QString& text);
+    // The text of a file's bytes in the encoding it comes in, as a
+    // spreadsheet or an editor saves it: the one its byte-order mark names
+    // (UTF-8, UTF-16, UTF-32), UTF-16 without a mark when every other byte
+    // of it is 0, UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+    // None, with why in *why, for a file that is no text (0 bytes that
+    // fit no UTF-16).
+    static std::optional<QString> DecodeFile(const QByteArray& bytes, QString* why);
 
     FolderItem FileChosen;
 

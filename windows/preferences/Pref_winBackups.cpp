@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <cmath>
 
 namespace {
 
@@ -190,11 +193,14 @@ void Pref_win::cbKeepBackups_Action() {
 
 void Pref_win::tfNumberBackupsToKeep_TextChange() {
     // A cleared field, 0, a negative number or text that is no number would
-    // make the next backup run delete every backup of every kind: only one
-    // or more is stored, and the field keeps what was typed.
-    const int keep = PrefNumbers::Truncate<int>(PrefNumbers::ToNumber(tfNumberBackupsToKeep->text()));
-    if (keep >= 1)
-        prefs().BackupNumberToKeep = keep;
+    // make the next backup run delete every backup of every kind, and a
+    // number past what the preferences file keeps would come back as the
+    // default after a restart, with the copies past it deleted: only a
+    // number in the setting's span is stored, and the field keeps what was
+    // typed.
+    const double keep = std::trunc(PrefNumbers::ToNumber(tfNumberBackupsToKeep->text()));
+    if (FieldRanges::kBackupsToKeep.contains(keep))
+        prefs().BackupNumberToKeep = int64_t(keep);
 }
 
 void Pref_win::RadioBackupToBackupFolder_Action() {

@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
@@ -108,7 +109,8 @@ void Pref_win::ModeRadio_Action(QRadioButton* radio, const QString& mode) {
 void Pref_win::Increment_f_TextChange() {
     try {
         const int64_t increment = PrefNumbers::ToInteger(Increment_f->text());
-        if (!OKtoChangeRounding || increment < 1)
+        // What the preferences file keeps, and no more.
+        if (!OKtoChangeRounding || !FieldRanges::kRoundingMinutes.contains(double(increment)))
             return;
         prefs().RoundIncr = increment;
         if (UpRadio->isChecked() && prefs().RoundIncrMinimum < prefs().RoundIncr)
@@ -123,7 +125,10 @@ void Pref_win::Increment_f_TextChange() {
 void Pref_win::Increment_Min_TextChange() {
     if (!OKtoChangeRounding)
         return;
-    prefs().RoundIncrMinimum = PrefNumbers::ToInteger(Increment_Min->text());
+    const int64_t minimum = PrefNumbers::ToInteger(Increment_Min->text());
+    if (!FieldRanges::kRoundingMinimumMinutes.contains(double(minimum)))
+        return;
+    prefs().RoundIncrMinimum = minimum;
     roundingStored();
 }
 

@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsText.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/ciCalPopup.h"
@@ -104,7 +105,7 @@ std::optional<Budget> budgetFromText(const QString& text, bool inHours) {
     Budget budget;
     if (inHours) {
         const std::optional<double> hours = Number::ReadNumber(typed);
-        if (!hours)
+        if (!hours || !FieldRanges::kHours.contains(*hours))
             return std::nullopt;
         budget.hours = *hours;
     } else {

@@ -4,7 +4,9 @@
 
 #include "sync/cloud/DravikBase.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <utime.h>
 
@@ -307,6 +309,53 @@ TEST_F(Backups, CopiesEndInTheDataFileExtensionAndKeepInnerDots) {
     for (const QString& name : backups())
         found |= name.startsWith(QStringLiteral("my.work.data (Weekly AutoBackup) ")) && name.endsWith(".bwd");
     EXPECT_TRUE(found) << backups().join(", ").toStdString();
+}
+
+// "A/Work.bwd" and "B/Work.bwd" backing up into one shared folder keep
+// copies of their own: one's pruning leaves every copy of the other, and
+// neither overwrites the other's recovery copy.
+TEST_F(Backups, FilesOfOneNameInOtherFoldersKeepTheirOwnCopiesInASharedFolder) {
+    const QString shared = dir->path() + QStringLiteral("/Shared backups");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    app->Prefs->BackupPath = shared.toUtf8();
+    app->Prefs->BackupNumberToKeep = 2;
+    QStringList sources;
+    for (const char* folder : {"A", "B"}) {
+        ASSERT_TRUE(QDir(dir->path()).mkpath(QString::fromLatin1(folder)));
+        sources << dir->path() + QLatin1Char('/') + QString::fromLatin1(folder) + QStringLiteral("/Work.bwd");
+        writeText(sources.last(), QByteArray("data of ") + folder);
+    }
+    const auto copiesOf = [&](const QByteArray& data) {
+        int n = 0;
+        for (const QString& name : QDir(shared).entryList(QDir::Files))
+            n += bytesOf(shared + QLatin1Char('/') + name) == data ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(app->FileKeeper->DoBackupThisType(QStringLiteral("Current"), FolderItem(sources[0])));
+        advance(61);
+    }
+    EXPECT_EQ(copiesOf("data of A"), 2);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(app->FileKeeper->DoBackupThisType(QStringLiteral("Current"), FolderItem(sources[1])));
+        advance(61);
+    }
+    EXPECT_EQ(copiesOf("data of B"), 2);
+    EXPECT_EQ(copiesOf("data of A"), 2) << "B's pruning deleted none of A's copies";
+    // Each name carries its folder's tag; the two tags differ.
+    QStringList bases;
+    for (const QString& name : QDir(shared).entryList(QDir::Files))
+        bases << name.left(name.indexOf(QStringLiteral(" (Current AutoBackup)")));
+    bases.removeDuplicates();
+    EXPECT_EQ(bases.size(), 2) << bases.join(", ").toStdString();
+    for (const QString& base : bases)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Work \\([0-9a-f]{8}\\)$")).match(base).hasMatch())
+            << base.toStdString();
+    app->Prefs->FilePath = FolderItem(sources[0]);
+    const FolderItem recoveryA = app->FileKeeper->DoBackupsGetRecoveryFolder();
+    app->Prefs->FilePath = FolderItem(sources[1]);
+    EXPECT_NE(app->FileKeeper->DoBackupsGetRecoveryFolder().nativePath(), recoveryA.nativePath());
+    app->Prefs->FilePath = FolderItem(dataPath());
 }
 
 TEST_F(Backups, CrashRecoveryCopyIsMadeWithUnwrittenCloudChangesAndDeletedWithout) {

@@ -521,8 +521,11 @@ TEST_F(LifeCycle, ReadErrorNamesTheLineBeforeTheReadPosition) {
     dialogs.answers = {Answer::Cancel};
     EXPECT_FALSE(File::ReadFile(broken, ImportStyle(), false));
     ASSERT_EQ(dialogs.dialogs.size(), 1);
-    EXPECT_EQ(dialogs.dialogs[0].explanation,
-              QStringLiteral("The error occured on or before line: ") + QLocale(QLocale::English).toString(lastLineRead - 1));
+    // Then where the damaged file is.
+    EXPECT_TRUE(dialogs.dialogs[0].explanation.startsWith(
+        QStringLiteral("The error occured on or before line: ") + QLocale(QLocale::English).toString(lastLineRead - 1) +
+        QStringLiteral("\n\nThe file is ") + broken))
+        << dialogs.dialogs[0].explanation.toStdString();
 }
 
 TEST_F(LifeCycle, ReadErrorOffersTheBackupsAndTheFile) {

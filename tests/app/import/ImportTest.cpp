@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringEncoder>
 
 namespace {
 
@@ -69,6 +70,10 @@ TEST_F(ImportWindow, LinesThatCanNotBeUsedAreListedWithTheirReason) {
         {"Web\t\t1\tnot a date\tDesign\tx", " Unknown date not a date"},
         {"Web\t\t1\t3/14/26\tPainting\tx", " Unknown category Painting"},
         {"project lines are headers wherever they are", ""},
+        // A million hours is longer than a session holds (a hundred years):
+        // taken, the data file would refuse it when read back.
+        {"Web\t\t1000000\t3/14/26\tDesign\tx", " Duration out of range 1000000"},
+        {"Web\t\t-2\t3/14/26\tDesign\tx", " Duration out of range -2"},
     };
     QStringList lines;
     QString expected;
@@ -97,6 +102,71 @@ TEST_F(ImportWindow, LinesThatCanNotBeUsedAreListedWithTheirReason) {
     EXPECT_EQ(shown, QStringList{"Import was successful! 2 sessions were imported."});
 }
 
+// What a spreadsheet or an editor saves as text comes in as it was written,
+// whatever the encoding, and a note keeps its tabs.
+TEST_F(ImportWindow, FilesAreReadInTheEncodingTheyComeIn) {
+    const QString line = QStringLiteral("Web\t\t1.5\t3/14/26\tDesign\trésumé \u00BD");
+    const auto utf16 = [&](QStringConverter::Encoding e, bool mark) {
+        QStringEncoder encoder(e, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(line + QStringLiteral("\r\n")));
+    };
+    // "résumé ½" in Windows-1252, written out byte by byte.
+    const QByteArray cp1252 = QByteArray("Web\t\t1.5\t3/14/26\tDesign\tr\xE9sum\xE9 \xBD\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"UTF-8", line.toUtf8()},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + line.toUtf8()},
+        {"UTF-16 little-endian with its mark (Unicode Text)", utf16(QStringConverter::Utf16LE, true)},
+        {"UTF-16 big-endian with its mark", utf16(QStringConverter::Utf16BE, true)},
+        {"UTF-16 little-endian without a mark", utf16(QStringConverter::Utf16LE, false)},
+        {"Windows-1252", cp1252},
+        {"old Mac line ends", line.toUtf8() + "\r" + line.toUtf8()},
+    };
+    const QString path = dir->path() + QStringLiteral("/encoded.txt");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->Comment() != QStringLiteral("work"))
+                s->Delete(true, nullptr, true, false);
+        Import w;
+        writeText(path, row.bytes);
+        w.FileChosen = FolderItem(path);
+        shown.clear();
+        w.pbOK->click();
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
+        const QStringList expected = QString::fromLatin1(row.name).startsWith(QLatin1String("old Mac"))
+                                         ? QStringList{"résumé ½", "résumé ½"}
+                                         : QStringList{"résumé ½"};
+        EXPECT_EQ(importedNotes(), expected);
+    }
+    // Bytes of 0 that make no UTF-16: no text file, and nothing comes in.
+    Import w;
+    writeText(path, QByteArray("Web\t\t1\x00\x00\x00\t3/14/26\tDesign\tx", 24));
+    w.FileChosen = FolderItem(path);
+    dialogs.asked.clear();
+    const QStringList before = importedNotes();
+    w.pbOK->click();
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_TRUE(dialogs.asked[0].startsWith(QStringLiteral("That file could not be imported: it is no text file")))
+        << dialogs.asked[0].toStdString();
+    EXPECT_EQ(importedNotes(), before);
+}
+
+TEST_F(ImportWindow, NotesKeepTheirTabs) {
+    const auto outcome = Import::ParseLines({QStringLiteral("Web\t\t1\t3/14/26\tDesign\ta\tb\tc"),
+                                             QStringLiteral("Web\t\t1\t3/14/26\tDesign\t\tafter a tab"),
+                                             QStringLiteral("Web\t\t1\t3/14/26\tDesign\tempty columns after\t\t")},
+                                            0);
+    EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.toStdString();
+    ASSERT_EQ(outcome.sessions.size(), 3u);
+    EXPECT_EQ(outcome.sessions[0].notes, QStringLiteral("a\tb\tc"));
+    EXPECT_EQ(outcome.sessions[1].notes, QStringLiteral("\tafter a tab"));
+    EXPECT_EQ(outcome.sessions[2].notes, QStringLiteral("empty columns after"))
+        << "a spreadsheet's empty columns after the notes hold nothing";
+}
+
 TEST_F(ImportWindow, DurationsDecideTheirStyleOnce) {
     struct Row {
         QStringList durations;
@@ -105,6 +175,9 @@ TEST_F(ImportWindow, DurationsDecideTheirStyleOnce) {
     const Row rows[] = {
         {{"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 3600, 0, 3600}},
         {{"1:30", "0:45"}, {5400, 2700}},
+        // A hundred years is the longest a session holds.
+        {{"876600", "876600.001"}, {3155760000}},
+        {{"876600:00", "876600:01"}, {3155760000}},
     };
     for (const Row& row : rows) {
         QStringList lines;

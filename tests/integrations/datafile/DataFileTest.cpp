@@ -1,7 +1,7 @@
 // The whole data file: what a save writes, what an open reads back, and the
 // files that must be refused without a save ever waiting on a message.
 #include "core/App.h"
-#include "tests/integrations/datafile/CalendarDataFileFixture.h"
+#include "tests/integrations/datafile/WholeFileFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/ThreadKeeper.h"
@@ -29,87 +29,7 @@ extern char** environ;
 
 namespace {
 
-class DataFile : public CalendarDataFileFixture {
-protected:
-    void SetUp() override {
-        CalendarDataFileFixture::SetUp();
-        app->CurrentFile = std::make_shared<CurrentFile>();
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-        path = TestHome::path() + QStringLiteral("/data-") + QString::number(++counter) + QStringLiteral(".bwd");
-        app->Prefs->FilePath = FolderItem(path);
-        File::FileLoaded = true;
-        File::SetAskerForTests([this](const QString& message, bool offerCancel) {
-            asked << message;
-            return !offerCancel || answerOk;
-        });
-    }
-    void TearDown() override {
-        File::SetAskerForTests({});
-        File::DontSave = false;
-        app->SyncKeyKeeper->EraseAll();
-        QFile::remove(path);
-        CalendarDataFileFixture::TearDown();
-    }
-    static QByteArray bytesOf(const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void writeText(const QString& file, const QString& text) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-    }
-    // Every store emptied as an open does before it reads.
-    void eraseAll() {
-        eraseStores();
-        app->ClientKeeper->EraseAll();
-        app->SyncKeyKeeper->EraseAll();
-        app->DeletedItems->EraseAll();
-    }
-    // A store with something in every block.
-    void fillStores() {
-        auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
-        auto client = addClient(QStringLiteral("CL-1"), QStringLiteral("Zoë Ångström 日本"));
-        auto web = newProject(QStringLiteral("Web"));
-        web->SetClient(client);
-        web->SetdividerFollows(true);
-        web->AddSession(Date::now(), 3600, QStringLiteral("first line\nsecond line"), design, Currency(),
-                        Currency(), QStringLiteral("S-1"), true, false, nullptr, false, QStringLiteral("CAL-1"),
-                        true, false);
-        web->AddExpense(Date::now(), 0, QStringLiteral("Taxi\nreceipt"), design, Currency::fromCents(1234),
-                        Currency(), QStringLiteral("E-1"), true, false, nullptr, false, QStringLiteral("CAL-2"),
-                        true);
-        auto fav = newProject(QStringLiteral("Favourite"));
-        fav->SetMenuFavorite(true);
-        auto old = newProject(QStringLiteral("Old"));
-        old->SetArchived(true);
-        auto gone = newProject(QStringLiteral("Gone"));
-        app->ProjectKeeper->Delete(gone);
-        app->ProjectKeeper->ReorderMenuByMenuOrder();
-        app->ProjectKeeper->MenuArchiveAdd(QStringLiteral("Old"));
-        app->DeletedItems->AddItem(QStringLiteral("young-uid"), Date::now());
-        Date old149 = Date::now();
-        old149.SetTotalSeconds(old149.TotalSeconds() - 149 * 86400.0);
-        app->DeletedItems->AddItem(QStringLiteral("old-uid"), old149);
-        // A colleague with a session of their own and a team rate on "Web".
-        auto bo = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bo Lund"), QStringLiteral("BL"));
-        bo->Email = QStringLiteral("bo@example.com");
-        app->EmployeeKeeper->MemberKeysChanged();
-        web->SetEmployeeRateByEmail(QStringLiteral("bo@example.com"), Currency::fromUnits(55), false);
-        web->AddSession(Date::now(), 1800, QStringLiteral("Bo's work"), design, Currency(), Currency(),
-                                   QStringLiteral("S-2"), true, false, bo, false, QStringLiteral("CAL-3"), true,
-                                   false);
-        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-1"), QStringLiteral("Ann's phone"));
-        app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetLastSynced(Date::now());
-        app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetMinDateForNextSync(Date::now());
-        flush();
-    }
-
-    static inline int counter = 0;
-    QString path;
-    QStringList asked;
-    bool answerOk = true;
-};
+class DataFile : public WholeFileFixture {};
 
 TEST_F(DataFile, AFullStoreSavedOpenedAndSavedAgainIsTheSameFile) {
     fillStores();
@@ -335,9 +255,6 @@ TEST_F(DataFile, AFileThatFailsLeavesTheOpenDataAsItWas) {
         {"cut before the last project", cut(lastProject), "unable to read your data file", false},
         {"cut in the paired devices", cut(devicesLine + 1), "", true},
         {"cut before the closing count", cut(lines.size() - 2), "", true},
-        {"a line too many before each project",
-         QString(lines.join(u'\n')).replace(QStringLiteral("\n###Project"), QStringLiteral("\nmany\n###Project")),
-         "unable to read your data file", false},
         {"version 25", withVersion("25"), "from a newer version", false},
         {"version 7", withVersion("7"), "from an old version", false},
         {"no magic value", QString(lines.join(u'\n')).replace(QStringLiteral("BellwickDataFile"), QStringLiteral("X")),

@@ -38,8 +38,10 @@ RC_GTEST_PROP(TextsReadBack, ADurationAsEachFieldShowsIt, ()) {
 
 RC_GTEST_PROP(TextsReadBack, AnAmountAsEachFieldShowsIt, ()) {
     const std::string name = *TypedLocale();
-    // Up to a hundred thousand million, in ten-thousandths, either sign.
-    const qint64 raw = *rc::gen::inRange<qint64>(-1'000'000'000'000'000, 1'000'000'000'000'000);
+    // Up to ten billion, in ten-thousandths, either sign: the most a money
+    // field holds (past it an amount is refused, as the data file would
+    // refuse it).
+    const qint64 raw = *rc::gen::inRange<qint64>(-100'000'000'000'000, 100'000'000'000'001);
     const bool symbol = *rc::gen::arbitrary<bool>();
     ScopedLocale locale(QString::fromStdString(name));
     const Number number;

@@ -63,9 +63,10 @@ TEST_F(Money, TimeMoneyIsDisplayedHoursTimesTheRateToTheCent) {
     }
 }
 
-TEST_F(Money, RatesAndMoneyStayExactBeyondWhatADoubleHolds) {
-    // 9007199254740.9933 an hour: more digits than a double keeps.
-    const Currency rate = Currency::fromRaw(90071992547409933);
+TEST_F(Money, RatesAndMoneyStayExactToTheEndOfTheirRange) {
+    // 9,999,999,999.9933 an hour: the largest rate a record holds keeps
+    // every digit.
+    const Currency rate = Currency::fromRaw(99999999999933);
     auto huge = newCategory(QStringLiteral("Huge"), rate);
     EXPECT_EQ(huge->Rate(), rate);
     auto p = newProject(QStringLiteral("Acme"));
@@ -73,10 +74,14 @@ TEST_F(Money, RatesAndMoneyStayExactBeyondWhatADoubleHolds) {
                            true, false, nullptr, false, QString(), true, false);
     s->SetDoNotRound(true);
     EXPECT_EQ(s->StoredRate(), rate) << "taken from the category unchanged";
-    EXPECT_EQ(s->GetMoney(true, true), Currency::fromRaw(90071992547409900)) << "one hour, to the cent";
+    EXPECT_EQ(s->GetMoney(true, true), Currency::fromRaw(99999999999900)) << "one hour, to the cent";
 
     s->SetRate(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
-    s->SetTime(7200);
+    EXPECT_EQ(s->StoredRate(), rate) << "a rate past the range is refused, the session keeps its own";
+    // The largest rate for the longest time is more money than an amount
+    // holds.
+    s->SetRate(Currency::fromUnits(10000000000));
+    s->SetTime(3155760000);
     LogCapture log;
     EXPECT_EQ(s->GetMoney(true, true), Currency()) << "an amount beyond the range is no amount";
     EXPECT_TRUE(log.debugLog().join('\n').contains("Session.GetMoney is beyond the largest amount"));

@@ -581,8 +581,9 @@ TEST_F(ReaderSteps, APhonesSessionBillsAtTheRateItWasSent) {
 // Numbers of a phone's document are read as it writes them (the leading
 // number of the text; a text without one is 0). A number outside its
 // field's range refuses its element whole, as an element without a usable
-// date is refused: nothing of it is applied, the step fails and is logged,
-// and the phone sends it again at its next sync.
+// date is refused: nothing of it is applied, and it is logged; the step and
+// the pass go on (a failed pass would bring the same document, and the same
+// refusal, at every sync).
 TEST_F(ReaderSteps, NumbersOutsideTheirFieldsRangeRefuseTheElement) {
     const QByteArray huge = "99999999999999999999";  // 1e20
     const QByteArray hugeBelow = "-99999999999999999999";
@@ -607,6 +608,8 @@ TEST_F(ReaderSteps, NumbersOutsideTheirFieldsRangeRefuseTheElement) {
         {"a duration below minus a hundred years",
          session("S-4", "<date>1773100000</date><duration>" + hugeBelow + "</duration>"), "S-4",
          "duration is out of range: "},
+        {"a duration below zero, which the data file reads back as none",
+         session("S-4b", "<date>1773100000</date><duration>-60</duration>"), "S-4b", "duration is out of range: "},
         {"a last round beyond its range",
          session("S-5", "<date>1773100000</date><lastRound>" + huge + "</lastRound>"), "S-5",
          "lastRound is out of range: "},
@@ -629,7 +632,9 @@ TEST_F(ReaderSteps, NumbersOutsideTheirFieldsRangeRefuseTheElement) {
         const QString logged = warnings.debugLog().join(QString());
         if (c.refusal) {
             EXPECT_FALSE(made) << "nothing of the element is applied";
-            EXPECT_EQ(reader->Error, QStringLiteral("Sesssions/Expenses"));
+            EXPECT_TRUE(reader->Error.isEmpty()) << "the step goes on";
+            ASSERT_EQ(reader->Refused.size(), 1);
+            EXPECT_TRUE(reader->Refused[0].contains(c.uid)) << reader->Refused[0].toStdString();
             EXPECT_TRUE(logged.contains(QString::fromLatin1(c.refusal))) << logged.toStdString();
         } else {
             ASSERT_TRUE(made);
@@ -647,12 +652,72 @@ TEST_F(ReaderSteps, NumbersOutsideTheirFieldsRangeRefuseTheElement) {
                                 .toUtf8()));
     EXPECT_EQ(travel->Name(), QStringLiteral("Travel"));
     EXPECT_EQ(travel->Rate(), Currency::fromUnits(5));
-    EXPECT_EQ(reader->Error, QStringLiteral("Categories"));
+    EXPECT_TRUE(reader->Error.isEmpty());
+    EXPECT_EQ(reader->Refused.size(), 1);
     auto acme = newProject(QStringLiteral("Acme"));
     acme->LastModified = Date::fromUnixSeconds(nowUnix(), 0);
     reader = apply(doc({}, proj(acme->UID(), QStringLiteral("Renamed"), nowUnix(1), {}, "99999999999999999999")));
     EXPECT_EQ(acme->Name(), QStringLiteral("Acme"));
-    EXPECT_EQ(reader->Error, QStringLiteral("Projects"));
+    EXPECT_TRUE(reader->Error.isEmpty());
+    EXPECT_EQ(reader->Refused.size(), 1);
+}
+
+// One element of each step that fails its checks costs only itself: every
+// element before and after it in its step applies, the pass reaches its end
+// and the phone's last sync moves on, so the same document is not sent, and
+// refused, again at every sync.
+TEST_F(ReaderSteps, ABadElementInEachStepLeavesTheRestOfItsStepApplied) {
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KP"), QStringLiteral("Phone"));
+    auto phone = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KP"));
+    phone->SetLastSynced(Date::fromUnixSeconds(1700000000, 0));
+    const QByteArray huge = "99999999999999999999";
+    const QString stamp = lm(nowUnix(1));
+    const auto session = [&](const char* uid, const QByteArray& fields) {
+        return "<s uid=\"" + QByteArray(uid) + "\"><notes>n</notes><projectUID></projectUID>" + fields +
+               stamp.toUtf8() + "</s>";
+    };
+    const auto expense = [&](const char* uid, const QByteArray& amount) {
+        return "<e uid=\"" + QByteArray(uid) + "\"><notes>n</notes><projectUID></projectUID><date>1773100000</date>"
+               "<amount>" + amount + "</amount>" + stamp.toUtf8() + "</e>";
+    };
+    const QByteArray categories = cat(QStringLiteral("C-1"), QStringLiteral("First"), nowUnix(1)) +
+                                  cat(QStringLiteral("C-bad"), QStringLiteral("Bad"), nowUnix(1), "") .replace("<rate>12.5</rate>", "<rate>" + huge + "</rate>") +
+                                  cat(QStringLiteral("C-2"), QStringLiteral("Second"), nowUnix(1));
+    const QByteArray projects = proj(QStringLiteral("P-1"), QStringLiteral("First"), nowUnix(1)) +
+                                proj(QStringLiteral("P-bad"), QStringLiteral("Bad"), nowUnix(1), {}, huge.constData()) +
+                                proj(QStringLiteral("P-2"), QStringLiteral("Second"), nowUnix(1));
+    const QByteArray sessions = session("S-1", "<date>1773100000</date><duration>60</duration>") +
+                                session("S-date", "<date>" + huge + "</date>") +
+                                session("S-negative-date", "<date>-" + huge + "</date>") +
+                                session("S-year-1", "<date>-62135596800</date>") +
+                                session("S-duration", "<date>1773100000</date><duration>" + huge + "</duration>") +
+                                session("S-2", "<date>1773100000</date><duration>120</duration>");
+    const QByteArray expenses = expense("E-1", "5") + expense("E-bad", huge) + expense("E-2", "7");
+    QByteArray xml = doc(categories, projects, sessions, expenses);
+    // A last change no date can hold, on an element of its own.
+    xml.replace("</sessions>", session("S-stamp", "<date>1773100000</date>").replace(stamp.toUtf8(), "<lastModified>" + huge + "</lastModified>") + "</sessions>");
+    auto reader = apply(xml, 0, phone);
+
+    EXPECT_TRUE(reader->Error.isEmpty()) << reader->Error.toStdString();
+    EXPECT_TRUE(reader->Applied);
+    EXPECT_DOUBLE_EQ(phone->LastSynced().UnixSeconds(), double(nowUnix())) << "the pass reached its end";
+    for (const char* uid : {"C-1", "C-2"})
+        EXPECT_TRUE(app->CatKeeper->FindCategoryByUID(QString::fromLatin1(uid))) << uid;
+    EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-bad")));
+    for (const char* uid : {"P-1", "P-2"})
+        EXPECT_TRUE(app->ProjectKeeper->FindProjectByUID(QString::fromLatin1(uid))) << uid;
+    EXPECT_FALSE(app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-bad")));
+    for (const char* uid : {"S-1", "S-2", "E-1", "E-2"})
+        EXPECT_TRUE(app->SessionKeeper->GetSession(QString::fromLatin1(uid))) << uid;
+    const QStringList refused = {"C-bad", "P-bad", "S-date", "S-negative-date", "S-year-1", "S-duration", "S-stamp", "E-bad"};
+    for (const QString& uid : refused) {
+        EXPECT_FALSE(app->SessionKeeper->GetSession(uid)) << uid.toStdString();
+        EXPECT_EQ(reader->Refused.filter(QStringLiteral(" ") + uid + QStringLiteral(" refused")).size(), 1)
+            << uid.toStdString() << ": " << reader->Refused.join('|').toStdString();
+    }
+    EXPECT_EQ(reader->Refused.size(), refused.size());
+    EXPECT_TRUE(log().contains(QStringLiteral("Refused Sessions: element S-duration refused: duration is out of range")))
+        << log().toStdString();
 }
 
 // Texts the desktop sends come back from a phone that echoes them as they

@@ -86,7 +86,8 @@ TEST_F(PreferencesFile, EveryKeyRoundTripsWithValuesOtherThanTheDefaults) {
                     ((*out).*field) = row.range.contains(double(large)) ? large : int64_t(row.range.highest) - i;
                 }
                 else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>)
-                    ((*out).*field) = 3 + i;
+                    // The day of the week's start: its span's last day.
+                    ((*out).*field) = row.range.contains(3.0 + i) ? 3 + i : int(row.range.highest);
                 else if constexpr (std::is_same_v<F, PreferencesKeys::RealField>)
                     ((*out).*field) = 0.5 + i / 1024.0;
                 else if constexpr (std::is_same_v<F, PreferencesKeys::BoolField>)

@@ -164,7 +164,13 @@ TEST_F(NumberTest, TypedMoneyIsReadBackAndJudged) {
         {"$", "1,23,4", "0", false},
         {"$", "922337203685478", "0", false},            // beyond Currency: refused, not wrapped
         {"$", "-99999999999999999999", "0", false},
-        {"$", "922337203685477.58", "922337203685477.58", true},
+        // Past the ten billion a record's money holds: refused, so that no
+        // field takes what the data file would refuse when read back.
+        {"$", "922337203685477.58", "0", false},
+        {"$", "50,000,000,000", "0", false},
+        {"$", "10000000000.0001", "0", false},
+        {"$", "10,000,000,000", "10000000000", true},
+        {"$", "-10000000000", "-10000000000", true},
     };
     for (const Row& row : rows) {
         app->Prefs->MoneySymbol = QString::fromUtf8(row.symbol);

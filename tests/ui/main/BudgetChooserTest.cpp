@@ -143,6 +143,12 @@ TEST_F(BudgetChooserTest, GroupedBudgetsInEachLocaleAreStoredAsTypedOrRefused) {
         {"fr_FR", "100\u202F000", 1, 0, "100000"},
         {"de_CH", "1'000.5", 0, 1000.5, "0"},
         {"de_CH", "100\u2019000", 1, 0, "100000"},
+        // Past what a project holds (a hundred million hours, ten billion):
+        // refused as a text no format reads, never taken and lost on reading
+        // the file back.
+        {"en_US", "100,000,000", 0, 100000000, "0"},
+        {"en_US", "100,000,001", 0, -1, nullptr},
+        {"en_US", "50,000,000,000", 1, -1, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.typed);

@@ -215,8 +215,12 @@ TEST_F(PrefWinBackups, NumberToKeepKeystrokes) {
         {QStringLiteral("-1"), {20, 20, 20}},
         {QStringLiteral("abc"), {20, 20, 20, 20}},
         {QStringLiteral("2.5"), {20, 2, 2, 2}},
-        {QStringLiteral("99999999999"),
-         {20, 9, 99, 999, 9999, 99999, 999999, 9999999, 99999999, 999999999, 2147483647, 2147483647}},
+        // Past what the preferences file keeps (10,000) the field keeps the
+        // last number it could store: a restart would bring back 20 and the
+        // next backup run delete the copies past it.
+        {QStringLiteral("10000"), {20, 1, 10, 100, 1000, 10000}},
+        {QStringLiteral("10001"), {20, 1, 10, 100, 1000, 1000}},
+        {QStringLiteral("99999999999"), {20, 9, 99, 999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999}},
     };
     Pref_win* w = open();
     for (const Row& row : rows) {

@@ -101,7 +101,9 @@ TEST_F(PrefWinRounding, IncrementAndMinimumKeystrokes) {
         {"increment 15 raises the minimum", true, "up", 5, 0, QStringLiteral("15"), {5, 1, 15}, 15},
         {"increment 15 under a minimum of 30", true, "up", 5, 30, QStringLiteral("15"), {5, 1, 15}, 30},
         {"minimum empty", false, "down", 15, 7, QString(), {0}, 0},
-        {"minimum -5", false, "down", 15, 7, QStringLiteral("-5"), {0, 0, -5}, -5},
+        // The preferences file keeps no minimum below none: the page takes
+        // none either.
+        {"minimum -5", false, "down", 15, 7, QStringLiteral("-5"), {0, 0, 0}, 0},
         {"minimum 30", false, "up", 15, 7, QStringLiteral("30"), {0, 3, 30}, 30},
     };
     for (const Row& row : rows) {
