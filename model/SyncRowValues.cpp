@@ -66,7 +66,12 @@ bool isCutCopy(const QString& incoming, const QString& local, int limit) {
 
 Date moment(const QVariant& value) {
     const double seconds = number(value).value_or(0);
-    return Utils::GetDateFromUnixTime(seconds > 0 ? quint64(seconds) : 0);
+    // A double past what quint64 holds can't be cast: such a moment is as
+    // late as a date goes.
+    constexpr double kLatest = 9.2e18;
+    return Utils::GetDateFromUnixTime(!(seconds > 0)      ? 0
+                                      : seconds < kLatest ? quint64(seconds)
+                                                          : std::numeric_limits<quint64>::max());
 }
 
 QVariant momentValue(const Date& date) {

@@ -37,6 +37,21 @@ TEST(SyncRowValues, NumbersOfRowTexts) {
     EXPECT_TRUE(std::signbit(*SyncRowValues::number(QVariant(QStringLiteral("-0")))));
 }
 
+// Moments past what a date holds are its last moment, however far past;
+// none before 1970.
+TEST(SyncRowValues, MomentsFarPastEitherEnd) {
+    const auto seconds = [](const char* text) {
+        return qint64(SyncRowValues::moment(QVariant(QString::fromLatin1(text))).UnixSeconds());
+    };
+    const qint64 latest = seconds("9e18");
+    EXPECT_GT(latest, qint64(1e17));
+    for (const char* far : {"1e19", "1e300", "18446744073709551616"})
+        EXPECT_EQ(seconds(far), latest) << far;
+    for (const char* early : {"-1", "-1e300", "0", "abc"})
+        EXPECT_EQ(seconds(early), 0) << early;
+    EXPECT_EQ(seconds("1773000000.9"), 1773000000);
+}
+
 TEST(SyncRowValues, ColumnNamesIgnoreLetterCaseOnly) {
     EXPECT_TRUE(SyncRowValues::is(QStringLiteral("project_guid"), "project_guid"));
     EXPECT_TRUE(SyncRowValues::is(QStringLiteral("Project_GUID"), "project_guid"));
