@@ -14,11 +14,10 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/ui/main/PopupChoices.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/PopupMenuItem.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
-#include "ui/controls/ccCustomPopup.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/ReportsContainer.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -116,17 +115,7 @@ protected:
     ViewData& view() { return *window->TheUIState()->GetCurrentState()->ViewData(); }
     BottomMenus* bar() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"))->Filter; }
     ReportsContainer* subtotals() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer")); }
-    void tick(ccCustomPopup* popup, const std::function<bool(const PopupMenuItem&)>& ticked) {
-        bar()->PopupIsAboutToOpen(popup);
-        for (const auto& r : popup->PopUpValues)
-            if (!r->IsCommandObject())
-                r->Selected = ticked(*r);
-        popup->ChangeNotification();
-        settle();
-    }
-    void tick(ccCustomPopup* popup, const QString& text) {
-        tick(popup, [&](const PopupMenuItem& r) { return r.DisplayText == text; });
-    }
+    void tick(ccCustomPopup* popup, const QString& text) { PopupChoices::tick(bar(), popup, QStringList{text}); }
     int64_t listedSeconds() {
         int64_t sum = 0;
         for (const auto& s : window->SessionBox()->GetActiveSessions())
@@ -235,18 +224,9 @@ TEST_F(SavedViewsAcrossRuns, AQuitWithTheWindowOpenKeepsItsView) {
     ASSERT_NO_FATAL_FAILURE(writeFile());
     ASSERT_NO_FATAL_FAILURE(open(5));
     tick(bar()->Popup1, QStringLiteral("Zeta"));
-    subtotals()->Popup1->SetCurrentSelection(QStringLiteral("Client"));
-    auto pick = [&](ccCustomPopup* popup, const char* text) {
-        for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
-            if (popup->PopUpValues[i]->DisplayText == QLatin1String(text)) {
-                popup->CurrentValueIndex = i;
-                popup->ChangeNotification();
-            }
-        settle();
-    };
-    pick(subtotals()->Popup1, "Client");
+    PopupChoices::pick(subtotals()->Popup1, QStringLiteral("Client"));
     subtotals()->Event_MouseEnter();
-    pick(subtotals()->Popup2, "Project");
+    PopupChoices::pick(subtotals()->Popup2, QStringLiteral("Project"));
     ASSERT_EQ(view().ReportSubtotals, (std::vector<int64_t>{12, 1}));
     ASSERT_TRUE(showsSeconds(3 * 3600));
     const QString zeta = app->ClientKeeper->GetAllAlphabetical().back()->UID();

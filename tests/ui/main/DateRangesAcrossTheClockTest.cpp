@@ -8,7 +8,7 @@
 
 #include "settings/Preferences_o.h"
 #include "tests/support/ScopedTZ.h"
-#include "ui/controls/ccCustomPopup.h"
+#include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/DateMenu.h"
 #include "ui/main/DateTextField.h"
@@ -23,18 +23,8 @@ class DateRangesAcrossTheClock : public ViewWorld {
 protected:
     BottomMenus* bar() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"))->Filter; }
     // The user picks a named range in the date menu.
-    void choose(const QString& name) {
-        DateMenu* menu = bar()->DatePop;
-        for (qsizetype i = 0; i < menu->PopUpValues.size(); ++i)
-            if (menu->PopUpValues[i]->DisplayText == name) {
-                menu->CurrentValueIndex = i;
-                menu->ChangeNotification();
-                settle();
-                return;
-            }
-        ADD_FAILURE() << "no range " << name.toStdString();
-    }
-    QString face() { return bar()->DatePop->tfEntryField->text(); }
+    void choose(const QString& name) { PopupChoices::pick(bar()->DatePop, name); }
+    QString face() { return PopupChoices::face(bar()->DatePop); }
     QString range() { return shown(view().LowDate) + QStringLiteral(" to ") + shown(view().HighDate); }
     // A session at that wall-clock time of the run's zone, at the offset of
     // its own day.

@@ -9,8 +9,7 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "ui/controls/PopupMenuItem.h"
-#include "ui/controls/ccCustomPopup.h"
+#include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/ReportsContainer.h"
 #include "ui/main/SegmentedLabel.h"
@@ -22,21 +21,12 @@ class FilterChoicesAndTotals : public ViewWorld {
 protected:
     ReportsContainer* subtotals() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer")); }
     BottomMenus* bar() { return subtotals()->Filter; }
-    static QString face(const ccCustomPopup* popup) { return popup->tfEntryField->text(); }
-    // The user opens the popup (its rows built afresh), then, maybe after
-    // the world changed, leaves exactly these rows ticked and closes it.
-    void openPopup(ccCustomPopup* popup) { bar()->PopupIsAboutToOpen(popup); }
-    void tickOpened(ccCustomPopup* popup, const std::function<bool(const PopupMenuItem&)>& ticked) {
-        for (const auto& r : popup->PopUpValues)
-            if (!r->IsCommandObject())
-                r->Selected = ticked(*r);
-        popup->ChangeNotification();
-        settle();
+    static QString face(const ccCustomPopup* popup) { return PopupChoices::face(popup); }
+    void openPopup(ccCustomPopup* popup) { PopupChoices::open(bar(), popup); }
+    static void tickOpened(ccCustomPopup* popup, const std::function<bool(const PopupMenuItem&)>& ticked) {
+        PopupChoices::tickOpened(popup, ticked);
     }
-    void tick(ccCustomPopup* popup, const QStringList& texts) {
-        openPopup(popup);
-        tickOpened(popup, [&](const PopupMenuItem& r) { return texts.contains(r.DisplayText); });
-    }
+    void tick(ccCustomPopup* popup, const QStringList& texts) { PopupChoices::tick(bar(), popup, texts); }
     // The record rows ticked when the popup opens next.
     QStringList tickedRows(ccCustomPopup* popup, const std::function<QString(const PopupMenuItem&)>& name) {
         openPopup(popup);
@@ -47,17 +37,7 @@ protected:
                 out << name(*r);
         return out;
     }
-    // The user picks a level in a subtotal popup.
-    void pick(ccCustomPopup* popup, const QString& text) {
-        for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
-            if (popup->PopUpValues[i]->DisplayText == text) {
-                popup->CurrentValueIndex = i;
-                popup->ChangeNotification();
-                settle();
-                return;
-            }
-        ADD_FAILURE() << "no row " << text.toStdString();
-    }
+    static void pick(ccCustomPopup* popup, const QString& text) { PopupChoices::pick(popup, text); }
     // The duration shown on the subtotal row of that project.
     QString subtotalOf(const QString& project) {
         for (int i = 0; i < list()->RowCount(); ++i)

@@ -7,8 +7,7 @@
 #include "model/category/Category.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/PopupMenuItem.h"
-#include "ui/controls/ccCustomPopup.h"
+#include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/DateMenu.h"
 #include "ui/main/DateTextField.h"
@@ -28,23 +27,8 @@ public:
 protected:
     ReportsContainer* subtotals() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer")); }
     BottomMenus* bar() { return subtotals()->Filter; }
-    void tick(ccCustomPopup* popup, const QStringList& texts) {
-        bar()->PopupIsAboutToOpen(popup);
-        for (const auto& r : popup->PopUpValues)
-            if (!r->IsCommandObject())
-                r->Selected = texts.contains(r->DisplayText);
-        popup->ChangeNotification();
-        settle();
-    }
-    static void pick(ccCustomPopup* popup, const QString& text) {
-        for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
-            if (popup->PopUpValues[i]->DisplayText == text) {
-                popup->CurrentValueIndex = i;
-                popup->ChangeNotification();
-                return;
-            }
-        ADD_FAILURE() << "no row " << text.toStdString();
-    }
+    void tick(ccCustomPopup* popup, const QStringList& texts) { PopupChoices::tick(bar(), popup, texts); }
+    static void pick(ccCustomPopup* popup, const QString& text) { PopupChoices::pick(popup, text); }
     int rowOf(const QString& project) {
         for (int i = 0; i < list()->RowCount(); ++i)
             if (list()->IsRowASubtotal(i) && list()->Cell(i, 4).trimmed() == project)
@@ -133,12 +117,7 @@ TEST_F(ViewsFollowChanges, ABackViewTotalsItsRowAndLeavesTheViewItCameFrom) {
             s->SetTickedAndRepost(true);
     flush();
     open(5);
-    DateMenu* menu = bar()->DatePop;
-    for (qsizetype i = 0; i < menu->PopUpValues.size(); ++i)
-        if (menu->PopUpValues[i]->DisplayText == QLatin1String("This Month")) {
-            menu->CurrentValueIndex = i;
-            menu->ChangeNotification();
-        }
+    pick(bar()->DatePop, QStringLiteral("This Month"));
     tick(bar()->Popup5, {"Hide 'Done'"});
     pick(subtotals()->Popup1, QStringLiteral("Project"));
     pick(subtotals()->Popup2, QStringLiteral("None"));
