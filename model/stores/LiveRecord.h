@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -64,6 +65,25 @@ std::shared_ptr<cEmployee> Of(const std::shared_ptr<cEmployee>& held);
 template <class Record>
 bool IsLive(const std::shared_ptr<Record>& held) {
     return held && Of(held) == held;
+}
+
+// A list of held records as they stand now: a record merged since stands
+// for the end of its chain (its sessions went there), a deleted one is left
+// out, and the record a merge ended in, already in the list, is in it once.
+// A list the stores left alone stays as it was, repeats and nulls included.
+template <class List>
+void FollowAll(List& held) {
+    if (std::all_of(held.begin(), held.end(), [](const auto& r) { return !r || Of(r) == r; }))
+        return;
+    List live;
+    live.reserve(held.size());
+    for (const auto& r : held) {
+        auto now = r ? Of(r) : r;
+        if ((r && !now) || std::find(live.begin(), live.end(), now) != live.end())
+            continue;
+        live.push_back(now);
+    }
+    held = std::move(live);
 }
 
 // For a value that carries a project, category, client or team member (a

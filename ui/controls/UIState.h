@@ -109,8 +109,9 @@ public:
     // The older preset entry: "Summary Category", "This Month", "Last Month"
     // in the Reports mode; posts.
     void SetReportOLD(const QString& preset);
-    // The current view of every mode but Reports follows the preferences'
-    // done-sessions switch (resp. team-members switch); posts.
+    // Every view of every mode but Reports follows the preferences'
+    // done-sessions switch (resp. team-members switch), the segments not
+    // shown included; a REPORTS segment's view only while it is shown. Posts.
     void ResetShowComplete();
     void ResetShowShowAllEmployees();
     // Writes the timesheet mode's views (ModeState::Write); nothing when that

@@ -29,6 +29,24 @@ constexpr int64_t kProjectColumn = 4;
     return *view;
 }
 
+// The views a switch of the preferences reaches: the one each mode but
+// Reports shows, and its other segments' views too, which would otherwise
+// show what the preference no longer allows as soon as their segment is
+// selected again. A REPORTS segment's view that is not shown keeps its own
+// rule (it shows every member and every done session).
+template <class Modes, class Apply>
+void forViewsOfThePreferences(const Modes& modes, Apply apply) {
+    constexpr int64_t kReportsMode = 5;
+    constexpr int64_t kReportsSegment = 5;
+    for (const auto& [number, mode] : modes) {
+        if (!mode || mode->Mode() == kReportsMode)
+            continue;
+        for (const auto& [segment, view] : mode->Segments())
+            if (view && (view.get() == mode->ViewData() || segment != kReportsSegment))
+                apply(*view);
+    }
+}
+
 std::shared_ptr<Preferences_o> prefs(const char* context) {
     App* app = App::instance();
     if (!app || !app->Prefs)
@@ -227,9 +245,7 @@ void UIState::SetReportOLD(const QString& preset) {
 void UIState::ResetShowComplete() {
     try {
         const bool show = !prefs("UIState.ResetShowComplete")->ProjectWinHideInvoicedSessions.load();
-        for (auto& [number, mode] : mModes)
-            if (mode && mode->Mode() != 5 && mode->ViewData())
-                mode->ViewData()->SetShowComplete(show);
+        forViewsOfThePreferences(mModes, [&](::ViewData& v) { v.SetShowComplete(show); });
         Update(true);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -241,16 +257,13 @@ void UIState::ResetShowShowAllEmployees() {
     try {
         const bool all = prefs("UIState.ResetShowShowAllEmployees")->ShowAllEmployeesInProjectWindow.load();
         App* app = App::instance();
-        for (auto& [number, mode] : mModes) {
-            ::ViewData* v = mode ? mode->ViewData() : nullptr;
-            if (!v || mode->Mode() == 5)
-                continue;
-            v->SetShowAllEmployees(all);
+        forViewsOfThePreferences(mModes, [&](::ViewData& v) {
+            v.SetShowAllEmployees(all);
             // No current team member narrows to nobody rather than to a null member.
-            if (!v->ShowAllEmployees() && app && app->EmployeeKeeper)
+            if (!v.ShowAllEmployees() && app && app->EmployeeKeeper)
                 if (auto me = app->EmployeeKeeper->GetCurrentEmployee())
-                    v->SetEmployees({me});
-        }
+                    v.SetEmployees({me});
+        });
         Update(true);
         if (app)
             app->UpdateAllWindows();

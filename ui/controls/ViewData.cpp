@@ -478,41 +478,12 @@ void ViewData::ClickColumn(int64_t column) {
 
 // ---------------------------------------------------------------- record filters
 
-namespace {
-
-// A chosen record the store has since merged into another stands for the end
-// of that chain (its sessions went there); a deleted one is no choice any
-// more. A list the store left alone stays as it was, repeats included.
-template <class List>
-void followLive(List& chosen) {
-    bool changed = false;
-    for (const auto& held : chosen)
-        if (held && LiveRecord::Of(held) != held) {
-            changed = true;
-            break;
-        }
-    if (!changed)
-        return;
-    // The record a merge ended in may be chosen already: it is chosen once.
-    List live;
-    live.reserve(chosen.size());
-    for (const auto& held : chosen) {
-        auto now = held ? LiveRecord::Of(held) : held;
-        if ((held && !now) || std::find(live.begin(), live.end(), now) != live.end())
-            continue;
-        live.push_back(now);
-    }
-    chosen = std::move(live);
-}
-
-}  // namespace
-
 const ViewData::CategoryList& ViewData::GetCategories() {
     App* a = app();
     if (mShowAllCategories && a && a->CatKeeper)
         mCategories = a->CatKeeper->GetAll(false);
     else
-        followLive(mCategories);
+        LiveRecord::FollowAll(mCategories);
     return mCategories;
 }
 
@@ -521,7 +492,7 @@ ViewData::ClientList ViewData::GetClients() const {
     if (mShowAllClients)
         return a && a->ClientKeeper ? a->ClientKeeper->GetAll() : ClientList();
     ClientList chosen = mClients;
-    followLive(chosen);
+    LiveRecord::FollowAll(chosen);
     return chosen;
 }
 
@@ -530,7 +501,7 @@ const ViewData::EmployeeList& ViewData::GetEmployees() {
     if (mShowAllEmployees && a && a->EmployeeKeeper)
         mEmployees = a->EmployeeKeeper->GetAllEmployees();
     else
-        followLive(mEmployees);
+        LiveRecord::FollowAll(mEmployees);
     return mEmployees;
 }
 
@@ -548,7 +519,7 @@ const ViewData::ProjectList& ViewData::projectsAsHeld() {
     if (mShowAllProjects && a && a->ProjectKeeper)
         mProjects = a->ProjectKeeper->GetAllProjects();
     else
-        followLive(mProjects);
+        LiveRecord::FollowAll(mProjects);
     return mProjects;
 }
 

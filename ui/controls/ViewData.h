@@ -110,6 +110,8 @@ public:
     // Kind codes: 1 project, 2 total, 3 category, 4 day, 5 week, 6 month,
     // 7 team member, 8 year, 10 timer, 11 timer on one line, 12 client.
     std::vector<int64_t> ReportSubtotals;
+    // True for a code of the table above, the kinds a subtotal row has.
+    static bool IsSubtotalKind(int64_t code) { return code >= 1 && code <= 12 && code != 9; }
     int64_t SortColumnDetails = 0;
     int64_t SortColumnSubtotals = 0;
     void SetSortColumnSubtotals(int64_t column) { SortColumnSubtotals = column; }

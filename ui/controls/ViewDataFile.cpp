@@ -134,10 +134,15 @@ private:
 
 }  // namespace
 
+// The records as they stand when the file is written: a record merged since
+// the view chose it is saved as the record its sessions went to, since the
+// next run knows nothing of the merge.
 template <class List>
 QJsonArray ViewData::SaveArrayToJSON(const List& records) {
+    List live = records;
+    LiveRecord::FollowAll(live);
     QJsonArray out;
-    for (const auto& r : records)
+    for (const auto& r : live)
         out.append(r ? r->GetUID() : QString());
     return out;
 }
@@ -183,7 +188,9 @@ QJsonObject ViewData::SaveToJSON() const {
         // for index, tell apart members who share a name.
         QJsonArray names;
         QJsonArray uids;
-        for (const auto& m : mEmployees) {
+        EmployeeList members = mEmployees;
+        LiveRecord::FollowAll(members);
+        for (const auto& m : members) {
             names.append(m ? m->GetName() : QString());
             uids.append(m ? m->UID : QString());
         }
@@ -303,7 +310,9 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
                 if (ok)
                     code = n;
             }
-            if (code)
+            // A code no row kind has would group the list into rows of no
+            // name; it is left out, the levels around it stay.
+            if (code && IsSubtotalKind(*code))
                 ReportSubtotals.push_back(*code);
         }
     }

@@ -85,12 +85,19 @@ std::shared_ptr<T> recordOf(const QVariant& tag) {
     return tag.value<std::shared_ptr<T>>();
 }
 
-// The record a ticked row chooses: none for a record the store deleted or
-// merged away while the list was up, which no filter may hold.
+// The records the ticked rows choose, in row order. A record the store
+// merged away while the list was up chooses the record its sessions went to
+// (once, also when that one is ticked too); a deleted one chooses nothing:
+// no filter may hold a record that is gone.
 template <typename T>
-std::shared_ptr<T> chosenRecordOf(const QVariant& tag) {
-    auto record = recordOf<T>(tag);
-    return record && LiveRecord::IsLive(record) ? record : nullptr;
+std::vector<std::shared_ptr<T>> chosenRecords(const BottomMenus::Items& rows) {
+    std::vector<std::shared_ptr<T>> chosen;
+    for (const BottomMenus::Item& row : rows)
+        if (row && row->Selected)
+            if (auto record = recordOf<T>(row->Tag))
+                chosen.push_back(record);
+    LiveRecord::FollowAll(chosen);
+    return chosen;
 }
 
 // The records of a choice by address, sorted once: a fill of thousands of
@@ -344,11 +351,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                     }
                     break;
                 }
-            ViewData::ClientList chosen;
-            for (const Item& row : rows)
-                if (row && row->Selected)
-                    if (auto c = chosenRecordOf<Client>(row->Tag))
-                        chosen.push_back(c);
+            const ViewData::ClientList chosen = chosenRecords<Client>(rows);
             // A client together with "No Client" is two choices: the face
             // gives the summary, not the one name.
             if (chosen.size() == 1 && !v.ShowNoClient()) {
@@ -364,11 +367,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             Popup2->ClearSelection();
             Popup2->Update();
         } else if (recordOf<Category>(deciding)) {
-            ViewData::CategoryList chosen;
-            for (const Item& row : rows)
-                if (row && row->Selected)
-                    if (auto c = chosenRecordOf<Category>(row->Tag))
-                        chosen.push_back(c);
+            const ViewData::CategoryList chosen = chosenRecords<Category>(rows);
             if (chosen.size() == 1) {
                 popup->SetCurrentSelection(chosen.front()->Name());
                 v.SetCategories(chosen);
@@ -380,11 +379,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                 v.SetCategories(chosen);
             }
         } else if (recordOf<cEmployee>(deciding)) {
-            ViewData::EmployeeList chosen;
-            for (const Item& row : rows)
-                if (row && row->Selected)
-                    if (auto e = chosenRecordOf<cEmployee>(row->Tag))
-                        chosen.push_back(e);
+            const ViewData::EmployeeList chosen = chosenRecords<cEmployee>(rows);
             if (chosen.size() == 1) {
                 popup->SetCurrentSelection(chosen.front()->GetName());
                 v.SetEmployees(chosen);
@@ -397,11 +392,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                 v.SetEmployees(chosen);
             }
         } else if (recordOf<Project>(deciding)) {
-            ViewData::ProjectList chosen;
-            for (const Item& row : rows)
-                if (row && row->Selected)
-                    if (auto p = chosenRecordOf<Project>(row->Tag))
-                        chosen.push_back(p);
+            const ViewData::ProjectList chosen = chosenRecords<Project>(rows);
             if (chosen.size() == 1) {
                 popup->SetCurrentSelection(chosen.front()->Name());
                 v.SetProjects(chosen, false, false);

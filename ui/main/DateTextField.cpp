@@ -258,7 +258,11 @@ bool DateTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case KeyCodes::Return:
     case 10:
         SetDateByUser(text());
-        return false;
+        // The current session's field leaves Return to the window, which
+        // adds the session being entered; a field of no main area (the
+        // filter bar's) ends with the date it commits: passed on, Return
+        // would open the add panel and, a second time, add a session.
+        return mState == nullptr;
     case KeyCodes::Up:
     case KeyCodes::Right:
     case KeyCodes::PageUp:

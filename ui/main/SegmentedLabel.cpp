@@ -212,7 +212,6 @@ SegmentedLabel::SegmentedLabel(QWidget* parent) : QWidget(parent) {
         if (QWidget* w = window())
             QMetaObject::invokeMethod(w, "EditEditProjectNotes_Action");
     });
-    connect(sfSearch, &QLineEdit::returnPressed, this, &SegmentedLabel::searchPressed);
 }
 
 SegmentedLabel::~SegmentedLabel() {
@@ -593,6 +592,14 @@ bool SegmentedLabel::eventFilter(QObject* watched, QEvent* event) {
                 ResetFilters->Press();
             return true;
         }
+    }
+    // The search ends with Return: passed on, the window would take it as
+    // its own Return, open the add panel and, a second time, add a session.
+    if (watched == sfSearch && type == QEvent::KeyPress &&
+        (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+        searchPressed();
+        return true;
     }
     if (watched == sfSearch && type == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -134,7 +134,7 @@ QString RowSubtotal::GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Ses
         const int kind = SubTotalList[size_t(at)];
         if (kind == 2)
             return QStringLiteral("TOTAL");
-        if (kind < 1 || kind > 12 || kind == 9) {
+        if (!ViewData::IsSubtotalKind(kind)) {
             Debug::Warning(
                 QStringLiteral("RowSubtotal.GetSessionIdentifierPerSubtotal passed bad identifier of ") +
                     QString::number(kind),

@@ -1,0 +1,65 @@
+#pragma once
+
+// The user's hand on the main window's searchable popups: a filter popup
+// opened (its rows built afresh by its bar), some rows left ticked and the
+// list closed; a row picked in a single-choice popup (the date menu, the
+// subtotal levels). Lets the window's deferred work run after each.
+
+#include "ui/controls/PopupMenuItem.h"
+#include "ui/controls/ccCustomPopup.h"
+#include "ui/main/BottomMenus.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace PopupChoices {
+
+inline void settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The popup opens: its bar builds its rows.
+inline void open(BottomMenus* bar, ccCustomPopup* popup) {
+    bar->PopupIsAboutToOpen(popup);
+}
+
+// With the popup open, the user leaves ticked the rows `ticked` answers
+// true for (command rows aside) and closes it.
+inline void tickOpened(ccCustomPopup* popup, const std::function<bool(const PopupMenuItem&)>& ticked) {
+    for (const auto& r : popup->PopUpValues)
+        if (!r->IsCommandObject())
+            r->Selected = ticked(*r);
+    popup->ChangeNotification();
+    settle();
+}
+
+inline void tick(BottomMenus* bar, ccCustomPopup* popup, const std::function<bool(const PopupMenuItem&)>& ticked) {
+    open(bar, popup);
+    tickOpened(popup, ticked);
+}
+
+// Exactly the rows of these texts ticked.
+inline void tick(BottomMenus* bar, ccCustomPopup* popup, const QStringList& texts) {
+    tick(bar, popup, [&](const PopupMenuItem& r) { return texts.contains(r.DisplayText); });
+}
+
+// The row of that text picked.
+inline void pick(ccCustomPopup* popup, const QString& text) {
+    for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
+        if (popup->PopUpValues[i]->DisplayText == text) {
+            popup->CurrentValueIndex = i;
+            popup->ChangeNotification();
+            settle();
+            return;
+        }
+    ADD_FAILURE() << "no row " << text.toStdString();
+}
+
+inline QString face(const ccCustomPopup* popup) {
+    return popup->tfEntryField->text();
+}
+
+}  // namespace PopupChoices
