@@ -424,9 +424,9 @@ bool ccCustomPopup::tfEntryField_KeyDown(const QString& key) {
         CreateShowPopup(QString());
         return true;
     }
-    if (code >= 32 && code <= 126) {
+    if (PopUpWindow::IsTypedText(key)) {
         tfEntryField->clear();
-        CreateShowPopup(key.left(1));
+        CreateShowPopup(key);
         return true;
     }
     return false;
@@ -525,7 +525,7 @@ bool ccCustomPopup::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::FocusOut:
             // Keys typed into the face without opening the list (Escape,
-            // Tab, a letter beyond ASCII) end with the focus: the face shows
+            // Tab, Delete) end with the focus: the face shows
             // the value again and follows it. The list's own end sees to
             // the face while it is up.
             if (!PopupOpen && TextFieldIsEditing) {
