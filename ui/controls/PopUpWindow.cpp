@@ -546,6 +546,11 @@ std::shared_ptr<PopupMenuItem> PopUpWindow::RowItem(int row) const {
     return m_rowItems[size_t(row)].lock();
 }
 
+std::shared_ptr<PopupMenuItem> PopUpWindow::HeldRowItem(int row) const {
+    auto item = RowItem(row);
+    return item && Caller && Caller->PopUpValues.contains(item) ? item : nullptr;
+}
+
 int PopUpWindow::ListIndex() const {
     QTreeWidgetItem* current = lbPopupList->currentItem();
     if (!current || !current->isSelected())
@@ -767,7 +772,7 @@ bool PopUpWindow::lbPopupList_CellClick(int row, int, int x, int y) {
     if (!Caller || ListIndex() < 0 || IsDivider(ListIndex()))
         return true;
     // A row whose item left the control meanwhile changes nothing.
-    if (!RowItem(ListIndex()))
+    if (!HeldRowItem(ListIndex()))
         return true;
     Dirty = true;
     const bool inBox = InCheckBoxZone(x, y, kRowHeight);
@@ -810,7 +815,7 @@ bool PopUpWindow::InCheckBoxZone(int x, int y, int rowHeight) {
 bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {
     if (!Caller)
         return false;
-    const auto current = RowItem(ListIndex());
+    const auto current = HeldRowItem(ListIndex());
     if (!current)
         return false;
     auto& values = Caller->PopUpValues;

@@ -80,6 +80,9 @@ public:
     bool IsDivider(int row) const;
     // The item the row was built from; null for a divider or a gone item.
     std::shared_ptr<PopupMenuItem> RowItem(int row) const;
+    // The same while that item is still one of the control's rows; null once
+    // the control's rows were rebuilt without it while the list was up.
+    std::shared_ptr<PopupMenuItem> HeldRowItem(int row) const;
     int ListIndex() const;
     void setListIndex(int row);
     int ScrollPosition() const;

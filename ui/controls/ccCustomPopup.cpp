@@ -122,6 +122,10 @@ ccCustomPopup::Item ccCustomPopup::takeSpareRow() {
 
 void ccCustomPopup::ClearMenuValues(bool keepForReuse) {
     mSpareRows.clear();
+    // While the list is up its rows point at these objects: one taken over
+    // for another record would have a stale row tick or choose that record.
+    if (PopupOpen && PopUpWindow::instance()->Caller == this)
+        keepForReuse = false;
     if (keepForReuse) {
         // Taken out one by one so each count tells whether anything else
         // holds the row; a list shared with another holder is copied.
@@ -492,6 +496,10 @@ void ccCustomPopup::Event_Close() {
     w->hide();
     PopUpWindow::setIsOpen(false);
     w->Close();
+    // The list is gone: the face shows it closed, and a click on it opens
+    // the list again should the window be shown once more.
+    PopupOpen = false;
+    cPopUp->update();
 }
 
 void ccCustomPopup::showEvent(QShowEvent* event) {

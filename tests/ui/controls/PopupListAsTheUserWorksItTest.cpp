@@ -12,6 +12,7 @@
 #include "model/project/Project.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -259,52 +260,83 @@ TEST_F(PopupListAsTheUserWorksIt, SortingOnOpeningKeepsTheChosenRow) {
 }
 
 // 12-C1, 12-C2: the host rebuilds its rows while the list is up (a record
-// deleted meanwhile); a stale row of the list acts on nothing and the host
-// hears only of its current rows.
+// deleted meanwhile), making them anew or taking the old row objects over in
+// place; a stale row of the list acts on nothing and the host hears only of
+// its current rows.
 TEST_F(PopupListAsTheUserWorksIt, RowsRebuiltWhileTheListIsUpActOnNothingGone) {
-    {
-        SCOPED_TRACE("12-C1 multiple selection");
-        PopupHost host;
-        ccCustomPopup* p = host.popup;
-        p->AlphaSort = false;
-        p->MultipleSelection = true;
-        p->AddMenuItem("Alpha", QPixmap(), false, 1, false);
-        p->AddMenuItem("Beta", QPixmap(), false, 2, true);
-        const auto oldAlpha = p->PopUpValues[0];
-        host.whileOpen([&](PopUpWindow* w) {
-            p->ClearMenuValues();
-            p->AddMenuItem("Beta", QPixmap(), false, 2, true);
-            clickRow(w, 0, 10);  // the stale "Alpha" row, in its box
-            keys(w, QString(QChar(kEscape)));
-        });
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(oldAlpha->Selected) << "the gone item is not ticked";
-        ASSERT_EQ(p->PopUpValues.size(), 1);
-        EXPECT_TRUE(p->PopUpValues[0]->Selected);
-        ASSERT_LE(host.multi.size(), 1u);
-        if (!host.multi.empty())
-            EXPECT_EQ(ticks(host.multi[0]), "Beta+");
-    }
-    {
-        SCOPED_TRACE("12-C2 single selection");
-        PopupHost host;
-        ccCustomPopup* p = host.popup;
-        p->AlphaSort = false;
-        addRows(p, {"Alpha", "Beta"});
-        host.whileOpen([&](PopUpWindow* w) {
-            keys(w, QString(QChar(kDown)));
-            ASSERT_EQ(w->ListIndex(), 1);
-            p->ClearMenuValues();
-            p->AddMenuItem("Gamma", QPixmap(), false, 3, false);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "rows taken over in place" : "rows made anew");
+        {
+            SCOPED_TRACE("12-C1 multiple selection");
+            PopupHost host;
+            ccCustomPopup* p = host.popup;
+            p->AlphaSort = false;
+            p->MultipleSelection = true;
             p->AddMenuItem("Alpha", QPixmap(), false, 1, false);
-            keys(w, QString(QChar(kReturn)));
-            if (w->isVisible())
-                w->hide();
-        });
-        QCoreApplication::processEvents();
-        for (const auto& told : host.single)
-            ADD_FAILURE() << "told of " << told->DisplayText.toStdString() << " though the user took Beta";
-        EXPECT_EQ(p->CurrentValueIndex, -1);
+            p->AddMenuItem("Beta", QPixmap(), false, 2, true);
+            // A host that keeps its rows (the filter bar's last filling) holds
+            // the old Alpha; one that refills in place lets it go.
+            std::shared_ptr<PopupMenuItem> oldAlpha = inPlace ? nullptr : p->PopUpValues[0];
+            host.whileOpen([&](PopUpWindow* w) {
+                p->ClearMenuValues(inPlace);
+                p->AddMenuItem("Beta", QPixmap(), false, 2, true);
+                p->ReleaseSpareRows();
+                clickRow(w, 0, 10);  // the stale "Alpha" row, in its box
+                keys(w, QString(QChar(kEscape)));
+            });
+            QCoreApplication::processEvents();
+            if (oldAlpha)
+                EXPECT_FALSE(oldAlpha->Selected) << "the gone item is not ticked";
+            ASSERT_EQ(p->PopUpValues.size(), 1);
+            EXPECT_EQ(p->PopUpValues[0]->DisplayText, "Beta");
+            EXPECT_TRUE(p->PopUpValues[0]->Selected) << "Beta keeps its tick";
+            ASSERT_LE(host.multi.size(), 1u);
+            if (!host.multi.empty())
+                EXPECT_EQ(ticks(host.multi[0]), "Beta+");
+        }
+        {
+            SCOPED_TRACE("12-C2 single selection");
+            PopupHost host;
+            ccCustomPopup* p = host.popup;
+            p->AlphaSort = false;
+            addRows(p, {"Alpha", "Beta"});
+            host.whileOpen([&](PopUpWindow* w) {
+                keys(w, QString(QChar(kDown)));
+                ASSERT_EQ(w->ListIndex(), 1);
+                p->ClearMenuValues(inPlace);
+                p->AddMenuItem("Gamma", QPixmap(), false, 3, false);
+                p->AddMenuItem("Alpha", QPixmap(), false, 1, false);
+                p->ReleaseSpareRows();
+                keys(w, QString(QChar(kReturn)));
+                if (w->isVisible())
+                    w->hide();
+            });
+            QCoreApplication::processEvents();
+            for (const auto& told : host.single)
+                ADD_FAILURE() << "told of " << told->DisplayText.toStdString() << " though the user took Beta";
+            EXPECT_EQ(p->CurrentValueIndex, -1);
+        }
+        {
+            SCOPED_TRACE("12-C2 single selection, a click on the stale row");
+            PopupHost host;
+            ccCustomPopup* p = host.popup;
+            p->AlphaSort = false;
+            addRows(p, {"Alpha", "Beta"});
+            std::shared_ptr<PopupMenuItem> oldBeta = inPlace ? nullptr : p->PopUpValues[1];
+            host.whileOpen([&](PopUpWindow* w) {
+                p->ClearMenuValues(inPlace);
+                p->AddMenuItem("Gamma", QPixmap(), false, 3, false);
+                p->AddMenuItem("Alpha", QPixmap(), false, 1, false);
+                p->ReleaseSpareRows();
+                clickRow(w, 1, 60);  // the stale "Beta" row
+                if (w->isVisible())
+                    w->hide();
+            });
+            QCoreApplication::processEvents();
+            for (const auto& told : host.single)
+                ADD_FAILURE() << "told of " << told->DisplayText.toStdString() << " though the user took Beta";
+            EXPECT_EQ(p->CurrentValueIndex, -1);
+        }
     }
 }
 
@@ -323,6 +355,20 @@ TEST_F(PopupListAsTheUserWorksIt, TheListEndsWhenItsControlsWindowCloses) {
     EXPECT_FALSE(PopUpWindow::instance()->isVisible());
     EXPECT_FALSE(p->PopupOpen);
     EXPECT_TRUE(host.single.empty());
+    // The window shown again (a dialog reopened): its list opens and ends
+    // with the window as before, well before the host's five-second guard.
+    host.window->show();
+    QElapsedTimer took;
+    took.start();
+    bool upAgain = false;
+    host.whileOpen([&](PopUpWindow* w) {
+        upAgain = w->isVisible() && w->Caller == p;
+        host.window->close();
+    });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(upAgain);
+    EXPECT_LT(took.elapsed(), 2000) << "the second close ended the list";
+    EXPECT_FALSE(p->PopupOpen);
     // Another control opens a list of its own afterwards.
     PopupHost other;
     addRows(other.popup, {"Gamma"});
