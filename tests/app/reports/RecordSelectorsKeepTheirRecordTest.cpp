@@ -227,6 +227,18 @@ public:
         return out.join(QStringLiteral(", ")).toStdString();
     }
 
+    // The team-member menu for the sessions, the first "Dana Lee" chosen.
+    static void chooseFirstDanaLee(EmployeePopup::SessionArray& sessions) {
+        EmployeePopup::setRunner([](QMenu& menu, int, int) {
+            for (QAction* a : menu.actions())
+                if (a->text() == QStringLiteral("Dana Lee"))
+                    return a;
+            return static_cast<QAction*>(nullptr);
+        });
+        EmployeePopup popup(sessions, 100, 100);
+        EmployeePopup::setRunner({});
+    }
+
     QPointer<ReportWin> report;
     QStringList opened;
     qint64 ticks = 100000;
@@ -353,66 +365,58 @@ TEST_F(RecordSelectorsKeepTheirRecord, TheReportListsTheRecordsOfTheRowsTaken) {
 // and a deletion; a row whose record went away before the refresh ticks
 // nothing.
 TEST_F(RecordSelectorsKeepTheirRecord, DrawerTicksFollowTheirRecords) {
+    using Self = RecordSelectorsKeepTheirRecord;
+    struct Row {
+        const char* name;
+        QStringList ticked;                  // project drawer rows ticked first
+        std::function<void(Self&)> change;  // what happens to the records then
+        const char* gone;                    // a row no longer listed ("" none)
+        const char* checked;                 // a row still ticked
+        std::string held, listed;
+        int64_t total;
+    };
+    const Row table[] = {
+        {"22-B1 a ticked project renamed", {"Alpha"},
+         [](Self& t) {
+             ASSERT_TRUE(t.app->ProjectKeeper->RenameProject(t.P("P-Alpha"), QStringLiteral("Beta")));
+             t.report->UpdateRefreshProjects();
+         },
+         "Alpha", "Beta", "P-Alpha", "Alpha one", 600},
+        {"22-B2 one of two ticked projects deleted", {"Beta", "Gamma"},
+         [](Self& t) {
+             ASSERT_TRUE(t.app->ProjectKeeper->Delete(t.P("P-Alpha")));
+             t.report->UpdateRefreshProjects();
+         },
+         "Beta", "Gamma", "P-Gamma", "Gamma one", 900},
+        {"22-B3 a row ticked after its record was deleted", {"Design"},
+         [](Self& t) {
+             ASSERT_TRUE(t.app->ProjectKeeper->Delete(t.P("P-lower")));
+             auto* list = t.report->MyProjectDrawer->ProjectBox;
+             if (const int row = drawerRow(*list, "design"); row >= 0)
+                 list->CellClick(row, 0);
+         },
+         "", "Design", "P-upper", "Design one, Design two", 3600 + 1800},
+    };
     ASSERT_NO_FATAL_FAILURE(openFile());
-    {
-        SCOPED_TRACE("22-B1 a ticked project renamed");
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
         report = new ReportWin(false, false);
         auto* list = projectDrawer();
         ASSERT_TRUE(list);
-        tick(list, "Alpha");
-        ASSERT_EQ(listed(), "Alpha one");
-        ASSERT_TRUE(app->ProjectKeeper->RenameProject(P("P-Alpha"), QStringLiteral("Beta")));
-        report->UpdateRefreshProjects();
+        for (const QString& name : row.ticked)
+            tick(list, name);
+        row.change(*this);
         deliver();
-        EXPECT_EQ(drawerRow(*list, "Alpha"), -1);
-        const int beta = drawerRow(*list, "Beta");
-        ASSERT_GE(beta, 0);
-        EXPECT_TRUE(list->IsChecked(beta)) << "the tick stays with the project";
-        EXPECT_EQ(held(list->Updater), "P-Alpha");
-        EXPECT_EQ(listed(), "Alpha one");
-        EXPECT_EQ(total(), 600);
-        closeWindows();
-        ASSERT_TRUE(app->ProjectKeeper->RenameProject(P("P-Alpha"), QStringLiteral("Alpha")));
-        ticks += 100;
-    }
-    {
-        SCOPED_TRACE("22-B2 one of two ticked projects deleted");
-        report = new ReportWin(false, false);
-        auto* list = projectDrawer();
-        ASSERT_TRUE(list);
-        tick(list, "Alpha");
-        tick(list, "Gamma");
-        ASSERT_EQ(listed(), "Alpha one, Gamma one");
-        ASSERT_TRUE(app->ProjectKeeper->Delete(P("P-Alpha")));
-        report->UpdateRefreshProjects();
-        deliver();
-        EXPECT_EQ(drawerRow(*list, "Alpha"), -1);
-        ASSERT_GE(drawerRow(*list, "Gamma"), 0);
-        EXPECT_TRUE(list->IsChecked(drawerRow(*list, "Gamma")));
-        EXPECT_EQ(held(list->Updater), "P-Gamma");
-        EXPECT_EQ(listed(), "Gamma one");
-        EXPECT_EQ(total(), 900);
+        if (*row.gone)
+            EXPECT_EQ(drawerRow(*list, QString::fromUtf8(row.gone)), -1);
+        const int still = drawerRow(*list, QString::fromUtf8(row.checked));
+        ASSERT_GE(still, 0);
+        EXPECT_TRUE(list->IsChecked(still)) << "the tick stays with the project";
+        EXPECT_EQ(held(list->Updater), row.held);
+        EXPECT_EQ(listed(), row.listed);
+        EXPECT_EQ(total(), row.total);
         closeWindows();
         ticks += 100;
-    }
-    {
-        SCOPED_TRACE("22-B3 a row ticked after its record was deleted");
-        report = new ReportWin(false, false);
-        auto* list = projectDrawer();
-        ASSERT_TRUE(list);
-        tick(list, "Design");
-        ASSERT_EQ(listed(), "Design one, Design two");
-        const auto design = P("P-lower");
-        ASSERT_TRUE(app->ProjectKeeper->Delete(design));
-        const int row = drawerRow(*list, "design");
-        if (row >= 0) {
-            list->CellClick(row, 0);
-            deliver();
-        }
-        EXPECT_EQ(held(list->Updater).find("P-lower"), std::string::npos) << "the deleted project is not selected";
-        EXPECT_EQ(held(list->Updater), "P-upper");
-        EXPECT_EQ(listed(), "Design one, Design two");
-        closeWindows();
     }
 }
 
@@ -607,14 +611,7 @@ TEST_F(RecordSelectorsKeepTheirRecord, ASessionWithTheMemberAlreadyIsLeftAlone) 
     const auto twoModified = two->LastModified();
     clock->advanceMSecs(60000);
     EmployeePopup::SessionArray sessions{one, two};
-    EmployeePopup::setRunner([](QMenu& menu, int, int) {
-        for (QAction* a : menu.actions())
-            if (a->text() == QStringLiteral("Dana Lee"))
-                return a;
-        return static_cast<QAction*>(nullptr);
-    });
-    EmployeePopup popup(sessions, 100, 100);
-    EmployeePopup::setRunner({});
+    chooseFirstDanaLee(sessions);
     EXPECT_EQ(two->Employee(), M("local.-dana1"));
     EXPECT_EQ(one->LastModified(), oneModified) << "unchanged, not stamped";
     EXPECT_NE(two->LastModified(), twoModified) << "changed and stamped";
@@ -649,14 +646,7 @@ TEST_F(RecordSelectorsKeepTheirRecord, TwelveSessionsReassignedShowInTheList) {
     for (int r = 0; r < list->RowCount(); ++r)
         if (auto s = list->RowSession(r); s && s->Comment().startsWith("batch "))
             ASSERT_TRUE(cellsOf(r).contains("AS")) << "the user's initials before";
-    EmployeePopup::setRunner([](QMenu& menu, int, int) {
-        for (QAction* a : menu.actions())
-            if (a->text() == QStringLiteral("Dana Lee"))
-                return a;
-        return static_cast<QAction*>(nullptr);
-    });
-    EmployeePopup popup(sessions, 100, 100);
-    EmployeePopup::setRunner({});
+    chooseFirstDanaLee(sessions);
     EXPECT_FALSE(app->Freeze) << "the freeze is over";
     QCoreApplication::processEvents();
     int rows = 0;

@@ -17,19 +17,6 @@ namespace {
 
 class PopUpWindowTest : public ControlsFixture {};
 
-QStringList shownRows(PopUpWindow* w) {
-    QStringList rows;
-    for (int r = 0; r < w->RowCount(); ++r)
-        rows << w->RowText(r);
-    return rows;
-}
-
-QString withoutCaret(const QString& text) {
-    QString t = text;
-    t.remove(ccCustomPopup::kCaretGlyph);
-    return t;
-}
-
 // Keys as characters; these stand for keys without text.
 constexpr char16_t kDown = u'↓', kUp = u'↑', kReturn = u'⏎', kEscape = u'⎋', kTab = u'⇥', kBack = u'⌫',
                    kLeft = u'←', kAccent = u'É', kUnhighlight = u'∅';

@@ -22,17 +22,8 @@ namespace {
 
 class PopupListAsTheUserWorksIt : public ControlsFixture {};
 
-QStringList shownRows(PopUpWindow* w) {
-    QStringList rows;
-    for (int r = 0; r < w->RowCount(); ++r)
-        rows << w->RowText(r);
-    return rows;
-}
-
 QString fieldText(ccCustomPopup* p) {
-    QString t = p->tfEntryField->text();
-    t.remove(ccCustomPopup::kCaretGlyph);
-    return t;
+    return withoutCaret(p->tfEntryField->text());
 }
 
 // Types what a person types into the list: text as key events carrying it,
@@ -71,9 +62,19 @@ void clickRow(PopUpWindow* w, int row, int x) {
     QTest::mouseClick(w->lbPopupList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// Rows of these texts, tagged 1, 2, ... in order.
 void addRows(ccCustomPopup* p, const QStringList& texts) {
     for (int i = 0; i < texts.size(); ++i)
         p->AddMenuItem(texts[i], QPixmap(), false, i + 1, false);
+}
+
+// The host's popup, unsorted, in the mode, with those rows.
+ccCustomPopup* popupOf(PopupHost& host, bool multiple, const QStringList& texts) {
+    ccCustomPopup* p = host.popup;
+    p->AlphaSort = false;
+    p->MultipleSelection = multiple;
+    addRows(p, texts);
+    return p;
 }
 
 QString ticks(ccCustomPopup* p) {
@@ -210,10 +211,7 @@ TEST_F(PopupListAsTheUserWorksIt, TheRowTakenIsTheOneTheHostHearsOf) {
     };
     for (const Row& row : table) {
         PopupHost host;
-        ccCustomPopup* p = host.popup;
-        p->AlphaSort = false;
-        p->MultipleSelection = row.multiple;
-        addRows(p, row.items);
+        ccCustomPopup* p = popupOf(host, row.multiple, row.items);
         host.whileOpen([&](PopUpWindow* w) {
             row.act(w);
             if (w->isVisible())
@@ -294,8 +292,15 @@ TEST_F(PopupListAsTheUserWorksIt, RowsRebuiltWhileTheListIsUpActOnNothingGone) {
             if (!host.multi.empty())
                 EXPECT_EQ(ticks(host.multi[0]), "Beta+");
         }
-        {
-            SCOPED_TRACE("12-C2 single selection");
+        const struct {
+            const char* name;
+            std::function<void(PopUpWindow*)> take;  // the stale "Beta" row
+        } takes[] = {
+            {"12-C2 single selection, Return", [](PopUpWindow* w) { keys(w, QString(QChar(kReturn))); }},
+            {"12-C2 single selection, a click", [](PopUpWindow* w) { clickRow(w, 1, 60); }},
+        };
+        for (const auto& take : takes) {
+            SCOPED_TRACE(take.name);
             PopupHost host;
             ccCustomPopup* p = host.popup;
             p->AlphaSort = false;
@@ -307,28 +312,7 @@ TEST_F(PopupListAsTheUserWorksIt, RowsRebuiltWhileTheListIsUpActOnNothingGone) {
                 p->AddMenuItem("Gamma", QPixmap(), false, 3, false);
                 p->AddMenuItem("Alpha", QPixmap(), false, 1, false);
                 p->ReleaseSpareRows();
-                keys(w, QString(QChar(kReturn)));
-                if (w->isVisible())
-                    w->hide();
-            });
-            QCoreApplication::processEvents();
-            for (const auto& told : host.single)
-                ADD_FAILURE() << "told of " << told->DisplayText.toStdString() << " though the user took Beta";
-            EXPECT_EQ(p->CurrentValueIndex, -1);
-        }
-        {
-            SCOPED_TRACE("12-C2 single selection, a click on the stale row");
-            PopupHost host;
-            ccCustomPopup* p = host.popup;
-            p->AlphaSort = false;
-            addRows(p, {"Alpha", "Beta"});
-            std::shared_ptr<PopupMenuItem> oldBeta = inPlace ? nullptr : p->PopUpValues[1];
-            host.whileOpen([&](PopUpWindow* w) {
-                p->ClearMenuValues(inPlace);
-                p->AddMenuItem("Gamma", QPixmap(), false, 3, false);
-                p->AddMenuItem("Alpha", QPixmap(), false, 1, false);
-                p->ReleaseSpareRows();
-                clickRow(w, 1, 60);  // the stale "Beta" row
+                take.take(w);
                 if (w->isVisible())
                     w->hide();
             });
@@ -424,10 +408,7 @@ TEST_F(PopupListAsTheUserWorksIt, EndingTheListKeepsTheValueAndReportsOnce) {
     };
     for (const Row& row : table) {
         PopupHost host;
-        ccCustomPopup* p = host.popup;
-        p->AlphaSort = false;
-        p->MultipleSelection = row.multiple;
-        addRows(p, row.items);
+        ccCustomPopup* p = popupOf(host, row.multiple, row.items);
         if (!row.before.isEmpty())
             p->SetCurrentSelection(row.before);
         host.whileOpen([&](PopUpWindow* w) {
