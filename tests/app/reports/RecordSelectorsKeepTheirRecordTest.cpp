@@ -5,7 +5,7 @@
 // menu of sessions act on the record of the row the user took, follow a
 // record renamed or deleted while they hold it, and the report lists what
 // its ticks say, totals worked out by hand.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/ReportWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 
@@ -19,7 +19,6 @@
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
-#include "ui/controls/SteadyClock.h"
 #include "ui/main/EmployeeChanger.h"
 #include "ui/main/EmployeePopup.h"
 #include "ui/main/ProjectMenuResponder.h"
@@ -35,13 +34,10 @@
 
 namespace {
 
-class RecordSelectorsKeepTheirRecord : public MainWindowProgram {
+class RecordSelectorsKeepTheirRecord : public ReportWindowProgram {
 public:
     void SetUp() override {
-        MainWindowProgram::SetUp();
-        // The drawers' 40-tick guard reads this clock: a drawer hidden in
-        // one step of a test is shown again in the next.
-        SteadyClock::setSource([this] { return ticks * 1000000 / 60; });
+        ReportWindowProgram::SetUp();
         for (const QString& name : {WindowMakers::kNewProjectDialog, WindowMakers::kEmployeeManagerLocal,
                                     WindowMakers::kEmployeeManagerCloud})
             WindowMakers::Register(name, [this, name](const WindowMakers::Request&) {
@@ -56,13 +52,7 @@ public:
         for (const QString& name : {WindowMakers::kNewProjectDialog, WindowMakers::kEmployeeManagerLocal,
                                     WindowMakers::kEmployeeManagerCloud})
             WindowMakers::Unregister(name);
-        EmployeePopup::setRunner({});
-        SteadyClock::setSource({});
-        MainWindowProgram::TearDown();
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
-               qobject_cast<ReportDrawerWin*>(w);
+        ReportWindowProgram::TearDown();
     }
 
     // Projects Design, design, Alpha, Gamma and "New Project..."; categories
@@ -132,15 +122,6 @@ public:
         ASSERT_NO_FATAL_FAILURE(reopen());
     }
 
-    std::shared_ptr<Project> P(const char* uid) const {
-        return app->ProjectKeeper->FindProjectByUID(QString::fromUtf8(uid));
-    }
-    std::shared_ptr<Category> C(const char* uid) const {
-        return app->CatKeeper->FindCategoryByUID(QString::fromUtf8(uid));
-    }
-    std::shared_ptr<cEmployee> M(const char* uid) const {
-        return app->EmployeeKeeper->GetEmployeeByUID(QString::fromUtf8(uid));
-    }
     // The live session of those notes.
     std::shared_ptr<Session> S(const QString& notes) const {
         for (const auto& s : app->SessionKeeper->GetAllSessions())
@@ -173,30 +154,6 @@ public:
         return w;
     }
     int64_t total() const { return report->ControlAs<SessionBox_o>("SessionBox")->GetTotalTime(true, false); }
-    void deliver() {
-        report->Broadcaster->ProcessQueue(true);
-        QCoreApplication::processEvents();
-    }
-    // The row whose text is exactly this (letter case counts: the user sees
-    // "design", not "Design").
-    static int exactRow(QComboBox* popup, const QString& text, int occurrence = 0) {
-        for (int i = 0; i < popup->count(); ++i)
-            if (popup->itemText(i) == text && occurrence-- == 0)
-                return i;
-        return -1;
-    }
-    static void pick(QComboBox* popup, const QString& text) {
-        const int row = exactRow(popup, text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        popup->setCurrentIndex(row);
-        Q_EMIT popup->activated(row);
-    }
-    static int drawerRow(const ReportDrawerListBox& list, const QString& name, int occurrence = 0) {
-        for (int i = 0; i < list.RowCount(); ++i)
-            if (list.RowName(i) == name && occurrence-- == 0)
-                return i;
-        return -1;
-    }
     ReportDrawerListBox* projectDrawer() {
         if (!report->MyProjectDrawer || !report->MyProjectDrawer->isVisible())
             report->PushProjectDrawerButton();
@@ -239,9 +196,7 @@ public:
         EmployeePopup::setRunner({});
     }
 
-    QPointer<ReportWin> report;
     QStringList opened;
-    qint64 ticks = 100000;
 };
 
 const std::string kEverySession = "Alpha one, Design one, Design two, Gamma one, design one";
