@@ -2,7 +2,7 @@
 // listed, the popups and drawers narrowing the list, the drawer's guard after
 // it hid itself, a refresh after a rename, and the category drawer's ticks.
 // Also the team-member menu's reassignment, saved and read back.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/ReportWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 
@@ -16,7 +16,6 @@
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
 #include "ui/sessionlist/SessionBox_o.h"
-#include "ui/controls/SteadyClock.h"
 #include "ui/main/EmployeeChanger.h"
 #include "ui/main/EmployeePopup.h"
 
@@ -24,26 +23,11 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include <atomic>
 
 namespace {
 
-class ReportWindowEndToEnd : public MainWindowProgram {
+class ReportWindowEndToEnd : public ReportWindowProgram {
 protected:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        ticks = 100000;
-        SteadyClock::setSource([this] { return qint64(ticks.load()) * 1000000 / 60; });
-    }
-    void TearDown() override {
-        EmployeePopup::setRunner({});
-        SteadyClock::setSource({});
-        MainWindowProgram::TearDown();
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
-               qobject_cast<ReportDrawerWin*>(w);
-    }
     // The fixture data file: projects "Design", "Build" and archived "Old";
     // categories "Code" and "Meetings"; team members Bob and Carl; sessions
     // of each project, saved and opened as the program opens a file.
@@ -84,33 +68,17 @@ protected:
     }
     QStringList listed() const {
         QStringList out;
-        for (const auto& s : win->ControlAs<SessionBox_o>("SessionBox")->GetActiveSessions())
+        for (const auto& s : report->ControlAs<SessionBox_o>("SessionBox")->GetActiveSessions())
             out << s->myProject()->GetName() + "/" + s->TheCategory()->GetName();
         out.sort();
         return out;
     }
-    static void pick(QComboBox* popup, const QString& text) {
-        const int row = popup->findText(text, Qt::MatchFixedString);
-        ASSERT_GE(row, 0) << text.toStdString();
-        popup->setCurrentIndex(row);
-        Q_EMIT popup->activated(row);
-    }
-    static int rowOf(const ReportDrawerListBox& list, const QString& name) {
-        for (int i = 0; i < list.RowCount(); ++i)
-            if (list.RowName(i) == name)
-                return i;
-        return -1;
-    }
-    void deliver() { win->Broadcaster->ProcessQueue(true); }
-
-    QPointer<ReportWin> win;
-    std::atomic<qint64> ticks{0};
 };
 
 TEST_F(ReportWindowEndToEnd, NarrowingTheReportWithPopupsAndDrawers) {
     ASSERT_NO_FATAL_FAILURE(openFixtureFile());
-    win = new ReportWin(false, false);
-    ReportWin& w = *win;
+    report = new ReportWin(false, false);
+    ReportWin& w = *report;
     EXPECT_EQ(listed(), (QStringList{"Build/Code", "Design/Code", "Design/Meetings", "Old/Meetings"}))
         << "every session listed";
     auto* projects = w.ControlAs<ProjectsMenuRep_o>("ProjectPop");
@@ -148,20 +116,20 @@ TEST_F(ReportWindowEndToEnd, NarrowingTheReportWithPopupsAndDrawers) {
     deliver();
     EXPECT_EQ(listed(), (QStringList{"Design/Code", "Design/Meetings"}));
     EXPECT_EQ(projects->currentText(), "Design");
-    EXPECT_GE(rowOf(*drawer->ProjectBox, "Building"), 0) << "the drawer rebuilt its rows";
+    EXPECT_GE(drawerRow(*drawer->ProjectBox, "Building"), 0) << "the drawer rebuilt its rows";
 
     // The category drawer: Code and Meetings ticked, then All.
     w.PushCatWinButton();
     CatPopupWin* cats = w.myCatPopupWin;
     ASSERT_TRUE(cats && cats->isVisible());
-    cats->ProjectBox->CellClick(rowOf(*cats->ProjectBox, "Code"), 0);
+    cats->ProjectBox->CellClick(drawerRow(*cats->ProjectBox, "Code"), 0);
     deliver();
     EXPECT_EQ(listed(), QStringList{"Design/Code"});
-    cats->ProjectBox->CellClick(rowOf(*cats->ProjectBox, "Meetings"), 0);
+    cats->ProjectBox->CellClick(drawerRow(*cats->ProjectBox, "Meetings"), 0);
     deliver();
     EXPECT_EQ(categories->currentText(), "Multiple Categories...");
     EXPECT_EQ(listed(), (QStringList{"Design/Code", "Design/Meetings"}));
-    cats->ProjectBox->CellClick(rowOf(*cats->ProjectBox, "Meetings"), 0);
+    cats->ProjectBox->CellClick(drawerRow(*cats->ProjectBox, "Meetings"), 0);
     deliver();
     EXPECT_EQ(listed(), QStringList{"Design/Code"});
     EXPECT_EQ(categories->currentText(), "Code");

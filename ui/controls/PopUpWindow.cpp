@@ -275,9 +275,26 @@ QString PopUpWindow::KeyText(const QKeyEvent& e) {
     }
 }
 
+bool PopUpWindow::IsTypedText(const QString& key) {
+    if (key.isEmpty())
+        return false;
+    const QChar first = key.at(0);
+    char32_t code = first.unicode();
+    if (first.isHighSurrogate()) {
+        if (key.size() < 2 || !key.at(1).isLowSurrogate())
+            return false;
+        code = QChar::surrogateToUcs4(first, key.at(1));
+    } else if (first.isLowSurrogate()) {
+        return false;
+    }
+    return code >= 32 && QChar::category(code) != QChar::Other_Control;
+}
+
 void PopUpWindow::setKeyInputBuffer(const QString& text) {
     mkeyInputBuffer = text;
-    if (text.size() == 1)
+    // The text the list opens with is what was typed into the closed field:
+    // one letter, or the few an input method hands over at once.
+    if (!text.isEmpty())
         SelectClosestMatch();
 }
 
@@ -529,6 +546,11 @@ std::shared_ptr<PopupMenuItem> PopUpWindow::RowItem(int row) const {
     return m_rowItems[size_t(row)].lock();
 }
 
+std::shared_ptr<PopupMenuItem> PopUpWindow::HeldRowItem(int row) const {
+    auto item = RowItem(row);
+    return item && Caller && Caller->PopUpValues.contains(item) ? item : nullptr;
+}
+
 int PopUpWindow::ListIndex() const {
     QTreeWidgetItem* current = lbPopupList->currentItem();
     if (!current || !current->isSelected())
@@ -701,7 +723,11 @@ bool PopUpWindow::lbPopupList_KeyDown(const QString& key) {
         return true;
     }
     case 8:
-        mkeyInputBuffer.chop(1);
+        // The last character whole: one beyond the basic plane is two units.
+        mkeyInputBuffer.chop(mkeyInputBuffer.size() >= 2 && mkeyInputBuffer.back().isLowSurrogate() &&
+                                     mkeyInputBuffer.at(mkeyInputBuffer.size() - 2).isHighSurrogate()
+                                 ? 2
+                                 : 1);
         SelectClosestMatch();
         break;
     case 32:
@@ -720,7 +746,8 @@ bool PopUpWindow::lbPopupList_KeyDown(const QString& key) {
         }
         [[fallthrough]];
     default:
-        if (code >= 32 && code <= 126) {
+        // Names are typed in every script: "Élodie", "Müller", "東京".
+        if (IsTypedText(key)) {
             mkeyInputBuffer += key;
             field->setText(mkeyInputBuffer);
             SelectClosestMatch();
@@ -745,7 +772,7 @@ bool PopUpWindow::lbPopupList_CellClick(int row, int, int x, int y) {
     if (!Caller || ListIndex() < 0 || IsDivider(ListIndex()))
         return true;
     // A row whose item left the control meanwhile changes nothing.
-    if (!RowItem(ListIndex()))
+    if (!HeldRowItem(ListIndex()))
         return true;
     Dirty = true;
     const bool inBox = InCheckBoxZone(x, y, kRowHeight);
@@ -788,7 +815,7 @@ bool PopUpWindow::InCheckBoxZone(int x, int y, int rowHeight) {
 bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {
     if (!Caller)
         return false;
-    const auto current = RowItem(ListIndex());
+    const auto current = HeldRowItem(ListIndex());
     if (!current)
         return false;
     auto& values = Caller->PopUpValues;

@@ -43,11 +43,15 @@ public:
     // Backspace, 9 Tab, 13 Return, 3 keypad Enter, 27 Escape, 28-31 arrows,
     // the text for other keys); empty for keys without any.
     static QString KeyText(const QKeyEvent& event);
+    // True when the key's text is something typed: a printable character of
+    // any script (accented letters, kana, characters beyond the basic plane
+    // and the space), not a control character or Delete.
+    static bool IsTypedText(const QString& key);
 
     ~PopUpWindow() override;
 
     QString keyInputBuffer() const { return mkeyInputBuffer; }
-    // Stores the text; a one-character text filters the rows at once.
+    // Stores the text; a text that is not empty filters the rows at once.
     void setKeyInputBuffer(const QString& text);
 
     // Writes the text into the control's field (caret at the start, nothing
@@ -76,6 +80,9 @@ public:
     bool IsDivider(int row) const;
     // The item the row was built from; null for a divider or a gone item.
     std::shared_ptr<PopupMenuItem> RowItem(int row) const;
+    // The same while that item is still one of the control's rows; null once
+    // the control's rows were rebuilt without it while the list was up.
+    std::shared_ptr<PopupMenuItem> HeldRowItem(int row) const;
     int ListIndex() const;
     void setListIndex(int row);
     int ScrollPosition() const;

@@ -122,6 +122,10 @@ ccCustomPopup::Item ccCustomPopup::takeSpareRow() {
 
 void ccCustomPopup::ClearMenuValues(bool keepForReuse) {
     mSpareRows.clear();
+    // While the list is up its rows point at these objects: one taken over
+    // for another record would have a stale row tick or choose that record.
+    if (PopupOpen && PopUpWindow::instance()->Caller == this)
+        keepForReuse = false;
     if (keepForReuse) {
         // Taken out one by one so each count tells whether anything else
         // holds the row; a list shared with another holder is copied.
@@ -424,9 +428,9 @@ bool ccCustomPopup::tfEntryField_KeyDown(const QString& key) {
         CreateShowPopup(QString());
         return true;
     }
-    if (code >= 32 && code <= 126) {
+    if (PopUpWindow::IsTypedText(key)) {
         tfEntryField->clear();
-        CreateShowPopup(key.left(1));
+        CreateShowPopup(key);
         return true;
     }
     return false;
@@ -492,6 +496,10 @@ void ccCustomPopup::Event_Close() {
     w->hide();
     PopUpWindow::setIsOpen(false);
     w->Close();
+    // The list is gone: the face shows it closed, and a click on it opens
+    // the list again should the window be shown once more.
+    PopupOpen = false;
+    cPopUp->update();
 }
 
 void ccCustomPopup::showEvent(QShowEvent* event) {
@@ -525,7 +533,7 @@ bool ccCustomPopup::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::FocusOut:
             // Keys typed into the face without opening the list (Escape,
-            // Tab, a letter beyond ASCII) end with the focus: the face shows
+            // Tab, Delete) end with the focus: the face shows
             // the value again and follows it. The list's own end sees to
             // the face while it is up.
             if (!PopupOpen && TextFieldIsEditing) {

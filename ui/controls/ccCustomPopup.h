@@ -48,6 +48,8 @@ public:
     // keeps its tag, so a refill of an unchanged list neither allocates nor
     // touches the records' reference counts. A filler that keeps rows calls
     // ReleaseSpareRows when done, so rows it did not reach let go at once.
+    // While the control's list is up no row is kept: the list's rows stand
+    // for those objects.
     void ClearMenuValues(bool keepForReuse = false);
     void ReleaseSpareRows();
     // AddMenuItem with the record (a std::shared_ptr) as the tag.

@@ -113,13 +113,16 @@ bool UpdaterCategories::OkToAddData(const NamedDataPtr& item) const {
 void UpdaterCategories::SetShowAll() {
     Updater::SetShowAll();
     App* app = App::instance();
-    std::vector<std::shared_ptr<Category>> all{nullptr};
-    if (app && app->CatKeeper)
-        app->CatKeeper->GetAll(all, std::nullopt);
-    if (all.size() <= 1)
+    // Archived categories too: the sessions filed under them are work done,
+    // and "All Categories" (or every box of the drawer ticked) must not
+    // leave their hours out of a report.
+    const auto all = app && app->CatKeeper ? app->CatKeeper->GetAll(true)
+                                           : std::vector<std::shared_ptr<Category>>{};
+    if (all.empty())
         Debug::Warning(QStringLiteral("UpdaterCategories found no global categories"), 5);
-    for (std::size_t i = 1; i < all.size(); ++i)
-        AddData(all[i]);
+    for (const auto& c : all)
+        if (c)
+            AddData(c);
 }
 
 bool UpdaterEmployees::OkToAddData(const NamedDataPtr& item) const {

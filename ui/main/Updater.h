@@ -85,7 +85,8 @@ public:
     void SetShowAll() override;
 };
 
-// A selection of categories; show all adds every category not archived.
+// A selection of categories; show all adds every category, archived ones
+// included.
 class UpdaterCategories : public Updater {
 public:
     bool OkToAddData(const NamedDataPtr& item) const override;

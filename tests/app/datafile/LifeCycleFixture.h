@@ -152,6 +152,17 @@ public:
             n += s->Invisible() ? 0 : 1;
         return n;
     }
+    // The project, category and team member of that UID the stores hold;
+    // null when none.
+    std::shared_ptr<Project> P(const char* uid) const {
+        return app->ProjectKeeper->FindProjectByUID(QString::fromUtf8(uid));
+    }
+    std::shared_ptr<Category> C(const char* uid) const {
+        return app->CatKeeper->FindCategoryByUID(QString::fromUtf8(uid));
+    }
+    std::shared_ptr<cEmployee> M(const char* uid) const {
+        return app->EmployeeKeeper->GetEmployeeByUID(QString::fromUtf8(uid));
+    }
     void advance(qint64 seconds) { clock->advanceMSecs(seconds * 1000); }
     // True when a question the user was asked begins with start.
     bool askedAbout(const QString& start) const {

@@ -108,15 +108,6 @@ protected:
         ASSERT_TRUE(File::FileLoaded);
     }
 
-    std::shared_ptr<Project> P(const char* uid) const {
-        return app->ProjectKeeper->FindProjectByUID(QString::fromUtf8(uid));
-    }
-    std::shared_ptr<Category> C(const char* uid) const {
-        return app->CatKeeper->FindCategoryByUID(QString::fromUtf8(uid));
-    }
-    std::shared_ptr<cEmployee> M(const char* uid) const {
-        return app->EmployeeKeeper->GetEmployeeByUID(QString::fromUtf8(uid));
-    }
     // The visible session with these notes; null when none or several.
     std::shared_ptr<Session> withNotes(const QString& notes) const {
         std::shared_ptr<Session> found;

@@ -17,19 +17,6 @@ namespace {
 
 class PopUpWindowTest : public ControlsFixture {};
 
-QStringList shownRows(PopUpWindow* w) {
-    QStringList rows;
-    for (int r = 0; r < w->RowCount(); ++r)
-        rows << w->RowText(r);
-    return rows;
-}
-
-QString withoutCaret(const QString& text) {
-    QString t = text;
-    t.remove(ccCustomPopup::kCaretGlyph);
-    return t;
-}
-
 // Keys as characters; these stand for keys without text.
 constexpr char16_t kDown = u'↓', kUp = u'↑', kReturn = u'⏎', kEscape = u'⎋', kTab = u'⇥', kBack = u'⌫',
                    kLeft = u'←', kAccent = u'É', kUnhighlight = u'∅';
@@ -69,8 +56,8 @@ TEST_F(PopUpWindowTest, KeyboardTable) {
         {"typed pro keeps two, first highlighted", false, false, "pro", {"Project A", "project b"}, 0, "pro",
          "open", 0, 0},
         {"a further x leaves none", false, false, "prox", {}, -1, "prox", "open", 0, 0},
-        {"accented letter ignored", false, false, QString("p") + QChar(kAccent), {"Project A", "project b"}, 0,
-         "p", "open", 0, 0},
+        {"accented letter typed is part of the name", false, false, QString("p") + QChar(kAccent), {}, -1,
+         QString("p") + QChar(kAccent), "open", 0, 0},
         {"blank buffer shows every row", false, false, " ", all, 0, " ", "open", 0, 0},
         {"backspace on one character shows all", false, false, QString("p") + QChar(kBack), all, 0, "",
          "open", 0, 0},

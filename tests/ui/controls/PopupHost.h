@@ -10,12 +10,28 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+
+// The texts of the list's rows, in order ("" for a divider).
+inline QStringList shownRows(PopUpWindow* w) {
+    QStringList rows;
+    for (int r = 0; r < w->RowCount(); ++r)
+        rows << w->RowText(r);
+    return rows;
+}
+
+// A field's text without the simulated caret glyph.
+inline QString withoutCaret(const QString& text) {
+    QString t = text;
+    t.remove(ccCustomPopup::kCaretGlyph);
+    return t;
+}
 
 // Opens the popup's list with the text and runs the action while it is up;
 // a list the action leaves up is hidden after five seconds so that a failing

@@ -251,8 +251,10 @@ TEST_F(PopupValueTest, TypingFreezesTheFace) {
     PopupHost host;
     ccCustomPopup* p = host.popup;
     p->AddMenuItem("Today", QPixmap(), false, QVariant(), false);
-    // A letter beyond ASCII goes into the field and opens nothing.
-    QTest::keyClick(p->tfEntryField, Qt::Key_Eacute, Qt::NoModifier);
+    // Backspace edits the field and opens nothing (a letter of any script
+    // opens the list narrowed to it).
+    p->tfEntryField->setText("Tod");
+    QTest::keyClick(p->tfEntryField, Qt::Key_Backspace, Qt::NoModifier);
     EXPECT_TRUE(p->TextFieldIsEditing);
     EXPECT_FALSE(p->PopupOpen);
     const QString typed = p->tfEntryField->text();
@@ -285,8 +287,9 @@ TEST_F(PopupValueTest, TheFaceShowsTheValueAgainWhenItLosesTheFocus) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.window));
         p->tfEntryField->setFocus();
         ASSERT_TRUE(p->tfEntryField->hasFocus());
-        QTest::keyClick(p->tfEntryField, Qt::Key_Eacute, Qt::NoModifier);
+        QTest::keyClick(p->tfEntryField, Qt::Key_Backspace, Qt::NoModifier);
         ASSERT_TRUE(p->TextFieldIsEditing);
+        ASSERT_EQ(p->tfEntryField->text(), "Toda") << "edited in the field";
         c.leave(p);
         EXPECT_FALSE(p->TextFieldIsEditing);
         EXPECT_EQ(p->tfEntryField->text(), "Today");

@@ -79,7 +79,7 @@ TEST_F(UpdaterTest, ShowAllAppendsTheStoreAfterWhatIsHeld) {
     categories.SetShowAll();
     const QStringList cats = names(categories);
     EXPECT_TRUE(cats.contains("Code"));
-    EXPECT_FALSE(cats.contains("Meetings")) << "archived categories are left out";
+    EXPECT_TRUE(cats.contains("Meetings")) << "archived categories come too: their sessions are work done";
 
     UpdaterEmployees members;
     members.SetShowAll();
