@@ -1,0 +1,240 @@
+// Another person's data file merged into the open one through the merge
+// window, on the real program: what is taken (records, once), what is left
+// alone (the merged file, the open file's own settings, who the user is),
+// what reaches the disk afterwards, which files the list takes, and what the
+// windows hear when the second of two files fails.
+#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include "app/FileLifeCycle.h"
+#include "model/DataFileOwner.h"
+#include "model/employee/cEmployee.h"
+#include "reports/merge/ListBoxFileDrop.h"
+#include "reports/merge/MergeWin.h"
+#include "storage/datafile/FileKeeper.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class MergingOtherFiles : public LifeCycleFixture {
+protected:
+    void TearDown() override {
+        delete win.data();
+        LifeCycleFixture::TearDown();
+    }
+    // A data file of Dana Lee's own program: project "Dana Site" with one
+    // session per note. The program then starts again as Ann, on no file.
+    QString danasFile(const QString& name, const QStringList& sessionNotes) {
+        const QString path = dir->path() + QLatin1Char('/') + name;
+        app->Prefs->UserName = QStringLiteral("Dana Lee");
+        app->Prefs->UserInitials = QStringLiteral("DL");
+        app->Prefs->FilePath = FolderItem(path);
+        app->CreateDefaultData();
+        auto site = std::make_shared<Project>(QStringLiteral("Dana Site"), QString());
+        app->ProjectKeeper->AddNewProject(site, true, false);
+        app->AfterDataCreated();
+        for (const QString& n : sessionNotes)
+            addSession(site, 1800, n);
+        EXPECT_TRUE(File::SaveFile());
+        startNewShell();
+        return path;
+    }
+    // Sessions with these notes: how many, and whose.
+    QStringList whoseSessions(const QString& notes) const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() == notes)
+                out << (s->Employee() ? s->Employee()->GetName() : QStringLiteral("<nobody>"));
+        return out;
+    }
+    QString header(const QByteArray& version, const QByteArray& marker, const QByteArray& owner,
+                   const QString& name) {
+        const QString path = dir->path() + QLatin1Char('/') + name;
+        writeText(path, "###Bellwick Data File stored in file version 24 format.\n" + version + "\n" + marker +
+                            "\n###This file is property of:\n" + owner + "\nXX\n[EMPTY_LINE]\n");
+        return path;
+    }
+    MergeWin& open() {
+        win = MergeWin::ShowShared();
+        return *win;
+    }
+    QStringList rows() const {
+        QStringList out;
+        for (int i = 0; i < win->DragBox->count(); ++i)
+            out << win->DragBox->item(i)->text();
+        return out;
+    }
+    QStringList listed() const {
+        QStringList out;
+        for (const FolderItem& f : win->DragBox->Files)
+            out << QFileInfo(f.nativePath()).fileName();
+        return out;
+    }
+    QPointer<MergeWin> win;
+};
+
+// D07-13, D07-14, D07-16: the merged records come in once however often the
+// file is merged, under their own member; the user stays the current member,
+// the open file keeps its own default project, and the merged file is only
+// read.
+TEST_F(MergingOtherFiles, RecordsComeInOnceUnderTheirOwnerAndTheMergedFileIsOnlyRead) {
+    const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"d1", "d2", "d3"});
+    const QByteArray danaBytes = bytesOf(dana);
+    const QDateTime danaTime = QFileInfo(dana).lastModified();
+    auto web = loadNewFile();
+    app->Prefs->DefaultProjectName = QStringLiteral("Web");
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        MergeWin& w = open();
+        w.DragBox->ReceiveFolder(FolderItem(dana));
+        ASSERT_EQ(rows(), QStringList{QStringLiteral("Dana Lee")});
+        w.MergeBut_Action();
+        EXPECT_TRUE(win.isNull() || !win->isVisible()) << dialogs.asked.join(" | ").toStdString();
+        delete win.data();
+
+        for (const char* n : {"d1", "d2", "d3"})
+            EXPECT_EQ(whoseSessions(QString::fromLatin1(n)), QStringList{QStringLiteral("Dana Lee")}) << n;
+        EXPECT_EQ(whoseSessions(QStringLiteral("work")), QStringList{QStringLiteral("Ann Smith")});
+        EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
+        EXPECT_EQ(app->Prefs->DefaultProjectName, QStringLiteral("Web"));
+        EXPECT_EQ(bytesOf(dana), danaBytes);
+        EXPECT_EQ(QFileInfo(dana).lastModified(), danaTime);
+    }
+}
+
+// D07-15: what a merge brought reaches the data file at the next auto-save
+// and is there after a new start, though the merge itself saves nothing.
+TEST_F(MergingOtherFiles, MergedSessionsAreSavedByTheNextAutoSaveAndOpenAgain) {
+    const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"d1", "d2"});
+    loadNewFile();
+    const QByteArray before = bytesOf(dataPath());
+    MergeWin& w = open();
+    w.DragBox->ReceiveFolder(FolderItem(dana));
+    w.MergeBut_Action();
+    delete win.data();
+    EXPECT_EQ(bytesOf(dataPath()), before);
+
+    advance(1800);
+    app->FileKeeper->SaveChangesIfNeeded();
+    EXPECT_TRUE(bytesOf(dataPath()).contains("\nd1\n"));
+
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    EXPECT_EQ(whoseSessions(QStringLiteral("d1")), QStringList{QStringLiteral("Dana Lee")});
+    EXPECT_EQ(whoseSessions(QStringLiteral("d2")), QStringList{QStringLiteral("Dana Lee")});
+}
+
+// E33-15, E33-16, E33-19: the list takes a data file under its owner's name
+// and refuses, with the reason, what the merge could not read. (The user's
+// own file with cloud sync on needs a signed-in member, which this program
+// has not: the merge window's own tests hold that case.)
+TEST_F(MergingOtherFiles, TheListTakesWhatTheMergeCanReadAndSaysWhyItRefusesTheRest) {
+    loadNewFile();
+    // An export saved under the name the export window suggests.
+    const QString exported = dir->path() + QStringLiteral("/Bellwick Report.txt");
+    writeText(exported, "\xFF\xFE" + QByteArray("M\0u\0l\0t\0i\0", 10));
+    const QString csv = dir->path() + QStringLiteral("/hours.CSV");
+    writeText(csv, "Design,2026-03-09,1.5\n");
+    const struct {
+        const char* name;
+        QString path;
+        bool cloud;
+        QString row;        // "" when refused
+        const char* told;   // the start of the message when refused
+    } cases[] = {
+        {"13.7 is new enough", header("13.7", "BellwickDataFile", "Dana Lee", "a.bwd"), false, "Dana Lee", ""},
+        {"13.6 is too old", header("13.6", "BellwickDataFile", "Dana Lee", "b.bwd"), false, "",
+         "One of your data files is from an old version"},
+        {"the marker in capitals", header("24", "BELLWICKDATAFILE", "Dana Lee", "c.bwd"), false, "Dana Lee", ""},
+        {"no number first", header("abc", "BellwickDataFile", "Dana Lee", "d.bwd"), false, "",
+         "That file cannot be merged."},
+        {"another person with cloud sync on", header("24", "BellwickDataFile", "Dana Lee", "e.bwd"), true, "",
+         "Cannot import another person while cloud sync is enabled."},
+        {"an exported report (E33-16)", exported, false, "", "That file cannot be merged."},
+        {"a comma-separated text (E33-16)", csv, false, "", "That file cannot be merged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->Prefs->WinPrefSyncCloud = c.cloud;
+        MergeWin& w = open();
+        dialogs = ScriptedUserDialogs();
+        w.DragBox->ReceiveFolder(FolderItem(c.path));
+        if (c.row.isEmpty()) {
+            EXPECT_EQ(rows(), QStringList());
+            EXPECT_FALSE(w.MergeBut->isEnabled());
+            ASSERT_EQ(dialogs.asked.size(), 1);
+            EXPECT_TRUE(dialogs.asked[0].startsWith(QLatin1String(c.told))) << dialogs.asked[0].toStdString();
+        } else {
+            EXPECT_EQ(rows(), QStringList{c.row});
+            EXPECT_TRUE(w.MergeBut->isEnabled());
+            EXPECT_EQ(dialogs.asked, QStringList());
+        }
+        delete win.data();
+    }
+    app->Prefs->WinPrefSyncCloud = false;
+}
+
+// E33-17, E33-20: rows removed from the middle take their own files with
+// them, and the import reads what is left; the two options exclude each
+// other.
+TEST_F(MergingOtherFiles, RemovingRowsTakesTheirFilesAndTheOptionsExcludeEachOther) {
+    const QString a = danasFile(QStringLiteral("A.bwd"), {"from A"});
+    const QString b = danasFile(QStringLiteral("B.bwd"), {"from B"});
+    const QString c = danasFile(QStringLiteral("C.bwd"), {"from C"});
+    loadNewFile();
+    MergeWin& w = open();
+    for (const QString& p : {a, b, c})
+        w.DragBox->ReceiveFolder(FolderItem(p));
+    ASSERT_EQ(listed(), (QStringList{"A.bwd", "B.bwd", "C.bwd"}));
+    w.DragBox->item(0)->setSelected(true);
+    w.DragBox->item(2)->setSelected(true);
+    w.DragBox->RemoveSelected();
+    EXPECT_EQ(listed(), QStringList{"B.bwd"});
+    EXPECT_EQ(rows(), QStringList{"Dana Lee"});
+
+    w.Reassign->setChecked(true);
+    w.NoSessions->setChecked(true);
+    EXPECT_FALSE(w.Reassign->isChecked());
+    w.NoSessions->setChecked(false);
+    EXPECT_FALSE(w.Reassign->isChecked());
+    EXPECT_FALSE(w.NoSessions->isChecked());
+
+    w.MergeBut_Action();
+    EXPECT_EQ(whoseSessions(QStringLiteral("from A")), QStringList());
+    EXPECT_EQ(whoseSessions(QStringLiteral("from B")), QStringList{QStringLiteral("Dana Lee")});
+    EXPECT_EQ(whoseSessions(QStringLiteral("from C")), QStringList());
+}
+
+// E33-18: when the second of two files fails, the first is merged, and the
+// windows hear of it: a list open meanwhile must not go on showing the data
+// without it.
+TEST_F(MergingOtherFiles, AMergeThatFailsHalfWayStillRefreshesWhatItMerged) {
+    const QString good = danasFile(QStringLiteral("Good.bwd"), {"g1", "g2"});
+    const QString bad = dir->path() + QStringLiteral("/Bad.bwd");
+    loadNewFile();
+    {
+        // Dana's file cut in the middle of its projects.
+        QByteArray text = bytesOf(good);
+        writeText(bad, text.left(text.indexOf("###Window Preferences:") - 200));
+    }
+    MergeWin& w = open();
+    w.DragBox->ReceiveFolder(FolderItem(good));
+    w.DragBox->ReceiveFolder(FolderItem(bad));
+    ASSERT_EQ(rows().size(), 2);
+    dialogs = ScriptedUserDialogs();
+    QSignalSpy refreshes(app.get(), &App::allWindowsUpdateRequested);
+    w.MergeBut_Action();
+
+    EXPECT_TRUE(dialogs.asked.join(" | ").contains(QLatin1String("One of the files could not be imported.")))
+        << dialogs.asked.join(" | ").toStdString();
+    ASSERT_FALSE(win.isNull());
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(whoseSessions(QStringLiteral("g1")), QStringList{QStringLiteral("Dana Lee")});
+    EXPECT_GE(refreshes.count(), 1);
+}
+
+}  // namespace
