@@ -272,6 +272,16 @@ std::optional<QString> Import::DecodeFile(const QByteArray& bytes, QString* why)
     return DiskIO::DecodeText(bytes, 2);
 }
 
+// Hours typed with the decimal comma of the user's language ("1,5" in
+// German or French) with the point LeadingNumber reads.
+static QString decimalPointed(const QString& hours) {
+    if (QLocale().decimalPoint() != QStringLiteral(","))
+        return hours;
+    QString out = hours;
+    out.replace(QLatin1Char(','), QLatin1Char('.'));
+    return out;
+}
+
 double Import::LeadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = number.match(text);
@@ -317,7 +327,11 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 line.chop(1);
             if (line.isEmpty())
                 continue;
-            if (line.left(7).compare(QStringLiteral("project"), Qt::CaseInsensitive) == 0)
+            // A line beginning "project" is a header (the column names),
+            // unless its first field names a project: the lines of
+            // "Projection Mapping" are sessions like any other.
+            if (line.left(7).compare(QStringLiteral("project"), Qt::CaseInsensitive) == 0 &&
+                !app->ProjectKeeper->ProjectNamed(line.section(QLatin1Char('\t'), 0, 0).trimmed()).Any())
                 continue;
             const QStringList fields = line.split(QLatin1Char('\t'));
             // A line names its records: the exact name first, letter case
@@ -352,7 +366,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             }
             double seconds = 0;
             if (style == Style::Decimal) {
-                seconds = std::floor(LeadingNumber(duration) * 3600);
+                seconds = std::floor(LeadingNumber(decimalPointed(duration)) * 3600);
             } else {
                 const QStringList parts = duration.split(QLatin1Char(':'));
                 if (parts.size() < 2)

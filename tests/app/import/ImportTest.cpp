@@ -6,6 +6,8 @@
 #include "core/utils/UtilsDates.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/WaitUntil.h"
 #include "windows/import/Import.h"
 
@@ -312,6 +314,65 @@ TEST_F(ImportWindow, WindowChoosesItsFileAndShowsItsSamples) {
     w.FileChosen = FolderItem();
     w.pbOK->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+// D07-18, D07-20: each line goes to the project it names, letter case
+// included, and a project whose name begins with "project" is no header.
+TEST_F(ImportWindow, EachLineReachesTheProjectItNames) {
+    auto lower = std::make_shared<Project>(QStringLiteral("web"), QString());
+    app->ProjectKeeper->AddNewProject(lower, true, false);
+    auto projection = std::make_shared<Project>(QStringLiteral("Projection Mapping"), QString());
+    app->ProjectKeeper->AddNewProject(projection, true, false);
+    Import w;
+    w.show();
+    importLines(w, {QStringLiteral("Project\tEmployee\tDuration\tDate\tCategory\tNotes"),
+                    QStringLiteral("web\t\t1\t3/14/26\tDesign\tto lower"),
+                    QStringLiteral("Web\t\t1\t3/14/26\tDesign\tto upper"),
+                    QStringLiteral("Projection Mapping\t\t1\t3/14/26\tDesign\tmapped")});
+    EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Import was successful! 3 sessions were imported.")});
+    const struct {
+        std::shared_ptr<Project> project;
+        QStringList notes;
+    } rows[] = {
+        {web, {"to upper", "work"}},
+        {lower, {"to lower"}},
+        {projection, {"mapped"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.project->Name().toStdString());
+        QStringList got;
+        for (const auto& s : row.project->GetAllSessions())
+            if (!s->Invisible())
+                got << s->Comment();
+        got.sort();
+        EXPECT_EQ(got, row.notes);
+    }
+}
+
+// D07-21: a duration typed with the decimal comma of the user's language is
+// the same number of hours as with a point.
+TEST_F(ImportWindow, ADecimalCommaIsTheDecimalPointWhereTheLanguageWritesOne) {
+    const struct {
+        const char* locale;
+        QStringList durations;
+        QList<int64_t> seconds;
+    } rows[] = {
+        {"de_DE", {"1,5", "0,25", "2"}, {5400, 900, 7200}},
+        {"fr_FR", {"1,5", "1.5"}, {5400, 5400}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        QStringList lines;
+        for (const QString& d : row.durations)
+            lines << QStringLiteral("Web\t\t") + d + QStringLiteral("\t2026-03-14 09:00\tDesign\tn");
+        const auto outcome = Import::ParseLines(lines, 1);
+        QList<int64_t> got;
+        for (const auto& p : outcome.sessions)
+            got << p.seconds;
+        EXPECT_EQ(got, row.seconds) << outcome.errors.toStdString();
+    }
 }
 
 }  // namespace
