@@ -159,4 +159,31 @@ TEST_F(DataFileFromElsewhere, MomentsOfTheAutumnNightAndTheYearsTurnComeBackTheS
     }
 }
 
+// D07-22: the copy written for older versions of the program opens again
+// with every record and text, after the one notice of its update.
+TEST_F(DataFileFromElsewhere, TheCopyForOlderVersionsOpensAgainWithEveryRecord) {
+    auto web = loadNewFile();
+    auto site = std::make_shared<Project>(QStringLiteral("Site"), QString());
+    app->ProjectKeeper->AddNewProject(site, true, false);
+    const QStringList texts = {QStringLiteral("a\r\nb"), QStringLiteral("###not a comment"),
+                               QStringLiteral("[EMPTY_LINE]"), QString::fromUtf8("\xF0\x9F\x98\x80 \u2028 x")};
+    for (const QString& t : texts)
+        addSession(site, 900, t);
+    const QString older = dir->path() + QStringLiteral("/Older.bwd");
+    ASSERT_TRUE(File::SaveFileAsVersion1(older));
+    ASSERT_EQ(bytesOf(older).split('\n').value(2), "22");
+    startNewShell();
+    fileMessages.clear();
+    dialogs = ScriptedUserDialogs();
+    dialogs.answers = {UserDialogs::Answer::Ok};
+
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(older))) << allMessages().toStdString();
+    EXPECT_EQ(allMessages().count(QStringLiteral("Your data is ready to be updated")), 1) << allMessages().toStdString();
+    QStringList expected = texts + QStringList{QStringLiteral("work")};
+    expected.sort();
+    EXPECT_EQ(notes(), expected);
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Site"), true));
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true));
+}
+
 }  // namespace
