@@ -1,9 +1,10 @@
 // Another person's data file merged into the open one through the merge
 // window, on the real program: what is taken (records, once), what is left
 // alone (the merged file, the open file's own settings, who the user is),
-// what reaches the disk afterwards, which files the list takes, and what the
-// windows hear when the second of two files fails.
-#include "tests/app/datafile/LifeCycleFixture.h"
+// what reaches the disk afterwards or comes back after a kill, which files
+// the list takes, and what the windows hear when the second of two files
+// fails.
+#include "tests/app/journal/JournalFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include "app/FileLifeCycle.h"
@@ -19,11 +20,11 @@
 
 namespace {
 
-class MergingOtherFiles : public LifeCycleFixture {
+class MergingOtherFiles : public JournalFixture {
 protected:
     void TearDown() override {
         delete win.data();
-        LifeCycleFixture::TearDown();
+        JournalFixture::TearDown();
     }
     // A data file of Dana Lee's own program: project "Dana Site" with one
     // session per note. The program then starts again as Ann, on no file.
@@ -294,6 +295,44 @@ TEST_F(MergingOtherFiles, TheOptionsDecideWhatComesInAndItStaysAfterANewStart) {
         }
         startNewShell();
         QFile::remove(dana);
+    }
+}
+
+// D07-23: what a merge brought is owed to the data file until the next save;
+// a run killed before it gives it all back at the next start, whichever
+// option the merge was made with.
+TEST_F(MergingOtherFiles, AMergeComesBackAfterTheRunIsKilledBeforeAnySave) {
+    const struct {
+        const char* name;
+        bool reassign;
+        bool noSessions;
+        QStringList sessionsAre;  // whose "d1" is
+        bool danaIsAMember;
+    } rows[] = {
+        {"as they are", false, false, {"Dana Lee"}, true},
+        {"other people's sessions become mine", true, false, {"Ann Smith"}, false},
+        {"project names and categories only", false, true, {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"d1"});
+        loadNewFile();
+        MergeWin& w = open();
+        w.DragBox->ReceiveFolder(FolderItem(dana));
+        w.Reassign->setChecked(row.reassign);
+        w.NoSessions->setChecked(row.noSessions);
+        w.MergeBut_Action();
+        delete win.data();
+        ASSERT_EQ(whoseSessions(QStringLiteral("d1")), row.sessionsAre) << "before the kill";
+
+        killAndStart();
+        EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
+        EXPECT_EQ(whoseSessions(QStringLiteral("d1")), row.sessionsAre);
+        EXPECT_EQ(whoseSessions(QStringLiteral("work")), QStringList{QStringLiteral("Ann Smith")});
+        EXPECT_EQ(bool(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true)), row.danaIsAMember);
+        startNewShell();
+        QFile::remove(dana);
+        QFile::remove(journalPath());
     }
 }
 
