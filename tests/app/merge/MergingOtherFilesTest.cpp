@@ -336,4 +336,54 @@ TEST_F(MergingOtherFiles, AMergeComesBackAfterTheRunIsKilledBeforeAnySave) {
     }
 }
 
+// D07-24 (crossing changes): merging a file again takes what its owner
+// changed since, and keeps what the user changed since; a record changed on
+// both sides keeps the later change.
+TEST_F(MergingOtherFiles, MergingAgainTakesTheLaterChangeOfEachSession) {
+    QString dana = danasFile(QStringLiteral("Dana.bwd"), {"hers 1", "hers 2", "hers 3"});
+    auto web = loadNewFile();
+    auto mergeDana = [&] {
+        MergeWin& w = open();
+        w.DragBox->ReceiveFolder(FolderItem(dana));
+        w.MergeBut_Action();
+        delete win.data();
+    };
+    mergeDana();
+    const auto merged = [&](const QString& notes) {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() == notes)
+                return s;
+        return std::shared_ptr<Session>();
+    };
+    ASSERT_TRUE(merged("hers 1") && merged("hers 2") && merged("hers 3"));
+    ASSERT_TRUE(File::SaveFile());
+
+    // Ten minutes later Ann edits "hers 2" and "hers 3" in her copy.
+    advance(600);
+    merged(QStringLiteral("hers 2"))->SetComment(QStringLiteral("Ann's edit of 2"));
+    merged(QStringLiteral("hers 3"))->SetComment(QStringLiteral("Ann's edit of 3"));
+    ASSERT_TRUE(File::SaveFile());
+
+    // Twenty minutes later Dana edits "hers 1" and "hers 3" in her own file.
+    advance(600);
+    startNewShell();
+    app->Prefs->UserName = QStringLiteral("Dana Lee");
+    app->Prefs->UserInitials = QStringLiteral("DL");
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dana)));
+    merged(QStringLiteral("hers 1"))->SetComment(QStringLiteral("Dana's edit of 1"));
+    merged(QStringLiteral("hers 3"))->SetComment(QStringLiteral("Dana's edit of 3"));
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+
+    mergeDana();
+    QStringList all;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Invisible())
+            all << s->Comment();
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"Ann's edit of 2", "Dana's edit of 1", "Dana's edit of 3", "work"}))
+        << all.join(" | ").toStdString();
+}
+
 }  // namespace
