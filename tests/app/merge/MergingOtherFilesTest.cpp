@@ -386,4 +386,35 @@ TEST_F(MergingOtherFiles, MergingAgainTakesTheLaterChangeOfEachSession) {
         << all.join(" | ").toStdString();
 }
 
+// D07-25: the user's own file merged into itself, or an older backup of it,
+// adds nothing and undoes nothing: every record is already there, and what
+// changed since the backup keeps its change.
+TEST_F(MergingOtherFiles, TheUsersOwnFileOrItsBackupMergedInChangesNothing) {
+    auto web = loadNewFile();
+    addSession(web, 600, QStringLiteral("kept"));
+    ASSERT_TRUE(File::SaveFile());
+    const QString backup = dir->path() + QStringLiteral("/Work backup.bwd");
+    ASSERT_TRUE(QFile::copy(dataPath(), backup));
+    advance(600);
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (s->Comment() == QLatin1String("kept"))
+            s->SetComment(QStringLiteral("changed since"));
+    ASSERT_TRUE(File::SaveFile());
+    for (const QString& path : {dataPath(), backup}) {
+        SCOPED_TRACE(path.toStdString());
+        MergeWin& w = open();
+        w.DragBox->ReceiveFolder(FolderItem(path));
+        ASSERT_EQ(rows(), QStringList{QStringLiteral("Ann Smith")});
+        w.MergeBut_Action();
+        delete win.data();
+        QStringList all;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible())
+                all << s->Comment();
+        all.sort();
+        EXPECT_EQ(all, (QStringList{"changed since", "work"})) << all.join(" | ").toStdString();
+        EXPECT_EQ(app->ProjectKeeper->GetNumberofProjects(), 2) << "No Project and Web";
+    }
+}
+
 }  // namespace
