@@ -100,4 +100,24 @@ TEST_F(GrandTotalLine, NotesThatSayGrandTotalDoNotTakeTheTotalsPlace) {
     }
 }
 
+// E33-23: a subtotal line's amount is read back from the list's money cell;
+// in every number format it is the sum of its sessions, as the Grand Total.
+// $1,234.50 (2 h at $617.25) and $60.00 (1 h at $60) make $1,294.50.
+TEST_F(GrandTotalLine, ASubtotalsAmountIsItsSessionsInEveryNumberFormat) {
+    sessionAt(design, 2026, 3, 9, 9, 7200, QStringLiteral("big"))->SetRate(Currency::fromCents(61725));
+    sessionAt(design, 2026, 3, 9, 13, 3600, QStringLiteral("small"))->SetRate(Currency::fromUnits(60));
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "de_CH", "en_IN", "ja_JP"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        const QString expected =
+            QStringLiteral("1") + locale.groupSeparator() + QStringLiteral("294") + locale.decimalPoint() + "50";
+        const QStringList lines = exported(2);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(timeAndAmount(lines[0]).value(1), expected) << "the day's subtotal: " << lines[0].toStdString();
+        EXPECT_EQ(timeAndAmount(lines[3]).value(1), expected) << "the Grand Total: " << lines[3].toStdString();
+    }
+}
+
 }  // namespace
