@@ -10,6 +10,9 @@
 
 #include "app/FileLifeCycle.h"
 #include "model/DataFileOwner.h"
+#include "reports/merge/ListBoxFileDrop.h"
+#include "storage/datafile/FileChecks.h"
+#include "storage/datafile/FileDialogs.h"
 
 namespace {
 
@@ -48,6 +51,16 @@ TEST_F(DataFileFromElsewhere, LineEndsAndAByteOrderMarkFromAnotherProgramStillOp
         fileMessages.clear();
         dialogs = ScriptedUserDialogs();
 
+        // The open dialog and the merge window's list take it as well.
+        dialogs.files << FolderItem(dataPath());
+        EXPECT_EQ(FileDialogs::ShowOpenDialog().nativePath(), QDir::toNativeSeparators(dataPath()))
+            << allMessages().toStdString();
+        EXPECT_EQ(File::GetUserName(FolderItem(dataPath())), QStringLiteral("Ann Smith"));
+        {
+            ListBoxFileDrop list;
+            EXPECT_EQ(list.CheckFileAndGetUserName(FolderItem(dataPath())), QStringLiteral("Ann Smith"))
+                << allMessages().toStdString();
+        }
         EXPECT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << allMessages().toStdString();
         EXPECT_TRUE(File::FileLoaded);
         EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true));
