@@ -417,4 +417,33 @@ TEST_F(MergingOtherFiles, TheUsersOwnFileOrItsBackupMergedInChangesNothing) {
     }
 }
 
+// D07-26: a file that fails half way through its records is not merged in
+// part: the user is told it could not be imported, and none of its records
+// stand in the open data as if it had been.
+TEST_F(MergingOtherFiles, AFileThatFailsHalfWayLeavesNoneOfItsRecords) {
+    const QString whole = danasFile(QStringLiteral("Whole.bwd"), {"b1", "b2", "b3", "b4", "b5"});
+    const QString cut = dir->path() + QStringLiteral("/Cut.bwd");
+    {
+        const QByteArray text = bytesOf(whole);
+        const qsizetype b4 = text.indexOf("\nb4\n");
+        ASSERT_GT(b4, 0);
+        writeText(cut, text.left(b4 + 4));
+    }
+    loadNewFile();
+    MergeWin& w = open();
+    w.DragBox->ReceiveFolder(FolderItem(cut));
+    ASSERT_EQ(rows(), QStringList{QStringLiteral("Dana Lee")});
+    dialogs = ScriptedUserDialogs();
+    w.MergeBut_Action();
+    EXPECT_TRUE(dialogs.asked.join(" | ").contains(QLatin1String("could not be imported")))
+        << dialogs.asked.join(" | ").toStdString();
+    QStringList all;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Invisible())
+            all << s->Comment();
+    EXPECT_EQ(all, QStringList{QStringLiteral("work")}) << all.join(" | ").toStdString();
+    EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
+    EXPECT_FALSE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true));
+}
+
 }  // namespace
