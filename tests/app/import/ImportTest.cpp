@@ -175,7 +175,9 @@ TEST_F(ImportWindow, DurationsDecideTheirStyleOnce) {
         QList<int64_t> seconds;
     };
     const Row rows[] = {
-        {{"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 3600, 0, 3600}},
+        // "1,5" in en_US is no form of hours: its line is named, never
+        // taken as 1 hour; "1:30" is an hour and a half whatever came first.
+        {{"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 0, 5400}},
         {{"1:30", "0:45"}, {5400, 2700}},
         // A hundred years is the longest a session holds.
         {{"876600", "876600.001"}, {3155760000}},
@@ -373,6 +375,49 @@ TEST_F(ImportWindow, ADecimalCommaIsTheDecimalPointWhereTheLanguageWritesOne) {
             got << p.seconds;
         EXPECT_EQ(got, row.seconds) << outcome.errors.toStdString();
     }
+}
+
+// D07-27: a duration is read as the person typed it, or its line is named:
+// "1:30" after decimal lines is still an hour and a half, and a form the
+// file does not use ("90m", "1h30", "1 30") is never taken as 90 or 1 hours.
+// (en_US; the decimal comma of other languages has its own test.)
+TEST_F(ImportWindow, ADurationIsReadAsTypedOrItsLineIsNamed) {
+    const struct {
+        const char* duration;
+        int64_t seconds;       // -1: the line is skipped and named
+    } rows[] = {
+        {"1.5", 5400},  // the first decides: decimal hours
+        {"1:30", 5400},
+        {"0:45", 2700},
+        {"2", 7200},
+        {"90m", -1},
+        {"1h30", -1},
+        {"1h 30m", -1},
+        {"1 30", -1},
+        {"2 hrs", -1},
+        {" 0.25 ", 900},
+        {"1,234.5", 4444200},  // as an export writes a long time
+        {"1,5", -1},           // no decimal comma in en_US
+    };
+    QStringList lines;
+    QString expectedErrors;
+    QList<int64_t> expectedSeconds;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        lines << QStringLiteral("Web\t\t") + QString::fromLatin1(rows[i].duration) +
+                     QStringLiteral("\t2026-03-14 09:00\tDesign\tn");
+        if (rows[i].seconds < 0)
+            expectedErrors += QStringLiteral("Skipped Line: ") + QString::number(i) +
+                              QStringLiteral(" Unknown duration ") + QString::fromLatin1(rows[i].duration) + "\n";
+        else
+            expectedSeconds << rows[i].seconds;
+    }
+    const auto outcome = Import::ParseLines(lines, 1);
+    QList<int64_t> got;
+    for (const auto& p : outcome.sessions)
+        got << p.seconds;
+    EXPECT_EQ(got, expectedSeconds);
+    EXPECT_EQ(outcome.errors, expectedErrors);
+    EXPECT_TRUE(outcome.stopped.isEmpty()) << outcome.stopped.toStdString();
 }
 
 }  // namespace
