@@ -43,6 +43,12 @@ protected:
         w.FileChosen = FolderItem(path);
         w.pbOK->click();
     }
+    static QList<int64_t> secondsOf(const Import::Outcome& outcome) {
+        QList<int64_t> seconds;
+        for (const auto& p : outcome.sessions)
+            seconds << p.seconds;
+        return seconds;
+    }
     QStringList importedNotes() const {
         QStringList notes;
         for (const auto& s : app->SessionKeeper->GetAllSessions())
@@ -171,27 +177,30 @@ TEST_F(ImportWindow, NotesKeepTheirTabs) {
 
 TEST_F(ImportWindow, DurationsDecideTheirStyleOnce) {
     struct Row {
+        const char* locale;
         QStringList durations;
         QList<int64_t> seconds;
     };
     const Row rows[] = {
         // "1,5" in en_US is no form of hours: its line is named, never
         // taken as 1 hour; "1:30" is an hour and a half whatever came first.
-        {{"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 0, 5400}},
-        {{"1:30", "0:45"}, {5400, 2700}},
+        {"en_US", {"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 0, 5400}},
+        {"en_US", {"1:30", "0:45"}, {5400, 2700}},
         // A hundred years is the longest a session holds.
-        {{"876600", "876600.001"}, {3155760000}},
-        {{"876600:00", "876600:01"}, {3155760000}},
+        {"en_US", {"876600", "876600.001"}, {3155760000}},
+        {"en_US", {"876600:00", "876600:01"}, {3155760000}},
+        // D07-21: the decimal comma of the user's language is the point.
+        {"de_DE", {"1,5", "0,25", "2"}, {5400, 900, 7200}},
+        {"fr_FR", {"1,5", "1.5"}, {5400, 5400}},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
         QStringList lines;
         for (const QString& d : row.durations)
-            lines << QStringLiteral("Web\t\t") + d + QStringLiteral("\t3/14/26\tDesign\tn");
-        const auto outcome = Import::ParseLines(lines, 0);
-        QList<int64_t> got;
-        for (const auto& p : outcome.sessions)
-            got << p.seconds;
-        EXPECT_EQ(got, row.seconds) << row.durations.join(" ").toStdString();
+            lines << QStringLiteral("Web\t\t") + d + QStringLiteral("\t2026-03-14 09:00\tDesign\tn");
+        const auto outcome = Import::ParseLines(lines, 1);
+        EXPECT_EQ(secondsOf(outcome), row.seconds) << row.durations.join(" ").toStdString();
     }
 }
 
@@ -352,31 +361,6 @@ TEST_F(ImportWindow, EachLineReachesTheProjectItNames) {
     }
 }
 
-// D07-21: a duration typed with the decimal comma of the user's language is
-// the same number of hours as with a point.
-TEST_F(ImportWindow, ADecimalCommaIsTheDecimalPointWhereTheLanguageWritesOne) {
-    const struct {
-        const char* locale;
-        QStringList durations;
-        QList<int64_t> seconds;
-    } rows[] = {
-        {"de_DE", {"1,5", "0,25", "2"}, {5400, 900, 7200}},
-        {"fr_FR", {"1,5", "1.5"}, {5400, 5400}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.locale);
-        ScopedLocale locale(QString::fromLatin1(row.locale));
-        QStringList lines;
-        for (const QString& d : row.durations)
-            lines << QStringLiteral("Web\t\t") + d + QStringLiteral("\t2026-03-14 09:00\tDesign\tn");
-        const auto outcome = Import::ParseLines(lines, 1);
-        QList<int64_t> got;
-        for (const auto& p : outcome.sessions)
-            got << p.seconds;
-        EXPECT_EQ(got, row.seconds) << outcome.errors.toStdString();
-    }
-}
-
 // D07-27: a duration is read as the person typed it, or its line is named:
 // "1:30" after decimal lines is still an hour and a half, and a form the
 // file does not use ("90m", "1h30", "1 30") is never taken as 90 or 1 hours.
@@ -412,10 +396,7 @@ TEST_F(ImportWindow, ADurationIsReadAsTypedOrItsLineIsNamed) {
             expectedSeconds << rows[i].seconds;
     }
     const auto outcome = Import::ParseLines(lines, 1);
-    QList<int64_t> got;
-    for (const auto& p : outcome.sessions)
-        got << p.seconds;
-    EXPECT_EQ(got, expectedSeconds);
+    EXPECT_EQ(secondsOf(outcome), expectedSeconds);
     EXPECT_EQ(outcome.errors, expectedErrors);
     EXPECT_TRUE(outcome.stopped.isEmpty()) << outcome.stopped.toStdString();
 }

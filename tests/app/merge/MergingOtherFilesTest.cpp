@@ -238,10 +238,12 @@ TEST_F(MergingOtherFiles, AMergeThatFailsHalfWayStillRefreshesWhatItMerged) {
     EXPECT_GE(refreshes.count(), 1);
 }
 
-// E33-21: the two options decide whose sessions come in and what else does,
-// and what came in is there after a save and a new start. Dana's file holds
-// her "Dana Site" and a "Web" of her own at another rate.
-TEST_F(MergingOtherFiles, TheOptionsDecideWhatComesInAndItStaysAfterANewStart) {
+// E33-21, D07-23: the two options decide whose sessions come in and what
+// else does, and what came in is there at the next start, after a save or
+// after the run was killed before any save (the merge is owed to the file
+// until then). Dana's file holds her "Dana Site" and a "Web" of her own at
+// another rate.
+TEST_F(MergingOtherFiles, TheOptionsDecideWhatComesInAndItStaysAfterASaveOrAKill) {
     const struct {
         const char* name;
         bool reassign;
@@ -254,85 +256,54 @@ TEST_F(MergingOtherFiles, TheOptionsDecideWhatComesInAndItStaysAfterANewStart) {
         {"project names and categories only", false, true, {}, false},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        QString dana;
-        {
-            dana = danasFile(QStringLiteral("Dana.bwd"), {"on her site"});
-            // Her own "Web", at her rate, with a session, in the same file.
-            app->Prefs->UserName = QStringLiteral("Dana Lee");
-            app->Prefs->UserInitials = QStringLiteral("DL");
-            ASSERT_TRUE(File::OpenThisDocument(FolderItem(dana)));
-            auto hers = std::make_shared<Project>(QStringLiteral("Web"), QString());
-            app->ProjectKeeper->AddNewProject(hers, true, false);
-            hers->SetHourlyRate(Currency::fromUnits(99));
-            addSession(hers, 600, QStringLiteral("on her web"));
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (killed ? ", killed" : ", saved"));
+            const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"on her site"});
+            {
+                // Her own "Web", at her rate, with a session, in the same file.
+                app->Prefs->UserName = QStringLiteral("Dana Lee");
+                app->Prefs->UserInitials = QStringLiteral("DL");
+                ASSERT_TRUE(File::OpenThisDocument(FolderItem(dana)));
+                auto hers = std::make_shared<Project>(QStringLiteral("Web"), QString());
+                app->ProjectKeeper->AddNewProject(hers, true, false);
+                hers->SetHourlyRate(Currency::fromUnits(99));
+                addSession(hers, 600, QStringLiteral("on her web"));
+                ASSERT_TRUE(File::SaveFile());
+                startNewShell();
+            }
+            auto web = loadNewFile();
+            web->SetHourlyRate(Currency::fromUnits(50));
             ASSERT_TRUE(File::SaveFile());
+
+            MergeWin& w = open();
+            w.DragBox->ReceiveFolder(FolderItem(dana));
+            w.Reassign->setChecked(row.reassign);
+            w.NoSessions->setChecked(row.noSessions);
+            w.MergeBut_Action();
+            delete win.data();
+            if (killed) {
+                ASSERT_NO_FATAL_FAILURE(killAndStart());
+            } else {
+                ASSERT_TRUE(File::SaveFile());
+                startNewShell();
+                ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+            }
+
+            EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
+            EXPECT_EQ(whoseSessions(QStringLiteral("on her site")), row.danasNotesAre);
+            EXPECT_EQ(whoseSessions(QStringLiteral("on her web")), row.danasNotesAre);
+            EXPECT_EQ(whoseSessions(QStringLiteral("work")), QStringList{QStringLiteral("Ann Smith")});
+            EXPECT_EQ(bool(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true)),
+                      row.danaIsAMember);
+            if (row.noSessions) {
+                auto mine = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+                ASSERT_TRUE(mine);
+                EXPECT_EQ(mine->HourlyRate(), Currency::fromUnits(50)) << "an existing project is left untouched";
+            }
             startNewShell();
+            QFile::remove(dana);
+            QFile::remove(journalPath());
         }
-        auto web = loadNewFile();
-        web->SetHourlyRate(Currency::fromUnits(50));
-        ASSERT_TRUE(File::SaveFile());
-
-        MergeWin& w = open();
-        w.DragBox->ReceiveFolder(FolderItem(dana));
-        w.Reassign->setChecked(row.reassign);
-        w.NoSessions->setChecked(row.noSessions);
-        w.MergeBut_Action();
-        delete win.data();
-        ASSERT_TRUE(File::SaveFile());
-        startNewShell();
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-
-        EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
-        EXPECT_EQ(whoseSessions(QStringLiteral("on her site")), row.danasNotesAre);
-        EXPECT_EQ(whoseSessions(QStringLiteral("on her web")), row.danasNotesAre);
-        EXPECT_EQ(whoseSessions(QStringLiteral("work")), QStringList{QStringLiteral("Ann Smith")});
-        EXPECT_EQ(bool(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true)), row.danaIsAMember);
-        if (row.noSessions) {
-            auto mine = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
-            ASSERT_TRUE(mine);
-            EXPECT_EQ(mine->HourlyRate(), Currency::fromUnits(50)) << "an existing project is left untouched";
-        }
-        startNewShell();
-        QFile::remove(dana);
-    }
-}
-
-// D07-23: what a merge brought is owed to the data file until the next save;
-// a run killed before it gives it all back at the next start, whichever
-// option the merge was made with.
-TEST_F(MergingOtherFiles, AMergeComesBackAfterTheRunIsKilledBeforeAnySave) {
-    const struct {
-        const char* name;
-        bool reassign;
-        bool noSessions;
-        QStringList sessionsAre;  // whose "d1" is
-        bool danaIsAMember;
-    } rows[] = {
-        {"as they are", false, false, {"Dana Lee"}, true},
-        {"other people's sessions become mine", true, false, {"Ann Smith"}, false},
-        {"project names and categories only", false, true, {}, false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"d1"});
-        loadNewFile();
-        MergeWin& w = open();
-        w.DragBox->ReceiveFolder(FolderItem(dana));
-        w.Reassign->setChecked(row.reassign);
-        w.NoSessions->setChecked(row.noSessions);
-        w.MergeBut_Action();
-        delete win.data();
-        ASSERT_EQ(whoseSessions(QStringLiteral("d1")), row.sessionsAre) << "before the kill";
-
-        killAndStart();
-        EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
-        EXPECT_EQ(whoseSessions(QStringLiteral("d1")), row.sessionsAre);
-        EXPECT_EQ(whoseSessions(QStringLiteral("work")), QStringList{QStringLiteral("Ann Smith")});
-        EXPECT_EQ(bool(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true)), row.danaIsAMember);
-        startNewShell();
-        QFile::remove(dana);
-        QFile::remove(journalPath());
     }
 }
 
