@@ -166,8 +166,13 @@ QString ListBoxFileDrop::CheckFileAndGetUserName(const FolderItem& file) {
             tell(ReadProblemMessage());
             return {};
         }
-        if (isTextExport(file))
-            return file.name();
+        // An export or other text ends in ".txt" or ".csv"; the merge reads
+        // no such file, so it is refused here, where the user dropped it, and
+        // not listed only to fail the whole import later.
+        if (isTextExport(file)) {
+            tell(CannotMergeMessage());
+            return {};
+        }
         HeaderReader reader(in);
         const std::optional<QString> version = reader.next();
         bool isNumber = false;

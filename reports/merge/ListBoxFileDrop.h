@@ -10,9 +10,9 @@ class MergeWin;
 class QMimeData;
 
 // The list of data files to merge: each accepted file is one row under the
-// name of the person who owns its data (or, for a ".txt"/".csv" file, under
-// its own name). Files are checked when they arrive, one by one, and a
-// refused file says why in its own message. Main thread only.
+// name of the person who owns its data. Files are checked when they arrive,
+// one by one, and a refused file (a ".txt" or ".csv" export among them, which
+// the merge cannot read) says why in its own message. Main thread only.
 class ListBoxFileDrop : public QListWidget {
     Q_OBJECT
 public:

@@ -579,8 +579,13 @@ std::optional<double> frameVersion(const std::function<std::optional<QString>()>
     // The number parser also takes "nan" and "inf", which name no version.
     if (!isNumber || !std::isfinite(version) || version == 0)
         return std::nullopt;
-    if (version >= 12 && next() != kMagic)
-        return std::nullopt;
+    // The marker in any letter case: the open dialog and the merge window's
+    // list take such a file, so the reader must not refuse it afterwards.
+    if (version >= 12) {
+        const std::optional<QString> marker = next();
+        if (!marker || marker->compare(kMagic, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+    }
     return version;
 }
 

@@ -272,6 +272,29 @@ std::optional<QString> Import::DecodeFile(const QByteArray& bytes, QString* why)
     return DiskIO::DecodeText(bytes, 2);
 }
 
+// The hours of a decimal duration field as the person typed them: a number
+// with a decimal point, or the decimal comma of the user's language ("1,5"
+// in German or French); in other languages a comma groups thousands
+// ("1,234.5", as exports write long times). None for any other form ("90m",
+// "1h30", "1 30", "1,5" where the comma is no decimal mark): read as far as
+// its number goes, it would be another time than the one meant. A field
+// without any digit gives no time, as it always has.
+static std::optional<double> typedHours(const QString& field) {
+    static const QRegularExpression anyDigit(QStringLiteral("\\d"));
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    QString text = field.trimmed();
+    if (!text.contains(anyDigit))
+        return 0.0;
+    if (QLocale().decimalPoint() == QStringLiteral(","))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    else if (grouped.match(text).hasMatch())
+        text.remove(QLatin1Char(','));
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
+    return text.toDouble();
+}
+
 double Import::LeadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = number.match(text);
@@ -317,7 +340,11 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 line.chop(1);
             if (line.isEmpty())
                 continue;
-            if (line.left(7).compare(QStringLiteral("project"), Qt::CaseInsensitive) == 0)
+            // A line beginning "project" is a header (the column names),
+            // unless its first field names a project: the lines of
+            // "Projection Mapping" are sessions like any other.
+            if (line.left(7).compare(QStringLiteral("project"), Qt::CaseInsensitive) == 0 &&
+                !app->ProjectKeeper->ProjectNamed(line.section(QLatin1Char('\t'), 0, 0).trimmed()).Any())
                 continue;
             const QStringList fields = line.split(QLatin1Char('\t'));
             // A line names its records: the exact name first, letter case
@@ -351,9 +378,16 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                     style = Style::Decimal;
             }
             double seconds = 0;
-            if (style == Style::Decimal) {
-                seconds = std::floor(LeadingNumber(duration) * 3600);
+            if (style == Style::Decimal && !duration.contains(QLatin1Char(':'))) {
+                const std::optional<double> hours = typedHours(duration);
+                if (!hours) {
+                    report(i, " Unknown duration ", duration);
+                    continue;
+                }
+                seconds = std::floor(*hours * 3600);
             } else {
+                // Hours and minutes ("1:30"), also after decimal lines: the
+                // colon says how the field is meant.
                 const QStringList parts = duration.split(QLatin1Char(':'));
                 if (parts.size() < 2)
                     throw LineStops{QStringLiteral("Line ") + QString::number(i) +

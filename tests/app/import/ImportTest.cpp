@@ -6,6 +6,8 @@
 #include "core/utils/UtilsDates.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/WaitUntil.h"
 #include "windows/import/Import.h"
 
@@ -40,6 +42,12 @@ protected:
         writeText(path, lines.join(QLatin1Char('\n')).toUtf8());
         w.FileChosen = FolderItem(path);
         w.pbOK->click();
+    }
+    static QList<int64_t> secondsOf(const Import::Outcome& outcome) {
+        QList<int64_t> seconds;
+        for (const auto& p : outcome.sessions)
+            seconds << p.seconds;
+        return seconds;
     }
     QStringList importedNotes() const {
         QStringList notes;
@@ -169,25 +177,30 @@ TEST_F(ImportWindow, NotesKeepTheirTabs) {
 
 TEST_F(ImportWindow, DurationsDecideTheirStyleOnce) {
     struct Row {
+        const char* locale;
         QStringList durations;
         QList<int64_t> seconds;
     };
     const Row rows[] = {
-        {{"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 3600, 0, 3600}},
-        {{"1:30", "0:45"}, {5400, 2700}},
+        // "1,5" in en_US is no form of hours: its line is named, never
+        // taken as 1 hour; "1:30" is an hour and a half whatever came first.
+        {"en_US", {"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 0, 5400}},
+        {"en_US", {"1:30", "0:45"}, {5400, 2700}},
         // A hundred years is the longest a session holds.
-        {{"876600", "876600.001"}, {3155760000}},
-        {{"876600:00", "876600:01"}, {3155760000}},
+        {"en_US", {"876600", "876600.001"}, {3155760000}},
+        {"en_US", {"876600:00", "876600:01"}, {3155760000}},
+        // D07-21: the decimal comma of the user's language is the point.
+        {"de_DE", {"1,5", "0,25", "2"}, {5400, 900, 7200}},
+        {"fr_FR", {"1,5", "1.5"}, {5400, 5400}},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
         QStringList lines;
         for (const QString& d : row.durations)
-            lines << QStringLiteral("Web\t\t") + d + QStringLiteral("\t3/14/26\tDesign\tn");
-        const auto outcome = Import::ParseLines(lines, 0);
-        QList<int64_t> got;
-        for (const auto& p : outcome.sessions)
-            got << p.seconds;
-        EXPECT_EQ(got, row.seconds) << row.durations.join(" ").toStdString();
+            lines << QStringLiteral("Web\t\t") + d + QStringLiteral("\t2026-03-14 09:00\tDesign\tn");
+        const auto outcome = Import::ParseLines(lines, 1);
+        EXPECT_EQ(secondsOf(outcome), row.seconds) << row.durations.join(" ").toStdString();
     }
 }
 
@@ -312,6 +325,80 @@ TEST_F(ImportWindow, WindowChoosesItsFileAndShowsItsSamples) {
     w.FileChosen = FolderItem();
     w.pbOK->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+// D07-18, D07-20: each line goes to the project it names, letter case
+// included, and a project whose name begins with "project" is no header.
+TEST_F(ImportWindow, EachLineReachesTheProjectItNames) {
+    auto lower = std::make_shared<Project>(QStringLiteral("web"), QString());
+    app->ProjectKeeper->AddNewProject(lower, true, false);
+    auto projection = std::make_shared<Project>(QStringLiteral("Projection Mapping"), QString());
+    app->ProjectKeeper->AddNewProject(projection, true, false);
+    Import w;
+    w.show();
+    importLines(w, {QStringLiteral("Project\tEmployee\tDuration\tDate\tCategory\tNotes"),
+                    QStringLiteral("web\t\t1\t3/14/26\tDesign\tto lower"),
+                    QStringLiteral("Web\t\t1\t3/14/26\tDesign\tto upper"),
+                    QStringLiteral("Projection Mapping\t\t1\t3/14/26\tDesign\tmapped")});
+    EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Import was successful! 3 sessions were imported.")});
+    const struct {
+        std::shared_ptr<Project> project;
+        QStringList notes;
+    } rows[] = {
+        {web, {"to upper", "work"}},
+        {lower, {"to lower"}},
+        {projection, {"mapped"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.project->Name().toStdString());
+        QStringList got;
+        for (const auto& s : row.project->GetAllSessions())
+            if (!s->Invisible())
+                got << s->Comment();
+        got.sort();
+        EXPECT_EQ(got, row.notes);
+    }
+}
+
+// D07-27: a duration is read as the person typed it, or its line is named:
+// "1:30" after decimal lines is still an hour and a half, and a form the
+// file does not use ("90m", "1h30", "1 30") is never taken as 90 or 1 hours.
+// (en_US; the decimal comma of other languages has its own test.)
+TEST_F(ImportWindow, ADurationIsReadAsTypedOrItsLineIsNamed) {
+    const struct {
+        const char* duration;
+        int64_t seconds;       // -1: the line is skipped and named
+    } rows[] = {
+        {"1.5", 5400},  // the first decides: decimal hours
+        {"1:30", 5400},
+        {"0:45", 2700},
+        {"2", 7200},
+        {"90m", -1},
+        {"1h30", -1},
+        {"1h 30m", -1},
+        {"1 30", -1},
+        {"2 hrs", -1},
+        {" 0.25 ", 900},
+        {"1,234.5", 4444200},  // as an export writes a long time
+        {"1,5", -1},           // no decimal comma in en_US
+    };
+    QStringList lines;
+    QString expectedErrors;
+    QList<int64_t> expectedSeconds;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        lines << QStringLiteral("Web\t\t") + QString::fromLatin1(rows[i].duration) +
+                     QStringLiteral("\t2026-03-14 09:00\tDesign\tn");
+        if (rows[i].seconds < 0)
+            expectedErrors += QStringLiteral("Skipped Line: ") + QString::number(i) +
+                              QStringLiteral(" Unknown duration ") + QString::fromLatin1(rows[i].duration) + "\n";
+        else
+            expectedSeconds << rows[i].seconds;
+    }
+    const auto outcome = Import::ParseLines(lines, 1);
+    EXPECT_EQ(secondsOf(outcome), expectedSeconds);
+    EXPECT_EQ(outcome.errors, expectedErrors);
+    EXPECT_TRUE(outcome.stopped.isEmpty()) << outcome.stopped.toStdString();
 }
 
 }  // namespace

@@ -96,8 +96,10 @@ TEST_F(Merge, TheHeaderCheckListsOwnersAndRefusesWithTheReason) {
         QString listed;   // "" when refused
         QString message;  // "" when nothing is said
     } rows[] = {
-        {"an export under .txt", "report.txt", "Date\tProject\n1\t2", "report.txt", ""},
-        {"an export under .CSV", "REPORT.CSV", "", "REPORT.CSV", ""},
+        // The merge reads no text file: an export is refused where it is
+        // dropped, not listed to fail the import later.
+        {"an export under .txt", "report.txt", "Date\tProject\n1\t2", "", cannot},
+        {"an export under .CSV", "REPORT.CSV", "", "", cannot},
         {"version 13.7", "a.bwd", "13.7\nBellwickDataFile\nAnna", "Anna", ""},
         {"version 13.6", "b.bwd", "13.6\nBellwickDataFile\nAnna", "", ListBoxFileDrop::OldVersionMessage()},
         {"the marker in any case", "c.bwd", "###Bellwick Data File\n24\nbellwickDATAFILE\n###This file is property "
@@ -331,9 +333,8 @@ TEST_F(Merge, CloudSyncAsksFirstUnlessSessionsBecomeTheUsers) {
 TEST_F(Merge, AFailedSecondFileLeavesTheFirstMergedTheWindowsRefreshedAndSaysWhich) {
     const QString anna = file(QStringLiteral("anna.bwd"), "24\nBellwickDataFile\nAnna");
     const QString ben = file(QStringLiteral("ben.bwd"), "24\nBellwickDataFile\nBen");
-    const QString notes = file(QStringLiteral("notes.txt"), "x");
     open();
-    for (const QString& p : {anna, ben, notes})
+    for (const QString& p : {anna, ben})
         win->DragBox->ReceiveFolder(FolderItem(p));
     QStringList read;
     MergeWin::SetReaderForTests([&](const QString& path, const ImportStyle&, bool) {
@@ -349,18 +350,16 @@ TEST_F(Merge, AFailedSecondFileLeavesTheFirstMergedTheWindowsRefreshedAndSaysWhi
               "One of the files could not be imported.\n\nIf this problem persists, ask the file's owner to resend it "
               "to you.\n\n\"ben.bwd\" could not be imported. Imported before it: \"anna.bwd\".");
     ASSERT_FALSE(win.isNull());
-    EXPECT_EQ(win->DragBox->count(), 3);
+    EXPECT_EQ(win->DragBox->count(), 2);
 
-    // A listed text file stops the merge with no reader message; the first
-    // file failing refreshes nothing and names nothing more.
+    // The first file failing refreshes nothing and names nothing more.
     win->DragBox->item(0)->setSelected(true);
-    win->DragBox->item(1)->setSelected(true);
     win->DragBox->RemoveSelected();
     read.clear();
     dialogs.asked.clear();
     refreshed.clear();
     win->MergeBut->click();
-    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(read, QStringList{QStringLiteral("ben.bwd")});
     EXPECT_EQ(refreshed.count(), 0);
     EXPECT_EQ(dialogs.asked, QStringList{"One of the files could not be imported.\n\nIf this problem persists, ask "
                                          "the file's owner to resend it to you."});
