@@ -150,9 +150,32 @@ protected:
         state->Update(true);
     }
 
-    // Chooses the menu item as the menu bar routes it, the list in front.
+    // The view narrowed to the projects (the objects themselves), reloaded.
+    static void showOnly(UIState* state, const std::vector<std::shared_ptr<Project>>& projects) {
+        ViewData* view = state->GetCurrentState()->ViewData();
+        view->SetShowAllProjects(false);
+        view->SetProjects(projects, false, true);
+        view->SetSessionReloadNeeded(true);
+        state->Update(true);
+        deliver();
+    }
+    // Another main window on the same file, its list shown as showByProject
+    // does. The fixture deletes it at the end.
+    SessionBox_o* openAnotherWindow() {
+        auto* window = new MainWindow(std::shared_ptr<Project>());
+        window->resize(1100, 700);
+        window->show();
+        deliver();
+        showByProject(window->TheUIState());
+        deliver();
+        return window->SessionBox();
+    }
+
+    // Chooses the menu item as the menu bar routes it, the list in front,
+    // after the enabling the opening of the menu runs.
     bool choose(const char* item, SessionBox_o* box = nullptr) {
         box = box ? box : list;
+        box->Event_EnableMenuItems();
         return MenuBar1::Route(QString::fromLatin1(item), -1, box, box->window());
     }
     // The Edit item's caption after the list's menu enabling.

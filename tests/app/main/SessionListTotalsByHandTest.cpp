@@ -186,13 +186,7 @@ TEST_F(SessionListTotalsByHand, TheBudgetBarIsRedExactlyWhenTheProjectIsOverBudg
 // every window, and the file keeps it.
 TEST_F(SessionListTotalsByHand, RemoveRoundingReachesEveryTotalAndEveryWindow) {
     ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
-    auto* second = new MainWindow(std::shared_ptr<Project>());
-    second->resize(1100, 700);
-    second->show();
-    deliver();
-    showByProject(second->TheUIState());
-    deliver();
-    SessionBox_o* other = second->SessionBox();
+    SessionBox_o* other = openAnotherWindow();
     auto s2 = noted(QStringLiteral("s2"));
     ASSERT_TRUE(waitUntil([&] { return rowOf(other, s2) >= 0 && rowOf(list, s2) >= 0; }));
 
@@ -220,7 +214,7 @@ TEST_F(SessionListTotalsByHand, RemoveRoundingReachesEveryTotalAndEveryWindow) {
         EXPECT_EQ(cents(box->GetTotalMoney(true, true, true, false)), 26250);
     }
 
-    delete second;
+    delete other->window();
     deliver();
     ASSERT_NO_FATAL_FAILURE(reopen());
     s2 = noted(QStringLiteral("s2"));
@@ -252,14 +246,13 @@ TEST_F(SessionListTotalsByHand, FiltersTellTheTwinsApart) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         showByProject(ui);
-        ViewData* view = ui->GetCurrentState()->ViewData();
         if (!r.projects.isEmpty()) {
             std::vector<std::shared_ptr<Project>> chosen;
             for (const QString& name : r.projects)
                 chosen.push_back(named(name));
-            view->SetShowAllProjects(false);
-            view->SetProjects(chosen, false, true);
+            showOnly(ui, chosen);
         }
+        ViewData* view = ui->GetCurrentState()->ViewData();
         view->SetSearchText(QString::fromLatin1(r.search));
         view->SetSessionReloadNeeded(true);
         ui->Update(true);
