@@ -45,6 +45,15 @@ protected:
         out.sort();
         return out;
     }
+    // The notes of the list's session rows, sorted, a done one marked "(done)".
+    static QStringList sessionRows(SessionBox_o* box) {
+        QStringList out;
+        for (int row = 0; row < box->ListCount(); ++row)
+            if (auto s = box->GetSession(row))
+                out << s->Comment() + (s->GetTicked() ? QStringLiteral(" (done)") : QString());
+        out.sort();
+        return out;
+    }
     // What a real drag of the rows carries, dropped on the list.
     static void dragAndDrop(SessionBox_o* from, std::initializer_list<std::shared_ptr<Session>> sessions,
                             SessionBox_o* onto, const std::function<void()>& meanwhile = {}) {
@@ -151,10 +160,12 @@ TEST_F(SessionListCommandsByHand, SelectAllAndDuplicateDoublesEveryFigure) {
     }
 }
 
-// T18-16, T18-20, T18-21: Mark Done and Delete act on the sessions the user
-// selected, also when another window deleted or refiled one of them since.
+// T18-16, T18-20, T18-21, T18-24: Mark Done and Delete act on the sessions
+// the user selected, also when another window deleted or refiled one of them
+// since, and every other window shows what they did.
 TEST_F(SessionListCommandsByHand, MarkDoneAndDeleteActOnTheSelectedSessions) {
     ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
+    SessionBox_o* other = openAnotherWindow();
     struct Row {
         const char* name;
         std::function<void()> act;
@@ -205,7 +216,12 @@ TEST_F(SessionListCommandsByHand, MarkDoneAndDeleteActOnTheSelectedSessions) {
                 live << s->Comment();
         live.sort();
         EXPECT_EQ(live, r.live);
+        showByProject(ui);
+        deliver();
+        EXPECT_EQ(sessionRows(other), sessionRows(list)) << "the other window";
     }
+    delete other->window();
+    deliver();
     EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
     ASSERT_NO_FATAL_FAILURE(reopen());
     EXPECT_EQ(doneNotes(), QStringList({"s4"}));
