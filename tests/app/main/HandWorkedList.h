@@ -12,9 +12,8 @@
 //
 // All items 3:30 / $272.50; all but the done one 1:45 / $167.50.
 // Design 1:30 / $120.00, design 0:15 / $22.50, Web 1:45 / $130.00.
-// "Design" and "design" are two projects: no command may take one for the
-// other. Subtotals group by name without letter case, as every lookup by
-// name does, so the list shows them under one "Design" row of 1:45 / $142.50.
+// "Design" and "design" are two projects: nothing may take one for the
+// other, and each has a subtotal row of its own.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "app/menubar/MenuBar1.h"
 #include "tests/support/WaitUntil.h"

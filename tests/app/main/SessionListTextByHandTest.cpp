@@ -1,44 +1,29 @@
-// The text the session list hands other programs, read by a real reader of
-// delimited text (Python's csv), and the notes that Copy and Paste carry, in
+// The text the session list hands other programs, read as a spreadsheet
+// reads it (Python's csv), and the notes that Copy and Paste carry, in
 // the real program on the hand-worked file.
 #include "tests/app/main/HandWorkedList.h"
 
 #include "model/stores/cSessionKeeper.h"
+#include "tests/support/ReadBack.h"
 
 #include <QClipboard>
 #include <QDrag>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMimeData>
-#include <QProcess>
 
 #include <set>
 
 namespace {
 
-// The records Python's csv reader takes from the text, tab-delimited with
-// double quotes; empty records left out. Fails the running test when the
-// reader does.
+// The records a spreadsheet reads from the text, empty lines left out.
 QList<QStringList> csvRecords(const QString& text) {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, io, json, sys\n"
-                                 "t = sys.stdin.buffer.read().decode('utf-8')\n"
-                                 "rows = csv.reader(io.StringIO(t, newline=''), delimiter='\\t', quotechar='\"')\n"
-                                 "print(json.dumps([r for r in rows if r], ensure_ascii=True))\n")});
-    EXPECT_TRUE(python.waitForStarted(10000));
-    python.write(text.toUtf8());
-    python.closeWriteChannel();
-    EXPECT_TRUE(python.waitForFinished(10000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QList<QStringList> out;
-    for (const QJsonValue& record : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+    for (const QJsonValue& record : ReadBack::TabText(text)) {
         QStringList fields;
         for (const QJsonValue& field : record.toArray())
             fields << field.toString();
-        out << fields;
+        if (!fields.isEmpty())
+            out << fields;
     }
     return out;
 }

@@ -86,8 +86,11 @@ TEST_F(SessionListTotalsByHand, TheSelectionTotalsWhatIsSelected) {
         // Design's row, and the day row under Web, which no selected row
         // holds.
         {"the summary by project and day, Design's row and Web's day row", false, {1, 4},
-         [&] { selectRows(list, {subtotalRow(list, "Design"), subtotalRow(list, "Web") + 1}); }, 12600,
-         dollars(27250), "Selected 3:30 / $272.50"},
+         [&] { selectRows(list, {subtotalRow(list, "Design"), subtotalRow(list, "Web") + 1}); }, 11700,
+         dollars(25000), "Selected 3:15 / $250.00"},
+        {"the summary, the rows of Design and of design", false, {1},
+         [&] { selectRows(list, {subtotalRow(list, "Design"), subtotalRow(list, "design")}); }, 6300,
+         dollars(14250), "Selected 1:45 / $142.50"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -121,8 +124,8 @@ TEST_F(SessionListTotalsByHand, ARunningSessionCountsTheSameEverywhere) {
     EXPECT_EQ(cents(running->GetMoney(true, true)), 3750);
     auto design = subtotal(QStringLiteral("Design"));
     ASSERT_TRUE(design) << shown(list).toStdString();
-    EXPECT_EQ(design->GetTotalTime(true), 7800) << "1:30 + 0:15 of design + 0:25";
-    EXPECT_EQ(cents(design->GetTotalMoney(true, true, false, true)), 18000);
+    EXPECT_EQ(design->GetTotalTime(true), 6900) << "1:55";
+    EXPECT_EQ(cents(design->GetTotalMoney(true, true, false, true)), 15750);
     const Figures f = figures();
     EXPECT_EQ(f.allSeconds, 14100) << "3:55";
     EXPECT_EQ(cents(f.allMoney), 31000);
@@ -163,6 +166,7 @@ TEST_F(SessionListTotalsByHand, TheBudgetBarIsRedExactlyWhenTheProjectIsOverBudg
         deliver();
         auto row = subtotal(QStringLiteral("Design"));
         ASSERT_TRUE(row) << shown(list).toStdString();
+        EXPECT_EQ(cents(row->GetTotalMoney(true, true, false, true)), 10040);
         QImage cell(120, 30, QImage::Format_ARGB32);
         cell.fill(Qt::white);
         QPainter g(&cell);
@@ -206,9 +210,8 @@ TEST_F(SessionListTotalsByHand, RemoveRoundingReachesEveryTotalAndEveryWindow) {
         EXPECT_EQ(text(box->Cell(row, int(box->ColumnList->Money)).trimmed()), "$20.00");
         const int design = subtotalRow(box, QStringLiteral("Design"));
         ASSERT_GE(design, 0);
-        // 1:00 + 0:20 + 0:15 of design
-        EXPECT_EQ(text(box->Cell(design, int(box->ColumnList->Duration)).trimmed()), "1:35") << shown(box).toStdString();
-        EXPECT_EQ(text(box->Cell(design, int(box->ColumnList->Money)).trimmed()), "$132.50");
+        EXPECT_EQ(text(box->Cell(design, int(box->ColumnList->Duration)).trimmed()), "1:20") << shown(box).toStdString();
+        EXPECT_EQ(text(box->Cell(design, int(box->ColumnList->Money)).trimmed()), "$110.00");
         box->clearSelection();
         EXPECT_EQ(box->GetTotalTime(true, false), 12000) << "3:20";
         EXPECT_EQ(cents(box->GetTotalMoney(true, true, true, false)), 26250);
