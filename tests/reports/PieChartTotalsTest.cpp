@@ -8,13 +8,12 @@
 #include "tests/support/QtPrinters.h"
 
 #include "model/employee/cEmployee.h"
+#include "tests/support/ReadBack.h"
 #include "tests/support/ScopedLocale.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 
 #include <rapidcheck.h>
 
@@ -44,23 +43,6 @@ protected:
         host->legend->clearSelection();
         for (int r : rows)
             host->legend->topLevelItem(r)->setSelected(true);
-    }
-    // Tab-separated text as a spreadsheet's paste reads it (Python's csv,
-    // the excel-tab dialect): one list of fields per row.
-    static QJsonArray readAsSpreadsheet(const QString& text) {
-        QProcess py;
-        py.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, io, json, sys\n"
-                                 "text = sys.stdin.buffer.read().decode('utf-8')\n"
-                                 "json.dump(list(csv.reader(io.StringIO(text, newline=''), dialect='excel-tab')), "
-                                 "sys.stdout)\n")});
-        EXPECT_TRUE(py.waitForStarted(10000));
-        py.write(text.toUtf8());
-        py.closeWriteChannel();
-        EXPECT_TRUE(py.waitForFinished(20000));
-        EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(py.readAllStandardOutput()).array();
     }
 };
 
@@ -240,7 +222,7 @@ TEST_F(PieChartTotals, CopiedLegendRowsReadBackAsNameShareAndTime) {
         host->legend->_EditCopy_Action();
         const QString copied = QApplication::clipboard()->text();
         EXPECT_TRUE(copied.endsWith('\n'));
-        EXPECT_EQ(readAsSpreadsheet(copied), row.expected) << copied.toStdString();
+        EXPECT_EQ(ReadBack::TabText(copied), row.expected) << copied.toStdString();
     }
     select({});
     host->legend->_EditCopy_Action();

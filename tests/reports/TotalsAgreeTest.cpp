@@ -514,7 +514,7 @@ protected:
                     const Figures used = handSum(ofProject, s);
                     const RowSubtotal::BudgetUse use = subtotal->GetBudgetUse(*project);
                     if (use.money)
-                        a.sameCents(at + " budget bar", use.used * 100, used.cents / 100 * 100);
+                        a.sameCents(at + " budget bar", use.used, used.cents);
                     else
                         a.sameMinutes(at + " budget bar", use.used / 60, used.minutes);
                 }

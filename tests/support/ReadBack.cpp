@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -140,5 +141,21 @@ QString Text(const QByteArray& bytes, const char* charset) {
 }
 
 QByteArray Encoded(const QString& text, const char* charset) { return convert(text.toUtf8(), charset, "UTF-8"); }
+
+QJsonArray TabText(const QString& text) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, io, json, sys\n"
+                                 "text = sys.stdin.buffer.read().decode('utf-8')\n"
+                                 "json.dump(list(csv.reader(io.StringIO(text, newline=''), dialect='excel-tab')), "
+                                 "sys.stdout)\n")});
+    EXPECT_TRUE(python.waitForStarted(10000));
+    python.write(text.toUtf8());
+    python.closeWriteChannel();
+    EXPECT_TRUE(python.waitForFinished(20000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
 
 }  // namespace ReadBack

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 
 // Files the program writes for other programs, read back by readers that
@@ -24,5 +25,10 @@ QString Text(const QByteArray& bytes, const char* charset);
 // The text in the charset (an iconv name), no mark; a character the charset
 // lacks fails the running test.
 QByteArray Encoded(const QString& text, const char* charset);
+
+// Tab-separated text as a spreadsheet's paste reads it (Python's csv, the
+// excel-tab dialect): one array of fields per line, an empty one for an
+// empty line. A missing reader or one that fails fails the running test.
+QJsonArray TabText(const QString& text);
 
 }  // namespace ReadBack

@@ -44,7 +44,7 @@ QString percent(double ratio) {
 
 QString Caption(int64_t used, int64_t budget, bool money) {
     const Number& formatter = Number::Shared();
-    const QString budgetText = money ? formatter.FormatMoney(Currency::fromUnits(budget), true, false)
+    const QString budgetText = money ? formatter.FormatMoney(Currency::fromCents(budget), true, false)
                                      : formatter.FormatTime(budget, 6);
     return percent(double(used) / double(budget)) + QStringLiteral(" of ") + budgetText;
 }

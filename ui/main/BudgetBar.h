@@ -12,10 +12,10 @@
 // between calls. Main thread (it asks the style and the shared formatter).
 namespace BudgetBar {
 
-// used and budget are seconds (money false) or whole currency units (money
-// true); budget 0 means no budget. A null image for a width below 1. The
-// picture is width × height pixels, transparent where nothing is drawn.
-// Errors of the formatter reach the caller.
+// used and budget are seconds (money false) or cents (money true); budget 0
+// means no budget. A null image for a width below 1. The picture is
+// width × height pixels, transparent where nothing is drawn. Errors of the
+// formatter reach the caller.
 QImage CreateBudgetBar(int64_t used, int64_t budget, bool mouseOver, int64_t width, int64_t height, bool money);
 
 // The text over the bar under the mouse: the share used to the nearest whole

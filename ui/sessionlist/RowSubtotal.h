@@ -138,9 +138,8 @@ public:
     // What a project row's budget bar is drawn from: the total of every
     // session of the project (done ones included, whether the row holds them
     // or not), as Duration and Money cells show sessions, against the
-    // project's budget, in seconds, or in whole money units (cut toward
-    // zero) when the project is budgeted in money and not in hours. A
-    // budget of 0 is none.
+    // project's budget, in seconds, or in cents when the project is
+    // budgeted in money and not in hours. A budget of 0 is none.
     struct BudgetUse {
         int64_t used = 0, budget = 0;
         bool money = false;

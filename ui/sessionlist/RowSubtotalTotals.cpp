@@ -108,8 +108,10 @@ RowSubtotal::BudgetUse RowSubtotal::GetBudgetUse(const Project& project) {
         use.used = seconds;
         use.budget = int64_t(project.BudgetedHours() * 60 * 60);
     } else {
-        use.used = money.raw() / Currency::kScale;
-        use.budget = project.BudgetedMoney().raw() / Currency::kScale;
+        // In cents: whole units would show $100.40 of a $100 budget as
+        // within it, and a budget under $1 as none.
+        use.used = money.toCentsRounded();
+        use.budget = project.BudgetedMoney().toCentsRounded();
     }
     return use;
 }

@@ -6,6 +6,11 @@
 // A blank divider row shows no session and is no subtotal: it decides
 // nothing. Counting it as a row to walk would make every total of a summary
 // view with blank lines 0 as soon as any row is selected.
+//
+// Selected lines stand for the groups they are shown in; without a selected
+// line, each selected subtotal row counts its sessions, except one inside
+// another selected row, which that row already counts: a project row and a
+// day row of another project count both.
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -22,6 +27,7 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -56,19 +62,23 @@ std::shared_ptr<SessionListTotals> SessionBox_o::Totals() {
 std::vector<std::shared_ptr<RowSubtotal>> SessionBox_o::outermostSelectedSubtotals(
     const std::vector<std::pair<int, int>>& ranges) {
     std::vector<RowSubtotal*> rows;
-    int64_t smallest = 999999;
     for (const auto& [first, last] : ranges)
         Model()->forEachTag(first, last, [&](int, RowParent* tag) {
-            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag)) {
-                smallest = std::min(smallest, subtotal->Level());
+            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag))
                 rows.push_back(subtotal);
-            }
             return true;
         });
+    // A selected group inside another selected group is already counted by
+    // it; groups side by side count each, whatever their depth.
+    const std::unordered_set<const RowSubtotal*> selected(rows.begin(), rows.end());
     std::vector<std::shared_ptr<RowSubtotal>> outermost;
-    for (RowSubtotal* row : rows)
-        if (row->Level() == smallest)
+    for (RowSubtotal* row : rows) {
+        bool inside = false;
+        for (auto above = row->ParentRow.lock(); above && !inside; above = above->ParentRow.lock())
+            inside = selected.contains(above.get());
+        if (!inside)
             outermost.push_back(std::static_pointer_cast<RowSubtotal>(row->shared_from_this()));
+    }
     return outermost;
 }
 

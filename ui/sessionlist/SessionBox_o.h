@@ -778,7 +778,7 @@ private:
     // column's left plus dx.
     void bindArrows(const std::shared_ptr<Session>& session, int what, int step, int row, int column, int dx);
     void killAllRows();
-    // The selected subtotal rows at the smallest level among them.
+    // The selected subtotal rows that lie inside no other selected subtotal row.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<std::pair<int, int>>& ranges);
     // Walks of the totals over ranges of lines (first, last).
     static Session* sessionOfRow(RowParent* tag);

@@ -92,8 +92,8 @@ TEST_F(BudgetBarTest, UnderTheMouseTheShareAndTheBudgetAreWrittenOverTheBar) {
         {0, 9000, false, "0% of 2h 30m"},
         {10800, 9000, false, "120% of 2h 30m"},
         {1, 3, false, "33% of 0m"},
-        {1250, 1000, true, "125% of $1,000"},
-        {5, 1000, true, "1% of $1,000"},
+        {125000, 100000, true, "125% of $1,000"},
+        {500, 100000, true, "1% of $1,000"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(BudgetBar::Caption(r.used, r.budget, r.money), QString::fromLatin1(r.text)) << r.text;

@@ -410,8 +410,8 @@ TEST_F(SessionListRowPaintTest, TheBudgetBarCountsEveryOneOfTheProjectsSessions)
         alpha->SetBudgetedMoney(Currency::fromUnits(500));
         const RowSubtotal::BudgetUse money = row->GetBudgetUse(*alpha);
         EXPECT_TRUE(money.money);
-        EXPECT_EQ(money.used, 210) << "$210 of Alpha's";
-        EXPECT_EQ(money.budget, 500);
+        EXPECT_EQ(money.used, 21000) << "$210 of Alpha's, in cents";
+        EXPECT_EQ(money.budget, 50000);
         alpha->SetBudgetedMoney(Currency());
     }
 }

@@ -3,7 +3,8 @@
 // test clock) every totals query of the list equals a plain walk over the
 // rows written here from the rules of the totals: count rows when a row
 // under consideration is a session row (a blank row decides nothing), else
-// the outermost selected subtotal rows, else the master row.
+// the selected subtotal rows inside no other selected one, else the master
+// row.
 #include "tests/ui/sessionlist/SessionListSample.h"
 
 #include "model/project/Project.h"
@@ -20,18 +21,20 @@ bool isSessionRow(const std::shared_ptr<RowParent>& tag) {
 struct Reference {
     SessionBox_o& l;
 
+    // The selected subtotal rows with no selected row above them.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelected() {
         std::vector<std::shared_ptr<RowSubtotal>> rows;
-        int64_t smallest = 999999;
         for (int r = 0; r < l.ListCount(); ++r)
-            if (auto s = std::dynamic_pointer_cast<RowSubtotal>(l.RowTag(r)); s && l.IsRowSelected(r)) {
+            if (auto s = std::dynamic_pointer_cast<RowSubtotal>(l.RowTag(r)); s && l.IsRowSelected(r))
                 rows.push_back(s);
-                smallest = std::min(smallest, s->Level());
-            }
         std::vector<std::shared_ptr<RowSubtotal>> out;
-        for (const auto& s : rows)
-            if (s->Level() == smallest)
+        for (const auto& s : rows) {
+            bool inside = false;
+            for (auto up = s->ParentRow.lock(); up; up = up->ParentRow.lock())
+                inside = inside || std::find(rows.begin(), rows.end(), up) != rows.end();
+            if (!inside)
                 out.push_back(s);
+        }
         return out;
     }
     bool anySelected() {

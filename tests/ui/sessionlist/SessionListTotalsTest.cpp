@@ -44,8 +44,10 @@ TEST_F(SessionListTotalsTest, TotalsOfAllItemsAndOfTheSelection) {
          "$322.50"},
         {"summary, a done session: all items still count it", {2, 1}, false, {"S1 k1 Alpha"}, "fix", 24300, 17100,
          16200, "$322.50", "$210.00"},
-        {"two levels: only the outermost selected rows count", {2, 1, 4}, false, {"S1 k1 Beta", "S2"}, "", 24300,
-         24300, 4500, "$322.50", "$52.50"},
+        // Beta's day rows are in Beta's total; the days of Alpha and Gamma
+        // are not.
+        {"two levels: Beta's row and every day row", {2, 1, 4}, false, {"S1 k1 Beta", "S2"}, "", 24300, 24300,
+         24300, "$322.50", "$322.50"},
         {"details, a session with its project", {2, 1}, true, {"S1 k1 Alpha", "kickoff"}, "", 24300, 24300,
          5400, "$322.50", "$90.00"},
         {"details, a done session left out of the unticked", {2, 1}, true, {"calls"}, "calls", 24300, 21600, 2700,
