@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <tuple>
-#include <type_traits>
 
 using namespace RowSubtotalParts;
 
@@ -342,19 +340,16 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
         struct OrderKey {
             int64_t order;
             QString name;
-            QString key;
             bool operator<(const OrderKey& other) const {
                 if (order != other.order)
                     return order < other.order;
-                if (const int byName = name.compare(other.name, Qt::CaseInsensitive))
-                    return byName < 0;
-                return key < other.key;
+                return name.compare(other.name, Qt::CaseInsensitive) < 0;
             }
         };
         std::vector<OrderKey> keys;
         keys.reserve(rows.size());
         for (const auto& r : rows)
-            keys.push_back({*r->MenuOrderForSorting, r->Name, r->Key});
+            keys.push_back({*r->MenuOrderForSorting, r->Name});
         sortByKeys(rows, keys);
         return rows;
     }
@@ -406,22 +401,10 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
     } else {
         Debug::Warning(QStringLiteral("RowSubtotal.SortSubtotalList unknown sort"), 3);
     }
-    // Rows that sort alike (equal totals, two records of one name) go by
-    // name and then by the record they stand for, so that a list kept up
-    // to date orders them as one built afresh does, whatever order the
-    // rows were made in.
-    const auto withTies = [&rows](const auto& primary) {
-        using Primary = typename std::decay_t<decltype(primary)>::value_type;
-        std::vector<std::tuple<Primary, QString, QString>> keys;
-        keys.reserve(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            keys.emplace_back(primary[i], rows[i]->NameForSorting, rows[i]->Key);
-        sortByKeys(rows, keys);
-    };
     if (!texts.empty())
-        withTies(texts);
+        sortByKeys(rows, texts);
     else if (!numbers.empty())
-        withTies(numbers);
+        sortByKeys(rows, numbers);
     else
         Debug::Warning(QStringLiteral("RowSubtotal.SortSubtotalList Unknown sort"), 3);
     return rows;
