@@ -1,0 +1,292 @@
+// The main window's fields of the session being entered, in the real
+// program (Europe/Berlin): the time range and the day as people type them in
+// their own locale, a visit that changes no text, both nights the clocks
+// change, and the notes the user did not edit, read back after a save.
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/ScopedTZ.h"
+#include "tests/support/TypeText.h"
+#include "tests/support/WaitUntil.h"
+
+#include "ui/controls/CalendarPicker.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/DateTextField.h"
+#include "ui/controls/TextAreaDisplay.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/StartEndTimeTextField.h"
+
+#include <QTest>
+
+class CurrentSessionFields : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        zone.emplace("Europe/Berlin");
+        clock->followSystemZone();
+        locale.emplace(QStringLiteral("en_US"));
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    }
+    void TearDown() override {
+        closeWindows();
+        MainWindowProgram::TearDown();
+        locale.reset();
+        zone.reset();
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
+    }
+    // A new entry in the front window on Design at `now`, from `start` for
+    // `seconds`. Call under ASSERT_NO_FATAL_FAILURE.
+    void entryAt(const char* now, const char* start, int64_t seconds) {
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = app->GetTopWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(w->FileNewSession_Action());
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
+        entry = w->CurrentSession();
+        ASSERT_TRUE(entry);
+        range = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
+        day = w->ControlAs<DateTextField>(QStringLiteral("tDate"));
+        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+        ASSERT_TRUE(range && day && notes);
+        ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
+        entry->SetDate(localDate(QString::fromLatin1(start)));
+        entry->SetTime(seconds);
+        entry->Update(false, false, std::nullopt, false);
+        const QString before = range->text();
+        waitUntil([&] { return range->text() != before; }, 500);
+    }
+    // The calendar a Tab into the day field opened goes, and the entry with
+    // it.
+    void leaveEntry() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CalendarPicker*>(top))
+                p->close();
+        QApplication::setActiveWindow(w);
+        if (w && entry)
+            QTest::keyClick(w, Qt::Key_Escape);
+        entry.reset();
+    }
+    static void retype(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        TypeText(field, text);
+    }
+    // The user goes on to the notes: the field left reads its text.
+    void leave(QWidget* field) {
+        notes->setFocus();
+        EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+    }
+    std::string startText() const { return localText(entry->TheDate()).toStdString(); }
+    std::string endText() const { return localText(entry->GetEndTimeUnrounded()).toStdString(); }
+
+    std::optional<ScopedTZ> zone;
+    std::optional<ScopedLocale> locale;
+    MainWindow* w = nullptr;
+    std::shared_ptr<Session> entry;
+    StartEndTimeTextField* range = nullptr;
+    DateTextField* day = nullptr;
+    MainCommentEditing* notes = nullptr;
+};
+
+// 16-A1, 16-A2, 16-A3, 16-A4: the ranges people type, on an entry of
+// 15 December 09:00-10:30.
+TEST_F(CurrentSessionFields, TheRangeReadsTheFormsPeopleType) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        const char* start;  // nullptr: refused, the entry keeps 09:00-10:30
+        const char* end;
+    };
+    const Row rows[] = {
+        {"en_US", "9-10", "2025-12-15 09:00:00 +01:00", "2025-12-15 10:00:00 +01:00"},
+        {"en_US", "10 to 11:45", "2025-12-15 10:00:00 +01:00", "2025-12-15 11:45:00 +01:00"},
+        {"en_US", "10 \u2013 11", "2025-12-15 10:00:00 +01:00", "2025-12-15 11:00:00 +01:00"},
+        {"en_US", "9-5", "2025-12-15 09:00:00 +01:00", "2025-12-15 17:00:00 +01:00"},
+        {"en_US", "9am-5pm", "2025-12-15 09:00:00 +01:00", "2025-12-15 17:00:00 +01:00"},
+        {"en_US", "22-2", "2025-12-15 22:00:00 +01:00", "2025-12-16 02:00:00 +01:00"},
+        {"fr_FR", "8h15-10h45", "2025-12-15 08:15:00 +01:00", "2025-12-15 10:45:00 +01:00"},
+        {"en_US", "\u0669-\u0661\u0660", "2025-12-15 09:00:00 +01:00", "2025-12-15 10:00:00 +01:00"},
+        {"en_US", "13:00", "2025-12-15 13:00:00 +01:00", "2025-12-15 14:30:00 +01:00"},  // the length stays
+        {"de_DE", "9-17", "2025-12-15 09:00:00 +01:00", "2025-12-15 17:00:00 +01:00"},
+        // 16-A2: a long day is the day typed.
+        {"en_US", "8-21", "2025-12-15 08:00:00 +01:00", "2025-12-15 21:00:00 +01:00"},
+        {"en_US", "10 AM to 11 PM", "2025-12-15 10:00:00 +01:00", "2025-12-15 23:00:00 +01:00"},
+        {"de_DE", "8-21", "2025-12-15 08:00:00 +01:00", "2025-12-15 21:00:00 +01:00"},
+        // 16-A3: an end before the start is no range.
+        {"de_DE", "10-9", nullptr, nullptr},
+        // 16-A4: noon to one.
+        {"en_US", "12-1", "2025-12-15 12:00:00 +01:00", "2025-12-15 13:00:00 +01:00"},
+        {"en_US", "12-5pm", "2025-12-15 12:00:00 +01:00", "2025-12-15 17:00:00 +01:00"},
+        {"en_US", "12am-1am", "2025-12-15 00:00:00 +01:00", "2025-12-15 01:00:00 +01:00"},
+        {"de_DE", "12-13", "2025-12-15 12:00:00 +01:00", "2025-12-15 13:00:00 +01:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 5400));
+        retype(range, QString::fromUtf8(row.typed));
+        leave(range);
+        EXPECT_EQ(startText(), row.start ? row.start : "2025-12-15 09:00:00 +01:00");
+        EXPECT_EQ(endText(), row.end ? row.end : "2025-12-15 10:30:00 +01:00");
+        leaveEntry();
+    }
+}
+
+const char* const kLocales[] = {"en_US", "en_GB", "de_DE", "fr_FR", "fr_CH",
+                                "en_IN", "ja_JP", "ar_EG", "hi_IN", "de_CH"};
+
+// 16-A5, 16-A6: in every locale a visit that types nothing keeps the
+// seconds, and the field's own text typed again is the same range.
+TEST_F(CurrentSessionFields, TheRangeShownIsTheRangeKept) {
+    for (const char* name : kLocales) {
+        SCOPED_TRACE(name);
+        ScopedLocale here(QString::fromLatin1(name));
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:05:42 +01:00", 4471));
+        range->setFocus();
+        QTest::keyClick(range, Qt::Key_Left);
+        QTest::keyClick(range, Qt::Key_End);
+        leave(range);
+        EXPECT_EQ(startText(), "2025-12-15 09:05:42 +01:00");
+        EXPECT_EQ(entry->GetTimeUnrounded(), 4471);
+        leaveEntry();
+
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:05:00 +01:00", 4500));
+        const QString shown = range->text();
+        retype(range, shown);
+        leave(range);
+        EXPECT_EQ(startText(), "2025-12-15 09:05:00 +01:00") << shown.toStdString();
+        EXPECT_EQ(endText(), "2025-12-15 10:20:00 +01:00") << shown.toStdString();
+        leaveEntry();
+    }
+}
+
+// 16-B1, 16-B2: ranges typed on the days the clocks change are the hours
+// that passed.
+TEST_F(CurrentSessionFields, TheRangeOnTheDaysTheClocksChange) {
+    struct Row {
+        const char* day;  // the entry's start, an hour long
+        const char* typed;
+        const char* start;
+        const char* end;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"2025-03-30 12:00:00 +02:00", "9-17", "2025-03-30 09:00:00 +02:00", "2025-03-30 17:00:00 +02:00", 28800},
+        {"2025-10-26 12:00:00 +01:00", "9-17", "2025-10-26 09:00:00 +01:00", "2025-10-26 17:00:00 +01:00", 28800},
+        {"2025-10-26 12:00:00 +01:00", "1-4", "2025-10-26 01:00:00 +02:00", "2025-10-26 04:00:00 +01:00", 14400},
+        {"2025-03-30 12:00:00 +02:00", "1-4", "2025-03-30 01:00:00 +01:00", "2025-03-30 04:00:00 +02:00", 7200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.day) + " " + row.typed);
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", row.day, 3600));
+        retype(range, QString::fromLatin1(row.typed));
+        leave(range);
+        EXPECT_EQ(startText(), row.start);
+        EXPECT_EQ(endText(), row.end);
+        EXPECT_EQ(entry->GetTimeUnrounded(), row.seconds);
+        leaveEntry();
+    }
+}
+
+// 16-C1, 16-C2, 16-C5: the day people type in their own locale, Return:
+// the entry moves there and keeps its time; a text that is no day leaves it.
+TEST_F(CurrentSessionFields, TheDayReadsTheFormsPeopleType) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        const char* start;  // nullptr: the entry stays on 15 December
+    };
+    const Row rows[] = {
+        {"en_US", "3/7/25", "2025-03-07 09:00:00 +01:00"},
+        {"en_GB", "07/03/2025", "2025-03-07 09:00:00 +01:00"},
+        {"de_DE", "07.03.25", "2025-03-07 09:00:00 +01:00"},
+        {"fr_FR", "07/03/2025", "2025-03-07 09:00:00 +01:00"},
+        {"fr_CH", "07.03.25", "2025-03-07 09:00:00 +01:00"},
+        {"en_IN", "07/03/25", "2025-03-07 09:00:00 +01:00"},
+        {"ja_JP", "2025/03/07", "2025-03-07 09:00:00 +01:00"},
+        {"ar_EG", "\u0667/\u0663/\u0662\u0660\u0662\u0665", "2025-03-07 09:00:00 +01:00"},
+        {"hi_IN", "7/3/25", "2025-03-07 09:00:00 +01:00"},
+        {"de_CH", "07.03.25", "2025-03-07 09:00:00 +01:00"},
+        {"en_US", "2025-03-07", "2025-03-07 09:00:00 +01:00"},
+        {"de_DE", "2025-03-07", "2025-03-07 09:00:00 +01:00"},
+        {"ja_JP", "2025-03-07", "2025-03-07 09:00:00 +01:00"},
+        {"de_DE", "31.13.", nullptr},
+        {"en_US", "abc", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
+        retype(day, QString::fromUtf8(row.typed));
+        QTest::keyClick(day, Qt::Key_Return);
+        EXPECT_EQ(startText(), row.start ? row.start : "2025-12-15 09:00:00 +01:00");
+        EXPECT_EQ(entry->GetTimeUnrounded(), 3600);
+        leaveEntry();
+    }
+}
+
+// 16-C3: Return on the day as the field shows it keeps the day, in every
+// locale, this year's and another year's.
+TEST_F(CurrentSessionFields, TheDayShownIsTheDayKept) {
+    for (const char* name : kLocales) {
+        for (const char* start : {"2025-12-11 09:00:00 +01:00", "2024-02-29 09:00:00 +01:00"}) {
+            SCOPED_TRACE(std::string(name) + " " + start);
+            ScopedLocale here(QString::fromLatin1(name));
+            ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", start, 3600));
+            retype(day, QString::fromLatin1(start).left(10));
+            QTest::keyClick(day, Qt::Key_Return);
+            ASSERT_EQ(startText(), start);
+            const QString shown = day->text();
+            day->setFocus();
+            QTest::keyClick(day, Qt::Key_Return);
+            EXPECT_EQ(startText(), start) << shown.toStdString();
+            leaveEntry();
+        }
+    }
+}
+
+// 16-D1, 16-D4: notes the user looks at, focuses and leaves are the notes
+// given, character for character.
+TEST_F(CurrentSessionFields, NotesLeftUntouchedStayAsTheyWere) {
+    const QString rows[] = {
+        QStringLiteral("a\r\nb"),
+        QStringLiteral("a\rb"),
+        QStringLiteral("a\u2028b"),
+        QStringLiteral("a\u2029b"),
+        QStringLiteral("a\u00A0b"),
+        QStringLiteral("\tindent"),
+        QStringLiteral("=SUM(A1)"),
+        QStringLiteral("<b>&amp;</b>"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD abc"),
+        QString::fromUtf8("\xF0\x9D\x84\x9E start and end \xF0\x9D\x84\x9E"),
+        QStringLiteral("trailing  "),
+        QStringLiteral("Notes\u2026"),
+        QStringLiteral("Notes..."),
+        QString(20000, QLatin1Char('n')),
+    };
+    for (const QString& given : rows) {
+        SCOPED_TRACE(given.left(30).toStdString());
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
+        entry->SetComment(given);
+        entry->Update(false, false, std::nullopt, false);
+        QCoreApplication::processEvents();
+        notes->setFocus();
+        QTest::keyClick(notes, Qt::Key_Escape);
+        EXPECT_EQ(entry->Comment(), given) << "after Escape";
+        notes->setFocus();
+        QTest::keyClick(notes, Qt::Key_Tab);
+        EXPECT_EQ(entry->Comment(), given) << "after Tab";
+        leaveEntry();
+    }
+}
