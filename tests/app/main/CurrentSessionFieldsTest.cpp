@@ -82,9 +82,13 @@ protected:
         QTest::keyClick(field, Qt::Key_Delete);
         TypeText(field, text);
     }
-    // The user goes on to the notes: the field left reads its text.
+    // The user goes on to the notes, or clicks elsewhere while a timer runs:
+    // the field left reads its text.
     void leave(QWidget* field) {
-        notes->setFocus();
+        if (notes->isVisible())
+            notes->setFocus();
+        else
+            field->clearFocus();
         EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
     }
     std::string startText() const { return localText(entry->TheDate()).toStdString(); }
@@ -289,4 +293,132 @@ TEST_F(CurrentSessionFields, NotesLeftUntouchedStayAsTheyWere) {
         EXPECT_EQ(entry->Comment(), given) << "after Tab";
         leaveEntry();
     }
+}
+
+// A timer the front window on Design runs from `start`, the clock then at
+// `now`. Call under ASSERT_NO_FATAL_FAILURE.
+class TimerFields : public CurrentSessionFields {
+protected:
+    void timerAt(const char* start, const char* now) {
+        clock->setNow(localTextMs(QString::fromLatin1(start)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = app->GetTopWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->StartTiming(std::shared_ptr<Session>());
+        entry = w->CurrentSession();
+        ASSERT_TRUE(entry && entry->IsTiming());
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        range = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
+        day = w->ControlAs<DateTextField>(QStringLiteral("tDate"));
+        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+        ASSERT_TRUE(range && day && notes);
+        ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
+    }
+    // Elsewhere (the session list, a sync) the timer's start moves.
+    void startMovedElsewhere(const char* start) {
+        entry->SetDate(localDate(QString::fromLatin1(start)));
+        entry->Update(false, false, std::nullopt, false);
+        QCoreApplication::processEvents();
+    }
+};
+
+// 16-B3: a timer started before midnight, its range visited after it.
+TEST_F(TimerFields, AVisitAfterMidnightKeepsTheTimersStart) {
+    ASSERT_NO_FATAL_FAILURE(timerAt("2025-12-14 23:50:20 +01:00", "2025-12-15 00:20:05 +01:00"));
+    range->setFocus();
+    QTest::keyClick(range, Qt::Key_End);
+    leave(range);
+    EXPECT_EQ(startText(), "2025-12-14 23:50:20 +01:00");
+    EXPECT_TRUE(entry->IsTiming());
+}
+
+// 16-A7: the start moved elsewhere shows in the range; text typed
+// meanwhile is read when the field is left.
+TEST_F(TimerFields, AStartMovedElsewhereShowsAndTypingWins) {
+    ASSERT_NO_FATAL_FAILURE(timerAt("2025-12-15 09:00:00 +01:00", "2025-12-15 14:07:33 +01:00"));
+    const QString before = range->text();
+    startMovedElsewhere("2025-12-15 11:00:00 +01:00");
+    EXPECT_TRUE(waitUntil([&] { return range->text() != before; })) << range->text().toStdString();
+    EXPECT_TRUE(range->text().startsWith(QStringLiteral("11:00"))) << range->text().toStdString();
+
+    retype(range, QStringLiteral("9"));
+    startMovedElsewhere("2025-12-15 12:00:00 +01:00");
+    EXPECT_EQ(range->text(), QStringLiteral("9")) << "the typing stays while the field has the keys";
+    leave(range);
+    EXPECT_EQ(startText(), "2025-12-15 09:00:00 +01:00");
+    EXPECT_TRUE(entry->IsTiming());
+}
+
+// 16-C6, 16-C7: a day stepped in the field keeps the wall time across the
+// clock changes and reaches the saved file.
+TEST_F(CurrentSessionFields, ADayStepKeepsTheWallTimeAndIsSaved) {
+    struct Row {
+        const char* start;
+        Qt::Key key;
+        const char* stepped;
+    };
+    const Row rows[] = {
+        {"2025-03-29 09:00:00 +01:00", Qt::Key_Up, "2025-03-30 09:00:00 +02:00"},
+        {"2025-10-25 09:00:00 +02:00", Qt::Key_Up, "2025-10-26 09:00:00 +01:00"},
+        {"2025-03-31 09:00:00 +02:00", Qt::Key_Down, "2025-03-30 09:00:00 +02:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.start);
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
+        retype(day, QString::fromLatin1(row.start).left(10));
+        leave(day);
+        ASSERT_EQ(startText(), row.start);
+        day->setFocus();
+        QTest::keyClick(day, row.key);
+        EXPECT_EQ(startText(), row.stepped);
+        EXPECT_EQ(entry->GetTimeUnrounded(), 3600);
+        const QString uid = entry->UID;
+        notes->setFocus();
+        QTest::keyClick(notes, Qt::Key_Return, Qt::ShiftModifier);
+        ASSERT_TRUE(waitUntil([&] { return w->CurrentSession() != entry; }));
+        leaveEntry();
+        ASSERT_TRUE(File::SaveFile());
+        std::vector<std::shared_ptr<Session>> visible;
+        ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(visible));
+        std::shared_ptr<Session> again;
+        for (const auto& s : visible)
+            if (s->UID == uid)
+                again = s;
+        ASSERT_TRUE(again);
+        EXPECT_EQ(localText(again->TheDate()).toStdString(), row.stepped);
+        EXPECT_EQ(again->GetTimeUnrounded(), 3600);
+        again->Delete(false, nullptr, false, false);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+    }
+}
+
+// 16-C8: the next entry after one that ended past midnight starts on the
+// day after, a day set by the window and not in the day field: the field
+// shows that day, and the entry is saved on it.
+TEST_F(CurrentSessionFields, TheNextEntryAfterMidnightStaysOnItsDay) {
+    ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
+    retype(range, QStringLiteral("22-2"));
+    leave(range);
+    ASSERT_EQ(endText(), "2025-12-16 02:00:00 +01:00");
+    const QString firstDay = day->text();
+    const auto first = entry;
+    QTest::keyClick(notes, Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return w->CurrentSession() && w->CurrentSession() != entry; }));
+    EXPECT_EQ(localText(first->TheDate()).toStdString(), "2025-12-15 22:00:00 +01:00");
+    entry = w->CurrentSession();
+    EXPECT_EQ(startText(), "2025-12-16 02:00:00 +01:00");
+    EXPECT_TRUE(waitUntil([&] { return day->text() != firstDay; })) << day->text().toStdString();
+    retype(range, QStringLiteral("2-3"));
+    leave(range);
+    EXPECT_EQ(startText(), "2025-12-16 02:00:00 +01:00");
+    const QString uid = entry->UID;
+    QTest::keyClick(notes, Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return w->CurrentSession() != entry; }));
+    EXPECT_EQ(startText(), "2025-12-16 02:00:00 +01:00") << "saved on its own day";
+    EXPECT_EQ(endText(), "2025-12-16 03:00:00 +01:00");
 }
