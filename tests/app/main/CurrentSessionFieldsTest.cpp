@@ -264,6 +264,7 @@ TEST_F(CurrentSessionFields, TheDayShownIsTheDayKept) {
 // given, character for character.
 TEST_F(CurrentSessionFields, NotesLeftUntouchedStayAsTheyWere) {
     const QString rows[] = {
+        QString(20000, QLatin1Char('n')),
         QStringLiteral("a\r\nb"),
         QStringLiteral("a\rb"),
         QStringLiteral("a\u2028b"),
@@ -277,7 +278,6 @@ TEST_F(CurrentSessionFields, NotesLeftUntouchedStayAsTheyWere) {
         QStringLiteral("trailing  "),
         QStringLiteral("Notes\u2026"),
         QStringLiteral("Notes..."),
-        QString(20000, QLatin1Char('n')),
     };
     for (const QString& given : rows) {
         SCOPED_TRACE(given.left(30).toStdString());
@@ -421,4 +421,33 @@ TEST_F(CurrentSessionFields, TheNextEntryAfterMidnightStaysOnItsDay) {
     ASSERT_TRUE(waitUntil([&] { return w->CurrentSession() != entry; }));
     EXPECT_EQ(startText(), "2025-12-16 02:00:00 +01:00") << "saved on its own day";
     EXPECT_EQ(endText(), "2025-12-16 03:00:00 +01:00");
+}
+
+// 16-D2, 16-D3: under cloud sync longer notes from elsewhere stay whole when
+// looked at, and what is typed past the limit is cut between characters.
+TEST_F(CurrentSessionFields, NotesUnderCloudSyncAreCutOnlyWhereTyped) {
+    const QString longNotes(20000, QLatin1Char('n'));
+    ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
+    app->Prefs->WinPrefSyncCloud = true;
+    entry->SetComment(longNotes);
+    entry->Update(false, false, std::nullopt, false);
+    QCoreApplication::processEvents();
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_End);
+    QTest::keyClick(notes, Qt::Key_Tab);
+    EXPECT_EQ(entry->Comment().size(), 20000);
+    app->Prefs->WinPrefSyncCloud = false;
+    leaveEntry();
+
+    ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
+    app->Prefs->WinPrefSyncCloud = true;
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    const QString upToTheLimit = QString(14999, QLatin1Char('a')) + clef;
+    notes->setFocus();
+    notes->insertPlainText(upToTheLimit + QLatin1Char('b'));
+    QCoreApplication::processEvents();
+    const QString kept = entry->Comment();
+    EXPECT_TRUE(kept == upToTheLimit || kept == QString(14999, QLatin1Char('a'))) << kept.size();
+    EXPECT_FALSE(!kept.isEmpty() && kept.back().isHighSurrogate()) << "no half character";
+    app->Prefs->WinPrefSyncCloud = false;
 }
