@@ -451,3 +451,28 @@ TEST_F(CurrentSessionFields, NotesUnderCloudSyncAreCutOnlyWhereTyped) {
     EXPECT_FALSE(!kept.isEmpty() && kept.back().isHighSurrogate()) << "no half character";
     app->Prefs->WinPrefSyncCloud = false;
 }
+
+// 16-D7: an entry deleted while its notes are typed takes no more notes,
+// and no other session does.
+TEST_F(CurrentSessionFields, NotesOfAnEntryDeletedWhileTyped) {
+    auto other = design->AddSession(Date::now(), 600, QStringLiteral("other"), nullptr, Currency(), Currency(),
+                                    QString(), true, false, nullptr, false, QString(), true, false);
+    ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("abc"));
+    const QString uid = entry->UID;
+    entry->Delete(false, nullptr, false, false);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(notes, QStringLiteral("more"));
+    EXPECT_EQ(other->Comment(), QStringLiteral("other"));
+    ASSERT_TRUE(File::SaveFile());
+    std::vector<std::shared_ptr<Session>> visible;
+    ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(visible));
+    QStringList notesAfter;
+    for (const auto& s : visible) {
+        EXPECT_NE(s->UID, uid) << "the deleted entry stays deleted";
+        notesAfter << s->Comment();
+    }
+    EXPECT_TRUE(notesAfter.contains(QStringLiteral("other"))) << notesAfter.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(notesAfter.join(QString()).contains(QStringLiteral("more")));
+}
