@@ -43,13 +43,7 @@ protected:
     // `seconds`. Call under ASSERT_NO_FATAL_FAILURE.
     void entryAt(const char* now, const char* start, int64_t seconds) {
         clock->setNow(localTextMs(QString::fromLatin1(now)));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w = app->GetTopWindow();
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
-        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
         ASSERT_TRUE(w->FileNewSession_Action());
         ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
         entry = w->CurrentSession();
@@ -75,12 +69,6 @@ protected:
         if (w && entry)
             QTest::keyClick(w, Qt::Key_Escape);
         entry.reset();
-    }
-    static void retype(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        TypeText(field, text);
     }
     // The user goes on to the notes, or clicks elsewhere while a timer runs:
     // the field left reads its text.
@@ -139,7 +127,7 @@ TEST_F(CurrentSessionFields, TheRangeReadsTheFormsPeopleType) {
         SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
         ScopedLocale here(QString::fromLatin1(row.locale));
         ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 5400));
-        retype(range, QString::fromUtf8(row.typed));
+        RetypeText(range, QString::fromUtf8(row.typed));
         leave(range);
         EXPECT_EQ(startText(), row.start ? row.start : "2025-12-15 09:00:00 +01:00");
         EXPECT_EQ(endText(), row.end ? row.end : "2025-12-15 10:30:00 +01:00");
@@ -167,7 +155,7 @@ TEST_F(CurrentSessionFields, TheRangeShownIsTheRangeKept) {
 
         ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:05:00 +01:00", 4500));
         const QString shown = range->text();
-        retype(range, shown);
+        RetypeText(range, shown);
         leave(range);
         EXPECT_EQ(startText(), "2025-12-15 09:05:00 +01:00") << shown.toStdString();
         EXPECT_EQ(endText(), "2025-12-15 10:20:00 +01:00") << shown.toStdString();
@@ -194,7 +182,7 @@ TEST_F(CurrentSessionFields, TheRangeOnTheDaysTheClocksChange) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.day) + " " + row.typed);
         ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", row.day, 3600));
-        retype(range, QString::fromLatin1(row.typed));
+        RetypeText(range, QString::fromLatin1(row.typed));
         leave(range);
         EXPECT_EQ(startText(), row.start);
         EXPECT_EQ(endText(), row.end);
@@ -232,7 +220,7 @@ TEST_F(CurrentSessionFields, TheDayReadsTheFormsPeopleType) {
         SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
         ScopedLocale here(QString::fromLatin1(row.locale));
         ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
-        retype(day, QString::fromUtf8(row.typed));
+        RetypeText(day, QString::fromUtf8(row.typed));
         QTest::keyClick(day, Qt::Key_Return);
         EXPECT_EQ(startText(), row.start ? row.start : "2025-12-15 09:00:00 +01:00");
         EXPECT_EQ(entry->GetTimeUnrounded(), 3600);
@@ -248,7 +236,7 @@ TEST_F(CurrentSessionFields, TheDayShownIsTheDayKept) {
             SCOPED_TRACE(std::string(name) + " " + start);
             ScopedLocale here(QString::fromLatin1(name));
             ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", start, 3600));
-            retype(day, QString::fromLatin1(start).left(10));
+            RetypeText(day, QString::fromLatin1(start).left(10));
             QTest::keyClick(day, Qt::Key_Return);
             ASSERT_EQ(startText(), start);
             const QString shown = day->text();
@@ -301,13 +289,7 @@ class TimerFields : public CurrentSessionFields {
 protected:
     void timerAt(const char* start, const char* now) {
         clock->setNow(localTextMs(QString::fromLatin1(start)));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w = app->GetTopWindow();
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
-        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
         w->StartTiming(std::shared_ptr<Session>());
         entry = w->CurrentSession();
         ASSERT_TRUE(entry && entry->IsTiming());
@@ -345,7 +327,7 @@ TEST_F(TimerFields, AStartMovedElsewhereShowsAndTypingWins) {
     EXPECT_TRUE(waitUntil([&] { return range->text() != before; })) << range->text().toStdString();
     EXPECT_TRUE(range->text().startsWith(QStringLiteral("11:00"))) << range->text().toStdString();
 
-    retype(range, QStringLiteral("9"));
+    RetypeText(range, QStringLiteral("9"));
     startMovedElsewhere("2025-12-15 12:00:00 +01:00");
     EXPECT_EQ(range->text(), QStringLiteral("9")) << "the typing stays while the field has the keys";
     leave(range);
@@ -369,7 +351,7 @@ TEST_F(CurrentSessionFields, ADayStepKeepsTheWallTimeAndIsSaved) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.start);
         ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
-        retype(day, QString::fromLatin1(row.start).left(10));
+        RetypeText(day, QString::fromLatin1(row.start).left(10));
         leave(day);
         ASSERT_EQ(startText(), row.start);
         day->setFocus();
@@ -381,19 +363,11 @@ TEST_F(CurrentSessionFields, ADayStepKeepsTheWallTimeAndIsSaved) {
         QTest::keyClick(notes, Qt::Key_Return, Qt::ShiftModifier);
         ASSERT_TRUE(waitUntil([&] { return w->CurrentSession() != entry; }));
         leaveEntry();
-        ASSERT_TRUE(File::SaveFile());
-        std::vector<std::shared_ptr<Session>> visible;
-        ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(visible));
-        std::shared_ptr<Session> again;
-        for (const auto& s : visible)
-            if (s->UID == uid)
-                again = s;
+        const auto again = readBackDesignSession(uid);
         ASSERT_TRUE(again);
         EXPECT_EQ(localText(again->TheDate()).toStdString(), row.stepped);
         EXPECT_EQ(again->GetTimeUnrounded(), 3600);
         again->Delete(false, nullptr, false, false);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-        ASSERT_TRUE(design);
     }
 }
 
@@ -402,7 +376,7 @@ TEST_F(CurrentSessionFields, ADayStepKeepsTheWallTimeAndIsSaved) {
 // shows that day, and the entry is saved on it.
 TEST_F(CurrentSessionFields, TheNextEntryAfterMidnightStaysOnItsDay) {
     ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 3600));
-    retype(range, QStringLiteral("22-2"));
+    RetypeText(range, QStringLiteral("22-2"));
     leave(range);
     ASSERT_EQ(endText(), "2025-12-16 02:00:00 +01:00");
     const QString firstDay = day->text();
@@ -413,7 +387,7 @@ TEST_F(CurrentSessionFields, TheNextEntryAfterMidnightStaysOnItsDay) {
     entry = w->CurrentSession();
     EXPECT_EQ(startText(), "2025-12-16 02:00:00 +01:00");
     EXPECT_TRUE(waitUntil([&] { return day->text() != firstDay; })) << day->text().toStdString();
-    retype(range, QStringLiteral("2-3"));
+    RetypeText(range, QStringLiteral("2-3"));
     leave(range);
     EXPECT_EQ(startText(), "2025-12-16 02:00:00 +01:00");
     const QString uid = entry->UID;

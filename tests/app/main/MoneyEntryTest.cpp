@@ -82,22 +82,6 @@ protected:
         front()->SessionBox()->ClickMoney(row);
         return openTop<Sheet>();
     }
-    static void retype(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        TypeText(field, text);
-    }
-    // The session of that UID as the next run reads the saved file.
-    std::shared_ptr<Session> readBack(const QString& uid) {
-        EXPECT_TRUE(File::SaveFile());
-        std::vector<std::shared_ptr<Session>> visible;
-        reopenDesignSessions(visible);
-        for (const auto& s : visible)
-            if (s->UID == uid)
-                return s;
-        return nullptr;
-    }
     std::vector<std::shared_ptr<Session>> expenses() const {
         std::vector<std::shared_ptr<Session>> out;
         for (const auto& s : design->GetAllSessions())
@@ -145,7 +129,7 @@ TEST_F(MoneyEntry, RateSheetReadsTheFormsPeopleType) {
         auto s = timed(3600, Currency::fromUnits(20));
         auto* sheet = clickMoney<AdjustRate_w>(s);
         ASSERT_NE(sheet, nullptr);
-        retype(sheet->Rate_f, QString::fromUtf8(row.typed));
+        RetypeText(sheet->Rate_f, QString::fromUtf8(row.typed));
         sheet->pbOK->click();
         EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(s->StoredRate().raw(), row.raw);
@@ -167,7 +151,7 @@ TEST_F(MoneyEntry, RateSheetRefusesWhatIsNoRateAndKeepsTheOld) {
         dialogs.asked.clear();
         auto* sheet = clickMoney<AdjustRate_w>(s);
         ASSERT_NE(sheet, nullptr);
-        retype(sheet->Rate_f, QString::fromLatin1(typed));
+        RetypeText(sheet->Rate_f, QString::fromLatin1(typed));
         sheet->pbOK->click();
         EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("Sorry. That is not a valid rate.")});
         EXPECT_EQ(s->StoredRate().raw(), 200000);
@@ -179,10 +163,10 @@ TEST_F(MoneyEntry, RateSheetRefusesWhatIsNoRateAndKeepsTheOld) {
     // The largest rate the file keeps is stored and read back as typed.
     auto* sheet = clickMoney<AdjustRate_w>(s);
     ASSERT_NE(sheet, nullptr);
-    retype(sheet->Rate_f, QStringLiteral("10000000000"));
+    RetypeText(sheet->Rate_f, QStringLiteral("10000000000"));
     sheet->pbOK->click();
     EXPECT_EQ(s->StoredRate(), Currency::fromUnits(10000000000));
-    const auto again = readBack(s->UID);
+    const auto again = readBackDesignSession(s->UID);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->StoredRate(), Currency::fromUnits(10000000000));
 }
@@ -215,16 +199,15 @@ TEST_F(MoneyEntry, RateSheetWritesOnlyWhatWasTyped) {
             EXPECT_EQ(sheet->Total_t->text(), QStringLiteral("$12.35"));
         }
         if (row.typed)
-            retype(sheet->Rate_f, QString::fromLatin1(row.typed));
+            RetypeText(sheet->Rate_f, QString::fromLatin1(row.typed));
         sheet->pbOK->click();
         ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
         EXPECT_EQ(s->StoredRate().raw(), row.expectedRaw);
         if (!row.elsewhereRaw && !row.typed)
             EXPECT_EQ(s->LastModified(), stamp) << "nothing recorded as changed";
-        const auto again = readBack(s->UID);
+        const auto again = readBackDesignSession(s->UID);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->StoredRate().raw(), row.expectedRaw);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
         ASSERT_TRUE(design);
     }
 }
@@ -237,11 +220,11 @@ TEST_F(MoneyEntry, RateSheetOfADeletedSessionStoresNothing) {
     auto* sheet = clickMoney<AdjustRate_w>(s);
     ASSERT_NE(sheet, nullptr);
     s->Delete(false, nullptr, false, false);
-    retype(sheet->Rate_f, QStringLiteral("30"));
+    RetypeText(sheet->Rate_f, QStringLiteral("30"));
     sheet->pbOK->click();
     EXPECT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
     EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
-    EXPECT_EQ(readBack(uid), nullptr);
+    EXPECT_EQ(readBackDesignSession(uid), nullptr);
     EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
 }
 
@@ -278,18 +261,17 @@ TEST_F(MoneyEntry, AmountSheetWritesOnlyWhatWasChanged) {
             QCoreApplication::processEvents();
         }
         if (row.typed)
-            retype(sheet->Total_f, QString::fromLatin1(row.typed));
+            RetypeText(sheet->Total_f, QString::fromLatin1(row.typed));
         if (row.untickTaxable)
             sheet->cbIncludesTax->click();
         (row.ok ? sheet->pbOK : sheet->pbCancel)->click();
         ASSERT_TRUE(waitUntil([] { return openTop<AdjustMoney_w>() == nullptr; }));
         EXPECT_EQ(e->ExpenseAmount().raw(), row.expectedRaw);
         EXPECT_EQ(e->ExpenseIncludesTax(), row.expectedIncludesTax);
-        const auto again = readBack(e->UID);
+        const auto again = readBackDesignSession(e->UID);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->ExpenseAmount().raw(), row.expectedRaw);
         EXPECT_EQ(again->ExpenseIncludesTax(), row.expectedIncludesTax);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
         ASSERT_TRUE(design);
     }
 }
@@ -333,12 +315,12 @@ TEST_F(MoneyEntry, ExpenseWindowReadsTheDateAndAmountAsMeant) {
         Expense_Win* win = Expense_Win::Open(design, std::nullopt);
         ASSERT_NE(win, nullptr);
         if (row.date) {
-            retype(win->Date_f, QString::fromUtf8(row.date));
+            RetypeText(win->Date_f, QString::fromUtf8(row.date));
         } else {
             win->Date_f->setFocus();
             QTest::keyClick(win->Date_f, Qt::Key_Tab);
         }
-        retype(win->Amount_f, QString::fromUtf8(row.amount));
+        RetypeText(win->Amount_f, QString::fromUtf8(row.amount));
         win->OKBut->click();
         if (!row.stored) {
             EXPECT_EQ(dialogs.asked, QStringList{QString::fromLatin1(row.message)});
@@ -358,12 +340,11 @@ TEST_F(MoneyEntry, ExpenseWindowReadsTheDateAndAmountAsMeant) {
         EXPECT_EQ(added->TheDate().SQLDateTime(), QString::fromLatin1(row.stored));
         EXPECT_EQ(added->ExpenseAmount().raw(), row.raw);
         const QString uid = added->UID;
-        const auto again = readBack(uid);
+        const auto again = readBackDesignSession(uid);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->TheDate().SQLDateTime(), QString::fromLatin1(row.stored));
         EXPECT_EQ(again->ExpenseAmount().raw(), row.raw);
         again->Delete(false, nullptr, false, false);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
         ASSERT_TRUE(design);
     }
 }

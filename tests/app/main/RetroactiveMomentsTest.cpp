@@ -36,12 +36,7 @@ protected:
     // ASSERT_NO_FATAL_FAILURE.
     void windowAt(const char* now) {
         clock->setNow(localTextMs(QString::fromLatin1(now)));
-        // The window a reopened file left goes first.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w = app->GetTopWindow();
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
-        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
         panel = w->ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"));
         ASSERT_NE(panel, nullptr);
     }
@@ -57,12 +52,6 @@ protected:
         RetroactiveEditMenu::ShowMenu(w, nullptr);
         ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
     }
-    static void retype(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        TypeText(field, text);
-    }
     // A timer started in the window at `start`, then the clock at `now`.
     std::shared_ptr<Session> timerFrom(const char* start, const char* now) {
         clock->setNow(localTextMs(QString::fromLatin1(start)));
@@ -71,15 +60,6 @@ protected:
         EXPECT_TRUE(s && s->IsTiming());
         clock->setNow(localTextMs(QString::fromLatin1(now)));
         return s;
-    }
-    std::shared_ptr<Session> readBack(const QString& uid) {
-        EXPECT_TRUE(File::SaveFile());
-        std::vector<std::shared_ptr<Session>> visible;
-        reopenDesignSessions(visible);
-        for (const auto& s : visible)
-            if (s->UID == uid)
-                return s;
-        return nullptr;
     }
 
     std::optional<ScopedTZ> zone;
@@ -113,7 +93,7 @@ TEST_F(RetroactiveMoments, MinutesAgoReadsTheFormsPeopleType) {
         ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
         EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("15"));
         const QString shownAtShow = panel->tfStartTime->text();
-        retype(panel->tfMinutes, QString::fromUtf8(row.typed));
+        RetypeText(panel->tfMinutes, QString::fromUtf8(row.typed));
         if (!row.start) {
             EXPECT_EQ(panel->tfStartTime->text(), shownAtShow);
             EXPECT_EQ(panel->lMinutesAgo->text(), QStringLiteral("minutes ago"));
@@ -159,7 +139,7 @@ TEST_F(RetroactiveMoments, StartAsOfAtNightStartsWhenMeant) {
         ASSERT_NO_FATAL_FAILURE(windowAt(row.now));
         ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
         QLineEdit* field = row.minutes ? static_cast<QLineEdit*>(panel->tfMinutes) : panel->tfStartTime;
-        retype(field, QString::fromLatin1(row.minutes ? row.minutes : row.timeOfDay));
+        RetypeText(field, QString::fromLatin1(row.minutes ? row.minutes : row.timeOfDay));
         QTest::keyClick(field, Qt::Key_Return);
         auto s = w->CurrentSession();
         ASSERT_TRUE(s);
@@ -194,13 +174,13 @@ TEST_F(RetroactiveMoments, StopAsOfEndsWhenMeant) {
         auto s = timerFrom(row.started, row.now);
         ASSERT_TRUE(s);
         ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
-        retype(panel->tfStartTime, QString::fromLatin1(row.typed));
+        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
         QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
         EXPECT_FALSE(s->IsTiming());
         EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.started));
         EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(row.end));
         EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
-        const auto again = readBack(s->UID);
+        const auto again = readBackDesignSession(s->UID);
         ASSERT_TRUE(again);
         EXPECT_EQ(localText(again->TheDate()), QString::fromLatin1(row.started));
         EXPECT_EQ(again->GetTimeUnrounded(), row.seconds);
@@ -214,7 +194,7 @@ TEST_F(RetroactiveMoments, SwitchAsOfEndsOneWhereTheNextBegins) {
     auto first = timerFrom("2025-12-15 09:05:42 +01:00", "2025-12-15 10:30:00 +01:00");
     ASSERT_TRUE(first);
     ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Switch")));
-    retype(panel->tfStartTime, QStringLiteral("10:20"));
+    RetypeText(panel->tfStartTime, QStringLiteral("10:20"));
     QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
     auto second = w->CurrentSession();
     ASSERT_TRUE(second);
