@@ -450,3 +450,33 @@ TEST_F(CurrentSessionFields, NotesOfAnEntryDeletedWhileTyped) {
     EXPECT_TRUE(notesAfter.contains(QStringLiteral("other"))) << notesAfter.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(notesAfter.join(QString()).contains(QStringLiteral("more")));
 }
+
+// 16-C4: the day field shown before midnight, Return after it: the entry
+// keeps the day the field showed, in the year's last night too.
+TEST_F(CurrentSessionFields, ReturnAfterMidnightKeepsTheDayShown) {
+    struct Row {
+        const char* shownAt;
+        const char* start;
+        const char* returnAt;
+    };
+    const Row rows[] = {
+        {"2025-12-31 23:59:00 +01:00", "2025-12-31 23:00:00 +01:00", "2026-01-01 00:05:00 +01:00"},
+        {"2025-12-15 23:59:00 +01:00", "2025-12-15 23:00:00 +01:00", "2025-12-16 00:05:00 +01:00"},
+        {"2025-12-31 23:59:00 +01:00", "2025-12-30 23:00:00 +01:00", "2026-01-01 00:05:00 +01:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.start);
+        ASSERT_NO_FATAL_FAILURE(entryAt(row.shownAt, "2025-12-01 12:00:00 +01:00", 1800));
+        RetypeText(day, QString::fromLatin1(row.start).left(10));
+        leave(day);
+        RetypeText(range, QString::fromLatin1(row.start).mid(11, 5));
+        leave(range);
+        ASSERT_EQ(startText(), row.start);
+        const QString shown = day->text();
+        clock->setNow(localTextMs(QString::fromLatin1(row.returnAt)));
+        day->setFocus();
+        QTest::keyClick(day, Qt::Key_Return);
+        EXPECT_EQ(startText(), row.start) << shown.toStdString();
+        leaveEntry();
+    }
+}
