@@ -63,8 +63,8 @@ protected:
     // it.
     void leaveEntry() {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<CalendarPicker*>(top))
-                p->close();
+            if (qobject_cast<CalendarPicker*>(top))
+                delete top;
         QApplication::setActiveWindow(w);
         if (w && entry)
             QTest::keyClick(w, Qt::Key_Escape);
@@ -480,3 +480,46 @@ TEST_F(CurrentSessionFields, ReturnAfterMidnightKeepsTheDayShown) {
         leaveEntry();
     }
 }
+
+// 16-C9, 16-C10: the day field's picker: "Yesterday" and "Today" move the
+// entry to that day at its own time of day (the clock's hour is not the
+// entry's), on the leap day too; closed without a pick it changes nothing.
+// A row a run: each opens the picker of a window just brought up.
+struct PickerRow {
+    const char* what;
+    void (*act)(CalendarPicker&);
+    const char* start;
+};
+class PickerFields : public CurrentSessionFields, public ::testing::WithParamInterface<PickerRow> {};
+
+TEST_P(PickerFields, ThePickerTakesTheDayAndKeepsTheTime) {
+    const PickerRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(entryAt("2024-03-01 10:05:00 +01:00", "2024-03-01 12:00:00 +01:00", 3600));
+    RetypeText(day, QStringLiteral("2024-02-10"));
+    leave(day);
+    RetypeText(range, QStringLiteral("14:37"));
+    leave(range);
+    ASSERT_EQ(startText(), "2024-02-10 14:37:00 +01:00");
+    const auto openPicker = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CalendarPicker*>(top); p && p->isVisible())
+                return p;
+        return static_cast<CalendarPicker*>(nullptr);
+    };
+    QTest::mouseClick(day, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openPicker() != nullptr; }));
+    row.act(*openPicker());
+    EXPECT_TRUE(waitUntil([&] { return openPicker() == nullptr; }));
+    EXPECT_EQ(startText(), row.start);
+    EXPECT_EQ(entry->GetTimeUnrounded(), 3600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, PickerFields,
+    ::testing::Values(
+        PickerRow{"Yesterday", [](CalendarPicker& p) { p.YesterdayButton->click(); }, "2024-02-29 14:37:00 +01:00"},
+        PickerRow{"Today", [](CalendarPicker& p) { p.TodayButton->click(); }, "2024-03-01 14:37:00 +01:00"},
+        PickerRow{"Escape", [](CalendarPicker& p) { QTest::keyClick(&p, Qt::Key_Escape); },
+                  "2024-02-10 14:37:00 +01:00"},
+        PickerRow{"Closed", [](CalendarPicker& p) { p.close(); }, "2024-02-10 14:37:00 +01:00"}),
+    [](const ::testing::TestParamInfo<PickerRow>& info) { return std::string(info.param.what); });
