@@ -523,3 +523,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "2024-02-10 14:37:00 +01:00"},
         PickerRow{"Closed", [](CalendarPicker& p) { p.close(); }, "2024-02-10 14:37:00 +01:00"}),
     [](const ::testing::TestParamInfo<PickerRow>& info) { return std::string(info.param.what); });
+
+// 16-B4: the range's arrows on the nights the clocks change move the start
+// (or with Shift the end) by the step on the wall clock, and the session is
+// the time that passed between its ends.
+TEST_F(CurrentSessionFields, ArrowsStepAcrossTheClockChanges) {
+    struct Row {
+        const char* what;
+        const char* rounding;
+        int increment;
+        const char* start;
+        int64_t seconds;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* steppedStart;
+        int64_t steppedSeconds;
+    };
+    const Row rows[] = {
+        {"no rounding, over the missing hour", "none", 0, "2025-03-30 01:57:00 +01:00", 1800, Qt::Key_Up, {},
+         "2025-03-30 03:02:00 +02:00", 1500},
+        {"to the quarter, into the missing hour", "down", 15, "2025-03-30 01:57:00 +01:00", 1800, Qt::Key_Up, {},
+         "2025-03-30 03:00:00 +02:00", 1620},
+        {"to the quarter, back in the second 2 o'clock", "down", 15, "2025-10-26 02:10:00 +01:00", 1800,
+         Qt::Key_Down, {}, "2025-10-26 02:00:00 +01:00", 2400},
+        {"the end over the missing hour", "none", 0, "2025-03-30 01:00:00 +01:00", 3420, Qt::Key_Up,
+         Qt::ShiftModifier, "2025-03-30 01:00:00 +01:00", 3720},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        app->Prefs->Rounding = QString::fromLatin1(row.rounding);
+        app->Prefs->RoundIncr = row.increment;
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", row.start, row.seconds));
+        range->setFocus();
+        QTest::keyClick(range, row.key, row.modifiers);
+        EXPECT_EQ(startText(), row.steppedStart);
+        EXPECT_EQ(entry->GetTimeUnrounded(), row.steppedSeconds);
+        leaveEntry();
+    }
+}
