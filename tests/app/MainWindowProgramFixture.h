@@ -4,12 +4,17 @@
 // window end to end.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include "model/stores/LiveRecord.h"
+#include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ProjectsMenu_o.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -68,6 +73,31 @@ protected:
         for (const auto& s : again->GetAllSessions())
             if (!s->Invisible())
                 visible.push_back(s);
+    }
+
+    // The session of that UID as the next run reads the saved file; null
+    // when it is not among Design's visible sessions there.
+    std::shared_ptr<Session> readBackDesignSession(const QString& uid) {
+        EXPECT_TRUE(File::SaveFile());
+        std::vector<std::shared_ptr<Session>> visible;
+        reopenDesignSessions(visible);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        for (const auto& s : visible)
+            if (s->UID == uid)
+                return s;
+        return nullptr;
+    }
+
+    // The front main window, idle on Design and active (the window a
+    // reopened file left goes first). Call under ASSERT_NO_FATAL_FAILURE.
+    void frontWindowOnDesign(MainWindow*& w) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = app->GetTopWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
     // Sessions the store keeps in a project it no longer holds: no list,

@@ -41,16 +41,6 @@ protected:
     bool closesAtEnd(QWidget* w) const override {
         return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
     }
-    // The front main window, idle, on Design and active. Call under
-    // ASSERT_NO_FATAL_FAILURE.
-    void frontWindowOnDesign(MainWindow*& w) {
-        w = app->GetTopWindow();
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
-        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
     static CalendarPicker* openPicker() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<CalendarPicker*>(top); p && p->isVisible())

@@ -40,15 +40,6 @@ AdjustMoney_w::AdjustMoney_w(QWidget* parent) : SheetDialog(parent) {
 
     connect(pbOK, &QPushButton::clicked, this, &AdjustMoney_w::pbOK_Action);
     connect(pbCancel, &QPushButton::clicked, this, &QWidget::close);
-    // Clicks only: setting the box by code changes nothing.
-    connect(cbIncludesTax, &QCheckBox::clicked, this, [this](bool checked) {
-        if (mySession && !mySession->Deleted()) {
-            mySession->SetExpenseIncludesTax(!checked);
-            // Stored: the box follows the expense again from here.
-            if (mHeld)
-                mHeld->Note(QStringLiteral("taxable"));
-        }
-    });
     QResizeEvent initial(size(), size());
     resizeEvent(&initial);
 }
@@ -83,11 +74,12 @@ void AdjustMoney_w::Init(const std::shared_ptr<Session>& expense) {
                           : QVariant();
         },
         [this](const QString&) { mySession->SetMoney(Number::Shared().RemoveMoneyFormatting(Total_f->text())); }));
-    // Stored at every click; followed while the user has not clicked.
+    // Stored at OK with the amount, so Cancel leaves the expense's tax as it
+    // was; followed while the user has not changed it.
     mHeld->Add(HeldFields::Tick(
         QStringLiteral("taxable"), cbIncludesTax,
         [this, live]() -> QVariant { return live() ? QVariant(!mySession->ExpenseIncludesTax()) : QVariant(); },
-        nullptr));
+        [this](bool taxable) { mySession->SetExpenseIncludesTax(!taxable); }));
     mHeld->Load();
     Total_f->setCursorPosition(0);
     Total_f->selectAll();
@@ -98,14 +90,14 @@ void AdjustMoney_w::pbOK_Action() {
     OKtoClose = false;
     const Number& number = Number::Shared();
     const QString typed = Total_f->text();
-    if (mySession && (!mHeld->Touched(QStringLiteral("amount")) || mySession->Deleted())) {
+    if (mySession && (!mHeld->AnyTouched() || mySession->Deleted())) {
         if (mySession->Deleted())
             UserDialogs::instance().Beep();
         OKtoClose = true;
         close();
         return;
     }
-    if (mySession && number.IsValidMoney(typed)) {
+    if (mySession && (!mHeld->Touched(QStringLiteral("amount")) || number.IsValidMoney(typed))) {
         mHeld->Write();
         OKtoClose = true;
         close();

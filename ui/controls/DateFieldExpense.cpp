@@ -17,7 +17,7 @@ void DateFieldExpense::SetDateByUser(const QString& typed) {
         SetDate(std::nullopt);
         return;
     }
-    if (const std::optional<Date> date = parseTyped(typed, 2030)) {
+    if (const std::optional<Date> date = parseTyped(typed, 2199)) {
         SetDate(date);
         return;
     }

@@ -3,8 +3,9 @@
 #include "ui/controls/Datefield.h"
 
 // The date of a new expense: no list and no popup, starts on today, takes
-// the years 1920 to 2030, and leaves the date empty (keeping the typed text)
-// when the text is no date, so that the expense dialog can refuse it.
+// the years the other date fields take (1920 to 2199), and leaves the date
+// empty (keeping the typed text) when the text is no date, so that the
+// expense dialog can refuse it.
 // Main thread.
 class DateFieldExpense : public Datefield {
     Q_OBJECT

@@ -257,7 +257,11 @@ bool DateTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     case KeyCodes::Return:
     case 10:
-        SetDateByUser(text());
+        // Only a typed text is read: the field's own "Today" or "Dec 31",
+        // read again after midnight or the year's turn, names another day
+        // than the one it showed.
+        if (Dirty)
+            SetDateByUser(text());
         // The current session's field leaves Return to the window, which
         // adds the session being entered; a field of no main area (the
         // filter bar's) ends with the date it commits: passed on, Return

@@ -404,6 +404,20 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         Date start = *typedStart;
         if (!startLeft)
             start.SetSecond(0);
+        // On a 12-hour clock a lone 12 is midnight, but a range from it to an
+        // afternoon hour ("12-1", "12-5pm") is the lunch hour and the
+        // afternoon, never the small hours of the night.
+        if (!startLeft && endAsTyped && !Utils::is24HourTime() && start.Hour() == 0) {
+            const std::optional<Utils::TypedTime> startAsTyped =
+                Utils::ReadTypedTime(startText, QLocale(), Utils::is24HourTime());
+            const std::optional<Utils::TypedTime> startOn24 = Utils::ReadTypedTime(startText, QLocale(), true);
+            const bool loneTwelve = startAsTyped && startAsTyped->half == Utils::DayHalf::None && startOn24 &&
+                                    startOn24->hour == 12;
+            const bool afternoonEnd = endAsTyped->half == Utils::DayHalf::Afternoon ||
+                                      (endAsTyped->half == Utils::DayHalf::None && endAsTyped->hour >= 1);
+            if (loneTwelve && afternoonEnd)
+                start.SetHour(12);
+        }
         Date end;
         if (typedEnd) {
             end = *typedEnd;

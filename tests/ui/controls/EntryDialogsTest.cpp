@@ -86,8 +86,8 @@ TEST_F(EntryDialogs, TheExpenseWindowChecksTheDateThenTheAmount) {
         {"no date", "", "12", "Your date was not recognized.", "", ""},
         {"both wrong: the date speaks", "no date", "abc", "Your date was not recognized.", "", ""},
         {"1919", "3/2/1919", "5", "Your date was not recognized.", "", ""},
-        {"2031", "3/2/2031", "5", "Your date was not recognized.", "", ""},
-        {"2030 is fine", "3/2/2030", "5", "", "5", "2030-03-02 13:00:00"},
+        {"2200", "3/2/2200", "5", "Your date was not recognized.", "", ""},
+        {"2031 is fine", "3/2/2031", "5", "", "5", "2031-03-02 13:00:00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -314,7 +314,7 @@ TEST_F(EntryDialogs, AnInvalidRateKeepsTheDialogAndDeactivationHidesWithoutStori
     }
 }
 
-TEST_F(EntryDialogs, TheAmountDialogStoresAtOkAndTaxableAtOnce) {
+TEST_F(EntryDialogs, TheAmountDialogStoresTheAmountAndTaxableAtOk) {
     auto expense = project->AddExpense(Date::now(), 0, QStringLiteral("bus"), travel, Currency::fromRaw(125000),
                                        Currency(), QString(), true, false, nullptr, false, QString(), true);
     ASSERT_TRUE(expense);
@@ -325,19 +325,18 @@ TEST_F(EntryDialogs, TheAmountDialogStoresAtOkAndTaxableAtOnce) {
     EXPECT_EQ(dialog->Total_f->text(), "$12.50");
     EXPECT_EQ(dialog->Total_f->selectedText(), "$12.50");
     EXPECT_TRUE(dialog->cbIncludesTax->isChecked());
-    EXPECT_FALSE(expense->ExpenseIncludesTax()) << "setting the box by code changes nothing";
+    EXPECT_FALSE(expense->ExpenseIncludesTax());
     dialog->show();
     shot(dialog, "adjust-expense");
 
-    // Unticked, then Cancel: the flag stays changed, the amount does not.
+    // Unticked, then Cancel: neither the flag nor the amount changes.
     dialog->Total_f->setText(QStringLiteral("99"));
     QTest::mouseClick(dialog->cbIncludesTax, Qt::LeftButton, {}, QPoint(8, 10));
-    EXPECT_TRUE(expense->ExpenseIncludesTax());
     QTest::mouseClick(dialog->pbCancel, Qt::LeftButton);
     settle();
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(expense->GetMoney(true, true), Currency::fromRaw(125000));
-    EXPECT_TRUE(expense->ExpenseIncludesTax());
+    EXPECT_FALSE(expense->ExpenseIncludesTax());
 
     struct Row {
         const char* typed;
@@ -371,7 +370,7 @@ TEST_F(EntryDialogs, TheAmountDialogStoresAtOkAndTaxableAtOnce) {
         }
     }
 
-    // A ticked box and a valid amount both reach the expense at OK.
+    // An unticked box and a valid amount both reach the expense at OK.
     QPointer<AdjustMoney_w> both = new AdjustMoney_w(&list);
     both->Init(expense);
     QTest::mouseClick(both->cbIncludesTax, Qt::LeftButton, {}, QPoint(8, 10));
@@ -379,7 +378,7 @@ TEST_F(EntryDialogs, TheAmountDialogStoresAtOkAndTaxableAtOnce) {
     QTest::mouseClick(both->pbOK, Qt::LeftButton);
     settle();
     EXPECT_EQ(expense->GetMoney(true, true), Currency::fromUnits(3));
-    EXPECT_FALSE(expense->ExpenseIncludesTax());
+    EXPECT_TRUE(expense->ExpenseIncludesTax());
 }
 
 TEST_F(EntryDialogs, TheAmountDialogKeepsItsMarginsWhenResized) {

@@ -70,7 +70,7 @@ TEST_F(StartEndTimeFieldTest, TypedRangesOnASessionOfFifteenDecemberNineToHalfPa
         {"8-21", "15 08:00-15 21:00", "15 08:00-15 21:00"},
         {"10-", "15 10:00-15 11:30", "15 10:00-15 11:30"},
         {"Now", "15 14:07-15 15:37", "15 14:07-15 15:37"},
-        {"12-1", "15 12:00-15 13:00", "15 00:00-15 01:00"},
+        {"12-1", "15 12:00-15 13:00", "15 12:00-15 13:00"},  // the lunch hour on either clock
         // Refused whole: nothing is taken for now, for the session's length
         // or for a session of no length.
         {"10-9", asItWas, asItWas, true},  // 23 hours: a slip

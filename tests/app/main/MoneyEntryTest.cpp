@@ -1,0 +1,350 @@
+// Amounts typed into the rate and amount sheets of the session list and into
+// the expense window, as the real program opens them: the forms people type
+// in their own locale, what a sheet stores when the user changes nothing,
+// while the record changes elsewhere, or after it went away, and what the
+// next run reads back from the data file.
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/TypeText.h"
+#include "tests/support/WaitUntil.h"
+
+#include "model/session/Expense.h"
+#include "ui/controls/AdjustMoney_w.h"
+#include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/DateFieldExpense.h"
+#include "ui/controls/Expense_Win.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Moments on the clock, which stands at offset 0 here.
+qint64 msAt(const char* isoUtc) {
+    return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODate).toMSecsSinceEpoch();
+}
+
+template <class T>
+T* openTop() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<T*>(top); w && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
+class MoneyEntry : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        app->Prefs->MoneySymbol = QStringLiteral("$");
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<AdjustRate_w*>(w) || qobject_cast<AdjustMoney_w*>(w) ||
+               qobject_cast<Expense_Win*>(w);
+    }
+
+    std::shared_ptr<Session> timed(int64_t seconds, Currency rate) {
+        return design->AddSession(Date::now(), seconds, QStringLiteral("rated"), nullptr, Currency(), rate, QString(),
+                                  true, false, nullptr, false, QString(), true, false);
+    }
+    std::shared_ptr<Session> expense(Currency amount, bool includesTax) {
+        auto e = design->AddExpense(Date::now(), 0, QStringLiteral("taxi"), nullptr, amount, Currency(), QString(),
+                                    true, false, nullptr, false, QString(), true);
+        e->SetExpenseIncludesTax(includesTax);
+        return e;
+    }
+    // The front main window; the one a reopened file showed goes at the next
+    // deferred delete.
+    MainWindow* front() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app->GetTopWindow();
+    }
+    int rowOf(const std::shared_ptr<Session>& s) const {
+        SessionBox_o* list = front()->SessionBox();
+        for (int r = 0; r < list->RowCount(); ++r)
+            if (list->RowSession(r) == s)
+                return r;
+        return -1;
+    }
+    // A click on the session's money cell; the sheet it opens.
+    template <class Sheet>
+    Sheet* clickMoney(const std::shared_ptr<Session>& s) {
+        EXPECT_TRUE(waitUntil([&] { return rowOf(s) >= 0; })) << "the session's row";
+        const int row = rowOf(s);
+        if (row < 0)
+            return nullptr;
+        front()->SessionBox()->ClickMoney(row);
+        return openTop<Sheet>();
+    }
+    std::vector<std::shared_ptr<Session>> expenses() const {
+        std::vector<std::shared_ptr<Session>> out;
+        for (const auto& s : design->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted() && s->IsExpense())
+                out.push_back(s);
+        return out;
+    }
+};
+
+// ---- the rate sheet ----
+
+struct TypedRate {
+    const char* locale;
+    const char* symbol;
+    const char* typed;
+    int64_t raw;  // ten-thousandths stored
+};
+
+// 13-A2, 13-A3: what a person types as a rate in their own locale.
+TEST_F(MoneyEntry, RateSheetReadsTheFormsPeopleType) {
+    const TypedRate rows[] = {
+        {"en_US", "$", "12.50", 125000},
+        {"en_US", "$", "$12.50", 125000},
+        {"en_US", "$", "$ 12.50", 125000},
+        {"en_US", "$", "12.50 $", 125000},
+        {"en_US", "$", "1,234.50", 12345000},
+        {"de_DE", "\u20AC", "12,50", 125000},
+        {"de_DE", "\u20AC", "1.234,50", 12345000},
+        {"de_DE", "\u20AC", "12,50 \u20AC", 125000},
+        {"de_DE", "\u20AC", "12.50", 125000},  // a point before two digits is no grouping
+        {"fr_FR", "\u20AC", "1 234,50", 12345000},
+        {"fr_FR", "\u20AC", "1\u00A0234,50", 12345000},
+        {"fr_FR", "\u20AC", "12,50 \u20AC", 125000},
+        {"en_IN", "\u20B9", "1,23,456.50", 1234565000},
+        {"ja_JP", "\u00A5", "\u00A51,235", 12350000},
+        {"ar_EG", "\u062C.\u0645.", "\u0661\u0662\u066B\u0665\u0660", 125000},
+        {"en_US", "$", "0.0", 0},   // 13-A3: a zero is a zero
+        {"de_DE", "\u20AC", "0,00", 0},
+    };
+    for (const TypedRate& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        app->Prefs->MoneySymbol = QString::fromUtf8(row.symbol);
+        dialogs.asked.clear();
+        auto s = timed(3600, Currency::fromUnits(20));
+        auto* sheet = clickMoney<AdjustRate_w>(s);
+        ASSERT_NE(sheet, nullptr);
+        RetypeText(sheet->Rate_f, QString::fromUtf8(row.typed));
+        sheet->pbOK->click();
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(s->StoredRate().raw(), row.raw);
+        EXPECT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+        s->Delete(false, nullptr, false, false);
+    }
+}
+
+// 13-A3, 13-A4: no number, or a number the program keeps no value for: the
+// sheet says so and the rate, also in the file, stays.
+TEST_F(MoneyEntry, RateSheetRefusesWhatIsNoRateAndKeepsTheOld) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    auto s = timed(3600, Currency::fromUnits(20));
+    // 10^11 is a Currency but more than the data file reads back: stored, it
+    // left the whole file unreadable at the next start.
+    for (const char* typed :
+         {"abc", "1e300", "99999999999999999999", "NaN", "inf", "-1e300", "100000000000", "-100000000000"}) {
+        SCOPED_TRACE(typed);
+        dialogs.asked.clear();
+        auto* sheet = clickMoney<AdjustRate_w>(s);
+        ASSERT_NE(sheet, nullptr);
+        RetypeText(sheet->Rate_f, QString::fromLatin1(typed));
+        sheet->pbOK->click();
+        EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("Sorry. That is not a valid rate.")});
+        EXPECT_EQ(s->StoredRate().raw(), 200000);
+        ASSERT_EQ(openTop<AdjustRate_w>(), sheet) << "stays open with the text as typed";
+        EXPECT_EQ(sheet->Rate_f->text(), QString::fromLatin1(typed));
+        sheet->pbCancel->click();
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+    }
+    // The largest rate the file keeps is stored and read back as typed.
+    auto* sheet = clickMoney<AdjustRate_w>(s);
+    ASSERT_NE(sheet, nullptr);
+    RetypeText(sheet->Rate_f, QStringLiteral("10000000000"));
+    sheet->pbOK->click();
+    EXPECT_EQ(s->StoredRate(), Currency::fromUnits(10000000000));
+    const auto again = readBackDesignSession(s->UID);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->StoredRate(), Currency::fromUnits(10000000000));
+}
+
+// 13-C1, 13-C2: OK on an untouched sheet stores nothing; the rate changed
+// elsewhere meanwhile stands; a typed one wins.
+TEST_F(MoneyEntry, RateSheetWritesOnlyWhatWasTyped) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    struct Row {
+        const char* what;
+        int64_t elsewhereRaw;  // 0: nothing changes elsewhere
+        const char* typed;     // nullptr: nothing typed
+        int64_t expectedRaw;
+    };
+    const Row rows[] = {
+        {"untouched, finer than cents", 0, nullptr, 123456},
+        {"changed elsewhere, untouched", 400000, nullptr, 400000},
+        {"changed elsewhere, then typed", 400000, "30", 300000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto s = timed(3600, Currency::fromRaw(123456));
+        const auto stamp = s->LastModified();
+        auto* sheet = clickMoney<AdjustRate_w>(s);
+        ASSERT_NE(sheet, nullptr);
+        if (row.elsewhereRaw) {
+            s->SetRate(Currency::fromRaw(row.elsewhereRaw));
+            s->Update(false, false, std::nullopt, false);
+        } else {
+            EXPECT_EQ(sheet->Total_t->text(), QStringLiteral("$12.35"));
+        }
+        if (row.typed)
+            RetypeText(sheet->Rate_f, QString::fromLatin1(row.typed));
+        sheet->pbOK->click();
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+        EXPECT_EQ(s->StoredRate().raw(), row.expectedRaw);
+        if (!row.elsewhereRaw && !row.typed)
+            EXPECT_EQ(s->LastModified(), stamp) << "nothing recorded as changed";
+        const auto again = readBackDesignSession(s->UID);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->StoredRate().raw(), row.expectedRaw);
+        ASSERT_TRUE(design);
+    }
+}
+
+// 13-C3: the session deleted while its sheet is open is not brought back.
+TEST_F(MoneyEntry, RateSheetOfADeletedSessionStoresNothing) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    auto s = timed(3600, Currency::fromUnits(20));
+    const QString uid = s->UID;
+    auto* sheet = clickMoney<AdjustRate_w>(s);
+    ASSERT_NE(sheet, nullptr);
+    s->Delete(false, nullptr, false, false);
+    RetypeText(sheet->Rate_f, QStringLiteral("30"));
+    sheet->pbOK->click();
+    EXPECT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
+    EXPECT_EQ(readBackDesignSession(uid), nullptr);
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
+}
+
+// ---- the amount sheet ----
+
+// 13-D1, 13-D2, 13-D3: the amount and the tax flag the user did not change
+// stay; Cancel changes nothing; what changed elsewhere stands.
+TEST_F(MoneyEntry, AmountSheetWritesOnlyWhatWasChanged) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    struct Row {
+        const char* what;
+        int64_t elsewhereRaw;  // 0: nothing changes elsewhere
+        const char* typed;     // nullptr: nothing typed
+        bool untickTaxable;
+        bool ok;  // else Cancel
+        int64_t expectedRaw;
+        bool expectedIncludesTax;
+    };
+    const Row rows[] = {
+        {"untouched, finer than cents", 0, nullptr, false, true, 123456, false},
+        {"taxable unticked, then Cancel", 0, nullptr, true, false, 123456, false},
+        {"changed elsewhere, untouched", 990000, nullptr, false, true, 990000, false},
+        {"changed elsewhere, then typed", 990000, "15", false, true, 150000, false},
+        {"taxable unticked, then OK", 0, nullptr, true, true, 123456, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto e = expense(Currency::fromRaw(123456), false);
+        auto* sheet = clickMoney<AdjustMoney_w>(e);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->cbIncludesTax->isChecked()) << "taxable";
+        if (row.elsewhereRaw) {
+            e->SetMoney(Currency::fromRaw(row.elsewhereRaw));
+            QCoreApplication::processEvents();
+        }
+        if (row.typed)
+            RetypeText(sheet->Total_f, QString::fromLatin1(row.typed));
+        if (row.untickTaxable)
+            sheet->cbIncludesTax->click();
+        (row.ok ? sheet->pbOK : sheet->pbCancel)->click();
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustMoney_w>() == nullptr; }));
+        EXPECT_EQ(e->ExpenseAmount().raw(), row.expectedRaw);
+        EXPECT_EQ(e->ExpenseIncludesTax(), row.expectedIncludesTax);
+        const auto again = readBackDesignSession(e->UID);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->ExpenseAmount().raw(), row.expectedRaw);
+        EXPECT_EQ(again->ExpenseIncludesTax(), row.expectedIncludesTax);
+        ASSERT_TRUE(design);
+    }
+}
+
+// ---- the expense window ----
+
+struct TypedExpense {
+    const char* locale;
+    const char* nowUtc;     // the clock (offset 0)
+    const char* date;       // nullptr: the field is visited, nothing typed
+    const char* amount;
+    const char* stored;     // the expense's moment, or nullptr: refused
+    int64_t raw;
+    const char* message;    // when refused
+};
+
+// 13-E1, 13-E2, 13-E3, 13-E4, 13-E5.
+TEST_F(MoneyEntry, ExpenseWindowReadsTheDateAndAmountAsMeant) {
+    const TypedExpense rows[] = {
+        {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "5", "2025-03-07 13:00:00", 50000, nullptr},
+        {"en_GB", "2025-03-20T10:00:00Z", "07/03/2025", "5", "2025-03-07 13:00:00", 50000, nullptr},
+        {"de_DE", "2025-03-20T10:00:00Z", "07.03.25", "12,50", "2025-03-07 13:00:00", 125000, nullptr},
+        {"fr_FR", "2025-03-20T10:00:00Z", "07/03/2025", "5", "2025-03-07 13:00:00", 50000, nullptr},
+        {"ja_JP", "2025-03-20T10:00:00Z", "2025/03/07", "5", "2025-03-07 13:00:00", 50000, nullptr},
+        {"en_IN", "2025-03-20T10:00:00Z", "07/03/25", "5", "2025-03-07 13:00:00", 50000, nullptr},
+        {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "$12.50", "2025-03-07 13:00:00", 125000, nullptr},
+        {"en_US", "2031-05-02T10:00:00Z", "5/2/2031", "5", "2031-05-02 13:00:00", 50000, nullptr},
+        {"en_US", "2025-03-07T10:15:30Z", nullptr, "5", "2025-03-07 10:15:30", 50000, nullptr},
+        {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "abc", nullptr, 0, "Please enter a number for your expense."},
+        {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "1e300", nullptr, 0, "Please enter a number for your expense."},
+        {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "100000000000", nullptr, 0, "Please enter a number for your expense."},
+    };
+    for (const TypedExpense& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + (row.date ? row.date : "(visited)") + " " + row.amount);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        clock->setNow(msAt(row.nowUtc));
+        dialogs.asked.clear();
+        QStringList before;
+        for (const auto& e : expenses())
+            before << e->UID;
+        Expense_Win* win = Expense_Win::Open(design, std::nullopt);
+        ASSERT_NE(win, nullptr);
+        if (row.date) {
+            RetypeText(win->Date_f, QString::fromUtf8(row.date));
+        } else {
+            win->Date_f->setFocus();
+            QTest::keyClick(win->Date_f, Qt::Key_Tab);
+        }
+        RetypeText(win->Amount_f, QString::fromUtf8(row.amount));
+        win->OKBut->click();
+        if (!row.stored) {
+            EXPECT_EQ(dialogs.asked, QStringList{QString::fromLatin1(row.message)});
+            EXPECT_EQ(expenses().size(), size_t(before.size()));
+            EXPECT_EQ(win->Amount_f->text(), QString::fromUtf8(row.amount)) << "keeps what was typed";
+            delete win;
+            continue;
+        }
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        const auto all = expenses();
+        ASSERT_EQ(all.size(), size_t(before.size()) + 1);
+        std::shared_ptr<Session> added;
+        for (const auto& e : all)
+            if (!before.contains(e->UID))
+                added = e;
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->TheDate().SQLDateTime(), QString::fromLatin1(row.stored));
+        EXPECT_EQ(added->ExpenseAmount().raw(), row.raw);
+        const QString uid = added->UID;
+        const auto again = readBackDesignSession(uid);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->TheDate().SQLDateTime(), QString::fromLatin1(row.stored));
+        EXPECT_EQ(again->ExpenseAmount().raw(), row.raw);
+        again->Delete(false, nullptr, false, false);
+        ASSERT_TRUE(design);
+    }
+}

@@ -1,0 +1,224 @@
+// "Start as of...", "Stop as of..." and "Switch as of..." in the real main
+// window: the minutes people type, and the moment meant near midnight and on
+// both nights the clocks change (Europe/Berlin), read back after a save.
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/ScopedTZ.h"
+#include "tests/support/TypeText.h"
+#include "tests/support/WaitUntil.h"
+
+#include "ui/controls/RetroactiveTimeEdit.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/RetroactiveEditMenu.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+class RetroactiveMoments : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        zone.emplace("Europe/Berlin");
+        clock->followSystemZone();
+        locale.emplace(QStringLiteral("en_US"));
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    }
+    void TearDown() override {
+        RetroactiveEditMenu::PopUp = {};
+        MainWindowProgram::TearDown();
+        locale.reset();
+        zone.reset();
+    }
+    // The front main window at `now`, idle on Design. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void windowAt(const char* now) {
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        panel = w->ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"));
+        ASSERT_NE(panel, nullptr);
+    }
+    // The retroactive menu's entry with this tag ("Start At", "Stop At",
+    // "Switch"); the panel then shows. Call under ASSERT_NO_FATAL_FAILURE.
+    void choose(const QString& tag) {
+        RetroactiveEditMenu::PopUp = [tag](QMenu& menu) -> QAction* {
+            for (QAction* a : menu.actions())
+                if (RetroactiveEditMenu::TagText(a) == tag)
+                    return a;
+            return nullptr;
+        };
+        RetroactiveEditMenu::ShowMenu(w, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    }
+    // A timer started in the window at `start`, then the clock at `now`.
+    std::shared_ptr<Session> timerFrom(const char* start, const char* now) {
+        clock->setNow(localTextMs(QString::fromLatin1(start)));
+        w->StartTiming(std::shared_ptr<Session>());
+        auto s = w->CurrentSession();
+        EXPECT_TRUE(s && s->IsTiming());
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        return s;
+    }
+
+    std::optional<ScopedTZ> zone;
+    std::optional<ScopedLocale> locale;
+    MainWindow* w = nullptr;
+    RetroactiveTimeEdit* panel = nullptr;
+};
+
+// 13-F1: the forms of "minutes ago".
+TEST_F(RetroactiveMoments, MinutesAgoReadsTheFormsPeopleType) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        const char* start;  // nullptr: the start stays where Show put it
+    };
+    const Row rows[] = {
+        {"en_US", "90", "2025-12-15 09:00:00 +01:00"},
+        {"en_US", "1.5", "2025-12-15 09:00:00 +01:00"},
+        {"en_US", "1:30", "2025-12-15 09:00:00 +01:00"},
+        {"en_US", "90m", "2025-12-15 09:00:00 +01:00"},
+        {"en_US", "1h30", "2025-12-15 09:00:00 +01:00"},
+        {"de_DE", "1,5", "2025-12-15 09:00:00 +01:00"},
+        {"en_US", "\u0669\u0660", "2025-12-15 09:00:00 +01:00"},
+        {"en_US", "0", nullptr},
+        {"en_US", "abc", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(windowAt("2025-12-15 10:30:00 +01:00"));
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+        EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("15"));
+        const QString shownAtShow = panel->tfStartTime->text();
+        RetypeText(panel->tfMinutes, QString::fromUtf8(row.typed));
+        if (!row.start) {
+            EXPECT_EQ(panel->tfStartTime->text(), shownAtShow);
+            EXPECT_EQ(panel->lMinutesAgo->text(), QStringLiteral("minutes ago"));
+            QTest::keyClick(panel, Qt::Key_Escape);
+            EXPECT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
+            EXPECT_FALSE(w->CurrentSession() && w->CurrentSession()->IsTiming());
+            continue;
+        }
+        EXPECT_EQ(panel->lMinutesAgo->text(), QStringLiteral("minutes ago (1h 30m)"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        auto s = w->CurrentSession();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
+        EXPECT_EQ(s->GetTimeUnrounded(), 5400);
+        w->StopTiming(std::shared_ptr<Session>());
+        s->Delete(false, nullptr, false, false);
+    }
+}
+
+// 13-F2, 13-F3, 13-F4: "Start as of..." at night: the start lies the minutes
+// typed before now, on whatever day and at whatever offset that is.
+TEST_F(RetroactiveMoments, StartAsOfAtNightStartsWhenMeant) {
+    struct Row {
+        const char* what;
+        const char* now;
+        const char* minutes;    // typed into the minutes field, or
+        const char* timeOfDay;  // typed into the start-time field
+        const char* start;
+        int64_t timed;
+    };
+    const Row rows[] = {
+        {"minutes across midnight", "2025-12-15 00:20:00 +01:00", "45", nullptr, "2025-12-14 23:35:00 +01:00", 2700},
+        {"a time of day before midnight", "2025-12-15 00:20:00 +01:00", nullptr, "23:50",
+         "2025-12-14 23:50:00 +01:00", 1800},
+        {"the second hour of the autumn night", "2025-10-26 02:40:00 +01:00", "30", nullptr,
+         "2025-10-26 02:10:00 +01:00", 1800},
+        {"across the missing spring hour", "2025-03-30 03:10:00 +02:00", "20", nullptr,
+         "2025-03-30 01:50:00 +01:00", 1200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(windowAt(row.now));
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+        QLineEdit* field = row.minutes ? static_cast<QLineEdit*>(panel->tfMinutes) : panel->tfStartTime;
+        RetypeText(field, QString::fromLatin1(row.minutes ? row.minutes : row.timeOfDay));
+        QTest::keyClick(field, Qt::Key_Return);
+        auto s = w->CurrentSession();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.timed);
+        w->StopTiming(std::shared_ptr<Session>());
+        s->Delete(false, nullptr, false, false);
+    }
+}
+
+// 13-F5, 13-F6: "Stop as of..." ends the timer at the time typed, on the
+// day that time last came, in whole minutes from its start.
+TEST_F(RetroactiveMoments, StopAsOfEndsWhenMeant) {
+    struct Row {
+        const char* what;
+        const char* started;
+        const char* now;
+        const char* typed;
+        const char* end;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"this morning", "2025-12-15 09:05:42 +01:00", "2025-12-15 10:30:00 +01:00", "10:20",
+         "2025-12-15 10:20:42 +01:00", 4500},
+        {"before midnight", "2025-12-14 23:30:00 +01:00", "2025-12-15 00:10:00 +01:00", "23:55",
+         "2025-12-14 23:55:00 +01:00", 1500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(windowAt(row.started));
+        auto s = timerFrom(row.started, row.now);
+        ASSERT_TRUE(s);
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
+        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        EXPECT_FALSE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.started));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(row.end));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        const auto again = readBackDesignSession(s->UID);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(localText(again->TheDate()), QString::fromLatin1(row.started));
+        EXPECT_EQ(again->GetTimeUnrounded(), row.seconds);
+        again->Delete(false, nullptr, false, false);
+    }
+}
+
+// 13-F7: "Switch as of..." ends the timer where the next one begins.
+TEST_F(RetroactiveMoments, SwitchAsOfEndsOneWhereTheNextBegins) {
+    ASSERT_NO_FATAL_FAILURE(windowAt("2025-12-15 09:05:42 +01:00"));
+    auto first = timerFrom("2025-12-15 09:05:42 +01:00", "2025-12-15 10:30:00 +01:00");
+    ASSERT_TRUE(first);
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Switch")));
+    RetypeText(panel->tfStartTime, QStringLiteral("10:20"));
+    QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+    auto second = w->CurrentSession();
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(first->IsTiming());
+    EXPECT_EQ(localText(first->GetEndTimeUnrounded()), QStringLiteral("2025-12-15 10:20:42 +01:00"));
+    EXPECT_EQ(first->GetTimeUnrounded(), 4500);
+    EXPECT_TRUE(second->IsTiming());
+    EXPECT_EQ(localText(second->TheDate()), QStringLiteral("2025-12-15 10:20:42 +01:00"));
+    EXPECT_EQ(second->GetTimeUnrounded(), 558);
+    w->StopTiming(std::shared_ptr<Session>());
+    const QString firstUid = first->UID, secondUid = second->UID;
+    EXPECT_TRUE(File::SaveFile());
+    std::vector<std::shared_ptr<Session>> visible;
+    ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(visible));
+    std::shared_ptr<Session> a, b;
+    for (const auto& s : visible) {
+        if (s->UID == firstUid)
+            a = s;
+        if (s->UID == secondUid)
+            b = s;
+    }
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(localText(a->GetEndTimeUnrounded()), QStringLiteral("2025-12-15 10:20:42 +01:00"));
+    EXPECT_EQ(localText(b->TheDate()), QStringLiteral("2025-12-15 10:20:42 +01:00"));
+    EXPECT_EQ(b->GetTimeUnrounded(), 558);
+}

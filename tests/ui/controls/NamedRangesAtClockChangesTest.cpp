@@ -1,0 +1,90 @@
+// The named ranges of the session list's date popup on the nights the
+// clocks change (Europe/Berlin, 2025: forward on 30 March, back on
+// 26 October): "Yesterday" is the calendar day before today and "Last Week"
+// the seven calendar days before this week, whatever an hour more or less.
+#include "platform/Clock.h"
+#include "platform/desktop/UserDialogs.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/ScopedTZ.h"
+#include "tests/ui/controls/ControlsFixture.h"
+#include "ui/controls/DateBoundsList.h"
+#include "ui/controls/DateFieldHigh.h"
+#include "ui/controls/DatePop_o.h"
+#include "ui/controls/Datefield.h"
+
+#include <QLocale>
+
+namespace {
+
+class Bounds : public DateBoundsList {
+public:
+    void SetLowDate(const std::optional<Date>& date, bool) override { low = date; }
+    void SetHighDate(const std::optional<Date>& date, bool) override { high = date; }
+    std::optional<Date> low, high;
+};
+
+std::string day(const std::optional<Date>& date) {
+    return date ? localText(*date).left(10).toStdString() : std::string("none");
+}
+
+class NamedRangesAtClockChanges : public ControlsFixture {
+protected:
+    void SetUp() override {
+        ControlsFixture::SetUp();
+        previousLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        clock->followSystemZone();
+        app->Prefs->WeekStartDay = 2;  // Monday
+        low = new Datefield(&window);
+        high = new DateFieldHigh(&window);
+        pop = new DatePop_o(&window);
+        low->Init(&bounds, pop);
+        high->Init(&bounds, pop);
+        pop->Init(low, high);
+    }
+    void TearDown() override {
+        QLocale::setDefault(previousLocale);
+        ControlsFixture::TearDown();
+    }
+
+    ScopedTZ zone{"Europe/Berlin"};
+    QLocale previousLocale;
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(0, 0);
+    ScopedClock scopedClock{clock};
+    Bounds bounds;
+    QWidget window;
+    Datefield* low = nullptr;
+    DateFieldHigh* high = nullptr;
+    DatePop_o* pop = nullptr;
+};
+
+}  // namespace
+
+// 13-H2, 13-H3.
+TEST_F(NamedRangesAtClockChanges, YesterdayAndLastWeekAreCalendarDays) {
+    struct Row {
+        const char* now;
+        const char* range;
+        const char* first;  // the days the list shows
+        const char* last;
+    };
+    const Row rows[] = {
+        {"2025-03-31 00:30:00 +02:00", "Yesterday", "2025-03-30", "2025-03-30"},
+        {"2025-10-26 23:30:00 +01:00", "Yesterday", "2025-10-25", "2025-10-25"},
+        {"2025-10-27 00:30:00 +01:00", "Yesterday", "2025-10-26", "2025-10-26"},
+        {"2025-03-31 00:30:00 +02:00", "Last Week", "2025-03-24", "2025-03-30"},
+        {"2025-10-27 00:30:00 +01:00", "Last Week", "2025-10-20", "2025-10-26"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.now) + " " + row.range);
+        clock->setNow(localTextMs(QString::fromLatin1(row.now)));
+        pop->SetDate(QString::fromLatin1("All Dates"));
+        pop->setCurrentIndex(pop->findText(QString::fromLatin1(row.range)));
+        EXPECT_EQ(day(bounds.low), row.first);
+        EXPECT_EQ(day(bounds.high), row.last);
+        EXPECT_EQ(day(low->myDate), row.first);
+        EXPECT_EQ(day(high->myDate), row.last);
+    }
+}
