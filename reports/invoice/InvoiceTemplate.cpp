@@ -292,6 +292,15 @@ std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
     Currency rate;
     if (!plain || !Currency::parse(*plain, &rate) || rate < Currency())
         return std::nullopt;
+    // A "." or "," read as the locale's grouping, with no decimal mark
+    // beside it, is as likely the other locale's decimal mark ("7.125" in
+    // de_DE, "7,125" in en_US): taken as grouping it bills a thousand times
+    // the tax meant, so such a rate is refused until typed unambiguously.
+    const QString typed = Utils::PlainTyped(text);
+    const QString group = Utils::PlainTyped(locale.groupSeparator());
+    if ((group == QLatin1String(".") || group == QLatin1String(",")) && typed.contains(group)
+        && !typed.contains(Utils::PlainTyped(locale.decimalPoint())) && !plain->contains(QLatin1Char('.')))
+        return std::nullopt;
     return rate;
 }
 

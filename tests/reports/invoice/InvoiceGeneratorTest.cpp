@@ -726,10 +726,11 @@ TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
     };
     const Case cases[] = {
         // the other decimal mark where it cannot be grouping; before three
-        // digits it could be either, and is no rate
-        {"7.5", 750, 750, 750, 750},     {"7,5", 750, 750, 750, 750},  {"1,000", 100000, 100, 100, -1},
+        // digits it could be either, and is no rate: the locale's own
+        // grouping mark there too, which could be another locale's decimal
+        {"7.5", 750, 750, 750, 750},     {"7,5", 750, 750, 750, 750},  {"1,000", -1, 100, 100, -1},
         {"7.5 %", 750, 750, 750, 750},   {"", 0, 0, 0, 0},             {"abc", -1, -1, -1, -1},
-        {"-3", -1, -1, -1, -1},          {"7.500", 750, 750000, -1, 750},
+        {"-3", -1, -1, -1, -1},          {"7.500", 750, -1, -1, 750},
     };
     for (const Case& k : cases) {
         for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {
