@@ -480,6 +480,37 @@ TEST_F(InvoiceFigures, TextsReachTheClientAsTheRecordsHoldThem) {
     }
 }
 
+// sub-34 T1, and the same in the main window's: the grey texts that stand
+// in empty address fields ("Company", "State/Province/Region") are no
+// address; the invoice leaves those lines empty and the suggested file name
+// has no company in it.
+TEST_F(InvoiceFigures, TheGreyTextsOfEmptyFieldsAreNoAddress) {
+    if (!haveUnrtf())
+        GTEST_SKIP() << "unrtf is needed";
+    harbour->Contact->NameOfPerson = QStringLiteral("Ann Bauer");
+    harbour->Contact->City = QStringLiteral("Bonn");
+    session(2, 9, 3600);
+    fill();
+    for (const Window w : {Window::Main, Window::Report}) {
+        SCOPED_TRACE(nameOf(w));
+        open(w);
+        dialogs.saveRequests.clear();
+        const Segs got = segments(w);
+        ASSERT_FALSE(got.empty()) << dialogs.asked.join("|").toStdString();
+        expectTags(got, {{"contactperson", {"Ann Bauer"}},
+                         {"city", {"Bonn"}},
+                         {"clientname", {""}},
+                         {"state", {""}},
+                         {"zip", {""}},
+                         {"address", {""}}});
+        ASSERT_EQ(dialogs.saveRequests.size(), 1);
+        EXPECT_FALSE(dialogs.saveRequests[0].name.contains(QStringLiteral("Company"), Qt::CaseInsensitive))
+            << dialogs.saveRequests[0].name.toStdString();
+        delete main.data();
+        delete older.data();
+    }
+}
+
 // The dates of an invoice on the user's own clock, in the user's zone, as
 // the program's clock gives them: the day it is made, the day it is due (so
 // many calendar days later, across either daylight-saving night), a day

@@ -578,19 +578,20 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
         const char* tax2;
         QString suggested, next, text;
     } rows[] = {
+        // "Company", in any case, is the field's grey hint: no company.
         {"41", "Company", "7.5%", "", "Invoice #41", "42",
-         "41|Company|$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
+         "41||$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
         {"41.5", "company", "%5", "3", "Invoice #41.5", "41.6",
-         "41.5|company|$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
+         "41.5||$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
         {"7abc", "Company", "", "", "Invoice #7abc", "8abc",
-         "7abc|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+         "7abc||$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "abc2",
          "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         // Past what a double holds to the unit: still exactly one more.
         {"12345678901234567890", "Company", "", "", "Invoice #12345678901234567890", "12345678901234567891",
-         "12345678901234567890|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+         "12345678901234567890||$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"99999999999999999999", "Company", "", "", "Invoice #99999999999999999999", "100000000000000000000",
-         "99999999999999999999|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+         "99999999999999999999||$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"", "[total]", "0", "0", "Invoice # [total]", "2", "|[total]|$92.34|$0|$0|$0|0%|0%|$92.34|$12.34|$80.00"},
     };
     int tips = 0;
@@ -634,7 +635,7 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     win->TaxRate2->setText(QStringLiteral("1"));
     const QString path = saveAs(QStringLiteral("t.txt"));
     ASSERT_TRUE(win->GenerateInvoice());
-    EXPECT_EQ(written(path), "2|Company|$110.06|$8.25|$1.00|$9.25|8.25%|1%|$119.31|$10.00|$100.06");
+    EXPECT_EQ(written(path), "2||$110.06|$8.25|$1.00|$9.25|8.25%|1%|$119.31|$10.00|$100.06");
     // The note names what the invoice asks for, as "[totalplustax]" does.
     EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #2 ($119.31) made. Status: UNPAID\n"))
         << design->Notes().toStdString();
