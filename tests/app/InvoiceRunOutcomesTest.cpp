@@ -24,7 +24,7 @@
 namespace {
 
 enum class Window { Main, Report };
-enum class Outcome { Written, SelectedOnly, Cancelled, NoItemLines, CannotWrite };
+enum class Outcome { Written, SelectedOnly, DoneLeftOut, Cancelled, NoItemLines, CannotWrite };
 
 struct Case {
     const char* id;
@@ -34,7 +34,7 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.id; }
 
-class InvoiceRunOutcomes : public MainWindowProgram, public ::testing::WithParamInterface<Case> {
+class InvoiceProgram : public MainWindowProgram {
 protected:
     void SetUp() override {
         MainWindowProgram::SetUp();
@@ -58,6 +58,7 @@ protected:
         auto d = std::make_shared<Project>(QStringLiteral("Design"), QString());
         app->ProjectKeeper->AddNewProject(d, true, false);
         d->Contact->NameOfCompany = QStringLiteral("Bauer GmbH");
+        d->Contact->City = QStringLiteral("Bonn");
         d->Contact->TaxRate = 5;
         d->Contact->TaxRate2 = 0;
         d->SetNotes(QStringLiteral("Earlier notes"));
@@ -87,6 +88,7 @@ protected:
     // Opens the window over Design's sessions, with notes and done marks on
     // and every item line wanted; its list is `rows`.
     void open(Window w) {
+        shown = w;
         if (w == Window::Main) {
             MainWindow* main = app->GetTopWindow();
             ASSERT_NE(main, nullptr);
@@ -113,9 +115,21 @@ protected:
         }
         ASSERT_NE(rows, nullptr);
     }
-    QLineEdit* number() { return mainInvoice ? mainInvoice->Invoice : older->Invoice; }
-    QComboBox* showWhat() { return mainInvoice ? mainInvoice->ShowWhat : older->ShowWhat; }
-    bool generate() { return mainInvoice ? mainInvoice->GenerateInvoice() : older->GenerateInvoice(); }
+    // The number field of the window, none once it closed.
+    QLineEdit* number(Window w) {
+        if (w == Window::Main)
+            return mainInvoice ? mainInvoice->Invoice : nullptr;
+        return older ? older->Invoice : nullptr;
+    }
+    QLineEdit* number() { return number(shown); }
+    QComboBox* showWhat() { return shown == Window::Main ? mainInvoice->ShowWhat : older->ShowWhat; }
+    bool generate(Window w) { return w == Window::Main ? mainInvoice->GenerateInvoice() : older->GenerateInvoice(); }
+    bool generate() { return generate(shown); }
+    void closeAll() {
+        delete mainInvoice.data();
+        delete older.data();
+        delete report.data();
+    }
 
     // The list's rows of these sessions selected, the others not.
     void select(const QStringList& notes) {
@@ -139,7 +153,10 @@ protected:
     QPointer<ReportWin> report;
     QPointer<InvoiceGeneratorV1> older;
     SessionBox_o* rows = nullptr;
+    Window shown = Window::Main;
 };
+
+class InvoiceRunOutcomes : public InvoiceProgram, public ::testing::WithParamInterface<Case> {};
 
 }  // namespace
 
@@ -167,29 +184,39 @@ TEST_P(InvoiceRunOutcomes, LeaveTheNumberNotesAndDoneMarksAsTheInvoiceWasMade) {
         showWhat()->setCurrentIndex(1);
         select({QStringLiteral("one"), QStringLiteral("three")});
     }
+    if (c.outcome == Outcome::DoneLeftOut) {
+        // "two" done already, and done items left out of the invoice.
+        for (const auto& s : design->GetAllSessions())
+            if (s->Comment() == QLatin1String("two"))
+                s->SetTicked(true);
+        QCheckBox* leaveOut = c.window == Window::Main ? mainInvoice->DontIncludeComplete : older->HideHidden;
+        if (!leaveOut->isChecked())
+            leaveOut->click();
+    }
     dialogs.asked.clear();
-    const bool written = c.outcome == Outcome::Written || c.outcome == Outcome::SelectedOnly;
+    const bool partOnly = c.outcome == Outcome::SelectedOnly || c.outcome == Outcome::DoneLeftOut;
+    const bool written = c.outcome == Outcome::Written || partOnly;
     EXPECT_EQ(generate(), written) << dialogs.asked.join("|").toStdString();
 
     // sub-24 R1, R5, sub-34 R1, R4: three hours at 60.00 and 5 % are
     // 180.00 + 9.00; "one" and "three" alone 120.00 + 6.00. The note names
     // what the invoice asks for.
-    const QString asked = c.outcome == Outcome::SelectedOnly ? QStringLiteral("$126.00") : QStringLiteral("$189.00");
-    const QStringList done = c.outcome == Outcome::SelectedOnly ? QStringList{"one", "three"}
-                             : written                          ? QStringList{"one", "three", "two"}
-                                                                : QStringList{};
+    const QString asked = partOnly ? QStringLiteral("$126.00") : QStringLiteral("$189.00");
+    const QStringList done = c.outcome == Outcome::SelectedOnly  ? QStringList{"one", "three"}
+                             : written                           ? QStringList{"one", "three", "two"}
+                             : c.outcome == Outcome::DoneLeftOut ? QStringList{"two"}
+                                                                 : QStringList{};
     const QString notes = written ? QStringLiteral("3/10/26 Invoice #0042 (%1) made. Status: UNPAID\nEarlier notes")
                                         .arg(asked)
                                   : QStringLiteral("Earlier notes");
     if (written) {
         const QString text = QString::fromUtf8(TestFiles::readFile(target));
         EXPECT_TRUE(text.startsWith(QStringLiteral("#0042 %1 %2\n")
-                                        .arg(c.outcome == Outcome::SelectedOnly ? "$120.00" : "$180.00", asked)))
+                                        .arg(partOnly ? "$120.00" : "$180.00", asked)))
             << text.toStdString();
-        EXPECT_EQ(text.count(QStringLiteral("$60.00")), c.outcome == Outcome::SelectedOnly ? 2 : 3)
-            << text.toStdString();
-        if (c.outcome == Outcome::SelectedOnly)
-            EXPECT_FALSE(text.contains(QStringLiteral("two $60.00"))) << "an item not selected";
+        EXPECT_EQ(text.count(QStringLiteral("$60.00")), partOnly ? 2 : 3) << text.toStdString();
+        if (partOnly)
+            EXPECT_FALSE(text.contains(QStringLiteral("two $60.00"))) << "an item not billed";
     } else {
         // sub-24 R2-R4, sub-34 R2, R3: no invoice, and the user is told why
         // unless they cancelled.
@@ -198,15 +225,13 @@ TEST_P(InvoiceRunOutcomes, LeaveTheNumberNotesAndDoneMarksAsTheInvoiceWasMade) {
     }
     const QString next = written ? QStringLiteral("0043") : QStringLiteral("0042");
     EXPECT_EQ(app->Prefs->InvoiceNumber, next) << "the number handed out";
-    if (number())  // a window that billed the selection closes
-        EXPECT_EQ(number()->text(), next);
+    if (QLineEdit* field = number())  // a window that billed the selection closes
+        EXPECT_EQ(field->text(), next);
     EXPECT_EQ(doneOf(design), done);
     EXPECT_EQ(design->Notes().toStdString(), notes.toStdString());
 
     // The next run reads back what this one left.
-    delete mainInvoice.data();
-    delete older.data();
-    delete report.data();
+    closeAll();
     ASSERT_TRUE(File::SaveFile());
     std::vector<std::shared_ptr<Session>> again;
     ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(again));
@@ -222,12 +247,133 @@ INSTANTIATE_TEST_SUITE_P(
     BothWindows, InvoiceRunOutcomes,
     ::testing::Values(Case{"MainWritten", Window::Main, Outcome::Written},  // sub-24 R1
                       Case{"MainSelectedOnly", Window::Main, Outcome::SelectedOnly},  // sub-24 R5
+                      Case{"MainDoneLeftOut", Window::Main, Outcome::DoneLeftOut},  // sub-24 R7
                       Case{"MainCancelled", Window::Main, Outcome::Cancelled},  // sub-24 R2
                       Case{"MainNoItemLines", Window::Main, Outcome::NoItemLines},  // sub-24 R3
                       Case{"MainCannotWrite", Window::Main, Outcome::CannotWrite},  // sub-24 R4
                       Case{"ReportWritten", Window::Report, Outcome::Written},  // sub-34 R1
                       Case{"ReportSelectedOnly", Window::Report, Outcome::SelectedOnly},  // sub-34 R4
+                      Case{"ReportDoneLeftOut", Window::Report, Outcome::DoneLeftOut},
                       Case{"ReportCancelled", Window::Report, Outcome::Cancelled},  // sub-34 R2
                       Case{"ReportNoItemLines", Window::Report, Outcome::NoItemLines},  // sub-34 R3
                       Case{"ReportCannotWrite", Window::Report, Outcome::CannotWrite}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.id); });
+
+namespace {
+
+enum class Meanwhile { Retimed, Deleted, InvoicedInTheOtherWindow, ContactChanged, ProjectDeleted };
+
+struct Change {
+    const char* id;
+    Window window;
+    Meanwhile meanwhile;
+};
+
+std::ostream& operator<<(std::ostream& os, const Change& c) { return os << c.id; }
+
+class InvoiceAfterChangesMeanwhile : public InvoiceProgram, public ::testing::WithParamInterface<Change> {};
+
+std::shared_ptr<Session> sessionOf(const std::shared_ptr<Project>& p, const char* notes) {
+    for (const auto& s : p->GetAllSessions())
+        if (!s->Invisible() && s->Comment() == QLatin1String(notes))
+            return s;
+    return nullptr;
+}
+
+}  // namespace
+
+// The invoice bills the records as they are when Make Invoice is pressed,
+// and takes the number not yet handed out, whatever changed while its window
+// stood open: a session retimed or deleted in the main window, an invoice
+// made in the other invoice window, the project deleted.
+TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
+    const Change& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openData());
+    const QString home = QFileInfo(dataPath()).dir().path();
+    const QString tmpl = home + QStringLiteral("/t.txt");
+    TestFiles::writeFile(tmpl, "#[number] [total] [totalplustax] [city]\n[>][notes] [amount]\n[<]");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
+    const Window other = c.window == Window::Main ? Window::Report : Window::Main;
+    if (c.meanwhile == Meanwhile::InvoicedInTheOtherWindow)
+        ASSERT_NO_FATAL_FAILURE(open(other));
+    ASSERT_NO_FATAL_FAILURE(open(c.window));
+
+    QString number = QStringLiteral("0042"), total = QStringLiteral("$180.00"), asked = QStringLiteral("$189.00"),
+            city = QStringLiteral("Bonn");
+    switch (c.meanwhile) {
+    case Meanwhile::Retimed:  // sub-24 C1, sub-34 C1: "one" takes two hours
+        sessionOf(design, "one")->SetTime(7200);
+        total = QStringLiteral("$240.00"), asked = QStringLiteral("$252.00");
+        break;
+    case Meanwhile::Deleted:  // sub-24 C2
+        sessionOf(design, "two")->Delete(false, nullptr, true, false);
+        total = QStringLiteral("$120.00"), asked = QStringLiteral("$126.00");
+        break;
+    case Meanwhile::InvoicedInTheOtherWindow: {  // sub-24 R8, sub-34 R5
+        if (other == Window::Main) {
+            mainInvoice->MarkBilled->setChecked(false);
+            mainInvoice->MakeNotes->setChecked(false);
+        } else {
+            older->MarkBilled->setChecked(false);
+            older->MakeNotes->setChecked(false);
+        }
+        dialogs.files = {FolderItem(home + QStringLiteral("/first.txt"))};
+        ASSERT_TRUE(generate(other)) << dialogs.asked.join("|").toStdString();
+        EXPECT_EQ(app->Prefs->InvoiceNumber, "0043");
+        number = QStringLiteral("0043");
+        break;
+    }
+    case Meanwhile::ContactChanged:  // sub-24 C4: nothing typed in the window
+        design->Contact->City = QStringLiteral("Köln");
+        design->JustModified(false);
+        city = QStringLiteral("Köln");
+        break;
+    case Meanwhile::ProjectDeleted:  // sub-24 C3, sub-34 C2
+        ASSERT_TRUE(app->ProjectKeeper->Delete(design, std::nullopt, true, nullptr));
+        break;
+    }
+    QCoreApplication::processEvents();
+
+    const QString target = home + QStringLiteral("/invoice.txt");
+    dialogs.files = {FolderItem(target)};
+    dialogs.asked.clear();
+    const bool written = generate();
+    if (c.meanwhile == Meanwhile::ProjectDeleted) {
+        // Whatever the window says, nothing it does brings the project back.
+        closeAll();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Design"))) << "the deleted project came back";
+        return;
+    }
+    ASSERT_TRUE(written) << dialogs.asked.join("|").toStdString();
+    const QString text = QString::fromUtf8(TestFiles::readFile(target));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("#%1 %2 %3 %4\n").arg(number, total, asked, city)))
+        << text.toStdString();
+    if (c.meanwhile == Meanwhile::Deleted)
+        EXPECT_FALSE(text.contains(QStringLiteral("two"))) << text.toStdString();
+    const QString next = number == QLatin1String("0042") ? QStringLiteral("0043") : QStringLiteral("0044");
+    EXPECT_EQ(app->Prefs->InvoiceNumber, next);
+    EXPECT_TRUE(design->Notes().startsWith(QStringLiteral("3/10/26 Invoice #%1 (%2) made.").arg(number, asked)))
+        << design->Notes().toStdString();
+    // Closing the windows hands out no number again.
+    closeAll();
+    EXPECT_EQ(app->Prefs->InvoiceNumber, next) << "a window closed gives back no number";
+    EXPECT_EQ(design->Contact->City.toStdString(), city.toStdString()) << "a window closed undoes no change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWindows, InvoiceAfterChangesMeanwhile,
+    ::testing::Values(Change{"MainRetimed", Window::Main, Meanwhile::Retimed},
+                      Change{"MainDeleted", Window::Main, Meanwhile::Deleted},
+                      Change{"MainAfterTheReportsInvoice", Window::Main, Meanwhile::InvoicedInTheOtherWindow},
+                      Change{"MainContactChanged", Window::Main, Meanwhile::ContactChanged},
+                      Change{"MainProjectDeleted", Window::Main, Meanwhile::ProjectDeleted},
+                      Change{"ReportRetimed", Window::Report, Meanwhile::Retimed},
+                      Change{"ReportDeleted", Window::Report, Meanwhile::Deleted},
+                      Change{"ReportAfterTheMainInvoice", Window::Report, Meanwhile::InvoicedInTheOtherWindow},
+                      Change{"ReportContactChanged", Window::Report, Meanwhile::ContactChanged},
+                      Change{"ReportProjectDeleted", Window::Report, Meanwhile::ProjectDeleted}),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.id); });
