@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-enum class Meanwhile { Retimed, Deleted, InvoicedInTheOtherWindow, ContactChanged, ProjectDeleted };
+enum class Meanwhile { Retimed, Deleted, InvoicedInTheOtherWindow, ContactChanged, ProjectDeleted, ReportClosed };
 
 struct Change {
     const char* id;
@@ -331,6 +331,26 @@ TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
     case Meanwhile::ProjectDeleted:  // sub-24 C3, sub-34 C2
         ASSERT_TRUE(app->ProjectKeeper->Delete(design, std::nullopt, true, nullptr));
         break;
+    case Meanwhile::ReportClosed: {  // sub-34 C4: a city typed, then the report closed
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(older->City, &in);
+        older->City->setText(QStringLiteral("Eugene"));
+        QApplication::sendEvent(older->City, &out);
+        report->close();
+        delete report.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!older || !older->isVisible()) << "the report's invoice goes with it";
+        EXPECT_EQ(design->Contact->City.toStdString(), "Eugene") << "what was typed is kept";
+        closeAll();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        const auto again = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->Contact->City.toStdString(), "Eugene") << "in the data file";
+        return;
+    }
     }
     QCoreApplication::processEvents();
 
@@ -375,5 +395,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"ReportDeleted", Window::Report, Meanwhile::Deleted},
                       Change{"ReportAfterTheMainInvoice", Window::Report, Meanwhile::InvoicedInTheOtherWindow},
                       Change{"ReportContactChanged", Window::Report, Meanwhile::ContactChanged},
-                      Change{"ReportProjectDeleted", Window::Report, Meanwhile::ProjectDeleted}),
+                      Change{"ReportProjectDeleted", Window::Report, Meanwhile::ProjectDeleted},
+                      Change{"ReportClosedFirst", Window::Report, Meanwhile::ReportClosed}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.id); });
