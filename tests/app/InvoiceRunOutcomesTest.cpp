@@ -45,7 +45,7 @@ protected:
                qobject_cast<InvoiceGenerator*>(w) || qobject_cast<InvoiceGeneratorV1*>(w);
     }
 
-    // "Design", billed to Bauer GmbH at 5 %: three sessions of an hour at
+    // "Design", billed to Bauer GmbH at 5 % and 3 %: three sessions of an hour at
     // 60.00 ("one", "two", "three") in March 2026, none done; invoiced on
     // 3/10/26 at noon.
     void openData() {
@@ -60,7 +60,7 @@ protected:
         d->Contact->NameOfCompany = QStringLiteral("Bauer GmbH");
         d->Contact->City = QStringLiteral("Bonn");
         d->Contact->TaxRate = 5;
-        d->Contact->TaxRate2 = 0;
+        d->Contact->TaxRate2 = 3;
         d->SetNotes(QStringLiteral("Earlier notes"));
         int day = 2;
         for (const char* notes : {"one", "two", "three"})
@@ -198,10 +198,10 @@ TEST_P(InvoiceRunOutcomes, LeaveTheNumberNotesAndDoneMarksAsTheInvoiceWasMade) {
     const bool written = c.outcome == Outcome::Written || partOnly;
     EXPECT_EQ(generate(), written) << dialogs.asked.join("|").toStdString();
 
-    // sub-24 R1, R5, sub-34 R1, R4: three hours at 60.00 and 5 % are
-    // 180.00 + 9.00; "one" and "three" alone 120.00 + 6.00. The note names
-    // what the invoice asks for.
-    const QString asked = partOnly ? QStringLiteral("$126.00") : QStringLiteral("$189.00");
+    // sub-24 R1, R5, sub-34 R1, R4, M8: three hours at 60.00, 5 % and 3 %
+    // are 180.00 + 9.00 + 5.40; "one" and "three" alone 120.00 + 6.00 +
+    // 3.60. The note names what the invoice asks for, both taxes in it.
+    const QString asked = partOnly ? QStringLiteral("$129.60") : QStringLiteral("$194.40");
     const QStringList done = c.outcome == Outcome::SelectedOnly  ? QStringList{"one", "three"}
                              : written                           ? QStringList{"one", "three", "two"}
                              : c.outcome == Outcome::DoneLeftOut ? QStringList{"two"}
@@ -298,16 +298,16 @@ TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
         ASSERT_NO_FATAL_FAILURE(open(other));
     ASSERT_NO_FATAL_FAILURE(open(c.window));
 
-    QString number = QStringLiteral("0042"), total = QStringLiteral("$180.00"), asked = QStringLiteral("$189.00"),
+    QString number = QStringLiteral("0042"), total = QStringLiteral("$180.00"), asked = QStringLiteral("$194.40"),
             city = QStringLiteral("Bonn");
     switch (c.meanwhile) {
     case Meanwhile::Retimed:  // sub-24 C1, sub-34 C1: "one" takes two hours
         sessionOf(design, "one")->SetTime(7200);
-        total = QStringLiteral("$240.00"), asked = QStringLiteral("$252.00");
+        total = QStringLiteral("$240.00"), asked = QStringLiteral("$259.20");
         break;
     case Meanwhile::Deleted:  // sub-24 C2
         sessionOf(design, "two")->Delete(false, nullptr, true, false);
-        total = QStringLiteral("$120.00"), asked = QStringLiteral("$126.00");
+        total = QStringLiteral("$120.00"), asked = QStringLiteral("$129.60");
         break;
     case Meanwhile::InvoicedInTheOtherWindow: {  // sub-24 R8, sub-34 R5
         if (other == Window::Main) {
