@@ -432,6 +432,9 @@ TEST_F(InvoiceFigures, TextsReachTheClientAsTheRecordsHoldThem) {
          QStringLiteral("+1 @x -5"), QStringLiteral("Harbour Works"), QStringLiteral("one\rtwo"), false},
         {"T1 a line separator and a tab", QStringLiteral("Ltd"), QStringLiteral("Bonn"), QStringLiteral("Ann"),
          QStringLiteral("Harbour Works"), QString::fromUtf16(u"one\u2028two\tthree"), false},
+        // sub-24 T4, sub-34 T4: one item line, its notes broken inside it.
+        {"T4 notes of two lines", QStringLiteral("Ltd"), QStringLiteral("Bonn"), QStringLiteral("Ann"),
+         QStringLiteral("Harbour Works"), QStringLiteral("line one\nline two"), false},
         {"T1 20,000 characters", QStringLiteral("Ltd"), QStringLiteral("Bonn"), QStringLiteral("Ann"),
          QStringLiteral("Harbour Works"), long20k, false},
         // sub-24 T2, sub-34 T3.
