@@ -7,6 +7,7 @@
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include "model/client/Contact.h"
 #include "reports/ReportWin.h"
@@ -26,13 +27,25 @@ namespace {
 enum class Window { Main, Report };
 enum class Outcome { Written, SelectedOnly, DoneLeftOut, Cancelled, NoItemLines, CannotWrite };
 
-struct Case {
+// A case of the tables below: its name, the window and what happens.
+template <class Kind>
+struct Row {
     const char* id;
     Window window;
-    Outcome outcome;
+    Kind kind;
 };
 
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.id; }
+template <class Kind>
+std::ostream& operator<<(std::ostream& os, const Row<Kind>& r) {
+    return os << r.id;
+}
+
+template <class Kind>
+std::string nameOf(const ::testing::TestParamInfo<Row<Kind>>& info) {
+    return info.param.id;
+}
+
+using Case = Row<Outcome>;
 
 class InvoiceProgram : public MainWindowProgram {
 protected:
@@ -67,22 +80,7 @@ protected:
             ASSERT_TRUE(d->AddSession(Date::fromLocalFields(2026, 3, day++, 9), 3600, QString::fromLatin1(notes),
                                       nullptr, Currency(), Currency::fromUnits(60), QString(), true, false, nullptr,
                                       false, QString(), true, false));
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-        ASSERT_TRUE(design);
-    }
-
-    template <class W>
-    static W* newest() {
-        W* found = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<W*>(w); t && t->isVisible())
-                found = t;
-        return found;
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
     }
 
     // Opens the window over Design's sessions, with notes and done marks on
@@ -165,7 +163,7 @@ TEST_P(InvoiceRunOutcomes, LeaveTheNumberNotesAndDoneMarksAsTheInvoiceWasMade) {
     ASSERT_NO_FATAL_FAILURE(openData());
     const QString home = QFileInfo(dataPath()).dir().path();
     const QString tmpl = home + QStringLiteral("/t.txt");
-    TestFiles::writeFile(tmpl, c.outcome == Outcome::NoItemLines
+    TestFiles::writeFile(tmpl, c.kind == Outcome::NoItemLines
                                    ? QByteArray("#[number] [total]")
                                    : QByteArray("#[number] [total] [totalplustax]\n[>][notes] [amount]\n[<]"));
     app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
@@ -174,17 +172,17 @@ TEST_P(InvoiceRunOutcomes, LeaveTheNumberNotesAndDoneMarksAsTheInvoiceWasMade) {
 
     // Where the invoice goes: a folder, or a file where a folder should be.
     QString target = home + QStringLiteral("/invoice.txt");
-    if (c.outcome == Outcome::CannotWrite) {
+    if (c.kind == Outcome::CannotWrite) {
         TestFiles::writeFile(home + QStringLiteral("/not-a-folder"), "x");
         target = home + QStringLiteral("/not-a-folder/invoice.txt");
     }
-    if (c.outcome != Outcome::Cancelled)
+    if (c.kind != Outcome::Cancelled)
         dialogs.files = {FolderItem(target)};
-    if (c.outcome == Outcome::SelectedOnly) {
+    if (c.kind == Outcome::SelectedOnly) {
         showWhat()->setCurrentIndex(1);
         select({QStringLiteral("one"), QStringLiteral("three")});
     }
-    if (c.outcome == Outcome::DoneLeftOut) {
+    if (c.kind == Outcome::DoneLeftOut) {
         // "two" done already, and done items left out of the invoice.
         for (const auto& s : design->GetAllSessions())
             if (s->Comment() == QLatin1String("two"))
@@ -194,17 +192,17 @@ TEST_P(InvoiceRunOutcomes, LeaveTheNumberNotesAndDoneMarksAsTheInvoiceWasMade) {
             leaveOut->click();
     }
     dialogs.asked.clear();
-    const bool partOnly = c.outcome == Outcome::SelectedOnly || c.outcome == Outcome::DoneLeftOut;
-    const bool written = c.outcome == Outcome::Written || partOnly;
+    const bool partOnly = c.kind == Outcome::SelectedOnly || c.kind == Outcome::DoneLeftOut;
+    const bool written = c.kind == Outcome::Written || partOnly;
     EXPECT_EQ(generate(), written) << dialogs.asked.join("|").toStdString();
 
     // sub-24 R1, R5, sub-34 R1, R4, M8: three hours at 60.00, 5 % and 3 %
     // are 180.00 + 9.00 + 5.40; "one" and "three" alone 120.00 + 6.00 +
     // 3.60. The note names what the invoice asks for, both taxes in it.
     const QString asked = partOnly ? QStringLiteral("$129.60") : QStringLiteral("$194.40");
-    const QStringList done = c.outcome == Outcome::SelectedOnly  ? QStringList{"one", "three"}
+    const QStringList done = c.kind == Outcome::SelectedOnly  ? QStringList{"one", "three"}
                              : written                           ? QStringList{"one", "three", "two"}
-                             : c.outcome == Outcome::DoneLeftOut ? QStringList{"two"}
+                             : c.kind == Outcome::DoneLeftOut ? QStringList{"two"}
                                                                  : QStringList{};
     const QString notes = written ? QStringLiteral("3/10/26 Invoice #0042 (%1) made. Status: UNPAID\nEarlier notes")
                                         .arg(asked)
@@ -221,7 +219,7 @@ TEST_P(InvoiceRunOutcomes, LeaveTheNumberNotesAndDoneMarksAsTheInvoiceWasMade) {
         // sub-24 R2-R4, sub-34 R2, R3: no invoice, and the user is told why
         // unless they cancelled.
         EXPECT_FALSE(QFile::exists(target));
-        EXPECT_EQ(dialogs.asked.isEmpty(), c.outcome == Outcome::Cancelled) << dialogs.asked.join("|").toStdString();
+        EXPECT_EQ(dialogs.asked.isEmpty(), c.kind == Outcome::Cancelled) << dialogs.asked.join("|").toStdString();
     }
     const QString next = written ? QStringLiteral("0043") : QStringLiteral("0042");
     EXPECT_EQ(app->Prefs->InvoiceNumber, next) << "the number handed out";
@@ -257,19 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ReportCancelled", Window::Report, Outcome::Cancelled},  // sub-34 R2
                       Case{"ReportNoItemLines", Window::Report, Outcome::NoItemLines},  // sub-34 R3
                       Case{"ReportCannotWrite", Window::Report, Outcome::CannotWrite}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.id); });
+    nameOf<Outcome>);
 
 namespace {
 
 enum class Meanwhile { Retimed, Deleted, InvoicedInTheOtherWindow, ContactChanged, ProjectDeleted, ReportClosed };
-
-struct Change {
-    const char* id;
-    Window window;
-    Meanwhile meanwhile;
-};
-
-std::ostream& operator<<(std::ostream& os, const Change& c) { return os << c.id; }
+using Change = Row<Meanwhile>;
 
 class InvoiceAfterChangesMeanwhile : public InvoiceProgram, public ::testing::WithParamInterface<Change> {};
 
@@ -294,13 +285,13 @@ TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
     TestFiles::writeFile(tmpl, "#[number] [total] [totalplustax] [city]\n[>][notes] [amount]\n[<]");
     app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
     const Window other = c.window == Window::Main ? Window::Report : Window::Main;
-    if (c.meanwhile == Meanwhile::InvoicedInTheOtherWindow)
+    if (c.kind == Meanwhile::InvoicedInTheOtherWindow)
         ASSERT_NO_FATAL_FAILURE(open(other));
     ASSERT_NO_FATAL_FAILURE(open(c.window));
 
     QString number = QStringLiteral("0042"), total = QStringLiteral("$180.00"), asked = QStringLiteral("$194.40"),
             city = QStringLiteral("Bonn");
-    switch (c.meanwhile) {
+    switch (c.kind) {
     case Meanwhile::Retimed:  // sub-24 C1, sub-34 C1: "one" takes two hours
         sessionOf(design, "one")->SetTime(7200);
         total = QStringLiteral("$240.00"), asked = QStringLiteral("$259.20");
@@ -352,13 +343,20 @@ TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
         return;
     }
     }
+    // The change reaches the window's list as the program delivers it, on
+    // the next turns of the event loop.
+    if (c.kind == Meanwhile::Retimed || c.kind == Meanwhile::Deleted)
+        ASSERT_TRUE(waitUntil([&] {
+            return rows->GetTotalMoney(true, true, true, false) ==
+                   Currency::fromUnits(c.kind == Meanwhile::Retimed ? 240 : 120);
+        }));
     QCoreApplication::processEvents();
 
     const QString target = home + QStringLiteral("/invoice.txt");
     dialogs.files = {FolderItem(target)};
     dialogs.asked.clear();
     const bool written = generate();
-    if (c.meanwhile == Meanwhile::ProjectDeleted) {
+    if (c.kind == Meanwhile::ProjectDeleted) {
         // Whatever the window says, nothing it does brings the project back.
         closeAll();
         ASSERT_TRUE(File::SaveFile());
@@ -372,7 +370,7 @@ TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
     const QString text = QString::fromUtf8(TestFiles::readFile(target));
     EXPECT_TRUE(text.startsWith(QStringLiteral("#%1 %2 %3 %4\n").arg(number, total, asked, city)))
         << text.toStdString();
-    if (c.meanwhile == Meanwhile::Deleted)
+    if (c.kind == Meanwhile::Deleted)
         EXPECT_FALSE(text.contains(QStringLiteral("two"))) << text.toStdString();
     const QString next = number == QLatin1String("0042") ? QStringLiteral("0043") : QStringLiteral("0044");
     EXPECT_EQ(app->Prefs->InvoiceNumber, next);
@@ -397,4 +395,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"ReportContactChanged", Window::Report, Meanwhile::ContactChanged},
                       Change{"ReportProjectDeleted", Window::Report, Meanwhile::ProjectDeleted},
                       Change{"ReportClosedFirst", Window::Report, Meanwhile::ReportClosed}),
-    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.id); });
+    nameOf<Meanwhile>);
+
+// sub-34 C3: two projects named "Design", the second billed to Bremen. The
+// report's invoice window opened over the second bills its session alone, to
+// its address, and notes and marks nothing of the first.
+TEST_F(InvoiceProgram, TheReportsInvoiceBillsTheNamesakeItWasOpenedOver) {
+    ASSERT_NO_FATAL_FAILURE(openData());
+    auto twin = std::make_shared<Project>(QStringLiteral("Design"), QString());
+    app->ProjectKeeper->AddNewProject(twin, true, false);
+    twin->Contact->City = QStringLiteral("Bremen");
+    twin->Contact->TaxRate = 5;
+    twin->Contact->TaxRate2 = 3;
+    ASSERT_TRUE(twin->AddSession(Date::fromLocalFields(2026, 3, 5, 9), 3600, QStringLiteral("four"), nullptr,
+                                 Currency(), Currency::fromUnits(60), QString(), true, false, nullptr, false,
+                                 QString(), true, false));
+    const QString home = QFileInfo(dataPath()).dir().path();
+    TestFiles::writeFile(home + QStringLiteral("/t.txt"), "[city] [total]\n[>][notes]\n[<]");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(home + QStringLiteral("/t.txt"));
+    // As a user opens it: the project chosen in the report, nothing more.
+    app->mReportsThisYear();
+    report = newest<ReportWin>();
+    ASSERT_NE(report, nullptr);
+    report->SetCurrentProject(twin);
+    older = qobject_cast<InvoiceGeneratorV1*>(report->mInvoice());
+    ASSERT_NE(older, nullptr);
+    older->MakeNotes->setChecked(true);
+    older->MarkBilled->setChecked(true);
+    shown = Window::Report;
+    const QString target = home + QStringLiteral("/invoice.txt");
+    dialogs.files = {FolderItem(target)};
+    ASSERT_TRUE(generate()) << dialogs.asked.join("|").toStdString();
+    // 60.00, 5 % and 3 %: 64.80 asked.
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(target)).toStdString(), "Bremen $60.00\nfour");
+    EXPECT_TRUE(twin->Notes().startsWith(QStringLiteral("3/10/26 Invoice #0042 ($64.80) made.")))
+        << twin->Notes().toStdString();
+    EXPECT_EQ(doneOf(twin), QStringList{"four"});
+    EXPECT_EQ(design->Notes().toStdString(), "Earlier notes");
+    EXPECT_EQ(doneOf(design), QStringList{});
+    EXPECT_EQ(design->Contact->City.toStdString(), "Bonn");
+}

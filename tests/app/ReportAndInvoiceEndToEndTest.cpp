@@ -78,21 +78,7 @@ protected:
         spent.SetTotalSeconds(spent.TotalSeconds() - 5 * 86400.0);
         d->AddExpense(spent, 0, QStringLiteral("Printing"), nullptr, Currency::fromUnits(25), Currency(), QString(),
                       true, false, nullptr, false, QString(), true);
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-        ASSERT_TRUE(design);
-    }
-    template <class W>
-    static W* newest() {
-        W* found = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<W*>(w); t && t->isVisible())
-                found = t;
-        return found;
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
     }
 };
 

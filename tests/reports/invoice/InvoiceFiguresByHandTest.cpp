@@ -313,9 +313,8 @@ TEST_F(InvoiceFigures, EveryFigureToTheCent) {
 }
 
 // Money and rates in the user's own forms: German marks, Indian English
-// dates. A rate typed in another locale's form is never billed as another
-// rate (ten times the tax, or none): it is read as meant or refused before
-// anything is written. The rate a window keeps is the one it billed.
+// dates. The rate a window keeps is the one it billed, shown again in the
+// locale's form.
 TEST_F(InvoiceFigures, LocalesWriteAndReadTheirOwnForms) {
     if (!haveUnrtf())
         GTEST_SKIP() << "unrtf is needed";
@@ -325,9 +324,8 @@ TEST_F(InvoiceFigures, LocalesWriteAndReadTheirOwnForms) {
         const char* symbol;
         std::function<void(InvoiceFigures&)> records;
         const char* tax;
-        // Empty: refused, no invoice.
         std::vector<std::pair<QString, QStringList>> expected;
-        double rateKept;  // in the project's contact after the close (-2: not checked)
+        double rateKept;  // in the project's contact after the close
         const char* shownAgain;
     };
     const Row rows[] = {
@@ -645,6 +643,50 @@ TEST_F(InvoiceFigures, SummaryLinesAndTotalsOnlyAgreeWithTheTotal) {
         EXPECT_TRUE(read.contains(QStringLiteral("@totaltime=1h 30m=@"))) << read.toStdString();
         EXPECT_FALSE(read.contains(QStringLiteral("@amount"))) << read.toStdString();
         EXPECT_TRUE(TestFiles::readFile(path).trimmed().endsWith('}'));
+        delete main.data();
+        delete older.data();
+    }
+}
+
+// sub-24 T5: a plain-text invoice holds the client's text and nothing of
+// rich text: no paragraph marks ending its lines, no bold around subtotal
+// lines, each item on a line of its own, whether the template's item line
+// ends with a line feed or not.
+TEST_F(InvoiceFigures, APlainTextInvoiceHoldsNoRichTextMarks) {
+    auto quay = newProject(QStringLiteral("Quay"));
+    session(2, 9, 3600);
+    session(3, 9, 1800, -1, QStringLiteral("work"), quay);
+    struct Row {
+        const char* id;
+        Window window;
+        bool subtotals;
+        QByteArray tmpl;
+    };
+    const Row rows[] = {
+        {"sessions, the item line inline", Window::Main, false, "#[total]\n[>][date] [amount][<]\nEnd"},
+        {"sessions, the item line ending its line", Window::Main, false, "#[total]\n[>][date] [amount]\n[<]End"},
+        {"subtotals and sessions", Window::Main, true, "#[total]\n[>][date] [amount][<]\nEnd"},
+        {"sessions, the item line inline", Window::Report, false, "#[total]\n[>][date] [amount][<]\nEnd"},
+        {"subtotals and sessions", Window::Report, true, "#[total]\n[>][date] [amount][<]\nEnd"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(nameOf(row.window)) + ": " + row.id);
+        fill(true, row.subtotals ? std::vector<int64_t>{1} : std::vector<int64_t>{}, {harbour, quay});
+        open(row.window);
+        if (row.window == Window::Main)
+            main->pmDetails->setCurrentIndex(row.subtotals ? 2 : 0);
+        const QString path = make(row.window, plain(), row.tmpl);
+        ASSERT_FALSE(path.isEmpty()) << dialogs.asked.join("|").toStdString();
+        const QString text = QString::fromUtf8(TestFiles::readFile(path));
+        EXPECT_FALSE(text.contains(QLatin1Char('\\'))) << text.toStdString();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), "#€120.00") << text.toStdString();
+        // Newest first, as the list shows them.
+        const qsizetype quayLine = lines.indexOf(QStringLiteral("3/3/26 €40.00"));
+        const qsizetype harbourLine = lines.indexOf(QStringLiteral("3/2/26 €80.00"));
+        EXPECT_GT(quayLine, 0) << text.toStdString();
+        EXPECT_GT(harbourLine, 0) << text.toStdString();
+        EXPECT_EQ(lines.last(), "End") << text.toStdString();
         delete main.data();
         delete older.data();
     }

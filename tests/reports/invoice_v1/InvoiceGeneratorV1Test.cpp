@@ -526,13 +526,13 @@ TEST_F(InvoiceV1Run, MakesTheInvoiceNotesItAdvancesTheNumberAndMarksDone) {
     // an expense of no duration has no hours; "[who]" is no tag here.
     EXPECT_EQ(written(path),
               "#41 Design D-1 $92.34 $0 $92.34 0%\n"
-              "\\\n \\b Wed Mar 11|2h|$32.34||||[who]\\b0 \\\n"
-              "3/11/26||$12.34|No Category||Taxi|[who]\\\n"
-              "3/11/26|2h|$20.00|No Category|$10.00|{x}b and }|[who]\\\n"
-              "\\\n \\b ||||||[who]\\b0 \\\n"
-              "\\\n \\b Today|1h 30m|$60.00||||[who]\\b0 \\\n"
-              "3/10/26|0m|$0|No Category||short [rate] note [>]|[who]\\\n"
-              "3/10/26|1h 30m|$60.00|No Category|$40.00|Sketches \"one\"\nand two|[who]\\\n\nend");
+              "\nWed Mar 11|2h|$32.34||||[who]\n"
+              "3/11/26||$12.34|No Category||Taxi|[who]\n"
+              "3/11/26|2h|$20.00|No Category|$10.00|{x}b and }|[who]\n"
+              "\n||||||[who]\n"
+              "\nToday|1h 30m|$60.00||||[who]\n"
+              "3/10/26|0m|$0|No Category||short [rate] note [>]|[who]\n"
+              "3/10/26|1h 30m|$60.00|No Category|$40.00|Sketches \"one\"\nand two|[who]\n\nend");
     ASSERT_EQ(dialogs.saveRequests.size(), 1);
     EXPECT_EQ(dialogs.saveRequests[0].name, "Invoice #41.txt");
     EXPECT_EQ(dialogs.saveRequests[0].title, "Make Invoice");
@@ -816,7 +816,7 @@ TEST_F(InvoiceV1Run, SelectedRowsAreMarkedDoneAndTheWindowCloses) {
     const auto first = list->GetSession(0);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(win->GenerateInvoice());
-    EXPECT_EQ(written(path), first->Comment() + "\\");
+    EXPECT_EQ(written(path), first->Comment());
     int ticked = 0;
     for (const auto& s : {s1, s2, s3, ex})
         ticked += s->Ticked() ? 1 : 0;
