@@ -4,7 +4,7 @@
 // reads all of that back; a run that writes no invoice (the save dialog
 // cancelled, a template without its item lines, a folder that cannot be
 // written) leaves the number, the done marks and the notes as they were.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/InvoiceWindowsProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -47,16 +47,8 @@ std::string nameOf(const ::testing::TestParamInfo<Row<Kind>>& info) {
 
 using Case = Row<Outcome>;
 
-class InvoiceProgram : public MainWindowProgram {
+class InvoiceProgram : public InvoiceWindowsProgram {
 protected:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
-               qobject_cast<InvoiceGenerator*>(w) || qobject_cast<InvoiceGeneratorV1*>(w);
-    }
 
     // "Design", billed to Bauer GmbH at 5 % and 3 %: three sessions of an hour at
     // 60.00 ("one", "two", "three") in March 2026, none done; invoiced on
@@ -123,6 +115,14 @@ protected:
     QComboBox* showWhat() { return shown == Window::Main ? mainInvoice->ShowWhat : older->ShowWhat; }
     bool generate(Window w) { return w == Window::Main ? mainInvoice->GenerateInvoice() : older->GenerateInvoice(); }
     bool generate() { return generate(shown); }
+    // File > Save, and the next run on the file. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void saveAndOpenAgain() {
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+    }
     void closeAll() {
         delete mainInvoice.data();
         delete older.data();
@@ -333,10 +333,7 @@ TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
         EXPECT_TRUE(!older || !older->isVisible()) << "the report's invoice goes with it";
         EXPECT_EQ(design->Contact->City.toStdString(), "Eugene") << "what was typed is kept";
         closeAll();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
         const auto again = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
         ASSERT_TRUE(again);
         EXPECT_EQ(again->Contact->City.toStdString(), "Eugene") << "in the data file";
@@ -359,10 +356,7 @@ TEST_P(InvoiceAfterChangesMeanwhile, BillsTheRecordsAsTheyAreNow) {
     if (c.kind == Meanwhile::ProjectDeleted) {
         // Whatever the window says, nothing it does brings the project back.
         closeAll();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
         EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Design"))) << "the deleted project came back";
         return;
     }

@@ -4,7 +4,7 @@
 // Make Invoice writes the shipped template's invoice, notes it, advances the
 // number and marks the sessions done, and the next run reads all of that
 // back.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/InvoiceWindowsProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
 #include "tests/support/TestFiles.h"
@@ -41,16 +41,8 @@
 
 namespace {
 
-class ReportAndInvoiceEndToEnd : public MainWindowProgram {
+class ReportAndInvoiceEndToEnd : public InvoiceWindowsProgram {
 protected:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
-               qobject_cast<InvoiceGenerator*>(w) || qobject_cast<InvoiceGeneratorV1*>(w);
-    }
     // "Design" for client "Acme", billed to a contact with an address and
     // rates 8.25 and 0; ten sessions over two weeks, two of them done; one
     // expense.

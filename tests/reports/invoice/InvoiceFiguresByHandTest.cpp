@@ -65,9 +65,18 @@ public:
         now = Date::fromLocalFields(2026, 3, 10, 12);
     }
     void TearDown() override {
+        closeWindows();
+        SessionListFixture::TearDown();
+    }
+    void closeWindows() {
         delete main.data();
         delete older.data();
-        SessionListFixture::TearDown();
+    }
+    // The next row starts without windows or sessions.
+    void clearRow() {
+        closeWindows();
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            s->Delete(false, nullptr, false, false);
     }
 
     std::shared_ptr<Session> session(int day, int hour, int64_t seconds, int64_t rateCents = -1,
@@ -301,13 +310,7 @@ TEST_F(InvoiceFigures, EveryFigureToTheCent) {
                 << "the window's Total is the invoice's";
             if (QString::fromUtf8(row.tax).contains(QLatin1Char('%')))
                 EXPECT_EQ(window(w).TaxRate->text(), "7.5") << "the field shows the rate without its sign";
-            if (w == Window::Main) {
-                delete main.data();
-            } else {
-                delete older.data();
-            }
-            for (const auto& s : app->SessionKeeper->GetAllSessions())
-                s->Delete(false, nullptr, false, false);
+            clearRow();
         }
     }
 }
@@ -355,15 +358,11 @@ TEST_F(InvoiceFigures, LocalesWriteAndReadTheirOwnForms) {
             expectTags(got, row.expected);
             win.close();
             EXPECT_DOUBLE_EQ(harbour->Contact->TaxRate, row.rateKept);
-            delete main.data();
-            delete older.data();
+            closeWindows();
             InvoiceWindow& again = open(w);
             EXPECT_EQ(again.TaxRate->text().toStdString(), row.shownAgain) << "the rate kept, in the locale's form";
-            delete main.data();
-            delete older.data();
             harbour->Contact->TaxRate = -1;
-            for (const auto& s : app->SessionKeeper->GetAllSessions())
-                s->Delete(false, nullptr, false, false);
+            clearRow();
         }
     }
 }
@@ -403,10 +402,7 @@ TEST_F(InvoiceFigures, ARateInTheOtherLocalesFormIsNeverBilledAsAnotherRate) {
             } else {
                 expectTags(got, {{"tax", {QString::fromUtf8(row.meant)}}});
             }
-            delete main.data();
-            delete older.data();
-            for (const auto& s : app->SessionKeeper->GetAllSessions())
-                s->Delete(false, nullptr, false, false);
+            clearRow();
         }
     }
 }
@@ -473,10 +469,7 @@ TEST_F(InvoiceFigures, TextsReachTheClientAsTheRecordsHoldThem) {
                         {"amount", {"€80.00"}},
                         {"total", {"€80.00"}}},
                        form);
-            delete main.data();
-            delete older.data();
-            for (const auto& s : app->SessionKeeper->GetAllSessions())
-                s->Delete(false, nullptr, false, false);
+            clearRow();
         }
     }
 }
@@ -507,8 +500,7 @@ TEST_F(InvoiceFigures, TheGreyTextsOfEmptyFieldsAreNoAddress) {
         ASSERT_EQ(dialogs.saveRequests.size(), 1);
         EXPECT_FALSE(dialogs.saveRequests[0].name.contains(QStringLiteral("Company"), Qt::CaseInsensitive))
             << dialogs.saveRequests[0].name.toStdString();
-        delete main.data();
-        delete older.data();
+        closeWindows();
     }
 }
 
@@ -592,12 +584,9 @@ TEST_F(InvoiceFigures, DatesFollowTheUsersClockAndZone) {
             const Segs got = segments(w);
             ASSERT_FALSE(got.empty()) << dialogs.asked.join("|").toStdString();
             expectTags(got, row.expected);
-            delete main.data();
-            delete older.data();
+            clearRow();
             view().SetLowDate(std::nullopt);
             view().SetHighDate(std::nullopt);
-            for (const auto& s : app->SessionKeeper->GetAllSessions())
-                s->Delete(false, nullptr, false, false);
         }
     }
 }
@@ -626,8 +615,7 @@ TEST_F(InvoiceFigures, SummaryLinesAndTotalsOnlyAgreeWithTheTotal) {
                          {"total", {"€120.00"}},
                          {"totaltime", {"1h 30m"}},
                          {"projectname", {"Harbour Works, Quay"}}});
-        delete main.data();
-        delete older.data();
+        closeWindows();
 
         // Totals only: the page after the break goes, the document stays whole.
         fill(true, {}, {harbour, quay});
@@ -643,8 +631,7 @@ TEST_F(InvoiceFigures, SummaryLinesAndTotalsOnlyAgreeWithTheTotal) {
         EXPECT_TRUE(read.contains(QStringLiteral("@totaltime=1h 30m=@"))) << read.toStdString();
         EXPECT_FALSE(read.contains(QStringLiteral("@amount"))) << read.toStdString();
         EXPECT_TRUE(TestFiles::readFile(path).trimmed().endsWith('}'));
-        delete main.data();
-        delete older.data();
+        closeWindows();
     }
 }
 
@@ -687,7 +674,6 @@ TEST_F(InvoiceFigures, APlainTextInvoiceHoldsNoRichTextMarks) {
         EXPECT_GT(quayLine, 0) << text.toStdString();
         EXPECT_GT(harbourLine, 0) << text.toStdString();
         EXPECT_EQ(lines.last(), "End") << text.toStdString();
-        delete main.data();
-        delete older.data();
+        closeWindows();
     }
 }
