@@ -992,7 +992,7 @@ void InvoiceWindow::HoldFields(QLineEdit* number, bool numberWritten, QComboBox*
             return c ? QVariant((*c).*text) : QVariant();
         };
         // A field showing its hint shows nothing of the contact.
-        f.shown = [this, field]() -> QVariant { return ShowsHintText(field) ? QString() : FieldText(field); };
+        f.shown = [this, field]() -> QVariant { return AddressText(field); };
         f.show = [this, field](const QVariant& v) {
             const QString value = v.toString();
             SetFieldText(field, value.isEmpty() ? HintTextOf(field) : value);

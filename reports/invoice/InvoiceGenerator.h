@@ -122,6 +122,9 @@ protected:
     // Whether an address field shows its grey hint, and the hint.
     virtual bool ShowsHintText(const QWidget*) const { return false; }
     virtual QString HintTextOf(const QWidget*) const { return QString(); }
+    // What an address field holds for the invoice: nothing while it shows
+    // its grey hint, which is no part of an address.
+    QString AddressText(const QWidget* field) const { return ShowsHintText(field) ? QString() : FieldText(field); }
     // The text a tax field shows for a rate, and the rate a text is (its
     // first "%" aside; none for a text that is no rate), in the user's
     // locale, as the invoice reads them.

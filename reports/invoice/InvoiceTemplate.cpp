@@ -134,28 +134,37 @@ QString itemValue(const Row& row, int tag, const QString& ext) {
 // the block's pattern put there.
 class Filler {
 public:
-    Filler(QString head, QString block, QString inner, QString tail)
-        : mHead(std::move(head)), mBlock(std::move(block)), mInner(std::move(inner)), mTail(std::move(tail)) {
+    // Rich text ends each line with a paragraph mark and sets subtotals in
+    // bold; a plain text has no marks, and ends a line with a line feed
+    // unless the block's own text ends with one.
+    Filler(QString head, QString block, QString inner, QString tail, bool rich)
+        : mHead(std::move(head)), mBlock(std::move(block)), mInner(std::move(inner)), mTail(std::move(tail)),
+          mRich(rich), mBlank(rich ? QStringLiteral("\\\n") : QStringLiteral("\n")),
+          mBreak(rich || !mInner.endsWith(QLatin1Char('\n')) ? mBlank : QString()) {
         for (size_t i = 0; i < kItemTags.size(); ++i)
             mInnerHas[i] = mInner.contains(QLatin1String(kItemTags[i]), Qt::CaseInsensitive);
     }
 
-    void addBlank() { mLines.push_back(QStringLiteral("\\\n")); }
+    void addBlank() { mLines.push_back(mBlank); }
 
     // The older window's line of a row without a session: an empty
     // paragraph, then the line in bold.
     void addBoldLineAfterBreak() {
-        mLines.push_back(QLatin1String("\\\n \\b ") + mInner + QLatin1String("\\b0 \\\n"));
+        if (mRich)
+            mLines.push_back(QLatin1String("\\\n \\b ") + mInner + QLatin1String("\\b0 \\\n"));
+        else
+            mLines.push_back(mBlank + mInner + mBreak);
     }
 
     void addLine(bool subtotal) {
         QString line;
-        if (subtotal)
+        const bool bold = subtotal && mRich;
+        if (bold)
             line += QLatin1String("\\b ");
         line += mInner;
-        if (subtotal)
+        if (bold)
             line += QLatin1String("\\b0 ");
-        line += QLatin1String("\\\n");
+        line += mBreak;
         mLines.push_back(std::move(line));
     }
 
@@ -201,6 +210,8 @@ private:
     }
 
     QString mHead, mBlock, mInner, mTail;
+    bool mRich;
+    QString mBlank, mBreak;
     std::vector<QString> mLines;
     std::array<bool, kItemTags.size()> mInnerHas{};
     std::array<bool, kItemTags.size()> mOutsideFilled{};
@@ -291,6 +302,15 @@ std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
     const std::optional<QString> plain = Utils::ReadTypedPercent(text, locale);
     Currency rate;
     if (!plain || !Currency::parse(*plain, &rate) || rate < Currency())
+        return std::nullopt;
+    // A "." or "," read as the locale's grouping, with no decimal mark
+    // beside it, is as likely the other locale's decimal mark ("7.125" in
+    // de_DE, "7,125" in en_US): taken as grouping it bills a thousand times
+    // the tax meant, so such a rate is refused until typed unambiguously.
+    const QString typed = Utils::PlainTyped(text);
+    const QString group = Utils::PlainTyped(locale.groupSeparator());
+    if ((group == QLatin1String(".") || group == QLatin1String(",")) && typed.contains(group)
+        && !typed.contains(Utils::PlainTyped(locale.decimalPoint())) && !plain->contains(QLatin1Char('.')))
         return std::nullopt;
     return rate;
 }
@@ -674,6 +694,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
         replaceAll(text, QLatin1String(tag), held(value));
     }
 
+    const bool rich = ext.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) == 0;
     if (in.details == 3) {
         const qsizetype page = text.indexOf(QLatin1String("\\page"), 0, Qt::CaseInsensitive);
         if (page < 0)
@@ -698,10 +719,11 @@ Result Fill(const QString& templateText, const Inputs& in) {
                 }
                 const qsizetype open = text.indexOf(QLatin1String("[>]"));
                 if (open >= 0)
-                    text.insert(open, QStringLiteral("\\\n"));
+                    text.insert(open, rich ? QStringLiteral("\\\n") : QStringLiteral("\n"));
             }
         } else {
-            Filler filler(text.left(m.capturedStart()), m.captured(0), m.captured(1), text.mid(m.capturedEnd()));
+            Filler filler(text.left(m.capturedStart()), m.captured(0), m.captured(1), text.mid(m.capturedEnd()),
+                          rich);
             for (const Row& row : in.rows) {
                 if (in.showWhat == 1 && !row.selected)
                     continue;

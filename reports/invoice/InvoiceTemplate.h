@@ -93,7 +93,9 @@ void FixParagraphReturns(QString& text);
 // every percentage is (Utils::ReadTypedPercent); an empty text is 0. Nothing
 // for a text that is no rate: no number in that form (the other decimal mark
 // before three digits included, which could be grouping and multiply the
-// rate), or a negative one.
+// rate), a number whose only mark is read as the locale's grouping "." or ","
+// (which could be the other locale's decimal mark: "7.125" in de_DE), or a
+// negative one.
 std::optional<Currency> ParseRate(const QString& text, const QLocale& locale);
 // What the user is told when a tax rate field holds no rate.
 QString RefusedRateMessage(const QString& text, const QLocale& locale);

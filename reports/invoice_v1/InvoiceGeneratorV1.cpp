@@ -722,8 +722,8 @@ void InvoiceGeneratorV1::FixParagraphReturns(QString& text) {
 
 QString InvoiceGeneratorV1::DefaultFileName() const {
     QString name = QStringLiteral("Invoice #") + Invoice->text();
-    const QString company = ClientName->text();
-    if (!company.isEmpty() && company.compare(QStringLiteral("Company"), Qt::CaseInsensitive) != 0)
+    const QString company = AddressText(ClientName);
+    if (!company.isEmpty())
         name += QLatin1Char(' ') + Utils::LeftCharacters(company, 25);
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
@@ -860,12 +860,12 @@ bool InvoiceGeneratorV1::run() {
     inputs.details = ShowDetail->isChecked() ? 0 : 3;
     inputs.showWhat = ShowWhat->currentIndex();
     inputs.number = Invoice->text();
-    inputs.clientName = ClientName->text();
-    inputs.contactPerson = ContactPerson->text();
-    inputs.address = TypedText(*Address);
-    inputs.city = City->text();
-    inputs.state = State->text();
-    inputs.zip = ZipCode->text();
+    inputs.clientName = AddressText(ClientName);
+    inputs.contactPerson = AddressText(ContactPerson);
+    inputs.address = AddressText(Address);
+    inputs.city = AddressText(City);
+    inputs.state = AddressText(State);
+    inputs.zip = AddressText(ZipCode);
     if (MultiProjects && MySessionBox) {
         QString names, jobs;
         for (const auto& proj : MySessionBox->ProjectsVisible) {

@@ -53,6 +53,13 @@ protected:
     void openFileWithDesign() {
         app->CreateDefaultData();
         app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
+    }
+
+    // The data made since CreateDefaultData, holding project "Design", saved
+    // and opened as the program opens a file; `design` is that project. Call
+    // under ASSERT_NO_FATAL_FAILURE.
+    void openMadeData() {
         app->AfterDataCreated();
         ASSERT_TRUE(File::SaveFile());
         File::CloseWithoutSaving(false);
@@ -60,6 +67,16 @@ protected:
         ASSERT_TRUE(File::FileLoaded);
         design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
         ASSERT_TRUE(design);
+    }
+
+    // The last shown top-level window of that kind, none when there is none.
+    template <class W>
+    static W* newest() {
+        W* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<W*>(w); t && t->isVisible())
+                found = t;
+        return found;
     }
 
     // The next run on the saved file: the visible sessions of "Design" as it

@@ -4,7 +4,7 @@
 // Make Invoice writes the shipped template's invoice, notes it, advances the
 // number and marks the sessions done, and the next run reads all of that
 // back.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/InvoiceWindowsProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
 #include "tests/support/TestFiles.h"
@@ -41,16 +41,8 @@
 
 namespace {
 
-class ReportAndInvoiceEndToEnd : public MainWindowProgram {
+class ReportAndInvoiceEndToEnd : public InvoiceWindowsProgram {
 protected:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
-               qobject_cast<InvoiceGenerator*>(w) || qobject_cast<InvoiceGeneratorV1*>(w);
-    }
     // "Design" for client "Acme", billed to a contact with an address and
     // rates 8.25 and 0; ten sessions over two weeks, two of them done; one
     // expense.
@@ -78,21 +70,7 @@ protected:
         spent.SetTotalSeconds(spent.TotalSeconds() - 5 * 86400.0);
         d->AddExpense(spent, 0, QStringLiteral("Printing"), nullptr, Currency::fromUnits(25), Currency(), QString(),
                       true, false, nullptr, false, QString(), true);
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-        ASSERT_TRUE(design);
-    }
-    template <class W>
-    static W* newest() {
-        W* found = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<W*>(w); t && t->isVisible())
-                found = t;
-        return found;
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
     }
 };
 

@@ -58,13 +58,7 @@ protected:
         add(b, code, carl);
         add(o, meetings, bob);
         o->SetArchived(true);
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-        ASSERT_TRUE(design);
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
     }
     QStringList listed() const {
         QStringList out;

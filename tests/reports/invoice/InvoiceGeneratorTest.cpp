@@ -137,8 +137,8 @@ TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
 
     const QString path = out.filePath(QStringLiteral("inv.txt"));
     EXPECT_EQ(QString::fromUtf8(readAll(path)),
-              QStringLiteral("#0042 Design $60.00\n1h 30m|$60.00|$40.00|Sketches\nand [rate} notes\\\n\\\n"
-                             "30m|$0||Café 한 😀\\\n\nend"));
+              QStringLiteral("#0042 Design $60.00\n1h 30m|$60.00|$40.00|Sketches\nand [rate} notes\n\n"
+                             "30m|$0||Café 한 😀\n\nend"));
     ASSERT_EQ(shell.openedUrls.size(), 1);
     EXPECT_EQ(shell.openedUrls[0].toLocalFile(), path);
     EXPECT_TRUE(design->Notes().startsWith(Utils::ShortDateWorking(w.Now()) +
@@ -706,9 +706,9 @@ TEST_F(InvoiceRun, TemplateWithoutExtensionInADottedFolder) {
     saveAs(QStringLiteral("result"));
     ASSERT_TRUE(w.GenerateInvoice());
     EXPECT_EQ(w.Extension, QString()) << "the folder's dot gives no extension";
-    // Three rows (two sessions and a blank divider) of an empty item line;
-    // the writer trims the line feed at the end.
-    EXPECT_EQ(readAll(out.filePath(QStringLiteral("result"))), QByteArray("No 0042{x}\\\n\\\n\\"));
+    // Three rows (two sessions and a blank divider) of an empty item line,
+    // plain lines the writer trims at the end.
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("result"))), QByteArray("No 0042{x}"));
 }
 
 TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
@@ -726,10 +726,11 @@ TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
     };
     const Case cases[] = {
         // the other decimal mark where it cannot be grouping; before three
-        // digits it could be either, and is no rate
-        {"7.5", 750, 750, 750, 750},     {"7,5", 750, 750, 750, 750},  {"1,000", 100000, 100, 100, -1},
+        // digits it could be either, and is no rate: the locale's own
+        // grouping mark there too, which could be another locale's decimal
+        {"7.5", 750, 750, 750, 750},     {"7,5", 750, 750, 750, 750},  {"1,000", -1, 100, 100, -1},
         {"7.5 %", 750, 750, 750, 750},   {"", 0, 0, 0, 0},             {"abc", -1, -1, -1, -1},
-        {"-3", -1, -1, -1, -1},          {"7.500", 750, 750000, -1, 750},
+        {"-3", -1, -1, -1, -1},          {"7.500", 750, -1, -1, 750},
     };
     for (const Case& k : cases) {
         for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {
@@ -753,8 +754,7 @@ TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
                 EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))),
                           shown + QStringLiteral("%|") + app->TimeFormatter->FormatMoney(tax, true, true) +
                               QLatin1Char('|') +
-                              app->TimeFormatter->FormatMoney(tax + Currency::fromUnits(60), true, true) +
-                              QStringLiteral("\\\n\\\n\\"));
+                              app->TimeFormatter->FormatMoney(tax + Currency::fromUnits(60), true, true));
                 w.close();
                 EXPECT_EQ(design->Contact->TaxRate, rate.toDouble());
                 EXPECT_EQ(app->Prefs->TaxRate1.load(), rate.toDouble());

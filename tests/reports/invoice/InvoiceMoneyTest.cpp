@@ -255,10 +255,10 @@ TEST_F(InvoiceMoney, AFixtureToCheckByHand) {
                    "Tax [taxrate] [tax], [taxrate2] [tax2] ([totaltax]); to pay [totalplustax]"),
               "Invoice #7 for Ann Lee, Website\n"
               "Period 2/1/26 - 2/28/26\n"
-              "2/20/26  Lunch $11.90\\\n"
-              "2/12/26  Fonts $20.00\\\n"
-              "2/10/26 30m Review $25.00\\\n"
-              "2/3/26 1h 30m Layout $75.00\\\n"
+              "2/20/26  Lunch $11.90\n"
+              "2/12/26  Fonts $20.00\n"
+              "2/10/26 30m Review $25.00\n"
+              "2/3/26 1h 30m Layout $75.00\n"
               "\n"
               "Time 2h: $100.00; expenses $31.90; total $131.90\n"
               "Tax 19% $22.80, 5% $6.00 ($28.80); to pay $160.70");
@@ -367,7 +367,7 @@ TEST_F(InvoiceMoney, SubtotalLinesTakeTheInvoicesTimeFormat) {
         w.pmFormat->setCurrentIndex(r.format);
         w.MarkBilled->setChecked(false);
         EXPECT_EQ(make("[>][date]|[hours]|[amount][<]"),
-                  QStringLiteral("\\b Design|%1|$100.00\\b0 \\\n2/10/26|%2|$25.00\\\n2/3/26|%3|$75.00\\")
+                  QStringLiteral("Design|%1|$100.00\n2/10/26|%2|$25.00\n2/3/26|%3|$75.00")
                       .arg(QString::fromLatin1(r.subtotal), QString::fromLatin1(r.review),
                            QString::fromLatin1(r.layout)));
         delete win.data();

@@ -133,22 +133,22 @@ TEST(InvoiceFill, TemplateCases) {
          QStringLiteral(".txt"),
          {session(QStringLiteral("d1"), QStringLiteral("n1")), session(QStringLiteral("d2"), QStringLiteral("n2")),
           session(QStringLiteral("d3"), QStringLiteral("n3"))},
-         QStringLiteral("H\nd1 n1 $10.00\\\nd2 n2 $10.00\\\nd3 n3 $10.00\\\n\nT"), nullptr},
+         QStringLiteral("H\nd1 n1 $10.00\nd2 n2 $10.00\nd3 n3 $10.00\n\nT"), nullptr},
         {"subtotal bold, blank row, empty rate", QStringLiteral("[>][date]|[who]|[hours]|[amount]|[rate][<]"),
          QStringLiteral(".txt"),
          {subtotal(QStringLiteral("March")), blank(), session(QStringLiteral("d1"), QString(), QString())},
-         QStringLiteral("\\b March||3h|$30.00|\\b0 \\\n\\\nd1|Ann|1h 30m|$15.00|\\\n"), nullptr},
+         QStringLiteral("March||3h|$30.00|\n\nd1|Ann|1h 30m|$15.00|\n"), nullptr},
         // An item tag around the block takes the first row's value; each line
         // keeps its own row's, however often the block names the tag.
         {"item tag also above the block", QStringLiteral("Date: [date] ") + block, QStringLiteral(".txt"),
          {session(QStringLiteral("d1"), QStringLiteral("a")), session(QStringLiteral("d2"), QStringLiteral("b"))},
-         QStringLiteral("Date: d1 d1 a $10.00\\\nd2 b $10.00\\\n"), nullptr},
+         QStringLiteral("Date: d1 d1 a $10.00\nd2 b $10.00\n"), nullptr},
         {"item tag twice in the block", QStringLiteral("[>][date]/[DATE];[amount][<]"), QStringLiteral(".txt"),
          {session(QStringLiteral("d1"), QString()), session(QStringLiteral("d2"), QString())},
-         QStringLiteral("d1/d1;$15.00\\\nd2/d2;$15.00\\\n"), nullptr},
+         QStringLiteral("d1/d1;$15.00\nd2/d2;$15.00\n"), nullptr},
         {"item tag after a block without it", QStringLiteral("[>][notes][<] last: [date]"), QStringLiteral(".txt"),
          {session(QStringLiteral("d1"), QStringLiteral("a")), session(QStringLiteral("d2"), QStringLiteral("b"))},
-         QStringLiteral("a\\\nb\\\n last: d1"), nullptr},
+         QStringLiteral("a\nb\n last: d1"), nullptr},
         {"two projects: names listed, project notes kept", QStringLiteral("[projectname] [projectnotes] [>][<]"),
          QStringLiteral(".txt"), {}, QStringLiteral("A, B [projectnotes] "),
          [](Inputs& in) {
@@ -159,7 +159,7 @@ TEST(InvoiceFill, TemplateCases) {
          QStringLiteral("Old note"), nullptr},
         {"user text never read as a tag", QStringLiteral("[clientname] [total] ") + block, QStringLiteral(".txt"),
          {session(QStringLiteral("d1"), QStringLiteral("[rate] [>]")), session(QStringLiteral("d2"), QString())},
-         QStringLiteral("[total] $0 d1 [rate] [>] $10.00\\\nd2  $10.00\\\n"),
+         QStringLiteral("[total] $0 d1 [rate] [>] $10.00\nd2  $10.00\n"),
          [](Inputs& in) { in.clientName = QStringLiteral("[total]"); }},
         // The value's skip count ends with its group: the template's own
         // "\u322\'b3" (ł, then its fallback byte) after it still skips the
@@ -172,7 +172,7 @@ TEST(InvoiceFill, TemplateCases) {
          QStringLiteral("{\\rtf1\\tab[clientname]\\tab[>][<]}"), QStringLiteral(".rtf"), {},
          QStringLiteral("{\\rtf1\\tab{Acme}\\tab}"), nullptr},
         {"a value's ] never closes a tag the template opened", QStringLiteral("[[clientname] [>][date][<]"),
-         QStringLiteral(".txt"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("[date] d1\\\n"),
+         QStringLiteral(".txt"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("[date] d1\n"),
          [](Inputs& in) { in.clientName = QStringLiteral("date]"); }},
         // Private-use characters are the user's and the template's own too.
         {"private-use characters stay as typed", QString::fromUtf16(u"\uE000 [clientname] \uE001\uE0000 [>][<]"),
@@ -192,7 +192,7 @@ TEST(InvoiceFill, TemplateCases) {
          }},
         {"only selected rows", QStringLiteral("[>][date],[<]"), QStringLiteral(".txt"),
          {session(QStringLiteral("a"), QString()), session(QStringLiteral("b"), QString())},
-         QStringLiteral("b,\\\n"),
+         QStringLiteral("b,\n"),
          [](Inputs& in) {
              in.showWhat = 1;
              in.rows[1].selected = true;

@@ -320,10 +320,11 @@ TEST_F(InvoiceV1, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
     };
     const Case cases[] = {
         // the other decimal mark where it cannot be grouping; before three
-        // digits it could be either, and is no rate
-        {"7.5", 750, 750, 750, 750},     {"7,5", 750, 750, 750, 750},  {"1,000", 100000, 100, 100, -1},
+        // digits it could be either, and is no rate: the locale's own
+        // grouping mark there too, which could be another locale's decimal
+        {"7.5", 750, 750, 750, 750},     {"7,5", 750, 750, 750, 750},  {"1,000", -1, 100, 100, -1},
         {"7.5 %", 750, 750, 750, 750},   {"", 0, 0, 0, 0},             {"abc", -1, -1, -1, -1},
-        {"-3", -1, -1, -1, -1},          {"7.500", 750, 750000, -1, 750},
+        {"-3", -1, -1, -1, -1},          {"7.500", 750, -1, -1, 750},
     };
     for (const Case& k : cases) {
         for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {
@@ -525,13 +526,13 @@ TEST_F(InvoiceV1Run, MakesTheInvoiceNotesItAdvancesTheNumberAndMarksDone) {
     // an expense of no duration has no hours; "[who]" is no tag here.
     EXPECT_EQ(written(path),
               "#41 Design D-1 $92.34 $0 $92.34 0%\n"
-              "\\\n \\b Wed Mar 11|2h|$32.34||||[who]\\b0 \\\n"
-              "3/11/26||$12.34|No Category||Taxi|[who]\\\n"
-              "3/11/26|2h|$20.00|No Category|$10.00|{x}b and }|[who]\\\n"
-              "\\\n \\b ||||||[who]\\b0 \\\n"
-              "\\\n \\b Today|1h 30m|$60.00||||[who]\\b0 \\\n"
-              "3/10/26|0m|$0|No Category||short [rate] note [>]|[who]\\\n"
-              "3/10/26|1h 30m|$60.00|No Category|$40.00|Sketches \"one\"\nand two|[who]\\\n\nend");
+              "\nWed Mar 11|2h|$32.34||||[who]\n"
+              "3/11/26||$12.34|No Category||Taxi|[who]\n"
+              "3/11/26|2h|$20.00|No Category|$10.00|{x}b and }|[who]\n"
+              "\n||||||[who]\n"
+              "\nToday|1h 30m|$60.00||||[who]\n"
+              "3/10/26|0m|$0|No Category||short [rate] note [>]|[who]\n"
+              "3/10/26|1h 30m|$60.00|No Category|$40.00|Sketches \"one\"\nand two|[who]\n\nend");
     ASSERT_EQ(dialogs.saveRequests.size(), 1);
     EXPECT_EQ(dialogs.saveRequests[0].name, "Invoice #41.txt");
     EXPECT_EQ(dialogs.saveRequests[0].title, "Make Invoice");
@@ -577,19 +578,20 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
         const char* tax2;
         QString suggested, next, text;
     } rows[] = {
+        // "Company", in any case, is the field's grey hint: no company.
         {"41", "Company", "7.5%", "", "Invoice #41", "42",
-         "41|Company|$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
+         "41||$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
         {"41.5", "company", "%5", "3", "Invoice #41.5", "41.6",
-         "41.5|company|$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
+         "41.5||$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
         {"7abc", "Company", "", "", "Invoice #7abc", "8abc",
-         "7abc|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+         "7abc||$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "abc2",
          "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         // Past what a double holds to the unit: still exactly one more.
         {"12345678901234567890", "Company", "", "", "Invoice #12345678901234567890", "12345678901234567891",
-         "12345678901234567890|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+         "12345678901234567890||$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"99999999999999999999", "Company", "", "", "Invoice #99999999999999999999", "100000000000000000000",
-         "99999999999999999999|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+         "99999999999999999999||$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"", "[total]", "0", "0", "Invoice # [total]", "2", "|[total]|$92.34|$0|$0|$0|0%|0%|$92.34|$12.34|$80.00"},
     };
     int tips = 0;
@@ -633,7 +635,7 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     win->TaxRate2->setText(QStringLiteral("1"));
     const QString path = saveAs(QStringLiteral("t.txt"));
     ASSERT_TRUE(win->GenerateInvoice());
-    EXPECT_EQ(written(path), "2|Company|$110.06|$8.25|$1.00|$9.25|8.25%|1%|$119.31|$10.00|$100.06");
+    EXPECT_EQ(written(path), "2||$110.06|$8.25|$1.00|$9.25|8.25%|1%|$119.31|$10.00|$100.06");
     // The note names what the invoice asks for, as "[totalplustax]" does.
     EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #2 ($119.31) made. Status: UNPAID\n"))
         << design->Notes().toStdString();
@@ -814,7 +816,7 @@ TEST_F(InvoiceV1Run, SelectedRowsAreMarkedDoneAndTheWindowCloses) {
     const auto first = list->GetSession(0);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(win->GenerateInvoice());
-    EXPECT_EQ(written(path), first->Comment() + "\\");
+    EXPECT_EQ(written(path), first->Comment());
     int ticked = 0;
     for (const auto& s : {s1, s2, s3, ex})
         ticked += s->Ticked() ? 1 : 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+// The real program for tests that open the invoice windows, in US English:
+// the report and invoice windows a test leaves open go with it.
+#include "tests/app/MainWindowProgramFixture.h"
+
+#include "reports/ReportWin.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "reports/invoice/InvoiceGeneratorV1.h"
+
+#include <QLocale>
+
+class InvoiceWindowsProgram : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
+               qobject_cast<InvoiceGenerator*>(w) || qobject_cast<InvoiceGeneratorV1*>(w);
+    }
+};
