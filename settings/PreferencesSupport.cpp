@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMoments.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
 
@@ -56,9 +57,10 @@ bool ToBool(const QString& text) {
 std::optional<Date> DateFromSeconds(double totalSeconds) {
     if (!Date::isSaneTotalSeconds(totalSeconds))
         return std::nullopt;
-    Date date = Date::now();
-    date.SetTotalSeconds(totalSeconds);
-    return date;
+    // The file holds the local clock's reading at the moment saved; the
+    // moment is the one at which the local clock showed it, at that day's
+    // offset, not at today's (a save in winter read back in summer).
+    return Utils::AtWallClock(Date::now(), totalSeconds);
 }
 
 bool SameDay(const Date& a, const Date& b) {

@@ -72,6 +72,7 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
         modified.SetGMTOffset(now.GMTOffset());
         mValues.modificationDate = modified;
         mValues.repeating = event.isRepeating();
+        mValues.allDay = event.isAllDay();
         // An occurrence changed on its own is a session of its own.
         mValues.uid = mValues.repeating ? event.uid() : LinkKey(event.uid(), event.occurrence());
         mSessionKey = FoldedKey(mValues.uid);
@@ -99,9 +100,13 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalALEvent.Constructor"), 3, &e);
     }
+    mPlainTimed = !mValues.repeating && StartDate && EndDate && !(*EndDate < *StartDate) && !IsAllDay() &&
+                  !mValues.hash.isEmpty();
+}
+
+bool CalALEvent::IsAllDay() const {
     const int64_t d = GetDuration();
-    mPlainTimed = !mValues.repeating && StartDate && EndDate && !(*EndDate < *StartDate) &&
-                  !(d != 0 && d % 86400 == 0) && !mValues.hash.isEmpty();
+    return mValues.allDay || (d != 0 && d % 86400 == 0);
 }
 
 CalALEvent CalALEvent::BoundTo(std::shared_ptr<Cal> link, const std::optional<Date>& readAt) const {

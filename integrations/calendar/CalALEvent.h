@@ -34,6 +34,10 @@ public:
     void Resolve();
 
     bool IsRepeatingEvent() const { return mValues.repeating; }
+    // An all-day or multi-day event: one the store marks so, or one lasting
+    // whole days. The store's mark counts on the days the clocks change,
+    // whose days last 23 or 25 hours.
+    bool IsAllDay() const;
     // Calendar events carry no sequence of their own.
     int64_t GetSequence() const { return -2; }
     Date GetLastModified() const;

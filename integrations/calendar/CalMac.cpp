@@ -496,8 +496,7 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
                        QStringLiteral(" is being written for a session; not imported."));
             return true;
         }
-        const int64_t d = e.GetDuration();
-        if (d != 0 && d % 86400 == 0) {
+        if (e.IsAllDay()) {
             showOnce(&Preferences_o::MsgDidNotImportAllDayCalendarEvent, AllDayMessage(GetCalName()));
             return true;
         }
@@ -1192,6 +1191,17 @@ void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
         if (!session || session->Deleted() || session->Invisible() || !OKtoWriteSession(*session))
             continue;
         try {
+            // This link removed the session's event when the session was
+            // deleted; the session is back (the delete undone), so it gets an
+            // event anew, not the refusal a link to a vanished event meets.
+            if (!session->iCalUID().isEmpty() && mRemovedEvents.contains(session->iCalUID())) {
+                mRemovedEvents.remove(session->iCalUID());
+                const bool frozen = session->Freeze;
+                session->Freeze = true;
+                session->CalEventHash.clear();
+                session->SetiCalUID(QString());
+                session->Freeze = frozen;
+            }
             auto item = snapshot(*session);
             item->queuedAt = queuedAt;
             item->categoryNames = names;

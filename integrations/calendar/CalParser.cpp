@@ -88,21 +88,18 @@ SessionText Snapshot(Session& session) {
     return text;
 }
 
-QString EncodeText(const QString& text) {
-    QString out = text;
-    out.replace(QChar(0x2202), QLatin1Char('d'));
-    return out;
-}
-
 QString GetTitleShort(const QString& title) {
     const qsizetype dash = title.indexOf(QChar(0x2014));
     return (dash >= 0 ? title.left(dash) : title).trimmed();
 }
 
 QString GetCommentTruncated(const SessionText& session) {
-    const QString comment = EncodeText(session.comment);
-    const qsizetype marker = comment.indexOf(QStringLiteral("^r"), 0, Qt::CaseInsensitive);
-    if (marker >= 0)
+    const QString& comment = session.comment;
+    // A title is one line: the notes' first line (up to a line break of any
+    // kind, or the data file's "^r" marker of one) stands in it.
+    static const QRegularExpression lineEnd(QStringLiteral("\\^r|[\\r\\n\\x{2028}\\x{2029}\\x{85}\\x{0B}\\x{0C}]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (const qsizetype marker = comment.indexOf(lineEnd); marker >= 0)
         return comment.left(marker).trimmed();
     if (comment.size() <= 1)
         return QString();
@@ -129,9 +126,9 @@ QString dropTrailingSeparator(QString title) {
 }  // namespace
 
 QString MakeTitle(const SessionText& session) {
-    QString title = EncodeText(session.projectName) + kSeparator + amountPart(session);
+    QString title = session.projectName + kSeparator + amountPart(session);
     if (hasCategory(session))
-        title += QStringLiteral(" [") + EncodeText(session.categoryName) + QStringLiteral("] ");
+        title += QStringLiteral(" [") + session.categoryName + QStringLiteral("] ");
     const QString notes = GetCommentTruncated(session);
     if (!notes.isEmpty())
         title += QLatin1Char(' ') + notes;
@@ -152,18 +149,24 @@ QString MergeTitle(const SessionText& session, const QString& currentTitle) {
             title += QLatin1Char(' ') + notes.trimmed();
         }
     }
-    return EncodeText(dropTrailingSeparator(title));
+    return dropTrailingSeparator(title);
 }
 
 QString MakeCommentForExport(const SessionText& session, const QString& title) {
     const QString shortTitle = GetTitleShort(title);
     QString comment = session.comment;
-    // The title is taken off only as it stands: notes that give it in
-    // another case are an edit of it, written with the notes.
-    if (!shortTitle.isEmpty() && comment.startsWith(shortTitle)) {
-        comment = removeFirst(comment, shortTitle);
-        if (comment.startsWith(QStringLiteral(": ")))
-            comment.remove(0, 2);
+    // Only what an import of this title put in front of the notes is taken
+    // off: the short title and ": ", or the short title alone for an event
+    // without notes. Notes that merely begin with the same words (the
+    // project's name, say) are the user's and written whole. The title is
+    // taken off only as it stands: notes that give it in another case are an
+    // edit of it, written with the notes.
+    const QString put = MakeCommentForImport(shortTitle, QString(), session.projectName, session.jobNumber);
+    if (!shortTitle.isEmpty() && put == shortTitle) {
+        if (comment == shortTitle)
+            comment.clear();
+        else if (comment.startsWith(shortTitle + QStringLiteral(": ")))
+            comment.remove(0, shortTitle.size() + 2);
     }
     return comment.trimmed();
 }
@@ -268,8 +271,12 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
         if (!patterns || patterns->symbol != symbol) {
             const QString signs = QStringLiteral("[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3|") +
                                   QRegularExpression::escape(symbol) + QStringLiteral("|]");
-            const QString number =
-                QStringLiteral("(([0-9]{1,3}[.,]([0-9]{3},)*[0-9]{3}|[0-9]+)([.,][0-9][0-9])?)");
+            // Thousands groups as locales write them: "," or "." (en_US,
+            // de_DE, en_IN's "1,25,000" too), or the no-break and thin
+            // spaces and apostrophes of fr_FR and de_CH ("1 250,00").
+            const QString group = QStringLiteral("[.,\\x{A0}\\x{202F}\\x{2009}'\\x{2019}]");
+            const QString number = QStringLiteral("(([0-9]{1,3}") + group + QStringLiteral("([0-9]{2,3}") + group +
+                                   QStringLiteral(")*[0-9]{3}|[0-9]+)([.,][0-9][0-9])?)");
             patterns = Patterns{
                 symbol,
                 QRegularExpression(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number + QLatin1Char(')'),
@@ -278,16 +285,27 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
                                        QStringLiteral("))"),
                                    kOptions)};
         }
-        QString amount;
+        // The pattern tells the parts apart, whatever the locale: the whole
+        // units with their group marks, and two decimals after a "." or ","
+        // (so "$12.50" is twelve and a half in a German locale too, and
+        // "1 250,00 €" twelve hundred and fifty in a French one).
+        QString amount, whole, cents;
         if (const auto m = patterns->before.match(text); m.hasMatch()) {
             amount = m.captured(3);
+            whole = m.captured(4);
+            cents = m.captured(6);
         } else if (const auto m2 = patterns->after.match(text); m2.hasMatch()) {
             amount = m2.captured(2);
+            whole = m2.captured(3);
+            cents = m2.captured(5);
         }
-        if (amount.isEmpty())
+        if (whole.isEmpty())
             return Currency();
+        static const QRegularExpression notDigit(QStringLiteral("[^0-9]"));
+        whole.remove(notDigit);
         bool ok = false;
-        const double value = QLocale().toDouble(amount, &ok);
+        const double value = (whole + QLatin1Char('.') + (cents.isEmpty() ? QStringLiteral("00") : cents.mid(1)))
+                                 .toDouble(&ok);
         if (!ok)
             return Currency();
         // An amount no expense can be is no amount, not the largest one.

@@ -41,12 +41,11 @@ SessionText Snapshot(Session& session);
 void SetMoneyFormatter(std::function<QString(Currency)> format);
 QString FormatMoney(Currency amount);
 
-// Every "∂" becomes "d".
-QString EncodeText(const QString& text);
 // The part before the first em dash, trimmed (the whole title when none).
 QString GetTitleShort(const QString& title);
-// The start of the notes: the text before the first "^r", else the first 30
-// characters with "..." when longer; a note of one character is none.
+// The start of the notes: their first line (up to a line break or "^r"),
+// else the first 30 characters with "..." when longer; a note of one
+// character is none.
 QString GetCommentTruncated(const SessionText& session);
 // The title of a new event: project, " —", amount, category, notes.
 QString MakeTitle(const SessionText& session);

@@ -42,10 +42,37 @@ void Cal::Kill() {
     mReaders.clear();
 }
 
+namespace {
+
+// How closely a title names a project by one of its texts (its job number
+// or its name): a text standing as a whole word ("GS-12" in "GS-12
+// framing") above one inside a longer word ("GS-1" there), a longer text
+// above a shorter one ("Garden Shed" above "Shed"); 0 when absent.
+qsizetype closeness(const QString& title, const QString& text) {
+    constexpr qsizetype kWhole = 1'000'000;
+    qsizetype best = 0;
+    if (text.isEmpty())
+        return best;
+    for (qsizetype at = title.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+         at = title.indexOf(text, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + text.size();
+        const bool whole = (at == 0 || !title.at(at - 1).isLetterOrNumber()) &&
+                           (end >= title.size() || !title.at(end).isLetterOrNumber());
+        best = std::max(best, text.size() + (whole ? kWhole : 0));
+    }
+    return best;
+}
+
+}  // namespace
+
 std::shared_ptr<Project> Cal::GetWhichProjectCanReadThisEvent(const CalEvent& event) const {
-    // A project named in the title comes before one that takes everything.
+    // A project named in the title comes before one that takes everything;
+    // of two the title names, the one it names most closely (the first to
+    // join the link when they are named alike).
     const auto readers = mReaders;
     for (const bool readAll : {false, true}) {
+        std::shared_ptr<Project> chosen;
+        qsizetype chosenCloseness = -1;
         for (const auto& project : readers) {
             if (ThreadKeeper::ShouldAbort()) {
                 Debug::Msg((readAll ? QStringLiteral("ABORT ABORT! FINISH - Cal.GetWhichProjectCanReadThisEvent  from ")
@@ -55,9 +82,20 @@ std::shared_ptr<Project> Cal::GetWhichProjectCanReadThisEvent(const CalEvent& ev
             }
             if (!project || project->Archived() || project->iCalReadAll() != readAll)
                 continue;
-            if (project->CanAddSessionFromNewEvent(event))
+            if (!project->CanAddSessionFromNewEvent(event))
+                continue;
+            if (readAll)
                 return project;
+            const QString title = event.GetSummary();
+            const qsizetype c = std::max(closeness(title, project->JobNumber()),
+                                         closeness(title, project->GetNameWithoutJobNumber()));
+            if (c > chosenCloseness) {
+                chosen = project;
+                chosenCloseness = c;
+            }
         }
+        if (chosen)
+            return chosen;
     }
     return nullptr;
 }

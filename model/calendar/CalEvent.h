@@ -36,6 +36,8 @@ public:
         QString calendarUid;
         std::optional<Date> modificationDate;
         bool repeating = false;
+        // The store marks it as taking whole days (dates without times).
+        bool allDay = false;
     };
     // CreationDate is the moment the event is made (read from the store).
     explicit CalEvent(Values values);

@@ -48,8 +48,10 @@ const bool preferencesLinksFilled = [] {
 
 QString cEmployeeKeeper::CreateInitials(const QString& name) {
     QString initials;
+    // The first character of each word, whole: a letter outside the Basic
+    // Multilingual Plane is two UTF-16 units, and half of one is no letter.
     for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        initials += word.at(0);
+        initials += word.left(word.at(0).isHighSurrogate() && word.size() > 1 && word.at(1).isLowSurrogate() ? 2 : 1);
     return initials;
 }
 

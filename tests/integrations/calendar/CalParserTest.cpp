@@ -48,10 +48,14 @@ TEST(CalParserText, TitlesAndNotesForExport) {
          "Call", "Call \u2014 [Design] " + QString(30, 'a'), QString(30, 'a')},
         {"31 characters", shed(QString(31, 'a')), "Garden Shed \u2014 [Design]  " + QString(30, 'a') + "...", "Call",
          "Call \u2014 [Design] " + QString(30, 'a') + "...", QString(31, 'a')},
-        // The short title is taken off the front of the notes as it stands;
-        // in another case it is an edit of the notes, and written.
+        // Only the prefix an import puts in front ("A: ") is taken off the
+        // notes, as it stands; notes that merely begin with the same
+        // letters are written whole, and in another case the prefix is an
+        // edit of the notes, and written.
         {"notes starting with the short title", shed("Abc"), "Garden Shed \u2014 [Design]  Abc", "A",
-         "A \u2014 [Design] Abc", "bc"},
+         "A \u2014 [Design] Abc", "Abc"},
+        {"notes starting with the import's prefix", shed("A: bc"), "Garden Shed \u2014 [Design]  A: bc", "A",
+         "A \u2014 [Design] bc", "bc"},
         {"notes giving the short title in another case", shed("abc"), "Garden Shed \u2014 [Design]  abc", "A",
          "A \u2014 [Design] abc", "abc"},
         {"line-break marker", shed("first^rsecond"), "Garden Shed \u2014 [Design]  first", "A",
@@ -69,7 +73,7 @@ TEST(CalParserText, TitlesAndNotesForExport) {
 
     SessionText partial = shed("pour\u2202 slab");
     partial.projectName = "Shed\u2202";
-    EXPECT_EQ(CalParser::MakeTitle(partial), "Shedd \u2014 [Design]  pourd slab");
+    EXPECT_EQ(CalParser::MakeTitle(partial), "Shed\u2202 \u2014 [Design]  pour\u2202 slab");
     EXPECT_EQ(CalParser::GetTitleShort("  Site visit \u2014 [Design] \u2014 x"), "Site visit");
     EXPECT_EQ(CalParser::GetTitleShort(" Team call "), "Team call");
 }
@@ -129,6 +133,12 @@ TEST_F(CalParserRecords, AmountsInTitlesUnderTwoLocales) {
         {"en_US", "$", "No amount 40", 0},
         {"de_DE", "\u20AC", "Essen 1.250,00 \u20AC", 1250.00},
         {"de_DE", "\u20AC", "Essen \u20AC 12,50", 12.50},
+        // Group marks of other locales, and a dot before two decimals read
+        // as a decimal point whatever the locale.
+        {"fr_FR", "\u20AC", "Repas 1\u202F250,00 \u20AC", 1250.00},
+        {"de_DE", "$", "Lunch $12.50", 12.50},
+        {"en_IN", "\u20B9", "Hotel \u20B91,25,000.00", 125000.00},
+        {"de_CH", "CHF", "Hotel CHF 1'250.00", 1250.00},
         // Symbols that would break or widen the sign set when pasted in raw.
         {"en_US", "\\", "Fee \\7", 7},
         {"en_US", "]", "Fee ]9", 9},
