@@ -73,7 +73,7 @@ void deliver() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class SessionCommandsEndToEnd : public MainWindowProgram {
+class SessionCommandsEndToEnd : public MainWindowProgram, public ::testing::WithParamInterface<Win> {
 protected:
     void SetUp() override {
         MainWindowProgram::SetUp();
@@ -255,7 +255,8 @@ struct Command {
 
 }  // namespace
 
-TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOrRefuses) {
+// One window a run, so that each finishes well within a test's time.
+TEST_P(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOrRefuses) {
     std::shared_ptr<ChangeArrows> arrows;
     auto madeOne = [this](const QSet<QString>& before) -> std::shared_ptr<Session> {
         const auto made = madeSince(before);
@@ -406,7 +407,8 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
     std::vector<Landed> expected;
 
     int n = 0;
-    for (const Win win : {Win::Main, Win::Report, Win::Version1}) {
+    {
+        const Win win = GetParam();
         for (const Command& command : commands) {
             if (command.only && *command.only != win)
                 continue;
@@ -517,3 +519,10 @@ TEST_F(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
     }
     EXPECT_EQ(strayedSessions().join(QStringLiteral("; ")).toStdString(), "");
 }
+
+std::string windowName(const ::testing::TestParamInfo<Win>& info) {
+    return info.param == Win::Main ? "Main" : info.param == Win::Report ? "Report" : "Version1";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SessionCommandsEndToEnd, ::testing::Values(Win::Main, Win::Report, Win::Version1),
+                         windowName);
