@@ -129,17 +129,8 @@ int main(int argc, char** argv) {
         const double overPlain = std::max(large / best[1][2 * k + 1], small / best[0][2 * k + 1]);
         std::printf("%-16s %8zu %8zu %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %8.2f\n", names[k], rows[0][k], rows[1][k],
                     small, large, best[0][2 * k + 1], best[1][2 * k + 1], growth, plainGrowth, overPlain);
-        std::map<std::string, double> counters = {{"ms_10k", small},
-                                                  {"ms_20k", large},
-                                                  {"plain_ms_10k", best[0][2 * k + 1]},
-                                                  {"plain_ms_20k", best[1][2 * k + 1]},
-                                                  {"x_plain", overPlain}};
-        if (k == 0) {
-            counters["growth_20k_over_10k"] = growth;
-            counters["plain_growth"] = plainGrowth;
-            counters["growth_over_plain"] = growth / plainGrowth;
-        }
-        figures.add(std::string("BM_") + (k == 0 ? "ProjectPopup" : "ClientPopup"), large, counters);
+        figures.addBesideAnchor(k == 0 ? "BM_ProjectPopup" : "BM_ClientPopup", "plain", "10k", "20k", small, large,
+                                best[0][2 * k + 1], best[1][2 * k + 1], k == 0);
     }
     std::printf("the project store's sorted list alone: %.3f ms at 10k, %.3f ms at 20k\n", store[0], store[1]);
     return 0;

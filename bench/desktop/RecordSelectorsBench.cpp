@@ -145,15 +145,8 @@ int main(int argc, char** argv) {
         const double overBare = std::max(large.ours[i] / large.bare[i], small.ours[i] / small.bare[i]);
         std::printf("%-20s %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %8.2f\n", names[i], small.ours[i], large.ours[i],
                     small.bare[i], large.bare[i], growth, bareGrowth, overBare);
-        figures.add(std::string("BM_") + names[i], large.ours[i],
-                    {{"ms_10k", small.ours[i]},
-                     {"ms_20k", large.ours[i]},
-                     {"bare_ms_10k", small.bare[i]},
-                     {"bare_ms_20k", large.bare[i]},
-                     {"growth_20k_over_10k", growth},
-                     {"bare_growth", bareGrowth},
-                     {"growth_over_bare", growth / bareGrowth},
-                     {"x_bare", overBare}});
+        figures.addBesideAnchor(std::string("BM_") + names[i], "bare", "10k", "20k", small.ours[i], large.ours[i],
+                                small.bare[i], large.bare[i]);
     }
     File::FileLoaded = false;
     return 0;

@@ -185,15 +185,8 @@ int main(int argc, char** argv) {
         const double overPlain = std::max(large.view[i] / large.plain[i], small.view[i] / small.plain[i]);
         std::printf("%-28s %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %8.2f\n", names[i], small.view[i], large.view[i],
                     small.plain[i], large.plain[i], growth, plainGrowth, overPlain);
-        figures.add(std::string("BM_") + names[i], large.view[i],
-                    {{"ms_10k", small.view[i]},
-                     {"ms_20k", large.view[i]},
-                     {"plain_ms_10k", small.plain[i]},
-                     {"plain_ms_20k", large.plain[i]},
-                     {"growth_20k_over_10k", growth},
-                     {"plain_growth", plainGrowth},
-                     {"growth_over_plain", growth / plainGrowth},
-                     {"x_plain", overPlain}});
+        figures.addBesideAnchor(std::string("BM_") + names[i], "plain", "10k", "20k", small.view[i], large.view[i],
+                                small.plain[i], large.plain[i]);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -34,6 +35,28 @@ public:
     // One run: its name, its time in milliseconds and its counters.
     void add(const std::string& run, double ms, std::map<std::string, double> counters) {
         mRuns.emplace_back(run, ms, std::move(counters));
+    }
+
+    // A call measured at two sizes beside an anchor measured at the same
+    // sizes ("plain" appends, a "bare" loop): the times, each growth from the
+    // smaller size to the larger, the call's growth over the anchor's (which
+    // meets the same processor cache) and the larger of the call's two
+    // ratios to the anchor, "x_" + anchor.
+    void addBesideAnchor(const std::string& run, const std::string& anchor, const std::string& smallSize,
+                         const std::string& largeSize, double small, double large, double anchorSmall,
+                         double anchorLarge, bool withGrowth = true) {
+        std::map<std::string, double> counters = {
+            {"ms_" + smallSize, small},
+            {"ms_" + largeSize, large},
+            {anchor + "_ms_" + smallSize, anchorSmall},
+            {anchor + "_ms_" + largeSize, anchorLarge},
+            {"x_" + anchor, std::max(large / anchorLarge, small / anchorSmall)}};
+        if (withGrowth) {
+            counters["growth_" + largeSize + "_over_" + smallSize] = large / small;
+            counters[anchor + "_growth"] = anchorLarge / anchorSmall;
+            counters["growth_over_" + anchor] = (large / small) / (anchorLarge / anchorSmall);
+        }
+        add(run, large, std::move(counters));
     }
 
 private:
