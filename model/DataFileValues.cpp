@@ -9,16 +9,16 @@
 namespace DataFileValues {
 
 namespace {
-[[noreturn]] void notA(const char* kind, const QString& value) {
-    throw TypeMismatchException(QStringLiteral("The data file holds \"") + Utils::CutToCharacters(value, 40) +
-                                QStringLiteral("\" where ") + QLatin1String(kind) +
-                                QStringLiteral(" belongs"));
+[[noreturn]] void notA(const char* kind, QStringView value) {
+    throw TypeMismatchException(QStringLiteral("The data file holds \"") +
+                                Utils::CutToCharacters(value.toString(), 40) + QStringLiteral("\" where ") +
+                                QLatin1String(kind) + QStringLiteral(" belongs"));
 }
 // Most number lines are plain whole numbers ("-" and up to 15 digits); they
 // are read here without the general parser. Anything else: false.
-bool plainWhole(const QString& value, int64_t& n, bool& negative) {
+bool plainWhole(QStringView value, int64_t& n, bool& negative) {
     const qsizetype size = value.size();
-    const QChar* c = value.constData();
+    const QChar* c = value.data();
     qsizetype i = 0;
     negative = size > 0 && c[0] == u'-';
     if (negative)
@@ -34,6 +34,57 @@ bool plainWhole(const QString& value, int64_t& n, bool& negative) {
     }
     return true;
 }
+
+// The conversions, of a value as it stands in the lines (see
+// DiskIO::GetRequiredView) or of a text.
+double numberOf(QStringView value) {
+    int64_t whole = 0;
+    bool negative = false;
+    if (plainWhole(value, whole, negative))
+        return negative ? -double(whole) : double(whole);
+    const QStringView t = value.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        notA("a number", value);
+    return d;
+}
+
+int64_t integerOf(QStringView value) {
+    int64_t whole = 0;
+    bool negative = false;
+    if (plainWhole(value, whole, negative))
+        return negative ? -whole : whole;
+    const QStringView t = value.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (ok)
+        return n;
+    // Whole numbers written with a fraction of zero ("3.0") still count.
+    const double d = numberOf(t);
+    if (d != std::trunc(d) || std::fabs(d) >= 9.2e18)
+        notA("a whole number", value);
+    return int64_t(d);
+}
+
+bool booleanOf(QStringView value) {
+    // The writer's own forms first.
+    if (value == QLatin1String("True"))
+        return true;
+    if (value == QLatin1String("False"))
+        return false;
+    const QStringView t = value.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0") ||
+        t.isEmpty())
+        return false;
+    notA("True or False", value);
+}
 }  // namespace
 
 QString text(DiskIO& io) {
@@ -41,15 +92,18 @@ QString text(DiskIO& io) {
 }
 
 double number(DiskIO& io) {
-    return toNumber(io.GetRequired(true));
+    QString decoded;
+    return numberOf(io.GetRequiredView(decoded));
 }
 
 int64_t integer(DiskIO& io) {
-    return toInteger(io.GetRequired(true));
+    QString decoded;
+    return integerOf(io.GetRequiredView(decoded));
 }
 
 bool boolean(DiskIO& io) {
-    return toBoolean(io.GetRequired(true));
+    QString decoded;
+    return booleanOf(io.GetRequiredView(decoded));
 }
 
 Currency money(DiskIO& io) {
@@ -61,8 +115,9 @@ Date moment(DiskIO& io) {
 }
 
 int64_t integerIn(DiskIO& io, Utils::NumberRange range) {
-    const QString value = io.GetRequired(true);
-    const int64_t n = toInteger(value);
+    QString decoded;
+    const QStringView value = io.GetRequiredView(decoded);
+    const int64_t n = integerOf(value);
     if (!range.contains(double(n)))
         notA("a whole number in its range", value);
     return n;
@@ -77,52 +132,15 @@ Currency moneyIn(DiskIO& io, Utils::NumberRange unitsRange) {
 }
 
 double toNumber(const QString& value) {
-    int64_t whole = 0;
-    bool negative = false;
-    if (plainWhole(value, whole, negative))
-        return negative ? -double(whole) : double(whole);
-    const QString t = value.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        notA("a number", value);
-    return d;
+    return numberOf(value);
 }
 
 int64_t toInteger(const QString& value) {
-    int64_t whole = 0;
-    bool negative = false;
-    if (plainWhole(value, whole, negative))
-        return negative ? -whole : whole;
-    const QString t = value.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (ok)
-        return n;
-    // Whole numbers written with a fraction of zero ("3.0") still count.
-    const double d = toNumber(t);
-    if (d != std::trunc(d) || std::fabs(d) >= 9.2e18)
-        notA("a whole number", value);
-    return int64_t(d);
+    return integerOf(value);
 }
 
 bool toBoolean(const QString& value) {
-    // The writer's own forms first.
-    if (value == QLatin1String("True"))
-        return true;
-    if (value == QLatin1String("False"))
-        return false;
-    const QString t = value.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0") ||
-        t.isEmpty())
-        return false;
-    notA("True or False", value);
+    return booleanOf(value);
 }
 
 Currency toMoney(const QString& value) {

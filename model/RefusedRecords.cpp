@@ -20,14 +20,14 @@ std::vector<Refusal> gRefusals;
 const QString kEndLine = QStringLiteral("########");
 
 bool isComment(const DiskIO& io, qsizetype i) {
-    return io.RawLine(i).startsWith(QLatin1String("###"));
+    return io.RawLineView(i).startsWith(QLatin1String("###"));
 }
 
 // The first line at or after `from` that is the block end line; -1 when none
 // is before `limit`.
 qsizetype endLineFrom(const DiskIO& io, qsizetype from, qsizetype limit) {
     for (qsizetype i = from; i < limit; ++i) {
-        if (io.RawLine(i) == kEndLine)
+        if (io.RawLineView(i) == kEndLine)
             return i;
     }
     return -1;
@@ -89,7 +89,7 @@ std::optional<Extent> ToNextProject(const DiskIO& io, qsizetype start) {
     if (settingsEnd < 0)
         return std::nullopt;
     for (qsizetype i = settingsEnd + 1; i < limit; ++i) {
-        const QString line = io.RawLine(i);
+        const QStringView line = io.RawLineView(i);
         if (line.startsWith(QLatin1String("###Project ")) || line == QLatin1String("###Number of Menu Items:"))
             return Extent{start, settingsEnd + 1, i};
     }

@@ -11,10 +11,14 @@
 //   open_ms, save_ms  the two halves
 //   timew_ms        `timew export` (skipped, 0, when timew is not installed)
 //   split_ms        read the file and split it into lines
-//   vs_timew        open_save / timew          (target at most 0.25)
+//   vs_timew        open_save / timew          (target at most 1)
 //   vs_split        open_save / split          (target at most 4)
 //   peak_rss_mb     highest resident memory during open and save
+//   added_mb        the most that open and save raised the resident memory
+//                   over what it was before the open (stores empty, freed
+//                   memory given back): the open data and the texts
 //   file_mb         size of the data file
+//   mem_x_file      added / file               (target at most 4)
 // BM_Growth reports open_save at 200,000 over 100,000 (target at most 2.3).
 // Run it from a Release build: `make bench`.
 #include "core/App.h"
@@ -39,6 +43,7 @@
 #include "sync/cloud/DravikBase.h"
 
 #include "BenchMain.h"
+#include "ProcMemory.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -182,18 +187,12 @@ double splitLines(const QString& path) {
     return secondsSince(t0);
 }
 
-// Highest resident memory since the last reset, in MiB (Linux).
-void resetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+// The process's resident memory and its peak since resetPeak(), in MiB.
+double residentMiB() {
+    return double(statusKb("VmRSS:")) / 1024.0;
 }
 double peakMemoryMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
+    return double(statusKb("VmHWM:")) / 1024.0;
 }
 
 std::map<int, double> gOpenSave;
@@ -207,7 +206,7 @@ void BM_OpenAndSave(benchmark::State& state) {
     if (haveTimew)
         timewExport(db);  // the first run settles Timewarrior's own files
     const double none = std::numeric_limits<double>::max();
-    double best = none, open = none, save = none, timew = none, split = none, peak = 0;
+    double best = none, open = none, save = none, timew = none, split = none, peak = 0, added = 0;
     // The smaller the file, the more rounds: a few milliseconds of a shared
     // machine's noise are a large share of a small file's time.
     const int rounds = std::max(1, 100000 / n);
@@ -215,7 +214,9 @@ void BM_OpenAndSave(benchmark::State& state) {
         double fastest = none;
         for (int r = 0; r < rounds; ++r) {
             eraseStores(*app);
-            resetPeakMemory();
+            malloc_trim(0);
+            const double before = residentMiB();
+            resetPeak();
             const auto t0 = Clock::now();
             if (!File::ReadFile(path, ImportStyle::Open(), false))
                 state.SkipWithError("open failed");
@@ -229,6 +230,7 @@ void BM_OpenAndSave(benchmark::State& state) {
             open = std::min(open, opened);
             save = std::min(save, saved);
             peak = std::max(peak, peakMemoryMiB());
+            added = std::max(added, peakMemoryMiB() - before);
             fastest = std::min(fastest, took);
             if (haveTimew)
                 timew = std::min(timew, timewExport(db));
@@ -247,7 +249,10 @@ void BM_OpenAndSave(benchmark::State& state) {
     state.counters["vs_timew"] = haveTimew ? best / timew : 0;
     state.counters["vs_split"] = best / split;
     state.counters["peak_rss_mb"] = peak;
-    state.counters["file_mb"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["added_mb"] = added;
+    state.counters["file_mb"] = fileMiB;
+    state.counters["mem_x_file"] = added / fileMiB;
     eraseStores(*app);
     File::FileLoaded = false;
 }

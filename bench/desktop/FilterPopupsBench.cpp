@@ -1,8 +1,9 @@
 // The filter bar's popups over large stores: opening the project popup (its
 // full refill from the store and the view) and the client popup, with
 // 10,000 and 20,000 projects over 2,000 clients, each beside appending the
-// same number of plain rows to a popup, in one run. Targets: the project
-// popup's 20,000 over 10,000 at most 2.3 (a refill stays linear), and each
+// same number of plain rows to a popup, in one run. Figures (bench/targets.txt
+// holds their targets): the project popup's 20,000 over 10,000 against the
+// same growth of its plain rows (a refill stays linear), and each
 // opening within 4x of its plain rows. Best of fifteen runs, the sizes
 // taking turns. Projects take their colours from the palette, as new
 // projects do. Run it in a Release build:
@@ -24,6 +25,8 @@
 #include "ui/controls/ViewData.h"
 #include "ui/controls/ccCustomPopup.h"
 #include "ui/main/BottomMenus.h"
+
+#include "FigureReport.h"
 
 #include <QApplication>
 
@@ -112,20 +115,23 @@ int main(int argc, char** argv) {
                 rows[size][1] = size_t(clientRows);
             }
         }
-    bool ok = true;
-    std::printf("%-16s %8s %8s %10s %10s %10s %10s %8s %8s\n", "popup", "rows10k", "rows20k", "10k ms", "20k ms",
-                "plain10k", "plain20k", "20k/10k", "x plain");
+    // The plain rows meet the same cache as the popup, so the project
+    // popup's growth is taken over theirs (the clients are as many at both
+    // sizes).
+    FigureReport figures(argc, argv);
+    std::printf("%-16s %8s %8s %10s %10s %10s %10s %8s %8s %8s\n", "popup", "rows10k", "rows20k", "10k ms", "20k ms",
+                "plain10k", "plain20k", "20k/10k", "plain", "x plain");
     const char* names[] = {"projects", "clients"};
     for (int k = 0; k < 2; ++k) {
         const double small = best[0][2 * k], large = best[1][2 * k];
-        const double ratio = large / small;
+        const double growth = large / small;
+        const double plainGrowth = best[1][2 * k + 1] / best[0][2 * k + 1];
         const double overPlain = std::max(large / best[1][2 * k + 1], small / best[0][2 * k + 1]);
-        const bool pass = (k == 1 || ratio <= 2.3) && overPlain <= 4.0;
-        ok = ok && pass;
-        std::printf("%-16s %8zu %8zu %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %s\n", names[k], rows[0][k], rows[1][k],
-                    small, large, best[0][2 * k + 1], best[1][2 * k + 1], ratio, overPlain,
-                    pass ? "ok" : "OVER TARGET");
+        std::printf("%-16s %8zu %8zu %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %8.2f\n", names[k], rows[0][k], rows[1][k],
+                    small, large, best[0][2 * k + 1], best[1][2 * k + 1], growth, plainGrowth, overPlain);
+        figures.addBesideAnchor(k == 0 ? "BM_ProjectPopup" : "BM_ClientPopup", "plain", "10k", "20k", small, large,
+                                best[0][2 * k + 1], best[1][2 * k + 1], k == 0);
     }
     std::printf("the project store's sorted list alone: %.3f ms at 10k, %.3f ms at 20k\n", store[0], store[1]);
-    return ok ? 0 : 1;
+    return 0;
 }

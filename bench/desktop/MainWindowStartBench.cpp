@@ -11,6 +11,7 @@
 // KTimeTracker on an empty home is shown too, so that the cost of its
 // records can be seen. Run it in a Release build:
 // build-bench/bench/bench_MainWindowStartBench [empty folder for Bellwick's home, kept]
+#include "FigureReport.h"
 #include "XServerLaunch.h"
 
 #include "app/FileLifeCycle.h"
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -160,6 +163,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    FigureReport figures(argc, argv);
 
     XServerLaunch::Server server;
     if (!server.Start()) {
@@ -198,8 +202,18 @@ int main(int argc, char** argv) {
     print("KTimeTracker", "empty home", theirsEmpty);
     const Figures theirs = measure(anchor, theirHome.path(), server, {});
     print("KTimeTracker", "10,000 records", theirs);
-    if (ours.ms > 0 && theirs.ms > 0)
-        std::printf("ratio Bellwick / KTimeTracker: start %.2f (target <= 0.5), idle memory %.2f (target <= 0.5)\n",
-                    ours.ms / theirs.ms, theirs.rssMiB > 0 ? ours.rssMiB / theirs.rssMiB : -1.0);
+    if (ours.ms > 0 && theirs.ms > 0) {
+        std::printf("ratio Bellwick / KTimeTracker: start %.2f, idle memory %.2f\n", ours.ms / theirs.ms,
+                    theirs.rssMiB > 0 ? ours.rssMiB / theirs.rssMiB : -1.0);
+        std::map<std::string, double> counters = {{"start_ms", ours.ms},
+                                                  {"anchor_start_ms", theirs.ms},
+                                                  {"start_ratio", ours.ms / theirs.ms}};
+        if (ours.rssMiB > 0 && theirs.rssMiB > 0) {
+            counters["memory_mib"] = ours.rssMiB;
+            counters["anchor_memory_mib"] = theirs.rssMiB;
+            counters["memory_ratio"] = ours.rssMiB / theirs.rssMiB;
+        }
+        figures.add("BM_MainWindowStart/10000", ours.ms, counters);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The Edit Projects window over 2,500 and 5,000 projects: opening it (both
 // lists filled) and OK with every project given a new place, beside filling
-// the two lists alone. Target: 5,000 projects cost at most 2.3 times 2,500.
+// the two lists alone. BM_Growth: 5,000 projects over 2,500 ("growth"; target
+// at most 2.3), and the same of the fill alone ("fill_growth").
 // The counter "store_posts" shows one change notice of the store per OK,
 // however many projects were written. Run it in a Release build:
 // build-bench/bench/bench_ProjectManagerBench
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,27 @@ double median(int count, double (*run)()) {
     return times[1];
 }
 
+// Open and OK at 5,000 projects over 2,500, beside the same growth of
+// filling the lists alone.
+void BM_Growth(benchmark::State& state) {
+    double ok2500 = 0, ok5000 = 0, fill2500 = 0, fill5000 = 0;
+    for (auto _ : state) {
+        ok2500 = median(2500, &openAndOK);
+        ok5000 = median(5000, &openAndOK);
+        fill2500 = median(2500, &fillOnly);
+        fill5000 = median(5000, &fillOnly);
+    }
+    std::printf("open+OK  2,500: %8.1f ms   5,000: %8.1f ms   growth x%.2f\n", ok2500, ok5000, ok5000 / ok2500);
+    std::printf("fill     2,500: %8.1f ms   5,000: %8.1f ms   growth x%.2f\n", fill2500, fill5000,
+                fill5000 / fill2500);
+    std::printf("open+OK / fill alone: x%.2f at 2,500, x%.2f at 5,000\n", ok2500 / fill2500, ok5000 / fill5000);
+    state.counters["open_ok_2500_ms"] = ok2500;
+    state.counters["open_ok_5000_ms"] = ok5000;
+    state.counters["growth"] = ok5000 / ok2500;
+    state.counters["fill_growth"] = fill5000 / fill2500;
+}
+BENCHMARK(BM_Growth)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,16 +133,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    const double ok2500 = median(2500, &openAndOK);
-    const double ok5000 = median(5000, &openAndOK);
-    const double fill2500 = median(2500, &fillOnly);
-    const double fill5000 = median(5000, &fillOnly);
-    std::printf("open+OK  2,500: %8.1f ms   5,000: %8.1f ms   growth x%.2f (target <= 2.3)\n", ok2500, ok5000,
-                ok5000 / ok2500);
-    std::printf("fill     2,500: %8.1f ms   5,000: %8.1f ms   growth x%.2f\n", fill2500, fill5000,
-                fill5000 / fill2500);
-    std::printf("open+OK / fill alone: x%.2f at 2,500, x%.2f at 5,000\n", ok2500 / fill2500, ok5000 / fill5000);
     File::FileLoaded = false;
     gApp->ProjectKeeper->EraseAll();
     gApp.reset();

@@ -4,9 +4,10 @@
 // records) and the project popup's rebuild, each over a store unchanged
 // since the last refresh, at 10,000 and 20,000 projects, beside appending
 // the same rows to a bare QTreeWidget (check-box rows) and a bare QComboBox
-// in the same run. Targets: 20,000 over 10,000 at most 2.3 for each (no
-// per-row scan of the checked names or of the message), and each within 4x
-// of its bare appends. Best of several runs. Run it in a Release build:
+// in the same run. Figures (bench/targets.txt holds their targets): for
+// each, 20,000 over 10,000 against the same growth of its bare appends (no
+// per-row scan of the checked names or of the message), and each over its
+// bare appends. Best of several runs. Run it in a Release build:
 // build-bench/bench/bench_RecordSelectorsBench
 #include "BenchApp.h"
 #include "core/App.h"
@@ -23,6 +24,8 @@
 #include "sync/cloud/DravikBase.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "ui/main/Updater.h"
+
+#include "FigureReport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -130,18 +133,21 @@ int main(int argc, char** argv) {
     File::FileLoaded = true;
     const Figures small = measure(10000);
     const Figures large = measure(20000);
-    const char* names[] = {"drawer list Update, half checked", "project popup Update"};
-    bool ok = true;
-    std::printf("%-36s %10s %10s %10s %10s %8s %8s\n", "operation", "10k ms", "20k ms", "bare10k", "bare20k",
-                "20k/10k", "x bare");
+    // The bare appends meet the same cache as the selectors, so each
+    // growth is taken over theirs.
+    const char* names[] = {"DrawerListUpdate", "ProjectPopupUpdate"};
+    FigureReport figures(argc, argv);
+    std::printf("%-20s %10s %10s %10s %10s %8s %8s %8s\n", "operation", "10k ms", "20k ms", "bare10k", "bare20k",
+                "20k/10k", "bare", "x bare");
     for (int i = 0; i < 2; ++i) {
-        const double ratio = large.ours[i] / small.ours[i];
+        const double growth = large.ours[i] / small.ours[i];
+        const double bareGrowth = large.bare[i] / small.bare[i];
         const double overBare = std::max(large.ours[i] / large.bare[i], small.ours[i] / small.bare[i]);
-        const bool pass = ratio <= 2.3 && overBare <= 4.0;
-        ok = ok && pass;
-        std::printf("%-36s %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %s\n", names[i], small.ours[i], large.ours[i],
-                    small.bare[i], large.bare[i], ratio, overBare, pass ? "ok" : "OVER TARGET");
+        std::printf("%-20s %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %8.2f\n", names[i], small.ours[i], large.ours[i],
+                    small.bare[i], large.bare[i], growth, bareGrowth, overBare);
+        figures.addBesideAnchor(std::string("BM_") + names[i], "bare", "10k", "20k", small.ours[i], large.ours[i],
+                                small.bare[i], large.bare[i]);
     }
     File::FileLoaded = false;
-    return ok ? 0 : 1;
+    return 0;
 }

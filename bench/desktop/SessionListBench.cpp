@@ -47,6 +47,8 @@
 #include <QHash>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -91,6 +93,9 @@ Result runOnce(int n) {
     list.SubTotalShowDetails = true;
     list.SetSessions(sessions);
 
+    // What earlier runs freed goes back to the system first: a build that
+    // fills it again would show no memory at all.
+    malloc_trim(0);
     const long before = statusKb("VmRSS:");
     resetPeak();
     const auto b0 = clock::now();

@@ -7,6 +7,7 @@
 // home it has used once already (its files in place), which shows what the
 // first-run work costs. Run it in a Release build:
 // build-bench/bench/bench_StartupBench
+#include "FigureReport.h"
 #include "XServerLaunch.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +43,7 @@ std::pair<double, double> measure(const Program& program, const XServerLaunch::S
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    FigureReport figures(argc, argv);
     const QString ktimetracker = QStandardPaths::findExecutable("ktimetracker");
     XServerLaunch::Server server;
     if (!server.Start()) {
@@ -60,9 +64,17 @@ int main(int argc, char** argv) {
         const auto [theirs, theirsUsed] = measure(anchor, server);
         std::printf("%-14s first visible window: %8.1f ms (fresh home), %8.1f ms (used home)\n", "KTimeTracker",
                     theirs, theirsUsed);
-        if (ours > 0 && theirs > 0)
-            std::printf("ratio Bellwick / KTimeTracker: %.2f (fresh home), %.2f (used home); target <= 1.0\n",
-                        ours / theirs, oursUsed / theirsUsed);
+        if (ours > 0 && theirs > 0) {
+            std::printf("ratio Bellwick / KTimeTracker: %.2f (fresh home), %.2f (used home)\n", ours / theirs,
+                        oursUsed / theirsUsed);
+            figures.add("BM_Startup", ours,
+                        {{"start_ms", ours},
+                         {"anchor_start_ms", theirs},
+                         {"fresh_ratio", ours / theirs},
+                         {"used_start_ms", oursUsed},
+                         {"anchor_used_start_ms", theirsUsed},
+                         {"used_ratio", oursUsed / theirsUsed}});
+        }
     }
     return 0;
 }

@@ -3,9 +3,10 @@
 // (every archived project joins), and adding the archived projects, each at
 // 10,000 and 20,000 projects (half archived, spread over 200 clients). Each
 // is set beside the same store calls with plain appends (no membership
-// tests), in one run. Targets: 20,000 over 10,000 at most 2.3 for each (a
-// call stays linear in the list sizes), and each within 5x of its plain
-// appends. Best of fifteen runs, the sizes taking turns. Run it in a Release build:
+// tests), in one run. Figures (bench/targets.txt holds their targets): for
+// each, 20,000 over 10,000 against the same growth of its plain appends (a
+// call stays linear in the list sizes) and the call over its plain appends.
+// Best of fifteen runs, the sizes taking turns. Run it in a Release build:
 // build-bench/bench/bench_ViewFiltersBench
 #include "BenchApp.h"
 #include "core/App.h"
@@ -22,6 +23,8 @@
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
+
+#include "FigureReport.h"
 
 #include <QApplication>
 
@@ -168,18 +171,22 @@ int main(int argc, char** argv) {
         large.view[i] = best[1][0][i];
         large.plain[i] = best[1][1][i];
     }
-    const char* names[] = {"RefreshProjectsFromClients, 200 clients", "SetProjects, archived shown",
-                           "AddRemoveArchivedProjects(true)"};
-    bool ok = true;
-    std::printf("%-42s %10s %10s %10s %10s %8s %8s\n", "operation", "10k ms", "20k ms", "plain10k", "plain20k",
-                "20k/10k", "x plain");
+    // Twice the projects cost twice the time of a linear call, and also
+    // whatever the processor's cache adds once the larger store no longer
+    // fits it; the plain appends meet the same cache, so the call's growth
+    // is taken over theirs.
+    const char* names[] = {"RefreshProjectsFromClients", "SetProjectsArchivedShown", "AddRemoveArchivedProjects"};
+    FigureReport figures(argc, argv);
+    std::printf("%-28s %10s %10s %10s %10s %8s %8s %8s\n", "operation", "10k ms", "20k ms", "plain10k", "plain20k",
+                "20k/10k", "plain", "x plain");
     for (int i = 0; i < 3; ++i) {
-        const double ratio = large.view[i] / small.view[i];
+        const double growth = large.view[i] / small.view[i];
+        const double plainGrowth = large.plain[i] / small.plain[i];
         const double overPlain = std::max(large.view[i] / large.plain[i], small.view[i] / small.plain[i]);
-        const bool pass = ratio <= 2.3 && overPlain <= 5.0;
-        ok = ok && pass;
-        std::printf("%-42s %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %s\n", names[i], small.view[i], large.view[i],
-                    small.plain[i], large.plain[i], ratio, overPlain, pass ? "ok" : "OVER TARGET");
+        std::printf("%-28s %10.3f %10.3f %10.3f %10.3f %8.2f %8.2f %8.2f\n", names[i], small.view[i], large.view[i],
+                    small.plain[i], large.plain[i], growth, plainGrowth, overPlain);
+        figures.addBesideAnchor(std::string("BM_") + names[i], "plain", "10k", "20k", small.view[i], large.view[i],
+                                small.plain[i], large.plain[i]);
     }
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -1,8 +1,8 @@
 // Parsing a 20 MiB JSON document with the helper's parser, side by side with
 // nlohmann/json in the same run. The "ratio" counter is our time divided by
 // nlohmann's on the same text; the target is at most 2. "peak_MiB" is how far
-// one parse (with the freeing of its result) raises the resident memory; the
-// target is no more than nlohmann's.
+// one parse (with the freeing of its result) raises the resident memory;
+// "peak_ratio" (ours over nlohmann's, taken in the ratio's runs) is at most 1.
 //
 // Every parse is timed in a process of its own, forked from the one that holds
 // the document: the helper parses once per run, on a fresh heap, and a parse
@@ -190,13 +190,15 @@ void BM_JsonParse_RatioToNlohmann(benchmark::State& state)
     (void)document();
     SG_context* pCtx = nullptr;
     SG_context__alloc(&pCtx);
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, ourPeak = 0, theirPeak = 0;
     size_t ourRows = 0, theirRows = 0;
     for (auto _ : state) {
         Sample a = inChild([pCtx] { return (size_t)oursOnce(pCtx); });
         Sample b = inChild([] { return theirsOnce(); });
         ours += a.seconds;
         theirs += b.seconds;
+        ourPeak = std::max(ourPeak, a.peakMiB);
+        theirPeak = std::max(theirPeak, b.peakMiB);
         ourRows = a.rows;
         theirRows = b.rows;
         state.SetIterationTime(a.seconds + b.seconds);
@@ -206,6 +208,7 @@ void BM_JsonParse_RatioToNlohmann(benchmark::State& state)
         state.SkipWithError("the parsers disagree");
     SG_context__free(pCtx);
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["peak_ratio"] = theirPeak > 0 ? ourPeak / theirPeak : 0;
     state.counters["MiB"] = (double)document().size() / (1 << 20);
 }
 BENCHMARK(BM_JsonParse_RatioToNlohmann)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <iconv.h>
 
 const QString DiskIO::kEmptyLine = QStringLiteral("[EMPTY_LINE]");
@@ -20,8 +21,12 @@ const QString DiskIO::kPastEnd = QStringLiteral("NIL");
 
 namespace {
 
+bool isWhole(double value) {
+    return std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9e15;
+}
+
 QString numberText(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9e15)
+    if (isWhole(value))
         return QString::number(qint64(value));
     QString text = QString::number(value, 'f', 6);
     while (text.endsWith(u'0'))
@@ -64,7 +69,7 @@ bool mayChangeWhenEncoded(const QString& text) {
     return false;
 }
 
-bool mayChangeWhenDecoded(const QString& text) {
+bool mayChangeWhenDecoded(QStringView text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'^' || u == u'\\')
@@ -153,6 +158,29 @@ void DiskIO::appendText(const QString& value, bool encodeLineEndings) {
     pushLine(text);
 }
 
+void DiskIO::appendWhole(qint64 value) {
+    // The decimal digits as QString::number writes them, without making a
+    // string of them first.
+    char16_t digits[24];
+    char16_t* end = digits + std::size(digits);
+    char16_t* at = end;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--at = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--at = u'-';
+    pushLine(QStringView(at, end));
+}
+
+void DiskIO::appendNumber(double value) {
+    if (isWhole(value))
+        appendWhole(qint64(value));
+    else
+        pushLine(numberText(value));
+}
+
 void DiskIO::pushLine(QStringView text) {
     mStarts.push_back(mText.size());
     mText += text;
@@ -172,7 +200,11 @@ QStringView DiskIO::line(qsizetype i) const {
 }
 
 QString DiskIO::RawLine(qsizetype i) const {
-    return i >= 0 && i < LineCount() ? line(i).toString() : QString();
+    return RawLineView(i).toString();
+}
+
+QStringView DiskIO::RawLineView(qsizetype i) const {
+    return i >= 0 && i < LineCount() ? line(i) : QStringView();
 }
 
 QStringList DiskIO::Lines() const {
@@ -190,6 +222,9 @@ void DiskIO::appendLines(const QString& text) {
     else
         mText += text;
     const QStringView all(mText);
+    // A file's hundreds of thousands of lines are counted first, so that
+    // their places are not copied over and over as the list grows.
+    mStarts.reserve(mStarts.size() + size_t(std::count(all.begin() + from, all.end(), u'\n')));
     for (qsizetype at = from; at < all.size();) {
         mStarts.push_back(at);
         at = all.indexOf(u'\n', at) + 1;
@@ -219,22 +254,46 @@ QString DiskIO::GetRequired(bool decodeLineEndings) {
     return text;
 }
 
-QString DiskIO::Get(bool decodeLineEndings) {
-    if (mStarts.empty() && mFile)
-        return GetFromDisk(decodeLineEndings);
+std::optional<QStringView> DiskIO::nextLine() {
     const qsizetype end = mLimit >= 0 && mLimit < LineCount() ? mLimit : LineCount();
     while (mPosition < end && line(mPosition).startsWith(QLatin1String("###")))
         ++mPosition;
     mPastEnd = mPosition >= end;
     if (mPastEnd)
+        return std::nullopt;
+    return line(mPosition++);
+}
+
+QString DiskIO::Get(bool decodeLineEndings) {
+    if (mStarts.empty() && mFile)
+        return GetFromDisk(decodeLineEndings);
+    const std::optional<QStringView> value = nextLine();
+    if (!value)
         return kPastEnd;
-    const QStringView value = line(mPosition++);
-    if (value == kEmptyLine)
+    if (*value == kEmptyLine)
         return QString();
-    QString text = value.toString();
+    QString text = value->toString();
     if (decodeLineEndings && mayChangeWhenDecoded(text))
         text = mLineEndings::Decode(text, BreakMarks);
     return text;
+}
+
+QStringView DiskIO::GetRequiredView(QString& decoded) {
+    if (mStarts.empty() && mFile) {
+        decoded = GetRequired(true);
+        return decoded;
+    }
+    const std::optional<QStringView> value = nextLine();
+    if (!value)
+        throw IOException(QStringLiteral("The data ends in the middle of a record"));
+    if (*value == kEmptyLine) {
+        decoded.clear();
+        return decoded;
+    }
+    if (!mayChangeWhenDecoded(*value))
+        return *value;
+    decoded = mLineEndings::Decode(value->toString(), BreakMarks);
+    return decoded;
 }
 
 bool DiskIO::WriteAll(const QString& path) {

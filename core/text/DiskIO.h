@@ -46,6 +46,21 @@ public:
     void Append(const Text& text, bool encodeLineEndings) {
         appendText(text, encodeLineEndings);
     }
+    // The same for a number or a Boolean, written as the QVariant way writes
+    // it, straight into the lines (a data file has millions of them). Only
+    // these exact types take this way, so that nothing else (a C string
+    // above all) is taken for a Boolean.
+    template <class Value>
+        requires(std::same_as<Value, bool> || std::same_as<Value, int> || std::same_as<Value, long> ||
+                 std::same_as<Value, long long> || std::same_as<Value, double>)
+    void Append(Value value, bool /*encodeLineEndings: a number's text holds nothing to encode*/) {
+        if constexpr (std::same_as<Value, bool>)
+            pushLine(value ? QStringView(u"True") : QStringView(u"False"));
+        else if constexpr (std::same_as<Value, double>)
+            appendNumber(value);
+        else
+            appendWhole(qint64(value));
+    }
 
     // Makes room for about this many lines, so that a large write does not
     // grow the list step by step.
@@ -118,6 +133,11 @@ public:
     // IOException ("The data ends in the middle of a record"), so that a cut
     // file fails clearly instead of reading "NIL" into a record.
     QString GetRequired(bool decodeLineEndings);
+    // As GetRequired(true), for a value that is only parsed (a number, a
+    // Boolean): the line itself, without a copy, where decoding leaves it as
+    // it stands; else the decoded value, kept in `decoded`. The view is valid
+    // until lines are added or loaded, or `decoded` changes.
+    QStringView GetRequiredView(QString& decoded);
     // As Get with the stream of Open (the no-preload mode).
     QString GetFromDisk(bool decodeLineEndings);
     // Starts reading again from the first line.
@@ -182,12 +202,19 @@ public:
     // Line i as it stands in the file: comment lines, the empty-value line
     // and line-end marks as they are ("" past the last line).
     QString RawLine(qsizetype i) const;
+    // The same without a copy: valid until lines are added or loaded.
+    QStringView RawLineView(qsizetype i) const;
     // Appends a line as it stands, with no encoding: how lines taken with
     // RawLine go back unchanged.
     void AppendRaw(QStringView line) { pushLine(line); }
 
 private:
     void appendText(const QString& text, bool encodeLineEndings);
+    void appendWhole(qint64 value);
+    void appendNumber(double value);
+    // The next line of the lines held that is no comment, within the read
+    // limit (PastEnd says whether there was one).
+    std::optional<QStringView> nextLine();
     // The next raw line of the open file, or none at its end.
     std::optional<QString> nextFileLine();
     // The value of line i, as it stands in the text.

@@ -64,12 +64,15 @@ void Session::construct(const std::shared_ptr<Project>& project, const QString& 
 void Session::InitDefaults() {
     MyBroadcaster = std::make_shared<Broadcaster>();
     RowIdentifierCache.clear();
-    SetLastModified(Date::now());
+    // One reading of the clock: a data file's read makes a session at a time
+    // by the hundred thousand, and asking the local clock's offset is dear.
+    const Date now = Date::now();
+    SetLastModified(now);
     iCalNeedUpdate = false;
     Sequence = 0;
     mMadeinBW = true;
     SetExpenseIncludesTax(false);
-    SetTheDate(Date::now());
+    SetTheDate(now);
     ActiveTimerStartTime.reset();
     TimerStartedRemotely = false;
     SetDoNotRound(true);

@@ -231,11 +231,13 @@ void ManagerBox::RefreshRows() {
     }
 }
 
-bool ManagerBox::HoldsProject(const std::shared_ptr<Project>& project) const {
+std::unordered_set<const Project*> ManagerBox::HeldProjects() const {
+    std::unordered_set<const Project*> held;
+    held.reserve(size_t(topLevelItemCount()));
     for (int i = 0; i < topLevelItemCount(); ++i)
-        if (Row(i)->project == project)
-            return true;
-    return false;
+        if (const auto& p = Row(i)->project)
+            held.insert(p.get());
+    return held;
 }
 
 void ManagerBox::AppendRow(const std::shared_ptr<Project>& project) {

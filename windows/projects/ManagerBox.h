@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,8 @@ public:
     // Each project row shows its project's name and date as they are now;
     // the rows of deleted projects go.
     void RefreshRows();
-    bool HoldsProject(const std::shared_ptr<Project>& project) const;
+    // The projects of the rows, for telling whether a project has one.
+    std::unordered_set<const Project*> HeldProjects() const;
     // A project row at the end, unticked.
     void AppendRow(const std::shared_ptr<Project>& project);
     std::vector<std::shared_ptr<Project>> SelectedProjects() const;

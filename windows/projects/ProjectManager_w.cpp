@@ -225,9 +225,13 @@ void ProjectManager_w::RefreshLists() {
         // the end of its list.
         ActiveBox->RefreshRows();
         ArchiveBox->RefreshRows();
+        // The rows' projects found once for both lists: a search of the rows
+        // for each project grew with the square of the projects.
+        std::unordered_set<const Project*> held = ActiveBox->HeldProjects();
+        held.merge(ArchiveBox->HeldProjects());
         for (ManagerBox* box : {ActiveBox, ArchiveBox})
             for (const auto& p : box == ActiveBox ? regular : archived)
-                if (p && !ActiveBox->HoldsProject(p) && !ArchiveBox->HoldsProject(p))
+                if (p && held.insert(p.get()).second)
                     box->AppendRow(p);
         noteShownStates(false);
     } catch (...) {

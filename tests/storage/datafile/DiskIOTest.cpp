@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace {
 
 using TestFiles::readFile;
@@ -32,12 +34,19 @@ TEST(DiskIO, ValuesBecomeLinesAndComeBack) {
     io.Append(12.5, false);
     io.Append(true, false);
     io.Append(0, false);
+    io.Append(false, true);
+    io.Append(-7, true);
+    io.Append(std::numeric_limits<qint64>::min(), false);
+    io.Append(long(-40), false);
+    io.Append(-0.25, false);
+    io.Append(1e16, false);
     io.Append(QStringLiteral("###stored"), true);
     io.Append(QString(), true);
     io.Append("###a comment", false);
     EXPECT_EQ(io.Lines(), QStringList({"plain", "[EMPTY_LINE]", "two^rlines", "typed \\^!n stays", "42",
-                                       "3849000000", "3849000000", "12.5", "True", "0", "#^!##stored",
-                                       "[EMPTY_LINE]", "###a comment"}));
+                                       "3849000000", "3849000000", "12.5", "True", "0", "False", "-7",
+                                       "-9223372036854775808", "-40", "-0.25", "10000000000000000",
+                                       "#^!##stored", "[EMPTY_LINE]", "###a comment"}));
     EXPECT_EQ(io.Get(true), "plain");
     EXPECT_EQ(io.Get(true), "");
     EXPECT_EQ(io.Get(true), "two\nlines");
@@ -46,6 +55,27 @@ TEST(DiskIO, ValuesBecomeLinesAndComeBack) {
     io.SetReadPosition(io.Lines().size() - 1);
     EXPECT_EQ(io.Get(true), "NIL") << "comments are skipped, then the end";
     EXPECT_EQ(io.Get(true), "NIL");
+}
+
+// A value taken only to be parsed comes as the reader's Get(true) gives it:
+// comments skipped, the empty-value line empty, a coded value decoded, and
+// past the end (or the read limit) the same failure as GetRequired.
+TEST(DiskIO, ValuesTakenForParsingReadAsGetRequiredReadsThem) {
+    DiskIO io;
+    io.Append("###a comment", false);
+    io.Append("12", false);
+    io.Append("", false);
+    io.Append("3\n4", true);
+    io.Append("#^!##5", false);
+    io.Append("after the limit", false);
+    io.SetReadLimit(5);
+    QString decoded;
+    EXPECT_EQ(io.GetRequiredView(decoded), u"12");
+    EXPECT_EQ(io.GetRequiredView(decoded), u"");
+    EXPECT_EQ(io.GetRequiredView(decoded), u"3\n4");
+    EXPECT_EQ(io.GetRequiredView(decoded), u"###5");
+    EXPECT_THROW(io.GetRequiredView(decoded), IOException);
+    EXPECT_TRUE(io.PastEnd());
 }
 
 TEST(DiskIO, OlderFilesDecodeAsBefore) {
