@@ -35,6 +35,9 @@
 #include "model/client/ClientKeeper.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "windows/projectwin/ProjectNotes_o.h"
+#include "windows/projectwin/ProjectWin.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/ColorPicker.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
@@ -62,8 +65,8 @@ using Read = std::function<QString(HeldFieldsEndToEnd&)>;
 struct Field {
     const char* name;
     QString initial, elsewhere, typed;
-    // What the record holds once the user typed `typed` after the change
-    // elsewhere (empty: `typed`).
+    // What the record holds once the user typed `typed` in the field after
+    // its change elsewhere (empty: `typed`).
     QString typedResult;
     // What the window shows for the value changed elsewhere, and for the
     // typed one (empty: the value itself).
@@ -854,6 +857,32 @@ std::vector<Window> windows() {
                        return w;
                    }),
                    [](HeldFieldsEndToEnd& t) { t.window->close(); }, {notes}});
+
+    // The version-1 project window on the session, its notes drawer open:
+    // the project's notes in the drawer, the session's notes below the list.
+    Field drawerNotes = notes;
+    drawerNotes.name = "project notes";
+    drawerNotes.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<ProjectWin>()->ProjectNotes()->setPlainText(v); };
+    drawerNotes.shown = [](HeldFieldsEndToEnd& t) { return t.as<ProjectWin>()->ProjectNotes()->toPlainText(); };
+    Field sessionNotes = field("session notes", QStringLiteral("design"), QStringLiteral("Call first\ndesign"),
+                               QStringLiteral("design and build"));
+    sessionNotes.typedResult = QStringLiteral("Call first\ndesign and build");
+    sessionNotes.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.session()->SetComment(v); };
+    sessionNotes.sync = [](HeldFieldsEndToEnd& t, const QString& v) { t.cloudRow(t.session(), QStringLiteral("notes"), v); };
+    sessionNotes.phone = [](HeldFieldsEndToEnd& t, const QString& v) {
+        t.phone(t.phoneSession(t.session(), {{"notes", v.toUtf8()}}));
+    };
+    sessionNotes.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<ProjectWin>()->Comment_f()->setPlainText(v); };
+    sessionNotes.shown = [](HeldFieldsEndToEnd& t) { return t.as<ProjectWin>()->Comment_f()->toPlainText(); };
+    sessionNotes.stored = [](HeldFieldsEndToEnd& t) { return t.session()->Comment(); };
+    all.push_back({"version-1 project window",
+                   [](HeldFieldsEndToEnd& t) {
+                       auto* w = new ProjectWin(t.project());
+                       t.window = w;
+                       w->SetCurrentSession(t.session());
+                       w->ShowHideNotes();
+                   },
+                   [](HeldFieldsEndToEnd& t) { t.window->close(); }, {drawerNotes, sessionNotes}});
     return all;
 }
 
@@ -920,7 +949,7 @@ TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndA
                         const QString kept = k == f ? changed.elsewhere : field.initial;
                         if (typedField != k || !field.closeWrites)
                             return kept;
-                        return field.typedResult.isEmpty() ? field.typed : field.typedResult;
+                        return k != f || field.typedResult.isEmpty() ? field.typed : field.typedResult;
                     };
                     for (size_t k = 0; k < fields.size(); ++k)
                         EXPECT_EQ(fields[k].stored(*this), expected(k)) << fields[k].name << " once closed";
