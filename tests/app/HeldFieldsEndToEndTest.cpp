@@ -26,6 +26,9 @@
 #include "ui/controls/CalendarWindow.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/HeldFields.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/StartEndTimeTextField.h"
 #include "ui/main/wBudgetChooser.h"
 #include "windows/preferences/Pref_win.h"
 #include "model/category/CatKeeper_o.h"
@@ -883,6 +886,70 @@ std::vector<Window> windows() {
                        w->ShowHideNotes();
                    },
                    [](HeldFieldsEndToEnd& t) { t.window->close(); }, {drawerNotes, sessionNotes}});
+
+    // The main window editing the session: its day, and its start and end
+    // (the end: the session's duration from its start). Done writes what
+    // the fields hold.
+    const auto mainWindow = [](HeldFieldsEndToEnd& t) { return t.as<MainWindow>(); };
+    const auto endField = [mainWindow](HeldFieldsEndToEnd& t) {
+        return mainWindow(t)->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
+    };
+    Field day = field("day", QStringLiteral("2026-03-10 13:00"), QStringLiteral("2026-03-12 13:00"),
+                      QStringLiteral("2026-03-20 13:00"));
+    day.shownElsewhere = QStringLiteral("12 Mar");
+    day.shownTyped = QStringLiteral("Mar 20 2026");
+    day.set = start.set;
+    day.sync = start.sync;
+    day.phone = start.phone;
+    // The user types into a field that has the focus.
+    const auto focusIn = [](QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &in);
+    };
+    day.type = [mainWindow, focusIn](HeldFieldsEndToEnd& t, const QString&) {
+        focusIn(mainWindow(t)->tDate());
+        mainWindow(t)->tDate()->setText(QStringLiteral("Mar 20 2026"));
+    };
+    day.shown = [mainWindow](HeldFieldsEndToEnd& t) { return mainWindow(t)->tDate()->text(); };
+    day.stored = start.stored;
+    const auto endOf = [](HeldFieldsEndToEnd& t) {
+        return QDateTime::fromString(startText(t.session()->TheDate()), QStringLiteral("yyyy-MM-dd HH:mm"))
+            .addSecs(t.session()->GetTimeUnrounded());
+    };
+    const auto durationTo = [](HeldFieldsEndToEnd& t, const QString& end) {
+        const QTime from = QTime::fromString(startText(t.session()->TheDate()).mid(11), QStringLiteral("HH:mm"));
+        return qint64(from.secsTo(QTime::fromString(end, QStringLiteral("HH:mm"))));
+    };
+    Field end = field("end", QStringLiteral("14:30"), QStringLiteral("15:00"), QStringLiteral("16:00"));
+    end.shownElsewhere = QStringLiteral("13:00:00-15:00:00");
+    end.shownTyped = QStringLiteral("13:00:00-16:00");
+    end.set = [durationTo](HeldFieldsEndToEnd& t, const QString& v) {
+        t.session()->SetDurationNotIncludingRunningTimer(durationTo(t, v));
+    };
+    end.sync = [durationTo](HeldFieldsEndToEnd& t, const QString& v) {
+        t.cloudRow(t.session(), QStringLiteral("duration"), QString::number(durationTo(t, v)));
+    };
+    end.phone = [durationTo](HeldFieldsEndToEnd& t, const QString& v) {
+        t.phone(t.phoneSession(t.session(), {{"duration", QByteArray::number(durationTo(t, v))}}));
+    };
+    // The user types a new end after the start the field shows.
+    end.type = [endField, focusIn](HeldFieldsEndToEnd& t, const QString& v) {
+        StartEndTimeTextField* f = endField(t);
+        focusIn(f);
+        f->setText(f->text().section(QLatin1Char('-'), 0, 0) + QLatin1Char('-') + v);
+        f->CurrentEditsWaitingParsing = true;
+    };
+    end.shown = [endField](HeldFieldsEndToEnd& t) { return endField(t)->text(); };
+    end.stored = [endOf](HeldFieldsEndToEnd& t) { return endOf(t).toString(QStringLiteral("HH:mm")); };
+    all.push_back({"main window",
+                   [](HeldFieldsEndToEnd& t) {
+                       auto* w = new MainWindow(t.project());
+                       t.window = w;
+                       w->show();
+                       w->SetCurrentSession(t.session());
+                       w->TheUIState()->MainAreaIsEditing = true;
+                   },
+                   [mainWindow](HeldFieldsEndToEnd& t) { mainWindow(t)->AddSessionFromUI(); }, {day, end}});
     return all;
 }
 
