@@ -25,8 +25,12 @@
 #include "ui/controls/CalendarMaker.h"
 #include "ui/controls/CalendarWindow.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/controls/CalendarPicker.h"
 #include "ui/controls/HeldFields.h"
 #include "ui/main/DateTextField.h"
+#include "ui/controls/TextAreaDisplay.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StartEndTimeTextField.h"
 #include "ui/main/wBudgetChooser.h"
@@ -84,6 +88,10 @@ struct Field {
     // The window stores this field at once or at its close (false: the
     // window never writes it; what was typed is not kept).
     bool closeWrites = true;
+    // The window stores each change as it is typed: typing done before the
+    // change elsewhere is in the record already, and the later change,
+    // written over it, stands and shows.
+    bool storedAtOnce = false;
 };
 
 struct Window {
@@ -941,6 +949,25 @@ std::vector<Window> windows() {
     };
     end.shown = [endField](HeldFieldsEndToEnd& t) { return endField(t)->text(); };
     end.stored = [endOf](HeldFieldsEndToEnd& t) { return endOf(t).toString(QStringLiteral("HH:mm")); };
+    // Its notes editor stores each change typed at once.
+    Field mainNotes = sessionNotes;
+    mainNotes.name = "notes";
+    mainNotes.storedAtOnce = true;
+    const auto notesEditor = [mainWindow](HeldFieldsEndToEnd& t) {
+        return mainWindow(t)->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+    };
+    const auto notesDisplay = [mainWindow](HeldFieldsEndToEnd& t) {
+        return mainWindow(t)->ControlAs<MainComment>(QStringLiteral("taMainComment"));
+    };
+    // The display hands over to the editor, which the user types in.
+    mainNotes.type = [notesEditor, notesDisplay, focusIn](HeldFieldsEndToEnd& t, const QString& v) {
+        notesDisplay(t)->DisplayTextField(true);
+        focusIn(notesEditor(t));
+        notesEditor(t)->setPlainText(v);
+    };
+    mainNotes.shown = [notesEditor, notesDisplay](HeldFieldsEndToEnd& t) {
+        return notesEditor(t)->isVisible() ? notesEditor(t)->toPlainText() : notesDisplay(t)->toPlainText();
+    };
     all.push_back({"main window",
                    [](HeldFieldsEndToEnd& t) {
                        auto* w = new MainWindow(t.project());
@@ -949,7 +976,39 @@ std::vector<Window> windows() {
                        w->SetCurrentSession(t.session());
                        w->TheUIState()->MainAreaIsEditing = true;
                    },
-                   [mainWindow](HeldFieldsEndToEnd& t) { mainWindow(t)->AddSessionFromUI(); }, {day, end}});
+                   [mainWindow](HeldFieldsEndToEnd& t) { mainWindow(t)->AddSessionFromUI(); }, {day, end, mainNotes}});
+
+    // The day picker of the main window's day, open on the session: a day
+    // picked keeps the session's time of day as it is then.
+    Field picked = start;
+    picked.name = "picked day";
+    const auto picker = [mainWindow](HeldFieldsEndToEnd& t) -> MonthGridWindow* {
+        return mainWindow(t)->tDate()->myCalendar.data();
+    };
+    picked.type = [picker](HeldFieldsEndToEnd& t, const QString& v) {
+        MonthGridWindow* w = picker(t);
+        ASSERT_TRUE(w);
+        w->DayButton_Action(v.toInt() + w->offset - 2);
+    };
+    picked.shown = [picker](HeldFieldsEndToEnd& t) {
+        MonthGridWindow* w = picker(t);
+        return w ? QDate(w->year, w->month, w->day).toString(Qt::ISODate) : QStringLiteral("(closed)");
+    };
+    all.push_back({"main window's day picker",
+                   [](HeldFieldsEndToEnd& t) {
+                       auto* w = new MainWindow(t.project());
+                       t.window = w;
+                       w->show();
+                       w->SetCurrentSession(t.session());
+                       w->TheUIState()->MainAreaIsEditing = true;
+                       w->tDate()->ShowCalendar();
+                   },
+                   [mainWindow](HeldFieldsEndToEnd& t) {
+                       mainWindow(t)->tDate()->CloseCalendar();
+                       mainWindow(t)->AddSessionFromUI();
+                   },
+                   {picked},
+                   true});
     return all;
 }
 
@@ -993,7 +1052,8 @@ TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndA
                     change(*this, changed.elsewhere);
                     const QString shownElsewhere =
                         changed.shownElsewhere.isEmpty() ? changed.elsewhere : changed.shownElsewhere;
-                    if (typedFirst) {
+                    const bool typingOverwritten = typedFirst && changed.storedAtOnce;
+                    if (typedFirst && !typingOverwritten) {
                         // Looked at again and again: the typing stays.
                         if (auto* held = window->findChild<HeldFields*>())
                             held->Follow();
@@ -1014,7 +1074,7 @@ TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndA
                     const auto expected = [&](size_t k) {
                         const Field& field = fields[k];
                         const QString kept = k == f ? changed.elsewhere : field.initial;
-                        if (typedField != k || !field.closeWrites)
+                        if (typedField != k || !field.closeWrites || (k == f && typingOverwritten))
                             return kept;
                         return k != f || field.typedResult.isEmpty() ? field.typed : field.typedResult;
                     };
