@@ -968,14 +968,15 @@ std::vector<Window> windows() {
     mainNotes.shown = [notesEditor, notesDisplay](HeldFieldsEndToEnd& t) {
         return notesEditor(t)->isVisible() ? notesEditor(t)->toPlainText() : notesDisplay(t)->toPlainText();
     };
-    all.push_back({"main window",
-                   [](HeldFieldsEndToEnd& t) {
-                       auto* w = new MainWindow(t.project());
-                       t.window = w;
-                       w->show();
-                       w->SetCurrentSession(t.session());
-                       w->TheUIState()->MainAreaIsEditing = true;
-                   },
+    const auto openOnSession = [](HeldFieldsEndToEnd& t) {
+        auto* w = new MainWindow(t.project());
+        t.window = w;
+        w->show();
+        w->SetCurrentSession(t.session());
+        w->TheUIState()->MainAreaIsEditing = true;
+        return w;
+    };
+    all.push_back({"main window", [openOnSession](HeldFieldsEndToEnd& t) { openOnSession(t); },
                    [mainWindow](HeldFieldsEndToEnd& t) { mainWindow(t)->AddSessionFromUI(); }, {day, end, mainNotes}});
 
     // The day picker of the main window's day, open on the session: a day
@@ -995,14 +996,7 @@ std::vector<Window> windows() {
         return w ? QDate(w->year, w->month, w->day).toString(Qt::ISODate) : QStringLiteral("(closed)");
     };
     all.push_back({"main window's day picker",
-                   [](HeldFieldsEndToEnd& t) {
-                       auto* w = new MainWindow(t.project());
-                       t.window = w;
-                       w->show();
-                       w->SetCurrentSession(t.session());
-                       w->TheUIState()->MainAreaIsEditing = true;
-                       w->tDate()->ShowCalendar();
-                   },
+                   [openOnSession](HeldFieldsEndToEnd& t) { openOnSession(t)->tDate()->ShowCalendar(); },
                    [mainWindow](HeldFieldsEndToEnd& t) {
                        mainWindow(t)->tDate()->CloseCalendar();
                        mainWindow(t)->AddSessionFromUI();

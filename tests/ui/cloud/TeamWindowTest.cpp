@@ -26,6 +26,18 @@ namespace {
 
 using Team = ccAddEditTeam;
 
+// The project's team rows as "email|others|rates|rate", without the group
+// the service gave.
+QStringList rowsWithoutGroup(TeamWindow& t, const std::shared_ptr<Project>& p) {
+    QStringList out;
+    for (const QString& row : t.rows(p)) {
+        QStringList fields = row.split('|');
+        fields.removeAt(1);
+        out << fields.join('|');
+    }
+    return out;
+}
+
 TEST_F(TeamWindow, ProjectLinkAnswers) {
     struct Row {
         const char* name;
@@ -465,12 +477,7 @@ TEST_F(TeamWindow, TeamChangesMadeElsewhereWhileTheWindowIsOpenStand) {
         peek->exec(QString::fromLatin1(r.elsewhere).arg(vega->UID()));
         window->pbOk->click();
         EXPECT_TRUE(window->Saved);
-        QStringList got;
-        for (QString row : rows(vega)) {
-            QStringList fields = row.split('|');
-            fields.removeAt(1);  // the group the service gave
-            got << fields.join('|');
-        }
+        const QStringList got = rowsWithoutGroup(*this, vega);
         EXPECT_EQ(got.join("  ").toStdString(), r.expected.join("  ").toStdString());
     }
 }
@@ -522,12 +529,7 @@ TEST_F(TeamWindow, AnOpenTeamWindowShowsTeamChangesMadeElsewhere) {
             << listRows().join("  ").toStdString();
         window->pbOk->click();
         EXPECT_TRUE(window->Saved);
-        QStringList got;
-        for (QString row : rows(vega)) {
-            QStringList fields = row.split('|');
-            fields.removeAt(1);  // the group the service gave
-            got << fields.join('|');
-        }
+        const QStringList got = rowsWithoutGroup(*this, vega);
         EXPECT_EQ(got.join("  ").toStdString(), r.saved.join("  ").toStdString());
     }
 }
