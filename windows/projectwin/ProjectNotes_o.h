@@ -12,9 +12,9 @@ class Project;
 // writes typed text back when it loses the focus or is hidden (never while
 // the user types). While it is shown and untouched it follows the
 // project's notes as they change elsewhere. With no notes it shows a grey
-// placeholder; whether the
-// placeholder is up is kept as a flag, so that an area emptied by the user
-// clears the project's notes instead of being taken for "untouched".
+// placeholder; whether the placeholder is up is kept as a flag, so that an
+// area emptied by the user clears the project's notes instead of being
+// taken for "untouched".
 // Main thread.
 class ProjectNotes_o : public QPlainTextEdit {
     Q_OBJECT
