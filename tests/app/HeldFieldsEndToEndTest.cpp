@@ -914,6 +914,7 @@ std::vector<Window> windows() {
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
         QApplication::sendEvent(w, &in);
     };
+    // The typed day, 20 March, as the user writes it.
     day.type = [mainWindow, focusIn](HeldFieldsEndToEnd& t, const QString&) {
         focusIn(mainWindow(t)->tDate());
         mainWindow(t)->tDate()->setText(QStringLiteral("Mar 20 2026"));
