@@ -25,7 +25,14 @@
 #include "ui/controls/CalendarMaker.h"
 #include "ui/controls/CalendarWindow.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/controls/CalendarPicker.h"
 #include "ui/controls/HeldFields.h"
+#include "ui/main/DateTextField.h"
+#include "ui/controls/TextAreaDisplay.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/StartEndTimeTextField.h"
 #include "ui/main/wBudgetChooser.h"
 #include "windows/preferences/Pref_win.h"
 #include "model/category/CatKeeper_o.h"
@@ -35,6 +42,9 @@
 #include "model/client/ClientKeeper.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "windows/projectwin/ProjectNotes_o.h"
+#include "windows/projectwin/ProjectWin.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/ColorPicker.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
@@ -62,8 +72,8 @@ using Read = std::function<QString(HeldFieldsEndToEnd&)>;
 struct Field {
     const char* name;
     QString initial, elsewhere, typed;
-    // What the record holds once the user typed `typed` after the change
-    // elsewhere (empty: `typed`).
+    // What the record holds once the user typed `typed` in the field after
+    // its change elsewhere (empty: `typed`).
     QString typedResult;
     // What the window shows for the value changed elsewhere, and for the
     // typed one (empty: the value itself).
@@ -78,6 +88,10 @@ struct Field {
     // The window stores this field at once or at its close (false: the
     // window never writes it; what was typed is not kept).
     bool closeWrites = true;
+    // The window stores each change as it is typed: typing done before the
+    // change elsewhere is in the record already, and the later change,
+    // written over it, stands and shows.
+    bool storedAtOnce = false;
 };
 
 struct Window {
@@ -854,6 +868,142 @@ std::vector<Window> windows() {
                        return w;
                    }),
                    [](HeldFieldsEndToEnd& t) { t.window->close(); }, {notes}});
+
+    // The version-1 project window on the session, its notes drawer open:
+    // the project's notes in the drawer, the session's notes below the list.
+    Field drawerNotes = notes;
+    drawerNotes.name = "project notes";
+    drawerNotes.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<ProjectWin>()->ProjectNotes()->setPlainText(v); };
+    drawerNotes.shown = [](HeldFieldsEndToEnd& t) { return t.as<ProjectWin>()->ProjectNotes()->toPlainText(); };
+    Field sessionNotes = field("session notes", QStringLiteral("design"), QStringLiteral("Call first\ndesign"),
+                               QStringLiteral("design and build"));
+    sessionNotes.typedResult = QStringLiteral("Call first\ndesign and build");
+    sessionNotes.set = [](HeldFieldsEndToEnd& t, const QString& v) { t.session()->SetComment(v); };
+    sessionNotes.sync = [](HeldFieldsEndToEnd& t, const QString& v) { t.cloudRow(t.session(), QStringLiteral("notes"), v); };
+    sessionNotes.phone = [](HeldFieldsEndToEnd& t, const QString& v) {
+        t.phone(t.phoneSession(t.session(), {{"notes", v.toUtf8()}}));
+    };
+    sessionNotes.type = [](HeldFieldsEndToEnd& t, const QString& v) { t.as<ProjectWin>()->Comment_f()->setPlainText(v); };
+    sessionNotes.shown = [](HeldFieldsEndToEnd& t) { return t.as<ProjectWin>()->Comment_f()->toPlainText(); };
+    sessionNotes.stored = [](HeldFieldsEndToEnd& t) { return t.session()->Comment(); };
+    all.push_back({"version-1 project window",
+                   [](HeldFieldsEndToEnd& t) {
+                       auto* w = new ProjectWin(t.project());
+                       t.window = w;
+                       w->SetCurrentSession(t.session());
+                       w->ShowHideNotes();
+                   },
+                   [](HeldFieldsEndToEnd& t) { t.window->close(); }, {drawerNotes, sessionNotes}});
+
+    // The main window editing the session: its day, and its start and end
+    // (the end: the session's duration from its start). Done writes what
+    // the fields hold.
+    const auto mainWindow = [](HeldFieldsEndToEnd& t) { return t.as<MainWindow>(); };
+    const auto endField = [mainWindow](HeldFieldsEndToEnd& t) {
+        return mainWindow(t)->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
+    };
+    Field day = field("day", QStringLiteral("2026-03-10 13:00"), QStringLiteral("2026-03-12 13:00"),
+                      QStringLiteral("2026-03-20 13:00"));
+    day.shownElsewhere = QStringLiteral("12 Mar");
+    day.shownTyped = QStringLiteral("Mar 20 2026");
+    day.set = start.set;
+    day.sync = start.sync;
+    day.phone = start.phone;
+    // The user types into a field that has the focus.
+    const auto focusIn = [](QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &in);
+    };
+    // The typed day, 20 March, as the user writes it.
+    day.type = [mainWindow, focusIn](HeldFieldsEndToEnd& t, const QString&) {
+        focusIn(mainWindow(t)->tDate());
+        mainWindow(t)->tDate()->setText(QStringLiteral("Mar 20 2026"));
+    };
+    day.shown = [mainWindow](HeldFieldsEndToEnd& t) { return mainWindow(t)->tDate()->text(); };
+    day.stored = start.stored;
+    const auto endOf = [](HeldFieldsEndToEnd& t) {
+        return QDateTime::fromString(startText(t.session()->TheDate()), QStringLiteral("yyyy-MM-dd HH:mm"))
+            .addSecs(t.session()->GetTimeUnrounded());
+    };
+    const auto durationTo = [](HeldFieldsEndToEnd& t, const QString& end) {
+        const QTime from = QTime::fromString(startText(t.session()->TheDate()).mid(11), QStringLiteral("HH:mm"));
+        return qint64(from.secsTo(QTime::fromString(end, QStringLiteral("HH:mm"))));
+    };
+    Field end = field("end", QStringLiteral("14:30"), QStringLiteral("15:00"), QStringLiteral("16:00"));
+    end.shownElsewhere = QStringLiteral("13:00:00-15:00:00");
+    end.shownTyped = QStringLiteral("13:00:00-16:00");
+    end.set = [durationTo](HeldFieldsEndToEnd& t, const QString& v) {
+        t.session()->SetDurationNotIncludingRunningTimer(durationTo(t, v));
+    };
+    end.sync = [durationTo](HeldFieldsEndToEnd& t, const QString& v) {
+        t.cloudRow(t.session(), QStringLiteral("duration"), QString::number(durationTo(t, v)));
+    };
+    end.phone = [durationTo](HeldFieldsEndToEnd& t, const QString& v) {
+        t.phone(t.phoneSession(t.session(), {{"duration", QByteArray::number(durationTo(t, v))}}));
+    };
+    // The user types a new end after the start the field shows.
+    end.type = [endField, focusIn](HeldFieldsEndToEnd& t, const QString& v) {
+        StartEndTimeTextField* f = endField(t);
+        focusIn(f);
+        f->setText(f->text().section(QLatin1Char('-'), 0, 0) + QLatin1Char('-') + v);
+        f->CurrentEditsWaitingParsing = true;
+    };
+    end.shown = [endField](HeldFieldsEndToEnd& t) { return endField(t)->text(); };
+    end.stored = [endOf](HeldFieldsEndToEnd& t) { return endOf(t).toString(QStringLiteral("HH:mm")); };
+    // Its notes editor stores each change typed at once.
+    Field mainNotes = sessionNotes;
+    mainNotes.name = "notes";
+    mainNotes.storedAtOnce = true;
+    const auto notesEditor = [mainWindow](HeldFieldsEndToEnd& t) {
+        return mainWindow(t)->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+    };
+    const auto notesDisplay = [mainWindow](HeldFieldsEndToEnd& t) {
+        return mainWindow(t)->ControlAs<MainComment>(QStringLiteral("taMainComment"));
+    };
+    // The display hands over to the editor, which the user types in.
+    mainNotes.type = [notesEditor, notesDisplay, focusIn](HeldFieldsEndToEnd& t, const QString& v) {
+        notesDisplay(t)->DisplayTextField(true);
+        focusIn(notesEditor(t));
+        notesEditor(t)->setPlainText(v);
+    };
+    mainNotes.shown = [notesEditor, notesDisplay](HeldFieldsEndToEnd& t) {
+        return notesEditor(t)->isVisible() ? notesEditor(t)->toPlainText() : notesDisplay(t)->toPlainText();
+    };
+    const auto openOnSession = [](HeldFieldsEndToEnd& t) {
+        auto* w = new MainWindow(t.project());
+        t.window = w;
+        w->show();
+        w->SetCurrentSession(t.session());
+        w->TheUIState()->MainAreaIsEditing = true;
+        return w;
+    };
+    all.push_back({"main window", [openOnSession](HeldFieldsEndToEnd& t) { openOnSession(t); },
+                   [mainWindow](HeldFieldsEndToEnd& t) { mainWindow(t)->AddSessionFromUI(); }, {day, end, mainNotes}});
+
+    // The day picker of the main window's day, open on the session: a day
+    // picked keeps the session's time of day as it is then.
+    Field picked = start;
+    picked.name = "picked day";
+    const auto picker = [mainWindow](HeldFieldsEndToEnd& t) -> MonthGridWindow* {
+        return mainWindow(t)->tDate()->myCalendar.data();
+    };
+    picked.type = [picker](HeldFieldsEndToEnd& t, const QString& v) {
+        MonthGridWindow* w = picker(t);
+        ASSERT_TRUE(w);
+        w->DayButton_Action(v.toInt() + w->offset - 2);
+    };
+    picked.shown = [picker](HeldFieldsEndToEnd& t) {
+        MonthGridWindow* w = picker(t);
+        return w ? QDate(w->year, w->month, w->day).toString(Qt::ISODate) : QStringLiteral("(closed)");
+    };
+    all.push_back({"main window's day picker",
+                   [openOnSession](HeldFieldsEndToEnd& t) { openOnSession(t)->tDate()->ShowCalendar(); },
+                   [mainWindow](HeldFieldsEndToEnd& t) {
+                       mainWindow(t)->tDate()->CloseCalendar();
+                       mainWindow(t)->AddSessionFromUI();
+                   },
+                   {picked},
+                   true});
     return all;
 }
 
@@ -897,7 +1047,8 @@ TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndA
                     change(*this, changed.elsewhere);
                     const QString shownElsewhere =
                         changed.shownElsewhere.isEmpty() ? changed.elsewhere : changed.shownElsewhere;
-                    if (typedFirst) {
+                    const bool typingOverwritten = typedFirst && changed.storedAtOnce;
+                    if (typedFirst && !typingOverwritten) {
                         // Looked at again and again: the typing stays.
                         if (auto* held = window->findChild<HeldFields*>())
                             held->Follow();
@@ -918,9 +1069,9 @@ TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndA
                     const auto expected = [&](size_t k) {
                         const Field& field = fields[k];
                         const QString kept = k == f ? changed.elsewhere : field.initial;
-                        if (typedField != k || !field.closeWrites)
+                        if (typedField != k || !field.closeWrites || (k == f && typingOverwritten))
                             return kept;
-                        return field.typedResult.isEmpty() ? field.typed : field.typedResult;
+                        return k != f || field.typedResult.isEmpty() ? field.typed : field.typedResult;
                     };
                     for (size_t k = 0; k < fields.size(); ++k)
                         EXPECT_EQ(fields[k].stored(*this), expected(k)) << fields[k].name << " once closed";

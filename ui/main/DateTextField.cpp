@@ -9,6 +9,7 @@
 #include "platform/desktop/ColourScheme.h"
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/DateParsing.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/KeyState.h"
 #include "ui/controls/TypedRefusal.h"
@@ -55,6 +56,28 @@ std::optional<Date> parseDate(const QString& text) {
 
 DateTextField::DateTextField(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { Dirty = true; });
+    // The field writes each day it takes into the session itself; the held
+    // day only shows the session's day, moved elsewhere, in a field the user
+    // is not typing in.
+    mHeld = new HeldFields(this);
+    HeldFields::Field day;
+    day.name = QStringLiteral("day");
+    day.stored = [this]() -> QVariant {
+        return theSession && !theSession->Deleted() ? QVariant(theSession->TheDate().SQLDateTime()) : QVariant();
+    };
+    day.shown = [this]() -> QVariant { return text(); };
+    day.show = [this](const QVariant&) {
+        myDate = theSession->TheDate();
+        Update(false);
+        if (myCalendar)
+            myCalendar->SetDate(myDate);
+    };
+    mHeld->Add(std::move(day));
+    mHeld->FollowWhileOpen(this);
+}
+
+void DateTextField::FollowSession() {
+    mHeld->Follow();
 }
 
 DateTextField::~DateTextField() {
@@ -108,6 +131,7 @@ void DateTextField::SetDate(const std::optional<Date>& date) {
             // of day stays, and nothing is posted (the window saves it).
             FreezeGuard frozen(theSession->Freeze);
             theSession->SetDateButNotTime(myDate);
+            mHeld->Note();
         }
         Utils::ClearFocusFixed(window());
     });
@@ -172,6 +196,7 @@ void DateTextField::Update(bool raiseEvent) {
     guarded("DateTextField.Update", [&] {
         setText(myDate ? Utils::DayOfTheYear(*myDate, false, false) : QString());
         Dirty = false;
+        mHeld->Note();
         if (raiseEvent)
             Q_EMIT DateChanged();
     });

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CalendarPicker;
+class HeldFields;
 class Session;
 class UIState;
 
@@ -19,7 +20,9 @@ class UIState;
 // day (or month with Shift/Alt) with the arrow and page keys, and opens the
 // calendar picker on a click; the picker closes when the focus moves on
 // from the field (Tab, a click elsewhere in its window). A bound session's day follows every date the
-// field accepts. Main thread.
+// field accepts; while the user types nothing, the field follows the bound
+// session's day as it changes elsewhere (another window, a sync, a phone).
+// Main thread.
 class DateTextField : public QLineEdit, public CalendarMaker {
     Q_OBJECT
 public:
@@ -28,6 +31,8 @@ public:
 
     void Init(UIState* state, QWidget* graph);
     void SetSession(const std::shared_ptr<Session>& session);
+    // The bound session posted a change: an untouched field shows its day.
+    void FollowSession();
     // CalendarMaker: also what the picker calls with the picked date.
     void SetDate(const std::optional<Date>& date) override;
     void CalendarWindowWasClosed(bool tabbed) override;
@@ -78,5 +83,6 @@ private:
 
     std::optional<Date> myDate;
     std::shared_ptr<Session> theSession;
+    HeldFields* mHeld = nullptr;
     QPointer<UIState> mState;
 };

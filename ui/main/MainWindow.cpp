@@ -426,7 +426,14 @@ void MainWindow::SaveCurrentSession() {
         }
         mCurrentSession->Freeze = true;
         mCurrentSession->SetInvisible(false);
-        mCurrentSession->SetDateButNotTime(tDate()->GetDate());
+        // Only a day typed and not yet read goes in: the field has written
+        // every day it took into its session, and the day it shows may be
+        // older than the session's own, moved elsewhere meanwhile.
+        if (DateTextField* date = tDate(); date->Dirty) {
+            const std::optional<Date> typed = date->GetDate();
+            if (typed && date->BoundSession() != mCurrentSession)
+                mCurrentSession->SetDateButNotTime(typed);
+        }
         mCurrentSession->Freeze = false;
         mCurrentSession->Update(true, true, std::nullopt, false);
     });
@@ -624,6 +631,7 @@ void MainWindow::SessionChanged() {
             throw NilObjectException(QStringLiteral("MainWindow.SessionChanged: no current session"));
         const auto session = mCurrentSession;
         SetCurrentProject(session->myProject());
+        tDate()->FollowSession();
         if ((mRunning || mPaused) && session->isStopped())
             StopTiming(nullptr);
         if (!mPaused && session->IsPaused())
@@ -707,7 +715,8 @@ void MainWindow::AddAnother() {
         } else {
             AddToEndOfLastSession(last);
         }
-        tDate()->Update(true);
+        // The new entry's own day (the last one's end may be on another).
+        tDate()->SetSession(mCurrentSession);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/HeldFields.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -17,6 +18,32 @@ const QString& ProjectNotes_o::Placeholder() {
 
 ProjectNotes_o::ProjectNotes_o(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The area writes the notes itself (Update): the held field only tells
+    // an untouched area from a typed one and shows what changed elsewhere.
+    mHeld = new HeldFields(this);
+    HeldFields::Field notes;
+    notes.name = QStringLiteral("notes");
+    notes.stored = [this]() -> QVariant {
+        return MyProject && LiveRecord::IsLive(MyProject) ? QVariant(MyProject->Notes()) : QVariant();
+    };
+    notes.shown = [this]() -> QVariant { return mShowsPlaceholder ? QString() : toPlainText(); };
+    notes.show = [this](const QVariant& v) {
+        const QString before = toPlainText();
+        const int caret = textCursor().position();
+        showNotes(v.toString());
+        // Emptied elsewhere while the user is in the area: what is typed
+        // next goes into the notes, not into the grey placeholder.
+        if (hasFocus())
+            clearPlaceholder();
+        if (mShowsPlaceholder)
+            return;
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(
+            int(qBound<qsizetype>(0, EditedText::Follow(before, toPlainText(), caret), toPlainText().size())));
+        setTextCursor(cursor);
+    };
+    mHeld->Add(std::move(notes));
+    mHeld->FollowWhileOpen(this);
 }
 
 void ProjectNotes_o::setColour(const QColor& colour) {
@@ -52,7 +79,11 @@ void ProjectNotes_o::Hide() {
 void ProjectNotes_o::GetTextFromProject() {
     if (!MyProject)
         return;
-    const QString notes = MyProject->Notes();
+    showNotes(MyProject->Notes());
+    mHeld->Note();
+}
+
+void ProjectNotes_o::showNotes(const QString& notes) {
     setPlainText(notes);
     mLoadedNotes = notes;
     mShownNotes = toPlainText();
@@ -94,6 +125,7 @@ void ProjectNotes_o::Update() {
             GetTextFromProject();
             return;
         }
+        mHeld->Note();
     }
     if (text.isEmpty())
         showPlaceholder();

@@ -4,14 +4,17 @@
 
 #include <memory>
 
+class HeldFields;
 class Project;
 
 // The project notes area, in the version-1 project window's drawer and in
 // the main window's notes panel. It shows the notes of one project and
 // writes typed text back when it loses the focus or is hidden (never while
-// the user types). With no notes it shows a grey placeholder; whether the
-// placeholder is up is kept as a flag, so that an area emptied by the user
-// clears the project's notes instead of being taken for "untouched".
+// the user types). While it is shown and untouched it follows the
+// project's notes as they change elsewhere. With no notes it shows a grey
+// placeholder; whether the placeholder is up is kept as a flag, so that an
+// area emptied by the user clears the project's notes instead of being
+// taken for "untouched".
 // Main thread.
 class ProjectNotes_o : public QPlainTextEdit {
     Q_OBJECT
@@ -38,6 +41,9 @@ protected:
 
 private:
     void GetTextFromProject();
+    // Shows the notes as the project's own (not typing): the ground what is
+    // typed next is measured against.
+    void showNotes(const QString& notes);
     void Update();
     void showPlaceholder();
     // Empties the area of its placeholder, ready for typing.
@@ -49,4 +55,5 @@ private:
     // them: what differs from that is what was typed.
     QString mLoadedNotes;
     QString mShownNotes;
+    HeldFields* mHeld = nullptr;
 };

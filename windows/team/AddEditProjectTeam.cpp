@@ -19,6 +19,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/StaticURL.h"
 #include "windows/team/ccAddEditTeam.h"
 
@@ -34,6 +35,8 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -183,6 +186,21 @@ void AddEditProjectTeam::Event_Open() {
                           {ccAddEditTeam1->Checked(r, ccAddEditTeam::kMember),
                            ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeTeam),
                            ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeRates), ccAddEditTeam1->Rate(r)});
+    if (!TeamUnreadable) {
+        // The list follows the team rows while the window is open: a sync
+        // brings a member, a permission or a rate changed elsewhere.
+        mHeld = new HeldFields(this);
+        HeldFields::Field rows;
+        rows.name = QStringLiteral("team");
+        rows.stored = [this] { return teamRowsNow(); };
+        // Which of the list's fields the user changed is told by ListAtOpen:
+        // the rows as a whole are never the user's.
+        rows.shown = [] { return QVariant(true); };
+        rows.show = [this](const QVariant&) { FollowTeam(); };
+        mHeld->Add(std::move(rows));
+        mHeld->Note();
+        mHeld->FollowWhileOpen(this);
+    }
     if (TeamUnreadable) {
         // A save now would replace the team by what little could be read.
         pbOk->setEnabled(false);
@@ -392,6 +410,10 @@ void AddEditProjectTeam::AddEmployees() {
     App* app = App::instance();
     bool paused = false;
     bool pauseBefore = false;
+    // The list must not change under the save.
+    std::optional<HeldFields::Pause> held;
+    if (mHeld)
+        held.emplace(*mHeld);
     try {
         if (!ccAddEditTeam1->PrepareToClose())
             return;
@@ -493,6 +515,75 @@ void AddEditProjectTeam::AddEmployees() {
         lSharing->hide();
         if (paused && dr)
             dr->PauseSyncing = pauseBefore;
+    }
+}
+
+QList<std::shared_ptr<Project>> AddEditProjectTeam::liveProjects() const {
+    QList<std::shared_ptr<Project>> out;
+    for (const auto& p : theProjects)
+        if (p && LiveRecord::Of(p) == p)
+            out << p;
+    return out;
+}
+
+QVariant AddEditProjectTeam::teamRowsNow() const {
+    DravikBase* dr = dravik();
+    // Read between sync cycles only: a cycle writes the rows a table at a
+    // time.
+    if (!dr || !dr->HasDB() || dr->SyncThreadRunning())
+        return QVariant();
+    QString text;
+    for (const auto& p : liveProjects()) {
+        bool failed = false;
+        const std::vector<RecordsCloud::TeamRow> rows = dr->GetEmailsForProject(p->UID(), &failed);
+        if (failed)
+            return QVariant();
+        text += p->UID() + QLatin1Char(':');
+        for (const auto& r : rows)
+            text += r.email.trimmed().toLower() + QLatin1Char('|') + QLatin1Char(r.seeOthers ? '1' : '0') +
+                    QLatin1Char(r.seeRates ? '1' : '0') + QLatin1Char('|') + r.rate.value_or(QStringLiteral("-")) +
+                    QLatin1Char(';');
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void AddEditProjectTeam::FollowTeam() {
+    DravikBase* dr = dravik();
+    if (!dr || Saved)
+        return;
+    ccAddEditTeam* team = ccAddEditTeam1;
+    const auto listRow = [team](int r) {
+        return ListRow{team->Checked(r, ccAddEditTeam::kMember), team->Checked(r, ccAddEditTeam::kSeeTeam),
+                       team->Checked(r, ccAddEditTeam::kSeeRates), team->Rate(r)};
+    };
+    QHash<QString, ListRow> before;
+    for (int r = 0; r < team->RowCount(); ++r)
+        before.insert(team->Email(r).trimmed().toLower(), listRow(r));
+    const QList<std::shared_ptr<Project>> projects = liveProjects();
+    TakeTeamChangesMadeElsewhere(projects);
+    // What was taken is now what the window opened on; a field the user
+    // changed keeps its opening value, so the save still tells it as theirs.
+    for (int r = 0; r < team->RowCount(); ++r) {
+        const QString address = team->Email(r).trimmed().toLower();
+        const ListRow now = listRow(r);
+        const ListRow was = before.value(address);
+        ListRow opened = ListAtOpen.value(address);
+        if (now.member != was.member)
+            opened.member = now.member;
+        if (now.seeTeam != was.seeTeam)
+            opened.seeTeam = now.seeTeam;
+        if (now.seeRates != was.seeRates)
+            opened.seeRates = now.seeRates;
+        if (now.rate != was.rate)
+            opened.rate = now.rate;
+        ListAtOpen.insert(address, opened);
+    }
+    for (const auto& p : projects) {
+        bool failed = false;
+        const std::vector<RecordsCloud::TeamRow> rows = dr->GetEmailsForProject(p->UID(), &failed);
+        if (!failed && RowsAtOpen.contains(p->UID()))
+            RowsAtOpen.insert(p->UID(), rows);
     }
 }
 

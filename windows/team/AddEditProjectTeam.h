@@ -13,6 +13,7 @@
 #include <memory>
 
 class CanvasRetina;
+class HeldFields;
 class ccAddEditTeam;
 class Project;
 class ProjectAvailableCategory;
@@ -82,6 +83,11 @@ public:
     // window opened, field by field, where the user left the list's field as
     // it was: a member added or removed elsewhere, a permission or a rate.
     void TakeTeamChangesMadeElsewhere(const QList<std::shared_ptr<Project>>& projects);
+    // While the window is open: takes the changes made elsewhere into the
+    // list (as TakeTeamChangesMadeElsewhere), and what it took then counts
+    // as what the window opened on, so that the list shows the team as it
+    // is and a field the user leaves alone keeps following it.
+    void FollowTeam();
     // True when the team rows could not be read while the window opened:
     // nothing of the team may be changed then.
     bool TeamUnreadable = false;
@@ -117,5 +123,10 @@ private:
     // Waits (bounded, taking no user input) for a running sync cycle to
     // end; false on time-out.
     bool waitForCycle();
+    // The team rows of the window's projects as one text (none while they
+    // can't be read now).
+    QVariant teamRowsNow() const;
+    QList<std::shared_ptr<Project>> liveProjects() const;
     bool mSaveFailed = false;
+    HeldFields* mHeld = nullptr;
 };

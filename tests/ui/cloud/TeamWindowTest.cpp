@@ -26,6 +26,18 @@ namespace {
 
 using Team = ccAddEditTeam;
 
+// The project's team rows as "email|others|rates|rate", without the group
+// the service gave.
+QStringList rowsWithoutGroup(TeamWindow& t, const std::shared_ptr<Project>& p) {
+    QStringList out;
+    for (const QString& row : t.rows(p)) {
+        QStringList fields = row.split('|');
+        fields.removeAt(1);
+        out << fields.join('|');
+    }
+    return out;
+}
+
 TEST_F(TeamWindow, ProjectLinkAnswers) {
     struct Row {
         const char* name;
@@ -465,13 +477,60 @@ TEST_F(TeamWindow, TeamChangesMadeElsewhereWhileTheWindowIsOpenStand) {
         peek->exec(QString::fromLatin1(r.elsewhere).arg(vega->UID()));
         window->pbOk->click();
         EXPECT_TRUE(window->Saved);
-        QStringList got;
-        for (QString row : rows(vega)) {
-            QStringList fields = row.split('|');
-            fields.removeAt(1);  // the group the service gave
-            got << fields.join('|');
-        }
+        const QStringList got = rowsWithoutGroup(*this, vega);
         EXPECT_EQ(got.join("  ").toStdString(), r.expected.join("  ").toStdString());
+    }
+}
+
+// The open window shows a team change a sync brought in a field the user
+// left alone (the list as "email member rate seeTeam seeRates"), keeps the
+// user's own change of a field, and its save keeps both.
+TEST_F(TeamWindow, AnOpenTeamWindowShowsTeamChangesMadeElsewhere) {
+    struct Row {
+        const char* name;
+        const char* elsewhere;  // SQL on the project's (%1) team rows, as the sync leaves them
+        std::function<void(TeamWindow&)> here;  // null: the user changes nothing
+        QStringList shown;
+        QStringList saved;  // "email|others|rates|rate"
+    };
+    const auto rate = [](TeamWindow& t) { t.team().SetRate(t.team().FindRow("dan@example.org"), "$40"); };
+    const auto addBo = [](TeamWindow& t) { t.team().txtEmailAddress->setText("bo@example.org"); };
+    const char* const newRate = "UPDATE proj2emp SET rate = '3000' WHERE project_guid = '%1' AND email = 'dan@example.org'";
+    const Row table[] = {
+        {"a rate", newRate, nullptr, {"ann@example.org 1 - 1 1", "dan@example.org 1 $30 1 1"},
+         {"ann@example.org|1|1|-", "dan@example.org|1|1|3000"}},
+        {"a rate, the user adding a member", newRate, addBo,
+         {"ann@example.org 1 - 1 1", "dan@example.org 1 $30 1 1"},
+         {"ann@example.org|1|1|-", "bo@example.org|1|1|-", "dan@example.org|1|1|3000"}},
+        {"a rate the user changed too: theirs", newRate, rate,
+         {"ann@example.org 1 - 1 1", "dan@example.org 1 $40 1 1"},
+         {"ann@example.org|1|1|-", "dan@example.org|1|1|4000"}},
+        {"a permission",
+         "UPDATE proj2emp SET allowed_to_see_others = '0' WHERE project_guid = '%1' AND email = 'dan@example.org'",
+         rate, {"ann@example.org 1 - 1 1", "dan@example.org 1 $40 0 1"},
+         {"ann@example.org|1|1|-", "dan@example.org|0|1|4000"}},
+        {"a member added",
+         "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate) "
+         "VALUES ('%1', 'cy@example.org', 9, '1', '0', NULL)",
+         nullptr, {"ann@example.org 1 - 1 1", "dan@example.org 1 $25 1 1", "cy@example.org 1 - 1 0"},
+         {"ann@example.org|1|1|-", "cy@example.org|1|0|-", "dan@example.org|1|1|2500"}},
+        {"a member removed", "DELETE FROM proj2emp WHERE project_guid = '%1' AND email = 'dan@example.org'", nullptr,
+         {"ann@example.org 1 - 1 1", "dan@example.org 0 $25 1 1"}, {"ann@example.org|1|1|-"}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        auto vega = newProject(QString::fromLatin1(r.name).left(20));
+        shareRows(vega, 9, {{"ann@example.org", 1, 1, ""}, {"dan@example.org", 1, 1, "2500"}});
+        open({vega});
+        if (r.here)
+            r.here(*this);
+        peek->exec(QString::fromLatin1(r.elsewhere).arg(vega->UID()));
+        EXPECT_TRUE(waitUntil([&] { return listRows() == r.shown; }, 3000))
+            << listRows().join("  ").toStdString();
+        window->pbOk->click();
+        EXPECT_TRUE(window->Saved);
+        const QStringList got = rowsWithoutGroup(*this, vega);
+        EXPECT_EQ(got.join("  ").toStdString(), r.saved.join("  ").toStdString());
     }
 }
 
