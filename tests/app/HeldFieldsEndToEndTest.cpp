@@ -1012,9 +1012,15 @@ const char* const kWayNames[] = {"another window", "a sync", "a phone"};
 
 }  // namespace
 
-TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndATypedOneWritesTheTyping) {
+// The windows in shards, so that each run ends well within a test's time
+// on a loaded machine.
+constexpr size_t kShards = 4;
+class HeldFieldsOfWindows : public HeldFieldsEndToEnd, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(HeldFieldsOfWindows, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndATypedOneWritesTheTyping) {
     const std::vector<Window> all = windows();
-    for (const Window& w : all) {
+    for (size_t at = GetParam(); at < all.size(); at += kShards) {
+        const Window& w = all[at];
         const std::vector<Field>& fields = w.fields;
         for (size_t f = 0; f < fields.size(); ++f) {
             const Field& changed = fields[f];
@@ -1083,6 +1089,8 @@ TEST_F(HeldFieldsEndToEnd, AnUntouchedFieldShowsAndKeepsAChangeMadeElsewhereAndA
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, HeldFieldsOfWindows, ::testing::Range(size_t(0), kShards));
 
 // A day picked in the calendar for a session of the other season keeps the
 // session's time on the wall: 13:00 in March picked onto 20 July is 13:00 on
