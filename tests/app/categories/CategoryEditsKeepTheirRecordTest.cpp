@@ -396,4 +396,58 @@ TEST_F(CategoryEdits, NewCategoryDialogNamesAndKeepsWhatItSaved) {
     EXPECT_EQ(named("Design").size(), 1u);
 }
 
+// C37-06: a category deleted elsewhere while the manager shows it is not
+// brought back by OK; the rest of the manager's order still lands.
+TEST_F(CategoryEdits, OkAfterACategoryWentElsewhereKeepsItGone) {
+    auto gone = cat("Gone", 10);
+    auto stays = cat("Stays", 10);
+    {
+        CategoryManager_w w;
+        ASSERT_GE(rowNamed(w.CatBox, "Gone"), 0);
+        ASSERT_TRUE(app->CatKeeper->DeleteCategory(gone, nullptr));
+        flush();
+        const int row = rowNamed(w.CatBox, "Stays");
+        ASSERT_GE(row, 0);
+        giveFocusTo(w.CatBox);
+        selectOnly(w.CatBox, row);
+        w.MoveBut->click();
+        w.OKBut->click();
+    }
+    saveAndReopen();
+    EXPECT_TRUE(named("Gone").empty());
+    ASSERT_EQ(named("Stays").size(), 1u);
+    EXPECT_TRUE(named("Stays")[0]->Archived());
+}
+
+// C37-09: Edit on the twin's row renames that category and that row only.
+TEST_F(CategoryEdits, EditOnATwinsRowRenamesOnlyIt) {
+    auto upper = cat("Design", 10);
+    auto lower = cat("design", 20);
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* d = qobject_cast<EditCategoryDialog*>(w);
+        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+        d->Name_f->setText("Layout");
+        d->OK->click();
+    });
+    {
+        CategoryManager_w w;
+        giveFocusTo(w.CatBox);
+        selectOnly(w.CatBox, rowNamed(w.CatBox, "design"));
+        w.EditBut->click();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_GE(rowNamed(w.CatBox, "Design"), 0) << rowTexts(w.CatBox).join('|').toStdString();
+        const int renamed = rowNamed(w.CatBox, "Layout");
+        ASSERT_GE(renamed, 0) << rowTexts(w.CatBox).join('|').toStdString();
+        EXPECT_EQ(w.CatBox->CategoryAt(renamed), lower);
+        w.OKBut->click();
+    }
+    saveAndReopen();
+    ASSERT_EQ(named("Design").size(), 1u);
+    EXPECT_EQ(named("Design")[0]->Rate(), Currency::fromUnits(10));
+    ASSERT_EQ(named("Layout").size(), 1u);
+    EXPECT_EQ(named("Layout")[0]->Rate(), Currency::fromUnits(20));
+    EXPECT_TRUE(named("design").empty());
+}
+
 }  // namespace

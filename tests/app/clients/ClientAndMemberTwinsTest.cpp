@@ -14,6 +14,7 @@
 #include "ui/main/ManagerBoxEmployee.h"
 #include "windows/clients/Delete_ChangeCat.h"
 #include "windows/clients/EmployeeManagerLocal.h"
+#include "windows/projects/ClientPopup.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -313,6 +314,24 @@ TEST_F(Twins, ReplacementIsAnotherLiveCategory) {
     d.CatMenu->SetCurrent(keep);
     d.OkBut->click();
     EXPECT_EQ(d.CategoryDrop, keep);
+}
+
+// The client popup chooses by record: a case twin's row is the twin's, and a
+// name with an ampersand shows as stored.
+TEST_F(Twins, ClientPopupSelectsTheRecordAsked) {
+    auto upper = client("Acme");
+    auto lower = client("acme");
+    client("R&D");
+    ClientPopup popup;
+    popup.Update();
+    for (const auto& want : {lower, upper}) {
+        popup.SetPopupToThis(want);
+        EXPECT_EQ(popup.RowTag(popup.currentIndex()), want) << want->Name().toStdString();
+    }
+    QStringList shown;
+    for (int i = 0; i < popup.count(); ++i)
+        shown << popup.itemText(i);
+    EXPECT_TRUE(shown.contains("R&D")) << shown.join('|').toStdString();
 }
 
 }  // namespace
