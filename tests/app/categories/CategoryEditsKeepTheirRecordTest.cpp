@@ -83,10 +83,17 @@ protected:
         QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
         QApplication::sendEvent(list, &in);
     }
-    static void selectOnly(CategoryListBox* list, int row) {
+    // Focuses the list and selects its row of that text alone, as a click
+    // on the row does; false when no row has the text.
+    static bool pick(CategoryListBox* list, const QString& text) {
+        const int row = rowNamed(list, text);
+        if (row < 0)
+            return false;
+        giveFocusTo(list);
         list->clearSelection();
         list->topLevelItem(row)->setSelected(true);
         list->setCurrentItem(list->topLevelItem(row));
+        return true;
     }
 };
 
@@ -120,10 +127,7 @@ TEST_F(CategoryEdits, ManagerStagesDeletesAndMovesOfTheRowsOwnCategory) {
         auto lower = cat("design", 20);
         {
             CategoryManager_w w;
-            const int row = rowNamed(w.CatBox, QString::fromLatin1(c.row));
-            ASSERT_GE(row, 0);
-            giveFocusTo(w.CatBox);
-            selectOnly(w.CatBox, row);
+            ASSERT_TRUE(pick(w.CatBox, QString::fromLatin1(c.row)));
             (c.move ? w.MoveBut : w.DeleteBut)->click();
             (c.ok ? w.OKBut : w.Cancel)->click();
         }
@@ -161,8 +165,7 @@ TEST_F(CategoryEdits, DeletingATwinInUseMovesItsHoursToTheReplacement) {
     });
     {
         CategoryManager_w w;
-        giveFocusTo(w.CatBox);
-        selectOnly(w.CatBox, rowNamed(w.CatBox, "design"));
+        ASSERT_TRUE(pick(w.CatBox, "design"));
         w.DeleteBut->click();
         EXPECT_EQ(script.pending(), 0u);
         w.OKBut->click();
@@ -406,10 +409,7 @@ TEST_F(CategoryEdits, OkAfterACategoryWentElsewhereKeepsItGone) {
         ASSERT_GE(rowNamed(w.CatBox, "Gone"), 0);
         ASSERT_TRUE(app->CatKeeper->DeleteCategory(gone, nullptr));
         flush();
-        const int row = rowNamed(w.CatBox, "Stays");
-        ASSERT_GE(row, 0);
-        giveFocusTo(w.CatBox);
-        selectOnly(w.CatBox, row);
+        ASSERT_TRUE(pick(w.CatBox, "Stays"));
         w.MoveBut->click();
         w.OKBut->click();
     }
@@ -432,8 +432,7 @@ TEST_F(CategoryEdits, EditOnATwinsRowRenamesOnlyIt) {
     });
     {
         CategoryManager_w w;
-        giveFocusTo(w.CatBox);
-        selectOnly(w.CatBox, rowNamed(w.CatBox, "design"));
+        ASSERT_TRUE(pick(w.CatBox, "design"));
         w.EditBut->click();
         EXPECT_EQ(script.pending(), 0u);
         EXPECT_GE(rowNamed(w.CatBox, "Design"), 0) << rowTexts(w.CatBox).join('|').toStdString();

@@ -2,7 +2,7 @@
 // delete-category dialog when two records share a name in other letter case:
 // each command acts on the record of its row, and what it leaves is what the
 // data file gives back.
-#include "tests/app/clients/ClientWindowsFixture.h"
+#include "tests/app/clients/TeamMembersFixture.h"
 
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/category/CatKeeper_o.h"
@@ -25,35 +25,8 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class Twins : public ClientWindowsFixture {
+class Twins : public TeamMembersFixture {
 protected:
-    void SetUp() override {
-        ClientWindowsFixture::SetUp();
-        File::SetCurrentEmployee("Me Myself", "MM");
-        app->Prefs->SetUserName("Me Myself", "MM");
-        for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
-            app->EmployeeKeeper->Remove(m);
-        me = member("Me Myself");
-        EmployeeManagerLocal::AvailableGeometryForTests() = [] { return QRect(0, 0, 1600, 1200); };
-    }
-    void TearDown() override {
-        EmployeeManagerLocal::AvailableGeometryForTests() = nullptr;
-        QList<QPointer<QWidget>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<EmployeeManagerLocal*>(w))
-                open << w;
-        for (const auto& w : open)
-            delete w.data();
-        ClientWindowsFixture::TearDown();
-    }
-    std::shared_ptr<cEmployee> member(const QString& name) {
-        auto m = std::make_shared<cEmployee>();
-        m->UID = "local.m" + QString::number(++uids);
-        m->FullName = name;
-        m->SetInitials(cEmployeeKeeper::CreateInitials(name));
-        EXPECT_TRUE(app->EmployeeKeeper->AddEmployee(m));
-        return m;
-    }
     void work(const std::shared_ptr<Project>& p, int minutes, const QString& notes,
               const std::shared_ptr<cEmployee>& m) {
         p->AddSession(Date::now(), minutes * 60, notes, nullptr, Currency(), Currency(), QString(), true, false, m,
@@ -82,8 +55,6 @@ protected:
             return QStringLiteral("(none)");
         return found[0]->Client()->Name();
     }
-    std::shared_ptr<cEmployee> me;
-    int uids = 0;
 };
 
 // C38-01 to C38-03: Delete in the client manager deletes the row's own
@@ -247,17 +218,13 @@ TEST_F(Twins, TeamMembersWindowDeletesTheRowsOwnMember) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        auto* w = new EmployeeManagerLocal;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
+        EmployeeManagerLocal* w = window();
         int row = -1;
         for (int i = 0; i < w->Box->topLevelItemCount(); ++i)
             if (w->Box->topLevelItem(i)->text(0) == c.row->FullName)
                 row = i;
         ASSERT_GE(row, 0);
-        w->Box->clearSelection();
-        w->Box->topLevelItem(row)->setSelected(true);
-        w->Box->setCurrentItem(w->Box->topLevelItem(row));
+        selectRow(w, row);
         dialogs.answers = {c.answer};
         dialogs.asked.clear();
         w->DeleteBut->click();
