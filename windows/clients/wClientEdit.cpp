@@ -284,8 +284,19 @@ bool wClientEdit::EditClient() {
         message(QStringLiteral("This client has been deleted. Your changes were not saved."));
         return false;
     }
-    if (theClient->Name() != tfName->text())
-        theClient->SetName(tfName->text());
+    const QString name = tfName->text();
+    if (theClient->Name() == name)
+        return true;
+    // A rename may not take a name another client holds (in any letter
+    // case), as a new client may not: wherever only a name is at hand (an
+    // import, a name typed or read back) two clients of one name tie, and
+    // the user could no longer tell in a list which one is which.
+    const NameMatch<Client> taken = app->ClientKeeper->ClientNamed(name);
+    if ((taken.record && taken.record != theClient) || taken.Tie()) {
+        message(QStringLiteral("You already have a client called ") + name + QStringLiteral("."));
+        return false;
+    }
+    theClient->SetName(name);
     return true;
 }
 

@@ -79,7 +79,9 @@ TEST_F(ClientEditTest, OkAndCancelScenarios) {
          "Acme", "", false, false},
         {"new client takes ticked projects", "", "Zeta", {0, 1}, {}, false, {}, {"Acme", "Zeta"}, "Zeta", "Zeta", false,
          true},
-        {"rename to another's name", "Beta", "Acme", {1}, {}, false, {}, {"Acme", "Acme"}, "Acme", "Acme", false, true},
+        // A rename is refused a taken name as a new client is.
+        {"rename to another's name", "Beta", "Acme", {1}, {}, false, {"You already have a client called Acme."},
+         {"Acme", "Beta"}, "Acme", "", false, false},
         {"case-only rename", "Acme", "ACME", {}, {}, false, {}, {"ACME", "Beta"}, "ACME", "", false, false},
         {"untick keeps the client", "Acme", "Acme", {0}, {Answer::Ok}, false, {kNoProject}, {"Acme", "Beta"}, "Acme", "",
          false, false},

@@ -24,13 +24,7 @@ using Answer = UserDialogs::Answer;
 class ClientWindowsEndToEnd : public ClientWindowsFixture {
 protected:
     void TearDown() override {
-        // Collected first: a window takes its menu bar's popups with it.
-        QList<QPointer<QWidget>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<EmployeeManagerLocal*>(w))
-                open << w;
-        for (const auto& w : open)
-            delete w.data();
+        deleteOpen<EmployeeManagerLocal>();
         cAddressBookContact::SetFolder(QString());
         ClientWindowsFixture::TearDown();
     }

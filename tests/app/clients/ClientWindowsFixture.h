@@ -33,6 +33,17 @@ public:
             delete w.data();
         ProjectWindowsFixture::TearDown();
     }
+    // Deletes every open top-level window of that class; collected first, as
+    // a window takes its menu bar's popups with it.
+    template <class W>
+    static void deleteOpen() {
+        QList<QPointer<QWidget>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<W*>(w))
+                open << w;
+        for (const auto& w : open)
+            delete w.data();
+    }
     // Projects in menu order; "---" after a name makes its divider follow.
     std::vector<std::shared_ptr<Project>> make(const QStringList& names) {
         std::vector<std::shared_ptr<Project>> made;

@@ -1,6 +1,6 @@
 // The team window: its height, the delete checks in order, the namesake
 // row, and what a deletion leaves in the stores and the saved file.
-#include "tests/app/clients/ClientWindowsFixture.h"
+#include "tests/app/clients/TeamMembersFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
@@ -21,49 +21,11 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class EmployeeManagerLocalTest : public ClientWindowsFixture {
+class EmployeeManagerLocalTest : public TeamMembersFixture {
 protected:
-    void SetUp() override {
-        ClientWindowsFixture::SetUp();
-        File::SetCurrentEmployee("Me Myself", "MM");
-        app->Prefs->SetUserName("Me Myself", "MM");
-        for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
-            app->EmployeeKeeper->Remove(m);
-        me = member("Me Myself");
-        EmployeeManagerLocal::AvailableGeometryForTests() = [] { return QRect(0, 0, 1600, 1200); };
-    }
-    void TearDown() override {
-        EmployeeManagerLocal::AvailableGeometryForTests() = nullptr;
-        QList<QPointer<QWidget>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<EmployeeManagerLocal*>(w))
-                open << w;
-        for (const auto& w : open)
-            delete w.data();
-        ClientWindowsFixture::TearDown();
-    }
-    std::shared_ptr<cEmployee> member(const QString& name) {
-        auto m = std::make_shared<cEmployee>();
-        m->UID = "local." + QString::number(++uids);
-        m->FullName = name;
-        m->SetInitials(cEmployeeKeeper::CreateInitials(name));
-        EXPECT_TRUE(app->EmployeeKeeper->AddEmployee(m));
-        return m;
-    }
     std::shared_ptr<Session> work(const std::shared_ptr<Project>& p, const std::shared_ptr<cEmployee>& m) {
         return p->AddSession(Date::now(), 600, "w", nullptr, Currency(), Currency(), QString(), true, false, m, false,
                              QString(), true, false);
-    }
-    EmployeeManagerLocal* window() {
-        auto* w = new EmployeeManagerLocal;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        return w;
-    }
-    static void selectRow(EmployeeManagerLocal* w, int row) {
-        w->Box->clearSelection();
-        w->Box->topLevelItem(row)->setSelected(true);
-        w->Box->setCurrentItem(w->Box->topLevelItem(row));
     }
     static int visible(const std::shared_ptr<Project>& p) {
         int n = 0;
@@ -71,8 +33,6 @@ protected:
             n += s->Invisible() ? 0 : 1;
         return n;
     }
-    std::shared_ptr<cEmployee> me;
-    int uids = 0;
 };
 
 TEST_F(EmployeeManagerLocalTest, Heights) {
