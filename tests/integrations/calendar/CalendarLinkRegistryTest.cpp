@@ -692,7 +692,7 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     EXPECT_EQ(other->CalEventHash, s->CalEventHash);
 
     // The local offset changed: every snapshot is made again.
-    clock->setOffsetSeconds(3600);
+    clock->setOffsetSeconds(Date::now().GMTOffset() * 3600 + 3600);
     EXPECT_EQ(read(), 1);
 
     // An event added beside the unchanged one is read and taken.
