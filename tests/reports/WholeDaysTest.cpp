@@ -4,7 +4,8 @@
 // sessions worked on its first and last day (by the wall clock) are listed
 // and totalled, those of the day before and the day after are not; a range
 // stepped in the report window moves by whole days and keeps its wall-clock
-// times. The days each range should hold are worked out here on QDate.
+// times; a day picked in the calendar window keeps the session's time on the
+// wall. The days each range should hold are worked out here on QDate.
 #include "tests/ui/sessionlist/SessionListFixture.h"
 
 #include "core/utils/UtilsDates.h"
@@ -12,8 +13,11 @@
 #include "reports/chart/Graph.h"
 #include "reports/chart/GraphSessionList.h"
 #include "reports/commands/ReportCommands.h"
+#include "ui/controls/CalendarMaker.h"
+#include "ui/controls/CalendarWindow.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
+#include "ui/controls/UIState.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/DateMenu.h"
 #include "ui/main/DateTextField.h"
@@ -420,5 +424,77 @@ TEST_F(WholeDays, ASavedViewReadBackInTheOtherSeason) {
         advance(183 * 86400);
         const ViewData read(json, nullptr);
         expectWholeDays(read.LowDate, read.HighDate, week.first, week.last);
+    }
+}
+
+// The report presets of the view state: the older "This Month" and "Last
+// Month" entries, and a report given two days at any time of day, or no end
+// with a stored end before today.
+TEST_F(WholeDays, TheReportPresets) {
+    for (const ClockEdge& edge : std::as_const(edges)) {
+        setNow(edge);
+        for (const char* preset : {"This Month", "Last Month"}) {
+            SCOPED_TRACE(at(QLatin1String(preset), edge));
+            state->SetReportOLD(QLatin1String(preset));
+            const Days days = namedDays(QLatin1String(preset), today());
+            expectWholeDays(view().LowDate, view().HighDate, days.first, days.last);
+        }
+        // Two days half a year apart, at 12:34 on the wall, whatever the
+        // season of now.
+        const QDate first = today().addDays(-183);
+        {
+            SCOPED_TRACE(at(QStringLiteral("a report from ") + first.toString(Qt::ISODate), edge));
+            state->SetReport(1, 0, wallClockDate(first, QTime(12, 34)), wallClockDate(today(), QTime(12, 34)), 2,
+                             true, true);
+            expectWholeDays(view().LowDate, view().HighDate, first, today());
+            ASSERT_TRUE(app->Prefs->ReportWinDateStart && app->Prefs->ReportWinDateEnd);
+            EXPECT_EQ(shownAt(*app->Prefs->ReportWinDateStart), clockAt(first, QTime(0, 0))) << "kept for the window";
+            EXPECT_EQ(shownAt(*app->Prefs->ReportWinDateEnd), clockAt(today(), QTime(23, 59, 59)));
+        }
+        {
+            SCOPED_TRACE(at(QStringLiteral("a report without an end"), edge));
+            app->Prefs->ReportWinDateEnd = wallClockDate(today().addDays(-1), QTime(23, 59, 59));
+            state->SetReport(1, 0, std::nullopt, std::nullopt, 2, true, true);
+            ASSERT_TRUE(view().HighDate);
+            EXPECT_EQ(shownAt(*view().HighDate), clockAt(today(), QTime(23, 59, 59))) << "the end of today";
+        }
+    }
+}
+
+// A day picked in the calendar window for a session worked at the edge: half
+// a year on (in the other season), then the edge's own day again. The session
+// keeps its time on the wall, at a moment the local clock showed it.
+TEST_F(WholeDays, ADayPickedInTheCalendarKeepsTheTimeOnTheWall) {
+    auto p = newProject(QStringLiteral("Picked"));
+    const auto pick = [](const std::shared_ptr<Session>& s, QDate day) {
+        auto* w = new CalendarWindow();
+        w->Init(CalendarMakerForSession(s), s->TheDate(), 0, 0);
+        while (w->year < day.year())
+            w->YearRight_Action(false);
+        while (w->year > day.year())
+            w->YearLeft_Action(false);
+        w->MonthButton_Action(day.month() - 1);
+        w->DayButton_Action(day.day() + w->offset - 2);
+        EXPECT_TRUE(w->Committed());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const ClockEdge& edge : std::as_const(edges)) {
+        const Date worked = localDate(QString::fromLatin1(edge.at));
+        const QDate day = dayOf(worked);
+        const QTime time(worked.Hour(), worked.Minute(), worked.Second());
+        auto s = p->AddSession(worked, 600, QStringLiteral("picked"), nullptr, Currency(), Currency(), QString(), true,
+                               false, nullptr, false, QString(), true, false);
+        for (const QDate onto : {day.addDays(183), day}) {
+            SCOPED_TRACE(at(QStringLiteral("picked onto ") + onto.toString(Qt::ISODate), edge));
+            pick(s, onto);
+            EXPECT_EQ(s->TheDate().SQLDateTime().left(19).toStdString(),
+                      QDateTime(onto, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+            // The local clock showed that reading at the session's moment.
+            const QDateTime shown = QDateTime::fromSecsSinceEpoch(qint64(s->TheDate().UnixSeconds()));
+            EXPECT_EQ(shown.date(), onto);
+            EXPECT_EQ(shown.time(), time);
+            EXPECT_EQ(s->GetTimeUnrounded(), 600);
+        }
+        s->Delete(false, nullptr, false, false);
     }
 }
