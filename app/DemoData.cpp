@@ -2,6 +2,7 @@
 
 #include "app/FileLifeCycle.h"
 #include "app/Shell.h"
+#include "core/utils/UtilsDates.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/money/Currency.h"
@@ -79,7 +80,8 @@ bool WriteSample(const FolderItem& file) {
     const Date today = Date::now();
     const auto session = [&](const std::shared_ptr<Project>& p, int hour, int minutes, const QString& notes,
                              const std::shared_ptr<Category>& cat) {
-        const Date start = Date::fromLocalFields(today.Year(), today.Month(), today.Day(), hour, 0, 0);
+        const Date start =
+            Utils::OnLocalClock(Date::fromLocalFields(today.Year(), today.Month(), today.Day(), hour, 0, 0));
         p->AddSession(start, int64_t(minutes) * 60, notes, cat, Currency(), Currency(),
                       uidOf(QLatin1Char('S'), ++nextSession), true, false, nullptr, false, QString(), true, false);
     };

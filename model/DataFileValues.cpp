@@ -1,6 +1,7 @@
 #include "model/DataFileValues.h"
 
 #include "core/text/DiskIO.h"
+#include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 
@@ -162,9 +163,11 @@ Currency toMoney(const QString& value) {
 Date toMoment(double totalSeconds) {
     if (!Date::isSaneTotalSeconds(totalSeconds))
         notA("a moment", QString::number(totalSeconds));
+    // The file holds wall clocks: a moment of the other season is read at the
+    // offset of its own day.
     Date d = Date::now();
     d.SetTotalSeconds(totalSeconds);
-    return d;
+    return Utils::OnLocalClock(d);
 }
 
 QString colourText(uint32_t colour) {

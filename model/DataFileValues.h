@@ -26,7 +26,8 @@ double number(DiskIO& io);
 int64_t integer(DiskIO& io);        // a fraction is refused
 bool boolean(DiskIO& io);           // "True"/"False" (any case), "1"/"0"
 Currency money(DiskIO& io);
-// A new date on the local wall clock with the TotalSeconds read.
+// A date on the local wall clock with the TotalSeconds read, at the local
+// offset in force at that wall-clock time.
 Date moment(DiskIO& io);
 // A whole number or an amount that must lie in its field's range (see
 // FieldRanges; money in whole units): a value outside it is refused with

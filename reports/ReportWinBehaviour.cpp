@@ -595,8 +595,11 @@ void ReportWin::stepRange(int sign) {
     // into the next day) and never an hour off across a change of the clocks.
     const auto dayOf = [](const Date& d) { return qint64(std::floor(d.TotalSeconds() / 86400.0)); };
     const int days = int(dayOf(end) - dayOf(start)) + 1;
+    // On the local clock each end takes the offset of the day it lands on.
     start.SetDay(start.Day() + sign * days);
     end.SetDay(end.Day() + sign * days);
+    start = Utils::OnClockOf(*lowDate, start);
+    end = Utils::OnClockOf(*highDate, end);
     Debug::Msg(QStringLiteral("New low date: ") + text(start));
     Debug::Msg(QStringLiteral("New high date: ") + text(end));
     low->SetDateandWait(start);

@@ -23,8 +23,9 @@ bool ToBool(const QString& text);
 // ToInt64 held to the 32-bit range.
 int ToInt32(const QString& text);
 
-// A date from its count of seconds since 1904-01-01 on the local wall clock;
-// none when the count is no usable moment. Any thread.
+// A date from its count of seconds since 1904-01-01 on the local wall clock,
+// at the local offset in force at that wall-clock time; none when the count
+// is no usable moment. Any thread.
 std::optional<Date> DateFromSeconds(double totalSeconds);
 
 // True when the two moments fall on the same calendar day (year included).

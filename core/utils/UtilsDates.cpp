@@ -20,9 +20,15 @@ namespace {
 
 constexpr qint64 kDay = 86400;
 
-// The given time of day on the date's own calendar day, same offset.
+// Fields on the clock of `like` (OnClockOf): on the local wall clock at the
+// offset of the day they fall on.
+Date fieldsOf(const Date& like, int year, int month, int day, int hour, int minute, int second) {
+    return OnClockOf(like, Date::fromFields(year, month, day, hour, minute, second, like.GMTOffset()));
+}
+
+// The given time of day on the date's own calendar day.
 Date atTimeOfDay(const Date& date, int hour, int minute, int second) {
-    return Date::fromFields(date.Year(), date.Month(), date.Day(), hour, minute, second, date.GMTOffset());
+    return fieldsOf(date, date.Year(), date.Month(), date.Day(), hour, minute, second);
 }
 
 // The local zone's offset, in seconds, in force at a wall-clock time given as
@@ -38,12 +44,22 @@ int offsetSeconds(const Date& date) {
     return int(std::lround(date.GMTOffset() * 3600.0));
 }
 
+// Whether a date is on the local wall clock: its offset is the local one at
+// its moment, today's (values made for "now" and then moved carry it), or the
+// one in force at its own wall-clock time. Any other offset was set on
+// purpose.
+bool onLocalWallClock(const Date& date) {
+    const qint64 wall = qint64(std::floor(date.TotalSeconds() - double(Date::kSecondsFrom1904To1970)));
+    const int own = offsetSeconds(date);
+    return Clock::current()->localOffsetSecondsAt(wall - own) == own || own == offsetSeconds(Date::now()) ||
+           own == localOffsetAtWallClock(wall);
+}
+
 // Seconds since 1970 GMT of the date's moment. A date on the local wall clock
-// (carrying today's local offset, as values made for "now" and then moved do,
-// or the offset of its own date) is read with the offset in force on its own
-// date; any other offset was set on purpose and is kept. A date whose own
-// offset is the local one at its moment is read as it stands: in the hour the
-// clocks go back, that tells the first pass from the second.
+// (onLocalWallClock) is read with the offset in force on its own date; any
+// other offset was set on purpose and is kept. A date whose own offset is the
+// local one at its moment is read as it stands: in the hour the clocks go
+// back, that tells the first pass from the second.
 double unixSecondsOf(const Date& date) {
     const double wall = date.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
     const int own = offsetSeconds(date);
@@ -172,9 +188,7 @@ int GetDaysSinceWeekStart(const Date& date) {
 }
 
 Date GetWeekStartDay(const Date& date, int weekStartDay) {
-    Date start = date;
-    start.SetTotalSeconds(date.TotalSeconds() - double(GetDaysSinceWeekStart(date, weekStartDay) * kDay));
-    return atTimeOfDay(start, 0, 0, 0);
+    return fieldsOf(date, date.Year(), date.Month(), date.Day() - GetDaysSinceWeekStart(date, weekStartDay), 0, 0, 0);
 }
 
 Date GetWeekStartDay(const Date& date) {
@@ -182,9 +196,8 @@ Date GetWeekStartDay(const Date& date) {
 }
 
 Date GetWeekEndDay(const Date& date, int weekStartDay) {
-    Date end = GetWeekStartDay(date, weekStartDay);
-    end.SetTotalSeconds(end.TotalSeconds() + double(6 * kDay));
-    return atTimeOfDay(end, 23, 59, 59);
+    return fieldsOf(date, date.Year(), date.Month(), date.Day() - GetDaysSinceWeekStart(date, weekStartDay) + 6,
+                    23, 59, 59);
 }
 
 Date GetWeekEndDay(const Date& date) {
@@ -192,27 +205,26 @@ Date GetWeekEndDay(const Date& date) {
 }
 
 Date GetMonthStartDay(const Date& date) {
-    return Date::fromFields(date.Year(), date.Month(), 1, 0, 0, 0, date.GMTOffset());
+    return fieldsOf(date, date.Year(), date.Month(), 1, 0, 0, 0);
 }
 
 Date GetMonthEndDate(const Date& date) {
     // Day 0 of the next month is the last day of this one; no day of the
     // next month is ever passed through, so 31 January stays in January.
-    return Date::fromFields(date.Year(), date.Month() + 1, 0, 23, 59, 59, date.GMTOffset());
+    return fieldsOf(date, date.Year(), date.Month() + 1, 0, 23, 59, 59);
 }
 
 Date GetYearStartDay(const Date& date) {
-    return Date::fromFields(date.Year(), 1, 1, 0, 0, 0, date.GMTOffset());
+    return fieldsOf(date, date.Year(), 1, 1, 0, 0, 0);
 }
 
 Date GetYearEndDay(const Date& date) {
-    return Date::fromFields(date.Year(), 12, 31, 23, 59, 59, date.GMTOffset());
+    return fieldsOf(date, date.Year(), 12, 31, 23, 59, 59);
 }
 
 Date GetRecentLowDate() {
-    Date low = GetMonthStartDay(Date::now());
-    low.SetMonth(low.Month() - 3);
-    return low;
+    const Date now = Date::now();
+    return fieldsOf(now, now.Year(), now.Month() - 3, 1, 0, 0, 0);
 }
 
 Date GetRecentHighDate() {
@@ -240,7 +252,9 @@ std::optional<Date> CopyDate(const std::optional<Date>& date) {
 }
 
 void SubtractDays(Date& date, int days) {
-    date.SetTotalSeconds(date.TotalSeconds() - double(qint64(days) * kDay));
+    Date moved = date;
+    moved.SetTotalSeconds(date.TotalSeconds() - double(qint64(days) * kDay));
+    date = OnClockOf(date, moved);
 }
 
 // ---------------------------------------------------------------- texts
@@ -403,6 +417,10 @@ quint64 GetUnixTimeFromDate(const Date& date) {
     if (secs < 0)
         return 0;
     return quint64(secs);
+}
+
+Date OnClockOf(const Date& like, const Date& wall) {
+    return onLocalWallClock(like) ? OnLocalClock(wall) : wall;
 }
 
 Date OnLocalClock(const Date& wallClock) {

@@ -24,6 +24,12 @@ namespace Utils {
 enum class DateStyle { None, Short, Medium, Long, Full };
 
 // --- Bounds and sentinels
+//
+// A bound of a date on the local wall clock (see Conversions) carries the
+// local offset in force at the bound itself, so that it is the moment the
+// local clock showed then: the first moment of a day in the other season, or
+// of the day after the clocks changed, is that day's midnight. A bound of a
+// date set to another offset keeps that offset.
 
 Date GetDayStart(const Date& date);                                  // same day 00:00:00
 std::optional<Date> GetDayStart(const std::optional<Date>& date);    // none for none
@@ -60,7 +66,8 @@ Date GetHighDate();
 // moment. None for none.
 Date CopyDate(const Date& date);
 std::optional<Date> CopyDate(const std::optional<Date>& date);
-// Moves the caller's own value back by days x 86,400 seconds of wall clock.
+// Moves the caller's own value back by days x 86,400 seconds of wall clock
+// (on the local wall clock, to that day's offset).
 void SubtractDays(Date& date, int days);
 
 // --- Texts
@@ -110,6 +117,12 @@ QString SQLDateTimeAsGMT(const Date& date);
 Date GetDateFromDateTime(const QDateTime& dateTime);
 // The local offset from GMT now, in hours.
 double GetGMTOffset();
+// The wall-clock fields of `wall` (its TotalSeconds) on the clock `like` is
+// on: for a date on the local wall clock, the moment the local clock showed
+// them, with the offset in force then (a day stepped to the other season,
+// or past the night the clocks change, keeps its time on the wall); for a
+// date set to another offset, `wall` as it is.
+Date OnClockOf(const Date& like, const Date& wall);
 // The same wall-clock time carrying the local zone's offset in force at it
 // (on the nights the clocks change, the offset of its own side of the change).
 // A date already at the local offset of its moment is returned as it is.

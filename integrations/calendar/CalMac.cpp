@@ -536,9 +536,12 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
             }
         }
         e.Resolve();
+        // 23:59 today at the offset it has: read in the night before the
+        // clocks go back, the end of today is an hour later than at now's.
         Date limit = Date::now();
         limit.SetHour(23);
         limit.SetMinute(59);
+        limit = Utils::OnLocalClock(limit);
         if (*e.StartDate >= limit) {
             Debug::Msg(QStringLiteral("Future event ignored for now: ") + e.GetComment() + QLatin1Char(' ') +
                        e.StartDate->SQLDateTime());
@@ -751,10 +754,7 @@ void CalMac::ReadCalUpdateProjectsForced(const Date& from) {
     if (!mIsValid)
         return;
     try {
-        Date to = Date::now();
-        to.SetHour(23);
-        to.SetMinute(59);
-        to.SetSecond(59);
+        const Date to = Utils::GetDayEnd(Date::now());
         Date start = from;
         ReadCalUpdateProjects(start, to);
     } catch (const std::exception& e) {
@@ -771,15 +771,13 @@ void CalMac::ReadCalUpdateProjectsForRecentChanges() {
     }
     CarryOutPendingDeletes();
     try {
+        // Whole days, each end at its own day's offset: the first day, three
+        // months back, may be of the other season, and today may end after
+        // the clocks changed in the night.
         const Date now = Date::now();
-        Date from = now;
-        from.SetDay(from.Day() - 92);
-        from.SetHour(0);
-        from.SetMinute(0);
-        Date to = now;
-        to.SetHour(23);
-        to.SetMinute(59);
-        ReadCalUpdateProjects(from, to);
+        Date from = Utils::GetDayStart(now);
+        Utils::SubtractDays(from, 92);
+        ReadCalUpdateProjects(from, Utils::GetDayEnd(now));
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalMac.ReadCalUpdateProjectsForRecentChanges"), 3, &e);
     }

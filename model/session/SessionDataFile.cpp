@@ -150,7 +150,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     // The file holds the start's wall clock: it is read at the offset the
     // local clock had then (a summer start read in winter is a summer
     // moment), so its end and its moment are those of the day it lies on.
-    SetTheDate(Utils::OnLocalClock(V::moment(io)));
+    SetTheDate(V::moment(io));
     // Times and amounts in their ranges: a file another program wrote, or an
     // older one damaged, can hold any number, and a duration near the end of
     // its type would overflow when the adjustment or the last rounding is
@@ -309,8 +309,9 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
             const Date now = Date::now();
             const int back = QRandomGenerator::global()->generateDouble() > 0.6 ? 1 : 2;
             // A day before the first of the month carries into the month before.
-            SetTheDate(Date::fromLocalFields(now.Year(), now.Month(), now.Day() - back,
-                                             mTheDate.Hour(), mTheDate.Minute(), mTheDate.Second()));
+            SetTheDate(Utils::OnLocalClock(Date::fromLocalFields(now.Year(), now.Month(), now.Day() - back,
+                                                                 mTheDate.Hour(), mTheDate.Minute(),
+                                                                 mTheDate.Second())));
             if (SyncKeeper::IsGUIDPartOfSampleData(UID))
                 UID = Utils::GetUID(QStringLiteral("S"));
             else

@@ -21,14 +21,14 @@ constexpr int64_t P = 1, C = 3, D = 4, W = 5, M = 6, T = 7, Y = 8, CL = 12;
 constexpr Range K = Range::Kept, B = Range::EighteenMonthsBack;
 
 // The month before the date's, on the same day when that month has it,
-// else on its last day.
+// else on its last day, at the same time on the wall (at that day's offset).
 Date sameDayMonthsBack(const Date& now, int months) {
     Date d = now;
     d.SetDay(1);
     d.SetMonth(d.Month() - months);
     const int last = Utils::GetMonthEndDate(d).Day();
     d.SetDay(std::min(now.Day(), last));
-    return d;
+    return Utils::OnClockOf(now, d);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "sync/device/XMLParser.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
@@ -1094,9 +1093,10 @@ INSTANTIATE_TEST_SUITE_P(Shards, HeldFieldsOfWindows, ::testing::Range(size_t(0)
 
 // A day picked in the calendar for a session of the other season keeps the
 // session's time on the wall: 13:00 in March picked onto 20 July is 13:00 on
-// 20 July at July's offset, and so after a save and a reopen. Run in the
-// process's own zone and in zones with changes of the clock on either
-// hemisphere (and none).
+// 20 July at July's offset, and so after a save and a reopen. In the zone of
+// TZ: the clock matrix runs it under zones whose clocks change on either
+// hemisphere, by an hour or by half an hour, and under zones whose clocks
+// never change.
 TEST_F(HeldFieldsEndToEnd, ADayPickedInTheOtherSeasonKeepsTheSessionsTimeOnTheWall) {
     struct Pick {
         const char* name;
@@ -1107,39 +1107,33 @@ TEST_F(HeldFieldsEndToEnd, ADayPickedInTheOtherSeasonKeepsTheSessionsTimeOnTheWa
         {"20 July onto 15 January", 7, 20, 1, 15},
         {"10 March onto 29 March, Europe's spring night", 3, 10, 3, 29},
     };
-    QList<QByteArray> zones = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu"};
-    if (qEnvironmentVariableIsSet("TZ"))
-        zones.prepend(qgetenv("TZ"));
-    for (const QByteArray& zone : zones) {
-        const ScopedTZ scopedZone(zone);
-        clock->followSystemZone();
-        for (const Pick& p : picks) {
-            SCOPED_TRACE(zone.toStdString() + ", " + p.name);
-            auto s = session();
-            ASSERT_TRUE(s);
-            // 13:00 on the wall that day, at that day's offset.
-            const QDateTime from(QDate(2026, p.fromMonth, p.fromDay), QTime(13, 0), Qt::LocalTime);
-            s->SetTheDate(Date::fromUnixSeconds(double(from.toSecsSinceEpoch()), from.offsetFromUtc() / 3600.0));
-            auto* w = new CalendarWindow;
-            window = w;
-            w->Init(CalendarMakerForSession(s), s->TheDate(), 0, 0);
-            w->show();
-            w->MonthButton_Action(p.toMonth - 1);
-            w->DayButton_Action(p.toDay + w->offset - 2);
-            ASSERT_TRUE(w->Committed());
-            // The moment the local clock shows 13:00 that day, as the C
-            // library's zone rules have it.
-            const qint64 meant =
-                QDateTime(QDate(2026, p.toMonth, p.toDay), QTime(13, 0), Qt::LocalTime).toSecsSinceEpoch();
-            const QString wall = QDate(2026, p.toMonth, p.toDay).toString(Qt::ISODate) + QStringLiteral(" 13:00:00");
-            EXPECT_EQ(s->TheDate().SQLDateTime(), wall);
-            EXPECT_EQ(qint64(s->TheDate().UnixSeconds()), meant);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ASSERT_NO_FATAL_FAILURE(reopen());
-            ASSERT_TRUE(session());
-            EXPECT_EQ(session()->TheDate().SQLDateTime(), wall) << "after a reopen";
-            EXPECT_EQ(qint64(session()->TheDate().UnixSeconds()), meant) << "after a reopen";
-        }
+    clock->followSystemZone();
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(qgetenv("TZ").toStdString() + ", " + p.name);
+        auto s = session();
+        ASSERT_TRUE(s);
+        // 13:00 on the wall that day, at that day's offset.
+        const QDateTime from(QDate(2026, p.fromMonth, p.fromDay), QTime(13, 0), Qt::LocalTime);
+        s->SetTheDate(Date::fromUnixSeconds(double(from.toSecsSinceEpoch()), from.offsetFromUtc() / 3600.0));
+        auto* w = new CalendarWindow;
+        window = w;
+        w->Init(CalendarMakerForSession(s), s->TheDate(), 0, 0);
+        w->show();
+        w->MonthButton_Action(p.toMonth - 1);
+        w->DayButton_Action(p.toDay + w->offset - 2);
+        ASSERT_TRUE(w->Committed());
+        // The moment the local clock shows 13:00 that day, as the C
+        // library's zone rules have it.
+        const qint64 meant =
+            QDateTime(QDate(2026, p.toMonth, p.toDay), QTime(13, 0), Qt::LocalTime).toSecsSinceEpoch();
+        const QString wall = QDate(2026, p.toMonth, p.toDay).toString(Qt::ISODate) + QStringLiteral(" 13:00:00");
+        EXPECT_EQ(s->TheDate().SQLDateTime(), wall);
+        EXPECT_EQ(qint64(s->TheDate().UnixSeconds()), meant);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        ASSERT_TRUE(session());
+        EXPECT_EQ(session()->TheDate().SQLDateTime(), wall) << "after a reopen";
+        EXPECT_EQ(qint64(session()->TheDate().UnixSeconds()), meant) << "after a reopen";
     }
     clock->setOffsetSeconds(0);
 }

@@ -1,6 +1,7 @@
 // The main window end to end in the real program: a data file with project
 // "Design", the window opening idle, timing 90 minutes from the idle panel,
 // stopping with the start button, saving, and the saved session read back.
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/app/MainWindowProgramFixture.h"
 
@@ -35,6 +36,8 @@ QImage shot(QWidget* window, const QString& name) {
 using MainWindowEndToEnd = MainWindowProgram;
 
 TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
+    // Timed from noon on the wall, so that the session is today's.
+    clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(12, 0)));
     // The data file holding project "Design".
     ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
 

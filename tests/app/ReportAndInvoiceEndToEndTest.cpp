@@ -5,6 +5,7 @@
 // number and marks the sessions done, and the next run reads all of that
 // back.
 #include "tests/app/InvoiceWindowsProgramFixture.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
 #include "tests/support/TestFiles.h"
@@ -43,6 +44,12 @@ namespace {
 
 class ReportAndInvoiceEndToEnd : public InvoiceWindowsProgram {
 protected:
+    void SetUp() override {
+        InvoiceWindowsProgram::SetUp();
+        // Noon on the wall: the golden invoice's dates and times hold in
+        // every zone.
+        clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(12, 0)));
+    }
     // "Design" for client "Acme", billed to a contact with an address and
     // rates 8.25 and 0; ten sessions over two weeks, two of them done; one
     // expense.

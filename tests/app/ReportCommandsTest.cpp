@@ -3,6 +3,7 @@
 // detail, done and sessions switches, the stored range); the period rules at
 // month, year and week-start edges; the quick commands; no data file.
 #include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/LocalTimeText.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
@@ -29,8 +30,9 @@ protected:
         MainWindowProgram::SetUp();
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
     }
+    // The clock at that wall-clock time of the zone.
     void setNow(int y, int m, int d, int h = 10) {
-        clock->setNow(QDateTime(QDate(y, m, d), QTime(h, 0), Qt::UTC).toMSecsSinceEpoch());
+        clock->setNow(wallClockMs(QDate(y, m, d), QTime(h, 0)));
     }
     MainWindow* front() {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -19,6 +19,7 @@
 #include "platform/UserFolders.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
@@ -734,7 +735,8 @@ TEST_F(ShellRun, TheRollOverMovesEveryMainWindowOnOnce) {
     loadNewFile();
     app->mNewProjectsWindow();
     app->mNewProjectsWindow();
-    app->NewDay_LastDayBroadcast = Date::now();  // 2026-03-10 12:00
+    clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(12, 0)));
+    app->NewDay_LastDayBroadcast = Date::now();  // 2026-03-10 12:00 on the wall
     app->Prefs->LastSessionUserCreatedEndDate = Date::now();
     advance(15 * 3600);  // 03:00 the next day
     app->NewDayCheck();

@@ -63,6 +63,9 @@ public:
 
     void SetUp() override {
         clock = std::make_shared<ManualClock>(kStartMs, 0);
+        // The offsets of the zone the test runs in (TZ): the clock matrix
+        // runs the date tests again under several zones.
+        clock->followSystemZone();
         scopedClock.emplace(clock);
         app = makeApp();
         app->Prefs = std::make_shared<Preferences_o>();

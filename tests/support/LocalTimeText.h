@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -42,4 +43,28 @@ inline QString localText(const Date& date) {
                .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The moment the local clock (the zone of TZ) showed that wall-clock time, by
+// Qt's reading of the zone's rules. Not for the hours the clocks change: in
+// the one they go back Qt picks one of the two passes, in the one they skip
+// it gives no valid moment.
+inline QDateTime wallClockDateTime(QDate day, QTime time) {
+    return QDateTime(day, time, QTimeZone::systemTimeZone());
+}
+
+// The date value of that moment, at its offset.
+inline Date wallClockDate(QDate day, QTime time) {
+    const QDateTime at = wallClockDateTime(day, time);
+    return Date::fromUnixSeconds(double(at.toSecsSinceEpoch()), at.offsetFromUtc() / 3600.0);
+}
+
+// Its text in the form above, "2026-10-25 00:00:00 +02:00".
+inline QString wallClockText(QDate day, QTime time) {
+    return localText(wallClockDate(day, time));
+}
+
+// Milliseconds since 1970-01-01 00:00:00 GMT of that moment.
+inline qint64 wallClockMs(QDate day, QTime time) {
+    return wallClockDateTime(day, time).toMSecsSinceEpoch();
 }

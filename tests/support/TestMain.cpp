@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include <time.h>
+
 // Sanitizer settings of every test process, whoever starts it (ctest, a
 // debugger, a developer running one binary). The environment still wins.
 extern "C" const char* __asan_default_options() {
@@ -64,6 +66,14 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The test clocks take their offsets from the zone: one the machine was
+    // set to would make a test's dates depend on where it runs. A zone is
+    // asked for by setting TZ (the clock matrix runs the date tests again
+    // under several).
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
 
     QTemporaryDir home(QDir::tempPath() + "/bellwick-test-XXXXXX");
     if (!home.isValid())

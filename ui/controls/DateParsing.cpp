@@ -1,5 +1,6 @@
 #include "ui/controls/DateParsing.h"
 
+#include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsTyped.h"
 
 #include <QDate>
@@ -69,8 +70,9 @@ std::optional<Date> ParseDate(const QString& input) {
     for (const QString& pattern : patterns) {
         for (const QString& text : {typed, plain}) {
             const QDate date = readWith(locale, text, pattern);
+            // Midnight at that day's own offset, not today's.
             if (date.isValid())
-                return Date::fromLocalFields(date.year(), date.month(), date.day());
+                return Utils::OnLocalClock(Date::fromLocalFields(date.year(), date.month(), date.day()));
         }
     }
     return std::nullopt;

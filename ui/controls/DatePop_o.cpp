@@ -76,13 +76,19 @@ void DatePop_o::SetDate(const QString& name) {
     }
     if (range == QLatin1String("Custom"))
         return;
+    // A day's range is its whole day: the list moves a bound to the day's
+    // edge only when its minute is not 0 or 59, so "Today" chosen at 14:00
+    // would otherwise list nothing of the morning.
     if (range == QLatin1String("Yesterday")) {
         Utils::SubtractDays(start, 1);
-        high->SetDateandWait(start);
-        low->SetDate(start);
+        high->SetDateandWait(Utils::GetDayEnd(start));
+        low->SetDate(Utils::GetDayStart(start));
         return;
     }
-    if (range == QLatin1String("This Week")) {
+    if (range == QLatin1String("Today")) {
+        start = Utils::GetDayStart(now);
+        end = Utils::GetDayEnd(now);
+    } else if (range == QLatin1String("This Week")) {
         start = Utils::GetWeekStartDay(now);
         end = Utils::GetWeekEndDay(now);
     } else if (range == QLatin1String("Last Week")) {
@@ -107,7 +113,6 @@ void DatePop_o::SetDate(const QString& name) {
         start = Utils::GetYearStartDay(lastYear);
         end = Utils::GetYearEndDay(lastYear);
     }
-    // "Today" keeps both at now: the list moves them to the day's bounds.
     low->SetDateandWait(start);
     high->SetDate(end);
 }

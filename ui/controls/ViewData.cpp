@@ -704,10 +704,12 @@ void ViewData::SetLowDate(std::optional<Date> value) {
         value.reset();
     if (value == LowDate)
         return;
-    if (value && (value->Hour() != 0 || value->Minute() != 0 || value->Second() != 0)) {
+    if (value && (value->Hour() != 0 || value->Minute() != 0 || value->Second() != 0))
         Debug::Warning(QStringLiteral("Start dates should start with 00:00:00"), 2);
+    // Midnight at the offset its own day has, however the bound was made (a
+    // day typed, read from a saved view or stepped to the other season).
+    if (value)
         value = Utils::GetDayStart(*value);
-    }
     LowDate = value;
     SetSessionReloadNeeded(true);
     if (LowDate && HighDate && *LowDate > *HighDate)
@@ -721,10 +723,10 @@ void ViewData::SetHighDate(std::optional<Date> value) {
         value.reset();
     if (value == HighDate)
         return;
-    if (value && (value->Hour() != 23 || value->Minute() != 59 || value->Second() != 59)) {
+    if (value && (value->Hour() != 23 || value->Minute() != 59 || value->Second() != 59))
         Debug::Warning(QStringLiteral("End dates should end in 23:59.59"), 2);
+    if (value)
         value = Utils::GetDayEnd(*value);
-    }
     HighDate = value;
     SetSessionReloadNeeded(true);
     if (LowDate && HighDate && *HighDate < *LowDate)

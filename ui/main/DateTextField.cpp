@@ -44,7 +44,7 @@ std::optional<Date> parseDate(const QString& text) {
     for (const char* format : {"MMM d yyyy", "MMMM d yyyy", "d MMM yyyy", "d MMMM yyyy"}) {
         const QDate day = c.toDate(plain, QString::fromLatin1(format));
         if (day.isValid())
-            return Date::fromLocalFields(day.year(), day.month(), day.day());
+            return Utils::OnLocalClock(Date::fromLocalFields(day.year(), day.month(), day.day()));
     }
     // "Sept" and "Tues"-style short names are the labels' own.
     if (plain.contains(QStringLiteral("Sept"), Qt::CaseInsensitive))

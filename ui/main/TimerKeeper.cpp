@@ -4,6 +4,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -54,7 +55,9 @@ std::optional<Date> fromSQLDateTime(const QString& text) {
         return std::nullopt;
     const QDate d = parsed.date();
     const QTime t = parsed.time();
-    return Date::fromLocalFields(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    // The text is the wall clock: at the offset of its own day.
+    return Utils::OnLocalClock(
+        Date::fromLocalFields(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ void SessionBox_o::SetHighDate(std::optional<Date> date, bool reload) {
         if (date && HighDate->Minute() != 59) {
             Debug::Warning(QStringLiteral("End dates should end in 23:59.59"), 3);
             HighDate = Utils::GetDayEnd(*HighDate);
+        } else if (date) {
+            // The bound's wall clock at the offset of its own day.
+            HighDate = Utils::OnClockOf(*date, *date);
         }
         if (!TheUIState)
             return;
@@ -154,6 +157,8 @@ void SessionBox_o::SetLowDate(std::optional<Date> date, bool reload) {
         if (LowDate->Minute() != 0) {
             Debug::Warning(QStringLiteral("Start dates should start with 00:00:00"), 2);
             LowDate = Utils::GetDayStart(*LowDate);
+        } else if (date) {
+            LowDate = Utils::OnClockOf(*date, *date);
         }
         if (!TheUIState)
             return;

@@ -317,7 +317,9 @@ std::optional<Date> Import::FlexibleDate(const QString& text) {
         // A two-digit year means this century, not the 1900s.
         if (pattern.contains(QStringLiteral("yy")) && !pattern.contains(QStringLiteral("yyyy")) && d.year() < 2000)
             d = d.addYears(100);
-        return Date::fromLocalFields(d.year(), d.month(), d.day(), 12, 0, 0);
+        // Noon of that day at its own offset: a session of the other season
+        // keeps its time on the wall.
+        return Utils::OnLocalClock(Date::fromLocalFields(d.year(), d.month(), d.day(), 12, 0, 0));
     }
     return std::nullopt;
 }

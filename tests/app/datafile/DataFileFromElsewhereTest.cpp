@@ -144,6 +144,10 @@ TEST_F(DataFileFromElsewhere, AnOwnerNameLikeTheFilesOwnLinesReadsBackAsTyped) {
 // both hours of the autumn night, 29 February and the last second of a year.
 TEST_F(DataFileFromElsewhere, MomentsOfTheAutumnNightAndTheYearsTurnComeBackTheSame) {
     ScopedTZ berlin("Europe/Berlin");
+    // The program's clock at offset 0, the offset the moments are set at: the
+    // file holds wall clocks alone, so on Berlin's own clock the first 02:30
+    // of the autumn night would read back as the second.
+    clock->setOffsetSeconds(0);
     const struct {
         const char* name;
         qint64 unixSeconds;

@@ -1,6 +1,8 @@
 // Auto-save on a clock that stands still, the backup copies, their names and
 // their pruning, and the crash-recovery copy.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/ClockEdges.h"
+#include "tests/support/LocalTimeText.h"
 
 #include "sync/cloud/DravikBase.h"
 
@@ -250,6 +252,82 @@ TEST_F(Backups, PruningKeepsTheNewestOfItsOwnBaseAndKind) {
 
 // Whether quick copies share a birth time depends on the file system the
 // test runs on; the order is decided here from given times instead.
+// The moments of the last copies and of the last update check, which the
+// preferences file keeps as wall-clock seconds, are read back at the offset
+// of their own day: half a year later, in the other season, each is the
+// moment it was taken, at each edge of the zone's clock. The file cannot
+// tell the two passes of the hour the clocks go back apart: a moment of that
+// hour reads as one of them.
+TEST_F(Backups, StoredMomentsReadBackAtTheOffsetOfTheirOwnDay) {
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty()) << TestZone().toStdString();
+    using Field = std::optional<Date> Preferences_o::*;
+    const std::pair<Field, const char*> fields[] = {
+        {&Preferences_o::BackupLastHourly, "BackupLastHourly"},
+        {&Preferences_o::BackupLastDaily, "BackupLastDaily"},
+        {&Preferences_o::BackupLastWeekly, "BackupLastWeekly"},
+        {&Preferences_o::BackupLastMonthly, "BackupLastMonthly"},
+        {&Preferences_o::CheckUpdatesLastCheck, "CheckUpdatesLastCheck"},
+    };
+    for (const ClockEdge& edge : edges) {
+        const QString at = QString::fromLatin1(edge.at);
+        clock->setNow(localTextMs(at));
+        for (const auto& [field, name] : fields)
+            (*app->Prefs).*field = Date::now();
+        ASSERT_TRUE(app->Prefs->Write());
+        advance(183 * 86400);
+        Preferences_o read;
+        read.Read();
+        const bool repeated = QByteArray(edge.name).startsWith("autumn night");
+        for (const auto& [field, name] : fields) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 (%3)").arg(QLatin1String(name), QLatin1String(edge.name), at)
+                             .toStdString());
+            ASSERT_TRUE((read.*field).has_value());
+            const Date d = *(read.*field);
+            if (!repeated) {
+                EXPECT_EQ(localText(d).toStdString(), at.toStdString());
+                continue;
+            }
+            EXPECT_EQ(localText(d).left(19).toStdString(), at.left(19).toStdString());
+            EXPECT_EQ(clock->localOffsetSecondsAt(qint64(d.UnixSeconds())), int(std::lround(d.GMTOffset() * 3600)))
+                << "a moment the local clock showed";
+        }
+    }
+}
+
+// A daily copy made the evening before the clocks change is due a day of
+// elapsed time later, not an hour (half an hour at Lord Howe) before or
+// after: the last copy's moment comes from the preferences file read after
+// the change. In a zone without changes, the evening before an ordinary day.
+TEST_F(Backups, ADailyCopyIsDueADayLaterAcrossTheNightTheClocksChange) {
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty()) << TestZone().toStdString();
+    for (const ClockEdge& edge : edges) {
+        // The "23:55" rows lie on the day the clocks went back, the "00:10"
+        // rows on the day after they went forward.
+        if (!QByteArray(edge.name).startsWith("23:55") && !QByteArray(edge.name).startsWith("00:10"))
+            continue;
+        const QDate day = QDate::fromString(QString::fromLatin1(edge.at).left(10), Qt::ISODate);
+        const qint64 last = wallClockMs(day.addDays(-1), QTime(23, 0));
+        SCOPED_TRACE(QStringLiteral("the last daily copy at %1, %2")
+                         .arg(wallClockText(day.addDays(-1), QTime(23, 0)), QLatin1String(edge.name))
+                         .toStdString());
+        for (const QString& name : backups())
+            QFile::remove(backupPath() + QLatin1Char('/') + name);
+        clock->setNow(last);
+        app->Prefs->BackupLastDaily = app->Prefs->BackupLastWeekly = app->Prefs->BackupLastMonthly = Date::now();
+        ASSERT_TRUE(app->Prefs->Write());
+        clock->setNow(last + (86400 - 15 * 60) * 1000);
+        app->Prefs = std::make_shared<Preferences_o>();
+        app->Prefs->Read();
+        app->FileKeeper->DoBackups();
+        EXPECT_EQ(copiesOf(QStringLiteral("Daily")), 0) << "a quarter of an hour before the day has passed";
+        advance(30 * 60);
+        app->FileKeeper->DoBackups();
+        EXPECT_EQ(copiesOf(QStringLiteral("Daily")), 1) << "a quarter of an hour after";
+    }
+}
+
 TEST(BackupOrder, TheEarlierBirthGoesFirstAndOneTickIsToldByTheModification) {
     const auto at = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(1700000000000 + ms, Qt::UTC); };
     struct Row {
@@ -272,6 +350,7 @@ TEST(BackupOrder, TheEarlierBirthGoesFirstAndOneTickIsToldByTheModification) {
 }
 
 TEST_F(Backups, NamesHoldOnlyCharactersAFileNameCanHoldInEveryLocale) {
+    clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(12, 0)));  // noon on the wall
     for (const char* locale : {"en_US", "ja_JP", "de_DE"}) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));

@@ -44,6 +44,7 @@ public:
 
     void SetUp() override {
         clock = std::make_shared<ManualClock>(kStartMs, 0);
+        clock->followSystemZone();
         scopedClock.emplace(clock);
         dir = std::make_unique<QTemporaryDir>(TestHome::path() + QStringLiteral("/life-XXXXXX"));
         ASSERT_TRUE(dir->isValid());

@@ -83,10 +83,14 @@ TEST_F(DeviceSyncEndToEnd, FromFileAToFileBThroughASyncFolder) {
     acme->SetDefaultCategory(design);
     acme->SetNotes(QStringLiteral("line 1\nline 2 & <more>"));
     acme->SetMenuOrder(3);
-    acme->AddSession(Date::fromUnixSeconds(nowUnix(-7200), 0), 3600, QStringLiteral("Zoë's \"work\""), design,
+    // At the local offsets, as the records hold their dates.
+    const auto local = [&](qint64 unix) {
+        return Date::fromUnixSeconds(double(unix), clock->localOffsetSecondsAt(unix) / 3600.0);
+    };
+    acme->AddSession(local(nowUnix(-7200)), 3600, QStringLiteral("Zoë's \"work\""), design,
                      Currency(), Currency::fromRaw(455000), QStringLiteral("S-1"), true, false, nullptr, false,
                      QString(), true, false);
-    acme->AddExpense(Date::fromUnixSeconds(nowUnix(-3600), 0), 0, QStringLiteral("taxi"), design,
+    acme->AddExpense(local(nowUnix(-3600)), 0, QStringLiteral("taxi"), design,
                      Currency::fromRaw(123400), Currency(), QStringLiteral("E-1"), true, false, nullptr, false,
                      QString(), true);
     flush();

@@ -1,6 +1,7 @@
 // Sessions written to events and read back across the daylight-saving
 // changes of two zones: the wall-clock times survive, and events another
 // program made at 09:00 on the change days come in at 09:00.
+#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "integrations/calendar/ALCalendarEvent.h"
 #include "integrations/calendar/ALCalendarKit.h"
@@ -8,6 +9,7 @@
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
+#include "tests/support/ClockEdges.h"
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
@@ -86,6 +88,59 @@ protected:
     std::shared_ptr<CalMac> work;
     std::shared_ptr<Project> shed;
 };
+
+// An event another program made for whole days (dates without times) is
+// skipped as all-day on every day of the zone the test runs in, also on the
+// days of the clock changes, which last 23 or 25 hours (half an hour less or
+// more at Lord Howe); an event of 25 hours at set times is a session.
+TEST_F(CalendarDaylightSaving, AnAllDayEventIsNoSessionOnTheDaysTheClocksChange) {
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty()) << TestZone().toStdString();
+    scopedClock.reset();
+    scopedClock.emplace(std::make_shared<ZoneClock>(momentOf(QDate(2029, 6, 1), 12)));
+    QStringList shown;
+    ModuleMsgBoxThreadSafe::setPresenter([&](const QString& message) { shown << message; });
+    int n = 0;
+    for (const ClockEdge& edge : edges) {
+        const QDate day = QDate::fromString(QString::fromLatin1(edge.at).left(10), Qt::ISODate);
+        for (const QDate first : {day.addDays(-1), day}) {
+            SCOPED_TRACE(QStringLiteral("whole day %1 (%2)").arg(first.toString(Qt::ISODate), QLatin1String(edge.name))
+                             .toStdString());
+            MemoryCalendarStore::EventValues v;
+            v.uid = QStringLiteral("ALL-DAY-%1").arg(++n);
+            v.calendarUid = "K-WORK";
+            v.title = "Holiday";
+            v.allDay = true;
+            v.start = Date::fromUnixSeconds(double(momentOf(first, 0)), 0);
+            v.end = Date::fromUnixSeconds(double(momentOf(first.addDays(1), 0)), 0);
+            store->PutEvent(v);
+            CalALEvent e(*store->EventWithUID(v.uid, std::nullopt), work);
+            EXPECT_TRUE(e.IsAllDay());
+            EXPECT_FALSE(e.IsPlainTimed());
+            EXPECT_TRUE(work->ExternalEventChange(e)) << "dealt with: skipped";
+            EXPECT_EQ(app->SessionKeeper->GetSessionbyCalUID(v.uid), nullptr)
+                << "no session of " << e.GetDuration() << " seconds";
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }, 10000));
+    ModuleMsgBoxThreadSafe::setPresenter({});
+    ASSERT_EQ(shown.size(), 1) << "the all-day message, once";
+    EXPECT_TRUE(shown.first().startsWith("Bellwick did not import an all day event from the calendar Work."));
+
+    // 25 hours at set times, across the night the clocks go back where the
+    // zone has one, lasts no whole days.
+    MemoryCalendarStore::EventValues v;
+    v.uid = QStringLiteral("LONG");
+    v.calendarUid = "K-WORK";
+    v.title = "Long shift";
+    const qint64 start = localTextMs(QString::fromLatin1(edges.first().at)) / 1000 - 3 * 3600;
+    v.start = Date::fromUnixSeconds(double(start), 0);
+    v.end = Date::fromUnixSeconds(double(start + 25 * 3600), 0);
+    store->PutEvent(v);
+    const CalALEvent timed(*store->EventWithUID(v.uid, std::nullopt), work);
+    EXPECT_FALSE(timed.IsAllDay());
+    EXPECT_TRUE(timed.IsPlainTimed());
+}
 
 // Every day around both changes of both zones, with the program running in
 // winter and in summer: the session's event holds the session's moment and

@@ -10,6 +10,7 @@
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
+#include "tests/support/ClockEdges.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
@@ -692,7 +693,7 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     EXPECT_EQ(other->CalEventHash, s->CalEventHash);
 
     // The local offset changed: every snapshot is made again.
-    clock->setOffsetSeconds(3600);
+    clock->setOffsetSeconds(Date::now().GMTOffset() * 3600 + 3600);
     EXPECT_EQ(read(), 1);
 
     // An event added beside the unchanged one is read and taken.
@@ -701,6 +702,44 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     EXPECT_EQ(read(), 1);
     EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID("R2"), nullptr);
     store->SetHookFault({});
+}
+
+// The timer's read takes whole days, from three months back to the end of
+// today, each end at the offset of its own day, at every edge of the zone's
+// clock: the first and the last day's events come in, the day before's not;
+// a read asked for also ends with today.
+TEST_F(CalendarSync, TheTimersReadHoldsWholeDays) {
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty()) << TestZone().toStdString();
+    bind(shed, true, false, true);
+    drain();
+    const auto work = link("Work");
+    const auto put = [&](const QString& uid, QDate day, QTime time) {
+        store->PutEvent(event(uid, "Garden Shed", Date::fromUnixSeconds(double(wallClockMs(day, time) / 1000), 0), 300));
+    };
+    int n = 0;
+    for (const ClockEdge& edge : edges) {
+        clock->setNow(localTextMs(QString::fromLatin1(edge.at)));
+        const QDate today = QDate::fromString(QString::fromLatin1(edge.at).left(10), Qt::ISODate);
+        const QDate first = today.addDays(-92);
+        SCOPED_TRACE(QStringLiteral("read at %1 (%2), from %3")
+                         .arg(QLatin1String(edge.name), QLatin1String(edge.at), first.toString(Qt::ISODate))
+                         .toStdString());
+        const QString tag = QString::number(++n);
+        put("BEFORE-" + tag, first.addDays(-1), QTime(23, 50));
+        put("FIRST-" + tag, first, QTime(0, 5));
+        put("LAST-" + tag, today, QTime(23, 45));
+        work->ReadCalUpdateProjectsForRecentChanges();
+        drain();
+        EXPECT_EQ(app->SessionKeeper->GetSessionbyCalUID("BEFORE-" + tag), nullptr) << "the day before";
+        EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID("FIRST-" + tag), nullptr) << "00:05 on the first day";
+        EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID("LAST-" + tag), nullptr) << "23:45 today";
+        // A read asked for reaches to the end of today too.
+        put("ASKED-" + tag, today, QTime(23, 50));
+        work->ReadCalUpdateProjectsForced(Date());
+        drain();
+        EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID("ASKED-" + tag), nullptr) << "23:50 today, read when asked";
+    }
 }
 
 TEST_F(CalendarSync, TimerReadSkippedWhileOneRuns) {

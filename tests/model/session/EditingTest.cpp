@@ -19,8 +19,9 @@ struct Moment {
     int y, mo, d, h, mi, s;
 };
 
+// That wall-clock time at the offset the local clock has then.
 Date at(const Moment& m) {
-    return Date::fromLocalFields(m.y, m.mo, m.d, m.h, m.mi, m.s);
+    return wallClockDate(QDate(m.y, m.mo, m.d), QTime(m.h, m.mi, m.s));
 }
 
 class Editing : public RecordsFixture {
@@ -60,17 +61,17 @@ TEST_F(Editing, StartAndDurationEdits) {
     const Edit table[] = {
         // ---- the start moves, the duration stays
         {"set the date", m1430, 3600, Clock12::Either,
-         [](Session& s) { s.SetDate(Date::fromLocalFields(2026, 2, 1, 8, 0, 0)); }, {2026, 2, 1, 8, 0, 0}, 3600,
+         [](Session& s) { s.SetDate(at({2026, 2, 1, 8, 0, 0})); }, {2026, 2, 1, 8, 0, 0}, 3600,
          false, true},
         {"set the same moment: no post", m1430, 3600, Clock12::Either,
          [&](Session& s) { s.SetDate(at(m1430)); }, m1430, 3600, false, false},
         {"set no date: refused", m1430, 3600, Clock12::Either, [](Session& s) { s.SetDate(std::nullopt); }, m1430,
          3600, false, false},
         {"day 31 on a start in April lands on May 31", {2026, 4, 10, 14, 30, 0}, 3600, Clock12::Either,
-         [](Session& s) { s.SetDateButNotTime(Date::fromLocalFields(2026, 5, 31, 3, 0, 0)); },
+         [](Session& s) { s.SetDateButNotTime(at({2026, 5, 31, 3, 0, 0})); },
          {2026, 5, 31, 14, 30, 0}, 3600, false, true},
         {"day 30 on a start in February lands on March 30", {2026, 2, 10, 9, 0, 0}, 3600, Clock12::Either,
-         [](Session& s) { s.SetDateButNotTime(Date::fromLocalFields(2026, 3, 30, 23, 0, 0)); },
+         [](Session& s) { s.SetDateButNotTime(at({2026, 3, 30, 23, 0, 0})); },
          {2026, 3, 30, 9, 0, 0}, 3600, false, true},
         {"date without time: none changes nothing", m1430, 3600, Clock12::Either,
          [](Session& s) { s.SetDateButNotTime(std::nullopt); }, m1430, 3600, false, false},
@@ -110,9 +111,9 @@ TEST_F(Editing, StartAndDurationEdits) {
         {"set the same duration: nothing", m1430, 3600, Clock12::Either, [](Session& s) { s.SetTime(3600); },
          m1430, 3600, false, false},
         {"set the end", m1430, 3600, Clock12::Either,
-         [](Session& s) { s.SetEndTime(Date::fromLocalFields(2026, 3, 10, 16, 0, 0)); }, m1430, 5400, false, true},
+         [](Session& s) { s.SetEndTime(at({2026, 3, 10, 16, 0, 0})); }, m1430, 5400, false, true},
         {"an end before the start gives 0, never less", m1430, 3600, Clock12::Either,
-         [](Session& s) { s.SetEndTime(Date::fromLocalFields(2026, 3, 10, 14, 29, 0)); }, m1430, 0, false, true},
+         [](Session& s) { s.SetEndTime(at({2026, 3, 10, 14, 29, 0})); }, m1430, 0, false, true},
         {"no end: nothing", m1430, 3600, Clock12::Either, [](Session& s) { s.SetEndTime(std::nullopt); }, m1430,
          3600, false, false},
     };

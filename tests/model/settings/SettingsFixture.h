@@ -28,11 +28,13 @@
 // that the preferences file was damaged.
 class SettingsFixture : public ::testing::Test {
 public:
-    // 2026-03-10 12:00:00 GMT, seen at GMT.
+    // 2026-03-10 12:00:00 GMT, seen at the offsets of the zone the test runs
+    // in (TZ).
     static constexpr qint64 kNowMs = 1773144000000;
 
     void SetUp() override {
         clock = std::make_shared<ManualClock>(kNowMs, 0);
+        clock->followSystemZone();
         scopedClock.emplace(clock);
         app = std::make_unique<App>();
         app->ChangeKeeper = std::make_shared<ChangeKeeper>();

@@ -89,7 +89,10 @@ TEST(UtilsDates, WeekStartComesFromThePreferences) {
     EXPECT_EQ(Utils::WeekofTheYear(wednesday(), std::nullopt, std::nullopt), "Dec 15 - Dec 21");
 }
 
+// On a clock at +1 all year: the wall-clock arithmetic, each bound at the
+// offset of its date.
 TEST(UtilsDates, DayMonthAndYearBounds) {
+    ScopedClock clock(std::make_shared<ManualClock>(gmtMs(2025, 12, 17), 3600));
     const struct {
         const char* name;
         Date date;

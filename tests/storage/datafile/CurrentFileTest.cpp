@@ -1,6 +1,7 @@
 // The data file's block of settings that belong to the file: backups, the
 // default project and category, the cloud user who last signed in.
 #include "tests/model/datafile/DataFileFixture.h"
+#include "tests/support/ClockEdges.h"
 
 #include "model/DataFileValues.h"
 #include "model/SyncKeeperState.h"
@@ -103,3 +104,33 @@ TEST_F(CurrentFileBlock, EachFormatTakesItsValues) {
 }
 
 }  // namespace
+
+// The moments of the last copies are wall-clock seconds in the file: read
+// half a year later, in the other season, each is the moment it was taken,
+// at the offset of its own day, at each edge of the zone's clock but the
+// hour the clocks go back (which the file cannot tell apart).
+TEST_F(CurrentFileBlock, BackupMomentsReadBackAtTheOffsetOfTheirOwnDay) {
+    newProject(QStringLiteral("Work"));
+    prefs().SetDefaultProject(app->ProjectKeeper->FindProject(QStringLiteral("Work")));
+    prefs().SetDefaultCat(newCategory(QStringLiteral("Design"), Currency()));
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty()) << TestZone().toStdString();
+    for (const ClockEdge& edge : edges) {
+        if (QByteArray(edge.name).startsWith("autumn night"))
+            continue;
+        SCOPED_TRACE(edge.name);
+        const QString at = QString::fromLatin1(edge.at);
+        clock->setNow(localTextMs(at));
+        prefs().BackupLastHourly = prefs().BackupLastDaily = prefs().BackupLastWeekly = prefs().BackupLastMonthly =
+            Date::now();
+        DiskIO io;
+        ASSERT_TRUE(CurrentFile().Write(io));
+        advance(183 * 86400);
+        ASSERT_TRUE(read(io.Lines(), 24));
+        for (const std::optional<Date>* d : {&prefs().BackupLastHourly, &prefs().BackupLastDaily,
+                                             &prefs().BackupLastWeekly, &prefs().BackupLastMonthly}) {
+            ASSERT_TRUE(d->has_value());
+            EXPECT_EQ(localText(**d).toStdString(), at.toStdString());
+        }
+    }
+}

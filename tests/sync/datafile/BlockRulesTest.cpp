@@ -1,4 +1,5 @@
 // What a session block read leads to, and the writers' own rules.
+#include "tests/support/LocalTimeText.h"
 #include "tests/sync/datafile/CloudDataFileFixture.h"
 
 #include <functional>
@@ -21,6 +22,9 @@ protected:
 
 TEST_F(BlockRules, WhatASessionBlockReadLeadsTo) {
     using R = Session::ReadResult;
+    // An hour after the block's modification (12:00 on the wall), a day
+    // before the later one.
+    clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(13, 0)));
     struct Row {
         const char* name;
         QStringList lines;

@@ -3,6 +3,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <utility>
@@ -44,12 +46,15 @@ TEST_F(ReaderPass, HowAPassEnds) {
         bool applied;          // the category arrived
         bool projectApplied;   // a later step too
         const char* lastSynced;  // "until", "cleared" or "kept"
-        const char* line;        // a warning or message the row must show
+        QString line;            // a warning or message the row must show
         double otherDevice;      // B's next-sync date after the pass
         int64_t sizeCap = 0;     // the preference, when not the default
     };
+    // The message names the wall clock of the zone: 2026-03-08 20:00:00 GMT.
+    const QString until = QDateTime::fromSecsSinceEpoch(1773000000, QTimeZone::systemTimeZone())
+                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const Row rows[] = {
-        {"complete", full, {}, false, true, true, "until", "Received changes until: 2026-03-08 20:00:00", 1771000000},
+        {"complete", full, {}, false, true, true, "until", "Received changes until: " + until, 1771000000},
         {"sync off before the start", full, {}, true, false, false, "kept", "", 1771000000},
         {"a root without children", root(" changesSince=\"1\" changesUntil=\"2\"", ""), {}, false, false, false,
          "kept", "No date parsed2", 1771000000},
@@ -113,7 +118,7 @@ TEST_F(ReaderPass, HowAPassEnds) {
         // The other device's next-sync date never moves later than it was.
         EXPECT_DOUBLE_EQ(b->GetMinDateForNextSync().UnixSeconds(), row.otherDevice);
         const QString all = log.debugLog().join(QLatin1Char('\n')) + log.msgs().join(QLatin1Char('\n'));
-        EXPECT_TRUE(all.contains(QString::fromLatin1(row.line))) << all.toStdString();
+        EXPECT_TRUE(all.contains(row.line)) << all.toStdString();
         if (row.syncOffAtStart)
             EXPECT_TRUE(log.msgs().isEmpty() && log.debugLog().isEmpty());
         EXPECT_TRUE(waitUntil([this] { return !app->Freeze.load(); }));

@@ -3,6 +3,7 @@
 #include "model/category/Category.h"
 #include "model/money/Currency.h"
 #include "platform/files/FileSystem.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -269,8 +270,9 @@ TEST_F(PreferencesRead, KeysAndTheirRules) {
     EXPECT_FALSE(prefs.ReportWinShowGraph.load()) << "the older key of the same setting";
     EXPECT_EQ(prefs.RoundIncrMinimum.load(), 15) << "the repairs ran after the read";
     EXPECT_EQ(prefs.MoneySymbol, "") << "an empty string element is the empty text";
-    EXPECT_EQ(prefs.ReportWinDateStart, Date::fromFields(2026, 3, 10, 0, 0, 0, 0));
-    EXPECT_EQ(prefs.ReportWinDateEnd, Date::fromFields(2026, 3, 9, 23, 59, 59, 0)) << "moved to the day's end";
+    EXPECT_EQ(localText(*prefs.ReportWinDateStart), wallClockText(QDate(2026, 3, 10), QTime(0, 0)));
+    EXPECT_EQ(localText(*prefs.ReportWinDateEnd), wallClockText(QDate(2026, 3, 9), QTime(23, 59, 59)))
+        << "moved to the day's end";
     EXPECT_FALSE(prefs.NewUser.load());
 
     app->SetStageCode(2);  // a pre-release build looks for updates daily

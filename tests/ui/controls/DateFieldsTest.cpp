@@ -177,8 +177,10 @@ TEST_F(DateFieldsTest, NamedRangesOnTheFourteenthOfMay2025) {
         {"Last Month", "2025-04-01 00:00:00", "2025-04-30 23:59:59"},
         {"This Year", "2025-01-01 00:00:00", "2025-12-31 23:59:59"},
         {"Last Year", "2024-01-01 00:00:00", "2024-12-31 23:59:59"},
-        {"Today", "2025-05-14 15:20:00", "2025-05-14 15:20:00"},  // the list takes the whole day
-        {"Yesterday", "2025-05-13 15:20:00", "2025-05-13 15:20:00"},
+        // The whole day, also in the fields: a time of now at a whole hour
+        // would keep the list from the morning.
+        {"Today", "2025-05-14 00:00:00", "2025-05-14 23:59:59"},
+        {"Yesterday", "2025-05-13 00:00:00", "2025-05-13 23:59:59"},
         {"All Dates", "none", "none"},
     };
     for (const Row& row : rows) {

@@ -5,6 +5,7 @@
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/utils/UtilsDates.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 #include "platform/desktop/UserDialogs.h"
@@ -41,8 +42,10 @@ protected:
         QLocale::setDefault(QLocale::system());
         CloudRecordsFixture::TearDown();
     }
-    // Day 0 is 2026-03-10 (the clock's offset is 0: local time is UTC).
-    static Date at(int day, int h, int m, int s) { return Date::fromFields(2026, 3, 10 + day, h, m, s, 0); }
+    // That wall-clock time, day 0 being 2026-03-10, at the local offset then.
+    static Date at(int day, int h, int m, int s) {
+        return wallClockDate(QDate(2026, 3, 10).addDays(day), QTime(h, m, s));
+    }
     void setClock(int day, int h, int m, int s) {
         clock->setNow(qint64(at(day, h, m, s).UnixSeconds()) * 1000);
     }

@@ -42,10 +42,9 @@ protected:
 };
 
 // V20-16, V20-17: a named range on a night of the clock changes takes the
-// sessions of its days, at their own offsets. Disabled while the bounds are
-// built at today's offset instead of their own day's (they then take in or
-// leave out an hour of the neighbouring day).
-TEST_F(DateRangesAcrossTheClock, DISABLED_NamedRangesAcrossTheDaylightSavingNights) {
+// sessions of its days, at their own offsets: bounds built at today's offset
+// would take in or leave out an hour of the neighbouring day.
+TEST_F(DateRangesAcrossTheClock, NamedRangesAcrossTheDaylightSavingNights) {
     ScopedTZ berlin("Europe/Berlin");
     struct At {
         int y, m, d, h, min;
@@ -195,8 +194,7 @@ TEST_F(DateRangesAcrossTheClock, TypedAndChosenBoundsAgreeWithTheList) {
 
 // F21-15: a day picked on the autumn change takes all of that day's
 // sessions, before and after the change, and none of its neighbours.
-// Disabled for the same reason as the named ranges above.
-TEST_F(DateRangesAcrossTheClock, DISABLED_APickedDayOnTheAutumnChangeTakesItsWholeDay) {
+TEST_F(DateRangesAcrossTheClock, APickedDayOnTheAutumnChangeTakesItsWholeDay) {
     ScopedTZ berlin("Europe/Berlin");
     setNow(2026, 12, 16, 10, 30);
     sessionAt(internal, 2026, 10, 24, 23, 30, 600);   // +2, the day before

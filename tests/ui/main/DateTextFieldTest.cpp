@@ -1,6 +1,7 @@
 // The current session's date field: typed dates, day and month steps, the
 // calendar picker, DateChanged, Tab and Escape.
 #include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/ClockEdges.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/utils/UtilsDates.h"
@@ -246,4 +247,50 @@ TEST_F(DateTextFieldTest, ThePickerClosesWhenTheFocusMovesOnFromTheField) {
     EXPECT_TRUE(waitUntil([&] { return !first; }));
     EXPECT_TRUE(field->myCalendar);
     delete field->myCalendar.data();
+}
+
+// A session at each edge of the zone's clock, its day stepped with the
+// field's keys a day on and back and a month on and back: the session keeps
+// its time on the wall at the offset of the day it lands on. In the hour the
+// clocks go back the time on the wall is kept, in the pass the new day's
+// offset picks.
+TEST_F(DateTextFieldTest, DaySteppedAtEachEdgeKeepsTheSessionsTimeOnTheWall) {
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty()) << TestZone().toStdString();
+    showActive();
+    for (const ClockEdge& edge : edges) {
+        const QString at = QString::fromLatin1(edge.at);
+        const QDateTime start = localTextDateTime(at);
+        const bool repeated = QByteArray(edge.name).startsWith("autumn night");
+        auto s = project->AddSession(localDate(at), 3600, QString(), nullptr, Currency(), Currency(), QString(), true,
+                                     false, nullptr, false, QString(), true, false);
+        field->SetSession(s);
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            QDate to;
+        };
+        const QDate day = start.date();
+        const Step steps[] = {
+            {Qt::Key_Up, Qt::NoModifier, day.addDays(1)},
+            {Qt::Key_Down, Qt::NoModifier, day},
+            {Qt::Key_Up, Qt::ShiftModifier, day.addMonths(1)},
+            {Qt::Key_Down, Qt::ShiftModifier, day},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(QStringLiteral("%1 (%2) stepped to %3")
+                             .arg(at, QLatin1String(edge.name), step.to.toString(Qt::ISODate))
+                             .toStdString());
+            QTest::keyClick(field, step.key, step.mods);
+            const QString expected = wallClockText(step.to, start.time());
+            if (repeated && step.to == day) {
+                EXPECT_EQ(localText(s->TheDate()).left(19).toStdString(), expected.left(19).toStdString());
+                EXPECT_EQ(clock->localOffsetSecondsAt(qint64(s->TheDate().UnixSeconds())),
+                          int(std::lround(s->TheDate().GMTOffset() * 3600)));
+            } else {
+                EXPECT_EQ(localText(s->TheDate()).toStdString(), expected.toStdString());
+            }
+            EXPECT_EQ(s->GetTimeUnrounded(), 3600) << "the hour it lasts";
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // The idle panel's greeting: the time of day, the welcome, quotations drawn
 // at random, the hints of the panel's buttons and the refresh after them.
+#include "tests/support/LocalTimeText.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
@@ -21,10 +22,8 @@ protected:
         Hello::Random = nullptr;
         CloudRecordsFixture::TearDown();
     }
-    // The clock at that time of the fixture's day (local time is GMT here).
-    void at(int hour, int minute) {
-        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch());
-    }
+    // The clock at that wall-clock time of the fixture's day.
+    void at(int hour, int minute) { clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(hour, minute))); }
 
     double draw = 0.5;
     std::shared_ptr<Project> project;

@@ -9,6 +9,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "platform/notify/NotificationService.h"
 #include "platform/notify/NotificationsCenter.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/main/NotificationsBase.h"
 
@@ -48,8 +49,9 @@ protected:
         QLocale::setDefault(QLocale::c());
         CloudRecordsFixture::TearDown();
     }
+    // The clock at that wall-clock time of March 2026.
     void at(int hour, int minute, int day = 10) {
-        clock->setNow(QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch());
+        clock->setNow(wallClockMs(QDate(2026, 3, day), QTime(hour, minute)));
     }
     // One tick; the titles and bodies posted by it ("title|body").
     QStringList tick() {

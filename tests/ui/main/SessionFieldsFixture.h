@@ -1,9 +1,11 @@
 #pragma once
 
 // The records of CloudRecordsFixture, a fixed locale (24-hour "en_GB" or 12-hour
-// "en_US"), the clock at 15 December 2026 14:07:33 GMT, a shown and active
-// plain window to hold a field, and sessions placed by their wall clock.
+// "en_US"), the clock at 15 December 2026 14:07:33 on the wall of the zone the
+// test runs in, a shown and active plain window to hold a field, and sessions
+// placed by their wall clock.
 
+#include "tests/support/LocalTimeText.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include <QApplication>
@@ -34,13 +36,14 @@ protected:
         QLocale::setDefault(on ? QLocale(QLocale::English, QLocale::UnitedKingdom)
                                : QLocale(QLocale::English, QLocale::UnitedStates));
     }
+    // The moment the local clock shows that wall-clock time.
     static qint64 msecs(int y, int mo, int d, int h, int mi, int s = 0) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toMSecsSinceEpoch();
+        return wallClockMs(QDate(y, mo, d), QTime(h, mi, s));
     }
     // A visible session starting at that wall-clock time, lasting that long.
     std::shared_ptr<Session> sessionAt(int y, int mo, int d, int h, int mi, int64_t seconds,
                                        const QString& notes = QString()) {
-        auto s = project->AddSession(Date::fromFields(y, mo, d, h, mi, 0, 0), seconds, notes, nullptr, Currency(),
+        auto s = project->AddSession(wallClockDate(QDate(y, mo, d), QTime(h, mi)), seconds, notes, nullptr, Currency(),
                                      Currency(), QString(), true, false, nullptr, false, QString(), true, false);
         clearRecorders();
         return s;

@@ -5,6 +5,7 @@
 #include "tests/ui/sessionlist/SessionListFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "tests/support/LocalTimeText.h"
 #include "ui/main/Updater.h"
 
 #include <QSet>
@@ -34,7 +35,10 @@ public:
         return p->AddSession(start, 600, notes, cat, expense ? Currency::fromUnits(12) : Currency(),
                              Currency(), QString(), true, false, member, ticked, QString(), true, expense);
     }
-    static Date day(int d, int h = 12, int mi = 0, int se = 0) { return Date::fromLocalFields(2026, 3, d, h, mi, se); }
+    // That wall-clock time of March 2026 at the offset of its own day.
+    static Date day(int d, int h = 12, int mi = 0, int se = 0) {
+        return wallClockDate(QDate(2026, 3, d), QTime(h, mi, se));
+    }
 
     // Back to a view and list that admit every session of alpha.
     void reset() {

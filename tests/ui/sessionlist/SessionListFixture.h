@@ -6,6 +6,7 @@
 // uses: the text listing of the lines, and the checker of the row tree's
 // invariants, which tests run after every step.
 
+#include "tests/support/LocalTimeText.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "model/money/Number.h"
@@ -76,12 +77,13 @@ public:
     }
     ViewData& view() { return *state->GetCurrentState()->ViewData(); }
 
-    // A session of the project at the local date and time.
+    // A session of the project at the local date and time (at the offset the
+    // local clock has then).
     std::shared_ptr<Session> sessionAt(const std::shared_ptr<Project>& p, int y, int mo, int d, int h,
                                        int64_t seconds, const QString& notes,
                                        const std::shared_ptr<Category>& cat = nullptr,
                                        const std::shared_ptr<cEmployee>& member = nullptr) {
-        return p->AddSession(Date::fromLocalFields(y, mo, d, h), seconds, notes, cat, Currency(), Currency(),
+        return p->AddSession(wallClockDate(QDate(y, mo, d), QTime(h, 0)), seconds, notes, cat, Currency(), Currency(),
                              QString(), true, false, member, false, QString(), true, false);
     }
 

@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LocalTimeText.h"
 
 class SessionRowTest : public SessionListFixture {
 public:
@@ -90,8 +91,7 @@ TEST_F(SessionRowTest, DurationMoneyDateAndNotesCells) {
     // of the last row written, and a clock set back turns it back.
     const auto today = sessionAt(alpha, 2026, 3, 11, 9, 60, QStringLiteral("today"));
     const auto todayRow = place(today, 0);
-    const qint64 lastMs = (Date::fromLocalFields(2026, 3, 12, 0).TotalSeconds() - Date::kSecondsFrom1904To1970) *
-                              1000.0 - clock->localOffsetSecondsAt(0) * 1000 - 300;
+    const qint64 lastMs = wallClockMs(QDate(2026, 3, 12), QTime(0, 0)) - 300;
     clock->setNow(lastMs);
     todayRow->Update(true);
     EXPECT_EQ(cell(2, c().Date), QStringLiteral("Today"));
