@@ -13,6 +13,7 @@
 #include "windows/projects/ClientPopup.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -81,6 +82,8 @@ TEST_F(ProjectFormRulesAndNotesText, NewProjectNamesAndJobNumbers) {
         {"35-7 \\n", "a\\nb", "", "", QString::fromUtf8("Sorry.  You can't use the reserved words ^r, \\n or \xE2\x88\x82 in your name.")},
         {"35-8 100", QString(99, 'a') + emoji, "", QString(99, 'a') + emoji, ""},
         {"35-8 101", QString(100, 'b') + emoji, "", "", tooLong},
+        // The field's own limit of 100 passes; the job number put into it does not.
+        {"35-8 tag", QString(95, 'c'), "J-17", "", tooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -139,6 +142,28 @@ TEST_F(ProjectFormRulesAndNotesText, EditingKeepsItsOwnNameAndTheLastJobNumber) 
     EXPECT_EQ(named("WEB"), 1);
 }
 
+// 35-21: an existing project confirmed without typing keeps its name and
+// job number, brackets in the name included.
+TEST_F(ProjectFormRulesAndNotesText, ConfirmingWithoutTypingKeepsNameAndJobNumber) {
+    struct Case {
+        const char* id;
+        QString name, job;
+    } cases[] = {
+        {"35-21 tag", "[J-1] Web", "J-1"},
+        {"35-21 end tag", "Site [J-2]", "J-2"},
+        {"35-21 brackets, no job", "[draft] Plan", ""},
+        {"35-21 brackets, other job", "Shop [2024]", "J-3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto p = add(c.name, c.job);
+        NewProjectDialog* d = open(p);
+        EXPECT_TRUE(d->CreateOrModifyProject());
+        EXPECT_EQ(p->Name(), c.name);
+        EXPECT_EQ(p->JobNumber(), c.job);
+    }
+}
+
 // 35-10, 35-11: the budget as the user typed it, in English and in German,
 // and a project whose money the user may not see keeps its budget and client.
 TEST_F(ProjectFormRulesAndNotesText, BudgetsAsTypedAndWithheldMoney) {
@@ -153,6 +178,9 @@ TEST_F(ProjectFormRulesAndNotesText, BudgetsAsTypedAndWithheldMoney) {
         {"35-10 hours", "en_US", 0, "12.5", 12.5, 0},
         {"35-10 cost", "en_US", 1, "$250", 0, 250},
         {"35-10 de hours", "de_DE", 0, "12,5", 12.5, 0},
+        {"35-10 de thousands", "de_DE", 0, "1.234,5", 1234.5, 0},
+        {"35-10 fr hours", "fr_FR", 0, "12,5", 12.5, 0},
+        {"35-10 en_IN", "en_IN", 0, "1,234.5", 1234.5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -232,6 +260,7 @@ TEST_F(ProjectFormRulesAndNotesText, WhatClosingTheNotesWindowWrites) {
         {"35-15", "Call", " more", "", "", Close::OK, "Call more"},
         {"35-17", "old", "", "synced", "", Close::OK, "synced"},
         {"35-18", "x", "y", "", "DESIGN", Close::OK, "xy"},
+        {"35-22", QString(20000, 'n'), "x", "", "", Close::OK, QString(20000, 'n') + "x"},
         {"35-19", "", "late", "", "", Close::Quit, "late"},
     };
     for (const Case& c : cases) {
@@ -263,6 +292,64 @@ TEST_F(ProjectFormRulesAndNotesText, WhatClosingTheNotesWindowWrites) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Notes(), "late");
     EXPECT_EQ(app->ProjectKeeper->FindProject("Design", true)->Notes(), "twin's");
+}
+
+// 35-23: of two notes windows on one project, the one closed last without
+// typing leaves the other's typing in place.
+TEST_F(ProjectFormRulesAndNotesText, AnUntouchedSecondNotesWindowKeepsTheOthersTyping) {
+    auto p = add("Plan");
+    p->SetNotes("start");
+    ProjectNotes* typed = notesFor(p);
+    ProjectNotes* untouched = notesFor(p);
+    typed->taNotes->setFocus();
+    QTest::keyClick(typed->taNotes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(typed->taNotes, " done");
+    typed->pbOK->click();
+    untouched->pbOK->click();
+    EXPECT_EQ(p->Notes(), "start done");
+}
+
+// 35-24: budgets no one can mean are stored as a finite number that the data
+// file gives back.
+TEST_F(ProjectFormRulesAndNotesText, BudgetsFromOddTextReadBackFinite) {
+    const QString texts[] = {"NaN", "inf", "-inf", "1e300", "abc"};
+    QStringList names;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        auto p = add("Budget " + text);
+        names << p->Name();
+        NewProjectDialog* d = open(p);
+        d->pmKind->setCurrentIndex(0);
+        d->tfBudget->setText(text);
+        d->CreateOrModifyProject();
+        EXPECT_TRUE(std::isfinite(p->BudgetedHours()));
+    }
+    std::vector<double> before;
+    for (const QString& name : names)
+        before.push_back(app->ProjectKeeper->FindProject(name, true)->BudgetedHours());
+    saveAndReopen();
+    for (size_t i = 0; i < before.size(); ++i) {
+        auto back = app->ProjectKeeper->FindProject(names[int(i)], true);
+        ASSERT_NE(back, nullptr) << names[int(i)].toStdString();
+        EXPECT_EQ(back->BudgetedHours(), before[i]) << names[int(i)].toStdString();
+    }
+}
+
+// 35-25: a notes window held while its project is merged into another leaves
+// the receiving project's own notes in place.
+TEST_F(ProjectFormRulesAndNotesText, NotesOfAMergedProjectDoNotOverwriteTheReceiver) {
+    auto alpha = add("Alpha");
+    alpha->SetNotes("Alpha's own");
+    auto beta = add("Beta");
+    beta->SetNotes("Beta's");
+    ProjectNotes* w = notesFor(beta);
+    app->ProjectKeeper->Delete(beta, std::nullopt, true, alpha);
+    QTest::keyClicks(w->taNotes, "typed ");
+    w->pbOK->click();
+    EXPECT_TRUE(alpha->Notes().contains("Alpha's own")) << alpha->Notes().toStdString();
+    saveAndReopen();
+    EXPECT_EQ(app->ProjectKeeper->FindProject("Beta", true), nullptr);
+    EXPECT_TRUE(app->ProjectKeeper->FindProject("Alpha", true)->Notes().contains("Alpha's own"));
 }
 
 // 35-16, 35-20: a notes window whose project was deleted, and one made by the
