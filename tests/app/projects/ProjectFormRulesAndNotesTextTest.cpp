@@ -34,11 +34,6 @@ protected:
         w->show();
         return w;
     }
-    void saveAndReopen() {
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-    }
     int named(const QString& name) const {
         int n = 0;
         for (const auto& p : app->ProjectKeeper->GetAllProjects())

@@ -62,10 +62,14 @@ protected:
                 list->topLevelItem(i)->setSelected(true);
             }
     }
-    void saveAndReopen() {
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    // OK or Cancel, then what the data file gives back.
+    QStringList closeAndReadBack(ProjectManager_w* w, bool ok) {
+        if (ok)
+            w->OKBut_Action();
+        else
+            w->PushButton2->click();
+        saveAndReopen();
+        return stored();
     }
     // Each stored project by exact name with its hours of visible work, in
     // name order; "~" marks an archived one.
@@ -141,12 +145,7 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, DeletionsTakeThePickedProjectOnly)
         EXPECT_EQ(asked, c.asked);
         if (!c.renameTo.isEmpty())
             app->ProjectKeeper->FindProject(c.picked.first(), true)->SetName(c.renameTo);
-        if (c.ok)
-            w->OKBut_Action();
-        else
-            w->PushButton2->click();
-        saveAndReopen();
-        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(closeAndReadBack(w, c.ok), c.after);
     }
 }
 
@@ -186,9 +185,7 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, MergesMoveEveryHourAndKeepTheCaseT
         asked.replaceInStrings("\r\n", "\n");
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(rows(w->ActiveBox), c.rowsAfter);
-        w->PushButton2->click();  // Cancel does not undo a merge
-        saveAndReopen();
-        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(closeAndReadBack(w, false), c.after);  // Cancel does not undo a merge
     }
 }
 
@@ -209,9 +206,7 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, EditingRenamesTheEditedRow) {
     });
     w->ActiveBox->EditProject();
     EXPECT_EQ(rows(w->ActiveBox), (QStringList{"Design", "Draft"}));
-    w->OKBut_Action();
-    saveAndReopen();
-    EXPECT_EQ(stored(), (QStringList{"Design 1h", "Draft 2h"}));
+    EXPECT_EQ(closeAndReadBack(w, true), (QStringList{"Design 1h", "Draft 2h"}));
 }
 
 // 36-12 to 36-16, 36-18: moves kept by OK and dropped by Cancel, a project made from
@@ -263,12 +258,7 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, MovesNewProjectsAndProjectsGoneMea
             flush();
         }
         EXPECT_EQ(dialogs.asked, c.asked);
-        if (c.ok)
-            w->OKBut_Action();
-        else
-            w->PushButton2->click();
-        saveAndReopen();
-        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(closeAndReadBack(w, c.ok), c.after);
     }
 }
 
