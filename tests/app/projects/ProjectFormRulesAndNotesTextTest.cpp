@@ -159,6 +159,37 @@ TEST_F(ProjectFormRulesAndNotesText, ConfirmingWithoutTypingKeepsNameAndJobNumbe
     }
 }
 
+// 35-26, 35-27: the project changed or deleted elsewhere while its dialog is
+// open; the user changes only the budget and confirms.
+TEST_F(ProjectFormRulesAndNotesText, ChangesMadeElsewhereWhileTheDialogIsOpen) {
+    auto web = add("Web", "J-1");
+    const QString webUID = web->UID();
+    NewProjectDialog* d = open(web);
+    web->SetName("Web Site");
+    web->SetJobNumber("J-2");
+    flush();
+    d->tfBudget->setText("5");
+    EXPECT_TRUE(d->CreateOrModifyProject());
+    EXPECT_EQ(web->Name(), "Web Site");
+    EXPECT_EQ(web->JobNumber(), "J-2");
+    EXPECT_DOUBLE_EQ(web->BudgetedHours(), 5);
+
+    auto gone = add("Gone");
+    const QString goneUID = gone->UID();
+    NewProjectDialog* e = open(gone);
+    app->ProjectKeeper->Delete(gone);
+    flush();
+    e->tfBudget->setText("7");
+    e->CreateOrModifyProject();
+    saveAndReopen();
+    EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(goneUID), nullptr);
+    EXPECT_EQ(app->ProjectKeeper->FindProject("Gone", true), nullptr);
+    auto back = app->ProjectKeeper->FindProjectByUID(webUID);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Name(), "Web Site");
+    EXPECT_DOUBLE_EQ(back->BudgetedHours(), 5);
+}
+
 // 35-10, 35-11: the budget as the user typed it, in English and in German,
 // and a project whose money the user may not see keeps its budget and client.
 TEST_F(ProjectFormRulesAndNotesText, BudgetsAsTypedAndWithheldMoney) {

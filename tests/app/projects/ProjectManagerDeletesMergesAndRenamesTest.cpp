@@ -209,9 +209,9 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, EditingRenamesTheEditedRow) {
     EXPECT_EQ(closeAndReadBack(w, true), (QStringList{"Design 1h", "Draft 2h"}));
 }
 
-// 36-12 to 36-16, 36-18: moves kept by OK and dropped by Cancel, a project made from
-// the window kept after Cancel, and a project deleted or added elsewhere
-// while the window is open staying as it was made.
+// 36-12 to 36-16, 36-18, 36-19: moves kept by OK and dropped by Cancel, a project made from
+// the window kept after Cancel, and a project deleted, added or renamed
+// elsewhere while the window is open staying as that change made it.
 TEST_F(ProjectManagerDeletesMergesAndRenames, MovesNewProjectsAndProjectsGoneMeanwhile) {
     struct Case {
         const char* id;
@@ -219,17 +219,20 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, MovesNewProjectsAndProjectsGoneMea
         bool makeNew;
         QString deletedElsewhere;
         QString addedElsewhere;
+        QString renamedElsewhere;  // renamed by appending "ee"
         bool ok;
         QStringList asked;
         QStringList after;
     } cases[] = {
-        {"36-12", {"A", "B", "C"}, false, "", "", true, {"You must have a least one project."},
+        {"36-12", {"A", "B", "C"}, false, "", "", "", true, {"You must have a least one project."},
          {"A 1h", "B 1h", "C 1h"}},
-        {"36-13", {"B"}, false, "", "", true, {}, {"A 1h", "C 1h", "~B 1h"}},
-        {"36-14", {"B"}, false, "", "", false, {}, {"A 1h", "B 1h", "C 1h"}},
-        {"36-15", {}, true, "", "", false, {}, {"A 1h", "B 1h", "C 1h", "Fresh 0h"}},
-        {"36-16", {"B"}, false, "C", "", true, {}, {"A 1h", "~B 1h"}},
-        {"36-18", {"B"}, false, "", "D", true, {}, {"A 1h", "C 1h", "D 0h", "~B 1h"}},
+        {"36-13", {"B"}, false, "", "", "", true, {}, {"A 1h", "C 1h", "~B 1h"}},
+        {"36-14", {"B"}, false, "", "", "", false, {}, {"A 1h", "B 1h", "C 1h"}},
+        {"36-15", {}, true, "", "", "", false, {}, {"A 1h", "B 1h", "C 1h", "Fresh 0h"}},
+        {"36-16", {"B"}, false, "C", "", "", true, {}, {"A 1h", "~B 1h"}},
+        {"36-18", {"B"}, false, "", "D", "", true, {}, {"A 1h", "C 1h", "D 0h", "~B 1h"}},
+        {"36-19", {"B"}, false, "", "", "C", true, {}, {"A 1h", "Cee 1h", "~B 1h"}},
+        {"36-19 moved", {"B"}, false, "", "", "B", true, {}, {"A 1h", "C 1h", "~Bee 1h"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -251,6 +254,11 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, MovesNewProjectsAndProjectsGoneMea
         }
         if (!c.deletedElsewhere.isEmpty()) {
             app->ProjectKeeper->Delete(app->ProjectKeeper->FindProject(c.deletedElsewhere, true));
+            flush();
+        }
+        if (!c.renamedElsewhere.isEmpty()) {
+            auto p = app->ProjectKeeper->FindProject(c.renamedElsewhere, true);
+            p->SetName(p->Name() + "ee");
             flush();
         }
         if (!c.addedElsewhere.isEmpty()) {
