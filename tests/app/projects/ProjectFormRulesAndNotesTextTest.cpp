@@ -102,6 +102,54 @@ TEST_F(ProjectFormRulesAndNotesText, NewProjectNamesAndJobNumbers) {
     }
 }
 
+// 35-28: a job number typed while "Add to Project Name" is on goes into the
+// name as typed, characters a pattern or a replacement would read included,
+// and what is saved is what the fields show.
+TEST_F(ProjectFormRulesAndNotesText, JobNumbersTypedIntoTheNameAsTyped) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        const char* id;
+        QString name, job;
+        bool atEnd;
+        QString shown;
+    } cases[] = {
+        {"35-28 $1", "Web", "$1", false, "[$1] Web"},
+        {"35-28 $0", "Web", "$0", true, "Web [$0]"},
+        {"35-28 backslash", "Web", "a\\1b", false, "[a\\1b] Web"},
+        {"35-28 pattern", "Web", "(.*)+?", false, "[(.*)+?] Web"},
+        {"35-28 brackets", "Web", "A]B[", false, "[AB] Web"},
+        {"35-28 non-BMP", "Web", emoji + "7", true, "Web [" + emoji + "7]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        NewProjectDialog* d = open();
+        d->Name_f->setText(c.name);
+        d->JobAddToName->setChecked(true);
+        d->JobAddToEnd->setChecked(c.atEnd);
+        d->JobNumberField->setText(c.job);
+        EXPECT_EQ(d->Name_f->text(), c.shown);
+        EXPECT_EQ(d->JobNumberField->text(), c.job);
+        ASSERT_TRUE(d->CreateOrModifyProject());
+        auto p = app->ProjectKeeper->FindProject(c.shown, true);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->JobNumber(), c.job);
+    }
+    // The other way: a bracketed part typed into the name is the job number.
+    const std::pair<QString, QString> typedNames[] = {
+        {"Plan [$2]", "$2"},
+        {"[a\\b] Shop", "a\\b"},
+        {"Site [" + emoji + "]", emoji},
+        {"Blog [x] [y]", "x"},
+    };
+    for (const auto& [name, job] : typedNames) {
+        SCOPED_TRACE(name.toStdString());
+        NewProjectDialog* d = open();
+        d->Name_f->setText(name);
+        EXPECT_EQ(d->JobNumberField->text(), job);
+        EXPECT_EQ(d->Name_f->text(), name);
+    }
+}
+
 // 35-4, 35-5, 35-9: an existing project keeps its own name in another letter
 // case, the second of two projects whose names differ only in case can be
 // edited, and the last job number follows only a job number given.
