@@ -238,8 +238,9 @@ TEST_F(ProjectFormRulesAndNotesText, ChangesMadeElsewhereWhileTheDialogIsOpen) {
     EXPECT_DOUBLE_EQ(back->BudgetedHours(), 5);
 }
 
-// 35-10, 35-11: the budget as the user typed it, in English and in German,
-// and a project whose money the user may not see keeps its budget and client.
+// 35-10, 35-11: the budget as the user typed it, in English, German, French
+// and Indian English, and a project whose money the user may not see keeps
+// its budget and client.
 TEST_F(ProjectFormRulesAndNotesText, BudgetsAsTypedAndWithheldMoney) {
     struct Case {
         const char* id;

@@ -94,7 +94,7 @@ protected:
     QList<QPointer<ProjectManager_w>> windows;
 };
 
-// 36-1 to 36-5, 36-17: which projects a deletion takes, after OK or Cancel,
+// 36-1 to 36-6, 36-17: which projects a deletion takes, after OK or Cancel,
 // read back from the data file.
 TEST_F(ProjectManagerDeletesMergesAndRenames, DeletionsTakeThePickedProjectOnly) {
     struct Case {
