@@ -70,6 +70,12 @@ public:
         app->ProjectKeeper->AddNewProject(p, false, false);
         return p;
     }
+    // The data file saved, closed and opened again.
+    void saveAndReopen() {
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    }
     void putCalendar(const QString& key, const QString& title, bool writable = true) {
         calendars->PutCalendar(key, title, writable);
         calendars->SetCalendarTakes(key, true, false);

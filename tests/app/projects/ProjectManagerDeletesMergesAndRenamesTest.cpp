@@ -1,0 +1,273 @@
+// The project manager acting on the project the user picked: deletions,
+// merges and renames next to a project whose name differs only in letter
+// case, deletions and moves kept or dropped by OK and Cancel, a project
+// deleted or renamed elsewhere while the window holds it, and what reaches
+// the data file.
+#include "tests/app/projects/ProjectWindowsFixture.h"
+
+#include "tests/support/QtPrinters.h"
+#include "windows/projects/ManagerBox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+class ProjectManagerDeletesMergesAndRenames : public ProjectWindowsFixture {
+protected:
+    void SetUp() override {
+        ProjectWindowsFixture::SetUp();
+        app->ProjectKeeper->EraseAll();
+    }
+    // Projects in menu order with that many hours of work each; "~" archives.
+    void make(const QList<std::pair<QString, int>>& layout) {
+        int order = 0;
+        for (auto [name, hours] : layout) {
+            const bool archived = name.startsWith('~');
+            if (archived)
+                name = name.mid(1);
+            auto p = add(name);
+            p->SetMenuOrder(order++);
+            p->SetArchived(archived);
+            for (int h = 0; h < hours; ++h)
+                addSession(p, 3600);
+        }
+        app->ProjectKeeper->ReorderMenuByMenuOrder();
+        ASSERT_TRUE(File::SaveFile());
+    }
+    ProjectManager_w* manager() {
+        auto* w = new ProjectManager_w;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        windows << w;
+        w->show();
+        return w;
+    }
+    static QStringList rows(const ManagerBox* list) {
+        QStringList out;
+        for (int i = 0; i < list->RowCount(); ++i)
+            out << list->Row(i)->text(1);
+        return out;
+    }
+    static void select(ManagerBox* list, const QStringList& names) {
+        list->clearSelection();
+        bool first = true;
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (names.contains(list->Row(i)->text(1))) {
+                if (first)
+                    list->setCurrentItem(list->topLevelItem(i));  // selects it alone
+                first = false;
+                list->topLevelItem(i)->setSelected(true);
+            }
+    }
+    // OK or Cancel, then what the data file gives back.
+    QStringList closeAndReadBack(ProjectManager_w* w, bool ok) {
+        if (ok)
+            w->OKBut_Action();
+        else
+            w->PushButton2->click();
+        saveAndReopen();
+        return stored();
+    }
+    // Each stored project by exact name with its hours of visible work, in
+    // name order; "~" marks an archived one.
+    QStringList stored() const {
+        QStringList out;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
+            if (p->Name() == "No Project" || p->Name() == "Untitled Project")
+                continue;
+            int64_t seconds = 0;
+            for (const auto& s : p->GetAllSessions())
+                seconds += s->Invisible() ? 0 : s->DurationNotIncludingRunningTimer();
+            out << QStringLiteral("%1%2 %3h").arg(p->Archived() ? "~" : "", p->Name()).arg(seconds / 3600.0);
+        }
+        out.sort(Qt::CaseSensitive);
+        return out;
+    }
+    void TearDown() override {
+        for (const auto& w : windows)
+            delete w.data();
+        ProjectWindowsFixture::TearDown();
+    }
+    QList<QPointer<ProjectManager_w>> windows;
+};
+
+// 36-1 to 36-6, 36-17: which projects a deletion takes, after OK or Cancel,
+// read back from the data file.
+TEST_F(ProjectManagerDeletesMergesAndRenames, DeletionsTakeThePickedProjectOnly) {
+    struct Case {
+        const char* id;
+        bool archived;       // delete from the archived list
+        QStringList picked;
+        Answer answer;
+        QString renameTo;    // the picked project renamed elsewhere before OK
+        bool ok;             // OK, else Cancel
+        QStringList asked;
+        QStringList after;
+    } cases[] = {
+        {"36-1", false, {"design"}, Answer::Yes, "", true,
+         {"Permanently delete design project?\n\nThis will also delete all sessions in this project\n"},
+         {"Design 1h", "Web 3h", "~Old 1h"}},
+        {"36-2", false, {"Web"}, Answer::Yes, "", false,
+         {"Permanently delete Web project?\n\nThis will also delete all sessions in this project\n"},
+         {"Design 1h", "Web 3h", "design 2h", "~Old 1h"}},
+        {"36-3", false, {"Web"}, Answer::No, "", true,
+         {"Permanently delete Web project?\n\nThis will also delete all sessions in this project\n"},
+         {"Design 1h", "Web 3h", "design 2h", "~Old 1h"}},
+        {"36-4", false, {"Design", "design", "Web"}, Answer::Yes, "", true,
+         {"You must have a least one project."},
+         {"Design 1h", "Web 3h", "design 2h", "~Old 1h"}},
+        {"36-5", true, {"Old"}, Answer::Yes, "", true,
+         {"Permanently delete Old project?\n\nThis will also delete all sessions in this project\n"},
+         {"Design 1h", "Web 3h", "design 2h"}},
+        {"36-6", false, {"Design", "Web"}, Answer::Yes, "", false,
+         {"Permanently delete 2 selected projects?\n\nThis will also delete all sessions in this project.\n"},
+         {"Design 1h", "Web 3h", "design 2h", "~Old 1h"}},
+        {"36-17", false, {"design"}, Answer::Yes, "Draft", true,
+         {"Permanently delete design project?\n\nThis will also delete all sessions in this project\n"},
+         {"Design 1h", "Web 3h", "~Old 1h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"Design", 1}, {"design", 2}, {"Web", 3}, {"~Old", 1}});
+        ProjectManager_w* w = manager();
+        ManagerBox* list = c.archived ? w->ArchiveBox : w->ActiveBox;
+        w->ActiveBoxFocus = !c.archived;
+        select(list, c.picked);
+        dialogs.asked.clear();
+        dialogs.answers = {c.answer};
+        list->Delete();
+        QStringList asked = dialogs.asked;
+        asked.replaceInStrings("\r\n", "\n");
+        EXPECT_EQ(asked, c.asked);
+        if (!c.renameTo.isEmpty())
+            app->ProjectKeeper->FindProject(c.picked.first(), true)->SetName(c.renameTo);
+        EXPECT_EQ(closeAndReadBack(w, c.ok), c.after);
+    }
+}
+
+// 36-7 to 36-10: a merge moves every hour into the receiving project and
+// takes only the merged projects' rows.
+TEST_F(ProjectManagerDeletesMergesAndRenames, MergesMoveEveryHourAndKeepTheCaseTwin) {
+    struct Case {
+        const char* id;
+        QStringList picked;
+        int groupOf;  // index in picked given a team group, -1 none
+        QStringList asked;
+        QStringList rowsAfter;
+        QStringList after;
+    } cases[] = {
+        {"36-7", {"Alpha", "Beta"}, -1, {"Merge Selected Projects?\n\nAll sessions will be moved into Alpha"},
+         {"Alpha", "Design", "design"}, {"Alpha 3h", "Design 4h", "design 5h"}},
+        {"36-8", {"Alpha", "Design"}, -1, {"Merge Selected Projects?\n\nAll sessions will be moved into Alpha"},
+         {"Alpha", "Beta", "design"}, {"Alpha 5h", "Beta 2h", "design 5h"}},
+        {"36-9", {"Alpha", "Beta"}, 1, {"Merge Selected Projects?\n\nAll sessions will be moved into Beta"},
+         {"Beta", "Design", "design"}, {"Beta 3h", "Design 4h", "design 5h"}},
+        {"36-10", {"Alpha"}, -1, {"Please select two or more projects to merge"},
+         {"Alpha", "Beta", "Design", "design"}, {"Alpha 1h", "Beta 2h", "Design 4h", "design 5h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"Alpha", 1}, {"Beta", 2}, {"Design", 4}, {"design", 5}});
+        if (c.groupOf >= 0)
+            app->ProjectKeeper->FindProject(c.picked[c.groupOf], true)->SetGroup_id(7);
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, c.picked);
+        dialogs.asked.clear();
+        dialogs.answers = {Answer::Yes};
+        w->ActiveBox->MergeSelected();
+        QStringList asked = dialogs.asked;
+        asked.replaceInStrings("\r\n", "\n");
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(rows(w->ActiveBox), c.rowsAfter);
+        EXPECT_EQ(closeAndReadBack(w, false), c.after);  // Cancel does not undo a merge
+    }
+}
+
+// 36-11: renaming the second of two projects whose names differ only in
+// letter case renames its own row, and OK keeps both projects as named.
+TEST_F(ProjectManagerDeletesMergesAndRenames, EditingRenamesTheEditedRow) {
+    make({{"Design", 1}, {"design", 2}});
+    auto lower = app->ProjectKeeper->FindProject("design", true);
+    ProjectManager_w* w = manager();
+    w->ActiveBoxFocus = true;
+    select(w->ActiveBox, {"design"});
+    QTimer::singleShot(0, [&] {
+        auto* d = w->findChild<NewProjectDialog*>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->theProject, lower);
+        d->Name_f->setText("Draft");
+        d->OK->click();
+    });
+    w->ActiveBox->EditProject();
+    EXPECT_EQ(rows(w->ActiveBox), (QStringList{"Design", "Draft"}));
+    EXPECT_EQ(closeAndReadBack(w, true), (QStringList{"Design 1h", "Draft 2h"}));
+}
+
+// 36-12 to 36-16, 36-18, 36-19: moves kept by OK and dropped by Cancel, a project made from
+// the window kept after Cancel, and a project deleted, added or renamed
+// elsewhere while the window is open staying as that change made it.
+TEST_F(ProjectManagerDeletesMergesAndRenames, MovesNewProjectsAndProjectsGoneMeanwhile) {
+    struct Case {
+        const char* id;
+        QStringList moved;
+        bool makeNew;
+        QString deletedElsewhere;
+        QString addedElsewhere;
+        QString renamedElsewhere;  // renamed by appending "ee"
+        bool ok;
+        QStringList asked;
+        QStringList after;
+    } cases[] = {
+        {"36-12", {"A", "B", "C"}, false, "", "", "", true, {"You must have a least one project."},
+         {"A 1h", "B 1h", "C 1h"}},
+        {"36-13", {"B"}, false, "", "", "", true, {}, {"A 1h", "C 1h", "~B 1h"}},
+        {"36-14", {"B"}, false, "", "", "", false, {}, {"A 1h", "B 1h", "C 1h"}},
+        {"36-15", {}, true, "", "", "", false, {}, {"A 1h", "B 1h", "C 1h", "Fresh 0h"}},
+        {"36-16", {"B"}, false, "C", "", "", true, {}, {"A 1h", "~B 1h"}},
+        {"36-18", {"B"}, false, "", "D", "", true, {}, {"A 1h", "C 1h", "D 0h", "~B 1h"}},
+        {"36-19", {"B"}, false, "", "", "C", true, {}, {"A 1h", "Cee 1h", "~B 1h"}},
+        {"36-19 moved", {"B"}, false, "", "", "B", true, {}, {"A 1h", "C 1h", "~Bee 1h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"A", 1}, {"B", 1}, {"C", 1}});
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        dialogs.asked.clear();
+        if (!c.moved.isEmpty()) {
+            select(w->ActiveBox, c.moved);
+            w->MoveBut_Action();
+        }
+        if (c.makeNew) {
+            w->pbNew_Action();
+            auto* d = w->findChild<NewProjectDialog*>();
+            ASSERT_NE(d, nullptr);
+            d->Name_f->setText("Fresh");
+            d->OK->click();
+        }
+        if (!c.deletedElsewhere.isEmpty()) {
+            app->ProjectKeeper->Delete(app->ProjectKeeper->FindProject(c.deletedElsewhere, true));
+            flush();
+        }
+        if (!c.renamedElsewhere.isEmpty()) {
+            auto p = app->ProjectKeeper->FindProject(c.renamedElsewhere, true);
+            p->SetName(p->Name() + "ee");
+            flush();
+        }
+        if (!c.addedElsewhere.isEmpty()) {
+            add(c.addedElsewhere);
+            flush();
+        }
+        EXPECT_EQ(dialogs.asked, c.asked);
+        EXPECT_EQ(closeAndReadBack(w, c.ok), c.after);
+    }
+}
+
+}  // namespace
