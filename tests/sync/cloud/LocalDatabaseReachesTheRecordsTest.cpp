@@ -86,6 +86,64 @@ TEST_F(LocalDatabaseReachesTheRecords, DeletionsAndManyRowsArriveWithoutAnEcho) 
     EXPECT_EQ(peek->one("SELECT count(*) FROM session"), "22");
 }
 
+// Values no copy of the program writes, from a damaged or foreign row:
+// the session keeps the value it had rather than take a date of 1970 or a
+// rate that is no number, and a time below zero reads as none (cases 29-17
+// to 29-21).
+TEST_F(LocalDatabaseReachesTheRecords, ValuesOutOfRangeLeaveTheSessionAsItWas) {
+    const struct {
+        const char* column;
+        const char* value;
+        int64_t duration;
+    } cases[] = {
+        {"duration", "-600", 0}, {"date", "NULL", 600},      {"rate", "'NaN'", 600},
+        {"rate", "'abc'", 600},  {"date", "'yesterday'", 600}, {"date", "-86400", 600},
+    };
+    auto p = newProject("Apollo");
+    auto s = newSession(p, 600, "kept");
+    s->SetTheDate(Date::fromUnixSeconds(1767225600, 0));  // 2026-01-01 00:00 UTC
+    s->SetRate(Currency::fromCents(5000));
+    written();
+    const QStringList good =
+        peek->one(QStringLiteral("SELECT duration, date, rate FROM session WHERE guid = '%1'").arg(s->UID)).split('|');
+    ASSERT_EQ(good.size(), 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.value);
+        arrive(QStringLiteral("UPDATE session SET %1 = %2, notes = notes || '.' WHERE guid = '%3'")
+                   .arg(QString::fromLatin1(c.column), QString::fromLatin1(c.value), s->UID));
+        auto back = app->SessionKeeper->GetSession(s->UID);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->DurationNotIncludingRunningTimer(), c.duration);
+        EXPECT_EQ(back->TheDate().UnixSeconds(), 1767225600.0);
+        EXPECT_EQ(back->StoredRate(), Currency::fromCents(5000));
+        // Put right again for the next row.
+        back->SetDurationNotIncludingRunningTimer(600);
+        peek->exec(QStringLiteral("UPDATE session SET duration = %1, date = %2, rate = %3 WHERE guid = '%4'")
+                       .arg(good[0], good[1], good[2], s->UID));
+    }
+}
+
+// A session moved to another project elsewhere leaves the first project's
+// list and joins the other's (case 29-22).
+TEST_F(LocalDatabaseReachesTheRecords, ASessionMovedElsewhereChangesProject) {
+    auto from = newProject("Design");
+    auto to = newProject("design");
+    auto s = newSession(from, 600, "moving");
+    written();
+    arrive(QStringLiteral("UPDATE session SET project_guid = '%1' WHERE guid = '%2'").arg(to->UID(), s->UID));
+    auto back = app->SessionKeeper->GetSession(s->UID);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->myProject(), to);
+    const auto has = [&](const std::shared_ptr<Project>& p) {
+        for (const auto& x : p->GetAllSessions())
+            if (x->UID == s->UID)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(has(from));
+    EXPECT_TRUE(has(to));
+}
+
 // A member and a session of theirs that arrive in one cycle: the session is
 // theirs (case 29-14).
 TEST_F(LocalDatabaseReachesTheRecords, AMemberAndTheirSessionArriveTogether) {
@@ -109,45 +167,64 @@ TEST_F(LocalDatabaseReachesTheRecords, AMemberAndTheirSessionArriveTogether) {
     EXPECT_EQ(mine->Employee()->UID, "77");
 }
 
-// The user edits a session's notes while the cycle that brings another
-// copy's change of its duration runs: both changes stand, here and in the
-// local sync database (case 29-12).
+// The user edits a session's notes two minutes after it was written, while
+// the cycle that brings another copy's change runs: a change of another
+// field stands beside the edit; where both changed the notes, the later
+// change stands. Both here and in the local sync database (cases 29-12,
+// 29-23).
 TEST_F(LocalDatabaseReachesTheRecords, AnEditDuringTheCycleAndTheCycleChangeBothStand) {
+    const struct {
+        const char* remote;  // SQL assignments of the other copy's row
+        int changedAfter;    // seconds after the row was written, there
+        const char* stored;  // notes|duration afterwards
+    } cases[] = {
+        {"duration = 3600", 60, "mine|3600"},
+        {"notes = 'theirs'", 60, "mine|600"},
+        {"notes = 'theirs'", 180, "theirs|600"},
+        {"notes = 'theirs', duration = 1200", 60, "mine|1200"},
+    };
     auto p = newProject("Apollo");
-    auto s = newSession(p, 600, "old");
-    written();
-    // A helper that commits the other copy's row, then waits to be let go.
-    QFile f(helperDir.filePath("helper.sh"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("#!/bin/sh\n"
-                           "d=$(dirname \"$0\")\n"
-                           "cat > /dev/null\n"
-                           "sqlite3 '%1' \"UPDATE session SET duration = 3600 WHERE guid = '%2'\"\n"
-                           "touch \"$d/ran\"\n"
-                           "while [ -f \"$d/hold\" ]; do sleep 0.05; done\n"
-                           "echo BWSYNCOK\n")
-                .arg(path, s->UID)
-                .toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    put("hold", "1");
-    dravik->HaveLocalChangesToUpload = true;
-    dravik->SyncNow();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(helperDir.filePath("ran")); }, 20000)) << newWarnings().toStdString();
-    ASSERT_TRUE(dravik->SyncInProgress);
-    s->SetComment("mine");
-    flush();
-    QFile::remove(helperDir.filePath("hold"));
-    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
-    flush();
-    written();
-    flush();
-    auto back = app->SessionKeeper->GetSession(s->UID);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->Comment(), "mine");
-    EXPECT_EQ(back->DurationNotIncludingRunningTimer(), 3600);
-    EXPECT_EQ(peek->one(QStringLiteral("SELECT notes, duration FROM session WHERE guid = '%1'").arg(s->UID)),
-              "mine|3600");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote);
+        auto s = newSession(p, 600, "old");
+        written();
+        // A helper that commits the other copy's row, then waits to be let go.
+        QFile f(helperDir.filePath("helper.sh"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "d=$(dirname \"$0\")\n"
+                               "cat > /dev/null\n"
+                               "sqlite3 '%1' \"UPDATE session SET %2, last_modified = last_modified + %4 WHERE guid = '%3'\"\n"
+                               "touch \"$d/ran\"\n"
+                               "while [ -f \"$d/hold\" ]; do sleep 0.05; done\n"
+                               "echo BWSYNCOK\n")
+                    .arg(path, QString::fromLatin1(c.remote), s->UID)
+                    .arg(c.changedAfter)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(helperDir.filePath("ran"));
+        put("hold", "1");
+        dravik->HaveLocalChangesToUpload = true;
+        dravik->SyncNow();
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(helperDir.filePath("ran")); }, 20000))
+            << newWarnings().toStdString();
+        ASSERT_TRUE(dravik->SyncInProgress);
+        advance(120);
+        s->SetComment("mine");
+        flush();
+        QFile::remove(helperDir.filePath("hold"));
+        ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
+        flush();
+        written();
+        flush();
+        auto back = app->SessionKeeper->GetSession(s->UID);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Comment() + "|" + QString::number(back->DurationNotIncludingRunningTimer()),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT notes, duration FROM session WHERE guid = '%1'").arg(s->UID)),
+                  QString::fromLatin1(c.stored));
+    }
 }
 
 }  // namespace

@@ -70,6 +70,39 @@ TEST_F(RecordsReachTheLocalDatabase, RatesReadBackTheSameInEveryLocale) {
     }
 }
 
+// A project's budget of hours and money and a session's rate, written
+// under another locale, read back as they were (cases 28-18, 28-19).
+TEST_F(RecordsReachTheLocalDatabase, BudgetsAndSessionRatesReadBackTheSame) {
+    const struct {
+        const char* locale;
+        double hours;
+        int64_t cents;
+    } cases[] = {{"de_DE", 12.75, 123456}, {"fr_FR", 0.5, 1}, {"ja_JP", 1000.25, 99999999}, {"ar_EG", 7.5, 4250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedLocale locale(QString::fromLatin1(c.locale));
+        auto p = newProject(QStringLiteral("Budget %1").arg(c.locale));
+        p->SetBudgetedHours(c.hours);
+        p->SetBudgetedMoney(Currency::fromCents(c.cents));
+        p->Update(true);
+        auto s = newSession(p, 600, QStringLiteral("rated %1").arg(c.locale));
+        s->SetRate(Currency::fromCents(c.cents));
+        written();
+        arrive(QStringLiteral("UPDATE project SET name = name || ' x' WHERE guid = '%1';"
+                              " UPDATE session SET notes = notes || ' x' WHERE guid = '%2'")
+                   .arg(p->UID(), s->UID));
+        auto back = app->ProjectKeeper->FindProjectByUID(p->UID());
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->Name().endsWith(" x"));
+        EXPECT_EQ(back->BudgetedHours(), c.hours);
+        EXPECT_EQ(back->BudgetedMoney(), Currency::fromCents(c.cents));
+        auto session = app->SessionKeeper->GetSession(s->UID);
+        ASSERT_TRUE(session);
+        EXPECT_TRUE(session->Comment().endsWith(" x"));
+        EXPECT_EQ(session->StoredRate(), Currency::fromCents(c.cents));
+    }
+}
+
 // A session's moment is stored as its instant, whatever the offset it is
 // shown at and past 2038 (cases 28-7, 28-8).
 TEST_F(RecordsReachTheLocalDatabase, MomentsAreStoredAsTheirInstant) {
@@ -118,6 +151,27 @@ TEST_F(RecordsReachTheLocalDatabase, ChangesDuringACycleArriveAsTheRecordStands)
     ASSERT_TRUE(dravik->FlushOutboundQueue()) << newWarnings().toStdString();
     EXPECT_EQ(peek->rows("SELECT notes FROM session"), QStringList({"c"}));
     EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = '%1'").arg(gone->UID)), "0");
+}
+
+// A session cut and pasted back, during a cycle or not, is
+// in the database with its values after the flush (cases 28-20, 28-21).
+TEST_F(RecordsReachTheLocalDatabase, ASessionPastedBackKeepsItsRow) {
+    for (const bool duringCycle : {false, true}) {
+        SCOPED_TRACE(duringCycle ? "during a cycle" : "between cycles");
+        auto p = newProject(duringCycle ? QStringLiteral("During") : QStringLiteral("Between"));
+        auto s = newSession(p, 600, "undone");
+        written();
+        dravik->SyncInProgress = duringCycle;
+        s->Delete(false, nullptr, true, false);
+        flush();
+        // As a paste of the cut session brings it back.
+        s->UnDelete();
+        s->Update(false, false, std::nullopt, true);
+        flush();
+        dravik->SyncInProgress = false;
+        written();
+        EXPECT_EQ(sessionRow("notes, duration, project_guid", s->UID), "undone|600|" + p->UID());
+    }
 }
 
 // What waits when the program quits reaches the database (case 28-12).
