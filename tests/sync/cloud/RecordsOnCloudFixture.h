@@ -6,6 +6,7 @@
 
 #include "tests/sync/cloud/CloudFixture.h"
 
+#include "core/changes/ChangeKeeper.h"
 #include "storage/datafile/File.h"
 
 class RecordsOnCloud : public CloudFixture {
