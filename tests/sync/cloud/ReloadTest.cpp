@@ -1,6 +1,6 @@
 // Rebuilding the records from the local sync database keeps the edits that
 // had not reached that database yet, and never runs under a sync cycle.
-#include "tests/sync/cloud/CloudFixture.h"
+#include "tests/sync/cloud/RecordsOnCloudFixture.h"
 
 #include "core/changes/ChangeKeeper.h"
 #include "model/project/Project.h"
@@ -10,26 +10,8 @@
 
 namespace {
 
-class Reload : public CloudFixture {
-protected:
-    void SetUp() override {
-        CloudFixture::SetUp();
-        File::FileLoaded = true;
-        // The signed-in member's row, as the first download brings it.
-        peek->exec("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id) "
-                   "VALUES (77, 'Ann', 'Cloud', 'AC', 'ann@example.org', 77, 0)");
-        // The program's store takes team-member rows (the fixture's plain one
-        // listens to nothing).
-        dravik->MyBroadcaster->Register(app->EmployeeKeeper);
-        // As a sign-in does: record changes reach the controller.
-        app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(app->Dravik));
-    }
-    void TearDown() override {
-        app->ChangeKeeper->DeregisterBroadcasting(dravik);
-        File::FileLoaded = false;
-        CloudFixture::TearDown();
-    }
-};
+// The records wired to the controller as a sign-in leaves them.
+using Reload = RecordsOnCloud;
 
 TEST_F(Reload, EditsNotYetInTheDatabaseSurviveTheReload) {
     auto p = newProject("Apollo");
