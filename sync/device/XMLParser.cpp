@@ -73,6 +73,18 @@ bool withdrawnProject(const Project& p) {
            (app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly.load() && !p.MenuFavorite());
 }
 
+// A text of ours that came back through a phone's XML unchanged but for its
+// line ends: a reader of XML turns every CR LF and lone CR into a line feed
+// unless the writer escaped it, so a phone that writes its text plainly can
+// send nothing else for ours. The user's own line ends stay.
+QString keepingOurLineEnds(const QString& ours, const QString& received) {
+    if (ours == received || !ours.contains(QLatin1Char('\r')) || received.contains(QLatin1Char('\r')))
+        return received;
+    QString plain = ours;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return plain == received ? ours : received;
+}
+
 bool withdrawnSession(const Session& s) {
     App* app = App::instance();
     return !app->Prefs->WinPrefiPhoneIncludeInvoiced.load() && s.GetTicked();
@@ -815,7 +827,7 @@ bool XMLParser::applyProject(Node node) {
             store.RenameProject(project, name);
             Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
         }
-        project->SetNotes(notes);
+        project->SetNotes(keepingOurLineEnds(project->Notes(), notes));
     } catch (...) {
         project->Freeze = false;
         throw;
@@ -926,8 +938,19 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetMoney(amount);
         }
         s->SetDate(*date);
-        s->SetComment(notes);
-        s->SetRate(sessions ? rate : Currency());
+        s->SetComment(keepingOurLineEnds(s->Comment(), notes));
+        // Where this member may not see the rate, the phone was sent 0 for
+        // it and can only send back 0 or a rate of its own making: an
+        // existing session keeps its rate, a new one takes the rate the
+        // rules give it here.
+        const bool rateHidden = (s->myProject() && !s->myProject()->AllowedToSeeMoney) ||
+                                (category && !category->AllowedToShowRates);
+        if (!sessions)
+            s->SetRate(Currency());
+        else if (!rateHidden)
+            s->SetRate(rate);
+        else if (isNew)
+            s->UpdateRate();
         s->SetDoNotRound(doNotRound);
         if (isNew) {
             app->SessionKeeper->AddSession(s);
