@@ -644,6 +644,21 @@ bool XMLParser::applyDeletion(Node node) {
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
     }
+    // A change made here after the phone deleted the record (a running
+    // timer is one in progress) stands: the record stays and goes back to
+    // the phones as a change of now. A deletion without a date claims
+    // nothing to compare and deletes.
+    const double deletedAt = date ? receivedNumber(dateText) : 0;
+    const auto changedSince = [&](const Session& s) {
+        return deletedAt > 0 &&
+               (s.IsTiming() || s.IsPaused() || (s.LastModified() && OurNumber(*s.LastModified()) > deletedAt));
+    };
+    const auto keptAgainst = [&](const QString& name) {
+        Debug::SyncLog(QStringLiteral("Ignored deletion of a record changed here since: ") + name + QLatin1Char(' ') +
+                           uid,
+                       3);
+        return true;
+    };
     // A deletion without a usable date is filed at the time it is applied,
     // so that it goes on to the other devices with the next changes.
     if (!date)
@@ -657,12 +672,21 @@ bool XMLParser::applyDeletion(Node node) {
                            3);
             return true;
         }
+        if (changedSince(*session)) {
+            session->Update(false, false, Date::now(), true);
+            return keptAgainst(session->Comment());
+        }
         Debug::SyncLog(QStringLiteral("Deleted session: ") + session->Comment(), 3);
         session->Delete(true, nullptr, true, false);
         app->DeletedItems->SetLastModified(uid, *date);
         return true;
     }
     if (const auto cat = app->CatKeeper->FindCategoryByUID(uid)) {
+        if (deletedAt > 0 && cat != app->CatKeeper->GetNoCategory() && OurNumber(cat->LastModified()) > deletedAt) {
+            cat->SetLastModified(Date::now());
+            cat->Update(false);
+            return keptAgainst(cat->Name());
+        }
         Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
         if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory()))
             app->DeletedItems->SetLastModified(cat->UID(), *date);
@@ -676,6 +700,19 @@ bool XMLParser::applyDeletion(Node node) {
                                QLatin1Char(' ') + uid,
                            3);
             return true;
+        }
+        // The project goes with its sessions: it stays when it or one of
+        // them changed here since, and all of it goes back to the phones.
+        bool changed = deletedAt > 0 && OurNumber(project->LastModified) > deletedAt;
+        for (const auto& s : project->GetAllSessions())
+            changed = changed || (s && !s->Invisible() && !s->Deleted() && changedSince(*s));
+        if (changed) {
+            project->LastModified = Date::now();
+            project->Update(false);
+            for (const auto& s : project->GetAllSessions())
+                if (s && !s->Invisible() && !s->Deleted())
+                    s->Update(false, false, Date::now(), true);
+            return keptAgainst(project->Name());
         }
         Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
         app->ProjectKeeper->Delete(project, *date, true, nullptr);
