@@ -2,10 +2,8 @@
 // it holds them (the scripted phone parses with Python's own XML): what
 // comes back is the desktop's own copy, and applying it changes nothing the
 // user has here: not a rate the phone was shown as 0, not the billed tick,
-// not the team member, not a character of the notes.
+// not a character of the notes.
 #include "tests/sync/device/PeerFixture.h"
-
-#include "model/stores/cEmployeeKeeper.h"
 
 namespace {
 const QString kAgain = QStringLiteral("HelloAgainBWv1");
@@ -32,7 +30,7 @@ protected:
         const PeerRun run = runPeer({hello(kAgain, "K-1", "My Phone"), expect(kFirst), tellClock(), ask(0), step::apply(),
                                      send(), goodbye(), silence(300)});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-        EXPECT_TRUE(waitUntil([&] { return run.transcript.contains(QStringLiteral("> Goodbye")); }, 100));
+        EXPECT_TRUE(run.transcript.contains(QStringLiteral("> Goodbye"))) << run.output.toStdString();
         // The phone's document is applied on the main thread in slices.
         waitUntil([] { return false; }, 300);
         flush();
@@ -47,42 +45,39 @@ protected:
     std::shared_ptr<Project> acme;
 };
 
-// D41-14, D41-17, D41-18: what the phone may not see or change comes back
-// as it was here.
+// D41-14, D41-17: what the phone may not see or change comes back as it
+// was here. (Another member's sessions are not sent to the phone.)
 TEST_F(EchoedSessions, WhatThePhoneDoesNotHoldStaysAsItWasHere) {
     auto hidden = newProject(QStringLiteral("Hidden rates"));
     hidden->AllowedToSeeMoney = false;  // the phone is sent 0 as the rate
-    auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
     const Date edited = Date::fromUnixSeconds(nowUnix(-3600), 0);
     struct Row {
         const char* name;
         std::shared_ptr<Session> session;
         Currency rate;  // stored here before and after
         bool billed;
-        std::shared_ptr<cEmployee> member;
     };
     std::vector<Row> rows;
-    const auto add = [&](const char* name, const std::shared_ptr<Project>& p, bool billed,
-                         const std::shared_ptr<cEmployee>& member) {
+    const auto add = [&](const char* name, const std::shared_ptr<Project>& p, bool billed) {
         auto s = newSession(p, 3600, QString::fromLatin1(name), consulting);
         s->SetRate(Currency::fromUnits(90));
         s->SetTicked(billed);
-        if (member)
-            s->SetEmployee(member);
         s->Update(false, false, edited, true);
-        rows.push_back({name, s, Currency::fromUnits(90), billed, member ? member : me()});
+        rows.push_back({name, s, Currency::fromUnits(90), billed});
     };
-    add("a project that hides its money", hidden, false, nullptr);  // D41-14
-    add("ticked as billed", acme, true, nullptr);                   // D41-17
-    add("Bob's session", acme, false, bob);                         // D41-18
+    add("a project that hides its money", hidden, false);  // D41-14
+    add("ticked as billed", acme, true);                   // D41-17
 
+    const qsizetype logMark = syncLogText().size();
     const PeerRun run = exchange();
-    ASSERT_FALSE(phoneSession(run, rows[0].session->UID).isEmpty()) << run.received.toStdString();
+    // Each copy came back and was applied (a tie is applied).
+    EXPECT_EQ(syncLogText().mid(logMark).count(QStringLiteral("Wifi: Modified session starting : ")), 2);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        EXPECT_FALSE(phoneSession(run, row.session->UID).isEmpty()) << "the phone got it";
         EXPECT_EQ(row.session->StoredRate(), row.rate);
         EXPECT_EQ(row.session->Ticked(), row.billed);
-        EXPECT_EQ(row.session->Employee(), row.member);
+        EXPECT_EQ(row.session->Employee(), me());
         EXPECT_EQ(row.session->Comment(), QString::fromLatin1(row.name));
         EXPECT_EQ(row.session->DurationNotIncludingRunningTimer(), 3600);
     }
