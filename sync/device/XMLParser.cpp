@@ -73,6 +73,18 @@ bool withdrawnProject(const Project& p) {
            (app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly.load() && !p.MenuFavorite());
 }
 
+// A text of ours that came back through a phone's XML unchanged but for its
+// line ends: a reader of XML turns every CR LF and lone CR into a line feed
+// unless the writer escaped it, so a phone that writes its text plainly can
+// send nothing else for ours. The user's own line ends stay.
+QString keepingOurLineEnds(const QString& ours, const QString& received) {
+    if (ours == received || !ours.contains(QLatin1Char('\r')) || received.contains(QLatin1Char('\r')))
+        return received;
+    QString plain = ours;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return plain == received ? ours : received;
+}
+
 bool withdrawnSession(const Session& s) {
     App* app = App::instance();
     return !app->Prefs->WinPrefiPhoneIncludeInvoiced.load() && s.GetTicked();
@@ -632,6 +644,21 @@ bool XMLParser::applyDeletion(Node node) {
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
     }
+    // A change made here after the phone deleted the record (a running
+    // timer is one in progress) stands: the record stays and goes back to
+    // the phones as a change of now. A deletion without a date claims
+    // nothing to compare and deletes.
+    const double deletedAt = date ? receivedNumber(dateText) : 0;
+    const auto changedSince = [&](const Session& s) {
+        return deletedAt > 0 &&
+               (s.IsTiming() || s.IsPaused() || (s.LastModified() && OurNumber(*s.LastModified()) > deletedAt));
+    };
+    const auto keptAgainst = [&](const QString& name) {
+        Debug::SyncLog(QStringLiteral("Ignored deletion of a record changed here since: ") + name + QLatin1Char(' ') +
+                           uid,
+                       3);
+        return true;
+    };
     // A deletion without a usable date is filed at the time it is applied,
     // so that it goes on to the other devices with the next changes.
     if (!date)
@@ -645,12 +672,21 @@ bool XMLParser::applyDeletion(Node node) {
                            3);
             return true;
         }
+        if (changedSince(*session)) {
+            session->Update(false, false, Date::now(), true);
+            return keptAgainst(session->Comment());
+        }
         Debug::SyncLog(QStringLiteral("Deleted session: ") + session->Comment(), 3);
         session->Delete(true, nullptr, true, false);
         app->DeletedItems->SetLastModified(uid, *date);
         return true;
     }
     if (const auto cat = app->CatKeeper->FindCategoryByUID(uid)) {
+        if (deletedAt > 0 && cat != app->CatKeeper->GetNoCategory() && OurNumber(cat->LastModified()) > deletedAt) {
+            cat->SetLastModified(Date::now());
+            cat->Update(false);
+            return keptAgainst(cat->Name());
+        }
         Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
         if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory()))
             app->DeletedItems->SetLastModified(cat->UID(), *date);
@@ -664,6 +700,19 @@ bool XMLParser::applyDeletion(Node node) {
                                QLatin1Char(' ') + uid,
                            3);
             return true;
+        }
+        // The project goes with its sessions: it stays when it or one of
+        // them changed here since, and all of it goes back to the phones.
+        bool changed = deletedAt > 0 && OurNumber(project->LastModified) > deletedAt;
+        for (const auto& s : project->GetAllSessions())
+            changed = changed || (s && !s->Invisible() && !s->Deleted() && changedSince(*s));
+        if (changed) {
+            project->LastModified = Date::now();
+            project->Update(false);
+            for (const auto& s : project->GetAllSessions())
+                if (s && !s->Invisible() && !s->Deleted())
+                    s->Update(false, false, Date::now(), true);
+            return keptAgainst(project->Name());
         }
         Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
         app->ProjectKeeper->Delete(project, *date, true, nullptr);
@@ -815,7 +864,7 @@ bool XMLParser::applyProject(Node node) {
             store.RenameProject(project, name);
             Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
         }
-        project->SetNotes(notes);
+        project->SetNotes(keepingOurLineEnds(project->Notes(), notes));
     } catch (...) {
         project->Freeze = false;
         throw;
@@ -926,8 +975,19 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetMoney(amount);
         }
         s->SetDate(*date);
-        s->SetComment(notes);
-        s->SetRate(sessions ? rate : Currency());
+        s->SetComment(keepingOurLineEnds(s->Comment(), notes));
+        // Where this member may not see the rate, the phone was sent 0 for
+        // it and can only send back 0 or a rate of its own making: an
+        // existing session keeps its rate, a new one takes the rate the
+        // rules give it here.
+        const bool rateHidden = (s->myProject() && !s->myProject()->AllowedToSeeMoney) ||
+                                (category && !category->AllowedToShowRates);
+        if (!sessions)
+            s->SetRate(Currency());
+        else if (!rateHidden)
+            s->SetRate(rate);
+        else if (isNew)
+            s->UpdateRate();
         s->SetDoNotRound(doNotRound);
         if (isNew) {
             app->SessionKeeper->AddSession(s);

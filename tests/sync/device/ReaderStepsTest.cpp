@@ -50,6 +50,20 @@ QByteArray del(const QString& uid, const char* date = " date=\"1773000000\"") {
 class ReaderSteps : public DeviceSyncFixture {
 protected:
     QString log() const { return syncLogText(); }
+    // The records as last changed before the phone deleted them (its
+    // deletions here are of 1773000000): a change made here later would
+    // keep them.
+    static void changedBeforeTheDeletions(const std::vector<std::shared_ptr<Session>>& sessions,
+                                          const std::vector<std::shared_ptr<Category>>& categories = {},
+                                          const std::vector<std::shared_ptr<Project>>& projects = {}) {
+        const Date before = Date::fromUnixSeconds(1772990000, 0);
+        for (const auto& s : sessions)
+            s->Update(false, false, before, true);
+        for (const auto& c : categories)
+            c->SetLastModified(before);
+        for (const auto& p : projects)
+            p->LastModified = before;
+    }
 };
 
 TEST_F(ReaderSteps, Categories) {
@@ -117,6 +131,7 @@ TEST_F(ReaderSteps, Deletions) {
     auto clash = Category::make(QStringLiteral("Clash"), Currency(), 0, shared->UID);
     app->CatKeeper->AddNewCategory(clash, true);
     const QString noCat = app->CatKeeper->GetNoCategory()->UID();
+    changedBeforeTheDeletions({work, shared}, {clash});
     LogCapture warnings;
     apply(doc({}, {}, {}, {},
               del(work->UID) + del(noCat) + del(QStringLiteral("S-unknown")) + del(shared->UID) +
@@ -169,6 +184,7 @@ TEST_F(ReaderSteps, DeletionsWithoutAUsableDateAreFiledWhenApplied) {
         auto inProject = newSession(project, 100);
         const QString unknown = QStringLiteral("S-unknown-%1").arg(n);
         advance(60);  // the records were made before the deletions arrive
+        changedBeforeTheDeletions({session, inProject}, {category}, {project});
         QByteArray deletions;
         for (const QString& uid : {session->UID, category->UID(), project->UID(), unknown})
             deletions += "<o uid=\"" + uid.toUtf8() + "\"" + form.rest;
@@ -254,6 +270,7 @@ TEST_F(ReaderSteps, ReturnedDeletionsOfWithdrawnRecordsAreNotApplied) {
     auto plain = newSession(acme, 100, QStringLiteral("plain"));
     app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = true;
     app->Prefs->WinPrefiPhoneIncludeInvoiced = false;
+    changedBeforeTheDeletions({billed, plain});
     apply(doc({}, {}, {}, {}, del(shelved->UID()) + del(side->UID()) + del(billed->UID) + del(plain->UID)));
     EXPECT_FALSE(shelved->Deleted());
     EXPECT_FALSE(kept->Deleted());

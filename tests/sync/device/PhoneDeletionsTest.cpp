@@ -1,0 +1,101 @@
+// A phone's deletion against what was changed here after it: a record the
+// user changed (or is timing) since the phone deleted it stays, with the
+// change, and goes back to the phone; one left alone since goes.
+#include "tests/sync/device/DeviceSyncFixture.h"
+
+class PhoneDeletions : public DeviceSyncFixture {
+protected:
+    void SetUp() override {
+        DeviceSyncFixture::SetUp();
+        File::FileLoaded = true;
+    }
+    static QByteArray deletion(const QString& uid, qint64 date) {
+        return "<o uid=\"" + uid.toUtf8() + "\" date=\"" + QByteArray::number(date) + "\"/>";
+    }
+    static QByteArray undated(const QString& uid) { return "<o uid=\"" + uid.toUtf8() + "\"/>"; }
+};
+
+// D41-20 .. D41-24 (kinds 3 and 12).
+TEST_F(PhoneDeletions, ARecordChangedHereSinceThePhoneDeletedItStays) {
+    const qint64 deleted = nowUnix(-3600);  // on the phone
+    const struct {
+        const char* id;
+        const char* name;
+        qint64 ourChange;  // here
+        bool undatedDeletion;
+        bool timing;
+        bool stays;
+    } rows[] = {
+        {"D41-20", "changed here after the deletion", nowUnix(-60), false, false, true},
+        {"D41-21", "last changed here before the deletion", nowUnix(-7200), false, false, false},
+        {"D41-22", "changed here in the deletion's second", deleted, false, false, false},
+        {"D41-23", "a deletion without a date", nowUnix(-60), true, false, false},
+        {"D41-24", "timing here, started before the deletion", nowUnix(-7200), false, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.id) + " " + row.name);
+        const Date ours = Date::fromUnixSeconds(row.ourChange, 0);
+        // A session, and a project and a category with nothing but their own
+        // change.
+        auto p = newProject(QStringLiteral("Project ") + row.id);
+        auto keep = newProject(QStringLiteral("Keep ") + row.id);
+        auto c = newCategory(QStringLiteral("Category ") + row.id, Currency::fromUnits(40));
+        auto s = newSession(keep, 1800, QStringLiteral("notes of ") + row.id);
+        if (row.timing)
+            s->StartTiming(false);
+        flush();
+        s->Update(false, false, ours, true);
+        p->LastModified = ours;
+        c->SetLastModified(ours);
+        QByteArray deletions;
+        for (const QString& uid : {s->UID, p->UID(), c->UID()})
+            deletions += row.undatedDeletion ? undated(uid) : deletion(uid, deleted);
+        auto reader = apply(doc({}, {}, {}, {}, deletions));
+        flush();
+        EXPECT_TRUE(reader->Error.isEmpty());
+        const char* what[] = {"session", "project", "category"};
+        const bool still[] = {app->SessionKeeper->GetSession(s->UID) != nullptr && !s->Deleted(),
+                              app->ProjectKeeper->FindProjectByUID(p->UID()) != nullptr,
+                              app->CatKeeper->FindCategoryByUID(c->UID()) != nullptr};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(what[i]);
+            // Timing is the session's alone.
+            EXPECT_EQ(still[i], row.timing && i > 0 ? false : row.stays);
+        }
+        if (row.stays) {
+            EXPECT_EQ(s->Comment(), QStringLiteral("notes of ") + row.id);
+            EXPECT_TRUE(keep->HaveSession(s));
+            EXPECT_FALSE(app->DeletedItems->HaveUID(s->UID)) << "a later delivery of it is not refused";
+            // Goes back to the phone as a change of now.
+            const QByteArray next = myXMLDocSync(Date::fromUnixSeconds(nowUnix(-1), 0), QStringLiteral("phone")).ToXML();
+            EXPECT_TRUE(next.contains(s->UID.toUtf8())) << next.toStdString();
+        }
+        if (row.timing)
+            EXPECT_TRUE(s->IsTiming());
+    }
+}
+
+// D41-25 (kind 12): the phone deletes a project while a session of it is
+// changed here afterwards: the project stays with all its sessions, and all
+// of it goes back to the phone.
+TEST_F(PhoneDeletions, AProjectStaysWhenOneOfItsSessionsChangedHereSince) {
+    const qint64 deleted = nowUnix(-3600);
+    auto p = newProject(QStringLiteral("Acme"));
+    auto edited = newSession(p, 1800, QStringLiteral("edited since"));
+    auto untouched = newSession(p, 600, QStringLiteral("untouched"));
+    flush();
+    p->LastModified = Date::fromUnixSeconds(nowUnix(-7200), 0);
+    untouched->Update(false, false, Date::fromUnixSeconds(nowUnix(-7200), 0), true);
+    edited->Update(false, false, Date::fromUnixSeconds(nowUnix(-60), 0), true);
+    apply(doc({}, {}, {}, {}, "<o uid=\"" + p->UID().toUtf8() + "\" date=\"" + QByteArray::number(deleted) + "\"/>"));
+    flush();
+    ASSERT_EQ(app->ProjectKeeper->FindProjectByUID(p->UID()), p);
+    for (const auto& s : {edited, untouched}) {
+        SCOPED_TRACE(s->Comment().toStdString());
+        EXPECT_FALSE(s->Deleted());
+        EXPECT_TRUE(p->HaveSession(s));
+    }
+    const QByteArray next = myXMLDocSync(Date::fromUnixSeconds(nowUnix(-1), 0), QStringLiteral("phone")).ToXML();
+    for (const QString& uid : {p->UID(), edited->UID, untouched->UID})
+        EXPECT_TRUE(next.contains(uid.toUtf8())) << uid.toStdString();
+}
