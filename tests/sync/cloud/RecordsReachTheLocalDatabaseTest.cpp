@@ -115,7 +115,8 @@ TEST_F(RecordsReachTheLocalDatabase, MomentsAreStoredAsTheirInstant) {
         {1792888200, 2.0, "1792888200"},  // 2026-10-25 02:30 CEST, the first of the two
         {1792891800, 1.0, "1792891800"},  // 02:30 CET, the second
         {2208988800, 1.0, "2208988800"},  // 2040-01-01 01:00 CET
-        {1774746000, 1.0, "1774746000"},  // 2026-03-29 01:00 CET, before the missing hour
+        {1774742400, 1.0, "1774742400"},  // 2026-03-29 01:00 CET, before the missing hour
+        {1774746000, 2.0, "1774746000"},  // 03:00 CEST, right after it
     };
     auto p = newProject("Apollo");
     for (const auto& c : cases) {
