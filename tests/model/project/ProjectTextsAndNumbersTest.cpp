@@ -145,3 +145,46 @@ TEST_F(CloudRow, ALongNameIsCutWholeCharactersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// F1-F3: two team members of one name (or names equal but for letter case),
+// each with a rate of her own: after a save and reopen each keeps her own
+// e-mail address and her own rate.
+TEST_F(ProjectTexts, RateEntriesOfNameTwinsFindTheirOwnTeamMember) {
+    const std::vector<std::tuple<const char*, QString, QString>> cases = {
+        {"F1", "Dana Lee", "Dana Lee"},
+        {"F2", "Dana Lee", "dana lee"},
+    };
+    for (const auto& [id, firstName, secondName] : cases) {
+        SCOPED_TRACE(id);
+        auto a = app->EmployeeKeeper->CreateNewEmployeeLocal(firstName, QStringLiteral("DL"));
+        a->Email = QStringLiteral("dana@a.org");
+        // Two people of one name come from the team's cloud; locally the second
+        // one is renamed into the twin.
+        auto b = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Other"),
+                                                             QStringLiteral("DO"));
+        ASSERT_TRUE(b);
+        b->Rename(secondName, QStringLiteral("DL"), true);
+        b->Email = QStringLiteral("dana@b.org");
+        ASSERT_NE(a, b);
+        auto p = std::make_shared<Project>(QStringLiteral("Rates"), QStringLiteral("P-rates"));
+        app->ProjectKeeper->AddNewProject(p, true, false);
+        p->SetEmployeeRateByEmail(QStringLiteral("dana@a.org"), Currency::fromUnits(50), false);
+        p->SetEmployeeRateByEmail(QStringLiteral("dana@b.org"), Currency::fromUnits(70), false);
+        const QStringList lines = writeBlocks();
+        flush();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        ASSERT_TRUE(readBlocks(lines, 24, 1));
+        const auto back = app->ProjectKeeper->GetAllProjects().front();
+        EXPECT_EQ(a->Email, QStringLiteral("dana@a.org"));
+        EXPECT_EQ(b->Email, QStringLiteral("dana@b.org"));
+        EXPECT_EQ(back->GetEmployeeRate(a), Currency::fromUnits(50));
+        EXPECT_EQ(back->GetEmployeeRate(b), Currency::fromUnits(70));
+        eraseStores();
+    }
+}
+
+}  // namespace
