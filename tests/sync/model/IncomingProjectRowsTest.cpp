@@ -8,6 +8,7 @@
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
+#include "model/client/Contact.h"
 #include "model/stores/LiveRecord.h"
 
 class IncomingProjectRows : public CloudRecordsFixture {
@@ -371,4 +372,44 @@ TEST_F(IncomingProjectRows, ANewProjectMeetsTheHeldOneOfExactlyItsName) {
     EXPECT_EQ(find("P-s3")->Name(), "Site");
     EXPECT_FALSE(site1->Deleted() || site2->Deleted());
     EXPECT_TRUE(syncLogText().contains("Project Site P-s3 kept apart: several projects have its name"));
+}
+
+// G1, G2: an incoming row, newer than the project, read back into it.
+TEST_F(IncomingProjectRows, IncomingNumbersArriveAsTypedAndNumbersNoOneTypedAreRefused) {
+    struct Case {
+        const char* id;
+        QString hours, tax, money;
+        bool refused;
+        double expectedHours, expectedTax;
+        Currency expectedMoney;
+    };
+    const std::vector<Case> cases = {
+        {"G1", "29", "11300", "1234", false, 0.29, 1.13, Currency::fromCents(1234)},
+        {"G1", "250", "82500", "29", false, 2.5, 8.25, Currency::fromCents(29)},
+        {"G2", "NaN", "NaN", "200", true, 1.5, 7.5, Currency()},
+        {"G2", "inf", "-inf", "200", true, 1.5, 7.5, Currency()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto p = newProject(QStringLiteral("Budget"));
+        p->SetBudgetedHours(1.5);
+        p->Contact->TaxRate = 7.5;
+        auto r = std::make_shared<DataToFromSync>(QStringLiteral("Project"), false);
+        r->AddDataPublic("guid", p->UID());
+        r->AddDataPublic("name", QStringLiteral("Budget"));
+        r->AddDataPublic("last_modified",
+                         QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60));
+        r->AddDataPublic("budget_hours", c.hours);
+        r->AddDataPublic("billing_taxrate", c.tax);
+        r->AddDataPublic("budget_money", c.money);
+        // A row with a number no one typed is refused whole: the project keeps
+        // every value it had, the budget money included.
+        if (c.refused)
+            EXPECT_THROW(p->SyncImport(r), std::exception);
+        else
+            p->SyncImport(r);
+        EXPECT_EQ(p->BudgetedHours(), c.expectedHours);
+        EXPECT_EQ(p->Contact->TaxRate, c.expectedTax);
+        EXPECT_EQ(p->BudgetedMoney(), c.expectedMoney);
+    }
 }
