@@ -11,6 +11,8 @@
 #include "core/text/ImportStyle.h"
 #include "core/text/mLineEndings.h"
 #include "core/utils/FieldRanges.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsMoments.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
@@ -21,6 +23,9 @@
 
 #include <QSet>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace V = DataFileValues;
 
 namespace {
@@ -30,6 +35,31 @@ constexpr double kFutureLimitSeconds = 604800;  // seven days
 // Files before this version mark a divider with an entry named "---";
 // from it on each category carries its own divider flag.
 constexpr double kDividerFlagVersion = 15;
+
+// The file holds the last change as a wall clock, which the hour the clocks
+// go back shows twice. For a change in the pass that reading the wall clock
+// back would not give, the first spare line of the entry holds the offset
+// (in seconds) it was made at; otherwise that line stays "Reserved", as older
+// programs, which skip it, wrote it.
+QString offsetLine(const Date& lastModified) {
+    Date wall = Date::now();
+    wall.SetTotalSeconds(lastModified.TotalSeconds());
+    const Date readBack = Utils::OnLocalClock(wall);
+    if (readBack.GMTOffset() == lastModified.GMTOffset() || !Utils::IsOnLocalClock(lastModified))
+        return kReserved;
+    return QString::number(std::lround(lastModified.GMTOffset() * 3600.0));
+}
+
+// The moment of a wall clock read back with the offset line beside it: the
+// offset is taken only when the local clock did show that wall clock at it.
+Date atOffsetLine(const Date& readBack, const QString& line) {
+    bool ok = false;
+    const int seconds = line.trimmed().toInt(&ok);
+    if (!ok || std::abs(seconds) > 14 * 3600)
+        return readBack;
+    const Date at = Date::fromTotalSeconds(readBack.TotalSeconds(), seconds / 3600.0);
+    return Utils::IsOnLocalClock(at) ? at : readBack;
+}
 }  // namespace
 
 void Category::Write(DiskIO& io) {
@@ -43,7 +73,7 @@ void Category::Write(DiskIO& io) {
     io.Append(mDividerFollows, false);
     io.Append(AllowedToShowRates, false);
     io.Append(mArchived, false);
-    io.Append(kReserved, false);
+    io.Append(offsetLine(mLastModified), false);
     io.Append(kReserved, false);
     io.Append(kReserved, false);
     io.Append(QStringLiteral("########"), false);
@@ -63,6 +93,7 @@ void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
     mLastModified = Date::now();
     std::optional<QString> archived;
     std::optional<double> stored;
+    QString offset;
 
     mName = V::text(io);
     mRate = V::moneyIn(io, FieldRanges::kMoneyUnits);
@@ -85,7 +116,8 @@ void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
             if (!V::isReserved(rates))
                 AllowedToShowRates = V::toBoolean(rates);
             archived = V::text(io);
-            for (int i = 0; i < 3; ++i)
+            offset = V::text(io);
+            for (int i = 0; i < 2; ++i)
                 V::text(io);
         }
     }
@@ -98,7 +130,7 @@ void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
     if (IsNoCategory())
         mArchived = false;
     if (stored && *stored != -1)
-        mLastModified = V::toMoment(*stored);
+        mLastModified = atOffsetLine(V::toMoment(*stored), offset);
     const Date now = Date::now();
     if (mLastModified.UnixSeconds() > now.UnixSeconds() + kFutureLimitSeconds)
         mLastModified = now;

@@ -1,0 +1,69 @@
+// A category's rate as it travels in its cloud row: what one copy sends is
+// what the other bills with, and a value no rate can be leaves the rate alone.
+#include "tests/sync/CloudRecordsFixture.h"
+
+#include "core/changes/DataToFromSync.h"
+
+#include <limits>
+
+namespace {
+
+class CategoryRateAcrossCopies : public CloudRecordsFixture {};
+
+// C1, C2: the rate read back from the row the category sent.
+TEST_F(CategoryRateAcrossCopies, SentRateIsBilledRate) {
+    struct Row {
+        const char* id;
+        int64_t cents;
+    };
+    const Row rows[] = {
+        {"C1 85.50", 8550},
+        {"C2 thirty million", 3000000000LL},
+        {"C2 just past 32 bits", 2147483648LL},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        auto sent = newCategory(QStringLiteral("Sent %1").arg(r.cents), Currency::fromCents(r.cents));
+        auto row = sent->SyncExport();
+        ASSERT_TRUE(row);
+        auto other = Category::make(QStringLiteral("Other"), Currency::fromUnits(1), 0, sent->UID());
+        other->SyncImport(row);
+        EXPECT_EQ(other->Rate(), Currency::fromCents(r.cents));
+    }
+    auto plain = newCategory(QStringLiteral("Plain"), Currency::fromCents(8550));
+    EXPECT_EQ(plain->SyncExport()->GetPublicDataElement("rate").toLongLong(), 8550);  // C1
+}
+
+// C3, C4: a rate from outside that no rate can be: the row is refused.
+TEST_F(CategoryRateAcrossCopies, ImpossibleRateLeavesTheRate) {
+    const QVariant values[] = {
+        QVariant(1e300),                                      // C3
+        QVariant(QStringLiteral("1e300")),                    // C3
+        QVariant(std::numeric_limits<double>::quiet_NaN()),  // C4
+        QVariant(QStringLiteral("NaN")),                      // C4
+        QVariant(std::numeric_limits<double>::infinity()),
+    };
+    for (const QVariant& v : values) {
+        SCOPED_TRACE(v.toString().toStdString());
+        auto cat = newCategory(QStringLiteral("Design"), Currency::fromUnits(50));
+        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Category"), false);
+        row->AddDataPublic("guid", cat->UID());
+        row->AddDataPublic("name", "Design");
+        row->AddDataPublic("rate", v);
+        app->CatKeeper->ReceiveBC(QVariant::fromValue(row));
+        flush();
+        EXPECT_EQ(cat->Rate(), Currency::fromUnits(50));
+        EXPECT_EQ(app->CatKeeper->FindCategoryByUID(cat->UID()), cat);
+
+        // A category first heard of with such a rate does not join at all.
+        auto fresh = std::make_shared<DataToFromSync>(QStringLiteral("Category"), false);
+        fresh->AddDataPublic("guid", QStringLiteral("C-fresh-rate"));
+        fresh->AddDataPublic("name", "Fresh");
+        fresh->AddDataPublic("rate", v);
+        app->CatKeeper->ReceiveBC(QVariant::fromValue(fresh));
+        flush();
+        EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-fresh-rate")));
+    }
+}
+
+}  // namespace
