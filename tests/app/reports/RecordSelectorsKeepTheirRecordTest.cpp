@@ -603,7 +603,14 @@ TEST_F(RecordSelectorsKeepTheirRecord, TwelveSessionsReassignedShowInTheList) {
             ASSERT_TRUE(cellsOf(r).contains("AS")) << "the user's initials before";
     chooseFirstDanaLee(sessions);
     EXPECT_FALSE(app->Freeze) << "the freeze is over";
-    QCoreApplication::processEvents();
+    // The list repaints its rows as the changes are delivered after the
+    // freeze: wait for the last of them.
+    EXPECT_TRUE(waitUntil([&] {
+        for (int r = 0; r < list->RowCount(); ++r)
+            if (auto s = list->RowSession(r); s && s->Comment().startsWith("batch ") && !cellsOf(r).contains("DL"))
+                return false;
+        return true;
+    })) << "every row shows the member chosen";
     int rows = 0;
     for (int r = 0; r < list->RowCount(); ++r) {
         const auto s = list->RowSession(r);
