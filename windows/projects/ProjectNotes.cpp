@@ -14,7 +14,9 @@
 #include "ui/controls/HeldFields.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
@@ -51,6 +53,37 @@ ProjectNotes::~ProjectNotes() = default;
 QString ProjectNotes::OverwroteNotice() {
     return QStringLiteral("These notes were changed elsewhere while you were editing them. Your edit has replaced "
                           "that change.");
+}
+
+QString ProjectNotes::MergedNotice(const QString& gone, const QString& kept) {
+    return QStringLiteral("\u201C") + gone + QStringLiteral("\u201D was merged into \u201C") + kept +
+           QStringLiteral("\u201D while you were editing its notes. Your notes were added to the notes of \u201C") +
+           kept + QStringLiteral("\u201D.");
+}
+
+QString ProjectNotes::DeletedNotice(const QString& gone) {
+    return QStringLiteral("\u201C") + gone +
+           QStringLiteral("\u201D was deleted while you were editing its notes, so they can't be kept with it. "
+                          "Your notes are on the clipboard.");
+}
+
+// A merge moves the sessions but keeps the receiving project's own notes, so
+// what was typed here goes after them; a deleted project has nowhere to keep
+// it, and the text goes to the clipboard rather than away.
+void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
+    const QString gone = TheProject->GetName();
+    const std::shared_ptr<Project> successor = LiveRecord::Of(TheProject);
+    if (!successor) {
+        Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes went to the clipboard"), 3);
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+        UserDialogs::instance().Message(DeletedNotice(gone));
+        return;
+    }
+    const QString own = successor->Notes();
+    if (!own.contains(text))
+        successor->SetNotes(own.isEmpty() ? text : own + QStringLiteral("\n\n") + text);
+    UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
 }
 
 // Anchored: the area to all four sides, the buttons to right and bottom.
@@ -102,17 +135,16 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
         taNotes->setTextCursor(cursor);
     };
     // Only what was typed goes in, merged with notes changed elsewhere
-    // since; a project deleted or merged away since the window opened takes
-    // no notes: they would be announced for saving and sync on a record no
-    // save keeps (a merge keeps the other project's own notes).
+    // since; a project deleted or merged away since the window opened is no
+    // place for them: they would be announced for saving and sync on a
+    // record no save keeps.
     notes.write = [this](const HeldFields::Edit& e) {
         const EditedText::Outcome out =
             EditedText::Close(e.loaded.toString(), e.shown.toString(), e.edited.toString(), TheProject->Notes());
         if (!out.write)
             return;
         if (!LiveRecord::IsLive(TheProject)) {
-            Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes are not kept"), 3);
-            UserDialogs::instance().Beep();
+            keepNotesOfAGoneProject(out.text);
             return;
         }
         TheProject->SetNotes(out.text);

@@ -46,6 +46,8 @@ public:
     // What the user is told when the edit replaced a change of the same
     // notes made elsewhere while the window was open.
     static QString OverwroteNotice();
+    static QString MergedNotice(const QString& gone, const QString& kept);
+    static QString DeletedNotice(const QString& gone);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +56,7 @@ protected:
 
 private:
     void layoutControls();
+    void keepNotesOfAGoneProject(const QString& text);
     // The notes as the area holds them (HeldFields): while nobody typed,
     // the area shows the notes as they are now, which others may change
     // meanwhile; an unedited window leaves them so, and an edit changes only

@@ -12,7 +12,9 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/projects/ClientPopup.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <cmath>
 #include <QLineEdit>
 #include <QPushButton>
@@ -410,33 +412,42 @@ TEST_F(ProjectFormRulesAndNotesText, BudgetsFromOddTextReadBackFinite) {
     }
 }
 
-// 35-25: a notes window held while its project is merged into another leaves
-// the receiving project's own notes in place.
-TEST_F(ProjectFormRulesAndNotesText, NotesOfAMergedProjectDoNotOverwriteTheReceiver) {
+// 35-25: a notes window held while its project is merged into another: the
+// receiving project keeps its own notes, and what was typed goes after them,
+// said so, rather than away with the merged project.
+TEST_F(ProjectFormRulesAndNotesText, NotesTypedForAMergedProjectGoAfterTheReceiversOwn) {
     auto alpha = add("Alpha");
     alpha->SetNotes("Alpha's own");
     auto beta = add("Beta");
     beta->SetNotes("Beta's");
     ProjectNotes* w = notesFor(beta);
-    app->ProjectKeeper->Delete(beta, std::nullopt, true, alpha);
-    QTest::keyClicks(w->taNotes, "typed ");
+    app->ProjectKeeper->MergeProjects(alpha, beta);
+    dialogs.asked.clear();
+    w->taNotes->setPlainText("Beta's, and typed after the merge");
     w->pbOK->click();
-    EXPECT_TRUE(alpha->Notes().contains("Alpha's own")) << alpha->Notes().toStdString();
+    flush();
+    EXPECT_EQ(alpha->Notes(), "Alpha's own\n\nBeta's, and typed after the merge");
+    EXPECT_EQ(dialogs.asked, QStringList{ProjectNotes::MergedNotice("Beta", "Alpha")});
     saveAndReopen();
     EXPECT_EQ(app->ProjectKeeper->FindProject("Beta", true), nullptr);
-    EXPECT_TRUE(app->ProjectKeeper->FindProject("Alpha", true)->Notes().contains("Alpha's own"));
+    EXPECT_EQ(app->ProjectKeeper->FindProject("Alpha", true)->Notes(),
+              "Alpha's own\n\nBeta's, and typed after the merge");
 }
 
 // 35-16, 35-20: a notes window whose project was deleted, and one made by the
-// shared accessor, bring nothing back and record nothing.
+// shared accessor, bring nothing back and record nothing; what was typed for
+// the deleted project is put on the clipboard, and the user is told.
 TEST_F(ProjectFormRulesAndNotesText, NotesOfAGoneProjectStayGone) {
     auto web = add("Web");
     const QString uid = web->UID();
     ProjectNotes* w = notesFor(web);
     app->ProjectKeeper->Delete(web);
+    dialogs.asked.clear();
     QTest::keyClicks(w->taNotes, "after");
     w->pbOK->click();
     EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(uid), nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "after");
+    EXPECT_EQ(dialogs.asked, QStringList{ProjectNotes::DeletedNotice("Web")});
 
     ProjectNotes* shared = ProjectNotes::Instance();
     flush();
