@@ -6,6 +6,7 @@
 #include "tests/app/main/HandWorkedList.h"
 #include "tests/support/NextMenu.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
 
 #include "model/category/CatKeeper_o.h"
@@ -465,8 +466,7 @@ TEST_F(SessionListInPlaceEdits, TheArrowsStepTheHighlightedPartByItsStep) {
         app->Prefs->ShowDurationAs = r.showAs;
         const QDate d = r.start.date();
         const QTime t = r.start.time();
-        const auto s = add(QStringLiteral("Web"), Date::fromLocalFields(d.year(), d.month(), d.day(), t.hour(), t.minute()),
-                           r.seconds, QString::fromLatin1(r.what));
+        const auto s = add(QStringLiteral("Web"), wallClockDate(d, t), r.seconds, QString::fromLatin1(r.what));
         ASSERT_TRUE(s);
         s->SetDoNotRound(true);
         list->UpdateSessions();
