@@ -621,12 +621,7 @@ TEST_F(SessionListInPlaceEdits, NotesStillBeingTypedReachTheFileAtAQuitOrAnother
         }
         deliver();
         // What the first file holds, read by a program of its own.
-        closeWindows();
-        File::CloseWithoutSaving(false);
-        startNewShell();
-        File::FileLoaded = false;
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
         const auto back = app->SessionKeeper->GetSession(uid);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->Comment(), "s1 typed");
