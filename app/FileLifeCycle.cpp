@@ -38,6 +38,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "ui/main/TimerKeeper.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
@@ -332,7 +333,14 @@ void lifeCycleCloseWithoutSaving(bool showNoFileWindow) {
         a.NoFileWindow->ShowModal();
 }
 
+void EndNotesEditing() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (SessionBox_o* list : w->findChildren<SessionBox_o*>())
+            list->CloseCommentEditing();
+}
+
 void PrepareWindowsToClose() {
+    EndNotesEditing();
     // Document windows store their state through a PrepareToClose slot.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {

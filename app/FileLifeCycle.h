@@ -44,7 +44,12 @@ bool SaveFileAndPrefs(bool* dataFileSaved = nullptr);
 // the old place. True when the data now lives at the chosen place (also when
 // only the preferences could not be written, which the user was told).
 bool SaveAs(const QString& suggestedName);
-// Lets every document window store its state before the data closes.
+// Stores the notes still being typed in the session lists' editors and
+// closes the editors: the editors would otherwise store them only when they
+// close with their windows, after the data was saved and closed.
+void EndNotesEditing();
+// Lets every document window store its state before the data closes (notes
+// being typed first).
 void PrepareWindowsToClose();
 
 // ---- erasing ----

@@ -189,6 +189,8 @@ bool Shell::mFileOpen(const FolderItem& given) {
             return false;
         // The loaded data must be on disk before anything closes it; when it
         // can't be saved the user decides, and nothing is closed meanwhile.
+        if (File::FileLoaded)
+            File::EndNotesEditing();
         bool dataFileSaved = false;
         while (File::FileLoaded && !File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !File::DontSave &&
                !Prefs->WinPrefSyncCloud) {

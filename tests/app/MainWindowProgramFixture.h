@@ -92,6 +92,18 @@ protected:
                 visible.push_back(s);
     }
 
+    // The next run: the windows closed and the data let go, a new program
+    // over the same home opens the saved data file. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void openInTheNextRun() {
+        closeWindows();
+        File::CloseWithoutSaving(false);
+        startNewShell();
+        File::FileLoaded = false;
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+    }
+
     // The session of that UID as the next run reads the saved file; null
     // when it is not among Design's visible sessions there.
     std::shared_ptr<Session> readBackDesignSession(const QString& uid) {

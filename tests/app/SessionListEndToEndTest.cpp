@@ -406,12 +406,7 @@ TEST_F(SessionListEndToEnd, EditCommandsNotesAndSortingLastIntoTheNextRun) {
     ASSERT_TRUE(File::SaveFile());
 
     // The next run: a new program over the same home opens the saved file.
-    closeWindows();
-    File::CloseWithoutSaving(false);
-    startNewShell();
-    File::FileLoaded = false;
-    app->Event_OpenDocument(FolderItem(dataPath()));
-    ASSERT_TRUE(File::FileLoaded);
+    ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
 
     EXPECT_EQ(sessionCount(), 43) << "41, two copies, a duplicate, one deleted";
     std::map<QString, int> counts;
