@@ -5,98 +5,37 @@
 // into a deleted one. And the ranges people type with the dashes, spaces
 // and digits their keyboards give, and the field's own text read back in
 // locales whose clocks read otherwise.
-#include "tests/app/MainWindowProgramFixture.h"
-#include "tests/support/LocalTimeText.h"
+#include "tests/app/main/EntryFieldsFixture.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ScopedLocale.h"
-#include "tests/support/ScopedTZ.h"
 #include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/bus/CallLater.h"
-#include "ui/controls/CalendarPicker.h"
-#include "ui/controls/UIState.h"
-#include "ui/main/DateTextField.h"
-#include "ui/main/MainComment.h"
-#include "ui/main/MainCommentEditing.h"
-#include "ui/main/MainWindow.h"
-#include "ui/main/StartEndTimeTextField.h"
 
 #include <QTest>
 
 #include <functional>
-#include <optional>
 
-class TypedFieldsAndTheirSession : public MainWindowProgram {
+class TypedFieldsAndTheirSession : public EntryFields {
 public:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        zone.emplace("Europe/Berlin");
-        clock->followSystemZone();
-        locale.emplace(QStringLiteral("en_US"));
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    }
-    void TearDown() override {
-        closeWindows();
-        MainWindowProgram::TearDown();
-        locale.reset();
-        zone.reset();
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
-    }
+    // The rows' steps reach the fields.
+    using EntryFields::day;
+    using EntryFields::leave;
+    using EntryFields::notes;
+    using EntryFields::range;
+
+protected:
     void settle() {
         EXPECT_TRUE(waitUntil([] { return CallLater::WaitingCount() == 0; }, 10000));
     }
     // A new entry in the front window on Design, 15 December 2025 09:00 to
     // 10:30, at 14:07:33 that day. Call under ASSERT_NO_FATAL_FAILURE.
     void openEntry() {
-        clock->setNow(localTextMs(QStringLiteral("2025-12-15 14:07:33 +01:00")));
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        ASSERT_TRUE(w->FileNewSession_Action());
-        ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
-        entry = w->CurrentSession();
-        ASSERT_TRUE(entry);
-        range = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
-        day = w->ControlAs<DateTextField>(QStringLiteral("tDate"));
-        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
-        ASSERT_TRUE(range && day && notes);
-        ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
-        entry->SetDate(localDate(QStringLiteral("2025-12-15 09:00:00 +01:00")));
-        entry->SetTime(5400);
-        entry->Update(false, false, std::nullopt, false);
-        settle();
-    }
-    void leaveEntry() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<CalendarPicker*>(top))
-                delete top;
-        settle();
-        if (w && w->TheUIState() && !w->TheUIState()->MainAreaShowingNothingTiming())
-            w->CloseMainEditingAreaWithoutSaving();
-        settle();
-        entry.reset();
-    }
-    // The field left as the user leaves it: into the notes while they are
-    // shown, else anywhere.
-    void leave(QWidget* field) {
-        if (notes->isVisible())
-            notes->setFocus();
-        else
-            field->clearFocus();
-        EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+        ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", "2025-12-15 09:00:00 +01:00", 5400));
         settle();
     }
     static QString startOf(const std::shared_ptr<Session>& s) { return localText(s->TheDate()); }
     static QString endOf(const std::shared_ptr<Session>& s) { return localText(s->GetEndTimeUnrounded()); }
-
-    std::optional<ScopedTZ> zone;
-    std::optional<ScopedLocale> locale;
-    MainWindow* w = nullptr;
-    std::shared_ptr<Session> entry;
-    StartEndTimeTextField* range = nullptr;
-    DateTextField* day = nullptr;
-    MainCommentEditing* notes = nullptr;
 };
 
 // R1-R3: the user is typing into a field of the entry when the status menu

@@ -30,6 +30,22 @@ protected:
                 out.push_back(s);
         return out;
     }
+    // The data file with "Design" and a window on it, as the reader of a
+    // version-10 file opens one. Call under ASSERT_NO_FATAL_FAILURE.
+    void openWindowOnDesign(ProjectWin*& w) {
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        w = new ProjectWin(design);
+        settle();
+    }
+    // Such a window timing a new session of Design from the space key. Call
+    // under ASSERT_NO_FATAL_FAILURE.
+    void timingOnDesign(ProjectWin*& w, std::shared_ptr<Session>& timed) {
+        ASSERT_NO_FATAL_FAILURE(openWindowOnDesign(w));
+        EXPECT_TRUE(w->KeyDown(QStringLiteral(" ")));
+        settle();
+        timed = w->CurrentSession;
+        ASSERT_TRUE(timed && timed->IsTiming());
+    }
     QStringList uidsOfDesign() const {
         QStringList out;
         for (const auto& s : design->GetAllSessions())
@@ -105,9 +121,8 @@ TEST_F(ProjectWinKeepsTimedWork, TheTimeOfEachStepSequenceIsTheTimeSaved) {
 
 // P7: Command-S in the window saves the data file.
 TEST_F(ProjectWinKeepsTimedWork, CommandSSavesWhatWasTimed) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    auto* w = new ProjectWin(design);
-    settle();
+    ProjectWin* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWindowOnDesign(w));
     const QStringList before = uidsOfDesign();
     w->StartStop();
     advance(600);
@@ -126,14 +141,10 @@ TEST_F(ProjectWinKeepsTimedWork, CommandSSavesWhatWasTimed) {
 // H4: the session the window times is deleted elsewhere (the list, a sync);
 // the window's stop then writes nothing back into it.
 TEST_F(ProjectWinKeepsTimedWork, AStopAfterItsSessionWasDeletedElsewhereBringsNothingBack) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    auto* w = new ProjectWin(design);
-    settle();
     const QStringList strayBefore = strayedSessions();
-    w->StartStop();
-    settle();
-    const auto timed = w->CurrentSession;
-    ASSERT_TRUE(timed && timed->IsTiming());
+    ProjectWin* w = nullptr;
+    std::shared_ptr<Session> timed;
+    ASSERT_NO_FATAL_FAILURE(timingOnDesign(w, timed));
     const QString uid = timed->GetUID();
     advance(600);
     timed->Delete(true, nullptr, true, false);
@@ -189,13 +200,9 @@ TEST_F(ProjectWinKeepsTimedWork, AWindowCountWithoutItsRecordsLosesNothingAfterI
 
 // P8: the program quits while the window times; the next run holds the time.
 TEST_F(ProjectWinKeepsTimedWork, AQuitWhileTimingKeepsTheTimeForTheNextRun) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    auto* w = new ProjectWin(design);
-    settle();
-    w->StartStop();
-    settle();
-    const auto timed = w->CurrentSession;
-    ASSERT_TRUE(timed && timed->IsTiming());
+    ProjectWin* w = nullptr;
+    std::shared_ptr<Session> timed;
+    ASSERT_NO_FATAL_FAILURE(timingOnDesign(w, timed));
     const QString uid = timed->GetUID();
     advance(1500);
     EXPECT_FALSE(app->Event_CancelClose()) << "the quit goes on";
