@@ -88,8 +88,10 @@ void Shell::QuickStartProject(const std::shared_ptr<Session>& session) {
         }
         bool idle = false;
         MainWindow* window = quickStartWindow(*this, project, idle);
-        // An idle window on the project times its own current session.
-        window->StartTiming(idle ? std::shared_ptr<Session>() : session);
+        // The entry names this session (a paused one, to resume): an idle
+        // window on its project times it too, never the entry the window
+        // happens to show in its place.
+        window->StartTiming(session);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.QuickStartProject"), 4, std::current_exception());

@@ -2,6 +2,7 @@
 // program (Europe/Berlin): the time range and the day as people type them in
 // their own locale, a visit that changes no text, both nights the clocks
 // change, and the notes the user did not edit, read back after a save.
+#include "tests/app/main/EntryFieldsFixture.h"
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
@@ -21,75 +22,7 @@
 
 #include <QTest>
 
-class CurrentSessionFields : public MainWindowProgram {
-protected:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        zone.emplace("Europe/Berlin");
-        clock->followSystemZone();
-        locale.emplace(QStringLiteral("en_US"));
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    }
-    void TearDown() override {
-        closeWindows();
-        MainWindowProgram::TearDown();
-        locale.reset();
-        zone.reset();
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
-    }
-    // A new entry in the front window on Design at `now`, from `start` for
-    // `seconds`. Call under ASSERT_NO_FATAL_FAILURE.
-    void entryAt(const char* now, const char* start, int64_t seconds) {
-        clock->setNow(localTextMs(QString::fromLatin1(now)));
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        ASSERT_TRUE(w->FileNewSession_Action());
-        ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
-        entry = w->CurrentSession();
-        ASSERT_TRUE(entry);
-        range = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
-        day = w->ControlAs<DateTextField>(QStringLiteral("tDate"));
-        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
-        ASSERT_TRUE(range && day && notes);
-        ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
-        entry->SetDate(localDate(QString::fromLatin1(start)));
-        entry->SetTime(seconds);
-        entry->Update(false, false, std::nullopt, false);
-        const QString before = range->text();
-        waitUntil([&] { return range->text() != before; }, 500);
-    }
-    // The calendar a Tab into the day field opened goes, and the entry with
-    // it.
-    void leaveEntry() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<CalendarPicker*>(top))
-                delete top;
-        QApplication::setActiveWindow(w);
-        if (w && entry)
-            QTest::keyClick(w, Qt::Key_Escape);
-        entry.reset();
-    }
-    // The user goes on to the notes, or clicks elsewhere while a timer runs:
-    // the field left reads its text.
-    void leave(QWidget* field) {
-        if (notes->isVisible())
-            notes->setFocus();
-        else
-            field->clearFocus();
-        EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
-    }
-    std::string startText() const { return localText(entry->TheDate()).toStdString(); }
-    std::string endText() const { return localText(entry->GetEndTimeUnrounded()).toStdString(); }
-
-    std::optional<ScopedTZ> zone;
-    std::optional<ScopedLocale> locale;
-    MainWindow* w = nullptr;
-    std::shared_ptr<Session> entry;
-    StartEndTimeTextField* range = nullptr;
-    DateTextField* day = nullptr;
-    MainCommentEditing* notes = nullptr;
-};
+using CurrentSessionFields = EntryFields;
 
 // 16-A1, 16-A2, 16-A3, 16-A4: the ranges people type, on an entry of
 // 15 December 09:00-10:30.

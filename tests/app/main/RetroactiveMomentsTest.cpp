@@ -1,7 +1,7 @@
 // "Start as of...", "Stop as of..." and "Switch as of..." in the real main
 // window: the minutes people type, and the moment meant near midnight and on
 // both nights the clocks change (Europe/Berlin), read back after a save.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/main/EntryFieldsFixture.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTZ.h"
@@ -17,20 +17,11 @@
 #include <QMenu>
 #include <QTest>
 
-class RetroactiveMoments : public MainWindowProgram {
+class RetroactiveMoments : public EntryFields {
 protected:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        zone.emplace("Europe/Berlin");
-        clock->followSystemZone();
-        locale.emplace(QStringLiteral("en_US"));
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    }
     void TearDown() override {
         RetroactiveEditMenu::PopUp = {};
-        MainWindowProgram::TearDown();
-        locale.reset();
-        zone.reset();
+        EntryFields::TearDown();
     }
     // The front main window at `now`, idle on Design. Call under
     // ASSERT_NO_FATAL_FAILURE.
@@ -62,9 +53,6 @@ protected:
         return s;
     }
 
-    std::optional<ScopedTZ> zone;
-    std::optional<ScopedLocale> locale;
-    MainWindow* w = nullptr;
     RetroactiveTimeEdit* panel = nullptr;
 };
 

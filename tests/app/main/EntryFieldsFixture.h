@@ -1,0 +1,94 @@
+#pragma once
+
+// The main window's fields of a session being entered, in the real program
+// (Europe/Berlin, en_US): an entry opened on Design at a given moment, the
+// fields it is typed into, and the ways the user leaves a field and the
+// entry.
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/ScopedTZ.h"
+#include "tests/support/WaitUntil.h"
+
+#include "ui/controls/CalendarPicker.h"
+#include "ui/controls/TextAreaDisplay.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+
+#include <QTest>
+
+#include <optional>
+#include <string>
+
+class EntryFields : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        zone.emplace("Europe/Berlin");
+        clock->followSystemZone();
+        locale.emplace(QStringLiteral("en_US"));
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    }
+    void TearDown() override {
+        closeWindows();
+        MainWindowProgram::TearDown();
+        locale.reset();
+        zone.reset();
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
+    }
+    // A new entry in the front window on Design at `now`, from `start` for
+    // `seconds`. Call under ASSERT_NO_FATAL_FAILURE.
+    void entryAt(const char* now, const char* start, int64_t seconds) {
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        ASSERT_TRUE(w->FileNewSession_Action());
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
+        entry = w->CurrentSession();
+        ASSERT_TRUE(entry);
+        range = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
+        day = w->ControlAs<DateTextField>(QStringLiteral("tDate"));
+        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+        ASSERT_TRUE(range && day && notes);
+        ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
+        entry->SetDate(localDate(QString::fromLatin1(start)));
+        entry->SetTime(seconds);
+        entry->Update(false, false, std::nullopt, false);
+        const QString before = range->text();
+        waitUntil([&] { return range->text() != before; }, 500);
+    }
+    // The calendar a Tab into the day field opened goes, and the entry with
+    // it.
+    void leaveEntry() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<CalendarPicker*>(top))
+                delete top;
+        QApplication::setActiveWindow(w);
+        if (w && entry)
+            QTest::keyClick(w, Qt::Key_Escape);
+        entry.reset();
+    }
+    // The user goes on to the notes, or clicks elsewhere while a timer runs:
+    // the field left reads its text.
+    void leave(QWidget* field) {
+        if (notes->isVisible())
+            notes->setFocus();
+        else
+            field->clearFocus();
+        EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+    }
+    std::string startText() const { return localText(entry->TheDate()).toStdString(); }
+    std::string endText() const { return localText(entry->GetEndTimeUnrounded()).toStdString(); }
+
+    std::optional<ScopedTZ> zone;
+    std::optional<ScopedLocale> locale;
+    MainWindow* w = nullptr;
+    std::shared_ptr<Session> entry;
+    StartEndTimeTextField* range = nullptr;
+    DateTextField* day = nullptr;
+    MainCommentEditing* notes = nullptr;
+};
