@@ -2,10 +2,12 @@
 
 #include "core/text/DiskIO.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsMoments.h"
 #include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace DataFileValues {
 
@@ -195,6 +197,24 @@ uint32_t toColour(const QString& value) {
 
 bool isReserved(const QString& value) {
     return value.compare(QLatin1String("Reserved"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> passOffset(const Date& moment) {
+    Date wall = Date::now();
+    wall.SetTotalSeconds(moment.TotalSeconds());
+    const Date readBack = Utils::OnLocalClock(wall);
+    if (readBack.GMTOffset() == moment.GMTOffset() || !Utils::IsOnLocalClock(moment))
+        return std::nullopt;
+    return QString::number(std::lround(moment.GMTOffset() * 3600.0));
+}
+
+Date atPassOffset(const Date& readBack, const QString& offset) {
+    bool ok = false;
+    const int seconds = offset.trimmed().toInt(&ok);
+    if (!ok || std::abs(seconds) > 14 * 3600)
+        return readBack;
+    const Date at = Date::fromTotalSeconds(readBack.TotalSeconds(), seconds / 3600.0);
+    return Utils::IsOnLocalClock(at) ? at : readBack;
 }
 
 }  // namespace DataFileValues

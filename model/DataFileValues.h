@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class DiskIO;
 
@@ -50,5 +51,14 @@ uint32_t toColour(const QString& value);
 
 // True when the text is "Reserved" (letter case ignored).
 bool isReserved(const QString& value);
+
+// The hour the clocks go back shows one wall clock twice, and a moment kept
+// as its wall clock reads back in one pass only. For a moment of the other
+// pass: the offset it was made at (in seconds, as text), to be kept beside
+// the wall clock; none when the wall clock alone reads it back.
+std::optional<QString> passOffset(const Date& moment);
+// The moment of a wall clock read back with that offset beside it: the
+// offset is taken only when the local clock did show that wall clock at it.
+Date atPassOffset(const Date& readBack, const QString& offset);
 
 }  // namespace DataFileValues

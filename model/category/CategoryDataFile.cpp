@@ -11,8 +11,6 @@
 #include "core/text/ImportStyle.h"
 #include "core/text/mLineEndings.h"
 #include "core/utils/FieldRanges.h"
-#include "core/utils/UtilsDates.h"
-#include "core/utils/UtilsMoments.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
@@ -22,9 +20,6 @@
 #include "platform/RuntimeException.h"
 
 #include <QSet>
-
-#include <cmath>
-#include <cstdlib>
 
 namespace V = DataFileValues;
 
@@ -36,30 +31,6 @@ constexpr double kFutureLimitSeconds = 604800;  // seven days
 // from it on each category carries its own divider flag.
 constexpr double kDividerFlagVersion = 15;
 
-// The file holds the last change as a wall clock, which the hour the clocks
-// go back shows twice. For a change in the pass that reading the wall clock
-// back would not give, the first spare line of the entry holds the offset
-// (in seconds) it was made at; otherwise that line stays "Reserved", as older
-// programs, which skip it, wrote it.
-QString offsetLine(const Date& lastModified) {
-    Date wall = Date::now();
-    wall.SetTotalSeconds(lastModified.TotalSeconds());
-    const Date readBack = Utils::OnLocalClock(wall);
-    if (readBack.GMTOffset() == lastModified.GMTOffset() || !Utils::IsOnLocalClock(lastModified))
-        return kReserved;
-    return QString::number(std::lround(lastModified.GMTOffset() * 3600.0));
-}
-
-// The moment of a wall clock read back with the offset line beside it: the
-// offset is taken only when the local clock did show that wall clock at it.
-Date atOffsetLine(const Date& readBack, const QString& line) {
-    bool ok = false;
-    const int seconds = line.trimmed().toInt(&ok);
-    if (!ok || std::abs(seconds) > 14 * 3600)
-        return readBack;
-    const Date at = Date::fromTotalSeconds(readBack.TotalSeconds(), seconds / 3600.0);
-    return Utils::IsOnLocalClock(at) ? at : readBack;
-}
 }  // namespace
 
 void Category::Write(DiskIO& io) {
@@ -73,7 +44,12 @@ void Category::Write(DiskIO& io) {
     io.Append(mDividerFollows, false);
     io.Append(AllowedToShowRates, false);
     io.Append(mArchived, false);
-    io.Append(offsetLine(mLastModified), false);
+    // The last change is kept as a wall clock, which the hour the clocks go
+    // back shows twice: for a change in the pass that reading the wall clock
+    // back would not give, the first spare line holds the offset it was made
+    // at; otherwise that line stays "Reserved", as older programs, which skip
+    // it, wrote it.
+    io.Append(V::passOffset(mLastModified).value_or(kReserved), false);
     io.Append(kReserved, false);
     io.Append(kReserved, false);
     io.Append(QStringLiteral("########"), false);
@@ -130,7 +106,7 @@ void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
     if (IsNoCategory())
         mArchived = false;
     if (stored && *stored != -1)
-        mLastModified = atOffsetLine(V::toMoment(*stored), offset);
+        mLastModified = V::atPassOffset(V::toMoment(*stored), offset);
     const Date now = Date::now();
     if (mLastModified.UnixSeconds() > now.UnixSeconds() + kFutureLimitSeconds)
         mLastModified = now;

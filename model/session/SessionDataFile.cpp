@@ -88,6 +88,12 @@ bool Session::Write(DiskIO& io) {
         // find none under either).
         appendText(io, asRead ? mCategoryAsRead->second : category ? category->UID() : QString());
         appendText(io, mEmployee->UID);
+        // The start is kept as a wall clock, which the hour the clocks go
+        // back shows twice: a start in the pass that reading it back would
+        // not give has the offset it was made at here, a value older
+        // readers of this layout skip as they skip any before "Reserved".
+        if (const std::optional<QString> offset = V::passOffset(mTheDate))
+            io.Append(*offset, false);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
@@ -201,12 +207,17 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             // values before the first "Reserved"; GetRequired stops a cut
             // file here.
             // The member's UID follows; files before it have "Reserved" here.
+            // Then, for a start in the pass of the repeated autumn hour that
+            // its wall clock alone would not read back, the offset it was
+            // made at.
             int position = 0;
             for (QString value = V::text(io); !V::isReserved(value); value = V::text(io), ++position) {
                 if (position == 0)
                     categoryUID = value;
                 else if (position == 1)
                     memberUID = value;
+                else if (position == 2)
+                    SetTheDate(V::atPassOffset(mTheDate, value));
             }
             if (version >= 20) {
                 V::text(io);

@@ -153,9 +153,6 @@ TEST_F(MainWindowKeepsWork, DoneAndAddMoreStartsTheNextEntryWhereTheLastEnded) {
         int64_t seconds;
         const char* next;   // start of the next entry
         QDate nextDay;      // the date field's day for it
-        // The data file holds a start's wall clock only: a start in the
-        // second pass of the repeated hour reads back at its first.
-        bool fileKeepsNext = true;
     };
     const Row rows[] = {
         {"E1 morning", "UTC", "2026-03-10 09:00:00 +00:00", 3600, "2026-03-10 10:00:00 +00:00", {2026, 3, 10}},
@@ -166,7 +163,7 @@ TEST_F(MainWindowKeepsWork, DoneAndAddMoreStartsTheNextEntryWhereTheLastEnded) {
         {"E3 into the repeated hour", "Europe/Berlin", "2026-10-25 01:30:00 +02:00", 3600,
          "2026-10-25 02:30:00 +02:00", {2026, 10, 25}},
         {"E3 out of the repeated hour", "Europe/Berlin", "2026-10-25 02:30:00 +02:00", 3600,
-         "2026-10-25 02:30:00 +01:00", {2026, 10, 25}, false},
+         "2026-10-25 02:30:00 +01:00", {2026, 10, 25}},
         {"E3 over the skipped hour", "Europe/Berlin", "2026-03-29 01:30:00 +01:00", 3600,
          "2026-03-29 03:30:00 +02:00", {2026, 3, 29}},
         {"E2 into the new year, New York", "America/New_York", "2026-12-31 23:15:00 -05:00", 5400,
@@ -202,8 +199,7 @@ TEST_F(MainWindowKeepsWork, DoneAndAddMoreStartsTheNextEntryWhereTheLastEnded) {
         const QString firstUid = first->GetUID();
         const auto nextBack = readBackDesignSession(next->GetUID());
         ASSERT_TRUE(nextBack);
-        if (row.fileKeepsNext)
-            EXPECT_EQ(startOf(nextBack), QString::fromLatin1(row.next));
+        EXPECT_EQ(startOf(nextBack), QString::fromLatin1(row.next));
         const auto firstBack = app->SessionKeeper->GetSession(firstUid);
         ASSERT_TRUE(firstBack);
         EXPECT_EQ(startOf(firstBack), QString::fromLatin1(row.start));
