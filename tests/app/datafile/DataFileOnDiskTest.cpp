@@ -19,14 +19,6 @@ using Answer = UserDialogs::Answer;
 
 class DataFileOnDisk : public LifeCycleFixture {
 protected:
-    QStringList notes() const {
-        QStringList out;
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible())
-                out << s->Comment();
-        out.sort();
-        return out;
-    }
     // A new start of the program on that file.
     void openAgain(const QString& path) {
         File::CloseWithoutSaving(false);
@@ -57,7 +49,7 @@ TEST_F(DataFileOnDisk, ASaveThroughALinkWritesTheLinkedFileAndKeepsTheLink) {
     EXPECT_EQ(QDir(synced).entryList(QDir::Files), QStringList{QStringLiteral("Work.bwd")});
 
     openAgain(dataPath());
-    EXPECT_EQ(notes(), (QStringList{QStringLiteral("through the link"), QStringLiteral("work")}));
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("through the link"), QStringLiteral("work")}));
 }
 
 // F3: a data file the user made private stays private after a save, and
@@ -85,7 +77,7 @@ TEST_F(DataFileOnDisk, BackupNowOntoTheDataFileItselfKeepsTheData) {
     app->mBackupNow();
     EXPECT_TRUE(bytesOf(dataPath()).contains("\nlatest\n"));
     openAgain(dataPath());
-    EXPECT_EQ(notes(), (QStringList{QStringLiteral("latest"), QStringLiteral("work")}));
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("latest"), QStringLiteral("work")}));
 }
 
 // F5: files of the user's own whose names begin like the program's
@@ -125,7 +117,7 @@ TEST_F(DataFileOnDisk, AFileInFoldersNamedBeyondAsciiIsSavedBackedUpAndOpened) {
         copied |= copy.match(name).hasMatch();
     EXPECT_TRUE(copied) << backups().join(" | ").toStdString();
     openAgain(path);
-    EXPECT_EQ(notes(), QStringList{QStringLiteral("work")});
+    EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
     EXPECT_EQ(loadedPath(), path);
 }
 
