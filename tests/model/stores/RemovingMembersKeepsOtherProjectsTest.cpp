@@ -10,7 +10,7 @@ namespace {
 
 class RemovingMembers : public RecordsFixture {};
 
-// S06 round 2: F1, F2
+// F1
 TEST_F(RemovingMembers, OnlyProjectsLeftWithoutWorkGoAndNamesakesStay) {
     enum Way { BeforeCloudSync, RemoveWithSessions, StoreRemovesMember };
     const struct {
