@@ -146,7 +146,10 @@ bool Project::CanAddSessionFromNewEvent(const CalEvent& event) {
         if (mDeleted || !miCalRead)
             return false;
         const auto calendar = event.GetCalendar();
-        if (!calendar || calendar->GetCalName() != miCalName)
+        // A calendar is the same in any letter case of its name, as the
+        // calendar layer finds it: a project that knows it under another
+        // spelling than the calendar's own still takes its events.
+        if (!calendar || calendar->GetCalName().compare(miCalName, Qt::CaseInsensitive) != 0)
             return false;
         if (miCalReadAll)
             return true;

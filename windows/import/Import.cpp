@@ -395,7 +395,19 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                     throw LineStops{QStringLiteral("Line ") + QString::number(i) +
                                     QStringLiteral(" has the duration \"") + duration +
                                     QStringLiteral("\" without hours and minutes (1:30).")};
-                seconds = std::trunc(LeadingNumber(parts[0]) * 3600 + LeadingNumber(parts[1]) * 60);
+                // A sign belongs to the whole time ("-0:30" is half an hour
+                // less, never half an hour), so it is taken off the hours
+                // and put back on the sum; minutes carry none ("1:-30").
+                const QString minutes = parts[1].trimmed();
+                if (minutes.startsWith(QLatin1Char('-')) || minutes.startsWith(QLatin1Char('+'))) {
+                    report(i, " Unknown duration ", duration);
+                    continue;
+                }
+                const double hours = LeadingNumber(parts[0]);
+                const bool negative = parts[0].trimmed().startsWith(QLatin1Char('-'));
+                seconds = std::trunc(std::abs(hours) * 3600 + LeadingNumber(minutes) * 60);
+                if (negative)
+                    seconds = -seconds;
             }
             // A time no session can hold would be taken here and refused
             // when the data file is read back.

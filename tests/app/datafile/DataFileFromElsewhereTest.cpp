@@ -18,15 +18,6 @@ namespace {
 
 class DataFileFromElsewhere : public LifeCycleFixture {
 protected:
-    // The texts of every visible session, in any order.
-    QStringList notes() const {
-        QStringList out;
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible())
-                out << s->Comment();
-        out.sort();
-        return out;
-    }
     QString allMessages() const { return (fileMessages + dialogs.asked).join(QStringLiteral(" | ")); }
 };
 
@@ -64,7 +55,7 @@ TEST_F(DataFileFromElsewhere, LineEndsAndAByteOrderMarkFromAnotherProgramStillOp
         EXPECT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << allMessages().toStdString();
         EXPECT_TRUE(File::FileLoaded);
         EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true));
-        EXPECT_EQ(notes(), (QStringList{QStringLiteral("two\nlines"), QStringLiteral("work")}));
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("two\nlines"), QStringLiteral("work")}));
         EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
         startNewShell();
     }
@@ -134,7 +125,7 @@ TEST_F(DataFileFromElsewhere, AnOwnerNameLikeTheFilesOwnLinesReadsBackAsTyped) {
 
         EXPECT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << allMessages().toStdString();
         EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true));
-        EXPECT_EQ(notes(), QStringList{QStringLiteral("work")});
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
         EXPECT_EQ(File::CurrentEmployeeName(), name);
         startNewShell();
     }
@@ -198,7 +189,7 @@ TEST_F(DataFileFromElsewhere, TheCopyForOlderVersionsOpensAgainWithEveryRecord) 
     EXPECT_EQ(allMessages().count(QStringLiteral("Your data is ready to be updated")), 1) << allMessages().toStdString();
     QStringList expected = texts + QStringList{QStringLiteral("work")};
     expected.sort();
-    EXPECT_EQ(notes(), expected);
+    EXPECT_EQ(visibleNotes(), expected);
     EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Site"), true));
     EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true));
 }

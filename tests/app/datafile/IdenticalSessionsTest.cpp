@@ -120,7 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
              {"Web", 30, 0, "taxi", "", 12.75}},
             0,
             {"Roof|0|3600|x|Ann Smith|0", "Web|0|3600|x|Ann Smith|0", "Web|0|3600|y|Ann Smith|0",
-             "Web|0|3660|x|Ann Smith|0", "Web|30|0|taxi|Ann Smith|12.5", "Web|30|0|taxi|Ann Smith|12.75"}}),
+             "Web|0|3660|x|Ann Smith|0", "Web|30|0|taxi|Ann Smith|12.5", "Web|30|0|taxi|Ann Smith|12.75"}},
+        // E3: notes that differ in letter case are two texts the user wrote.
+        Row{"notes_in_other_case",
+            {{"Web", 0, 3600, "Call Ann", "", 0}, {"Web", 0, 3600, "call ann", "", 0}},
+            0,
+            {"Web|0|3600|Call Ann|Ann Smith|0", "Web|0|3600|call ann|Ann Smith|0"}}),
     [](const auto& info) { return std::string(info.param.id); });
 
 class StoreQuestions : public LifeCycleFixture {};

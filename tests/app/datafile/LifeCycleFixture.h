@@ -153,6 +153,15 @@ public:
             n += s->Invisible() ? 0 : 1;
         return n;
     }
+    // The notes of every visible session, sorted.
+    QStringList visibleNotes() const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible())
+                out << s->Comment();
+        out.sort();
+        return out;
+    }
     // The project, category and team member of that UID the stores hold;
     // null when none.
     std::shared_ptr<Project> P(const char* uid) const {

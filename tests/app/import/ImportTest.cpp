@@ -33,6 +33,8 @@ protected:
         ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
     }
     void TearDown() override {
+        // A message an import queued is shown here, not in the next test.
+        EXPECT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
         ModuleMsgBoxThreadSafe::setPresenter({});
         LifeCycleFixture::TearDown();
     }
@@ -369,6 +371,7 @@ TEST_F(ImportWindow, ADurationIsReadAsTypedOrItsLineIsNamed) {
     const struct {
         const char* duration;
         int64_t seconds;       // -1: the line is skipped and named
+        const char* reason = " Unknown duration ";
     } rows[] = {
         {"1.5", 5400},  // the first decides: decimal hours
         {"1:30", 5400},
@@ -382,6 +385,12 @@ TEST_F(ImportWindow, ADurationIsReadAsTypedOrItsLineIsNamed) {
         {" 0.25 ", 900},
         {"1,234.5", 4444200},  // as an export writes a long time
         {"1,5", -1},           // no decimal comma in en_US
+        // F8: no hours read from a form the file does not use, and a
+        // minus sign counts for the whole time.
+        {"1e300", -1},
+        {"0x10", -1},
+        {"-0:30", -1, " Duration out of range "},
+        {"1:-30", -1},
     };
     QStringList lines;
     QString expectedErrors;
@@ -391,7 +400,7 @@ TEST_F(ImportWindow, ADurationIsReadAsTypedOrItsLineIsNamed) {
                      QStringLiteral("\t2026-03-14 09:00\tDesign\tn");
         if (rows[i].seconds < 0)
             expectedErrors += QStringLiteral("Skipped Line: ") + QString::number(i) +
-                              QStringLiteral(" Unknown duration ") + QString::fromLatin1(rows[i].duration) + "\n";
+                              QString::fromLatin1(rows[i].reason) + QString::fromLatin1(rows[i].duration) + "\n";
         else
             expectedSeconds << rows[i].seconds;
     }
