@@ -202,6 +202,15 @@ const Row* FindForReading(const QString& key) {
         {"ReportWinShowPieGraph", &P::ReportWinShowGraph},
         {"WinPrefiPhoneSyncWhat", {}, Rule::WinPrefiPhoneSyncWhat},
         {"CloudLoginCachedUserPwd", {}, Rule::CloudLoginCachedUserPwd},
+        {"CheckUpdatesLastCheckGMT", {}, Rule::MomentGMT},
+        {"ReportWinDateStartGMT", {}, Rule::MomentGMT},
+        {"ReportWinDateEndGMT", {}, Rule::MomentGMT},
+        {"BackupLastHourlyGMT", {}, Rule::MomentGMT},
+        {"BackupLastDailyGMT", {}, Rule::MomentGMT},
+        {"BackupLastWeeklyGMT", {}, Rule::MomentGMT},
+        {"BackupLastMonthlyGMT", {}, Rule::MomentGMT},
+        {"DateLastSessionStoppedGMT", {}, Rule::MomentGMT},
+        {"LastSessionUserCreatedEndDateGMT", {}, Rule::MomentGMT},
     };
     static const QHash<QString, const Row*> byKey = [] {
         QHash<QString, const Row*> map;
