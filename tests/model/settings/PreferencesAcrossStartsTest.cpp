@@ -375,6 +375,38 @@ TEST_F(PreferencesAcrossStarts, AnIncomingRoundingRowIsKept) {
     EXPECT_EQ(back.RoundIncr.load(), 15);
 }
 
+// F2, F3: values from outside that round nothing leave the settings as they were.
+struct IncomingRow {
+    const char* name;
+    QVariant rounding;
+    QVariant incr;
+};
+void PrintTo(const IncomingRow& row, std::ostream* os) { *os << row.name; }
+
+
+class IncomingRounding : public PreferencesAcrossStarts, public ::testing::WithParamInterface<IncomingRow> {};
+
+const IncomingRow kIncoming[] = {
+    {"ZeroIncrement", QStringLiteral("nearest"), 0},
+    {"NegativeIncrement", QStringLiteral("nearest"), -15},
+    {"TextIncrement", QStringLiteral("nearest"), QStringLiteral("abc")},
+    {"HugeIncrement", QStringLiteral("nearest"), QStringLiteral("1e300")},
+    {"UnknownMode", QStringLiteral("<b>sideways</b>"), 6},
+};
+
+TEST_P(IncomingRounding, LeavesTheSettingsAsTheyWere) {
+    const IncomingRow& row = GetParam();
+    Preferences_o& p = firstRun();
+    p.Rounding = QStringLiteral("nearest");
+    p.RoundIncr = 6;
+    p.ReceiveBC(QVariant::fromValue(prefRow(row.rounding, row.incr, 0)));
+    EXPECT_EQ(p.Rounding, "nearest");
+    EXPECT_EQ(p.RoundIncr.load(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, IncomingRounding, ::testing::ValuesIn(kIncoming),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the password and saving switched off ----
 
 // G1
