@@ -26,6 +26,7 @@
 #include "storage/journal/JournalRecovery.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
+#include "windows/preferences/Pref_win.h"
 #include "windows/support/BugReporter.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,14 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
 // ---------------------------------------------------------------- quit
 
 bool Shell::Event_CancelClose() {
+    // The preferences window commits a typed name and initials only when it
+    // closes, and the process's end closes no window: it closes now, while
+    // the buses still take the changes it makes and before the data file
+    // and the settings are saved.
+    if (!IsQuiting()) {
+        if (Pref_win* prefs = Pref_win::Current(); prefs && prefs->isVisible())
+            prefs->close();
+    }
     // Changes still waiting on the change keeper's bus go to its listeners
     // first: once the quit has begun the buses drop what waits, and with
     // cloud sync on the sync database is all the next start reads. Rows a

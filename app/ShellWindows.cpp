@@ -6,6 +6,7 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
@@ -85,8 +86,11 @@ void Shell::CreateWindowsFromPreferences() {
         const int segment = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("segment")), 1, 1000, 1);
         std::shared_ptr<Project> project;
         const QVariant uid = Prefs->GetWindowAttribute(n, QStringLiteral("projectUID"));
+        // The project as it goes on now: one merged into another since the
+        // window was saved opens as the one its sessions went to; a deleted
+        // one gives the default project.
         if (uid.isValid() && ProjectKeeper)
-            project = ProjectKeeper->FindProjectByUID(uid.toString());
+            project = LiveRecord::ProjectOf(*ProjectKeeper, uid.toString());
         // Every restored window opens in the first navigation mode.
         new MainWindow(x, y, width, height, 1, segment, project);
     }

@@ -6,6 +6,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsNumbers.h"
 #include "platform/RuntimeException.h"
 
@@ -14,24 +15,43 @@
 namespace {
 const QString kKind = QStringLiteral("PREF");
 
-// Rounding increments are whole minutes, up to a year of them: a larger one
-// would overflow the seconds the rounding works in.
-constexpr Utils::NumberRange kIncrementMinutes{0, 525600};
+bool isNamed(const QString& name, const char* key) {
+    return name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+}
 
-bool isIncrement(const QString& name) {
-    return name.compare(QLatin1String("RoundIncr"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("RoundIncrMinimum"), Qt::CaseInsensitive) == 0;
+// The spans the preferences window and the preferences file hold the two
+// settings to: a step of at least one minute (none would round nothing), a
+// minimum that may be none, each at most a year of minutes (more would
+// overflow the seconds the rounding works in). A row holding anything else
+// would be kept here and refused at the next start.
+const Utils::NumberRange* incrementRange(const QString& name) {
+    if (isNamed(name, "RoundIncr"))
+        return &FieldRanges::kRoundingMinutes;
+    if (isNamed(name, "RoundIncrMinimum"))
+        return &FieldRanges::kRoundingMinimumMinutes;
+    return nullptr;
 }
 
 // An increment as the row carries it; a value that is no whole number of
 // minutes in the range refuses the row before anything of it is applied.
 qint64 incrementOf(const QString& name, const QVariant& value) {
-    const Utils::OutsideNumber read = Utils::ReadOutsideNumber(value.toString(), kIncrementMinutes);
+    const Utils::NumberRange* range = incrementRange(name);
+    const Utils::OutsideNumber read = Utils::ReadOutsideNumber(value.toString(), *range);
     if (read.kind == Utils::OutsideNumber::Kind::OutOfRange)
         throw OutOfBoundsException(name + QStringLiteral(" is out of range: ") + value.toString());
     if (!read.usable() || read.value != std::trunc(read.value))
         throw TypeMismatchException(name + QStringLiteral(" is no whole number: ") + value.toString());
     return qint64(read.value);
+}
+
+// The rounding modes this program rounds by ("dont" is an older word for
+// "none"); another mode would stop the rounding without a word.
+void checkMode(const QVariant& value) {
+    const QString mode = value.toString();
+    for (const char* known : {"none", "up", "down", "nearest", "dont"})
+        if (isNamed(mode, known))
+            return;
+    throw TypeMismatchException(QStringLiteral("Rounding is no rounding mode: ") + mode);
 }
 }
 
@@ -75,9 +95,12 @@ void Preferences_o::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             throw InvalidArgumentException(QStringLiteral("not a preferences row"));
         }
         const SyncTablePtr data = row->GetPrivateData();
-        for (auto it = data->cbegin(); it != data->cend(); ++it)
-            if (isIncrement(it.key()))
+        for (auto it = data->cbegin(); it != data->cend(); ++it) {
+            if (incrementRange(it.key()))
                 incrementOf(it.key(), it.value());
+            else if (isNamed(it.key(), "Rounding"))
+                checkMode(it.value());
+        }
         for (auto it = data->cbegin(); it != data->cend(); ++it)
             SyncImportReadElement(it.key(), it.value());
         FixBounds(kPropertyListVersion);

@@ -66,11 +66,19 @@ QString Preferences_o::Write_GetXML() {
         PlistOut plist;
         const Date now = Date::now();
 
+        // A moment is kept as its wall-clock reading; where the reading names
+        // two moments (the hour the clocks go back repeats), its GMT seconds
+        // follow under the key + "GMT".
+        const auto addMoment = [&](const QString& key, const Date& date) {
+            plist.AddReal(key, date.TotalSeconds());
+            if (const auto gmt = PreferencesSupport::GMTSecondsBesideWallClock(date))
+                plist.AddReal(key + QStringLiteral("GMT"), *gmt);
+        };
         // A date setting that is missing is left out; the entries after it are
         // written all the same (reading the file then keeps its default).
         const auto addDate = [&](const char* key, const std::optional<Date>& date) {
             if (date)
-                plist.AddReal(QString::fromLatin1(key), date->TotalSeconds());
+                addMoment(QString::fromLatin1(key), *date);
             else
                 Debug::Warning(QStringLiteral("Preferences_o.Write_GetXML no date for ") + QLatin1String(key), 2);
         };
@@ -80,7 +88,7 @@ QString Preferences_o::Write_GetXML() {
             if (PreferencesSupport::SameDay(*date, now))
                 plist.AddString(QString::fromLatin1(key), QStringLiteral("TODAY"));
             else
-                plist.AddReal(QString::fromLatin1(key), date->TotalSeconds());
+                addMoment(QString::fromLatin1(key), *date);
         };
 
         for (const PreferencesKeys::Row& row : PreferencesKeys::WrittenRows()) {
@@ -187,11 +195,11 @@ QString Preferences_o::Write_GetXML() {
             }
             case Rule::DateLastSessionStopped:
                 if (const std::optional<Date>* stopped = PreferencesRecords::LastSessionStopped(); stopped && *stopped)
-                    plist.AddReal(key, (*stopped)->TotalSeconds());
+                    addMoment(key, **stopped);
                 continue;
             case Rule::LastSessionUserCreatedEndDate:
                 if (LastSessionUserCreatedEndDate)
-                    plist.AddReal(key, LastSessionUserCreatedEndDate->TotalSeconds());
+                    addMoment(key, *LastSessionUserCreatedEndDate);
                 continue;
             case Rule::DateLastOpened:
                 plist.AddReal(key, now.TotalSeconds());
@@ -217,6 +225,7 @@ QString Preferences_o::Write_GetXML() {
                 break;
             case Rule::WinPrefiPhoneSyncWhat:
             case Rule::CloudLoginCachedUserPwd:
+            case Rule::MomentGMT:
                 continue;
             }
             std::visit(

@@ -13,8 +13,6 @@ using P = Preferences_o;
 // Spans of the number settings whose larger values would overflow what the
 // program computes from them (minutes and ticks become seconds, counts make
 // lists), or that no screen or clock has.
-constexpr Utils::NumberRange kMinutes{0, 525600};                 // a year of minutes
-constexpr Utils::NumberRange kTicks{0, 31622400.0 * 60};           // a year of sixtieths of a second
 constexpr Utils::NumberRange kSeconds{0, 31622400};                // a year of seconds
 constexpr Utils::NumberRange kCount{0, 10000};
 constexpr Utils::NumberRange kPercent{-1000, 1000};
@@ -32,7 +30,7 @@ std::vector<Row> makeWrittenRows() {
         {"DefaultSessionNotesText", &P::SessionNotesText},
         {"DefaultProjectName", {}, Rule::DefaultProjectName},
         {"WeekStartDay", &P::WeekStartDay, Rule::Plain, FieldRanges::kWeekDay},
-        {"WarnIdleTicks", &P::WarnIdleTicks, Rule::Plain, kTicks},
+        {"WarnIdleTicks", &P::WarnIdleTicks, Rule::Plain, FieldRanges::kIdleTicks},
         {"WarnMe", &P::WarnMe},
         {"StopOthers", &P::StopOthers},
         {"Mute", &P::Mute},
@@ -156,8 +154,9 @@ std::vector<Row> makeWrittenRows() {
         {"BackupLastMonthly", {}, Rule::BackupLastMonthly},
         {"Notifications_ShowWhenTiming", &P::Notifications_ShowWhenTiming},
         {"Notifications_ShowWhenNotTiming", &P::Notifications_ShowWhenNotTiming},
-        {"Notifications_TimingDuration", &P::Notifications_TimingDuration, Rule::Plain, kMinutes},
-        {"Notifications_NotTimingDuration", &P::Notifications_NotTimingDuration, Rule::Plain, kMinutes},
+        {"Notifications_TimingDuration", &P::Notifications_TimingDuration, Rule::Plain, FieldRanges::kReminderMinutes},
+        {"Notifications_NotTimingDuration", &P::Notifications_NotTimingDuration, Rule::Plain,
+         FieldRanges::kReminderMinutes},
         {"Notifications_DisplayChangePrefDialog", &P::Notifications_DisplayChangePrefDialog},
         {"WindowAttribute", {}, Rule::WindowAttributes},
         {"BetaAltToolTipHover", &P::BetaAltToolTipHover},
@@ -202,6 +201,15 @@ const Row* FindForReading(const QString& key) {
         {"ReportWinShowPieGraph", &P::ReportWinShowGraph},
         {"WinPrefiPhoneSyncWhat", {}, Rule::WinPrefiPhoneSyncWhat},
         {"CloudLoginCachedUserPwd", {}, Rule::CloudLoginCachedUserPwd},
+        {"CheckUpdatesLastCheckGMT", {}, Rule::MomentGMT},
+        {"ReportWinDateStartGMT", {}, Rule::MomentGMT},
+        {"ReportWinDateEndGMT", {}, Rule::MomentGMT},
+        {"BackupLastHourlyGMT", {}, Rule::MomentGMT},
+        {"BackupLastDailyGMT", {}, Rule::MomentGMT},
+        {"BackupLastWeeklyGMT", {}, Rule::MomentGMT},
+        {"BackupLastMonthlyGMT", {}, Rule::MomentGMT},
+        {"DateLastSessionStoppedGMT", {}, Rule::MomentGMT},
+        {"LastSessionUserCreatedEndDateGMT", {}, Rule::MomentGMT},
     };
     static const QHash<QString, const Row*> byKey = [] {
         QHash<QString, const Row*> map;

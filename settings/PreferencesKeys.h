@@ -59,6 +59,10 @@ enum class Rule {
     // Read only: older keys and a value that must never be taken from the file.
     WinPrefiPhoneSyncWhat,
     CloudLoginCachedUserPwd,
+    // The GMT seconds written after a moment whose wall-clock reading names
+    // two moments (the hour the clocks go back repeats): the key of the
+    // moment followed by "GMT".
+    MomentGMT,
 };
 
 // The span of a number setting: a value read from the file outside it is

@@ -217,6 +217,25 @@ void Preferences_o::Read_XML(const QString& text) {
     }
 }
 
+std::optional<Date>* Preferences_o::momentSetting(const QString& key) {
+    if (key.compare(QLatin1String("DateLastSessionStopped"), Qt::CaseInsensitive) == 0)
+        return PreferencesRecords::LastSessionStopped();
+    static const std::pair<const char*, std::optional<Date> Preferences_o::*> kMoments[] = {
+        {"CheckUpdatesLastCheck", &Preferences_o::CheckUpdatesLastCheck},
+        {"ReportWinDateStart", &Preferences_o::ReportWinDateStart},
+        {"ReportWinDateEnd", &Preferences_o::ReportWinDateEnd},
+        {"BackupLastHourly", &Preferences_o::BackupLastHourly},
+        {"BackupLastDaily", &Preferences_o::BackupLastDaily},
+        {"BackupLastWeekly", &Preferences_o::BackupLastWeekly},
+        {"BackupLastMonthly", &Preferences_o::BackupLastMonthly},
+        {"LastSessionUserCreatedEndDate", &Preferences_o::LastSessionUserCreatedEndDate},
+    };
+    for (const auto& [name, moment] : kMoments)
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return &(this->*moment);
+    return nullptr;
+}
+
 void Preferences_o::applyDate(std::optional<Date>& target, const QString& value) {
     if (const auto date = PreferencesSupport::DateFromSeconds(PreferencesSupport::ToDouble(value)))
         target = date;
@@ -362,6 +381,17 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
         case Rule::CloudLoginCachedUserPwd:
             // Never taken from a file; the credential store holds it.
             return true;
+        case Rule::MomentGMT: {
+            // Follows its moment: names which pass of a repeated hour the
+            // wall-clock reading just read meant. A file written since
+            // without it keeps the reading alone.
+            std::optional<Date>* moment = momentSetting(name.left(name.size() - 3));
+            if (!moment || !*moment)
+                return true;
+            if (const auto at = MomentFromGMTSeconds(ToDouble(value), (*moment)->TotalSeconds()))
+                *moment = at;
+            return true;
+        }
         case Rule::WindowAttributes:
             return true;
         }

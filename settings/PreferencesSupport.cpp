@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsMoments.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
 
@@ -61,6 +62,29 @@ std::optional<Date> DateFromSeconds(double totalSeconds) {
     // moment is the one at which the local clock showed it, at that day's
     // offset, not at today's (a save in winter read back in summer).
     return Utils::AtWallClock(Date::now(), totalSeconds);
+}
+
+std::optional<double> GMTSecondsBesideWallClock(const Date& date) {
+    // Only a reading on the local clock is read back as the local clock's:
+    // a date seen at another offset (the year-1 default of the last update
+    // check) keeps its reading as it was.
+    if (!Utils::IsOnLocalClock(date))
+        return std::nullopt;
+    const double gmt = std::floor(date.UnixSeconds()) + double(Date::kSecondsFrom1904To1970);
+    const auto clock = Clock::current();
+    const qint64 wall = qint64(std::floor(date.TotalSeconds())) - Date::kSecondsFrom1904To1970;
+    const qint64 earlier = wall - clock->localOffsetSecondsAt(wall - 86400);
+    const qint64 later = wall - clock->localOffsetSecondsAt(wall + 86400);
+    const auto gives = [&](qint64 unix) { return unix + clock->localOffsetSecondsAt(unix) == wall; };
+    if (earlier != later && gives(earlier) && gives(later))
+        return gmt;
+    return std::nullopt;
+}
+
+std::optional<Date> MomentFromGMTSeconds(double gmtSeconds, double wallTotalSeconds) {
+    if (!Date::isSaneTotalSeconds(gmtSeconds) || std::fabs(wallTotalSeconds - gmtSeconds) > 86400)
+        return std::nullopt;
+    return Utils::LocalMoment(gmtSeconds - double(Date::kSecondsFrom1904To1970));
 }
 
 bool SameDay(const Date& a, const Date& b) {

@@ -28,6 +28,17 @@ int ToInt32(const QString& text);
 // is no usable moment. Any thread.
 std::optional<Date> DateFromSeconds(double totalSeconds);
 
+// The file keeps a moment as its local wall-clock reading. Where that
+// reading names two moments (the hour the clocks go back repeats), the
+// moment's seconds since 1904-01-01 00:00 GMT, which the file keeps beside
+// it; none where the reading is enough. Any thread.
+std::optional<double> GMTSecondsBesideWallClock(const Date& date);
+// The moment of those GMT seconds on the local clock, when they belong to a
+// wall-clock reading of `wallTotalSeconds` (no zone is a day from GMT: a
+// reading further off was written without them since); none otherwise. Any
+// thread.
+std::optional<Date> MomentFromGMTSeconds(double gmtSeconds, double wallTotalSeconds);
+
 // True when the two moments fall on the same calendar day (year included).
 bool SameDay(const Date& a, const Date& b);
 

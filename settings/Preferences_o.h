@@ -418,6 +418,9 @@ private:
     // One attempt of the search: true when the file was there and readable.
     bool tryPropertyList(const FolderItem& file);
     void applyDate(std::optional<Date>& target, const QString& value);
+    // The moment setting a key of the file names (letter case ignored), or
+    // nullptr.
+    std::optional<Date>* momentSetting(const QString& key);
     // Moves a default category that was merged or replaced to the category
     // it goes on as; leaves it as it is otherwise.
     void followDefaultCat();

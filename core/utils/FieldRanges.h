@@ -52,6 +52,11 @@ inline constexpr Utils::NumberRange kRoundingMinimumMinutes{0, 525600};
 // Backups of each kind to keep: one at least (none would let a run delete
 // every copy).
 inline constexpr Utils::NumberRange kBackupsToKeep{1, 10000};
+// Idle time before the away offer, in ticks (sixtieths of a second): up to a
+// year of them.
+inline constexpr Utils::NumberRange kIdleTicks{0, 31622400.0 * 60};
+// Minutes between two reminders: none up to a year.
+inline constexpr Utils::NumberRange kReminderMinutes{0, 525600};
 // The first day of the week, Sunday 1 to Saturday 7.
 inline constexpr Utils::NumberRange kWeekDay{1, 7};
 

@@ -36,6 +36,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 App* app() {
@@ -138,6 +140,11 @@ int Pref_win::ContentHeight() const {
 
 // The content takes the height; the window keeps the toolbar above it. The
 // width never changes.
+void Pref_win::showWhole(QLineEdit* field, const QString& text, int typedLength) {
+    field->setMaxLength(std::max<int>(typedLength, int(text.size())));
+    field->setText(text);
+}
+
 void Pref_win::resizePage(int contentHeight) {
     Utils::SmoothResize(this, 0, mToolbarHeight + contentHeight, 0);
     Content->resize(kWidth, contentHeight);

@@ -426,6 +426,14 @@ private:
     void pmDurationType_Change(int row);
     void PopupMenu2_Change(int row);
     void EditField2_TextChange();
+    // Shows a stored value in its field whole, even when it is longer than
+    // the `typedLength` characters the field takes as typed (a locale's or
+    // an older file's currency symbol, a rounding of 1440 minutes): cut to
+    // fit, it would be shown cut, and stored cut by the field's handler.
+    static void showWhole(QLineEdit* field, const QString& text, int typedLength);
+    static constexpr int kMoneySymbolLength = 5;
+    static constexpr int kRoundingMinutesLength = 3;
+    static constexpr int kMenuNameLengthLength = 2;
     void cbHideDone_Action();
     void cbHideOtherTeamMembers_Action();
     void cbChattiness_Action();

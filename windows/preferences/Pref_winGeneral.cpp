@@ -255,7 +255,7 @@ void Pref_win::cbHideOtherTeamMembers_Action() {
 // ---- currency ----
 
 void Pref_win::EditField2_Open() {
-    EditField2->setText(prefs().MoneySymbol);
+    showWhole(EditField2, prefs().MoneySymbol, kMoneySymbolLength);
 }
 
 void Pref_win::EditField2_TextChange() {

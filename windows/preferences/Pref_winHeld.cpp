@@ -150,7 +150,8 @@ void Pref_win::holdFields() {
         [this](bool) { cbHideOtherTeamMembers_Action(); });
     holdPref(
         EditField2, [] { return QVariant(prefs().MoneySymbol); },
-        [this](const QVariant& v) { EditField2->setText(v.toString()); }, [this] { EditField2_TextChange(); });
+        [this](const QVariant& v) { showWhole(EditField2, v.toString(), kMoneySymbolLength); },
+        [this] { EditField2_TextChange(); });
     tick(
         cbChattiness, [] { return !prefs().ShowChatter; }, [this](bool) { cbChattiness_Action(); });
     holdPref(
@@ -188,7 +189,7 @@ void Pref_win::holdFields() {
             field, [setting] { return QVariant(qint64((prefs().*setting).load())); },
             [this, field](const QVariant& v) {
                 OKtoChangeRounding = false;
-                field->setText(QString::number(v.toLongLong()));
+                showWhole(field, QString::number(v.toLongLong()), kRoundingMinutesLength);
                 OKtoChangeRounding = true;
             },
             [this, field, setting, least] {
@@ -279,7 +280,7 @@ void Pref_win::holdFields() {
     }
     holdPref(
         Menubar4, [] { return QVariant(qint64(prefs().MenuLetNameMaxLength.load())); },
-        [this](const QVariant& v) { Menubar4->setText(QString::number(v.toLongLong())); },
+        [this](const QVariant& v) { showWhole(Menubar4, QString::number(v.toLongLong()), kMenuNameLengthLength); },
         [this] { prefs().MenuLetNameMaxLength = PrefNumbers::Truncate<int>(PrefNumbers::ToNumber(Menubar4->text())); });
     holdPref(
         sTextSize, [] { return QVariant(qint64(prefs().MacMenuLetTextSize.load())); },

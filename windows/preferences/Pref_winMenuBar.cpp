@@ -16,7 +16,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,9 +71,9 @@ void Pref_win::wireMenuBar() {
     QPalette pal = GlobalIconText->palette();
     pal.setColor(QPalette::WindowText, QColor(0x04, 0x04, 0x04));
     GlobalIconText->setPalette(pal);
-    // At most two digits.
-    Menubar4->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), Menubar4));
+    // Digits only; the field's length takes two as typed (showWhole widens it
+    // for a longer stored length).
+    Menubar4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Menubar4));
     sTextSize->setRange(11, 14);
     sTextSize->setSingleStep(1);
     sTextSize->setPageStep(1);
@@ -139,12 +142,23 @@ void Pref_win::MenuBarBox_Open() {
 }
 
 void Pref_win::Menubar4_Open() {
-    Menubar4->setText(QString::number(prefs().MenuLetNameMaxLength.load()));
+    showWhole(Menubar4, QString::number(prefs().MenuLetNameMaxLength.load()), kMenuNameLengthLength);
 }
 
+// The slider shows the step of the stored size and stores nothing: a size
+// between the steps' (12, 15, 20) stays until the user moves the slider, and
+// the example shows it.
 void Pref_win::sTextSize_Open() {
     const int64_t size = prefs().MacMenuLetTextSize;
-    sTextSize->setValue(size >= 18 ? 14 : size >= 13 ? 13 : size >= 11 ? 12 : 11);
+    {
+        const QSignalBlocker quiet(sTextSize);
+        sTextSize->setValue(size >= 18 ? 14 : size >= 13 ? 13 : size >= 11 ? 12 : 11);
+    }
+    if (size > 0) {
+        QFont f = GlobalIconText->font();
+        f.setPointSize(int(std::min<int64_t>(size, 1000)));
+        GlobalIconText->setFont(f);
+    }
 }
 
 void Pref_win::sTextSize_ValueChanged(int position) {

@@ -4,7 +4,9 @@
 #include "windows/preferences/Pref_win.h"
 
 #include "core/App.h"
+#include "core/utils/FieldRanges.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "settings/Preferences_o.h"
 #include "ui/ShellCommands.h"
@@ -38,10 +40,16 @@ QString minutesText(double minutes) {
     return PrefNumbers::Write(minutes);
 }
 
-// A reminder's minutes left as text that is no number: refused, and the
-// field shows the minutes stored.
+// Minutes the preferences file keeps between two reminders: a number
+// outside them would hold for this run and be gone at the next start.
+bool reminderMinutesKept(double minutes) {
+    return FieldRanges::kReminderMinutes.contains(minutes);
+}
+
+// A reminder's minutes left as text that is no number, or no number of
+// minutes the file keeps: refused, and the field shows the minutes stored.
 void reminderDurationLeft(QLineEdit* field, std::atomic<int64_t>& setting) {
-    if (PrefNumbers::Read(field->text()))
+    if (const auto minutes = PrefNumbers::Read(field->text()); minutes && reminderMinutesKept(*minutes))
         return;
     const QString typed = field->text();
     field->setText(minutesText(double(setting.load())));
@@ -140,7 +148,7 @@ void Pref_win::reminderDuration_TextChange(QLineEdit* field, std::atomic<int64_t
     // Stored while typing, but only a text that reads as a number: a field
     // cleared to type anew, or a slip, stores no reminder every 0 minutes.
     const std::optional<double> minutes = PrefNumbers::Read(field->text());
-    if (!minutes || *minutes == double(setting.load()))
+    if (!minutes || *minutes == double(setting.load()) || !reminderMinutesKept(*minutes))
         return;
     NotificationsCenter::ResetLastShown();
     setting = PrefNumbers::Truncate<int64_t>(*minutes);
@@ -162,6 +170,13 @@ void Pref_win::tfIdleMinutes_Open() {
 void Pref_win::tfIdleMinutes_LostFocus() {
     const QString typed = tfIdleMinutes->text();
     const std::optional<double> read = PrefNumbers::Read(typed);
+    // More minutes than the preferences file keeps (a year) would hold for
+    // this run only: the minutes stored stay, and the field shows them.
+    if (read && !FieldRanges::kIdleTicks.contains(*read * 3600.0)) {
+        tfIdleMinutes->setText(minutesText(double(prefs().WarnIdleTicks.load()) / 3600.0));
+        UserDialogs::instance().Beep();
+        return;
+    }
     if (!read && !typed.trimmed().isEmpty()) {
         // No number: the minutes stored stay, and the field shows them.
         tfIdleMinutes->setText(minutesText(double(prefs().WarnIdleTicks.load()) / 3600.0));

@@ -78,8 +78,8 @@ void Pref_win::RoundBox_Open() {
         Debug::Warning(QStringLiteral("Pref_win.RoundBox.Open bad value ") + mode, 3);
         DontRadio->setChecked(true);
     }
-    Increment_f->setText(QString::number(prefs().RoundIncr.load()));
-    Increment_Min->setText(QString::number(prefs().RoundIncrMinimum.load()));
+    showWhole(Increment_f, QString::number(prefs().RoundIncr.load()), kRoundingMinutesLength);
+    showWhole(Increment_Min, QString::number(prefs().RoundIncrMinimum.load()), kRoundingMinutesLength);
     OKtoChangeRounding = true;
 }
 
@@ -103,7 +103,7 @@ void Pref_win::ModeRadio_Action(QRadioButton* radio, const QString& mode) {
     prefs().Rounding = mode;
     roundingStored();
     if (radio == UpRadio && UpRadio->isChecked() && prefs().RoundIncrMinimum < prefs().RoundIncr)
-        Increment_Min->setText(QString::number(prefs().RoundIncr.load()));
+        showWhole(Increment_Min, QString::number(prefs().RoundIncr.load()), kRoundingMinutesLength);
 }
 
 void Pref_win::Increment_f_TextChange() {
@@ -114,7 +114,7 @@ void Pref_win::Increment_f_TextChange() {
             return;
         prefs().RoundIncr = increment;
         if (UpRadio->isChecked() && prefs().RoundIncrMinimum < prefs().RoundIncr)
-            Increment_Min->setText(QString::number(prefs().RoundIncr.load()));
+            showWhole(Increment_Min, QString::number(prefs().RoundIncr.load()), kRoundingMinutesLength);
         roundingStored();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -171,7 +171,8 @@ TEST_F(PrefWinNotifications, ReminderDurationKeystrokes) {
         {"45", 30, true, QStringLiteral("45"), {4, 45}, {true, true}},
         {"30 to 30.5", 30, false, QStringLiteral(".5"), {30, 30}, {false, true}},
         {"30 to 30.0", 30, false, QStringLiteral(".0"), {30, 30}, {false, false}},
-        {"-10", 30, true, QStringLiteral("-10"), {30, -1, -10}, {false, true, true}},
+        // the preferences file keeps no interval below none: neither does the page
+        {"-10", 30, true, QStringLiteral("-10"), {30, 30, 30}, {false, false, false}},
         // a text that is no number stores nothing while it is typed
         {"30 to 30x", 30, false, QStringLiteral("x"), {30}, {false}},
     };
@@ -210,6 +211,7 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
         QString typed;
         int64_t ticks;
         QString shown;
+        bool notANumber = false;  // refused with a message
     };
     const Row rows[] = {
         {QStringLiteral("2.5"), 9000, QStringLiteral("2.5")},
@@ -218,11 +220,13 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
         {QStringLiteral("1.5"), 5400, QStringLiteral("1.5")},
         {QStringLiteral("1,5"), 5400, QStringLiteral("1.5")},
         {QStringLiteral("\uFF12.\uFF15"), 9000, QStringLiteral("2.5")},  // full-width digits
-        {QStringLiteral("99999999999"), int64_t(99999999999) * 3600, QStringLiteral("99999999999")},
+        // more than the year of minutes the preferences file keeps: refused
+        // with a beep
+        {QStringLiteral("99999999999"), 18000, QStringLiteral("5")},
         // no number: refused with a message, the five minutes stored stay
-        {QStringLiteral("abc"), 18000, QStringLiteral("5")},
-        {QStringLiteral("9e99"), 18000, QStringLiteral("5")},
-        {QStringLiteral("2.5 min"), 18000, QStringLiteral("5")},
+        {QStringLiteral("abc"), 18000, QStringLiteral("5"), true},
+        {QStringLiteral("9e99"), 18000, QStringLiteral("5"), true},
+        {QStringLiteral("2.5 min"), 18000, QStringLiteral("5"), true},
     };
     app->Prefs->WarnIdleTicks = 18000;
     Pref_win* w = open();
@@ -240,9 +244,8 @@ TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
         QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
         EXPECT_EQ(app->Prefs->WarnIdleTicks, row.ticks);
         EXPECT_EQ(w->tfIdleMinutes->text(), row.shown);
-        const bool refused = row.ticks == 18000;
-        EXPECT_EQ(dialogs.asked.size(), refused ? 1 : 0);
-        if (refused)
+        EXPECT_EQ(dialogs.asked.size(), row.notANumber ? 1 : 0);
+        if (row.notANumber)
             EXPECT_EQ(dialogs.asked.value(0), QLatin1Char('"') + row.typed +
                                                   QStringLiteral("\" is not a number. Please type it in digits, "
                                                                  "such as 2.5."));

@@ -72,8 +72,10 @@ TEST_F(PrefWinMenuBar, TextSizeSlider) {
         int position;
         int64_t after;
     };
-    const Row rows[] = {{9, 11, 9},   {10, 11, 9},  {11, 12, 11}, {12, 12, 11},
-                        {13, 13, 13}, {17, 13, 13}, {18, 14, 18}, {40, 14, 40}};
+    // Opening shows the step of the stored size and stores nothing: a size
+    // between the steps stays until the slider moves.
+    const Row rows[] = {{9, 11, 9},   {10, 11, 10}, {11, 12, 11}, {12, 12, 12},
+                        {13, 13, 13}, {17, 13, 17}, {18, 14, 18}, {40, 14, 40}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored);
         app->Prefs->MacMenuLetTextSize = row.stored;
