@@ -6,6 +6,7 @@
 // says so after a start on it.
 #include "tests/app/MainWindowProgramFixture.h"
 
+#include "integrations/globalmenus/cGlobalMenu.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainDurationEditing.h"
 
@@ -149,22 +150,34 @@ TEST_F(DurationFieldAgainstChanges, ATimerDeletedWhileItsFieldIsEditedStaysDelet
 // A duration typed and not yet left when the window closes or the program
 // quits is the timer's duration in the saved file (case A10).
 TEST_F(DurationFieldAgainstChanges, ADurationTypedBeforeACloseOrAQuitIsSaved) {
+    enum class End { CloseWindow, Quit, QuitFromTheTray };
     struct Row {
         const char* name;
-        bool quit;  // else the window alone closes, then a save
+        End end;
     };
-    const Row rows[] = {{"window closed", false}, {"program quit", true}};
+    const Row rows[] = {{"window closed", End::CloseWindow},
+                        {"program quit", End::Quit},
+                        {"Quit chosen in the tray's menu (43r2-A8)", End::QuitFromTheTray}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(timingWithFieldFocused(600));
         type(QStringLiteral("2h"));
-        if (row.quit) {
-            ASSERT_FALSE(app->Event_CancelClose());
-            startNewShell();
-        } else {
+        switch (row.end) {
+        case End::CloseWindow:
             w->close();
             QCoreApplication::processEvents();
             ASSERT_TRUE(File::SaveFile());
+            break;
+        case End::Quit:
+            ASSERT_FALSE(app->Event_CancelClose());
+            startNewShell();
+            break;
+        case End::QuitFromTheTray:
+            ASSERT_TRUE(app->GlobalMenu);
+            app->GlobalMenu->MenuItemAction(QStringLiteral("Quit"), MenuTag::Of(QStringLiteral("QUIT")));
+            QCoreApplication::processEvents();
+            startNewShell();
+            break;
         }
         EXPECT_EQ(savedSeconds(), std::vector<int64_t>{7200});
         nextRow();
