@@ -13,7 +13,7 @@ namespace {
 
 class StatusMenuNames : public WithShellRecorder<GlobalMenuFixture> {
 public:
-    // The status menu as the coordinator builds it now; with `tray`, the
+    // The status menu as the coordinator builds it now; with trayMenu, the
     // notification-area menu instead.
     QMenu* menu(bool trayMenu) {
         app->Prefs->MenuLetShowIcon = !trayMenu;
@@ -51,27 +51,21 @@ TEST_F(StatusMenuNames, EachItemActsOnTheProjectItNames) {
             auto s = timing(p);
             const QString shown = p->Name();
 
-            QMenu* m = menu(trayMenu);
-            ASSERT_NE(m, nullptr);
-            QAction* pause = itemReading(m, QStringLiteral("Pause ") + shown);
-            ASSERT_NE(pause, nullptr) << listing(m).join('\n').toStdString();
-            pause->trigger();
-            flush();
-            EXPECT_TRUE(s->IsPaused());
-
-            m = menu(trayMenu);
-            QAction* resume = itemReading(m, QStringLiteral("Resume ") + shown);
-            ASSERT_NE(resume, nullptr) << listing(m).join('\n').toStdString();
-            resume->trigger();
-            flush();
-            EXPECT_TRUE(s->IsTiming());
-
-            m = menu(trayMenu);
-            QAction* stop = itemReading(m, QStringLiteral("Stop ") + shown);
-            ASSERT_NE(stop, nullptr) << listing(m).join('\n').toStdString();
-            stop->trigger();
-            flush();
-            EXPECT_FALSE(s->IsTiming() || s->IsPaused());
+            // Each item chosen from the menu as it stands after the one before.
+            const struct {
+                const char* verb;
+                bool timing, paused;
+            } steps[] = {{"Pause ", false, true}, {"Resume ", true, false}, {"Stop ", false, false}};
+            for (const auto& step : steps) {
+                QMenu* m = menu(trayMenu);
+                ASSERT_NE(m, nullptr);
+                QAction* a = itemReading(m, QString::fromLatin1(step.verb) + shown);
+                ASSERT_NE(a, nullptr) << step.verb << listing(m).join('\n').toStdString();
+                a->trigger();
+                flush();
+                EXPECT_EQ(s->IsTiming(), step.timing) << step.verb;
+                EXPECT_EQ(s->IsPaused(), step.paused) << step.verb;
+            }
             EXPECT_FALSE(other->isTiming()) << "the project whose name holds this one stays idle";
         }
     }
