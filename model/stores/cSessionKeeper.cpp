@@ -304,14 +304,35 @@ std::shared_ptr<Session> cSessionKeeper::GetLastSession(bool currentMemberOnly) 
 
 std::optional<Date> cSessionKeeper::GetDateLastSessionStopped() const {
     try {
-        if (DateLastSessionStopped)
+        // The moment remembered is when a timer last stopped; the user may
+        // have deleted that entry since, or cut it short. The end of the last
+        // entry kept then comes first, so that what starts "where stopped"
+        // claims no time that lies in no entry.
+        if (DateLastSessionStopped) {
+            if (const auto kept = lastStoppedEnd(); kept && *kept < *DateLastSessionStopped)
+                return kept;
             return DateLastSessionStopped;
+        }
         if (const auto last = GetLastSession(true))
             return last->GetEndTimeUnrounded();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.GetDateLastSessionStopped"), 3, &e);
     }
     return std::nullopt;
+}
+
+std::optional<Date> cSessionKeeper::lastStoppedEnd() const {
+    const double limit = Date::now().UnixSeconds() + kFutureLimitSeconds;
+    const auto current = currentMember();
+    std::optional<Date> latest;
+    for (const auto& s : GetAllSessions()) {
+        if (s->Invisible() || s->IsTiming() || s->IsPaused() || s->Employee() != current)
+            continue;
+        const Date end = s->GetEndTimeUnrounded();
+        if (end.UnixSeconds() <= limit && (!latest || *latest < end))
+            latest = end;
+    }
+    return latest;
 }
 
 std::vector<std::shared_ptr<Session>> cSessionKeeper::GetTimingAndPausedSessions() const {

@@ -112,8 +112,10 @@ public:
     // from now; only the current member's with currentMemberOnly. Ties go to
     // the first met.
     std::shared_ptr<Session> GetLastSession(bool currentMemberOnly) const;
-    // The remembered stop moment, else the unrounded end of the current
-    // member's last session, else none.
+    // The remembered stop moment, unless every stopped session of the
+    // current member now ends before it (that entry was deleted or cut short
+    // since): then the latest end among them. With nothing remembered, the
+    // unrounded end of the current member's last session; else none.
     std::optional<Date> GetDateLastSessionStopped() const;
     // The timing and paused sessions of every member, from the timing lists
     // of the projects (archived ones included) that are timing or paused.
@@ -183,6 +185,9 @@ private:
                       const QString& previousCalTarget);
 
     static QString key(const QString& uid);
+    // The latest unrounded end of the current member's visible sessions that
+    // neither time nor pause, no more than 3500 s from now; none without one.
+    std::optional<Date> lastStoppedEnd() const;
 
     struct Held;
     // Makes the entry hold the session, live.

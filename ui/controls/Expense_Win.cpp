@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
 #include "core/sound/Sounds.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
@@ -161,9 +162,13 @@ bool Expense_Win::AddExpense() {
         UserDialogs::instance().Message(QStringLiteral("Your date was not recognized."));
         return false;
     }
-    // An expense dated without a time of day lies at 13:00 of that day.
-    if (date->Hour() == 0 && date->Minute() == 0)
-        date->SetHour(13);
+    // An expense dated without a time of day lies at 13:00 of that day, at
+    // the offset 13:00 has on that day (the clocks may change before it).
+    if (date->Hour() == 0 && date->Minute() == 0) {
+        Date atOne = *date;
+        atOne.SetHour(13);
+        date = Utils::OnClockOf(*date, atOne);
+    }
     const Number& number = Number::Shared();
     const QString amountText = Amount_f->text();
     if (!number.IsValidMoney(amountText)) {

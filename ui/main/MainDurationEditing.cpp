@@ -110,7 +110,11 @@ void MainDurationEditing::AdjustDuration(int64_t seconds) {
             Dirty = true;
             return;
         }
-        int64_t base = Utils::ParseDuration(text());
+        // Until the user types, the text is only what the session held when
+        // the field took it: a timer has run on since, or a change made
+        // elsewhere has replaced it. The step then starts from the session's
+        // own duration, so that none of the time it holds is dropped.
+        int64_t base = Dirty ? Utils::ParseDuration(text()) : -1;
         if (base < 0)
             base = s.GetTimeUnrounded();
         const int64_t value = std::max<int64_t>(0, base + seconds);

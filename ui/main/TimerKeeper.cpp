@@ -337,10 +337,12 @@ void TimerKeeper::Read() {
                     category = app->CatKeeper->FindCategory(fields[1], false, nullptr);
                 moment = fromSQLDateTime(fields[2]);
             }
-            // A moment that is no date ends the reading, as any other damage
-            // does; what was read before stays.
-            if (!moment)
-                return;
+            // A moment that is no date costs its own record only: the timers
+            // after it are as good as those before.
+            if (!moment) {
+                Debug::Msg(QStringLiteral("TimerKeeper.Read had no moment: ") + line);
+                continue;
+            }
             if (!project || !category) {
                 Debug::Msg(QStringLiteral("TimerKeeper.Read had nil project or category: ") + line);
                 continue;

@@ -4,11 +4,18 @@
 // while the record changes elsewhere, or after it went away, and what the
 // next run reads back from the data file.
 #include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "model/session/Expense.h"
+#include "model/stores/LiveRecord.h"
+#include "ui/main/CatChanger_o.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/DateFieldExpense.h"
@@ -345,6 +352,129 @@ TEST_F(MoneyEntry, ExpenseWindowReadsTheDateAndAmountAsMeant) {
         EXPECT_EQ(again->TheDate().SQLDateTime(), QString::fromLatin1(row.stored));
         EXPECT_EQ(again->ExpenseAmount().raw(), row.raw);
         again->Delete(false, nullptr, false, false);
+        ASSERT_TRUE(design);
+    }
+}
+
+// ---- what goes away or moves while a sheet or the window is open ----
+
+// 13r2-C5: the expense deleted while its amount sheet is open is not brought
+// back, by a typed amount nor by the "Taxable" box, which acts at once.
+TEST_F(MoneyEntry, AmountSheetOfADeletedExpenseStoresNothing) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    struct Row {
+        const char* what;
+        const char* typed;  // nullptr: nothing typed
+        bool clickTaxable;
+        bool ok;  // else Cancel
+    };
+    const Row rows[] = {
+        {"amount typed, OK", "5", false, true},
+        {"taxable clicked, OK", nullptr, true, true},
+        {"taxable clicked, Cancel", nullptr, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto e = expense(Currency::fromUnits(12), false);
+        const QString uid = e->UID;
+        auto* sheet = clickMoney<AdjustMoney_w>(e);
+        ASSERT_NE(sheet, nullptr);
+        e->Delete(false, nullptr, false, false);
+        QCoreApplication::processEvents();
+        if (row.typed)
+            RetypeText(sheet->Total_f, QString::fromLatin1(row.typed));
+        if (row.clickTaxable)
+            sheet->cbIncludesTax->click();
+        (row.ok ? sheet->pbOK : sheet->pbCancel)->click();
+        EXPECT_TRUE(waitUntil([] { return openTop<AdjustMoney_w>() == nullptr; }));
+        EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
+        EXPECT_EQ(readBackDesignSession(uid), nullptr);
+        EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
+        ASSERT_TRUE(design);
+    }
+}
+
+// 13r2-B3: an expense dated without a time of day lies at 13:00 of that day
+// on the days the clocks change too, at that day's own offset, and the file
+// keeps it there.
+TEST_F(MoneyEntry, ExpenseWindowPutsADayAtOneOnTheDaysTheClocksChange) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    ScopedLocale locale(QStringLiteral("en_US"));
+    clock->setNow(msAt("2026-03-20T10:00:00Z"));
+    struct Row {
+        const char* typed;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"3/29/26", "2026-03-29 13:00:00 +02:00"},  // the clocks went forward at 02:00
+        {"10/25/26", "2026-10-25 13:00:00 +01:00"},  // the clocks went back at 03:00
+        {"3/28/26", "2026-03-28 13:00:00 +01:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        Expense_Win* win = Expense_Win::Open(design, std::nullopt);
+        ASSERT_NE(win, nullptr);
+        RetypeText(win->Date_f, QString::fromLatin1(row.typed));
+        RetypeText(win->Amount_f, QStringLiteral("5"));
+        win->OKBut->click();
+        std::shared_ptr<Session> added;
+        for (const auto& e : expenses())
+            if (localText(e->TheDate()).startsWith(QString::fromLatin1(row.stored).left(10)))
+                added = e;
+        ASSERT_TRUE(added);
+        EXPECT_EQ(localText(added->TheDate()), QString::fromLatin1(row.stored));
+        const auto again = readBackDesignSession(added->UID);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(localText(again->TheDate()), QString::fromLatin1(row.stored));
+        ASSERT_TRUE(design);
+    }
+}
+
+// 13r2-B5: the category chosen in the expense window deleted before OK: the
+// expense takes its replacement, or without one a category the store still
+// holds, never the deleted one.
+TEST_F(MoneyEntry, ExpenseWindowCategoryDeletedBeforeOK) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    struct Row {
+        const char* what;
+        bool replaced;
+    };
+    const Row rows[] = {{"deleted with a replacement", true}, {"deleted alone", false}};
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto chosen = Category::make(QStringLiteral("Travel %1").arg(++n), Currency::fromUnits(10), 0, QString());
+        auto replacement = Category::make(QStringLiteral("Trips %1").arg(n), Currency::fromUnits(20), 0, QString());
+        app->CatKeeper->AddNewCategory(chosen, true);
+        app->CatKeeper->AddNewCategory(replacement, true);
+        QCoreApplication::processEvents();
+        QStringList before;
+        for (const auto& e : expenses())
+            before << e->UID;
+        Expense_Win* win = Expense_Win::Open(design, std::nullopt);
+        ASSERT_NE(win, nullptr);
+        ASSERT_TRUE(win->CatPop->SetPopupToThis(chosen));
+        ASSERT_TRUE(app->CatKeeper->DeleteCategory(chosen, row.replaced ? replacement : nullptr));
+        QCoreApplication::processEvents();
+        RetypeText(win->Amount_f, QStringLiteral("5"));
+        win->OKBut->click();
+        std::shared_ptr<Session> added;
+        for (const auto& e : expenses())
+            if (!before.contains(e->UID))
+                added = e;
+        ASSERT_TRUE(added);
+        ASSERT_TRUE(added->TheCategory());
+        EXPECT_NE(added->TheCategory(), chosen);
+        EXPECT_TRUE(LiveRecord::IsLive(added->TheCategory()));
+        if (row.replaced)
+            EXPECT_EQ(added->TheCategory(), replacement);
+        const auto again = readBackDesignSession(added->UID);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(again->TheCategory());
+        EXPECT_NE(again->TheCategory()->Name(), chosen->Name());
+        if (row.replaced)
+            EXPECT_EQ(again->TheCategory()->Name(), replacement->Name());
         ASSERT_TRUE(design);
     }
 }

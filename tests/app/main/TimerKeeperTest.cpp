@@ -5,6 +5,7 @@
 
 #include "model/category/Category.h"
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -296,7 +297,17 @@ TEST_F(Keeper, ReadingMakesPlaceholdersAndSkipsWhatItCannotUse) {
         {"blanks around the project match, around the category not",
          "Version\n1\n  Web  |=| Coding |=| 2026-03-10 11:00:00\nWeb |=|  Coding  |=| 2026-03-10 11:00:00",
          {"Web/Coding"}, ""},
-        {"a bad date ends the reading", "Version\n1\n" + good + "\nDesign |=| Meeting |=| yesterday\n" + good,
+        // Cases C3, C7, C8: a record the reader cannot use costs that record
+        // alone, and a file saved with other line ends reads the same.
+        {"a bad date skips its record alone",
+         "Version\n1\n" + good + "\nDesign |=| Meeting |=| yesterday\nTravel |=| Coding |=| 2026-03-10 10:00:00",
+         {"Web/Coding", "Travel/Coding"}, ""},
+        {"a date that no day has skips its record alone",
+         "Version\n1\nDesign |=| Meeting |=| 2026-02-30 10:00:00\n" + good, {"Web/Coding"}, ""},
+        {"CR LF line ends", "Version\r\n1\r\n" + good + "\r\nDesign |=| Meeting |=| 2026-03-10 10:00:00\r\n",
+         {"Web/Coding", "Design/Meeting"}, ""},
+        {"a line of 20,000 characters is skipped, the rest read",
+         "Version\n1\n" + QByteArray(20000, 'x') + " |=| Coding |=| 2026-03-10 10:00:00\n" + good,
          {"Web/Coding"}, ""},
         {"two records of a pair give two placeholders", "Version\n1\n" + good + "\n" + good,
          {"Web/Coding", "Web/Coding"}, ""},
@@ -317,7 +328,7 @@ TEST_F(Keeper, ReadingMakesPlaceholdersAndSkipsWhatItCannotUse) {
         EXPECT_EQ(pairs, row.pairs);
         if (!row.msg.isEmpty())
             EXPECT_TRUE(msgs.contains(row.msg)) << msgs.join(QLatin1Char('|')).toStdString();
-        if (!row.pairs.isEmpty() && row.pairs.front() == QStringLiteral("Web/Coding"))
+        if (!pairs.isEmpty() && pairs.front() == QStringLiteral("Web/Coding"))
             EXPECT_EQ(keeper.RecentSessionsInOrder().front()->GetLastModified().SQLDateTime(),
                       QStringLiteral("2026-03-10 11:00:00"));
     }

@@ -12,6 +12,8 @@ TEST(MenuHelpers, StatusItemTitle) {
         {"no name", "Example Project", 1000, {false, true, 10, true}, "0:16"},
         {"name of exactly the maximum", "Example Pr", 3900, {true, true, 10, true}, "Example Pr 1:05"},
         {"maximum 0", "Example Project", 1000, {true, true, 0, true}, "... 0:16"},
+        // a maximum below zero (a preferences file from outside) cuts as 0 does (43r2-C5)
+        {"maximum below zero", "Example Project", 1000, {true, true, -5, true}, "... 0:16"},
         {"cut switched off", "Example Project", 59.9, {true, false, 3, true}, "Example Project 0:00"},
         {"nothing timed", "", -1, {true, true, 17, true}, ""},
         {"time switched off", "Client work", 7200, {true, true, 17, false}, "Client work"},

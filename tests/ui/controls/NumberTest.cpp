@@ -64,6 +64,10 @@ TEST_F(NumberTest, TwelveModesOverTheDurations) {
     }
     // 1,200 s is a third of an hour: two decimals, not rounded to a whole.
     EXPECT_EQ(number.FormatTime(1200, 7), "0.33");
+    // 7,196 s are 1.9989 hours: two hours at two decimals, with no point
+    // left behind (13r2-A2).
+    EXPECT_EQ(number.FormatTime(7196, 7), "2");
+    EXPECT_EQ(number.FormatTime(7196, 11), "2.00h");
     // A negative duration (no caller passes one) is its size with a sign.
     EXPECT_EQ(number.FormatTime(-5405, 4), "-1:30");
 }
@@ -120,6 +124,10 @@ TEST_F(NumberTest, MoneyIsWrittenFromTheFixedPointValue) {
         {"$", "0", false, true, "0"},
         {"$", "0.004", true, true, "$0.00"},  // not exactly zero: cents shown
         {"$", "0.005", true, true, "$0.01"},  // rounded once, half away from zero
+        // no binary fraction in between: 2.675 is 2.67499... as a double (13r2-A1)
+        {"$", "2.675", true, true, "$2.68"},
+        {"$", "1.005", true, true, "$1.01"},
+        {"$", "-2.675", true, true, "$-2.68"},
         {"$", "-0.004", true, true, "$0.00"},
         {"kr ", "5", true, true, "kr 5.00"},  // the inner space stays
         {"€", "1000000", true, true, "€1,000,000.00"},

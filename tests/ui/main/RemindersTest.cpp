@@ -185,6 +185,24 @@ TEST_F(Reminders, ClocksBodiesAndTitles) {
     hidden->StopTiming(true, true);
 }
 
+// The idle reminder tells when the last entry kept ended: an entry timed
+// after it and deleted since, or cut short, does not count (case D7 of the
+// timing controls).
+TEST_F(Reminders, TheIdleReminderCountsFromTheLastEntryKept) {
+    at(14, 0);
+    auto kept = timing(design);
+    at(15, 15);
+    kept->StopTiming(true, true);
+    auto later = timing(design);
+    at(16, 0);
+    later->StopTiming(true, true);
+    later->Delete(true, nullptr, true, false);
+    flush();
+    NotificationsCenter::ResetLastShown();
+    advance(20 * 60 + 1800 + 1);  // 16:50:01
+    EXPECT_EQ(tick(), QStringList{"Not currently timing...|Stopped 1h 35m ago (3:15 PM)"});
+}
+
 // A reminder is due after its interval of time that passed: a wall clock
 // set back does not hold it back for that long, one set forward does not
 // bring it early.
