@@ -200,12 +200,16 @@ bool isReserved(const QString& value) {
 }
 
 std::optional<QString> passOffset(const Date& moment) {
-    Date wall = Date::now();
-    wall.SetTotalSeconds(moment.TotalSeconds());
-    const Date readBack = Utils::OnLocalClock(wall);
-    if (readBack.GMTOffset() == moment.GMTOffset() || !Utils::IsOnLocalClock(moment))
+    // Which pass a bare wall clock reads back as depends on the offset in
+    // force when the file is read, not when it is written: the offset goes
+    // beside every wall clock that the local clock showed at another offset
+    // too (the zones' changes are of half an hour or an hour).
+    if (!Utils::IsOnLocalClock(moment))
         return std::nullopt;
-    return QString::number(std::lround(moment.GMTOffset() * 3600.0));
+    for (const double hours : {-1.0, -0.5, 0.5, 1.0})
+        if (Utils::IsOnLocalClock(Date::fromTotalSeconds(moment.TotalSeconds(), moment.GMTOffset() + hours)))
+            return QString::number(std::lround(moment.GMTOffset() * 3600.0));
+    return std::nullopt;
 }
 
 Date atPassOffset(const Date& readBack, const QString& offset) {

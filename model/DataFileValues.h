@@ -53,9 +53,10 @@ uint32_t toColour(const QString& value);
 bool isReserved(const QString& value);
 
 // The hour the clocks go back shows one wall clock twice, and a moment kept
-// as its wall clock reads back in one pass only. For a moment of the other
-// pass: the offset it was made at (in seconds, as text), to be kept beside
-// the wall clock; none when the wall clock alone reads it back.
+// as its wall clock reads back in one pass only, which depends on the offset
+// in force at the reading. For a moment of that hour: the offset it was made
+// at (in seconds, as text), to be kept beside the wall clock; none when the
+// local clock showed that wall clock once.
 std::optional<QString> passOffset(const Date& moment);
 // The moment of a wall clock read back with that offset beside it: the
 // offset is taken only when the local clock did show that wall clock at it.

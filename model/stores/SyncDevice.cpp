@@ -31,8 +31,13 @@ SyncDevice::SyncDevice(DiskIO& io, int version) {
         Debug::Warning(QStringLiteral("Invalid sync device state: ") + permission, 3);
         SyncAllowed = No;
     }
-    V::text(io);
-    V::text(io);
+    // Lines 6 and 7 hold the dates' offsets where their wall clocks fall in
+    // the hour the clocks go back (Write).
+    const QString lastSyncedOffset = V::text(io);
+    const QString minDateOffset = V::text(io);
+    mLastSynced = V::atPassOffset(mLastSynced, lastSyncedOffset);
+    if (mMinDateForNextSync)
+        mMinDateForNextSync = V::atPassOffset(*mMinDateForNextSync, minDateOffset);
 }
 
 bool SyncDevice::Write(DiskIO& io) const {
@@ -41,11 +46,16 @@ bool SyncDevice::Write(DiskIO& io) const {
         // or a leading "###" in them cannot shift the rest of the file.
         io.Append(DisplayName, true);
         io.Append(Key, true);
+        // The dates as wall clocks, the data file's form. A wall clock of the
+        // hour the clocks go back would read back as the other pass (an hour
+        // of changes skipped or sent twice): the spare lines then hold its
+        // offset, which older programs skip.
+        const Date minDate = GetMinDateForNextSync();
         io.Append(mLastSynced.TotalSeconds(), false);
-        io.Append(GetMinDateForNextSync().TotalSeconds(), false);
+        io.Append(minDate.TotalSeconds(), false);
         io.Append(SyncAllowed, false);
-        io.Append(QStringLiteral("Reserved"), false);
-        io.Append(QStringLiteral("Reserved"), false);
+        io.Append(V::passOffset(mLastSynced).value_or(QStringLiteral("Reserved")), false);
+        io.Append(V::passOffset(minDate).value_or(QStringLiteral("Reserved")), false);
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("SyncDevice.Write"), 3, &e);

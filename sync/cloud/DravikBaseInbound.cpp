@@ -80,6 +80,8 @@ const char* const kSnapshotOrder[] = {"private_data", "category", "project", "se
 
 // The columns of a team row that make up a member's rights.
 const char* const kTeamColumns = "project_guid, email, allowed_to_see_others, allowed_to_see_rates";
+// The columns of a team row that make up a member's rate on the project.
+const char* const kTeamRateColumns = "project_guid, email, rate";
 
 bool leftOut(const QString& column) {
     const QString c = column.toLower();
@@ -629,8 +631,36 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
         Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not compare the team rows"), 3, &e);
         return;
     }
-    for (const auto& [key, row] : projects)
-        AddParentRow(changes, counts, QStringLiteral("project"), row->value(QStringLiteral("guid")).toString());
+    // Any member's rate set, changed or cleared elsewhere (a member who
+    // joins or leaves without a rate changes no rate): the project's
+    // import reads its members' rates anew, which the sessions of the
+    // project are billed at (here and in the sessions the same pull brings).
+    // Only where both the table and its snapshot have rates: the column
+    // comes with a later schema, which a sync may just have brought.
+    if (CheckColumnExists(QStringLiteral("proj2emp"), QStringLiteral("rate")) &&
+        CheckColumnExists(QStringLiteral("proj2emp_snapshot"), QStringLiteral("rate"))) {
+        try {
+            const QString cols = QString::fromLatin1(kTeamRateColumns);
+            SyncRows rated = ConvertRecordSetToDict(
+                QStringLiteral("SELECT project_guid AS guid FROM (SELECT %1 FROM proj2emp WHERE rate IS NOT NULL "
+                               "EXCEPT SELECT %1 FROM proj2emp_snapshot WHERE rate IS NOT NULL) UNION SELECT "
+                               "project_guid FROM (SELECT %1 FROM proj2emp_snapshot WHERE rate IS NOT NULL EXCEPT "
+                               "SELECT %1 FROM proj2emp WHERE rate IS NOT NULL)")
+                    .arg(cols));
+            for (auto& entry : rated)
+                projects.push_back(std::move(entry));
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not compare the team rates"), 3, &e);
+        }
+    }
+    QSet<QString> added;
+    for (const auto& [key, row] : projects) {
+        const QString guid = row->value(QStringLiteral("guid")).toString();
+        if (!added.contains(guid)) {
+            added.insert(guid);
+            AddParentRow(changes, counts, QStringLiteral("project"), guid);
+        }
+    }
 }
 
 // ---- broadcast ----

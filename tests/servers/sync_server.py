@@ -351,7 +351,12 @@ def put_rows(con, schema, tid, rows, gen):
 
 def authenticate(con, params, headers):
     user = params.get("u")
+    # Header values arrive decoded as Latin-1; the client sends UTF-8.
     password = headers.get("x-dravik-password", "")
+    try:
+        password = password.encode("latin-1").decode("utf-8")
+    except UnicodeError:
+        pass
     row = con.execute("SELECT password, member FROM users WHERE name=?", (user,)).fetchone() if user else None
     if row is None or row[0] != password:
         raise Reply(401, "authentication failed")

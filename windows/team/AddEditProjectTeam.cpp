@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -50,6 +51,16 @@ void message(const QString& text) {
 DravikBase* dravik() {
     App* app = App::instance();
     return app ? app->Dravik.get() : nullptr;
+}
+
+// A team row's stored rate as the rate cell shows it (the user's number
+// format, which the save reads back); "" for none or a stored value that is
+// no amount.
+QString rateCellText(const std::optional<QString>& stored) {
+    Currency rate;
+    if (Currency::parseCents(stored.value_or(QString()), &rate) && rate >= Currency())
+        return Number::Shared().FormatMoneyPlain(rate, true);
+    return QString();
 }
 
 struct Place {
@@ -309,11 +320,9 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
             }
             if (showRates) {
                 // A stored rate that is no amount leaves the cell as it was.
-                // The cell shows the rate in the user's number format, which
-                // the save reads back: OK alone changes no rate.
-                Currency rate;
-                if (Currency::parseCents(r.rate.value_or(QString()), &rate) && rate >= Currency())
-                    team->SetRate(row, Number::Shared().FormatMoneyPlain(rate, true));
+                const QString rate = rateCellText(r.rate);
+                if (!rate.isEmpty())
+                    team->SetRate(row, rate);
             }
         }
         const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
@@ -476,16 +485,49 @@ void AddEditProjectTeam::AddEmployees() {
             endRefused();
             return;
         }
+        // The rates the user typed, told before the list takes what a sync
+        // changed meanwhile.
+        QSet<QString> ratesTyped;
+        for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
+            const QString address = ccAddEditTeam1->Email(r).trimmed().toLower();
+            if (!ListAtOpen.contains(address) || ListAtOpen.value(address).rate != ccAddEditTeam1->Rate(r))
+                ratesTyped.insert(address);
+        }
         TakeTeamChangesMadeElsewhere(projects);
+        // Each project's team rows as they stand before a rewrite.
+        QHash<QString, std::vector<RecordsCloud::TeamRow>> storedRows;
+        for (const auto& p : projects) {
+            bool failed = false;
+            std::vector<RecordsCloud::TeamRow> rows = dr->GetEmailsForProject(p->UID(), &failed);
+            if (!failed)
+                storedRows.insert(p->UID(), std::move(rows));
+        }
         const bool teamChanged = GetMD5Hash() != savedHash;
         const QString teamText = TeamText();
         if (teamChanged)
             for (const auto& p : projects)
                 AddEmployeesToProject(p, teamText);
-        for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r)
-            for (const auto& p : projects)
-                if (p && p->AllowedToSeeMoney)
-                    AddEmployeeRate(p, ccAddEditTeam1->Email(r).toLower(), ccAddEditTeam1->Rate(r));
+        // A rate the user typed goes to every project of the window. A rate
+        // cell left alone shows one project's rate (the last that lists the
+        // member), or none while rates are hidden: each project that has a
+        // row for the member keeps its own stored rate (written again, as a
+        // rewritten team's rows come without rates).
+        for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
+            const QString address = ccAddEditTeam1->Email(r).trimmed().toLower();
+            for (const auto& p : projects) {
+                if (!p || !p->AllowedToSeeMoney)
+                    continue;
+                QString rate = ccAddEditTeam1->Rate(r);
+                const auto held = storedRows.constFind(p->UID());
+                if (!ratesTyped.contains(address) && held != storedRows.constEnd())
+                    for (const auto& stored : *held)
+                        if (stored.email.trimmed().toLower() == address) {
+                            rate = rateCellText(stored.rate);
+                            break;
+                        }
+                AddEmployeeRate(p, ccAddEditTeam1->Email(r).toLower(), rate);
+            }
+        }
         if (app && app->ChangeKeeper)
             for (const auto& link : NewProjectCategories)
                 app->ChangeKeeper->AddChangedItem(link, true, nullptr, false, false);
@@ -598,12 +640,6 @@ void AddEditProjectTeam::TakeTeamChangesMadeElsewhere(const QList<std::shared_pt
             out.insert(r.email.trimmed().toLower(), r);
         return out;
     };
-    const auto rateText = [](const std::optional<QString>& stored) {
-        Currency rate;
-        if (Currency::parseCents(stored.value_or(QString()), &rate) && rate >= Currency())
-            return Number::Shared().FormatMoneyPlain(rate, true);
-        return QString();
-    };
     for (const auto& p : projects) {
         const auto opened = RowsAtOpen.constFind(p->UID());
         if (opened == RowsAtOpen.constEnd())
@@ -639,7 +675,7 @@ void AddEditProjectTeam::TakeTeamChangesMadeElsewhere(const QList<std::shared_pt
                 team->SetChecked(row, ccAddEditTeam::kSeeTeam, n->seeOthers);
                 team->SetChecked(row, ccAddEditTeam::kSeeRates, n->seeRates);
                 if (team->UserAllowedToSeeRates)
-                    team->SetRate(row, rateText(n->rate));
+                    team->SetRate(row, rateCellText(n->rate));
                 continue;
             }
             if (!isMember || row < 0)
@@ -649,7 +685,7 @@ void AddEditProjectTeam::TakeTeamChangesMadeElsewhere(const QList<std::shared_pt
             if (o->seeRates != n->seeRates && team->Checked(row, ccAddEditTeam::kSeeRates) == atOpen.seeRates)
                 team->SetChecked(row, ccAddEditTeam::kSeeRates, n->seeRates);
             if (team->UserAllowedToSeeRates && o->rate != n->rate && team->Rate(row) == atOpen.rate)
-                team->SetRate(row, rateText(n->rate));
+                team->SetRate(row, rateCellText(n->rate));
         }
     }
 }

@@ -234,4 +234,34 @@ TEST_F(CategoriesAndClientsKept, LastChangeKeepsItsMoment) {
     }
 }
 
+// The same, the file saved in one half of the year and read in the other:
+// which pass of the repeated hour a bare wall clock reads back as depends on
+// the offset in force at the reading, not at the save.
+TEST_F(CategoriesAndClientsKept, LastChangeKeepsItsMomentWhenSavedAndReadInOtherSeasons) {
+    const auto edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty());
+    add("Web");
+    for (int i = 0; i < edges.size(); ++i) {
+        clock->setNow(localTextMs(edges[i].at));
+        category(QStringLiteral("Edge %1").arg(i), 10);
+    }
+    // Both later than every edge; one in each half of the year.
+    const char* const times[][2] = {{"2028-03-05 12:00:00 +00:00", "2028-07-05 12:00:00 +00:00"},
+                                    {"2028-07-05 12:00:00 +00:00", "2028-03-05 12:00:00 +00:00"}};
+    for (const auto& [savedAt, readAt] : times) {
+        SCOPED_TRACE(std::string("saved ") + savedAt + ", read " + readAt);
+        clock->setNow(localTextMs(savedAt));
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        clock->setNow(localTextMs(readAt));
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        for (int i = 0; i < edges.size(); ++i) {
+            SCOPED_TRACE(edges[i].name);
+            auto found = categoriesNamed(QStringLiteral("Edge %1").arg(i));
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(qint64(found.front()->LastModified().UnixSeconds()), localTextMs(edges[i].at) / 1000);
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,120 @@
+// The dates of a paired phone (up to when its changes were taken, from when
+// the next document must send ours) are moments: the data file saved on one
+// side of a clock change and opened on the other, or in the hour the autumn
+// night repeats, gives back the same moments, so that no hour of changes is
+// skipped in either direction. And the document sent to the phone gives each
+// session its own moment, the two passes of the repeated hour included.
+#include "tests/app/datafile/LifeCycleFixture.h"
+
+#include "model/project/Project.h"
+#include "model/stores/SyncDevice.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "settings/xml/xmlUtils.h"
+#include "sync/device/myXMLDocSync.h"
+#include "tests/support/ScopedTZ.h"
+
+namespace {
+
+class PhoneDatesAcrossClockChanges : public LifeCycleFixture {
+protected:
+    void SetUp() override {
+        tz.emplace("Europe/Berlin");
+        LifeCycleFixture::SetUp();
+        clock->followSystemZone();
+    }
+    void TearDown() override {
+        LifeCycleFixture::TearDown();
+        tz.reset();
+    }
+    void at(qint64 unix) {
+        clock->setNow(unix * 1000);
+        clock->followSystemZone();
+    }
+    std::optional<ScopedTZ> tz;
+};
+
+// Cases B1, B2.
+TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMoments) {
+    struct Row {
+        const char* name;
+        qint64 takenAt;   // when the pass ran and the file was saved
+        qint64 moment;    // the phone's changesUntil / another phone's next-sync date
+        qint64 openedAt;  // when the file is opened again
+    };
+    const Row table[] = {
+        {"summer, opened in winter", 1792843200 + 60, 1792843200, 1793620800},      // 2026-10-24 14:00 CEST → 11-02
+        {"winter, opened in summer", 1768467600 + 60, 1768467600, 1784102400},      // 2026-01-15 → 07-15
+        {"first pass of the repeated 02:30", 1792888200 + 60, 1792888200, 1792972800},  // → 10-26
+        {"second pass of the repeated 02:30", 1792891800 + 60, 1792891800, 1792972800},
+        {"the last minute of summer time", 1792889940, 1792889940, 1792972800},     // 02:59 CEST
+        {"the first winter 02:00", 1792890000 + 30, 1792890000, 1792972800},        // 02:00 CET
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        startNewShell();
+        File::FileLoaded = false;
+        at(row.takenAt);
+        loadNewFile();
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-A"), QStringLiteral("Ann's phone"));
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-B"), QStringLiteral("Bo's phone"));
+        // As a pass from Ann's phone ends: its last-synced date is the
+        // document's changesUntil, Bo's phone is to be sent ours from its
+        // changesSince.
+        const auto moment = xmlUtils::CreateDateFromImport(QString::number(row.moment), 0);
+        ASSERT_TRUE(moment);
+        app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-A"))->SetLastSynced(*moment);
+        // Bo's phone synced before (a new one is sent everything).
+        const auto boBefore = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-B"));
+        boBefore->SetLastSynced(Date::now());
+        boBefore->SetMinDateForNextSync(*moment);
+        ASSERT_TRUE(File::SaveFile());
+
+        startNewShell();
+        File::FileLoaded = false;
+        at(row.openedAt);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        const auto ann = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-A"));
+        const auto bo = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-B"));
+        ASSERT_TRUE(ann && bo);
+        EXPECT_EQ(qint64(ann->LastSynced().UnixSeconds()), row.moment);
+        EXPECT_EQ(qint64(bo->GetMinDateForNextSync().UnixSeconds()), row.moment);
+    }
+}
+
+// Case A3: the document's date of a session started in either pass of the
+// repeated hour, and of sessions on either side of the year's clock changes,
+// built on a day of the other half of the year.
+TEST_F(PhoneDatesAcrossClockChanges, EachSessionIsSentAtItsOwnMoment) {
+    struct Row {
+        const char* name;
+        qint64 start;
+        qint64 builtAt;
+    };
+    const Row table[] = {
+        {"first 02:30, built the next day", 1792888200, 1792972800},
+        {"second 02:30, built the next day", 1792891800, 1792972800},
+        {"first 02:30, built in January", 1792888200, 1799150400},
+        {"a summer morning, built in winter", 1784102400, 1793620800},
+        {"a winter morning, built in summer", 1768467600, 1784102400},
+    };
+    at(1773144000);
+    auto web = loadNewFile();
+    app->Prefs->WinPrefsSyncWifi = true;
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        at(row.start);
+        const QString notes = QString::fromLatin1(row.name);
+        auto s = web->AddSession(Date::now(), 600, notes, nullptr, Currency(), Currency(), QString(), true, false,
+                                 nullptr, false, QString(), true, false);
+        ASSERT_TRUE(s);
+        at(row.builtAt);
+        const QByteArray sent = myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML();
+        const qsizetype atUid = sent.indexOf("<s uid=\"" + s->UID.toUtf8() + "\"");
+        ASSERT_GE(atUid, 0);
+        const QByteArray element = sent.mid(atUid, sent.indexOf("</s>", atUid) - atUid);
+        EXPECT_TRUE(element.contains("<date>" + QByteArray::number(row.start) + "</date>")) << element.toStdString();
+        s->Delete(false, nullptr, true, false);
+    }
+}
+
+}  // namespace

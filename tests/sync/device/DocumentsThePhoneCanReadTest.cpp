@@ -1,0 +1,69 @@
+// Notes pasted here can hold characters that XML 1.0 has no place for (a
+// bell, a vertical tab, a form feed, a lone surrogate): the document sent to
+// the phone is still XML that a conformant reader (Python's) takes, with
+// every other record in it as it stands here.
+#include "tests/sync/device/DeviceSyncFixture.h"
+
+#include "model/project/Project.h"
+#include "tests/support/TestFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+class DocumentsThePhoneCanRead : public DeviceSyncFixture {
+protected:
+    // The sessions' notes by UID as Python's XML reader reads the document;
+    // "error: ..." when it refuses the document.
+    static QJsonObject readByPython(const QByteArray& document) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sent.xml"));
+        TestFiles::writeFile(path, document);
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import json, sys, xml.etree.ElementTree as ET\n"
+                                     "try:\n"
+                                     "    root = ET.parse(sys.argv[1]).getroot()\n"
+                                     "    print(json.dumps({s.get('uid'): s.findtext('notes') for s in "
+                                     "root.iter('s')}))\n"
+                                     "except ET.ParseError as e:\n"
+                                     "    print(json.dumps({'error': str(e)}))\n"),
+                      path});
+        python.waitForFinished(30000);
+        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    }
+};
+
+// Case C4.
+TEST_F(DocumentsThePhoneCanRead, NotesWithCharactersXmlHasNoPlaceFor) {
+    struct Row {
+        const char* name;
+        QString notes;
+    };
+    const Row table[] = {
+        {"a bell", QStringLiteral("bell") + QChar(0x07) + QStringLiteral(" rang")},
+        {"a vertical tab", QStringLiteral("col") + QChar(0x0B) + QStringLiteral("umn")},
+        {"a form feed and a NUL", QStringLiteral("page") + QChar(0x0C) + QChar(0x00) + QStringLiteral("break")},
+        {"a lone surrogate", QStringLiteral("half ") + QChar(0xD83D) + QStringLiteral(" a face")},
+        {"U+FFFE", QStringLiteral("not") + QChar(0xFFFE) + QStringLiteral("a char")},
+    };
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto good = newSession(acme, 600, QStringLiteral("plain & <fine> 😀"));
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        auto odd = newSession(acme, 600, row.notes);
+        const QJsonObject read = readByPython(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
+        EXPECT_FALSE(read.contains(QStringLiteral("error"))) << read.value("error").toString().toStdString();
+        EXPECT_EQ(read.value(good->UID).toString(), good->Comment());
+        ASSERT_TRUE(read.contains(odd->UID));
+        EXPECT_TRUE(read.value(odd->UID).toString().startsWith(row.notes.left(3)));
+        odd->Delete(false, nullptr, true, false);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// A member's rate set in the project team window on one of the owner's two
+// computers bills the member's sessions at that rate on both: the sessions
+// that exist, the list the other computer's team window shows, and the
+// sessions the other computer makes afterwards.
+#include "tests/sync/cloud/TwoComputers.h"
+
+#include "platform/desktop/UserDialogs.h"
+#include "windows/team/AddEditProjectTeam.h"
+#include "windows/team/ccAddEditTeam.h"
+
+#include <QPushButton>
+
+namespace {
+
+class TeamRatesOnTwoComputers : public TwoComputers {
+protected:
+    void SetUp() override {
+        TwoComputers::SetUp();
+        scoped.emplace(&dialogs);
+        app->Prefs->MoneySymbol = QStringLiteral("$");
+    }
+    void TearDown() override {
+        scoped.reset();
+        TwoComputers::TearDown();
+    }
+    // The commands of this test beside carryOut's:
+    //   team-rate|<project>|<email>|<rate text>   the team window: the rate
+    //                                             typed, OK ("saved" or why not)
+    //   team-list|<project>                       the team window's rows as
+    //                                             "email rate", then Cancel
+    QStringList carry(const QString& line) {
+        const QStringList f = line.split('|');
+        if (f[0] != "team-rate" && f[0] != "team-list")
+            return carryOut(line);
+        const auto p = projectNamed(f.value(1));
+        if (!p)
+            return {"no project " + f.value(1)};
+        AddEditProjectTeam window({p}, false);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        ccAddEditTeam& team = *window.ccAddEditTeam1;
+        if (f[0] == "team-list") {
+            QStringList out;
+            for (int r = 0; r < team.RowCount(); ++r)
+                out << team.Email(r) + " " + (team.Rate(r).isEmpty() ? QStringLiteral("-") : team.Rate(r));
+            out.sort();
+            window.pbClose->click();
+            return out;
+        }
+        const int r = team.FindRow(f.value(2));
+        if (r < 0)
+            return {"no row " + f.value(2)};
+        team.SetRate(r, f.value(3));
+        team.lbTeam_CellAction(r, ccAddEditTeam::kRate);
+        window.pbOk->click();
+        flush();
+        return {window.Saved ? QStringLiteral("saved") : "not saved: " + dialogs.asked.join(" / ")};
+    }
+    ScriptedUserDialogs dialogs;
+    std::optional<ScopedUserDialogs> scoped;
+};
+
+// The other computer: started by RatesFollowOnBothComputers only.
+TEST_F(TeamRatesOnTwoComputers, OtherComputer) {
+    if (!isOther())
+        GTEST_SKIP() << "started by TeamRatesOnTwoComputers.RatesFollowOnBothComputers";
+    serveAsOther([this](const QString& line) { return carry(line); });
+}
+
+// Case G1: Ann's own rate on a shared project, set on A, then changed on B.
+TEST_F(TeamRatesOnTwoComputers, RatesFollowOnBothComputers) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(600));
+    EXPECT_EQ(onThis({"category|R Design|2000", "project|R Shared", "session|R one|R Shared|R Design", "sync"}),
+              QStringList({"synced"}));
+    // Shared with Bo, Ann's own rate 50.00.
+    {
+        AddEditProjectTeam window({projectNamed("R Shared")}, false);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        ccAddEditTeam& team = *window.ccAddEditTeam1;
+        team.txtEmailAddress->setText("bo@example.org");
+        ASSERT_TRUE(team.AddButtonAction());
+        const int own = team.FindRow("ann@example.org");
+        ASSERT_GE(own, 0);
+        team.SetRate(own, "$50");
+        team.lbTeam_CellAction(own, ccAddEditTeam::kRate);
+        window.pbOk->click();
+        ASSERT_TRUE(window.Saved) << dialogs.asked.join('\n').toStdString();
+        flush();
+    }
+    EXPECT_EQ(onThis({"describe|R ", "sync"}), QStringList({"category Design 2000", "project Shared",
+                                                              "session one|Shared|Design|5000|open", "synced"}));
+
+    startOther(QStringLiteral("TeamRatesOnTwoComputers.OtherComputer"));
+    EXPECT_EQ(onOther({"sync", "describe|R ", "team-list|R Shared"}),
+              QStringList({"synced", "category Design 2000", "project Shared", "session one|Shared|Design|5000|open",
+                           "ann@example.org $50", "bo@example.org -"}));
+    // B changes the rate to 60.00 and makes a session of its own.
+    EXPECT_EQ(onOther({"team-rate|R Shared|ann@example.org|$60", "session|R two|R Shared|R Design", "sync",
+                       "describe|R "}),
+              QStringList({"saved", "synced", "category Design 2000", "project Shared", "session one|Shared|Design|6000|open",
+                           "session two|Shared|Design|6000|open"}));
+
+    // A hears it: the existing sessions, its team window, and a new session.
+    EXPECT_EQ(onThis({"sync", "session|R three|R Shared|R Design", "describe|R "}),
+              QStringList({"synced", "category Design 2000", "project Shared", "session one|Shared|Design|6000|open", "session three|Shared|Design|6000|open",
+                           "session two|Shared|Design|6000|open"}));
+    EXPECT_EQ(carry("team-list|R Shared"), QStringList({"ann@example.org $60", "bo@example.org -"}));
+    stopOther();
+}
+
+}  // namespace
