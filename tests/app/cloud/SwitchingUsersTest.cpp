@@ -1,14 +1,7 @@
 // Signing in as another account over a data file the last account used: Yes
 // saves that file and puts it away, so its records stay on disk and none of
 // them reach the new account's cloud; No leaves everything as it was.
-#include "tests/app/datafile/LifeCycleFixture.h"
-
-#include "core/diagnostics/MsgBoxThreadSafe.h"
-#include "core/utils/UtilsSecretStore.h"
-#include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
-#include "tests/support/WaitUntil.h"
-#include "tests/sync/cloud/StandIns.h"
+#include "tests/app/cloud/CloudShellFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,42 +9,14 @@
 
 namespace {
 
-const QString kAnn = QStringLiteral("ann@example.org");
-
-class SwitchingUsers : public LifeCycleFixture {
+class SwitchingUsers : public CloudShellFixture {
 public:
     void SetUp() override {
-        LifeCycleFixture::SetUp();
-        ASSERT_TRUE(accounts.start());
-        ASSERT_TRUE(syncServer.start());
-        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
-        d = app->Dravik.get();
-        removeDB();
+        CloudShellFixture::SetUp();
         standins::PointAt(*d, accounts, syncServer);
         app->SafeMode = false;
         app->SetStageCode(App::kFinalStage);
         app->Prefs->CloudLoginRememberMe = false;
-    }
-    void TearDown() override {
-        if (d->SyncThreadRunning())
-            d->SyncHelperKill();
-        waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
-        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
-        QCoreApplication::processEvents();
-        d->PauseSyncing = true;
-        d->DB.close();
-        d->Logout(true, true);
-        d->mCurrentUserName.clear();
-        d->Settings = DravikBase::CloudSettings();
-        removeDB();
-        Utils::SecretStore::ForgetPassword(kAnn);
-        SyncKeeper::LastLoggedInUserName.clear();
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        LifeCycleFixture::TearDown();
-    }
-    static void removeDB() {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));
     }
     // The notes of the session rows on the sync server.
     QStringList serverNotes() {
@@ -70,9 +35,6 @@ public:
                            QString::number(s->DurationNotIncludingRunningTimer());
         return out;
     }
-    DravikBase* d = nullptr;
-    standins::AccountService accounts;
-    standins::SyncServer syncServer;
 };
 
 TEST_F(SwitchingUsers, TheOtherAccountsFileStaysWholeAndApart) {

@@ -41,15 +41,8 @@ TEST_F(EditsAcrossASignOut, TheNewestNotesReachTheCloudAfterSigningInAgain) {
 
     // F1: the password changes on the service and the sync server.
     const QString changed = QStringLiteral("pw-ann-changed");
-    const QByteArray body = "{\"name\": \"ann@example.org\", \"password\": \"" + changed.toUtf8() + "\"}";
-    ASSERT_EQ(accounts.request("/admin/password", body), "ok");
-    ASSERT_EQ(server.request("/admin/password?db=bellwick", body), "ok");
-    QStringList boxes;
-    ModuleMsgBoxThreadSafe::setPresenter([&boxes](const QString& m) { boxes << m; });
-    ASSERT_TRUE(cycle(false));
-    ASSERT_TRUE(waitUntil([&] { return !dravik->isLoggedIn() && !boxes.isEmpty(); }, 10000));
-    ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
-    EXPECT_EQ(boxes.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(changePasswordElsewhere(changed));
+    EXPECT_EQ(cycleThatSignsOut().size(), 1) << "signed out, told once";
     EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
 
     advance(60);
