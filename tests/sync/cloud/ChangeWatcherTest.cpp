@@ -378,17 +378,17 @@ TEST_F(ChangeWatcher, TimerSettingsFromTheGlobalProperties) {
         {"all set", "abc", "60", "12", "900", 15000, 60, 12000, 900},
         // Far out of range: the longest period a timer holds, whole seconds
         // that stop at the 64-bit limits, never a wrapped or undefined value.
-        {"a read period past what a timer holds", "3000000", nullptr, nullptr, nullptr, kLongestTimerMs, 240, 10000,
+        {"D1 a read period past what a timer holds", "3000000", nullptr, nullptr, nullptr, kLongestTimerMs, 240, 10000,
          3600},
-        {"a huge read period", "1e30", nullptr, nullptr, nullptr, kLongestTimerMs, 240, 10000, 3600},
-        {"not a number", "nan", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
-        {"infinite", "inf", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
-        {"a huge negative", "-1e30", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
-        {"the largest period that fits", "2147483.648", nullptr, nullptr, nullptr, 2147483000, 240, 10000, 3600},
-        {"a huge team period", "20", "300", "1e30", "900", 20000, 300, kLongestTimerMs, 900},
-        {"a huge absence threshold", "20", "1e30", "12", "900", 20000, kLargest, 12000, 900},
-        {"a huge inactive frequency", "20", "300", "12", "1e30", 20000, 300, 12000, kLargest},
-        {"a huge negative inactive frequency", "20", "300", "12", "-1e30", 20000, 300, 12000, 5},
+        {"D2 a huge read period", "1e30", nullptr, nullptr, nullptr, kLongestTimerMs, 240, 10000, 3600},
+        {"D3 not a number", "nan", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
+        {"D3 infinite", "inf", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
+        {"D4 a huge negative", "-1e30", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
+        {"D5 the largest period that fits", "2147483.648", nullptr, nullptr, nullptr, 2147483000, 240, 10000, 3600},
+        {"D6 a huge team period", "20", "300", "1e30", "900", 20000, 300, kLongestTimerMs, 900},
+        {"D7 a huge absence threshold", "20", "1e30", "12", "900", 20000, kLargest, 12000, 900},
+        {"D8 a huge inactive frequency", "20", "300", "12", "1e30", 20000, 300, 12000, kLargest},
+        {"D9 a huge negative inactive frequency", "20", "300", "12", "-1e30", 20000, 300, 12000, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -511,8 +511,8 @@ TEST_F(ChangeWatcher, ABurstOfOwnWritesCoalesces) {
     EXPECT_EQ(world.pref(), w->LastReadAWSValue());
 }
 
-// A huge failure limit is never passed: the user's object is missing, so
-// every read fails.
+// D10-D11: a huge failure limit is never passed; the user's object is
+// missing, so every read fails.
 TEST_F(ChangeWatcher, AHugeFailureLimitIsNeverPassed) {
     for (const char* frequency : {"1e30", "2e18"}) {
         SCOPED_TRACE(frequency);
@@ -539,10 +539,10 @@ TEST_F(ChangeWatcher, StatusObjectsFromOutside) {
         int spinners;
     };
     const Row rows[] = {
-        {"a line end after the same value", QStringLiteral("500,p\r\n"), QStringLiteral("500,p"), 0, 0},
-        {"a long value", QString(20000, QLatin1Char('9')) + ",p", QString(20000, QLatin1Char('9')) + ",p", 1, 1},
-        {"markup and a character outside the BMP", "<b>7</b>" + rocket + ",t", "<b>7</b>" + rocket + ",t", 1, 0},
-        {"the suffix alone decides the spinner", QStringLiteral("12,pX"), QStringLiteral("12,pX"), 1, 0},
+        {"C1 a line end after the same value", QStringLiteral("500,p\r\n"), QStringLiteral("500,p"), 0, 0},
+        {"C2 a long value", QString(20000, QLatin1Char('9')) + ",p", QString(20000, QLatin1Char('9')) + ",p", 1, 1},
+        {"C3 markup and a character outside the BMP", "<b>7</b>" + rocket + ",t", "<b>7</b>" + rocket + ",t", 1, 0},
+        {"C4 the suffix alone decides the spinner", QStringLiteral("12,pX"), QStringLiteral("12,pX"), 1, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -171,11 +171,11 @@ TEST_F(ObjectStoreClient, OddKeysAndValuesGoAndComeBack) {
         const char* target;
     };
     const Row rows[] = {
-        {"a plus sign", QStringLiteral("a+b/status.txt"), QStringLiteral("1,p"), "/bwsync/a%2Bb/status.txt"},
-        {"a percent sign", QStringLiteral("50%/status.txt"), QStringLiteral("2,p"), "/bwsync/50%25/status.txt"},
-        {"a character outside the BMP", rocket + "/status.txt", QStringLiteral("3,p"),
+        {"K1 a plus sign", QStringLiteral("a+b/status.txt"), QStringLiteral("1,p"), "/bwsync/a%2Bb/status.txt"},
+        {"K2 a percent sign", QStringLiteral("50%/status.txt"), QStringLiteral("2,p"), "/bwsync/50%25/status.txt"},
+        {"K3 a character outside the BMP", rocket + "/status.txt", QStringLiteral("3,p"),
          "/bwsync/%F0%9F%9A%80/status.txt"},
-        {"an inner CR LF and a character outside the BMP", QStringLiteral("1042/status.txt"), "a\r\nb" + rocket,
+        {"K4 an inner CR LF and a character outside the BMP", QStringLiteral("1042/status.txt"), "a\r\nb" + rocket,
          "/bwsync/1042/status.txt"},
     };
     const S3 s3 = client();
