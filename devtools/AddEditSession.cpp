@@ -23,6 +23,9 @@ namespace {
 QLineEdit* field(QWidget* parent, const char* name, QRect frame) {
     auto* f = new QLineEdit(parent);
     f->setObjectName(QString::fromLatin1(name));
+    // A column's text of any length is shown and written back whole: a line
+    // field otherwise cuts what it is given at 32,767 characters.
+    f->setMaxLength(std::numeric_limits<int>::max());
     f->setGeometry(frame);
     return f;
 }
@@ -88,7 +91,7 @@ AddEditSession::AddEditSession(int64_t projectID, int64_t sessionID, QWidget* pa
 }
 
 int64_t AddEditSession::DateFromText(const QString& text) {
-    return TextNumbers::TruncateToInt64(TextNumbers::LeadingNumber(text));
+    return TextNumbers::LeadingWholeNumber(text);
 }
 
 void AddEditSession::Event_Open() {

@@ -187,7 +187,7 @@ void DravikDebugWindow::SyncEnd(const QString& result) {
     DravikBase* d = dravik();
     const double ms = d ? d->LastSyncDuration : 0;
     AddMessage(QStringLiteral("Ending Sync: Result = ") + joined + QStringLiteral(" in ") +
-               QString::number(int64_t(std::round(ms))) + QStringLiteral("ms"));
+               QString::number(std::round(ms), 'f', 0) + QStringLiteral("ms"));
 }
 
 void DravikDebugWindow::UpdatesAvailable(const ChangeSet& changes) {

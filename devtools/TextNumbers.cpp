@@ -30,4 +30,15 @@ int64_t TruncateToInt64(double value) {
     return int64_t(std::trunc(value));
 }
 
+int64_t LeadingWholeNumber(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^\\s*([+-]?\\d+)(?![\\d.eE])"));
+    if (const auto m = whole.match(text); m.hasMatch()) {
+        bool ok = false;
+        const qlonglong v = m.captured(1).toLongLong(&ok);
+        if (ok)
+            return v;
+    }
+    return TruncateToInt64(LeadingNumber(text));
+}
+
 }  // namespace TextNumbers

@@ -197,6 +197,27 @@ std::shared_ptr<CloudChangeWatcher::Controller> CloudChangeWatcher::controller()
     return mShutDown ? nullptr : mController;
 }
 
+namespace {
+
+// A setting's whole seconds, cut toward zero; a value past what 64 bits hold
+// is the nearest that fits, so a huge setting stays huge rather than wrap.
+int64_t wholeSeconds(double seconds) {
+    constexpr double kTop = 9223372036854775807.0;  // rounds up to 2^63
+    if (seconds >= kTop)
+        return std::numeric_limits<int64_t>::max();
+    if (seconds <= -kTop)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(std::trunc(seconds));
+}
+
+// A timer's period for that many seconds, at most the longest a timer holds.
+int timerMs(int64_t seconds) {
+    constexpr int64_t kLongest = std::numeric_limits<int>::max();
+    return seconds > kLongest / 1000 ? int(kLongest) : int(seconds * 1000);
+}
+
+}  // namespace
+
 double CloudChangeWatcher::property(const QString& name) {
     const auto c = controller();
     if (!c)
@@ -245,26 +266,26 @@ void CloudChangeWatcher::SetTimerFrequency() {
         const auto c = controller();
         if (!c || !c->HasDB())
             return;
-        int64_t f = int64_t(std::trunc(property(QStringLiteral("k_AWS_Read_Frequency_Secs"))));
+        int64_t f = wholeSeconds(property(QStringLiteral("k_AWS_Read_Frequency_Secs")));
         if (f < 3)
             f = 15;
         bool changed = false;
         {
             QMutexLocker lock(&mLock);
-            if (mReadPeriodMs != f * 1000) {
-                mReadPeriodMs = int(f * 1000);
+            if (mReadPeriodMs != timerMs(f)) {
+                mReadPeriodMs = timerMs(f);
                 changed = true;
             }
         }
         if (changed) {
-            const int ms = int(f * 1000);
+            const int ms = timerMs(f);
             onMain([this, ms] {
                 if (mTimer)
                     mTimer->setInterval(ms);
             });
             Debug::Msg(QStringLiteral("AWS read timer updated to ") + QString::number(f) + QStringLiteral(" seconds."));
         }
-        const int64_t a = int64_t(std::trunc(property(QStringLiteral("k_AWS_Read_When_Back_After_Away_Secs"))));
+        const int64_t a = wholeSeconds(property(QStringLiteral("k_AWS_Read_When_Back_After_Away_Secs")));
         if (a < 5)
             return;
         {
@@ -273,19 +294,19 @@ void CloudChangeWatcher::SetTimerFrequency() {
         }
         Debug::Msg(QStringLiteral("AWS idle duration before checking  updated to ") + QString::number(a) +
                    QStringLiteral(" seconds."));
-        int64_t w = int64_t(std::trunc(property(QStringLiteral("k_AWS_Write_Frequency_Team_Secs"))));
+        int64_t w = wholeSeconds(property(QStringLiteral("k_AWS_Write_Frequency_Team_Secs")));
         if (w < 3)
             w = 30;
         changed = false;
         {
             QMutexLocker lock(&mLock);
-            if (mTeamWritePeriodMs != w * 1000) {
-                mTeamWritePeriodMs = int(w * 1000);
+            if (mTeamWritePeriodMs != timerMs(w)) {
+                mTeamWritePeriodMs = timerMs(w);
                 changed = true;
             }
         }
         if (changed) {
-            const int ms = int(w * 1000);
+            const int ms = timerMs(w);
             onMain([this, ms] {
                 if (mTimerWriteOtherEmployees)
                     mTimerWriteOtherEmployees->setInterval(ms);
@@ -293,7 +314,7 @@ void CloudChangeWatcher::SetTimerFrequency() {
             Debug::Msg(QStringLiteral("AWS team write timer updated to ") + QString::number(w) +
                        QStringLiteral(" seconds."));
         }
-        int64_t inactive = int64_t(std::trunc(property(QStringLiteral("k_AWS_Read_Frequency_Inactive_Secs"))));
+        int64_t inactive = wholeSeconds(property(QStringLiteral("k_AWS_Read_Frequency_Inactive_Secs")));
         if (inactive < 5)
             inactive = 5;
         QMutexLocker lock(&mLock);
@@ -466,7 +487,7 @@ void CloudChangeWatcher::ReadFromAWS() {
             failures = mFailures;
             elapsed = secondsSince(mLastSuccessfulRead, now);
         }
-        const int64_t limit = int64_t(std::trunc(5 * property(QStringLiteral("k_Sync_Frequency_Secs"))));
+        const int64_t limit = wholeSeconds(5 * property(QStringLiteral("k_Sync_Frequency_Secs")));
         if (failures > 3 && elapsed > limit) {
             Debug::SyncLog(QStringLiteral("CloudChangeWatcher.ReadFromAWS Couldn't contact AWS for ") +
                                QString::number(elapsed) + QStringLiteral(" seconds . Overriding And doing sync."),

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -81,8 +82,14 @@ int64_t DravikBase::PropertyNumber(const QString& text) {
     if (!m.hasMatch())
         return 0;
     bool ok = false;
-    const int64_t v = m.captured(1).toLongLong(&ok);
-    return ok ? v : 0;
+    const QString digits = m.captured(1);
+    const int64_t v = digits.toLongLong(&ok);
+    if (ok)
+        return v;
+    // More digits than 64 bits hold: the nearest number that fits, so that a
+    // huge delay stays the longest one and a huge schema version stays newer.
+    return digits.startsWith(QLatin1Char('-')) ? std::numeric_limits<int64_t>::min()
+                                               : std::numeric_limits<int64_t>::max();
 }
 
 int64_t DravikBase::NextPeriodMs(const QString& delaySetting, int64_t errorCount) {

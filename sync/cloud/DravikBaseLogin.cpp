@@ -25,6 +25,7 @@
 #include "sync/cloud/SyncKeeper.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -78,6 +79,27 @@ struct SignInHold {
     explicit SignInHold(std::atomic<bool>& f) : flag(f) { flag = true; }
     ~SignInHold() { flag = false; }
 };
+
+// True when a value of the reply, at any depth, is the word "Disabled"
+// (letter case and surrounding blanks ignored), or a member "disabled" is
+// true. The word merely appearing inside another value (an organisation, an
+// address, a note) says nothing about the account.
+bool saysDisabled(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString().trimmed().compare(QLatin1String("Disabled"), Qt::CaseInsensitive) == 0;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (saysDisabled(it.value()) ||
+                (it.value().toBool() && it.key().compare(QLatin1String("disabled"), Qt::CaseInsensitive) == 0))
+                return true;
+    }
+    if (value.isArray())
+        for (const QJsonValue& element : value.toArray())
+            if (saysDisabled(element))
+                return true;
+    return false;
+}
 
 }  // namespace
 
@@ -243,7 +265,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                     reply = doc.object();
                 }
                 if (a.status == 200) {
-                    if (QString::fromUtf8(a.body).contains(QLatin1String("Disabled"), Qt::CaseInsensitive)) {
+                    if (saysDisabled(reply)) {
                         const QString text = QStringLiteral("This account is currently disabled. Please contact ") +
                                              Utils::SupportAddress();
                         Debug::Warning(QStringLiteral("DravikBase.LoginAndSync") + text, 3);

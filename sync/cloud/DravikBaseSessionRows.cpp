@@ -5,6 +5,7 @@
 #include "platform/desktop/UserDialogs.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,13 @@ int64_t wholeNumber(const QString& text) {
     const double d = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return 0;
+    // Past 64 bits the nearest whole number that fits (a plain cast of such
+    // a double is undefined).
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (d >= kLimit)
+        return std::numeric_limits<int64_t>::max();
+    if (d < -kLimit)
+        return std::numeric_limits<int64_t>::min();
     return int64_t(std::trunc(d));
 }
 

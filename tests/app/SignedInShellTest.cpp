@@ -2,7 +2,7 @@
 // after longer than the sync period, and the new-day roll-over, each run a
 // cycle of the real helper against the stand-in sync server and account
 // service; signed out, neither syncs.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/cloud/CloudShellFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsSecretStore.h"
@@ -21,17 +21,10 @@
 
 namespace {
 
-const QString kAnn = QStringLiteral("ann@example.org");
-
-class SignedInShell : public LifeCycleFixture {
+class SignedInShell : public CloudShellFixture {
 public:
     void SetUp() override {
-        LifeCycleFixture::SetUp();
-        ASSERT_TRUE(accounts.start());
-        ASSERT_TRUE(syncServer.start());
-        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
-        d = app->Dravik.get();
-        removeDB();
+        CloudShellFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
         ASSERT_TRUE(d->isLoggedIn());
         d->PauseSyncing = false;
@@ -44,29 +37,6 @@ public:
             .exec(QStringLiteral("INSERT INTO global_properties (prop_name, prop_value) VALUES ('k_Sync_Frequency_Secs', '600')"));
         project = std::make_shared<Project>(QStringLiteral("Cloud work"), QString());
         app->ProjectKeeper->AddNewProject(project, true, false);
-    }
-    void TearDown() override {
-        if (d->SyncThreadRunning())
-            d->SyncHelperKill();
-        waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
-        QCoreApplication::processEvents();
-        // No cycle starts on the way out (the sign-out asks for one when
-        // changes wait for upload): one running while the application goes
-        // would hand its rows to windows whose settings are gone.
-        d->PauseSyncing = true;
-        d->DB.close();
-        d->Logout(true, true);
-        d->mCurrentUserName.clear();
-        d->Settings = DravikBase::CloudSettings();
-        removeDB();
-        Utils::SecretStore::ForgetPassword(kAnn);
-        SyncKeeper::LastLoggedInUserName.clear();
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        LifeCycleFixture::TearDown();
-    }
-    static void removeDB() {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));
     }
 
     // A new session, written to the local sync database and waiting there
@@ -92,9 +62,6 @@ public:
         return true;
     }
 
-    standins::AccountService accounts;
-    standins::SyncServer syncServer;
-    DravikBase* d = nullptr;
     std::shared_ptr<Project> project;
 };
 

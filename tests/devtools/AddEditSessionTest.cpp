@@ -139,6 +139,52 @@ TEST_F(SessionEditor, UnchangedNotesAreWrittenBackByteForByte) {
     }
 }
 
+// Opened on a row and closed with OK without typing, every column is written
+// back as the row held it.
+TEST_F(SessionEditor, OkWithoutTypingKeepsEveryColumn) {
+    const auto quoted = [](const QString& text) {
+        QString q = text;
+        q.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + q + QLatin1Char('\'');
+    };
+    const QString rocket = QString::fromUtf8("\U0001F680");
+    struct Row {
+        const char* name;
+        const char* column;
+        QString value;  // an SQL literal
+        QString expected;
+    };
+    const Row rows[] = {
+        {"AE1 blanks around a value", "guid", quoted(" S-5 "), " S-5 "},
+        {"AE2 a decimal comma", "rate", quoted("12,50"), "12,50"},
+        {"AE3 a character outside the BMP", "guid", quoted("S-" + rocket + "-5"), "S-" + rocket + "-5"},
+        {"AE4 a line end in a one-line field", "last_round", quoted("a\r\nb"), "a\r\nb"},
+        {"AE5 longer than a line field holds by default", "guid", quoted(QString(40000, QLatin1Char('7'))),
+         QString(40000, QLatin1Char('7'))},
+        {"AE6 a no-break space", "last_modified", quoted(QStringLiteral("1700000100\u00A0")),
+         QStringLiteral("1700000100\u00A0")},
+        {"AE7 markup in the notes", "notes", quoted("<b>bold</b> &amp; <i>x"), "<b>bold</b> &amp; <i>x"},
+        {"AE8 a leading = and @", "notes", quoted("=SUM(A1)+@x"), "=SUM(A1)+@x"},
+        {"AE9 a date past double precision", "date", "9007199254740993", "9007199254740993"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        peek->exec("DELETE FROM session");
+        peek->exec("INSERT INTO session (session_id, project_id, guid, date, disable_rounding, duration, expense, "
+                   "last_modified, last_round, notes, rate, timer_start, zuser_id) VALUES "
+                   "(5, 3, 'S-5', 1700000000, 0, '600', '', '1700000100', '0', 'n', '2.5', '0', 1042)");
+        peek->exec(QStringLiteral("UPDATE session SET %1 = %2 WHERE session_id = 5")
+                       .arg(QString::fromLatin1(r.column), r.value));
+        const QString query = QStringLiteral("SELECT %1 FROM session WHERE session_id = 5").arg(r.column);
+        ASSERT_EQ(peek->one(query), r.expected) << "the row holds the value";
+        AddEditSession editor(3, 5);
+        editor.show();
+        editor.pbOK->click();
+        EXPECT_EQ(peek->one(query), r.expected);
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('\n').toStdString();
+    }
+}
+
 TEST_F(SessionEditor, AMissingRowIsReportedAndTheDialogNeverShows) {
     AddEditSession editor(3, 99);
     editor.show();

@@ -173,6 +173,9 @@ TEST_F(SessionRows, InsertAndRewrite) {
         {"a quote in a column name stays a name",
          {{"notes\" = 'x', \"duration", F::Type::Text, "y"}}, 1, "|-12|1.5|0",
          "no such column: notes\" = 'x', \"duration"},
+        {"a number past 64 bits stops at the largest", {{"duration", F::Type::Integer, "1e30"}}, 1,
+         "|9223372036854775807|1.5|0", ""},
+        {"and at the smallest", {{"duration", F::Type::Integer, "-1e30"}}, 1, "|-9223372036854775808|1.5|0", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

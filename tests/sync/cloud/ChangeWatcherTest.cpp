@@ -10,12 +10,17 @@
 
 #include <QTcpServer>
 
+#include <limits>
+
 using watcher::FakeController;
 using watcher::World;
 using watcher::settle;
 using standins::ObjectStore;
 
 namespace {
+
+constexpr int kLongestTimerMs = std::numeric_limits<int>::max();
+constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
 
 class ChangeWatcher : public ::testing::Test {
 protected:
@@ -371,6 +376,19 @@ TEST_F(ChangeWatcher, TimerSettingsFromTheGlobalProperties) {
         {"away under 5 skips the later rows", "20.7", "4", "50", "100", 20000, 240, 10000, 3600},
         {"team 0 gives 30, inactive missing gives 5", "20", "300", "0", nullptr, 20000, 300, 30000, 5},
         {"all set", "abc", "60", "12", "900", 15000, 60, 12000, 900},
+        // Far out of range: the longest period a timer holds, whole seconds
+        // that stop at the 64-bit limits, never a wrapped or undefined value.
+        {"D1 a read period past what a timer holds", "3000000", nullptr, nullptr, nullptr, kLongestTimerMs, 240, 10000,
+         3600},
+        {"D2 a huge read period", "1e30", nullptr, nullptr, nullptr, kLongestTimerMs, 240, 10000, 3600},
+        {"D3 not a number", "nan", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
+        {"D3 infinite", "inf", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
+        {"D4 a huge negative", "-1e30", nullptr, nullptr, nullptr, 15000, 240, 10000, 3600},
+        {"D5 the largest period that fits", "2147483.648", nullptr, nullptr, nullptr, 2147483000, 240, 10000, 3600},
+        {"D6 a huge team period", "20", "300", "1e30", "900", 20000, 300, kLongestTimerMs, 900},
+        {"D7 a huge absence threshold", "20", "1e30", "12", "900", 20000, kLargest, 12000, 900},
+        {"D8 a huge inactive frequency", "20", "300", "12", "1e30", 20000, 300, 12000, kLargest},
+        {"D9 a huge negative inactive frequency", "20", "300", "12", "-1e30", 20000, 300, 12000, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -491,4 +509,52 @@ TEST_F(ChangeWatcher, ABurstOfOwnWritesCoalesces) {
     EXPECT_LT(w->OwnUploads(), 200) << "writes waiting together went as one";
     EXPECT_EQ(object(1042), w->LastReadAWSValue()) << "the newest value is the object's";
     EXPECT_EQ(world.pref(), w->LastReadAWSValue());
+}
+
+// D10-D11: a huge failure limit is never passed; the user's object is
+// missing, so every read fails.
+TEST_F(ChangeWatcher, AHugeFailureLimitIsNeverPassed) {
+    for (const char* frequency : {"1e30", "2e18"}) {
+        SCOPED_TRACE(frequency);
+        w = watcher::makeWatcher(controller, world, store.endpoint, store.caFile);
+        controller->syncNows = 0;
+        controller->setProperty("k_Sync_Frequency_Secs", frequency);
+        for (int read = 0; read < 5; ++read) {
+            world.advance(10 * 86400);
+            readOffMain();
+        }
+        EXPECT_EQ(w->HowManyTimesFailedToContactAWS(), 5);
+        EXPECT_EQ(controller->syncNows, 0);
+    }
+}
+
+// Status objects from outside are compared and kept as they are.
+TEST_F(ChangeWatcher, StatusObjectsFromOutside) {
+    const QString rocket = QString::fromUtf8("\U0001F680");
+    struct Row {
+        const char* name;
+        QString stored;    // what the object holds
+        QString expected;  // the value kept (the preference)
+        int syncs;
+        int spinners;
+    };
+    const Row rows[] = {
+        {"C1 a line end after the same value", QStringLiteral("500,p\r\n"), QStringLiteral("500,p"), 0, 0},
+        {"C2 a long value", QString(20000, QLatin1Char('9')) + ",p", QString(20000, QLatin1Char('9')) + ",p", 1, 1},
+        {"C3 markup and a character outside the BMP", "<b>7</b>" + rocket + ",t", "<b>7</b>" + rocket + ",t", 1, 0},
+        {"C4 the suffix alone decides the spinner", QStringLiteral("12,pX"), QStringLiteral("12,pX"), 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        world.setPref(QStringLiteral("500,p"));
+        w = watcher::makeWatcher(controller, world, store.endpoint, store.caFile);
+        controller->syncNows = 0;
+        world.spinners = 0;
+        put(1042, r.stored);
+        readOffMain();
+        EXPECT_EQ(controller->syncNows, r.syncs);
+        EXPECT_EQ(world.spinners, r.spinners);
+        EXPECT_EQ(world.pref(), r.expected);
+        EXPECT_EQ(w->LastReadAWSValue(), r.expected);
+    }
 }

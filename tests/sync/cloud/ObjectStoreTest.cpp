@@ -160,6 +160,33 @@ TEST_F(ObjectStoreClient, KeysAreEncodedPieceByPiece) {
     EXPECT_EQ(offMain([&] { return s3.StringDownload("my notes/a b.txt"); }), "");
 }
 
+// Keys with "+", "%" and characters outside the BMP, and a value with an
+// inner CR LF, go to the store and come back.
+TEST_F(ObjectStoreClient, OddKeysAndValuesGoAndComeBack) {
+    const QString rocket = QString::fromUtf8("\U0001F680");
+    struct Row {
+        const char* name;
+        QString key;
+        QString value;
+        const char* target;
+    };
+    const Row rows[] = {
+        {"K1 a plus sign", QStringLiteral("a+b/status.txt"), QStringLiteral("1,p"), "/bwsync/a%2Bb/status.txt"},
+        {"K2 a percent sign", QStringLiteral("50%/status.txt"), QStringLiteral("2,p"), "/bwsync/50%25/status.txt"},
+        {"K3 a character outside the BMP", rocket + "/status.txt", QStringLiteral("3,p"),
+         "/bwsync/%F0%9F%9A%80/status.txt"},
+        {"K4 an inner CR LF and a character outside the BMP", QStringLiteral("1042/status.txt"), "a\r\nb" + rocket,
+         "/bwsync/1042/status.txt"},
+    };
+    const S3 s3 = client();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(offMain([&] { return s3.StringUpload(r.key, r.value); }), "200");
+        EXPECT_EQ(lastTarget(), QString::fromLatin1(r.target));
+        EXPECT_EQ(offMain([&] { return s3.StringDownload(r.key); }), r.value);
+    }
+}
+
 TEST_F(ObjectStoreClient, ListingsWithAndWithoutAPrefix) {
     const S3 s3 = client();
     for (const char* key : {"p/b.txt", "p/a.txt", "p/c d.txt", "q/other.txt"})

@@ -171,14 +171,8 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
         {"A's password changed on the service", false,
          [&] {
              const QString changed = QStringLiteral("pw-ann-changed");
-             const QByteArray body = "{\"name\": \"ann@example.org\", \"password\": \"" + changed.toUtf8() + "\"}";
-             ASSERT_EQ(accounts.request("/admin/password", body), "ok");
-             ASSERT_EQ(server.request("/admin/password?db=bellwick", body), "ok");
-             QStringList boxes;
-             ModuleMsgBoxThreadSafe::setPresenter([&boxes](const QString& m) { boxes << m; });
-             ASSERT_TRUE(cycle(false));
-             EXPECT_TRUE(waitUntil([&] { return !dravik->isLoggedIn() && !boxes.isEmpty(); }, 10000));
-             ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+             ASSERT_NO_FATAL_FAILURE(changePasswordElsewhere(changed));
+             const QStringList boxes = cycleThatSignsOut();
              EXPECT_EQ(app->Prefs->LastCloudSyncMessage.toStdString(),
                        "Did you change your password? We couldn't sign you in.");
              ASSERT_FALSE(boxes.isEmpty());

@@ -203,6 +203,25 @@ protected:
     }
     void at(qint64 seconds) { clock->setNow(kStartMs + seconds * 1000); }
 
+    // The account's password changed on another device: on the account
+    // service and the sync server. Call it under ASSERT_NO_FATAL_FAILURE.
+    void changePasswordElsewhere(const QString& password) {
+        const QByteArray body =
+            "{\"name\": \"" + user.name.toUtf8() + "\", \"password\": \"" + password.toUtf8() + "\"}";
+        ASSERT_EQ(accounts.request("/admin/password", body), "ok");
+        ASSERT_EQ(server.request("/admin/password?db=bellwick", body), "ok");
+    }
+    // The cycle that meets a changed password, which signs this program
+    // out; the message boxes it showed (none when it did not sign out).
+    QStringList cycleThatSignsOut() {
+        QStringList boxes;
+        ModuleMsgBoxThreadSafe::setPresenter([&boxes](const QString& m) { boxes << m; });
+        const bool ended = cycle(false);
+        const bool out = ended && waitUntil([&] { return !dravik->isLoggedIn() && !boxes.isEmpty(); }, 10000);
+        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+        return out ? boxes : QStringList{};
+    }
+
     // The quit of a signed-in program: what waits goes into the database,
     // which is all the next start reads; the records go with the process.
     void quit() {
