@@ -31,7 +31,7 @@ constexpr int kCalendarWriteDelayMs = 4000;
 constexpr double kEchoSeconds = 5.0;
 
 qint64 nowMs() {
-    return Clock::current()->nowMSecsSinceEpoch();
+    return Clock::nowMSecs();
 }
 
 }  // namespace
