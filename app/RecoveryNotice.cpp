@@ -57,10 +57,10 @@ QString whatCameBack(const Outcome& o) {
 
 QString MomentText(qint64 ms) {
     const QDateTime clock = QDateTime::fromMSecsSinceEpoch(
-        ms, QTimeZone(Clock::current()->localOffsetSecondsAt(ms / 1000)));
-    const qint64 nowMs = Clock::current()->nowMSecsSinceEpoch();
+        ms, QTimeZone(Clock::localOffsetAt(ms / 1000)));
+    const qint64 nowMs = Clock::nowMSecs();
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        nowMs, QTimeZone(Clock::current()->localOffsetSecondsAt(nowMs / 1000)));
+        nowMs, QTimeZone(Clock::localOffsetAt(nowMs / 1000)));
     const QLocale locale;
     const QString time = locale.toString(clock.time(), QLocale::ShortFormat);
     if (clock.date() == now.date())

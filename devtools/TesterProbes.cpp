@@ -111,7 +111,7 @@ const QString kLineEnd = QStringLiteral("\n");
 
 // The framework's tick counter: sixtieths of a second, from the clock.
 qint64 ticks() {
-    return Clock::current()->nowMSecsSinceEpoch() * 60 / 1000;
+    return Clock::nowMSecs() * 60 / 1000;
 }
 
 // The framework's default text form of a double.

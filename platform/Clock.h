@@ -28,15 +28,29 @@ public:
     // The clock in use. Never null.
     static std::shared_ptr<const Clock> current();
 
+    // What the clock in use answers, without handing the clock out: a long
+    // list's dates are written on several threads at once, and each asks
+    // for many offsets. A clock installed is seen by the next call on any
+    // thread.
+    static qint64 nowMSecs();
+    static int localOffsetAt(qint64 secsSinceEpoch);
+
     // Installs a clock; null puts the system clock back.
     static void setCurrent(std::shared_ptr<const Clock> clock);
 };
 
-// The operating system's clock and time zone.
+// The operating system's clock and time zone. The zone is looked up again
+// once a second at most, so a change of the machine's zone is followed
+// within a second.
 class SystemClock : public Clock {
 public:
     qint64 nowMSecsSinceEpoch() const override;
     int localOffsetSecondsAt(qint64 secsSinceEpoch) const override;
+
+    // Tells the clock that the process's zone changed (the TZ variable set
+    // or removed): the next offset asked for, on any thread, is the new
+    // zone's. Whatever changes TZ calls it, after the change.
+    static void zoneChanged();
 };
 
 // A clock for tests: stands still at a set moment, with a fixed offset, or

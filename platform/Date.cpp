@@ -58,9 +58,8 @@ qint64 wholeDays(double totalSeconds) {
 }  // namespace
 
 Date Date::now() {
-    const auto clock = Clock::current();
-    const qint64 secs = floorDiv(clock->nowMSecsSinceEpoch(), 1000);
-    const int offset = clock->localOffsetSecondsAt(secs);
+    const qint64 secs = floorDiv(Clock::nowMSecs(), 1000);
+    const int offset = Clock::localOffsetAt(secs);
     return fromUnixSeconds(double(secs), offset / 3600.0);
 }
 

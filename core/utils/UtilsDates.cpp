@@ -34,10 +34,9 @@ Date atTimeOfDay(const Date& date, int hour, int minute, int second) {
 // The local zone's offset, in seconds, in force at a wall-clock time given as
 // seconds since 1970-01-01 00:00:00 on that wall clock.
 int localOffsetAtWallClock(qint64 wall) {
-    const auto clock = Clock::current();
-    int offset = clock->localOffsetSecondsAt(wall);
-    offset = clock->localOffsetSecondsAt(wall - offset);
-    return clock->localOffsetSecondsAt(wall - offset);
+    int offset = Clock::localOffsetAt(wall);
+    offset = Clock::localOffsetAt(wall - offset);
+    return Clock::localOffsetAt(wall - offset);
 }
 
 int offsetSeconds(const Date& date) {
@@ -51,7 +50,7 @@ int offsetSeconds(const Date& date) {
 bool onLocalWallClock(const Date& date) {
     const qint64 wall = qint64(std::floor(date.TotalSeconds() - double(Date::kSecondsFrom1904To1970)));
     const int own = offsetSeconds(date);
-    return Clock::current()->localOffsetSecondsAt(wall - own) == own || own == offsetSeconds(Date::now()) ||
+    return Clock::localOffsetAt(wall - own) == own || own == offsetSeconds(Date::now()) ||
            own == localOffsetAtWallClock(wall);
 }
 
@@ -63,7 +62,7 @@ bool onLocalWallClock(const Date& date) {
 double unixSecondsOf(const Date& date) {
     const double wall = date.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
     const int own = offsetSeconds(date);
-    if (Clock::current()->localOffsetSecondsAt(qint64(std::floor(wall)) - own) == own)
+    if (Clock::localOffsetAt(qint64(std::floor(wall)) - own) == own)
         return wall - own;
     const int atDate = localOffsetAtWallClock(qint64(std::floor(wall)));
     const int today = offsetSeconds(Date::now());
@@ -76,11 +75,10 @@ double unixSecondsOf(const Date& date) {
 // smaller of the offsets of mid-January and mid-July, which serves both
 // hemispheres.
 int standardOffsetSeconds(qint64 secsSinceEpoch) {
-    const auto clock = Clock::current();
     const int year = QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC).date().year();
     const qint64 jan = QDateTime(QDate(year, 1, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
     const qint64 jul = QDateTime(QDate(year, 7, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
-    return std::min(clock->localOffsetSecondsAt(jan), clock->localOffsetSecondsAt(jul));
+    return std::min(Clock::localOffsetAt(jan), Clock::localOffsetAt(jul));
 }
 
 // Daylight saving at midnight at the start of the date's day, local zone.
@@ -88,7 +86,7 @@ bool daylightAtDayStart(const Date& date) {
     const Date midnight = Date::fromFields(date.Year(), date.Month(), date.Day(), 0, 0, 0, 0);
     const qint64 wall = qint64(midnight.TotalSeconds()) - Date::kSecondsFrom1904To1970;
     const qint64 moment = wall - localOffsetAtWallClock(wall);
-    return Clock::current()->localOffsetSecondsAt(moment) > standardOffsetSeconds(moment);
+    return Clock::localOffsetAt(moment) > standardOffsetSeconds(moment);
 }
 
 // Removes the weekday (and the separator after it) from a date pattern.
@@ -427,20 +425,19 @@ Date OnLocalClock(const Date& wallClock) {
     const double wall = wallClock.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
     // Its own offset, when the local clock has it at that moment, says which
     // pass of a repeated hour it is.
-    const auto clock = Clock::current();
     const qint64 whole = qint64(std::floor(wall));
     const int own = offsetSeconds(wallClock);
-    const int atOwn = clock->localOffsetSecondsAt(whole - own);
+    const int atOwn = Clock::localOffsetAt(whole - own);
     if (atOwn == own)
         return wallClock;
     // Mostly the offset found there is the one (a date of the other season).
-    const int offset = clock->localOffsetSecondsAt(whole - atOwn) == atOwn ? atOwn : localOffsetAtWallClock(whole);
+    const int offset = Clock::localOffsetAt(whole - atOwn) == atOwn ? atOwn : localOffsetAtWallClock(whole);
     return Date::fromTotalSeconds(wallClock.TotalSeconds(), offset / 3600.0);
 }
 
 Date GetDateFromUnixTime(quint64 secondsSince1970) {
     const auto secs = qint64(std::min<quint64>(secondsSince1970, quint64(std::numeric_limits<qint64>::max() / 2)));
-    const int offset = Clock::current()->localOffsetSecondsAt(secs);
+    const int offset = Clock::localOffsetAt(secs);
     return Date::fromUnixSeconds(double(secs), offset / 3600.0);
 }
 

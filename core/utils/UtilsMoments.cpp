@@ -15,7 +15,7 @@ namespace {
 constexpr qint64 kWidestOffset = 14 * 3600;
 
 int offsetAt(qint64 secsSinceEpoch) {
-    return Clock::current()->localOffsetSecondsAt(secsSinceEpoch);
+    return Clock::localOffsetAt(secsSinceEpoch);
 }
 
 // Seconds since 1970-01-01 00:00:00 on the wall clock of the date.

@@ -17,7 +17,7 @@
 
 Date CalALEvent::ToLocalClock(const Date& moment) {
     const double secs = moment.UnixSeconds();
-    const int offset = Clock::current()->localOffsetSecondsAt(qint64(std::floor(secs)));
+    const int offset = Clock::localOffsetAt(qint64(std::floor(secs)));
     return Date::fromUnixSeconds(secs, offset / 3600.0);
 }
 

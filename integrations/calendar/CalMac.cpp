@@ -1085,7 +1085,8 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     written.start = outcome.start;
     written.end = outcome.end;
     written.category = CalParser::GetCategory(outcome.title + QLatin1Char(' ') + outcome.notes);
-    session->CalEventAgreed = Session::CalAgreement{outcome.fields, session->CalFieldsOf(CalEvent(written))};
+    session->CalEventAgreed = std::make_unique<Session::CalAgreement>(
+        Session::CalAgreement{outcome.fields, session->CalFieldsOf(CalEvent(written))});
 }
 
 QStringList CalMac::ApplyHandedOutcomes() {

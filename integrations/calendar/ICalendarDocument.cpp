@@ -23,9 +23,8 @@ bool isItem(icalcomponent* c) {
 
 // The local offset at a wall-clock time given as if it were UTC.
 qint64 localFromWall(qint64 wall) {
-    const auto clock = Clock::current();
-    const int first = clock->localOffsetSecondsAt(wall);
-    const int second = clock->localOffsetSecondsAt(wall - first);
+    const int first = Clock::localOffsetAt(wall);
+    const int second = Clock::localOffsetAt(wall - first);
     return wall - second;
 }
 
@@ -54,7 +53,7 @@ icaltimetype utcTime(qint64 moment) {
 }
 
 icaltimetype localDate(qint64 moment) {
-    const int offset = Clock::current()->localOffsetSecondsAt(moment);
+    const int offset = Clock::localOffsetAt(moment);
     icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(moment + offset), 1, nullptr);
     t.is_date = 1;
     t.zone = nullptr;
@@ -71,7 +70,7 @@ icaltimetype timeLike(const icaltimetype& like, qint64 moment) {
     if (like.zone)
         return icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0,
                                              const_cast<icaltimezone*>(like.zone));
-    const int offset = Clock::current()->localOffsetSecondsAt(moment);
+    const int offset = Clock::localOffsetAt(moment);
     icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(moment + offset), 0, nullptr);
     t.zone = nullptr;
     return t;

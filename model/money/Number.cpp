@@ -49,13 +49,12 @@ QString formatDecimal(double value, int minDecimals, int maxDecimals) {
 }
 
 // Digits of a whole number of units with the user's grouping separator.
-QString groupedUnits(quint64 units) {
-    return QLocale().toString(qulonglong(units));
+QString groupedUnits(const QLocale& locale, quint64 units) {
+    return locale.toString(qulonglong(units));
 }
 
 // Two digits in the user's own digits ("05", "٠٥").
-QString localeTwoDigits(qint64 n) {
-    const QLocale locale;
+QString localeTwoDigits(const QLocale& locale, qint64 n) {
     return locale.toString(n / 10) + locale.toString(n % 10);
 }
 
@@ -213,17 +212,20 @@ QString Number::FormatMoney(Currency amount, bool withSymbol, bool withCents) co
     if (amount.raw() == 0)
         return (symbol + QLatin1Char('0')).trimmed();
     const bool negative = amount.raw() < 0;
+    // One locale for the whole amount: a long list's lines format thousands.
+    const QLocale locale;
     QString number;
     quint64 shownSize = 0;
     if (withCents) {
         const qint64 cents = amount.toCentsRounded();
         shownSize = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-        number = groupedUnits(shownSize / 100) + QLocale().decimalPoint() + localeTwoDigits(qint64(shownSize % 100));
+        number = groupedUnits(locale, shownSize / 100) + locale.decimalPoint() +
+                 localeTwoDigits(locale, qint64(shownSize % 100));
     } else {
         // Whole units, an exact half away from zero.
         const quint64 raw = negative ? quint64(0) - quint64(amount.raw()) : quint64(amount.raw());
         shownSize = (raw + quint64(Currency::kScale / 2)) / quint64(Currency::kScale);
-        number = groupedUnits(shownSize);
+        number = groupedUnits(locale, shownSize);
     }
     // The sign follows the symbol: "$-12.50". A negative amount that rounds
     // to zero keeps no sign.

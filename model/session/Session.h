@@ -348,11 +348,12 @@ public:
     // read or write of the event); none before the first. It belongs to the
     // event state whose fingerprint CalEventHash holds, and is kept with the
     // data file, so that after a restart a change made on one side only still
-    // counts as made there.
+    // counts as made there. Held apart: only a session linked to a calendar
+    // has one, and it is as large as the rest of the session.
     struct CalAgreement {
         CalFields session, event;
     };
-    std::optional<CalAgreement> CalEventAgreed;
+    std::unique_ptr<CalAgreement> CalEventAgreed;
     // The agreement as the data file keeps it: the session's UID, its event's
     // link key and fingerprint, then the session's and the event's fields.
     // Writes nothing without one. Main thread.

@@ -31,7 +31,7 @@ constexpr int kCalendarWriteDelayMs = 4000;
 constexpr double kEchoSeconds = 5.0;
 
 qint64 nowMs() {
-    return Clock::current()->nowMSecsSinceEpoch();
+    return Clock::nowMSecs();
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
             // version kept no agreement: while the session owes the event
             // nothing, the two agree on what each says now.
             if (!CalEventAgreed && !iCalNeedUpdate && !CalendarChangesQueued)
-                CalEventAgreed = CalAgreement{CalFieldsNow(), CalFieldsOf(event)};
+                CalEventAgreed = std::make_unique<CalAgreement>(CalAgreement{CalFieldsNow(), CalFieldsOf(event)});
             return false;
         }
 
@@ -241,7 +241,7 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
             SetTheDate(event.GetStartDate());
             mmyProject->SetiCalLastRead(std::nullopt);
             CalEventHash = event.GetHash();
-            CalEventAgreed = CalAgreement{CalFieldsNow(), CalFieldsOf(event)};
+            CalEventAgreed = std::make_unique<CalAgreement>(CalAgreement{CalFieldsNow(), CalFieldsOf(event)});
         }
         Update(false, false, std::nullopt, false);
         return true;
@@ -286,8 +286,8 @@ bool Session::MergeCalEvent(const CalEvent& event) {
     const CalFields mine = CalFieldsNow();
     const CalFields theirs = CalFieldsOf(event);
     // Without an agreement, each side counts as changed where they differ.
-    const bool known = CalEventAgreed.has_value();
-    const CalAgreement agreed = CalEventAgreed.value_or(CalAgreement{theirs, mine});
+    const bool known = CalEventAgreed != nullptr;
+    const CalAgreement agreed = known ? *CalEventAgreed : CalAgreement{theirs, mine};
     CalAgreement now{agreed.session, theirs};
     const Date changedThere = event.values().modificationDate.value_or(event.CreationDate);
     const bool thereLater = !mLastModified || changedThere > *mLastModified;
@@ -368,7 +368,7 @@ bool Session::MergeCalEvent(const CalEvent& event) {
             now.session.amount = theirs.amount;
         }
         CalEventHash = event.GetHash();
-        CalEventAgreed = now;
+        CalEventAgreed = std::make_unique<CalAgreement>(std::move(now));
     }
     return pending;
 }
@@ -431,5 +431,5 @@ void Session::ReadCalAgreement(DiskIO& io) {
     if (!session || session->Deleted() || link.isEmpty() || session->iCalUID() != link ||
         session->CalEventHash != hash)
         return;
-    session->CalEventAgreed = agreed;
+    session->CalEventAgreed = std::make_unique<CalAgreement>(std::move(agreed));
 }

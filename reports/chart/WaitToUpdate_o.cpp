@@ -12,7 +12,7 @@ WaitToUpdate_o::WaitToUpdate_o(Graph* parent) : QTimer(parent), MyParent(parent)
 void WaitToUpdate_o::Sleep() {
     setSingleShot(true);
     setInterval(kPeriodMs);
-    mDueAt = Clock::current()->nowMSecsSinceEpoch() + kPeriodMs;
+    mDueAt = Clock::nowMSecs() + kPeriodMs;
     start();
 }
 
@@ -29,7 +29,7 @@ void WaitToUpdate_o::Event_Action() {
 }
 
 bool WaitToUpdate_o::FireIfDue() {
-    if (!mDueAt || Clock::current()->nowMSecsSinceEpoch() < *mDueAt)
+    if (!mDueAt || Clock::nowMSecs() < *mDueAt)
         return false;
     Event_Action();
     return true;

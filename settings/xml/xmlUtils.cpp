@@ -19,10 +19,9 @@ int offsetSecondsOf(const Date& date) {
 // The local offset in force at a wall-clock time (seconds since 1970 on that
 // wall clock).
 int localOffsetAtWallClock(qint64 wall) {
-    const auto clock = Clock::current();
-    int offset = clock->localOffsetSecondsAt(wall);
-    offset = clock->localOffsetSecondsAt(wall - offset);
-    return clock->localOffsetSecondsAt(wall - offset);
+    int offset = Clock::localOffsetAt(wall);
+    offset = Clock::localOffsetAt(wall - offset);
+    return Clock::localOffsetAt(wall - offset);
 }
 
 // Seconds since 1970 UTC of the moment a date stands for. A date whose offset
@@ -34,7 +33,7 @@ int localOffsetAtWallClock(qint64 wall) {
 double syncSecondsOf(const Date& date) {
     const double moment = date.UnixSeconds();
     const int own = offsetSecondsOf(date);
-    if (own == Clock::current()->localOffsetSecondsAt(qint64(std::floor(moment))) ||
+    if (own == Clock::localOffsetAt(qint64(std::floor(moment))) ||
         own != offsetSecondsOf(Date::now()))
         return moment;
     const double wall = date.TotalSeconds() - kEpochDifference;
@@ -148,7 +147,7 @@ std::optional<Date> GetDateFromImportOLD(double secondsSince1970, double delta) 
         // when it is shown, saved or sent on. Held at today's offset, a date
         // of the other half would become an hour off once today crossed a
         // daylight-saving change.
-        const int own = Clock::current()->localOffsetSecondsAt(qint64(std::floor(moment)));
+        const int own = Clock::localOffsetAt(qint64(std::floor(moment)));
         return Date::fromUnixSeconds(moment, own / 3600.0);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("xmlUtils.GetDateFromImportOLD"), 3, &e);

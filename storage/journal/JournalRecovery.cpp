@@ -33,7 +33,7 @@ using JournalFormat::SessionEntry;
 
 Date momentAt(qint64 ms) {
     const qint64 secs = ms / 1000;
-    return Date::fromUnixSeconds(double(secs), Clock::current()->localOffsetSecondsAt(secs) / 3600.0);
+    return Date::fromUnixSeconds(double(secs), Clock::localOffsetAt(secs) / 3600.0);
 }
 
 // A copy of the journal as it is, in the backups (else beside the data

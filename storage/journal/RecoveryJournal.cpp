@@ -25,7 +25,7 @@
 namespace {
 
 qint64 nowMs() {
-    return Clock::current()->nowMSecsSinceEpoch();
+    return Clock::nowMSecs();
 }
 
 bool cloudSyncOn() {

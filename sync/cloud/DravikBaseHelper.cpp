@@ -207,7 +207,7 @@ QString DravikBase::DravikSyncWithProcess(const QString& userName, const QString
     HelperRun local;
     HelperRun& run = result ? *result : local;
     try {
-        const int64_t start = Clock::current()->nowMSecsSinceEpoch();
+        const int64_t start = Clock::nowMSecs();
         QElapsedTimer took;
         took.start();
         run = RunHelper(userName, password);

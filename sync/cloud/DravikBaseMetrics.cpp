@@ -14,7 +14,7 @@ void DravikBase::WriteToSystemMetrics(const QString& message, SystemLogType type
                        3);
         return;
     }
-    const int64_t secs = Clock::current()->nowMSecsSinceEpoch() / 1000;
+    const int64_t secs = Clock::nowMSecs() / 1000;
     const int64_t date = secs < 0 ? 0 : (secs > 0xffffffffLL ? 0xffffffffLL : secs);
     // The transaction path of the outbound writer: on the shared connection
     // this row never joins, or rolls back, the other thread's transaction.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QThread>
 #include <QTimeZone>
 
 #include <functional>
@@ -224,12 +225,10 @@ TEST(Date, SystemOffsetsFollowEachDaylightSavingChangeAndZone) {
         {"Europe/Berlin", 3600, 7200, utc(3, 30, 1), utc(10, 26, 1)},
         {"America/New_York", -18000, -14400, utc(3, 9, 7), utc(11, 2, 6)},
     };
-    const QByteArray oldTz = qgetenv("TZ");
-    const bool hadTz = qEnvironmentVariableIsSet("TZ");
     ScopedClock system(std::make_shared<SystemClock>());
     for (const auto& z : zones) {
         SCOPED_TRACE(z.tz);
-        qputenv("TZ", z.tz);
+        const ScopedTZ zone(z.tz);
         const struct {
             qint64 at;
             int offset;
@@ -244,8 +243,39 @@ TEST(Date, SystemOffsetsFollowEachDaylightSavingChangeAndZone) {
             EXPECT_EQ(Clock::current()->localOffsetSecondsAt(a.at), a.offset);
         }
     }
-    if (hadTz)
-        qputenv("TZ", oldTz);
-    else
-        qunsetenv("TZ");
+}
+
+// Each thread keeps what it last read of the zone and of the clock in use: a
+// thread that has read offsets before must still see the next zone and the
+// next clock installed, at its very next question.
+TEST(Date, AThreadThatReadOffsetsBeforeSeesTheNextZoneAndClockAtOnce) {
+    const qint64 winter = QDateTime(QDate(2026, 1, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    QThread worker;
+    QObject onWorker;
+    onWorker.moveToThread(&worker);
+    worker.start();
+    const auto offsetThere = [&] {
+        int offset = 0;
+        QMetaObject::invokeMethod(&onWorker, [&] { return Clock::localOffsetAt(winter); }, Qt::BlockingQueuedConnection,
+                                  &offset);
+        return offset;
+    };
+    ScopedClock system(std::make_shared<SystemClock>());
+    {
+        const ScopedTZ berlin("Europe/Berlin");
+        EXPECT_EQ(offsetThere(), 3600);
+        EXPECT_EQ(offsetThere(), 3600) << "read again from what the thread kept";
+        {
+            const ScopedTZ newYork("America/New_York");
+            EXPECT_EQ(offsetThere(), -5 * 3600);
+            {
+                ScopedClock manual(std::make_shared<ManualClock>(winter * 1000, 7 * 3600));
+                EXPECT_EQ(offsetThere(), 7 * 3600);
+            }
+            EXPECT_EQ(offsetThere(), -5 * 3600) << "the system clock back";
+        }
+        EXPECT_EQ(offsetThere(), 3600);
+    }
+    worker.quit();
+    worker.wait();
 }

@@ -1,5 +1,7 @@
 #include "tests/support/TestLayer.h"
 
+#include "platform/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", "UTC");
         tzset();
+        SystemClock::zoneChanged();
     }
 
     QTemporaryDir home(QDir::tempPath() + "/bellwick-test-XXXXXX");
