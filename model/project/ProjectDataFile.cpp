@@ -95,7 +95,13 @@ void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
         io.Append(kReserved, false);
     else
         appendText(io, rateMemberUIDs);
-    for (int i = 0; i < 4; ++i)
+    // The last change and the creation are kept as wall clocks, which the
+    // hour the clocks go back shows twice: for a moment of that hour the
+    // first two spare lines hold the offset it was made at; otherwise they
+    // stay "Reserved", as older programs, which skip them, wrote them.
+    io.Append(V::passOffset(LastModified).value_or(kReserved), false);
+    io.Append(V::passOffset(Created).value_or(kReserved), false);
+    for (int i = 0; i < 2; ++i)
         io.Append(kReserved, false);
 }
 
@@ -310,6 +316,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
     FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
     try {
         std::optional<double> lastModified;
+        QString lastModifiedOffset;
         QStringList memberUIDs;
         if (version >= 11.8 && version < 13)
             Debug::Msg(QStringLiteral("Name : ") + mName);
@@ -405,7 +412,9 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                     // before them.
                     if (const QString uids = V::text(io); !V::isReserved(uids))
                         memberUIDs = uids.split(u'\t');
-                    for (int i = 0; i < 4; ++i)
+                    lastModifiedOffset = V::text(io);
+                    Created = V::atPassOffset(Created, V::text(io));
+                    for (int i = 0; i < 2; ++i)
                         V::text(io);
                 }
                 if (version >= 24)
@@ -416,7 +425,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
         }
 
         if (lastModified && *lastModified != -1)
-            LastModified = V::toMoment(*lastModified);
+            LastModified = V::atPassOffset(V::toMoment(*lastModified), lastModifiedOffset);
         if (mIconColor == 0)
             SetIconColor(Colors::GetNextProjectColor().rgb() & 0xFFFFFF);
         if (mUID.compare(QStringLiteral("NoProjectCommonGUID"), Qt::CaseInsensitive) == 0)

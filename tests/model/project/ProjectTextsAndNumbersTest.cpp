@@ -193,32 +193,37 @@ TEST_F(ProjectTexts, RateEntriesOfNameTwinsFindTheirOwnTeamMember) {
 
 namespace {
 
-// H2, H3: a project made and changed in the second pass of the autumn night's
-// repeated hour, or at a day's edge, reads back at that very moment.
-TEST_F(ProjectTexts, MomentsOfTheAutumnNightsSecondPassAndTheYearsEdgesReadBackExactly) {
+// H2, H3: a project made and changed in either pass of the autumn night's
+// repeated hour, or at a day's edge, reads back at that very moment, read in
+// winter or in summer.
+TEST_F(ProjectTexts, MomentsOfTheAutumnNightsPassesAndTheYearsEdgesReadBackExactly) {
     const ScopedTZ zone("Europe/Berlin");
     clock->followSystemZone();
     const std::vector<std::pair<const char*, QString>> cases = {
-        {"H2", "2026-10-25 02:30:00 +01:00"},
+        {"H2 first pass", "2026-10-25 02:30:00 +02:00"},
+        {"H2 second pass", "2026-10-25 02:30:00 +01:00"},
         {"H3", "2027-01-01 00:00:30 +01:00"},
         {"H3", "2028-02-29 23:59:59 +01:00"},
     };
+    const QString readAt[] = {QStringLiteral("2026-12-10 12:00:00 +01:00"), QStringLiteral("2027-07-10 12:00:00 +02:00")};
     for (const auto& [id, moment] : cases) {
-        SCOPED_TRACE(id);
-        clock->setNow(localTextMs(moment));
-        auto p = std::make_shared<Project>(QStringLiteral("Night"), QStringLiteral("P-night"));
-        app->ProjectKeeper->AddNewProject(p, true, false);
-        p->SetHourlyRate(Currency::fromUnits(80));
-        ASSERT_EQ(localText(p->Created), moment);
-        ASSERT_EQ(localText(p->GetLastModified()), moment);
-        const QStringList lines = writeBlocks();
-        eraseStores();
-        clock->setNow(localTextMs(QStringLiteral("2026-12-10 12:00:00 +01:00")));
-        ASSERT_TRUE(readBlocks(lines, 24, 1));
-        const auto back = app->ProjectKeeper->GetAllProjects().front();
-        EXPECT_EQ(localText(back->Created).toStdString(), moment.toStdString());
-        EXPECT_EQ(localText(back->GetLastModified()).toStdString(), moment.toStdString());
-        eraseStores();
+        for (const QString& read : readAt) {
+            SCOPED_TRACE(std::string(id) + ", read " + read.toStdString());
+            clock->setNow(localTextMs(moment));
+            auto p = std::make_shared<Project>(QStringLiteral("Night"), QStringLiteral("P-night"));
+            app->ProjectKeeper->AddNewProject(p, true, false);
+            p->SetHourlyRate(Currency::fromUnits(80));
+            ASSERT_EQ(localText(p->Created), moment);
+            ASSERT_EQ(localText(p->GetLastModified()), moment);
+            const QStringList lines = writeBlocks();
+            eraseStores();
+            clock->setNow(localTextMs(read));
+            ASSERT_TRUE(readBlocks(lines, 24, 1));
+            const auto back = app->ProjectKeeper->GetAllProjects().front();
+            EXPECT_EQ(localText(back->Created).toStdString(), moment.toStdString());
+            EXPECT_EQ(localText(back->GetLastModified()).toStdString(), moment.toStdString());
+            eraseStores();
+        }
     }
 }
 
