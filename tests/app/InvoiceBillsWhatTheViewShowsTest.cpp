@@ -101,14 +101,6 @@ protected:
         TestFiles::writeFile(home() + QStringLiteral("/t.txt"), tmpl);
         app->Prefs->FilePathInvoiceTemplate = FolderItem(home() + QStringLiteral("/t.txt"));
     }
-    static QStringList doneOf(const std::shared_ptr<Project>& p) {
-        QStringList done;
-        for (const auto& s : p->GetAllSessions())
-            if (!s->Invisible() && s->GetTicked())
-                done << s->Comment();
-        done.sort();
-        return done;
-    }
     // The texts between "<" and ">" of the item lines, in order.
     static QStringList items(const QString& text) {
         QStringList out;
