@@ -1,8 +1,11 @@
 // An invoice made from the main window bills, notes and marks done exactly
-// the projects its view shows, whatever their names: three projects named
-// "Design", "design" and "Design" again are three clients' work. Its time
-// texts take the chosen format in the user's locale, also past a thousand
-// hours, and its window's total follows a burst of changes of any size.
+// what its view shows, whatever the names: three projects named "Design",
+// "design" and "Design" again are three clients' work, and a search of the
+// view narrows what is billed. Its time texts take the chosen format in the
+// user's locale past a thousand hours; its window's total follows a burst of
+// changes of any size; the file name it offers is one file naming the right
+// client; a rate no amount can hold makes no invoice; its window goes with
+// the list it shows; and a plain template's item lines end as its own lines.
 #include "tests/app/InvoiceWindowsProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
