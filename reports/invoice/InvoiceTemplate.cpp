@@ -134,13 +134,14 @@ QString itemValue(const Row& row, int tag, const QString& ext) {
 // the block's pattern put there.
 class Filler {
 public:
-    // Rich text ends each line with a paragraph mark and sets subtotals in
-    // bold; a plain text has no marks, and ends a line with a line feed
-    // unless the block's own text ends with one.
-    Filler(QString head, QString block, QString inner, QString tail, bool rich)
+    // Rich text ends each line with a paragraph mark (lineEnd) and sets
+    // subtotals in bold; a plain text has no marks, and ends a line with the
+    // template's own line end unless the block's own text ends with one.
+    Filler(QString head, QString block, QString inner, QString tail, bool rich, const QString& lineEnd)
         : mHead(std::move(head)), mBlock(std::move(block)), mInner(std::move(inner)), mTail(std::move(tail)),
-          mRich(rich), mBlank(rich ? QStringLiteral("\\\n") : QStringLiteral("\n")),
-          mBreak(rich || !mInner.endsWith(QLatin1Char('\n')) ? mBlank : QString()) {
+          mRich(rich), mBlank(lineEnd),
+          mBreak(rich || !(mInner.endsWith(QLatin1Char('\n')) || mInner.endsWith(QLatin1Char('\r'))) ? mBlank
+                                                                                                   : QString()) {
         for (size_t i = 0; i < kItemTags.size(); ++i)
             mInnerHas[i] = mInner.contains(QLatin1String(kItemTags[i]), Qt::CaseInsensitive);
     }
@@ -216,6 +217,20 @@ private:
     std::array<bool, kItemTags.size()> mInnerHas{};
     std::array<bool, kItemTags.size()> mOutsideFilled{};
 };
+
+// The line end a plain template's lines end with (the first it holds; a
+// line feed when it holds none): the lines an invoice gains end alike, so
+// they read apart in the editor that wrote the template.
+QString plainLineEnd(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n'))
+            return QStringLiteral("\n");
+        if (text[i] == QLatin1Char('\r'))
+            return i + 1 < text.size() && text[i + 1] == QLatin1Char('\n') ? QStringLiteral("\r\n")
+                                                                         : QStringLiteral("\r");
+    }
+    return QStringLiteral("\n");
+}
 
 const QRegularExpression& blockPattern() {
     static const QRegularExpression re(QStringLiteral("\\[>\\](.*?)\\[<\\]"),
@@ -695,6 +710,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
     }
 
     const bool rich = ext.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) == 0;
+    const QString lineEnd = rich ? QStringLiteral("\\\n") : plainLineEnd(templateText);
     if (in.details == 3) {
         const qsizetype page = text.indexOf(QLatin1String("\\page"), 0, Qt::CaseInsensitive);
         if (page < 0)
@@ -719,11 +735,11 @@ Result Fill(const QString& templateText, const Inputs& in) {
                 }
                 const qsizetype open = text.indexOf(QLatin1String("[>]"));
                 if (open >= 0)
-                    text.insert(open, rich ? QStringLiteral("\\\n") : QStringLiteral("\n"));
+                    text.insert(open, lineEnd);
             }
         } else {
             Filler filler(text.left(m.capturedStart()), m.captured(0), m.captured(1), text.mid(m.capturedEnd()),
-                          rich);
+                          rich, lineEnd);
             for (const Row& row : in.rows) {
                 if (in.showWhat == 1 && !row.selected)
                     continue;

@@ -138,15 +138,6 @@ protected:
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    static QStringList doneOf(const std::shared_ptr<Project>& p) {
-        QStringList done;
-        for (const auto& s : p->GetAllSessions())
-            if (!s->Invisible() && s->GetTicked())
-                done << s->Comment();
-        done.sort();
-        return done;
-    }
-
     QPointer<InvoiceGenerator> mainInvoice;
     QPointer<ReportWin> report;
     QPointer<InvoiceGeneratorV1> older;
