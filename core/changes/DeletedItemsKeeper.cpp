@@ -111,6 +111,20 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
             for (auto it = mIDList.constBegin(); it != mIDList.constEnd(); ++it)
                 entries.emplace_back(it.key().text(), it.value());
         }
+        // A block of more entries than a reader takes would have the whole
+        // data file refused at its next open: only the newest are written.
+        if (entries.size() > size_t(kMaxEntries)) {
+            std::nth_element(entries.begin(), entries.begin() + kMaxEntries, entries.end(),
+                             [](const auto& a, const auto& b) {
+                                 if (a.second != b.second)
+                                     return b.second < a.second;
+                                 return a.first < b.first;
+                             });
+            Debug::Msg(QStringLiteral("Deleted items written: the newest %1 of %2")
+                           .arg(kMaxEntries)
+                           .arg(entries.size()));
+            entries.resize(size_t(kMaxEntries));
+        }
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         writer.Append(QStringLiteral("###Recently Deleted Items:"), false);
@@ -138,7 +152,7 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
         return true;
     try {
         const double count = std::trunc(numberValue(reader.Get(true)));
-        if (count > 99999 || count < 0) {
+        if (count > kMaxEntries || count < 0) {
             Debug::Warning(QStringLiteral("Bad number of sync keys detected"), 3);
             return false;
         }

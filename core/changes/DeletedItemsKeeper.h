@@ -31,6 +31,9 @@ public:
 
     // Entries older than this are dropped when the block is read (150 days).
     static constexpr qint64 kKeepSeconds = 12960000;
+    // The most entries a block holds: a reader refuses a larger count, so the
+    // writer keeps to the newest this many.
+    static constexpr int kMaxEntries = 99999;
     // Files of this format version and later hold the block.
     static constexpr int kFirstFormatVersion = 18;
 
@@ -58,7 +61,8 @@ public:
     // Number of entries.
     int Count() const;
 
-    // Appends the block to the line writer; false when that failed part-way.
+    // Appends the block to the line writer (the newest kMaxEntries entries);
+    // false when that failed part-way.
     bool Write(DiskIO& writer) const;
     // Reads the block of a file of the given format version and adds its
     // entries: nothing for files before version 18, nothing when merging
