@@ -30,12 +30,6 @@ protected:
         }
         return p;
     }
-    std::shared_ptr<Session> written(const std::shared_ptr<Session>& s) {
-        s->UpdateCalendar(true);
-        EXPECT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty() && !pathOf(s->iCalUID()).isEmpty(); }, 20000))
-            << s->Comment().toStdString();
-        return s;
-    }
     std::shared_ptr<Session> add(const std::shared_ptr<Project>& p, const QString& notes, int64_t seconds = 3600) {
         return p->AddSession(Date::now(), seconds, notes, nullptr, Currency(), Currency(), QString(), true, false,
                              nullptr, false, QString(), true, false);

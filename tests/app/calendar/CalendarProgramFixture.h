@@ -91,6 +91,20 @@ protected:
         }
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     }
+    // The session written to its own event, once that event's file is there.
+    std::shared_ptr<Session> written(const std::shared_ptr<Session>& s) {
+        s->UpdateCalendar(true);
+        EXPECT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty() && !pathOf(s->iCalUID()).isEmpty(); }, 20000))
+            << s->Comment().toStdString();
+        return s;
+    }
+    // The session the read of the calendar made from the event of that uid;
+    // null when none came within the wait.
+    std::shared_ptr<Session> importedAs(const QString& uid) const {
+        std::shared_ptr<Session> s;
+        waitUntil([&] { return (s = app->SessionKeeper->GetSessionbyCalUID(uid)) != nullptr; }, 30000);
+        return s;
+    }
     // An event file written as another program writes one.
     void writeEvent(const QString& uid, const QByteArray& lines) {
         writeText(root + QStringLiteral("/work/") + uid + QStringLiteral(".ics"),

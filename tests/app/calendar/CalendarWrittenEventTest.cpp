@@ -25,12 +25,6 @@ protected:
         return made.shed->AddSession(start, seconds, notes, category, Currency(), Currency(), QString(), true, false,
                                      nullptr, false, QString(), true, false);
     }
-    std::shared_ptr<Session> written(const std::shared_ptr<Session>& s) {
-        s->UpdateCalendar(true);
-        EXPECT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty() && !pathOf(s->iCalUID()).isEmpty(); }, 20000))
-            << s->Comment().toStdString();
-        return s;
-    }
     // Waits for the write of a change the session announced.
     void changed(const std::shared_ptr<Session>& s) {
         for (int i = 0; i < 3 && s->CalendarChangesQueued; ++i) {
@@ -174,11 +168,8 @@ TEST_F(CalendarWrittenEvent, AnImportedEventEditedHereKeepsItsTitleOutOfItsNotes
     makeShed();
     writeEvent("site-visit", "DTSTART:20260310T100000Z\r\nDTEND:20260310T113000Z\r\n"
                              "SUMMARY:GS-12 site visit \xe2\x80\x94 [Design]\r\nDESCRIPTION:poured the slab\r\n");
-    std::shared_ptr<Session> visit;
-    ASSERT_TRUE(waitUntil([&] {
-        visit = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("site-visit"));
-        return visit != nullptr;
-    }, 30000));
+    const auto visit = importedAs(QStringLiteral("site-visit"));
+    ASSERT_NE(visit, nullptr);
     advance(60);
     visit->SetComment(QStringLiteral("GS-12 site visit: poured the slab and set the posts"));
     changed(visit);
