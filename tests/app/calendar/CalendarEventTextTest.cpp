@@ -12,9 +12,6 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
@@ -24,43 +21,6 @@ protected:
         auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
         return keeper ? keeper->GetiCal(QStringLiteral("Work")) : nullptr;
     }
-    QString pathOf(const QString& uid) const {
-        const auto files = eventFiles();
-        for (auto it = files.begin(); it != files.end(); ++it)
-            if (it.value().contains(QStringLiteral("UID:") + uid))
-                return it.key();
-        return QString();
-    }
-    // The event of that file as python-icalendar reads it: summary,
-    // description, start and end (ISO texts in GMT).
-    static QJsonObject python(const QString& path, const QString& change = QString()) {
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("import sys, json, datetime, icalendar\n"
-                                "path = sys.argv[1]\n"
-                                "cal = icalendar.Calendar.from_ical(open(path, 'rb').read())\n"
-                                "ev = next(iter(cal.walk('VEVENT')))\n"
-                                "utc = datetime.timezone.utc\n"
-                                "if sys.argv[2] == 'later':\n"
-                                "    for key in ('dtstart', 'dtend'):\n"
-                                "        t = ev.decoded(key) + datetime.timedelta(hours=2)\n"
-                                "        del ev[key]\n"
-                                "        ev.add(key, t.astimezone(utc))\n"
-                                "    if 'last-modified' in ev: del ev['last-modified']\n"
-                                "    ev.add('last-modified', datetime.datetime(2026, 3, 10, 12, 30, tzinfo=utc))\n"
-                                "    open(path, 'wb').write(cal.to_ical())\n"
-                                "print(json.dumps({'summary': str(ev.get('summary', '')),\n"
-                                "    'description': str(ev.get('description', '')),\n"
-                                "    'start': ev.decoded('dtstart').astimezone(utc).strftime('%Y-%m-%d %H:%M'),\n"
-                                "    'end': ev.decoded('dtend').astimezone(utc).strftime('%Y-%m-%d %H:%M')}))\n"),
-                 path, change.isEmpty() ? QStringLiteral("-") : change});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "python-icalendar: " << p.readAllStandardError().toStdString();
-            return {};
-        }
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
     std::shared_ptr<Project> writer(const QString& name) {
         auto p = app->ProjectKeeper->FindProject(name);
         if (!p) {
@@ -69,12 +29,6 @@ protected:
             p->SetCalendar(QStringLiteral("Work"), QString(), false, true, false, Date::now());
         }
         return p;
-    }
-    std::shared_ptr<Session> written(const std::shared_ptr<Session>& s) {
-        s->UpdateCalendar(true);
-        EXPECT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty() && !pathOf(s->iCalUID()).isEmpty(); }, 20000))
-            << s->Comment().toStdString();
-        return s;
     }
     std::shared_ptr<Session> add(const std::shared_ptr<Project>& p, const QString& notes, int64_t seconds = 3600) {
         return p->AddSession(Date::now(), seconds, notes, nullptr, Currency(), Currency(), QString(), true, false,

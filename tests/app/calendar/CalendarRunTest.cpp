@@ -23,11 +23,8 @@ TEST_F(CalendarRun, EditDeleteMessagesSaveAndRestartAfterARename) {
     // An outside event today (the clock's 2026-03-10, offset 0), 10:00-11:30.
     writeEvent("site-visit", "DTSTART:20260310T100000Z\r\nDTEND:20260310T113000Z\r\n"
                              "SUMMARY:GS-12 site visit \xe2\x80\x94 [Design]\r\nDESCRIPTION:poured the slab\r\n");
-    std::shared_ptr<Session> visit;
-    ASSERT_TRUE(waitUntil([&] {
-        visit = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("site-visit"));
-        return visit != nullptr;
-    }, 30000));
+    const auto visit = importedAs(QStringLiteral("site-visit"));
+    ASSERT_NE(visit, nullptr);
     EXPECT_EQ(visit->DurationNotIncludingRunningTimer(), 5400);
     EXPECT_EQ(visit->Comment(), "GS-12 site visit: poured the slab");
 
