@@ -69,6 +69,16 @@ bool isTextControl(const QObject* owner) {
            qobject_cast<const QPlainTextEdit*>(owner);
 }
 
+// The word keys a text field keeps for its own text.
+bool isTextEditingKey(const QKeyEvent* key) {
+    for (const auto k : {QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+                         QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextWord,
+                         QKeySequence::SelectPreviousWord, QKeySequence::SelectNextWord})
+        if (key->matches(k))
+            return true;
+    return false;
+}
+
 template <typename Edit>
 void runEdit(Edit* edit, EditCommand command) {
     switch (command) {
@@ -633,6 +643,13 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
         // Every shortcut of the bar holds Ctrl; plain typing runs no pass.
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             EnableMenuItems();
+        // Ctrl+Backspace and Ctrl+Left are Delete Session's and Back's keys
+        // and also a text field's word keys: typed in a field they edit the
+        // text, never delete or leave the session the window shows.
+        if (isTextControl(QApplication::focusWidget()) && isTextEditingKey(key)) {
+            event->accept();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
