@@ -231,7 +231,12 @@ TEST_F(MenuBarAsUsed, KeysTypedInATextFieldStayInTheField) {
         field->setText(QStringLiteral("two words"));
         field->end(false);
         QTest::keyClick(field, row.key, row.mods);
-        QCoreApplication::processEvents();
+        // A command the menu bar routes to the field may arrive a turn of
+        // the event loop later on a busy machine.
+        waitUntil([&] {
+            return field->text() == QString::fromLatin1(row.expectedText) &&
+                   field->selectedText() == QString::fromLatin1(row.expectedSelected);
+        });
         EXPECT_EQ(field->text(), QString::fromLatin1(row.expectedText)) << int(row.key);
         EXPECT_EQ(field->selectedText(), QString::fromLatin1(row.expectedSelected)) << int(row.key);
         EXPECT_EQ(field->cursorPosition(), row.expectedCursor) << int(row.key);
