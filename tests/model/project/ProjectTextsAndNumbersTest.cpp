@@ -227,4 +227,40 @@ TEST_F(ProjectTexts, MomentsOfTheAutumnNightsPassesAndTheYearsEdgesReadBackExact
     }
 }
 
+// H2: the spare lines that note a pass of the repeated hour come from the
+// file, which another program or a damaged copy may have written: a line
+// that is no offset, one past any zone's, or one the zone never shows at
+// that wall clock leaves the wall clock alone, read as a file without it.
+TEST_F(ProjectTexts, AnOffsetLineThatNamesNoPassIsLeftAside) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    const QString firstPass = QStringLiteral("2026-10-25 02:30:00 +02:00");
+    for (const char* line : {"abc", "99999", "-18000", "7200.5x", ""}) {
+        SCOPED_TRACE(line);
+        clock->setNow(localTextMs(firstPass));
+        auto p = std::make_shared<Project>(QStringLiteral("Night"), QStringLiteral("P-night"));
+        app->ProjectKeeper->AddNewProject(p, true, false);
+        QStringList lines = writeBlocks();
+        // Both moments of the project, made in the first pass, note +02:00
+        // in its entry (the categories before it may note theirs too).
+        const qsizetype entry = lines.indexOf(QStringLiteral("###Project 1"));
+        ASSERT_GE(entry, 0);
+        int replaced = 0;
+        for (qsizetype i = entry; i < lines.size(); ++i)
+            if (lines[i] == QStringLiteral("7200")) {
+                lines[i] = QString::fromLatin1(line);
+                ++replaced;
+            }
+        ASSERT_EQ(replaced, 2);
+        eraseStores();
+        clock->setNow(localTextMs(QStringLiteral("2026-12-10 12:00:00 +01:00")));
+        ASSERT_TRUE(readBlocks(lines, 24, 1));
+        const auto back = app->ProjectKeeper->GetAllProjects().front();
+        EXPECT_EQ(localText(back->Created), QStringLiteral("2026-10-25 02:30:00 +01:00"));
+        EXPECT_EQ(localText(back->GetLastModified()), QStringLiteral("2026-10-25 02:30:00 +01:00"));
+        EXPECT_EQ(back->Name(), QStringLiteral("Night"));
+        eraseStores();
+    }
+}
+
 }  // namespace
