@@ -53,7 +53,7 @@ TEST_F(BackupCopies, PruningKeepsTheNewestCopiesInEveryLanguage) {
 }
 
 // C1, C2: two data files of one name but for the extension, in one folder,
-// back up into one folder; each keeps its own copies.
+// back up into one folder; each keeps its own copies and recovery copy.
 TEST_F(BackupCopies, DataFilesThatDifferOnlyInTheirExtensionKeepTheirOwnCopies) {
     app->Prefs->BackupNumberToKeep = 2;
     const struct {
@@ -84,6 +84,12 @@ TEST_F(BackupCopies, DataFilesThatDifferOnlyInTheirExtensionKeepTheirOwnCopies) 
         EXPECT_EQ(ofB, 2);
         EXPECT_EQ(ofA, 2) << "the second file's pruning left the first one's copies: "
                           << backups().join(" | ").toStdString();
+        // Nor does one's recovery copy stand in the other's place.
+        app->Prefs->FilePath = FolderItem(a);
+        const QString recoveryA = app->FileKeeper->DoBackupsGetRecoveryFolder().nativePath();
+        app->Prefs->FilePath = FolderItem(b);
+        EXPECT_NE(app->FileKeeper->DoBackupsGetRecoveryFolder().nativePath(), recoveryA);
+        app->Prefs->FilePath = FolderItem(dataPath());
     }
 }
 
