@@ -1,10 +1,13 @@
 // Opening a data file: the user's own texts in the file's frame bring no
 // question and read back as typed, and declining the update of a file an
-// older version wrote leaves the loaded file as it was.
+// older version wrote leaves the loaded file as it was; a paired phone's
+// moment that is no moment costs only itself.
 #include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include "model/DataFileOwner.h"
+#include "model/stores/SyncDevice.h"
+#include "model/stores/SyncDeviceKeeper.h"
 
 namespace {
 
@@ -80,6 +83,47 @@ TEST_F(OpeningAnotherFile, DecliningTheUpdateOfAnOlderFileKeepsTheLoadedOne) {
         startNewShell();
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
         EXPECT_EQ(visibleNotes(), (QStringList{"typed since the save", "work"}));
+        startNewShell();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The moments a paired phone's record keeps, as another program or a damaged
+// disk left them: the file opens, the phone stays paired, and the moment
+// that is no moment counts as none (the phone's last sync as never, so it
+// gets all data again).
+TEST_F(OpeningAnotherFile, APairedPhonesMomentThatIsNoMomentCostsOnlyThatMoment) {
+    const struct {
+        int line;  // after the key
+        QByteArray value;
+    } rows[] = {{1, "nan"}, {1, "1e300"}, {1, "abc"}, {2, "-inf"}, {2, "nan"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.line) + " " + row.value.toStdString());
+        loadNewFile();
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("key-of-the-phone"), QStringLiteral("Ann's phone"));
+        auto phone = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("key-of-the-phone"));
+        ASSERT_TRUE(phone);
+        phone->SetLastSynced(Date::now());
+        phone->SetMinDateForNextSync(Date::now());
+        ASSERT_TRUE(File::SaveFile());
+        QList<QByteArray> lines = bytesOf(dataPath()).split('\n');
+        const qsizetype key = lines.indexOf("key-of-the-phone");
+        ASSERT_GT(key, 0);
+        lines[key + row.line] = row.value;
+        writeText(dataPath(), lines.join('\n'));
+        startNewShell();
+
+        EXPECT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
+        const auto again = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("key-of-the-phone"));
+        ASSERT_TRUE(again);
+        if (row.line == 1)
+            EXPECT_EQ(again->LastSynced().TotalSeconds(), 0.0) << "never: the phone gets all data";
+        else
+            EXPECT_FALSE(again->HasMinDateForNextSync());
         startNewShell();
     }
 }
