@@ -1,0 +1,146 @@
+// The project dialog confirmed with a field the user never touched: a name
+// that came from a phone or the cloud in a form the dialog would not let
+// anyone type, a budget of both kinds, a project merged away while the
+// dialog was open. What the user didn't change stays as it was, after a save
+// and a reopen too.
+#include "tests/app/projects/ProjectWindowsFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include "model/category/Category.h"
+#include "ui/controls/ColorPicker.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/projects/NewProjectDialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class UntouchedProjectFields : public ProjectWindowsFixture {
+protected:
+    NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr) {
+        auto* d = new NewProjectDialog(nullptr, p);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        made << d;
+        return d;
+    }
+    void TearDown() override {
+        for (const auto& d : made)
+            delete d.data();
+        ProjectWindowsFixture::TearDown();
+    }
+    QList<QPointer<NewProjectDialog>> made;
+};
+
+// P2-P5: the user picks another colour and presses OK; the name is accepted
+// as it stands and comes back unchanged.
+TEST_F(UntouchedProjectFields, ANameFromElsewhereIsKeptWhenOnlyTheColourChanges) {
+    const QString names[] = {
+        QStringLiteral("Tom & Jerry"),                                // P2
+        QString(150, QLatin1Char('n')),                               // P3
+        QString(99, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9D\x84\x9E"),  // P4
+        QString::fromUtf8("Q1 \xE2\x80\x94 Review"),                  // P5: em dash
+        QString::fromUtf8("Q1\xC2\xA0Review"),                        // P5: no-break space
+        QStringLiteral("Q1  Review"),                                 // P5: two blanks
+    };
+    QStringList uids;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(30).toStdString());
+        auto p = add(name);
+        uids << p->UID();
+        NewProjectDialog* d = open(p);
+        d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
+        dialogs.asked.clear();
+        d->OK->click();
+        EXPECT_EQ(dialogs.asked, QStringList());
+        EXPECT_FALSE(d->isVisible()) << "the dialog closed";
+        EXPECT_EQ(p->Name(), name);
+        EXPECT_EQ(p->IconColor(), 0x123456u);
+    }
+    saveAndReopen();
+    for (qsizetype i = 0; i < uids.size(); ++i) {
+        auto back = app->ProjectKeeper->FindProjectByUID(uids[i]);
+        ASSERT_TRUE(back) << i;
+        EXPECT_EQ(back->Name(), names[i]);
+    }
+}
+
+// P6: a project that holds a budget of hours and one of money (a phone or an
+// older copy set both) keeps both when the dialog is confirmed untouched.
+TEST_F(UntouchedProjectFields, BothBudgetsStayWhenTheBudgetIsNotTouched) {
+    auto p = add(QStringLiteral("Both"));
+    p->SetBudgetedHours(10);
+    p->SetBudgetedMoney(Currency::fromUnits(500));
+    NewProjectDialog* d = open(p);
+    d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
+    d->OK->click();
+    EXPECT_DOUBLE_EQ(p->BudgetedHours(), 10);
+    EXPECT_EQ(p->BudgetedMoney(), Currency::fromUnits(500));
+    saveAndReopen();
+    auto back = app->ProjectKeeper->FindProject(QStringLiteral("Both"), true);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->BudgetedHours(), 10);
+    EXPECT_EQ(back->BudgetedMoney(), Currency::fromUnits(500));
+}
+
+// Q4: the dialog's project is merged into another while the dialog is open;
+// OK brings the merged project back under no name, and the receiver keeps
+// its own name.
+TEST_F(UntouchedProjectFields, AProjectMergedAwayWhileItsDialogIsOpenStaysGone) {
+    auto web = add(QStringLiteral("Web"));
+    auto site = add(QStringLiteral("Site"));
+    const QString webUID = web->UID();
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed in the dialog" : "only the colour");
+        if (renamed) {
+            web = add(QStringLiteral("Web"));
+        }
+        const QString uid = web->UID();
+        NewProjectDialog* d = open(web);
+        app->ProjectKeeper->MergeProjects(site, web);
+        flush();
+        if (renamed)
+            d->Name_f->setText(QStringLiteral("Web 2"));
+        d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
+        d->OK->click();
+        flush();
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(uid), nullptr);
+        EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), nullptr);
+        EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web 2"), true), nullptr);
+        EXPECT_EQ(site->Name(), QStringLiteral("Site"));
+    }
+    saveAndReopen();
+    EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(webUID), nullptr);
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), nullptr);
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web 2"), true), nullptr);
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Site"), true));
+}
+
+// R2: of two categories whose names differ only in letter case, a new
+// project takes the one chosen in the dialog, after a save and reopen too.
+TEST_F(UntouchedProjectFields, ANewProjectTakesTheChosenOfTwoCaseTwinCategories) {
+    auto upper = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
+    auto lower = Category::make(QStringLiteral("design"), Currency(), 0x445566, QString());
+    app->CatKeeper->AddNewCategory(upper, false);
+    app->CatKeeper->AddNewCategory(lower, false);
+    for (const auto& chosen : {lower, upper}) {
+        SCOPED_TRACE(chosen->GetName().toStdString());
+        NewProjectDialog* d = open();
+        const QString name = QStringLiteral("New ") + chosen->GetName() + QString::number(chosen == lower);
+        d->Name_f->setText(name);
+        d->CatPop->SetCurrent(chosen);
+        d->OK->click();
+        auto p = app->ProjectKeeper->FindProject(name, true);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->DefaultCategory(), chosen);
+    }
+    const QString lowerUID = lower->UID();
+    saveAndReopen();
+    auto p = app->ProjectKeeper->FindProject(QStringLiteral("New design1"), true);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->DefaultCategory());
+    EXPECT_EQ(p->DefaultCategory()->UID(), lowerUID);
+}
+
+}  // namespace
