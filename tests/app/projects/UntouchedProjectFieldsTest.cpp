@@ -33,36 +33,41 @@ protected:
     QList<QPointer<NewProjectDialog>> made;
 };
 
-// P2-P5: the user picks another colour and presses OK; the name is accepted
-// as it stands and comes back unchanged.
+// P2-P5: the user picks another colour and presses OK; the name and job
+// number are accepted as they stand and come back unchanged.
 TEST_F(UntouchedProjectFields, ANameFromElsewhereIsKeptWhenOnlyTheColourChanges) {
-    const QString names[] = {
-        QStringLiteral("Tom & Jerry"),                                // P2
-        QString(150, QLatin1Char('n')),                               // P3
-        QString(99, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9D\x84\x9E"),  // P4
-        QString::fromUtf8("Q1 \xE2\x80\x94 Review"),                  // P5: em dash
-        QString::fromUtf8("Q1\xC2\xA0Review"),                        // P5: no-break space
-        QStringLiteral("Q1  Review"),                                 // P5: two blanks
+    const struct {
+        QString name;
+        QString job;
+    } rows[] = {
+        {QStringLiteral("Tom & Jerry"), QString()},                                  // P2
+        {QString(150, QLatin1Char('n')), QString()},                                 // P3
+        {QString(99, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9D\x84\x9E"), QString()},  // P4
+        {QString::fromUtf8("Q1 \xE2\x80\x94 Review"), QString()},                     // P5: em dash
+        {QString::fromUtf8("Q1\xC2\xA0Review"), QString()},                           // P5: no-break space
+        {QStringLiteral("Q1  Review"), QString()},                                   // P5: two blanks
+        {QStringLiteral("###Ops"), QStringLiteral("###7")},                          // P2: the frame's mark
     };
     QStringList uids;
-    for (const QString& name : names) {
-        SCOPED_TRACE(name.left(30).toStdString());
-        auto p = add(name);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name.left(30).toStdString());
+        auto p = add(row.name, row.job);
         uids << p->UID();
         NewProjectDialog* d = open(p);
         d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
         dialogs.asked.clear();
         d->OK->click();
-        EXPECT_EQ(dialogs.asked, QStringList());
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
         EXPECT_FALSE(d->isVisible()) << "the dialog closed";
-        EXPECT_EQ(p->Name(), name);
+        EXPECT_EQ(p->Name(), row.name);
+        EXPECT_EQ(p->JobNumber(), row.job);
         EXPECT_EQ(p->IconColor(), 0x123456u);
     }
     saveAndReopen();
     for (qsizetype i = 0; i < uids.size(); ++i) {
         auto back = app->ProjectKeeper->FindProjectByUID(uids[i]);
         ASSERT_TRUE(back) << i;
-        EXPECT_EQ(back->Name(), names[i]);
+        EXPECT_EQ(back->Name(), rows[i].name);
     }
 }
 
