@@ -131,4 +131,24 @@ TEST_F(BackupCopies, ADailyMomentInTheFileThatIsNoMomentStillComesDue) {
     }
 }
 
+// Backup Now pointed at the data file itself, or at a link to it: the data
+// file keeps every session, and the next run opens it.
+TEST_F(BackupCopies, BackupNowOntoTheDataFileItselfKeepsIt) {
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    ASSERT_TRUE(web);
+    addSession(web, 120, QStringLiteral("typed since the save"));
+    const QString link = dir->path() + QStringLiteral("/Link.bwd");
+    ASSERT_TRUE(QFile::link(dataPath(), link));
+    for (const QString& target : {dataPath(), link}) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.files = {FolderItem(target)};
+        dialogs.answers = {UserDialogs::Answer::No};
+        app->mBackupNow();
+        EXPECT_TRUE(bytesOf(dataPath()).contains("typed since the save")) << bytesOf(dataPath()).size();
+    }
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    EXPECT_EQ(visibleNotes(), (QStringList{"typed since the save", "work"}));
+}
+
 }  // namespace
