@@ -7,6 +7,8 @@
 #include "tests/support/QtPrinters.h"
 
 #include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "ui/controls/ColorPicker.h"
 #include "ui/main/CatChanger_o.h"
 #include "windows/projects/NewProjectDialog.h"
@@ -146,6 +148,74 @@ TEST_F(UntouchedProjectFields, ANewProjectTakesTheChosenOfTwoCaseTwinCategories)
     ASSERT_TRUE(p);
     ASSERT_TRUE(p->DefaultCategory());
     EXPECT_EQ(p->DefaultCategory()->UID(), lowerUID);
+}
+
+// The project's client and default category each have a twin whose name
+// differs only in letter case; the dialog confirmed with only the colour
+// changed keeps the project's own, after a save and reopen too.
+TEST_F(UntouchedProjectFields, TheProjectsOwnClientAndCategoryStayWhenTheyHaveCaseTwins) {
+    auto upperClient = std::make_shared<Client>(QStringLiteral("Acme"));
+    auto lowerClient = std::make_shared<Client>(QStringLiteral("acme"));
+    app->ClientKeeper->AddClient(upperClient);
+    app->ClientKeeper->AddClient(lowerClient);
+    auto upperCat = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
+    auto lowerCat = Category::make(QStringLiteral("design"), Currency(), 0x445566, QString());
+    app->CatKeeper->AddNewCategory(upperCat, false);
+    app->CatKeeper->AddNewCategory(lowerCat, false);
+    const struct {
+        const char* name;
+        std::shared_ptr<Client> client;
+        std::shared_ptr<Category> category;
+    } rows[] = {
+        {"the second of each", lowerClient, lowerCat},
+        {"the first of each", upperClient, upperCat},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto p = add(QString::fromLatin1(row.name));
+        p->SetClient(row.client);
+        p->SetDefaultCategory(row.category);
+        NewProjectDialog* d = open(p);
+        d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
+        d->OK->click();
+        EXPECT_EQ(p->Client(), row.client);
+        EXPECT_EQ(p->DefaultCategory(), row.category);
+        EXPECT_EQ(p->IconColor(), 0x123456u);
+    }
+    const QString clientUID = lowerClient->UID();
+    const QString catUID = lowerCat->UID();
+    saveAndReopen();
+    auto back = app->ProjectKeeper->FindProject(QStringLiteral("the second of each"), true);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->Client());
+    EXPECT_EQ(back->Client()->UID(), clientUID);
+    ASSERT_TRUE(back->DefaultCategory());
+    EXPECT_EQ(back->DefaultCategory()->UID(), catUID);
+}
+
+// Opening the dialog on a project whose name shows its job number in
+// another way, or not at all, sets its boxes for that project and leaves
+// the user's choice for new projects as it was.
+TEST_F(UntouchedProjectFields, OpeningAProjectLeavesTheChoiceForNewProjects) {
+    const struct {
+        const char* name;
+        const char* job;
+    } rows[] = {{"Web", "J-1"}, {"Site [J-2]", "J-2"}, {"[J-3] Shop", "J-3"}, {"Plain", ""}};
+    for (const bool toName : {true, false})
+        for (const bool toEnd : {false, true})
+            for (const auto& row : rows) {
+                SCOPED_TRACE(std::string(row.name) + (toName ? " to name" : "") + (toEnd ? " at end" : ""));
+                app->Prefs->NewProjectWinAddJobNumberToName = toName;
+                app->Prefs->NewProjectWinAddJobNumberToEnd = toEnd;
+                auto p = add(QString::fromLatin1(row.name), QString::fromLatin1(row.job));
+                NewProjectDialog* d = open(p);
+                d->Cancel->click();
+                NewProjectDialog* fresh = open();
+                EXPECT_EQ(fresh->JobAddToName->isChecked(), toName);
+                EXPECT_EQ(fresh->JobAddToEnd->isChecked(), toEnd);
+                fresh->Cancel->click();
+                app->ProjectKeeper->Delete(p);
+            }
 }
 
 }  // namespace
