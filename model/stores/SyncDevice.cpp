@@ -6,14 +6,30 @@
 
 namespace V = DataFileValues;
 
+namespace {
+
+std::optional<Date> momentOrNone(const QString& text) {
+    try {
+        return V::toMoment(V::toNumber(text));
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("SyncDevice: a moment that is no moment taken as none"), 3, &e);
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 SyncDevice::SyncDevice(const QString& key, const QString& displayName)
     : Key(key), DisplayName(displayName), SyncAllowed(Ask), mMinDateForNextSync(Date()) {}
 
 SyncDevice::SyncDevice(DiskIO& io, int version) {
     DisplayName = V::text(io);
     Key = V::text(io);
-    mLastSynced = V::toMoment(V::number(io));
-    mMinDateForNextSync = V::toMoment(V::number(io));
+    // A moment that is no moment (another program's text, a damaged disk)
+    // costs only itself: the last sync counts as never, so the phone gets
+    // all data again, and no next-sync date is held.
+    mLastSynced = momentOrNone(V::text(io)).value_or(Date());
+    mMinDateForNextSync = momentOrNone(V::text(io));
     if (version < 16)
         return;
     if (version <= 18) {

@@ -87,12 +87,25 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
                 prefs->InvoiceNumber = values[0];
         }
         if (n >= 7) {
-            prefs->BackupLastHourly = V::toMoment(V::toNumber(values[1]));
-            prefs->BackupLastDaily = V::toMoment(V::toNumber(values[2]));
-            if (prefs->BackupLastDaily->TotalSeconds() == 0)
+            // A moment of the last backups that is no moment (another
+            // program's text, a damaged disk) keeps the one the preferences
+            // hold: the file opens all the same, and the copies come due
+            // as they would have.
+            const auto takeMoment = [](const QString& text, std::optional<Date>& target, const char* kind) {
+                try {
+                    target = V::toMoment(V::toNumber(text));
+                } catch (const std::exception& e) {
+                    Debug::Warning(QStringLiteral("CurrentFile.Read kept the last %1 backup's moment").arg(
+                                       QLatin1String(kind)),
+                                   3, &e);
+                }
+            };
+            takeMoment(values[1], prefs->BackupLastHourly, "hourly");
+            takeMoment(values[2], prefs->BackupLastDaily, "daily");
+            if (prefs->BackupLastDaily && prefs->BackupLastDaily->TotalSeconds() == 0)
                 Debug::Warning(QStringLiteral("Last daily backup was never"), 3);
-            prefs->BackupLastWeekly = V::toMoment(V::toNumber(values[3]));
-            prefs->BackupLastMonthly = V::toMoment(V::toNumber(values[4]));
+            takeMoment(values[3], prefs->BackupLastWeekly, "weekly");
+            takeMoment(values[4], prefs->BackupLastMonthly, "monthly");
             // The default project of the UID written, else the one its name
             // picks (the exact name first): projects may share a name.
             std::shared_ptr<Project> project;

@@ -116,7 +116,7 @@ QString copyPathFor(const QString& dataPath, const QString& kind) {
     FolderItem folder = app && app->Prefs ? app->Prefs->GetBackupPath() : FolderItem();
     if (folder.isNil() || !folder.isFolder())
         folder = FolderItem(dataPath).parent();
-    return folder.child(Utils::NameWithoutExtension(FolderItem(dataPath)) + QStringLiteral(" (") + kind +
+    return folder.child(FileDialogRules::CopyName(FolderItem(dataPath)) + QStringLiteral(" (") + kind +
                         QStringLiteral(" AutoBackup) ") + FileKeeper::BackupStamp(Date::now()) +
                         QStringLiteral(".bwd"))
         .nativePath();

@@ -81,6 +81,15 @@ QString placeOf(const QString& path) {
 
 }  // namespace
 
+QString CopyName(const FolderItem& dataFile) {
+    const QString name = Utils::NameWithoutExtension(dataFile);
+    const QString extension = dataFile.isNil() ? QString() : Utils::GetExtension(dataFile);
+    if (extension.compare(QStringLiteral(".bwd"), Qt::CaseInsensitive) == 0)
+        return name;
+    return name + QStringLiteral(" (") + (extension.isEmpty() ? QStringLiteral("no extension") : extension.mid(1)) +
+           QLatin1Char(')');
+}
+
 bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, const FolderItem& backupFolder) {
     if (target.isNil() || dataFile.isNil())
         return false;
@@ -92,7 +101,7 @@ bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, c
     // Backups are named base + " (" + kind + " AutoBackup) " + stamp, the
     // recovery copy base + " (Recovery AutoBackup)".
     const QString name = QFileInfo(to).fileName();
-    return name.startsWith(Utils::NameWithoutExtension(dataFile) + QStringLiteral(" ("), Qt::CaseInsensitive) &&
+    return name.startsWith(CopyName(dataFile) + QStringLiteral(" ("), Qt::CaseInsensitive) &&
            name.contains(QStringLiteral(" AutoBackup)"), Qt::CaseInsensitive);
 }
 

@@ -32,6 +32,12 @@ FolderItem WithExtension(const FolderItem& chosen, const QString& extension);
 // default name for the sample file) with " (For Older Bellwick)" before the
 // extension, so that accepting it never replaces the data file.
 QString OlderVersionsExportName(const FolderItem& dataFile);
+// The name a data file's copies in the backup folder begin with: its name
+// without ".bwd"; a file of another extension, or of none, keeps it in
+// brackets ("Work (txt)", "Bellwick Data (no extension)"), so that two data
+// files of one folder that differ only there never take each other's copies
+// for their own.
+QString CopyName(const FolderItem& dataFile);
 // True when writing to target would replace the data file (the same file by
 // its path, through a link, or under another name of the same file) or one
 // of the copies the program keeps of it in the backup folder (its automatic

@@ -13,6 +13,7 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "storage/journal/RecoveryJournal.h"
 
 #include <QCryptographicHash>
@@ -180,7 +181,7 @@ QString FileKeeper::FileNameSafe(QString text) {
 }
 
 QString FileKeeper::CopyBase(const FolderItem& dataFile, const FolderItem& backupFolder) {
-    const QString name = Utils::NameWithoutExtension(dataFile);
+    const QString name = FileDialogRules::CopyName(dataFile);
     const FolderItem own = dataFile.parent();
     // A file's own folder, or a folder in it, holds the backups of the files
     // there; the application-support folder's file is the program's own.

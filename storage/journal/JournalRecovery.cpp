@@ -14,6 +14,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileClosing.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "storage/datafile/FileKeeper.h"
 #include "storage/journal/RecoveryJournal.h"
 
@@ -44,7 +45,7 @@ QString keepCopy(const QString& journalPath, const QString& dataPath, const QStr
     if (folder.isNil() || !folder.isFolder())
         folder = FolderItem(dataPath).parent();
     const QString target = folder
-                               .child(Utils::NameWithoutExtension(FolderItem(dataPath)) + QStringLiteral(" (") + why +
+                               .child(FileDialogRules::CopyName(FolderItem(dataPath)) + QStringLiteral(" (") + why +
                                       QStringLiteral(" AutoBackup) ") + FileKeeper::BackupStamp(Date::now()) +
                                       QStringLiteral(".journal"))
                                .nativePath();

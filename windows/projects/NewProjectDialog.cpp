@@ -298,8 +298,17 @@ void NewProjectDialog::openControls() {
         toName = !job.isEmpty() && name.contains(QLatin1Char('[') + job + QLatin1Char(']'), Qt::CaseInsensitive);
         toEnd = toName && name.endsWith(QLatin1Char(']'));
     }
+    // Their change handling stores the user's choice for new projects; the
+    // boxes set here show the project opened, which is no such choice, so
+    // the stored one is put back.
+    const bool chosenToName = prefs ? prefs->NewProjectWinAddJobNumberToName.load() : true;
+    const bool chosenToEnd = prefs ? prefs->NewProjectWinAddJobNumberToEnd.load() : false;
     JobAddToName->setChecked(toName);
     JobAddToEnd->setChecked(toEnd);
+    if (prefs) {
+        prefs->NewProjectWinAddJobNumberToName = chosenToName;
+        prefs->NewProjectWinAddJobNumberToEnd = chosenToEnd;
+    }
     // IntegrateCheckBox_Open.
     IntegrateCheckBox->setText(QStringLiteral("Sync with ") + kCalendarAppName);
     // ReadBox_Open, ReadOnlyButLine2_Open.

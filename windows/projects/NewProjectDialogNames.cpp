@@ -58,18 +58,21 @@ bool NewProjectDialog::VerifyProjectName() {
         UserDialogs::instance().Box(message, UserDialogs::Icon::Note, UserDialogs::Buttons::Ok);
         return false;
     };
+    // A project's own name and job number never clash with itself: a
+    // project whose twin shares its name keeps it, while a new or changed
+    // name or job number may not be another project's. Nor do the rules of
+    // typing refuse them: a name or job number that came from a phone, the
+    // cloud or an older file ("Tom & Jerry", 150 characters) stays, so that
+    // the project can still be edited without being renamed.
+    const bool ownName = theProject && name == theProject->GetName();
+    const bool ownJob = theProject && job == theProject->JobNumber();
     if (name.isEmpty())
         return refuse(QStringLiteral("Please enter a project name."));
-    if (Utils::CharacterCount(name) > 100)
+    if (!ownName && Utils::CharacterCount(name) > 100)
         return refuse(QStringLiteral("That's a very descriptive project. Please make the name a bit shorter."));
     App* app = App::instance();
     auto store = app ? app->ProjectKeeper : nullptr;
     if (store) {
-        // A project's own name and job number never clash with itself: a
-        // project whose twin shares its name keeps it, while a new or changed
-        // name or job number may not be another project's.
-        const bool ownName = theProject && name == theProject->GetName();
-        const bool ownJob = theProject && job == theProject->JobNumber();
         if (!ownName && store->ProjectNamed(name, theProject).Any())
             return refuse(QStringLiteral("You already have a project called ") + name + QStringLiteral(".") +
                           QStringLiteral("\n\n") + QStringLiteral("Try '") + name +
@@ -88,10 +91,12 @@ bool NewProjectDialog::VerifyProjectName() {
             return refuse(QStringLiteral("You already have a project with that job number. The other project is ") +
                           sameJob->GetName() + QStringLiteral("."));
     }
-    if (name.startsWith(QLatin1String("###")))
+    if (!ownName && name.startsWith(QLatin1String("###")))
         return refuse(QStringLiteral("Sorry.  You can't have a project that starts with \"###\"."));
-    if (job.startsWith(QLatin1String("###")))
+    if (!ownJob && job.startsWith(QLatin1String("###")))
         return refuse(QStringLiteral("Sorry.  You can't have a job number that starts with \"###\"."));
+    if (ownName)
+        return true;
     if (name.contains(QLatin1String("^r"), Qt::CaseInsensitive) ||
         name.contains(QLatin1String("\\n"), Qt::CaseInsensitive) || name.contains(QChar(0x2202)))
         return refuse(QStringLiteral("Sorry.  You can't use the reserved words ^r, \\n or ") + QChar(0x2202) +

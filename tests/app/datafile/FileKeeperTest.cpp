@@ -386,7 +386,7 @@ TEST_F(Backups, CopiesEndInTheDataFileExtensionAndKeepInnerDots) {
     ASSERT_TRUE(app->FileKeeper->DoBackupThisType(QStringLiteral("Weekly"), FolderItem(source)));
     bool found = false;
     for (const QString& name : backups())
-        found |= name.startsWith(QStringLiteral("my.work.data (Weekly AutoBackup) ")) && name.endsWith(".bwd");
+        found |= name.startsWith(QStringLiteral("my.work.data (txt) (Weekly AutoBackup) ")) && name.endsWith(".bwd");
     EXPECT_TRUE(found) << backups().join(", ").toStdString();
 }
 

@@ -26,15 +26,16 @@ protected:
         delete win.data();
         JournalFixture::TearDown();
     }
-    // A data file of Dana Lee's own program: project "Dana Site" with one
-    // session per note. The program then starts again as Ann, on no file.
-    QString danasFile(const QString& name, const QStringList& sessionNotes) {
+    // A data file of Dana Lee's own program: project "Dana Site" (or the one
+    // named) with one session per note. The program then starts again as Ann, on no file.
+    QString danasFile(const QString& name, const QStringList& sessionNotes,
+                      const QString& project = QStringLiteral("Dana Site")) {
         const QString path = dir->path() + QLatin1Char('/') + name;
         app->Prefs->UserName = QStringLiteral("Dana Lee");
         app->Prefs->UserInitials = QStringLiteral("DL");
         app->Prefs->FilePath = FolderItem(path);
         app->CreateDefaultData();
-        auto site = std::make_shared<Project>(QStringLiteral("Dana Site"), QString());
+        auto site = std::make_shared<Project>(project, QString());
         app->ProjectKeeper->AddNewProject(site, true, false);
         app->AfterDataCreated();
         for (const QString& n : sessionNotes)
@@ -57,6 +58,22 @@ protected:
         writeText(path, "###Bellwick Data File stored in file version 24 format.\n" + version + "\n" + marker +
                             "\n###This file is property of:\n" + owner + "\nXX\n[EMPTY_LINE]\n");
         return path;
+    }
+    // The notes of the visible sessions of that project, sorted.
+    static QStringList notesOf(const std::shared_ptr<Project>& p) {
+        QStringList out;
+        for (const auto& s : p->GetAllSessions())
+            if (!s->Invisible())
+                out << s->Comment();
+        out.sort();
+        return out;
+    }
+    // These files listed and merged.
+    void merge(const QStringList& files) {
+        MergeWin& w = open();
+        for (const QString& f : files)
+            w.DragBox->ReceiveFolder(FolderItem(f));
+        w.MergeBut_Action();
     }
     MergeWin& open() {
         win = MergeWin::ShowShared();
@@ -415,6 +432,60 @@ TEST_F(MergingOtherFiles, AFileThatFailsHalfWayLeavesNoneOfItsRecords) {
     EXPECT_EQ(all, QStringList{QStringLiteral("work")}) << all.join(" | ").toStdString();
     EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
     EXPECT_FALSE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true));
+}
+
+// A merged project lands on the one project of the open file that is its
+// own (by exactly its name when nothing else ties them), never on a case
+// twin, and a file listed twice brings its sessions once.
+// Z5: the open file holds "Design" and "design"; Dana's project is named
+// exactly like one of them, or like neither.
+TEST_F(MergingOtherFiles, AMergedProjectJoinsTheProjectOfExactlyItsNameNotItsCaseTwin) {
+    const struct {
+        const char* danas;
+        int joins;  // 0 "Design", 1 "design", -1 neither: a project of its own
+    } rows[] = {{"design", 1}, {"Design", 0}, {"DESIGN", -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.danas);
+        const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"dana's"}, QString::fromLatin1(row.danas));
+        loadNewFile();
+        auto upper = std::make_shared<Project>(QStringLiteral("Design"), QString());
+        auto lower = std::make_shared<Project>(QStringLiteral("design"), QString());
+        app->ProjectKeeper->AddNewProject(upper, true, false);
+        app->ProjectKeeper->AddNewProject(lower, true, false);
+        addSession(upper, 60, QStringLiteral("upper's"));
+        addSession(lower, 60, QStringLiteral("lower's"));
+
+        merge({dana});
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+        EXPECT_EQ(notesOf(upper), row.joins == 0 ? (QStringList{"dana's", "upper's"}) : QStringList{"upper's"});
+        EXPECT_EQ(notesOf(lower), row.joins == 1 ? (QStringList{"dana's", "lower's"}) : QStringList{"lower's"});
+        if (row.joins < 0) {
+            auto own = app->ProjectKeeper->FindProject(QStringLiteral("DESIGN"), true);
+            ASSERT_TRUE(own);
+            EXPECT_NE(own, upper);
+            EXPECT_NE(own, lower);
+            EXPECT_EQ(notesOf(own), QStringList{"dana's"});
+        }
+        delete win.data();
+        startNewShell();
+    }
+}
+
+// Z2: one file listed twice in one merge brings each of its sessions once.
+TEST_F(MergingOtherFiles, AFileListedTwiceBringsItsSessionsOnce) {
+    const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"d1", "d2"});
+    loadNewFile();
+    merge({dana, dana});
+    EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+    auto site = app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true);
+    ASSERT_TRUE(site);
+    EXPECT_EQ(notesOf(site), (QStringList{"d1", "d2"}));
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    site = app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true);
+    ASSERT_TRUE(site);
+    EXPECT_EQ(notesOf(site), (QStringList{"d1", "d2"}));
 }
 
 }  // namespace

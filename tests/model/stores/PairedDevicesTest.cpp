@@ -170,8 +170,9 @@ TEST(PairedDevices, BlocksOfEachFormatAndDamagedBlocks) {
         {"largest count, cut short", 24, QStringList{"9999"} + dev, false, -1, 0,
          "The data ends in the middle of a record"},
         {"count too large", 24, {"10000"}, false, -1, 0, "Bad number of sync keys detected"},
-        {"date not a number", 24, QStringList{"1", "Phone", "K", "soon", "200", "1", "R", "R"}, false, -1, 0,
-         "SyncDeviceKeeper.Read"},
+        // A date that is no date costs only itself: the data file opens.
+        {"date not a number", 24, QStringList{"1", "Phone", "K", "soon", "200", "1", "R", "R"}, true, 1, 1,
+         "SyncDevice: a moment that is no moment taken as none"},
     };
     qsizetype seen = Debug::WarningHistory().size();
     for (const Row& row : rows) {
