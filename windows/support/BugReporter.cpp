@@ -13,6 +13,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/FileClosing.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/TypedText.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -200,7 +201,7 @@ QString BugReporter::ReportBody() const {
     if (Err)
         head += QStringLiteral("RuntimeException: ") + RuntimeExceptionPlus::typeOfException(Err) + kEol;
     head += kEol;
-    head += QStringLiteral("User description: ") + userDescription->toPlainText() + kEol + kEol;
+    head += QStringLiteral("User description: ") + TypedText(*userDescription) + kEol + kEol;
     head += QStringLiteral("Location: ") + Location + kEol + kEol;
     const QString middle = kEol + kEol + QStringLiteral("Time: ") +
                            Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
