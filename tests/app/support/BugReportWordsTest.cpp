@@ -79,4 +79,23 @@ TEST_F(BugReportWords, TheDescriptionArrivesAsTyped) {
     }
 }
 
+// B6: a description too long for a mail link still reaches the vendor
+// whole: the link stays within what a mail program takes, and the report
+// kept beside it holds every character.
+TEST_F(BugReportWords, ALongDescriptionIsKeptWhole) {
+    const QString texts[] = {
+        QString(20000, QLatin1Char('x')),
+        QString(20000, QChar(0x00E9)),
+        QString(10000, QChar(0xD83D)).replace(QChar(0xD83D), QStringLiteral("\U0001F600")),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(3).toStdString());
+        removeKept();
+        const QUrl link = send(text);
+        ASSERT_FALSE(link.isEmpty());
+        EXPECT_LT(link.toEncoded().size(), BugReporter::kMaxMailLinkChars);
+        EXPECT_TRUE(keptText().contains("User description: " + text + "\n\n"));
+    }
+}
+
 }  // namespace
