@@ -119,6 +119,11 @@ void BugReporter::askToSend(const std::exception_ptr& error, const QString& loca
         QuitHook()(false);
         return;
     }
+    // The start-up offer may still be open in this window: its "Continue"
+    // would now quit without saving, so the window says what it does.
+    w->setWindowTitle(QStringLiteral("Sorry. We've found a bug."));
+    w->Label3->setText(QStringLiteral("Help us fix this bug!"));
+    w->cancel->setText(QStringLiteral("Quit"));
     w->setWindowModality(Qt::ApplicationModal);
     w->exec();
 }

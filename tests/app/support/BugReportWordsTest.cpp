@@ -1,17 +1,13 @@
 // The bug report carries the user's own words to the mail program as typed,
-// however long, and its buttons say what they do.
+// however long.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
-#include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/support/BugReporter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
