@@ -42,7 +42,8 @@ QString cutMiddle(const QString& text, qsizetype keep) {
     // Both ends are cut between characters, never inside a pair of surrogates.
     const QString start = Utils::CutToCharacters(text, keep / 2);
     qsizetype tailFrom = std::max(start.size(), text.size() - (keep - keep / 2));
-    if (tailFrom > 0 && text.at(tailFrom).isLowSurrogate() && text.at(tailFrom - 1).isHighSurrogate())
+    if (tailFrom > 0 && tailFrom < text.size() && text.at(tailFrom).isLowSurrogate() &&
+        text.at(tailFrom - 1).isHighSurrogate())
         ++tailFrom;
     const QString end = text.mid(tailFrom);
     return start + QStringLiteral("\n[... %1 characters cut from the middle ...]\n").arg(text.size() - start.size() - end.size()) +

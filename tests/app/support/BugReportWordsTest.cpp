@@ -2,6 +2,7 @@
 // however long.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "core/diagnostics/Debug.h"
 #include "platform/UserFolders.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/support/BugReporter.h"
@@ -77,8 +78,10 @@ TEST_F(BugReportWords, TheDescriptionArrivesAsTyped) {
 
 // B6: a description too long for a mail link still reaches the vendor
 // whole: the link stays within what a mail program takes, and the report
-// kept beside it holds every character.
+// kept beside it holds every character. Warnings were logged before, as
+// in any run, and the link gives up all of them first.
 TEST_F(BugReportWords, ALongDescriptionIsKeptWhole) {
+    Debug::Warning(QStringLiteral("EVENT: a warning of the run"), 3);
     const QString texts[] = {
         QString(20000, QLatin1Char('x')),
         QString(20000, QChar(0x00E9)),
