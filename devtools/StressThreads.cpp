@@ -426,8 +426,11 @@ std::shared_ptr<Project> BulkChangeThreadForOneProject::SingleProject() const {
 
 std::shared_ptr<Project> BulkChangeThreadForOneProject::FindOrMakeTestProject() {
     const auto keeper = app()->ProjectKeeper;
-    if (auto found = keeper->FindProject(QStringLiteral("Test"), false, nullptr))
-        return found;
+    // "Test" as written, white space around it aside: the store's lookup by
+    // name would also take the user's own "test" or "TEST".
+    for (const auto& p : keeper->GetAllProjects())
+        if (p && p->Name().trimmed() == QLatin1String("Test"))
+            return p;
     auto made = std::make_shared<Project>(QStringLiteral("Test"), QString());
     keeper->AddNewProject(made, false, false);
     return made;

@@ -120,8 +120,8 @@ class BulkChangeThreadForOneProject : public BulkChangeThread {
 public:
     std::shared_ptr<Project> SingleProject() const;
     void ChangeProject() override;
-    // The project named "Test" (white space around it ignored), made and
-    // added when missing. Main thread.
+    // The project named "Test" as written (white space around it ignored,
+    // never another letter case), made and added when missing. Main thread.
     static std::shared_ptr<Project> FindOrMakeTestProject();
 
 protected:

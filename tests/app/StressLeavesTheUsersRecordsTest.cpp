@@ -1,0 +1,88 @@
+// The stress tools change only what they were meant for: the project named
+// "Test" (not the user's own "test" or "TEST"), and the data file the run
+// was started on (not a file the user opens while it runs).
+#include "tests/app/datafile/LifeCycleFixture.h"
+
+#include "devtools/DevThreadKeeper.h"
+#include "devtools/StressRandom.h"
+#include "devtools/StressThreads.h"
+#include "devtools/wCloudStressTest.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class StressLeavesUsersRecords : public LifeCycleFixture {
+protected:
+    void SetUp() override {
+        LifeCycleFixture::SetUp();
+        StressRandom::SetSeedForTests(5);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(waitUntil([] { return DevThreadKeeper::RunningCount() == 0; }, 20000));
+        DevThreadKeeper::ResetForTests();
+        StressRandom::SetSeedForTests(std::nullopt);
+        LifeCycleFixture::TearDown();
+    }
+    std::shared_ptr<Project> add(const QString& name) {
+        auto p = std::make_shared<Project>(name, QString());
+        app->ProjectKeeper->AddNewProject(p, true, false);
+        return p;
+    }
+    // Every project's name, archived state and divider, and every visible
+    // session's project, notes and seconds: what a stress step may change.
+    QStringList records() const {
+        QStringList out;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            if (p)
+                out << QStringLiteral("P %1 %2 %3").arg(p->Name()).arg(p->Archived()).arg(p->dividerFollows());
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible())
+                out << QStringLiteral("S %1 %2 %3")
+                           .arg(s->myProject() ? s->myProject()->Name() : QStringLiteral("-"), s->Comment())
+                           .arg(s->GetTimeUnrounded());
+        out.sort();
+        return out;
+    }
+};
+
+// S11, S17: the user's project whose name is "test" in another letter case
+// is never the stress tools' project: the one-project run, "Project Archive
+// Change" and "Project Divider Change" make and change a project "Test" of
+// their own and leave the user's alone.
+TEST_F(StressLeavesUsersRecords, TheTestProjectIsNeverTheUsersTestInAnotherCase) {
+    loadNewFile();
+    const QString names[] = {QStringLiteral("test"), QStringLiteral("TEST"), QStringLiteral(" tEsT ")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        if (auto made = app->ProjectKeeper->FindProject(QStringLiteral("Test"), true))
+            app->ProjectKeeper->Delete(made);
+        const auto users = add(name);
+        const auto found = BulkChangeThreadForOneProject::FindOrMakeTestProject();
+        ASSERT_TRUE(found);
+        EXPECT_NE(found, users);
+        EXPECT_EQ(found->Name(), "Test");
+
+        wCloudStressTest window;
+        window.UpdateThreadStatusTimer->stop();
+        window.PushButton3->click();
+        window.PushButton4->click();
+        EXPECT_FALSE(users->Archived()) << "the user's project is not archived";
+        EXPECT_FALSE(users->dividerFollows());
+        EXPECT_EQ(users->Name(), name);
+        EXPECT_TRUE(found->Archived()) << "the tools' own project is";
+
+        auto one = std::make_shared<BulkChangeThreadForOneProject>();
+        one->MaxChanges = 30;
+        const bool archived = users->Archived();
+        ASSERT_TRUE(one->Start());
+        ASSERT_TRUE(waitUntil([&] { return !one->IsRunning(); }, 20000));
+        EXPECT_EQ(one->SingleProject(), found);
+        EXPECT_EQ(users->Archived(), archived);
+        app->ProjectKeeper->Delete(users);
+    }
+}
+
+}  // namespace
