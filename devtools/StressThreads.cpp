@@ -17,6 +17,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "settings/Colors.h"
+#include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
@@ -152,9 +153,30 @@ void StressThread::Event_Run() {
 
 // ---------------------------------------------------------------- bulk changes
 
+namespace {
+
+QString openDataFile() {
+    App* a = app();
+    return a && a->Prefs ? a->Prefs->FilePath.nativePath() : QString();
+}
+
+}  // namespace
+
+void BulkChangeThread::BeforeStartLine() {
+    DevThreadKeeper::OnMainThread([this] { mDataFile = openDataFile(); });
+}
+
+bool BulkChangeThread::StillOnItsDataFile() {
+    if (openDataFile() == mDataFile)
+        return true;
+    Abort = true;
+    SyncLog(QStringLiteral("Stress test ended: another data file was opened"));
+    return false;
+}
+
 void BulkChangeThread::Step() {
     DevThreadKeeper::OnMainThread([this] {
-        if (DataFileReadyForAStep())
+        if (DataFileReadyForAStep() && StillOnItsDataFile())
             DoChange();
     });
 }
@@ -437,6 +459,7 @@ std::shared_ptr<Project> BulkChangeThreadForOneProject::FindOrMakeTestProject() 
 }
 
 void BulkChangeThreadForOneProject::BeforeStartLine() {
+    BulkChangeThread::BeforeStartLine();
     std::shared_ptr<Project> project;
     DevThreadKeeper::OnMainThread([&project] { project = FindOrMakeTestProject(); });
     QMutexLocker guard(&mProjectLock);
@@ -454,7 +477,7 @@ QString BulkChangeThreadForOneProject::FinishLine() const {
 
 void BulkChangeThreadForOneProject::Step() {
     DevThreadKeeper::OnMainThread([this] {
-        if (DataFileReadyForAStep())
+        if (DataFileReadyForAStep() && StillOnItsDataFile())
             ChangeProject();
     });
 }

@@ -111,7 +111,16 @@ public:
     static QString ColorText(uint32_t rgb);
 
 protected:
+    // Notes the data file the run works on.
+    void BeforeStartLine() override;
     void Step() override;
+    // True while the data file the run started on is still the one open;
+    // once another has been opened the run ends (a sync log line), so that
+    // it never changes a file the user opened meanwhile. Main thread.
+    bool StillOnItsDataFile();
+
+private:
+    QString mDataFile;  // main thread only
 };
 
 // Project changes of the one project named "Test", found or made at every

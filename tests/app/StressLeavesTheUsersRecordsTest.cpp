@@ -85,4 +85,25 @@ TEST_F(StressLeavesUsersRecords, TheTestProjectIsNeverTheUsersTestInAnotherCase)
     }
 }
 
+// S13: a file opened while a bulk run goes on is the user's, not the run's:
+// the run changes nothing of it.
+TEST_F(StressLeavesUsersRecords, AFileOpenedDuringARunIsLeftAlone) {
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("the user's own notes"));
+    auto bulk = std::make_shared<BulkChangeThread>();
+    bulk->MaxChanges = 100000;
+    bulk->SleepMilliseconds = 2;
+    ASSERT_TRUE(bulk->Start());
+    ASSERT_TRUE(waitUntil([&] { return bulk->StepCount.load() >= 5; }, 20000));
+    ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+    const QStringList opened = records();
+    ASSERT_TRUE(opened.join('|').contains("the user's own notes")) << opened.join('|').toStdString();
+    const int64_t at = bulk->StepCount.load();
+    // Time for many more steps, were the run still making them.
+    waitUntil([&] { return !bulk->IsRunning() || bulk->StepCount.load() >= at + 40; }, 5000);
+    bulk->Stop();
+    ASSERT_TRUE(waitUntil([&] { return !bulk->IsRunning(); }, 20000));
+    EXPECT_EQ(records(), opened);
+}
+
 }  // namespace
