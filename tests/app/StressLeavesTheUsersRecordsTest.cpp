@@ -10,6 +10,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QPushButton>
+
+#include <functional>
 #include <QTimer>
 
 namespace {
@@ -85,25 +87,37 @@ TEST_F(StressLeavesUsersRecords, TheTestProjectIsNeverTheUsersTestInAnotherCase)
     }
 }
 
-// S13: a file opened while a bulk run goes on is the user's, not the run's:
-// the run changes nothing of it.
+// S13: a file opened while a stress run goes on is the user's, not the
+// run's: neither run changes anything of it, also where it holds the run's
+// own project under the same UID (a copy of the file the run started on).
 TEST_F(StressLeavesUsersRecords, AFileOpenedDuringARunIsLeftAlone) {
-    loadNewFile();
-    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("the user's own notes"));
-    auto bulk = std::make_shared<BulkChangeThread>();
-    bulk->MaxChanges = 100000;
-    bulk->SleepMilliseconds = 2;
-    ASSERT_TRUE(bulk->Start());
-    ASSERT_TRUE(waitUntil([&] { return bulk->StepCount.load() >= 5; }, 20000));
-    ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
-    const QStringList opened = records();
-    ASSERT_TRUE(opened.join('|').contains("the user's own notes")) << opened.join('|').toStdString();
-    const int64_t at = bulk->StepCount.load();
-    // Time for many more steps, were the run still making them.
-    waitUntil([&] { return !bulk->IsRunning() || bulk->StepCount.load() >= at + 40; }, 5000);
-    bulk->Stop();
-    ASSERT_TRUE(waitUntil([&] { return !bulk->IsRunning(); }, 20000));
-    EXPECT_EQ(records(), opened);
+    using Make = std::function<std::shared_ptr<StressThread>()>;
+    const std::pair<const char*, Make> runs[] = {
+        {"bulk", [] { return std::make_shared<BulkChangeThread>(); }},
+        {"one project", [] { return std::make_shared<BulkChangeThreadForOneProject>(); }},
+    };
+    for (const auto& [name, make] : runs) {
+        SCOPED_TRACE(name);
+        startNewShell();
+        File::FileLoaded = false;
+        loadNewFile();
+        BulkChangeThreadForOneProject::FindOrMakeTestProject();
+        const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("the user's own notes"));
+        const std::shared_ptr<StressThread> run = make();
+        run->MaxChanges = 100000;
+        run->SleepMilliseconds = 2;
+        ASSERT_TRUE(run->Start());
+        ASSERT_TRUE(waitUntil([&] { return run->StepCount.load() >= 5; }, 20000));
+        ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+        const QStringList opened = records();
+        ASSERT_TRUE(opened.join('|').contains("the user's own notes")) << opened.join('|').toStdString();
+        const int64_t at = run->StepCount.load();
+        // Time for many more steps, were the run still making them.
+        waitUntil([&] { return !run->IsRunning() || run->StepCount.load() >= at + 40; }, 5000);
+        run->Stop();
+        ASSERT_TRUE(waitUntil([&] { return !run->IsRunning(); }, 20000));
+        EXPECT_EQ(records(), opened);
+    }
 }
 
 }  // namespace
