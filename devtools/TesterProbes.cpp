@@ -624,10 +624,12 @@ void Tester::BevelButton2_Action() {
     UserDialogs::SaveFile request;
     request.name = QStringLiteral("Test");
     const FolderItem target = UserDialogs::instance().ChooseSave(request);
-    // Without a chosen place there is nothing to copy to.
-    const FolderItem copy =
-        target.isNil() ? FolderItem() : Utils::CopyFileorFolder(source, target.parent(), target.name(), true);
-    eOutput->setPlainText(copy.isNil() ? QStringLiteral("Fail!") : QStringLiteral("Success"));
+    // Without a chosen place there is nothing to copy to. A folder copy that
+    // left out a file is no success, though the folder itself was made.
+    bool allCopied = false;
+    if (!target.isNil())
+        Utils::CopyFileorFolder(source, target.parent(), target.name(), true, &allCopied);
+    eOutput->setPlainText(allCopied ? QStringLiteral("Success") : QStringLiteral("Fail!"));
 }
 
 void Tester::PushButton40_Action() {

@@ -1,7 +1,8 @@
 // The test bench changes only what a probe is for: opening it moves no
 // preference, the cipher gives every text back, the pattern tester searches
-// the source as it stands and a pattern that does not compile breaks nothing, and "Delete Backups" deletes only the program's
-// own copies.
+// the source as it stands, a pattern that does not compile breaks nothing,
+// "Delete Backups" deletes only the program's own copies and "Copy Folder"
+// never calls a copy that failed a success.
 #include "tests/app/tester/TesterFixture.h"
 
 #include "tests/support/ClockEdges.h"
@@ -120,6 +121,21 @@ TEST_F(TesterLeaves, DeleteBackupsLeavesTheUsersOwnFiles) {
     EXPECT_TRUE(left.contains("mm budget.xlsx")) << left.join('|').toStdString();
     EXPECT_TRUE(left.contains("mm AutoBackup) 2.bwd")) << "the newest copy is kept";
     EXPECT_FALSE(left.contains("mm AutoBackup) 0.bwd")) << "older copies go";
+}
+
+// D12: a copy that could not put one of its files in place says so, and
+// what stood there stays.
+TEST_F(TesterLeaves, ACopyFolderThatFailedAFileDoesNotSaySuccess) {
+    const QString source = dir->path() + "/source";
+    TestFiles::writeFile(source + "/a.txt", "new a");
+    TestFiles::writeFile(source + "/b.txt", "new b");
+    // Where a.txt would go stands a folder of the user's.
+    TestFiles::writeFile(dir->path() + "/Test/a.txt/kept.txt", "the user's file");
+    dialogs.folders << FolderItem(source);
+    dialogs.files << FolderItem(dir->path() + "/Test");
+    press("BevelButton2");
+    EXPECT_NE(output(), "Success");
+    EXPECT_EQ(bytesOf(dir->path() + "/Test/a.txt/kept.txt"), "the user's file");
 }
 
 }  // namespace
