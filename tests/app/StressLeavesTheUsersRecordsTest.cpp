@@ -3,10 +3,9 @@
 // was started on (not a file the user opens while it runs).
 #include "tests/app/datafile/LifeCycleFixture.h"
 
-#include "devtools/DevThreadKeeper.h"
-#include "devtools/StressRandom.h"
 #include "devtools/StressThreads.h"
 #include "devtools/wCloudStressTest.h"
+#include "tests/devtools/StressSeed.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QPushButton>
@@ -20,12 +19,10 @@ class StressLeavesUsersRecords : public LifeCycleFixture {
 protected:
     void SetUp() override {
         LifeCycleFixture::SetUp();
-        StressRandom::SetSeedForTests(5);
+        seed.emplace(5);
     }
     void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DevThreadKeeper::RunningCount() == 0; }, 20000));
-        DevThreadKeeper::ResetForTests();
-        StressRandom::SetSeedForTests(std::nullopt);
+        seed.reset();
         LifeCycleFixture::TearDown();
     }
     std::shared_ptr<Project> add(const QString& name) {
@@ -48,6 +45,7 @@ protected:
         out.sort();
         return out;
     }
+    std::optional<ScopedStressSeed> seed;
 };
 
 // S11, S17: the user's project whose name is "test" in another letter case

@@ -3,11 +3,10 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
-#include "devtools/DevThreadKeeper.h"
-#include "devtools/StressRandom.h"
 #include "devtools/StressThreads.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
+#include "tests/devtools/StressSeed.h"
 
 namespace {
 
@@ -15,14 +14,13 @@ class StressOnEmptyData : public CloudRecordsFixture {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();
-        StressRandom::SetSeedForTests(13);
+        seed.emplace(13);
     }
     void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DevThreadKeeper::RunningCount() == 0; }, 20000));
-        DevThreadKeeper::ResetForTests();
-        StressRandom::SetSeedForTests(std::nullopt);
+        seed.reset();
         CloudRecordsFixture::TearDown();
     }
+    std::optional<ScopedStressSeed> seed;
 };
 
 // S10: no project, no category, no client, no session; then only projects

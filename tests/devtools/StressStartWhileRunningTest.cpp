@@ -3,10 +3,9 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
-#include "devtools/DevThreadKeeper.h"
-#include "devtools/StressRandom.h"
 #include "devtools/wCloudStressTest.h"
 #include "platform/desktop/UserDialogs.h"
+#include "tests/devtools/StressSeed.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,16 +17,15 @@ class StressStartWhileRunning : public CloudRecordsFixture {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();
-        StressRandom::SetSeedForTests(7);
+        seed.emplace(7);
         LoginLogoutThread::SetTestAccount(QString(), QString());
         newProject("Alpha");
     }
     void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DevThreadKeeper::RunningCount() == 0; }, 20000));
-        DevThreadKeeper::ResetForTests();
-        StressRandom::SetSeedForTests(std::nullopt);
+        seed.reset();
         CloudRecordsFixture::TearDown();
     }
+    std::optional<ScopedStressSeed> seed;
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scopedDialogs{&dialogs};
 };
