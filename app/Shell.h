@@ -172,8 +172,8 @@ public:
     MainWindow* GetTopWindow() override;
     // Opens a main window when no main window is open.
     void ShowWindowIfNoneOpen() override;
-    // Opens a main window for the default project.
-    void mNewProjectsWindow() override;
+    // Opens a main window for the project, or the default project when none.
+    void mNewProjectsWindow(const std::shared_ptr<Project>& project = nullptr) override;
     // Shows the window and makes the program active.
     void BringWindowToFront(QWidget* window) override;
     // Called when a document window closes; the program keeps running.

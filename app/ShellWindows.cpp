@@ -121,9 +121,9 @@ void Shell::ShowWindowIfNoneOpen() {
     }
 }
 
-void Shell::mNewProjectsWindow() {
+void Shell::mNewProjectsWindow(const std::shared_ptr<Project>& project) {
     try {
-        auto* window = new MainWindow(std::shared_ptr<Project>());
+        auto* window = new MainWindow(project);
         window->show();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

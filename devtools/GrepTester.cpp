@@ -3,6 +3,7 @@
 #include "core/text/Grep.h"
 #include "devtools/TesterText.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/TypedText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -146,8 +147,9 @@ GrepTester* GrepTester::Current() {
 
 void GrepTester::pbFind_Action() {
     // The text area hands its lines back joined by LF, so "\n" in a pattern
-    // meets the source's line breaks.
-    const QString source = EditField3->toPlainText();
+    // meets the source's line breaks; every other character (a no-break
+    // space, a line separator) is searched as it stands.
+    const QString source = TypedText(*EditField3);
     const qint64 whole = TesterText::WholeNumber(tfSubstring->text());
     // Past the int range is past every pattern's groups all the same.
     const int sub = int(std::clamp<qint64>(whole, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -160,7 +162,7 @@ void GrepTester::PushButton3_Action() {
 }
 
 void GrepTester::replace(bool all) {
-    QString work = EditField3->toPlainText();
+    QString work = TypedText(*EditField3);
     // The tester asks for the replacement escapes: its initial replacement
     // writes newlines and the whole match.
     if (Grep::RegExReplace(work, EditField1->text(), EditField2->text(), CheckBox1->isChecked(), all, true, true))

@@ -17,6 +17,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "settings/Colors.h"
+#include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
@@ -152,9 +153,30 @@ void StressThread::Event_Run() {
 
 // ---------------------------------------------------------------- bulk changes
 
+namespace {
+
+QString openDataFile() {
+    App* a = app();
+    return a && a->Prefs ? a->Prefs->FilePath.nativePath() : QString();
+}
+
+}  // namespace
+
+void BulkChangeThread::BeforeStartLine() {
+    DevThreadKeeper::OnMainThread([this] { mDataFile = openDataFile(); });
+}
+
+bool BulkChangeThread::StillOnItsDataFile() {
+    if (openDataFile() == mDataFile)
+        return true;
+    Abort = true;
+    SyncLog(QStringLiteral("Stress test ended: another data file was opened"));
+    return false;
+}
+
 void BulkChangeThread::Step() {
     DevThreadKeeper::OnMainThread([this] {
-        if (DataFileReadyForAStep())
+        if (DataFileReadyForAStep() && StillOnItsDataFile())
             DoChange();
     });
 }
@@ -426,14 +448,18 @@ std::shared_ptr<Project> BulkChangeThreadForOneProject::SingleProject() const {
 
 std::shared_ptr<Project> BulkChangeThreadForOneProject::FindOrMakeTestProject() {
     const auto keeper = app()->ProjectKeeper;
-    if (auto found = keeper->FindProject(QStringLiteral("Test"), false, nullptr))
-        return found;
+    // "Test" as written, white space around it aside: the store's lookup by
+    // name would also take the user's own "test" or "TEST".
+    for (const auto& p : keeper->GetAllProjects())
+        if (p && p->Name().trimmed() == QLatin1String("Test"))
+            return p;
     auto made = std::make_shared<Project>(QStringLiteral("Test"), QString());
     keeper->AddNewProject(made, false, false);
     return made;
 }
 
 void BulkChangeThreadForOneProject::BeforeStartLine() {
+    BulkChangeThread::BeforeStartLine();
     std::shared_ptr<Project> project;
     DevThreadKeeper::OnMainThread([&project] { project = FindOrMakeTestProject(); });
     QMutexLocker guard(&mProjectLock);
@@ -451,7 +477,7 @@ QString BulkChangeThreadForOneProject::FinishLine() const {
 
 void BulkChangeThreadForOneProject::Step() {
     DevThreadKeeper::OnMainThread([this] {
-        if (DataFileReadyForAStep())
+        if (DataFileReadyForAStep() && StillOnItsDataFile())
             ChangeProject();
     });
 }

@@ -111,7 +111,16 @@ public:
     static QString ColorText(uint32_t rgb);
 
 protected:
+    // Notes the data file the run works on.
+    void BeforeStartLine() override;
     void Step() override;
+    // True while the data file the run started on is still the one open;
+    // once another has been opened the run ends (a sync log line), so that
+    // it never changes a file the user opened meanwhile. Main thread.
+    bool StillOnItsDataFile();
+
+private:
+    QString mDataFile;  // main thread only
 };
 
 // Project changes of the one project named "Test", found or made at every
@@ -120,8 +129,8 @@ class BulkChangeThreadForOneProject : public BulkChangeThread {
 public:
     std::shared_ptr<Project> SingleProject() const;
     void ChangeProject() override;
-    // The project named "Test" (white space around it ignored), made and
-    // added when missing. Main thread.
+    // The project named "Test" as written (white space around it ignored,
+    // never another letter case), made and added when missing. Main thread.
     static std::shared_ptr<Project> FindOrMakeTestProject();
 
 protected:

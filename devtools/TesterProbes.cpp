@@ -53,6 +53,7 @@
 #include "storage/datafile/FileKeeper.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/DateParsing.h"
+#include "ui/controls/TypedText.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 #include "windows/devicesync/XMLTest.h"
@@ -414,7 +415,7 @@ void Tester::PushButton83_Action() {
 
 void Tester::PushButton3_Action() {
     TESTER_PROBE();
-    const auto project = need(theApp().ProjectKeeper, "No project store").FindProject(eInput->toPlainText(), false,
+    const auto project = need(theApp().ProjectKeeper, "No project store").FindProject(TypedText(*eInput), false,
                                                                                       nullptr);
     eOutput->setPlainText(project ? project->Name() : QStringLiteral("No project found"));
 }
@@ -435,12 +436,12 @@ void Tester::PushButton15_Action() {
     need(theApp().EmployeeKeeper, "No team store").GetAllEmployees(members);
     eOutput->setPlainText(QString());
     for (const auto& member : members)
-        eOutput->setPlainText(eOutput->toPlainText() + member->GetName() + kLineEnd);
+        eOutput->setPlainText(TypedText(*eOutput) + member->GetName() + kLineEnd);
 }
 
 void Tester::PushButton16_Action() {
     TESTER_PROBE();
-    const qint64 minutes = TesterText::WholeNumber(eInput->toPlainText());
+    const qint64 minutes = TesterText::WholeNumber(TypedText(*eInput));
     App& app = theApp();
     const Number& formatter = app.TimeFormatter ? *app.TimeFormatter : Number::Shared();
     eOutput->setPlainText(formatter.GetVerboseHoursAndMinutes(minutes));
@@ -448,7 +449,7 @@ void Tester::PushButton16_Action() {
 
 void Tester::PushButton19_Action() {
     TESTER_PROBE();
-    QString text = eInput->toPlainText();
+    QString text = TypedText(*eInput);
     text.replace(QStringLiteral("^LINEFEED"), kLineEnd);
     // The decoder skips what is not Base64 (line ends among it); no encoding
     // is assigned to the bytes, so each shows as the character of its value.
@@ -489,7 +490,7 @@ void Tester::PushButton33_Action() {
         for (const auto& calendar : *calendars) {
             if (!calendar)
                 throw NilObjectException(QStringLiteral("A calendar"));
-            eOutput->setPlainText(eOutput->toPlainText() + calendar->title() + QLatin1Char(' ') + calendar->uid() +
+            eOutput->setPlainText(TypedText(*eOutput) + calendar->title() + QLatin1Char(' ') + calendar->uid() +
                                   kLineEnd);
         }
     } catch (const RuntimeException& e) {
@@ -509,7 +510,7 @@ void Tester::CheckBox2_Action() {
 
 void Tester::PushButton36_Action() {
     TESTER_PROBE();
-    eOutput->setPlainText(Utils::Decrypt(Utils::Encrypt(eInput->toPlainText())));
+    eOutput->setPlainText(Utils::Decrypt(Utils::Encrypt(TypedText(*eInput))));
 }
 
 void Tester::PushButton38_Action() {
@@ -541,12 +542,12 @@ void Tester::PushButton49_Action() {
 
 void Tester::PushButton39_Action() {
     TESTER_PROBE();
-    eOutput->setPlainText(CalParser::GetExpense(eInput->toPlainText()).toString());
+    eOutput->setPlainText(CalParser::GetExpense(TypedText(*eInput)).toString());
 }
 
 void Tester::PushButton63_Action() {
     TESTER_PROBE();
-    QString text = eOutput->toPlainText();
+    QString text = TypedText(*eOutput);
     for (int i = 0; i < kGUIDs; ++i)
         text += Utils::GetUID(QString()) + kLineEnd;
     eOutput->setPlainText(text);
@@ -554,12 +555,12 @@ void Tester::PushButton63_Action() {
 
 void Tester::PushButton72_Action() {
     TESTER_PROBE();
-    eOutput->setPlainText(Utils::Encrypt(eInput->toPlainText()));
+    eOutput->setPlainText(Utils::Encrypt(TypedText(*eInput)));
 }
 
 void Tester::PushButton73_Action() {
     TESTER_PROBE();
-    eOutput->setPlainText(Utils::Decrypt(eInput->toPlainText()));
+    eOutput->setPlainText(Utils::Decrypt(TypedText(*eInput)));
 }
 
 // ---------------------------------------------------------------- files, preferences and backups
@@ -623,10 +624,12 @@ void Tester::BevelButton2_Action() {
     UserDialogs::SaveFile request;
     request.name = QStringLiteral("Test");
     const FolderItem target = UserDialogs::instance().ChooseSave(request);
-    // Without a chosen place there is nothing to copy to.
-    const FolderItem copy =
-        target.isNil() ? FolderItem() : Utils::CopyFileorFolder(source, target.parent(), target.name(), true);
-    eOutput->setPlainText(copy.isNil() ? QStringLiteral("Fail!") : QStringLiteral("Success"));
+    // Without a chosen place there is nothing to copy to. A folder copy that
+    // left out a file is no success, though the folder itself was made.
+    bool allCopied = false;
+    if (!target.isNil())
+        Utils::CopyFileorFolder(source, target.parent(), target.name(), true, &allCopied);
+    eOutput->setPlainText(allCopied ? QStringLiteral("Success") : QStringLiteral("Fail!"));
 }
 
 void Tester::PushButton40_Action() {

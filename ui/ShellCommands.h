@@ -29,8 +29,8 @@ public:
     // ---- windows ----
     // The frontmost main window, made when none (null without a shell).
     virtual MainWindow* GetTopWindow() { return nullptr; }
-    // Opens a main window for the default project.
-    virtual void mNewProjectsWindow() {}
+    // Opens a main window for the project, or the default project when none.
+    virtual void mNewProjectsWindow(const std::shared_ptr<Project>& project = nullptr) { (void)project; }
     virtual void BringWindowToFront(QWidget* window) { (void)window; }
     // Called when a document window closes; the program keeps running.
     virtual void WindowClosed(QWidget* window) { (void)window; }

@@ -50,10 +50,14 @@ bool existsOrIsLink(const FolderItem& item) {
 }
 
 FolderItem copyTree(const FolderItem& source, const FolderItem& destinationFolder,
-                    const QString& newName, bool overwriteNewer, QSet<QString>& foldersOnPath) {
+                    const QString& newName, bool overwriteNewer, QSet<QString>& foldersOnPath, bool& allCopied) {
     const FolderItem target = destinationFolder.child(newName.isEmpty() ? source.name() : newName);
-    if (!source.isFolder())
-        return Utils::CopyFile(source, target, overwriteNewer) ? target : FolderItem();
+    if (!source.isFolder()) {
+        if (Utils::CopyFile(source, target, overwriteNewer))
+            return target;
+        allCopied = false;
+        return FolderItem();
+    }
 
     // A link inside the tree that leads back up would copy forever.
     const QString canonical = QFileInfo(source.nativePath()).canonicalFilePath();
@@ -73,7 +77,7 @@ FolderItem copyTree(const FolderItem& source, const FolderItem& destinationFolde
         const FolderItem child = source.child(name);
         if (Utils::Equals(child, target))
             continue;
-        copyTree(child, target, QString(), overwriteNewer, foldersOnPath);
+        copyTree(child, target, QString(), overwriteNewer, foldersOnPath, allCopied);
     }
     foldersOnPath.remove(canonical);
     return target;
@@ -278,16 +282,21 @@ bool CopyFile(const FolderItem& source, const FolderItem& destination, bool over
 }
 
 FolderItem CopyFileorFolder(const FolderItem& source, const FolderItem& destinationFolder,
-                            const QString& newName, bool overwriteNewer) {
+                            const QString& newName, bool overwriteNewer, bool* allCopied) {
+    bool all = true;
+    FolderItem copy;
     try {
         if (source.isNil() || destinationFolder.isNil())
             throw NilObjectException("no source or destination");
         QSet<QString> foldersOnPath;
-        return copyTree(source, destinationFolder, newName, overwriteNewer, foldersOnPath);
+        copy = copyTree(source, destinationFolder, newName, overwriteNewer, foldersOnPath, all);
     } catch (const std::exception& e) {
         Debug::Warning("Utils.CopyFileorFolder", 3, &e);
-        return {};
+        all = false;
     }
+    if (allCopied)
+        *allCopied = all && !copy.isNil();
+    return copy;
 }
 
 int DeleteFileorFolder(const FolderItem& item, bool continueOnError) {

@@ -51,9 +51,10 @@ bool CopyFile(const FolderItem& source, const FolderItem& destination, bool over
 // Copies a file, or a folder with everything inside it, into destinationFolder
 // under newName (empty: the source's name). Returns the copy, nil when a file
 // copy failed. A folder copy returns its target even when some files inside
-// were not copied (those are logged).
+// were not copied (those are logged); allCopied, when given, then becomes
+// false (true when every file arrived).
 FolderItem CopyFileorFolder(const FolderItem& source, const FolderItem& destinationFolder,
-                            const QString& newName, bool overwriteNewer);
+                            const QString& newName, bool overwriteNewer, bool* allCopied = nullptr);
 
 // Deletes a file, or a folder with everything inside it; symbolic links are
 // removed themselves, never what they point to. Returns 0 on success (also

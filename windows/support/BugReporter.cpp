@@ -13,6 +13,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/FileClosing.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/TypedText.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -41,7 +42,8 @@ QString cutMiddle(const QString& text, qsizetype keep) {
     // Both ends are cut between characters, never inside a pair of surrogates.
     const QString start = Utils::CutToCharacters(text, keep / 2);
     qsizetype tailFrom = std::max(start.size(), text.size() - (keep - keep / 2));
-    if (tailFrom > 0 && text.at(tailFrom).isLowSurrogate() && text.at(tailFrom - 1).isHighSurrogate())
+    if (tailFrom > 0 && tailFrom < text.size() && text.at(tailFrom).isLowSurrogate() &&
+        text.at(tailFrom - 1).isHighSurrogate())
         ++tailFrom;
     const QString end = text.mid(tailFrom);
     return start + QStringLiteral("\n[... %1 characters cut from the middle ...]\n").arg(text.size() - start.size() - end.size()) +
@@ -118,6 +120,11 @@ void BugReporter::askToSend(const std::exception_ptr& error, const QString& loca
         QuitHook()(false);
         return;
     }
+    // The start-up offer may still be open in this window: its "Continue"
+    // would now quit without saving, so the window says what it does.
+    w->setWindowTitle(QStringLiteral("Sorry. We've found a bug."));
+    w->Label3->setText(QStringLiteral("Help us fix this bug!"));
+    w->cancel->setText(QStringLiteral("Quit"));
     w->setWindowModality(Qt::ApplicationModal);
     w->exec();
 }
@@ -182,42 +189,60 @@ QString BugReporter::BoundedBody(const QString& head, const QString& warnings, c
                                  const QString& crashLog) {
     qsizetype keepWarnings = warnings.size();
     qsizetype keepCrash = crashLog.size();
+    qsizetype keepHead = head.size();
     for (;;) {
-        const QString body = head + cutMiddle(warnings, keepWarnings) + middle + cutMiddle(crashLog, keepCrash);
+        const QString body =
+            cutMiddle(head, keepHead) + cutMiddle(warnings, keepWarnings) + middle + cutMiddle(crashLog, keepCrash);
         const QString link = Utils::GetMailURL(QStringLiteral("Crash report"), body);
-        if (link.size() < kMaxMailLinkChars || (keepWarnings == 0 && keepCrash == 0))
+        if (link.size() < kMaxMailLinkChars || (keepWarnings == 0 && keepCrash == 0 && keepHead == 0))
             return body;
-        // Encoding may triple a character: shrink the larger part first.
-        if (keepWarnings >= keepCrash)
+        // Encoding may triple a character: shrink the larger part first; the
+        // user's own words only when the others are gone.
+        if (keepWarnings == 0 && keepCrash == 0)
+            keepHead = keepHead / 2;
+        else if (keepWarnings >= keepCrash)
             keepWarnings = keepWarnings / 2;
         else
             keepCrash = keepCrash / 2;
     }
 }
 
-QString BugReporter::ReportBody() const {
+QString BugReporter::reportHead() const {
     QString head;
     if (Err)
         head += QStringLiteral("RuntimeException: ") + RuntimeExceptionPlus::typeOfException(Err) + kEol;
     head += kEol;
-    head += QStringLiteral("User description: ") + userDescription->toPlainText() + kEol + kEol;
+    head += QStringLiteral("User description: ") + TypedText(*userDescription) + kEol + kEol;
     head += QStringLiteral("Location: ") + Location + kEol + kEol;
-    const QString middle = kEol + kEol + QStringLiteral("Time: ") +
-                           Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return BoundedBody(head, Debug::WarningHistory(), middle, GetCrashLog());
+    return head;
+}
+
+QString BugReporter::reportMiddle() {
+    return kEol + kEol + QStringLiteral("Time: ") +
+           Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString BugReporter::ReportBody() const {
+    return BoundedBody(reportHead(), Debug::WarningHistory(), reportMiddle(), GetCrashLog());
 }
 
 void BugReporter::SendReport() {
-    const QString body = ReportBody();
-    // The report is kept in a file before it is handed on: a mail program can
-    // still fail after the desktop took the link (the launcher finds none),
-    // and by then this window, and often the program, is gone.
+    const QString head = reportHead();
+    const QString warnings = Debug::WarningHistory();
+    const QString middle = reportMiddle();
+    const QString crashLog = GetCrashLog();
+    const QString body = BoundedBody(head, warnings, middle, crashLog);
+    // The whole report is kept in a file before it is handed on: a mail
+    // program can still fail after the desktop took the link (the launcher
+    // finds none), and by then this window, and often the program, is gone;
+    // and the link may have had to lose the middles of its long parts.
+    const QString whole = head + warnings + middle + crashLog;
     const QString path = UserFolders::applicationSupport() + QStringLiteral("/Bug Report ") +
                          Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
                          QStringLiteral(".txt");
     QFile out(path);
     const bool saved = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                       out.write(body.toUtf8()) == body.toUtf8().size() && out.flush();
+                       out.write(whole.toUtf8()) == whole.toUtf8().size() && out.flush();
     out.close();
     const QString link = Utils::GetMailURL(QStringLiteral("Crash report"), body);
     const bool handed = !link.isEmpty() && DesktopShell::instance().openUrl(QUrl(link, QUrl::StrictMode));

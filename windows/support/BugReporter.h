@@ -36,7 +36,8 @@ public:
 
     // The mail body as it would be sent now.
     QString ReportBody() const;
-    // Builds the link and hands it on; then closes or quits.
+    // Keeps the whole report in a file, builds the link and hands it on;
+    // then closes or quits.
     void SendReport();
     // The head of the newest crash report of the program, or "".
     static QString GetCrashLog();
@@ -44,7 +45,10 @@ public:
     // listed among equal dates), or "" when none.
     static QString GetCrashLogLeopard();
     // The body shortened so that its mail link stays under kMaxMailLinkChars:
-    // the warning history and the crash report lose their middles, marked.
+    // the warning history and the crash report lose their middles, marked;
+    // when that is not enough (a description or location of their own too
+    // long for a link), the head loses its middle too. The file SendReport
+    // keeps holds the whole report.
     static QString BoundedBody(const QString& head, const QString& warnings, const QString& middle,
                                const QString& crashLog);
 
@@ -71,6 +75,10 @@ protected:
 
 private:
     explicit BugReporter(QWidget* parent = nullptr);
+    // The body's pieces before the warnings, and between them and the
+    // crash report (the time).
+    QString reportHead() const;
+    static QString reportMiddle();
     void quit(bool dontSave);
     bool m_quitAsked = false;
 };

@@ -13,10 +13,9 @@ void NothingOpenWin::SetAllProjects() {
 void NothingOpenWin::SetCurrentProject(const std::shared_ptr<Project>& project) {
     if (DontDoAnything)
         return;
-    // The new main window does not take the project: it opens on the
-    // default one.
-    (void)project;
+    // The new main window shows the project chosen, the very record of the
+    // row (another may share its name in letter case), not the default one.
     if (App* app = App::instance())
-        ShellCommands::Of().mNewProjectsWindow();
+        ShellCommands::Of().mNewProjectsWindow(project);
     close();
 }

@@ -149,17 +149,21 @@ TEST_F(BugReport, ASecondReportQuitsAtOnceAndAnOfferTurnsModal) {
     bool modal = false;
     QString title;
     QString caption;
+    QString headline;
     whileModal([&](BugReporter* w) {
         modal = w->isModal() || w->windowModality() != Qt::NonModal;
         title = w->windowTitle();
         caption = w->cancel->text();
+        headline = w->Label3->text();
         w->cancel->click();
     });
     BugReporter::askToSend(std::make_exception_ptr(RuntimeException()), "pie chart");
     EXPECT_TRUE(modal);
-    EXPECT_EQ(title, "Did Bellwick crash?");
-    EXPECT_EQ(caption, "Continue");
-    EXPECT_EQ(quits, QList<bool>{true}) << "Continue now quits";
+    // The button now quits without saving, so it no longer says "Continue".
+    EXPECT_EQ(title, "Sorry. We've found a bug.");
+    EXPECT_EQ(caption, "Quit");
+    EXPECT_EQ(headline, "Help us fix this bug!");
+    EXPECT_EQ(quits, QList<bool>{true}) << "the reused window's button quits";
 }
 
 TEST_F(BugReport, ReturnAndEscapeUnderBothVariants) {
