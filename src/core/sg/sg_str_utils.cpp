@@ -330,14 +330,22 @@ static inline SG_bool sg_is_digit(char c)
 void SG_uint64__parse__strict(SG_context* pCtx, SG_uint64* pValue, const char* psz)
 {
     SG_uint64 v = 0;
+    SG_bool bOverflow = SG_FALSE;
     SG_NULLARGCHECK_RETURN(pValue);
     if (!psz || !*psz)
         SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
     for (const char* p = psz; *p; p++) {
         if (!sg_is_digit(*p))
             SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-        v = v * 10 + (SG_uint64)(*p - '0');  // wraps, by definition
+        const SG_uint64 d = (SG_uint64)(*p - '0');
+        if (v > (UINT64_MAX - d) / 10)
+            bOverflow = SG_TRUE;
+        else
+            v = v * 10 + d;
     }
+    // A number past the range is refused rather than read as another one.
+    if (bOverflow)
+        SG_ERR_THROW2_RETURN(SG_ERR_INTEGER_OVERFLOW, psz);
     *pValue = v;
 }
 
@@ -379,26 +387,22 @@ static SG_error sg_parse_signed(const char* p, size_t len, SG_uint64 limitPos, S
 
 void SG_int64__parse__strict(SG_context* pCtx, SG_int64* pValue, const char* psz)
 {
-    SG_uint64 v = 0;
-    SG_bool bNeg = SG_FALSE;
-    const char* p = psz;
+    SG_bool bNeg, bOverflow, bBad;
+    SG_uint64 mag = 0;
     SG_NULLARGCHECK_RETURN(pValue);
     if (!psz || !*psz)
         SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-    if (*p == '-') {
-        bNeg = SG_TRUE;
-        p++;
-    }
-    if (!*p)
-        SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-    for (; *p; p++) {
-        if (!sg_is_digit(*p))
-            SG_ERR_THROW2_RETURN(SG_ERR_INT_PARSE, psz);
-        v = v * 10 + (SG_uint64)(*p - '0');  // wraps, by definition
-    }
-    if (bNeg)
-        v = (SG_uint64)0 - v;
-    *pValue = (SG_int64)v;  // modular conversion (C++20)
+    // A number past the 64-bit range is refused rather than wrapped round to
+    // another one (a server's 2^64 + 1 is not 1).
+    SG_error err = sg_parse_signed(psz, strlen(psz), (SG_uint64)INT64_MAX, (SG_uint64)1 << 63, &bNeg, &mag,
+                                   &bOverflow, &bBad);
+    if (bBad)
+        SG_ERR_THROW2_RETURN(SG_ERR_INT_PARSE, psz);
+    if (err == SG_ERR_INTEGER_OVERFLOW)
+        SG_ERR_THROW2_RETURN(SG_ERR_INTEGER_OVERFLOW, psz);
+    if (SG_IS_ERROR(err))
+        SG_ERR_THROW_RETURN(err);
+    *pValue = (SG_int64)(bNeg ? (SG_uint64)0 - mag : mag);
 }
 
 void SG_int32__parse__strict(SG_context* pCtx, SG_int32* pValue, const char* psz)
