@@ -57,6 +57,20 @@ TEST_F(RunsThatCannotSendKeepTheirChanges, PathsAreTakenAsTheNamesTheyAre)
     EXPECT_FALSE(std::filesystem::exists(dir.file("\xe2\x82\xac.db")));
 }
 
+// A user whose name is outside ASCII signs in like any other.
+TEST_F(RunsThatCannotSendKeepTheirChanges, UserNamesOutsideAsciiSignIn)
+{
+    admin("/admin/create?db=other", "{\"schema\":" + src_fixture("schema_small.json") +
+                                        ",\"users\":[[\"jos\\u00e9\",\"pw\",true],[\"\\u05e9\\ud83d\\ude00\",\"pw\",true]],"
+                                        "\"rows\":{}}");
+    for (const std::string user : {"jos\xc3\xa9", "\xd7\xa9\xf0\x9f\x98\x80"}) {
+        SCOPED_TRACE(user);
+        std::filesystem::remove(a);
+        RunResult r = runProgram({a, "other", base, user}, "pw");
+        EXPECT_TRUE(ok(r)) << r.out;
+    }
+}
+
 // E3: a wrong argument count makes no database.
 TEST_F(RunsThatCannotSendKeepTheirChanges, WrongArgumentCountMakesNoFile)
 {
