@@ -1,11 +1,11 @@
 // The digest the sync sends with a package and keeps for a quarantined one is
 // the SHA-1 of the whole file, whatever its length against the reading blocks.
+#include "CommandOutput.h"
 #include "SgTest.h"
 #include "TempDir.h"
 
 #include "common/dvk_utils.h"
 
-#include <cstdio>
 #include <random>
 #include <string>
 
@@ -18,17 +18,8 @@ protected:
 
 std::string hashlibOf(const std::string& path)
 {
-    const std::string cmd = "python3 -c \"import hashlib,sys; "
-                            "print(hashlib.sha1(open(sys.argv[1],'rb').read()).hexdigest(), end='')\" " + path;
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[64];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return commandOutput("python3 -c \"import hashlib,sys; "
+                         "print(hashlib.sha1(open(sys.argv[1],'rb').read()).hexdigest(), end='')\" " + path);
 }
 
 // H1

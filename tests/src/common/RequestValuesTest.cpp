@@ -1,5 +1,6 @@
 // A user name or database name put into a pull or push URL arrives as it was
 // typed, and a query string is read back into the same values.
+#include "CommandOutput.h"
 #include "SgTest.h"
 #include "TempDir.h"
 
@@ -8,7 +9,6 @@
 #include "sg/sg_varray.h"
 #include "sg/sg_vhash.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -28,18 +28,9 @@ protected:
     std::string decodedByPython(const std::string& encoded)
     {
         const std::string in = dir.write("in.txt", encoded);
-        const std::string cmd = "python3 -c \"import sys,urllib.parse; "
-                                "sys.stdout.buffer.write(urllib.parse.unquote_to_bytes("
-                                "open(sys.argv[1],'rb').read().decode('ascii')))\" " + in;
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-                out.append(buf, n);
-            pclose(p);
-        }
-        return out;
+        return commandOutput("python3 -c \"import sys,urllib.parse; "
+                             "sys.stdout.buffer.write(urllib.parse.unquote_to_bytes("
+                             "open(sys.argv[1],'rb').read().decode('ascii')))\" " + in);
     }
     TempDir dir;
 };
