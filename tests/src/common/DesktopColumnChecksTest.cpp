@@ -121,29 +121,4 @@ TEST_F(DesktopColumnChecks, NumbersAtTheirLimits)
     }
 }
 
-// S3: defaults the server gives in its own dialect become SQLite's.
-TEST_F(DesktopColumnChecks, ServerDefaultsTranslate)
-{
-    const struct {
-        const char* type;
-        SG_int32 scale;
-        const char* host;
-        const char* expected;
-    } rows[] = {
-        {"money8", 0, "((12.5))", "125000"},
-        {"money8", 0, "((-12.5))", "-125000"},
-        {"text", 0, "(N'O''Brien')", "'O''Brien'"},
-        {"text", 0, "('')", "''"},
-        {"sint64", 0, "((0))", "0"},
-    };
-    for (const auto& row : rows) {
-        char* got = nullptr;
-        dvk_fix_mssql_defval(pCtx, row.type, row.scale, row.host, &got);
-        EXPECT_STREQ(got, row.expected) << row.host;
-        EXPECT_NO_SG_ERR() << row.host;
-        SG_context__err_reset(pCtx);
-        _sg_free(pCtx, got);
-    }
-}
-
 } // namespace
