@@ -214,9 +214,10 @@ static void sg_jsonparser__event(SG_context* pCtx, SG_jsonparser* jc, int type, 
         SG_ERR_CHECK_RETURN(jc->pfn_callback(pCtx, jc->p_user_data, type, pValue));
 }
 
-// Reads the collected integer text: an optional "-" and digits; digits beyond
-// the 64-bit range wrap around (computed unsigned, so without UB).
-static SG_int64 sg_jsonparser__integer(const char* p, SG_uint64 n)
+// Reads the collected integer text: an optional "-" and digits. A number
+// outside the signed 64-bit range is refused (false) rather than wrapped
+// around: a server's 2^64 + 1 read as 1 would be another number, silently.
+static bool sg_jsonparser__integer(const char* p, SG_uint64 n, SG_int64* pValue)
 {
     SG_uint64 v = 0;
     SG_uint64 i = 0;
@@ -226,9 +227,16 @@ static SG_int64 sg_jsonparser__integer(const char* p, SG_uint64 n)
         neg = true;
         i = 1;
     }
+    const SG_uint64 limit = neg ? (SG_uint64)1 << 63 : (SG_uint64)INT64_MAX;
     for (; i < n && p[i] >= '0' && p[i] <= '9'; i++)
-        v = v * 10 + (SG_uint64)(p[i] - '0');
-    return (SG_int64)(neg ? (SG_uint64)0 - v : v);
+    {
+        const SG_uint64 digit = (SG_uint64)(p[i] - '0');
+        if (v > (limit - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    *pValue = (SG_int64)(neg ? (SG_uint64)0 - v : v);
+    return true;
 }
 
 // Reports the value whose text has been collected, if any.
@@ -247,7 +255,8 @@ static void sg_jsonparser__flush(SG_context* pCtx, SG_jsonparser* jc)
         switch (type)
         {
         case SG_JSONPARSER_TYPE_INTEGER:
-            v.val_int64 = sg_jsonparser__integer(jc->parse_buffer, jc->parse_buffer_count);
+            if (!sg_jsonparser__integer(jc->parse_buffer, jc->parse_buffer_count, &v.val_int64))
+                SG_ERR_THROW_RETURN(SG_ERR_JSONPARSER_SYNTAX);
             SG_ERR_CHECK_RETURN(jc->pfn_callback(pCtx, jc->p_user_data, type, &v));
             break;
         case SG_JSONPARSER_TYPE_FLOAT:

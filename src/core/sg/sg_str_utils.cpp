@@ -330,14 +330,22 @@ static inline SG_bool sg_is_digit(char c)
 void SG_uint64__parse__strict(SG_context* pCtx, SG_uint64* pValue, const char* psz)
 {
     SG_uint64 v = 0;
+    SG_bool bOverflow = SG_FALSE;
     SG_NULLARGCHECK_RETURN(pValue);
     if (!psz || !*psz)
         SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
     for (const char* p = psz; *p; p++) {
         if (!sg_is_digit(*p))
             SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-        v = v * 10 + (SG_uint64)(*p - '0');  // wraps, by definition
+        const SG_uint64 d = (SG_uint64)(*p - '0');
+        if (v > (UINT64_MAX - d) / 10)
+            bOverflow = SG_TRUE;
+        else
+            v = v * 10 + d;
     }
+    // A number past the range is refused rather than read as another one.
+    if (bOverflow)
+        SG_ERR_THROW2_RETURN(SG_ERR_INTEGER_OVERFLOW, psz);
     *pValue = v;
 }
 
@@ -377,44 +385,39 @@ static SG_error sg_parse_signed(const char* p, size_t len, SG_uint64 limitPos, S
     return *pbOverflow ? SG_ERR_INTEGER_OVERFLOW : SG_ERR_OK;
 }
 
-void SG_int64__parse__strict(SG_context* pCtx, SG_int64* pValue, const char* psz)
+// The strict signed forms: "-"? digits+, nothing else, within the limits
+// (a number past them is refused rather than wrapped round to another one:
+// a server's 2^64 + 1 is not 1).
+static void sg_parse_signed__strict(SG_context* pCtx, const char* psz, SG_uint64 limitPos, SG_uint64 limitNeg,
+                                    SG_bool* pbNegative, SG_uint64* pMag)
 {
-    SG_uint64 v = 0;
-    SG_bool bNeg = SG_FALSE;
-    const char* p = psz;
-    SG_NULLARGCHECK_RETURN(pValue);
+    SG_bool bOverflow, bBad;
     if (!psz || !*psz)
         SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-    if (*p == '-') {
-        bNeg = SG_TRUE;
-        p++;
-    }
-    if (!*p)
-        SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-    for (; *p; p++) {
-        if (!sg_is_digit(*p))
-            SG_ERR_THROW2_RETURN(SG_ERR_INT_PARSE, psz);
-        v = v * 10 + (SG_uint64)(*p - '0');  // wraps, by definition
-    }
-    if (bNeg)
-        v = (SG_uint64)0 - v;
-    *pValue = (SG_int64)v;  // modular conversion (C++20)
-}
-
-void SG_int32__parse__strict(SG_context* pCtx, SG_int32* pValue, const char* psz)
-{
-    SG_bool bNeg, bOverflow, bBad;
-    SG_uint64 mag = 0;
-    SG_NULLARGCHECK_RETURN(pValue);
-    if (!psz || !*psz)
-        SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-    SG_error err = sg_parse_signed(psz, strlen(psz), 2147483647u, 2147483648u, &bNeg, &mag, &bOverflow, &bBad);
+    SG_error err = sg_parse_signed(psz, strlen(psz), limitPos, limitNeg, pbNegative, pMag, &bOverflow, &bBad);
     if (bBad)
         SG_ERR_THROW2_RETURN(SG_ERR_INT_PARSE, psz);
     if (err == SG_ERR_INTEGER_OVERFLOW)
         SG_ERR_THROW2_RETURN(SG_ERR_INTEGER_OVERFLOW, psz);
     if (SG_IS_ERROR(err))
         SG_ERR_THROW_RETURN(err);
+}
+
+void SG_int64__parse__strict(SG_context* pCtx, SG_int64* pValue, const char* psz)
+{
+    SG_bool bNeg = SG_FALSE;
+    SG_uint64 mag = 0;
+    SG_NULLARGCHECK_RETURN(pValue);
+    SG_ERR_CHECK_RETURN(sg_parse_signed__strict(pCtx, psz, (SG_uint64)INT64_MAX, (SG_uint64)1 << 63, &bNeg, &mag));
+    *pValue = (SG_int64)(bNeg ? (SG_uint64)0 - mag : mag);
+}
+
+void SG_int32__parse__strict(SG_context* pCtx, SG_int32* pValue, const char* psz)
+{
+    SG_bool bNeg = SG_FALSE;
+    SG_uint64 mag = 0;
+    SG_NULLARGCHECK_RETURN(pValue);
+    SG_ERR_CHECK_RETURN(sg_parse_signed__strict(pCtx, psz, 2147483647u, 2147483648u, &bNeg, &mag));
     *pValue = (SG_int32)(bNeg ? (SG_uint32)0 - (SG_uint32)mag : (SG_uint32)mag);
 }
 

@@ -365,8 +365,13 @@ void SG_string__append__sz__no_grow(SG_context* pCtx, SG_string* pThis, const ch
                                               (SG_uint32)strlen(sz), SG_FALSE));
 }
 
+// Control bytes, DEL and every byte of a multi-byte character are encoded
+// too: raw, a line break would split the request line, and a server that
+// reads the request line as Latin-1 would take "José" for another name.
 static SG_bool _sg_url__must_encode(unsigned char c)
 {
+    if (c < 0x20 || c >= 0x7F)
+        return SG_TRUE;
     switch (c) {
     case 0x20: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x2B:
     case 0x2C: case 0x2F: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E:

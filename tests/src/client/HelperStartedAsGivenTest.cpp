@@ -106,10 +106,7 @@ TEST_F(HelperStartedAsGiven, MissingOrClosedTemporaryFolders)
 
 // Case D2: the desktop starts a run while another still works on the file
 // (a quit and a start, a second program): both end, and nothing is lost.
-// Off for now: under load some runs wait until the time a test may take
-// runs out, and whether the helper or the test itself waits forever is not
-// yet sorted out. Run it with --gtest_also_run_disabled_tests.
-TEST_F(HelperStartedAsGiven, DISABLED_TwoRunsOnOneFileAtOnce)
+TEST_F(HelperStartedAsGiven, TwoRunsOnOneFileAtOnce)
 {
     ASSERT_EQ(sync(a), 0) << details;
     ASSERT_EQ(sync(b), 0) << details;

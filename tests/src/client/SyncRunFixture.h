@@ -12,6 +12,7 @@
 #include "sg/sg_varray.h"
 #include "sg/sg_vhash.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -145,9 +146,13 @@ protected:
     {
         RunResult r;
         std::string exe = test_binary_dir() + "/src/BellwickSync";
+        // Close-on-exec, so that a program started meanwhile from another
+        // thread holds no end of these pipes: holding this run's standard
+        // input open, it would keep the run waiting for the end of its
+        // password forever (and this run, in turn, the other).
         int in[2], err[2];
-        EXPECT_EQ(pipe(in), 0);
-        EXPECT_EQ(pipe(err), 0);
+        EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, in[0], 0);

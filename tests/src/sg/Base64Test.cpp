@@ -155,28 +155,39 @@ namespace {
 
 TEST_F(Base64, MapsRoundTripInOrder)
 {
-    SG_vhash* pvh = nullptr;
-    SG_vhash__alloc__from_json__sz(pCtx, &pvh, "{\"z\":1,\"a\":[true,null,\"x\"],\"m\":{\"k\":-2.5}}");
-    ASSERT_NO_SG_ERR();
-    char* psz = nullptr;
-    sg_vhash_to_base64zlib(pCtx, pvh, &psz);
-    ASSERT_NO_SG_ERR();
-    SG_vhash* back = nullptr;
-    sg_vhash_from_base64zlib(pCtx, psz, &back);
-    ASSERT_NO_SG_ERR();
-    SG_string* a = nullptr;
-    SG_string* b = nullptr;
-    SG_string__alloc(pCtx, &a);
-    SG_string__alloc(pCtx, &b);
-    SG_vhash__to_json(pCtx, pvh, a);
-    SG_vhash__to_json(pCtx, back, b);
-    EXPECT_STREQ(SG_string__sz(b), SG_string__sz(a));
-    SG_string__free(pCtx, a);
-    SG_string__free(pCtx, b);
-    SG_vhash__free(pCtx, back);
-    SG_vhash__free(pCtx, pvh);
-    _sg_free(pCtx, psz);
+    std::string longText = "{\"empty\":\"\",\"long\":\"";
+    for (int i = 0; i < 5000; i++)
+        longText += "\xf0\x9f\x98\x80" "a\\r\\n";
+    longText += "\",\"\xc3\xa9\":\"\xd7\xa9\"}";
+    for (const std::string& json :
+         {std::string("{\"z\":1,\"a\":[true,null,\"x\"],\"m\":{\"k\":-2.500000}}"), std::string("{}"), longText}) {
+        SCOPED_TRACE(json.substr(0, 40));
+        SG_vhash* pvh = nullptr;
+        SG_vhash__alloc__from_json__sz(pCtx, &pvh, json.c_str());
+        ASSERT_NO_SG_ERR();
+        char* psz = nullptr;
+        sg_vhash_to_base64zlib(pCtx, pvh, &psz);
+        ASSERT_NO_SG_ERR();
+        SG_vhash* back = nullptr;
+        sg_vhash_from_base64zlib(pCtx, psz, &back);
+        ASSERT_NO_SG_ERR();
+        SG_string* a = nullptr;
+        SG_string* b = nullptr;
+        SG_string__alloc(pCtx, &a);
+        SG_string__alloc(pCtx, &b);
+        SG_vhash__to_json(pCtx, pvh, a);
+        SG_vhash__to_json(pCtx, back, b);
+        EXPECT_STREQ(SG_string__sz(b), SG_string__sz(a));
+        EXPECT_STREQ(SG_string__sz(a), json.c_str()) << "the map as it was read";
+        SG_string__free(pCtx, a);
+        SG_string__free(pCtx, b);
+        SG_vhash__free(pCtx, back);
+        SG_vhash__free(pCtx, pvh);
+        _sg_free(pCtx, psz);
+    }
 
+    SG_vhash* back = nullptr;
+    char* psz = nullptr;
     // Data without its terminating NUL is no map text.
     sg_to_base64zlib(pCtx, (const SG_byte*)"{}", 2, &psz);
     sg_vhash_from_base64zlib(pCtx, psz, &back);

@@ -349,8 +349,7 @@ TEST_F(Json, LeniencesAndEdgesThatAreAccepted)
     ASSERT_EQ(parse("{/*a*/\"k\"/*b*/:/*c*/1.5/*d*/,/*e*/\"l\":{/**/}/*f*/}"), SG_ERR_OK);
     EXPECT_EQ(compact(), "{\"k\":1.500000,\"l\":{}}");
     ASSERT_EQ(parse(std::string(127, '[') + std::string(127, ']')), SG_ERR_OK) << "127 levels";
-    ASSERT_EQ(parse("[12345678901234567890]"), SG_ERR_OK) << "20 digits wrap";
-    EXPECT_EQ(pva->aItems[0]->value.val_int64, (SG_int64)(12345678901234567890ull));
+    EXPECT_EQ(parse("[12345678901234567890]"), SG_ERR_JSONPARSER_SYNTAX) << "20 digits are no 64-bit number";
     ASSERT_EQ(parse(std::string("[1]\0garbage", 11)), SG_ERR_OK) << "a NUL after a complete value ends the text";
     ASSERT_EQ(parse("[\"a\xe9z\"]"), SG_ERR_OK);
     EXPECT_STREQ(pva->aItems[0]->value.psz, "a\xe9z") << "bytes above 127 are kept unchanged";

@@ -223,6 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"i64", "-", SG_ERR_INT_PARSE, 0, ""},
         ParseRow{"i64", "+5", SG_ERR_INT_PARSE, 0, "+5"},
         ParseRow{"i64", "12a", SG_ERR_INT_PARSE, 0, "12a"},
+        // Past the 64-bit range the value is refused, not wrapped round to another one.
+        ParseRow{"i64", "9223372036854775808", SG_ERR_INTEGER_OVERFLOW, 0, "9223372036854775808"},
+        ParseRow{"i64", "-9223372036854775809", SG_ERR_INTEGER_OVERFLOW, 0, "-9223372036854775809"},
+        ParseRow{"i64", "18446744073709551617", SG_ERR_INTEGER_OVERFLOW, 0, "18446744073709551617"},
+        ParseRow{"u64", "18446744073709551616", SG_ERR_INTEGER_OVERFLOW, 0, "18446744073709551616"},
         ParseRow{"i32", "2147483647", SG_ERR_OK, INT32_MAX, nullptr},
         ParseRow{"i32", "-2147483648", SG_ERR_OK, INT32_MIN, nullptr},
         ParseRow{"i32", "-0", SG_ERR_OK, 0, nullptr},
