@@ -204,3 +204,18 @@ TEST_F(InvoiceTextsAsTyped, TheTotalIsTheSumOfTheLinesShown) {
               QStringLiteral("$1.17 \n$1.17 \n$1.17 \n\n$3.51|$3.51|$3.51"));
     EXPECT_EQ(w.Total->text(), QStringLiteral("$3.51"));
 }
+
+// Case B5: notes of 20,000 characters, accented letters and characters
+// beyond the BMP among them, reach a rich-text invoice whole.
+TEST_F(InvoiceTextsAsTyped, LongNotesReachARichTextInvoiceWhole) {
+    QString notes = QStringLiteral("Café 😀 ").repeated(2500);
+    notes.back() = QLatin1Char('!');
+    ASSERT_EQ(notes.size(), 20000);
+    sessionAt(harbour, 2026, 3, 2, 9, 1800, notes);
+    open();
+    const QString path =
+        make("{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Helvetica;}}\\f0 Start\\par\n[>]<[notes]>[<]\\par\nEnd}", ".rtf");
+    ASSERT_FALSE(path.isEmpty());
+    const QString text = ReadBack::Rtf(path);
+    EXPECT_TRUE(text.contains(QLatin1Char('<') + notes + QLatin1Char('>'))) << text.left(200).toStdString();
+}
