@@ -110,6 +110,7 @@ TEST_F(PhoneChangesInTheNextRun, EveryKindOfRecordAsThePhoneLeftIt) {
         {"a line separator", QStringLiteral("above\u2028below")},
         {"markup and an ampersand", QStringLiteral("<b>Smith & Sons</b>")},
         {"a leading = + - @", QStringLiteral("=SUM(A1) +1 -2 @x")},
+        {"a leading comment mark", QStringLiteral("###Inbox")},
         {"no-break spaces", QStringLiteral("10\u00a0h\u202fnet")},
         {"right-to-left", QStringLiteral("\u05e9\u05dc\u05d5\u05dd meeting")},
         {"beyond the BMP", QStringLiteral("\U0001D11E Zo\u00eb \U0001F600")},
