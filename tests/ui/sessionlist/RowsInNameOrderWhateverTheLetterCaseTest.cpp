@@ -12,13 +12,7 @@ namespace {
 
 class RowsInNameOrderWhateverTheLetterCase : public SessionListFixture {
 public:
-    QStringList build(const std::vector<int>& kinds, bool details) {
-        list->SubtotalList = kinds;
-        list->SubTotalShowDetails = details;
-        list->SetSessions(made);
-        list->CreateMasterSubtotal();
-        return listing(*list);
-    }
+    QStringList build(const std::vector<int>& kinds, bool details) { return buildOver(made, kinds, details); }
     std::vector<std::shared_ptr<Session>> made;
 };
 

@@ -33,20 +33,7 @@ public:
         made.push_back(s);
         return s;
     }
-    void build(const std::vector<int>& kinds, bool details) {
-        list->SubtotalList = kinds;
-        list->SubTotalShowDetails = details;
-        list->SetSessions(made);
-        list->CreateMasterSubtotal();
-    }
-    std::shared_ptr<RowSubtotal> rowLabelled(const QString& label) const {
-        const ColumnList& c = *list->ColumnList;
-        for (int i = 0; i < list->ListCount(); ++i)
-            if (auto row = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(i));
-                row && list->Cell(i, int(c.Project)).trimmed() == label)
-                return row;
-        return nullptr;
-    }
+    void build(const std::vector<int>& kinds, bool details) { buildOver(made, kinds, details); }
 
     std::optional<ScopedTZ> tz;
     std::vector<std::shared_ptr<Session>> made;
