@@ -232,6 +232,19 @@ QString plainLineEnd(const QString& text) {
     return QStringLiteral("\n");
 }
 
+// The lines of a multi-line field (which holds lines, not the bytes that
+// ended them: line feeds, whatever the contact it was filled from held) as
+// a plain template's lines end: an address of line feeds in an invoice of
+// CR LF lines runs together where a reader knows only the template's.
+QString withLineEnds(QString value, const QString& lineEnd) {
+    if (!value.contains(QLatin1Char('\r')) && (lineEnd == QLatin1String("\n") || !value.contains(QLatin1Char('\n'))))
+        return value;
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (lineEnd != QLatin1String("\n"))
+        value.replace(QLatin1Char('\n'), lineEnd);
+    return value;
+}
+
 const QRegularExpression& blockPattern() {
     static const QRegularExpression re(QStringLiteral("\\[>\\](.*?)\\[<\\]"),
                                        QRegularExpression::CaseInsensitiveOption |
@@ -672,12 +685,18 @@ Result Fill(const QString& templateText, const Inputs& in) {
     r.tax = Tax(*rate, base);
     r.tax2 = Tax(*rate2, base);
 
+    const bool rich = ext.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) == 0;
+    const QString lineEnd = rich ? QStringLiteral("\\\n") : plainLineEnd(templateText);
+    // Rich text escapes the address's line ends as paragraph marks; a plain
+    // invoice takes the template's.
+    const QString address = rich ? in.address : withLineEnds(in.address, lineEnd);
+
     QString text = heldTemplate(templateText);
     const std::pair<const char*, QString> invoiceTags[] = {
         {"[number]", Encode(in.number, ext)},
         {"[clientname]", Encode(in.clientName, ext)},
         {"[contactperson]", Encode(in.contactPerson, ext)},
-        {"[address]", Encode(in.address, ext)},
+        {"[address]", Encode(address, ext)},
         {"[city]", Encode(in.city, ext)},
         {"[state]", Encode(in.state, ext)},
         {"[zip]", Encode(in.zip, ext)},
@@ -709,8 +728,6 @@ Result Fill(const QString& templateText, const Inputs& in) {
         replaceAll(text, QLatin1String(tag), held(value));
     }
 
-    const bool rich = ext.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) == 0;
-    const QString lineEnd = rich ? QStringLiteral("\\\n") : plainLineEnd(templateText);
     if (in.details == 3) {
         const qsizetype page = text.indexOf(QLatin1String("\\page"), 0, Qt::CaseInsensitive);
         if (page < 0)

@@ -898,7 +898,11 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
     const int64_t lastRound = sessions ? wholeNumber(value("lastRound"), FieldRanges::kDurationSeconds, "lastRound") : 0;
-    const auto date = importDate(value("date"));
+    // A start that names no moment after 1970 (missing, empty, 0, negative,
+    // no number) is no start: filed on 1 January 1970, its hours would be
+    // in no list or report of the work it was.
+    const QString dateText = value("date");
+    const auto date = CarriesDate(dateText) ? importDate(dateText) : std::nullopt;
     if (!date)
         throw NilObjectException(QStringLiteral("Session without a usable date"));
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));

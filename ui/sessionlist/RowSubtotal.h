@@ -253,10 +253,14 @@ private:
         QString text;
         int64_t number = 0;
         int64_t tie = 0;
+        // Texts as a person reads them, whatever the letter case; texts
+        // equal but for it, capitals first, after the start.
         bool operator<(const DetailKey& other) const {
-            if (text != other.text)
-                return text < other.text;
-            return number != other.number ? number < other.number : tie < other.tie;
+            if (const int c = text.compare(other.text, Qt::CaseInsensitive))
+                return c < 0;
+            if (number != other.number)
+                return number < other.number;
+            return tie != other.tie ? tie < other.tie : text < other.text;
         }
         bool operator==(const DetailKey& other) const {
             return number == other.number && tie == other.tie && text == other.text;

@@ -21,13 +21,25 @@ using namespace RowSubtotalParts;
 
 namespace {
 
+template <class Key>
+bool keyLess(const Key& a, const Key& b) {
+    return a < b;
+}
+// Names and notes in the order a person reads them: "acme" before "Zeta"
+// whatever the letter case; texts equal but for it, capitals first.
+bool keyLess(const QString& a, const QString& b) {
+    if (const int c = a.compare(b, Qt::CaseInsensitive))
+        return c < 0;
+    return a < b;
+}
+
 // Sorts the rows by their keys, ascending; equal keys keep their order.
 template <class Row, class Key>
 void sortByKeys(std::vector<Row>& rows, const std::vector<Key>& keys) {
     std::vector<size_t> order(rows.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
-                     [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+                     [&keys](size_t a, size_t b) { return keyLess(keys[a], keys[b]); });
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
     for (size_t i : order)

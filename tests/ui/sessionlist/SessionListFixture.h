@@ -77,6 +77,26 @@ public:
     }
     ViewData& view() { return *state->GetCurrentState()->ViewData(); }
 
+    // The list's tree built over these sessions with these kinds, session
+    // lines shown or not; the list's listing.
+    QStringList buildOver(const std::vector<std::shared_ptr<Session>>& sessions, const std::vector<int>& kinds,
+                          bool details) {
+        list->SubtotalList = kinds;
+        list->SubTotalShowDetails = details;
+        list->SetSessions(sessions);
+        list->CreateMasterSubtotal();
+        return listing(*list);
+    }
+    // The subtotal row shown with this label (indent left out), at any level.
+    std::shared_ptr<RowSubtotal> rowLabelled(const QString& label) const {
+        const ColumnList& c = *list->ColumnList;
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (auto row = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(i));
+                row && list->Cell(i, int(c.Project)).trimmed() == label)
+                return row;
+        return nullptr;
+    }
+
     // A session of the project at the local date and time (at the offset the
     // local clock has then).
     std::shared_ptr<Session> sessionAt(const std::shared_ptr<Project>& p, int y, int mo, int d, int h,

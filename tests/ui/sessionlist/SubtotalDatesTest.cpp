@@ -36,21 +36,7 @@ public:
         made.push_back(s);
         return s;
     }
-    void build(const std::vector<int>& kinds) {
-        list->SubtotalList = kinds;
-        list->SubTotalShowDetails = false;
-        list->SetSessions(made);
-        list->CreateMasterSubtotal();
-    }
-    // The subtotal row shown with this label (indent left out), at any level.
-    std::shared_ptr<RowSubtotal> rowLabelled(const QString& label) const {
-        const ColumnList& c = *list->ColumnList;
-        for (int i = 0; i < list->ListCount(); ++i)
-            if (auto row = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(i));
-                row && list->Cell(i, int(c.Project)).trimmed() == label)
-                return row;
-        return nullptr;
-    }
+    void build(const std::vector<int>& kinds) { buildOver(made, kinds, false); }
     // Rows whose sessions start on more than one calendar day.
     QStringList rowsMixingDays() const {
         QStringList mixed;

@@ -19,13 +19,7 @@ public:
         made.push_back(s);
         return s;
     }
-    QStringList build(const std::vector<int>& kinds, bool details) {
-        list->SubtotalList = kinds;
-        list->SubTotalShowDetails = details;
-        list->SetSessions(made);
-        list->CreateMasterSubtotal();
-        return listing(*list);
-    }
+    QStringList build(const std::vector<int>& kinds, bool details) { return buildOver(made, kinds, details); }
     std::vector<std::shared_ptr<Session>> made;
 };
 
