@@ -37,6 +37,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 // Texts and amounts in a form GoogleTest prints readably.
 inline std::string text(const QString& s) {
@@ -258,7 +259,7 @@ protected:
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // Selects the rows of the sessions; false when one has no row.
-    static bool selectSessions(SessionBox_o* box, std::initializer_list<std::shared_ptr<Session>> sessions) {
+    static bool selectSessions(SessionBox_o* box, const std::vector<std::shared_ptr<Session>>& sessions) {
         box->clearSelection();
         for (const auto& s : sessions) {
             const int row = rowOf(box, s);

@@ -143,6 +143,13 @@ Meanwhile deleteCategory(const char* name, const char* replacement) {
 }
 const Meanwhile kDeleteS2 = [](RowMenusOutlived& t) { t.s2->Delete(false, nullptr, false, false); };
 
+// A copy of the file (s1 and s2 under the same UIDs) opened in its place:
+// the menu's sessions are those of the file closed.
+const Meanwhile kOpenAnotherFile = [](RowMenusOutlived& t) {
+    t.app->Event_OpenDocument(FolderItem(t.otherFile(QStringLiteral("Other.bwd"), QStringLiteral("other"))));
+    ASSERT_EQ(t.loadedPath(), FolderItem(t.dir->path() + QStringLiteral("/Other.bwd")).nativePath());
+};
+
 const MenuRow kMenuRows[] = {
     {"C2 the chosen category deleted", false, "Editing", deleteCategory("Editing", nullptr), "Design / Drafting",
      "Design / Review"},
@@ -172,13 +179,16 @@ const MenuRow kMenuRows[] = {
          ASSERT_TRUE(t.app->ProjectKeeper->RenameProject(t.named(QStringLiteral("Target")), QStringLiteral("TARGET")));
      },
      "TARGET / Drafting", "TARGET / Review"},
+    {"C10 another data file opened", false, "Editing", kOpenAnotherFile, "Design / Drafting", "Design / Review"},
+    {"D11 another data file opened", true, "Target", kOpenAnotherFile, "Design / Drafting", "Design / Review"},
 };
 
 }  // namespace
 
-// C2, C3, C8, D2, D3, D6, D8, D9, D10 (C7: each also before the menu
-// opens): a record deleted, merged or renamed between the click and the
-// choice; the menu applies only live records, following a merge.
+// C2, C3, C8, C10, D2, D3, D6, D8, D9, D10, D11 (C7: each also before the
+// menu opens): a record deleted, merged or renamed, or another file opened,
+// between the click and the choice; the menu applies only live records of
+// the file it was opened on, following a merge.
 class RowMenuWhileRecordsGo : public RowMenusOutlived, public ::testing::WithParamInterface<std::tuple<MenuRow, When>> {};
 
 TEST_P(RowMenuWhileRecordsGo, AppliesOnlyLiveRecords) {
@@ -188,6 +198,9 @@ TEST_P(RowMenuWhileRecordsGo, AppliesOnlyLiveRecords) {
     ASSERT_NO_FATAL_FAILURE(clickAndChoose(int(r.projectMenu ? cols().Project : cols().Category),
                                            QString::fromLatin1(r.entry), when, [&] { r.meanwhile(*this); }));
     EXPECT_FALSE(app->Freeze);
+    // In the file loaded now, and in the first file read again.
+    EXPECT_EQ(readBack(uid1), QString::fromLatin1(r.s1));
+    EXPECT_EQ(readBack(uid2), QString::fromLatin1(r.s2));
     expectInTheFile(QString::fromLatin1(r.s1), QString::fromLatin1(r.s2));
 }
 
@@ -283,3 +296,63 @@ TEST_P(NotesTypedWhileMerged, ReachTheSession) {
 
 INSTANTIATE_TEST_SUITE_P(CellEditorOrFieldMergedOnceOrTwice, NotesTypedWhileMerged,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)));
+
+// C4, D5: 11, 12 and 22 sessions of Design (s1, s2 and 10-minute ones of
+// Drafting) given Review from the category menu, or moved to Target from the
+// project menu: the list the menu was opened on, another main window open
+// meanwhile and one opened afterwards show the same subtotals, worked by
+// hand (each rounded up to 15 minutes; given Review, at $60 an hour; moved,
+// each keeps its category: Drafting $90, Review $60).
+struct BatchRow {
+    int count;
+    bool projectMenu;
+    const char* subtotal;  // the subtotal row of Design, or of Target
+};
+void PrintTo(const BatchRow& r, std::ostream* os) {
+    *os << r.count << (r.projectMenu ? " sessions moved" : " sessions given Review");
+}
+class BatchFromTheMenu : public RowMenusOutlived, public ::testing::WithParamInterface<BatchRow> {};
+
+TEST_P(BatchFromTheMenu, ShowsInEveryWindow) {
+    const BatchRow& r = GetParam();
+    std::vector<std::shared_ptr<Session>> chosen{s1, s2};
+    for (int i = 0; i < r.count - 2; ++i)
+        chosen.push_back(named(QStringLiteral("Design"))
+                             ->AddSession(Date::fromLocalFields(2026, 3, 11, 8, i), 600,
+                                          QStringLiteral("x") + QString::number(i), category(QStringLiteral("Drafting")),
+                                          Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
+                                          true, false));
+    for (const auto& s : chosen)
+        s->SetDoNotRound(false);
+    deliver();
+    SessionBox_o* before = openAnotherWindow();
+    ASSERT_TRUE(selectSessions(list, chosen));
+    deliver();
+    ASSERT_EQ(list->SelectedRowCount(), r.count);
+    ASSERT_TRUE(waitUntil([&] { return !main->ClickFollowsActivation(); }));
+    ASSERT_NO_FATAL_FAILURE(clickAndChoose(int(r.projectMenu ? cols().Project : cols().Category),
+                                           r.projectMenu ? QStringLiteral("Target") : QStringLiteral("Review"),
+                                           When::WhileOpen, [] {}));
+    EXPECT_FALSE(app->Freeze);
+    deliver();
+    const QString name = r.projectMenu ? QStringLiteral("Target") : QStringLiteral("Design");
+    SessionBox_o* after = openAnotherWindow();
+    for (SessionBox_o* box : {list, before, after}) {
+        const int row = subtotalRow(box, name);
+        ASSERT_GE(row, 0) << text(shown(box));
+        EXPECT_EQ(lines(box)[row], QString::fromLatin1(r.subtotal)) << text(shown(box));
+    }
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    const int row = subtotalRow(list, name);
+    ASSERT_GE(row, 0) << text(shown(list));
+    EXPECT_EQ(lines(list)[row], QString::fromLatin1(r.subtotal));
+}
+
+// 50 min → 1:00, 20 min 30 s → 0:30, each 10 min → 0:15: at Review $60, $30
+// and $15 each; moved, s1 $90, s2 $30 and $22.50 each.
+INSTANTIATE_TEST_SUITE_P(Counts, BatchFromTheMenu,
+                         ::testing::Values(BatchRow{11, false, "Design | 3:45 | $225.00"},
+                                           BatchRow{12, false, "Design | 4:00 | $240.00"},
+                                           BatchRow{22, false, "Design | 6:30 | $390.00"},
+                                           BatchRow{12, true, "Target | 4:00 | $345.00"},
+                                           BatchRow{22, true, "Target | 6:30 | $570.00"}));
