@@ -9,6 +9,7 @@
 
 #include "model/category/CatKeeper_o.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "reports/ReportWin.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/ccMultiLineTextArea.h"
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<NewCategoryDialog*>(w))
+            if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<NewCategoryDialog*>(w) || qobject_cast<ReportWin*>(w))
                 delete w;
         HandWorkedList::TearDown();
     }
@@ -356,3 +357,55 @@ INSTANTIATE_TEST_SUITE_P(Counts, BatchFromTheMenu,
                                            BatchRow{22, false, "Design | 6:30 | $390.00"},
                                            BatchRow{12, true, "Target | 4:00 | $345.00"},
                                            BatchRow{22, true, "Target | 6:30 | $570.00"}));
+
+// B7, B9: notes typed in a report window's notes field reach the data file
+// when the program quits, or another file is opened, while the field still
+// has them; a copy of the file opened in its place (the same UIDs) gets none
+// of them.
+class NotesFieldTypingAtTheFilesEnd : public RowMenusOutlived, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NotesFieldTypingAtTheFilesEnd, ReachesTheFileItWasTypedIn) {
+    const bool quit = GetParam();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("other"));
+    QPointer<ReportWin> report = new ReportWin(false, false);
+    report->show();
+    deliver();
+    auto* box = report->ControlAs<SessionBox_o>("SessionBox");
+    auto* notes = report->ControlAs<CommentOldVersion1>("Comment_f");
+    ASSERT_TRUE(box && notes);
+    ASSERT_TRUE(selectSessions(box, {s1}));
+    deliver();
+    ASSERT_EQ(notes->CurrentSession(), s1);
+    ASSERT_TRUE(notes->isVisible() && notes->isEnabled());
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral(" typed"));
+    ASSERT_EQ(notes->toPlainText(), QStringLiteral("s1 typed"));
+    if (quit) {
+        EXPECT_FALSE(app->Event_CancelClose());
+    } else {
+        app->Event_OpenDocument(FolderItem(other));
+        ASSERT_EQ(loadedPath(), FolderItem(other).nativePath());
+        deliver();
+        const auto copy = app->SessionKeeper->GetSession(uid1);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Comment(), QStringLiteral("s1"));
+        ASSERT_TRUE(File::SaveFile());
+    }
+    deliver();
+    delete report.data();
+    ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
+    const auto back = app->SessionKeeper->GetSession(uid1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Comment(), QStringLiteral("s1 typed"));
+    if (!quit) {
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(other));
+        ASSERT_EQ(loadedPath(), FolderItem(other).nativePath());
+        const auto copy = app->SessionKeeper->GetSession(uid1);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Comment(), QStringLiteral("s1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitOrAnotherFile, NotesFieldTypingAtTheFilesEnd, ::testing::Bool());
