@@ -3,7 +3,7 @@
 // host names it, a value chosen in the list stays through later sorted
 // openings, blank and spaced type-ahead keep the rows that begin with it, and
 // a list that the next control reuses reports nothing that control's user
-// did not do.
+// did not do, and a name holding the caret's character is shown whole.
 #include "tests/ui/controls/ControlsFixture.h"
 #include "tests/ui/controls/PopupHost.h"
 #include "tests/support/WaitUntil.h"
@@ -139,6 +139,31 @@ TEST_F(PopupReportsWhatTheUserDid, TheNextControlReportsNothingItsUserDidNotDo) 
     EXPECT_TRUE(secondHeard.empty()) << "nothing was ticked in the second list";
     EXPECT_FALSE(second->PopUpValues[0]->Selected || second->PopUpValues[1]->Selected);
     EXPECT_EQ(host.multi.size(), 1u);
+}
+
+// K10: a row whose text holds the character the field shows as its caret
+// (a name from outside may): chosen by a click, by Return, or set by the
+// host, the face shows the whole name once the list has gone.
+TEST_F(PopupReportsWhatTheUserDid, ANameHoldingTheCaretCharacterIsShownWhole) {
+    const QString name = QStringLiteral("Plan ") + ccCustomPopup::kCaretGlyph + QStringLiteral(" B");
+    for (const char* way : {"click", "return"}) {
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->AlphaSort = false;
+        addRows(p, {"Acme", name});
+        host.whileOpen([&](PopUpWindow* w) {
+            if (QString(way) == "click") {
+                clickRow(w, 1, 60);
+            } else {
+                keys(w, QString(QChar(kDown)) + QChar(kReturn));
+            }
+            w->lbPopupList_LostFocus();
+        });
+        QCoreApplication::processEvents();
+        ASSERT_EQ(host.single.size(), 1u) << way;
+        EXPECT_EQ(tagOf(host.single[0]), 2) << way;
+        EXPECT_EQ(p->tfEntryField->text(), name) << way;
+    }
 }
 
 }  // namespace
