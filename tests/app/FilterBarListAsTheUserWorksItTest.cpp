@@ -2,15 +2,11 @@
 // them: the row ticked among two projects whose names differ only in letter
 // case is the project the list then shows, and a quit while a list is up
 // saves the data.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/FilterBarProgram.h"
 #include "tests/ui/controls/PopupHost.h"
 
-#include "app/menubar/MenuBar1.h"
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/ccCustomPopup.h"
-#include "ui/main/BottomMenus.h"
-#include "ui/main/ReportsContainer.h"
-#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -21,10 +17,10 @@ namespace {
 
 using namespace PopupUser;
 
-class FilterBarListAsTheUserWorksIt : public MainWindowProgram {
+class FilterBarListAsTheUserWorksIt : public FilterBarProgram {
 protected:
     void SetUp() override {
-        MainWindowProgram::SetUp();
+        FilterBarProgram::SetUp();
         // Wednesday 16 December 2026, 10:30.
         clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 30), Qt::LocalTime).toMSecsSinceEpoch());
         app->CreateDefaultData();
@@ -38,35 +34,19 @@ protected:
         app->AfterDataCreated();
         ASSERT_TRUE(File::SaveFile());
         File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        window = new MainWindow(std::shared_ptr<Project>());
-        window->resize(1100, 700);
-        window->show();
-        subtotals = window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
-        ASSERT_NE(subtotals, nullptr);
-        filter = subtotals->Filter;
-        ASSERT_NE(filter, nullptr);
-        QAction* action = app->MenuBar->Lookup(QStringLiteral("ReportsThisWeek"));
-        ASSERT_TRUE(action);
-        ASSERT_TRUE(MenuBar1::Route(QStringLiteral("ReportsThisWeek"), MenuBar1::IndexOf(action), nullptr, window));
-        ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible() && listed().size() == 3; }, 2000))
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
+        ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible() && sortedListed().size() == 3; }, 2000))
             << listed().join(", ").toStdString();
     }
     void TearDown() override {
         PopUpWindow::instance()->Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainWindowProgram::TearDown();
+        FilterBarProgram::TearDown();
     }
     // The notes of the sessions the list shows, sorted.
-    QStringList listed() {
-        QStringList out;
-        if (!window)
-            return out;
-        SessionBox_o* list = window->SessionBox();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (auto s = list->RowSession(i))
-                out << s->Comment();
+    QStringList sortedListed() {
+        QStringList out = listed();
         out.sort();
         return out;
     }
@@ -78,9 +58,6 @@ protected:
         return -1;
     }
 
-    QPointer<MainWindow> window;
-    ReportsContainer* subtotals = nullptr;
-    BottomMenus* filter = nullptr;
 };
 
 // E1: "design" ticked in its box, the list then left: the list shows the
@@ -97,7 +74,7 @@ TEST_F(FilterBarListAsTheUserWorksIt, TheTwinTickedIsTheProjectShown) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(rows.contains(QStringLiteral("Design")) && rows.contains(QStringLiteral("design")))
         << rows.join(" | ").toStdString();
-    EXPECT_TRUE(waitUntil([&] { return listed() == QStringList{"small d"}; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return sortedListed() == QStringList{"small d"}; }, 2000))
         << listed().join(", ").toStdString();
     EXPECT_EQ(withoutCaret(filter->Popup2->tfEntryField->text()), QStringLiteral("design"));
 }
@@ -162,7 +139,7 @@ TEST_P(FilterBarRowThatWent, TakesNoTickAndTheOthersStand) {
     });
     QCoreApplication::processEvents();
     EXPECT_FALSE(webTicked);
-    EXPECT_TRUE(waitUntil([&] { return listed() == QStringList{"small d"}; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return sortedListed() == QStringList{"small d"}; }, 2000))
         << listed().join(", ").toStdString();
     EXPECT_EQ(withoutCaret(filter->Popup2->tfEntryField->text()), QStringLiteral("design"));
 }
