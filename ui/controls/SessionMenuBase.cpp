@@ -1,9 +1,9 @@
 #include "ui/controls/SessionMenuBase.h"
 
 #include "core/App.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
-#include "integrations/globalmenus/UtilsMenus.h"
 
 #include <QAction>
 #include <QMenu>

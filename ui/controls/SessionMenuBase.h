@@ -8,8 +8,8 @@
 #include <memory>
 
 class QAction;
-class Session;
 class QMenu;
+class Session;
 
 // What the category and project menus of the session list share: the menu
 // entries with their tags, the rise of the menu above the clicked point so
