@@ -37,6 +37,7 @@
 #include "storage/journal/RecoveryJournal.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/main/TimerKeeper.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/support/Open_Quit_win.h"
@@ -334,9 +335,15 @@ void lifeCycleCloseWithoutSaving(bool showNoFileWindow) {
 }
 
 void EndNotesEditing() {
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         for (SessionBox_o* list : w->findChildren<SessionBox_o*>())
             list->CloseCommentEditing();
+        // A window's notes field keeps what is typed until it loses the
+        // focus or its session: the report window's and the version-1
+        // window's would lose it with the data.
+        for (CommentOldVersion1* notes : w->findChildren<CommentOldVersion1*>())
+            notes->SaveText();
+    }
 }
 
 void PrepareWindowsToClose() {

@@ -44,9 +44,10 @@ bool SaveFileAndPrefs(bool* dataFileSaved = nullptr);
 // the old place. True when the data now lives at the chosen place (also when
 // only the preferences could not be written, which the user was told).
 bool SaveAs(const QString& suggestedName);
-// Stores the notes still being typed in the session lists' editors and
-// closes the editors: the editors would otherwise store them only when they
-// close with their windows, after the data was saved and closed.
+// Stores the notes still being typed in the session lists' editors (closing
+// them) and in the windows' notes fields: they would otherwise store them
+// only when they close with their windows, after the data was saved and
+// closed.
 void EndNotesEditing();
 // Lets every document window store its state before the data closes (notes
 // being typed first).

@@ -2,7 +2,7 @@
 // week, narrowed to one client, to expenses, subtotalled by client and
 // started on a typed day; the view kept in the views folder and read back by
 // a second run.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/FilterBarProgram.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/utils/UtilsDates.h"
@@ -35,10 +35,10 @@
 
 namespace {
 
-class FilterBarEndToEnd : public MainWindowProgram {
+class FilterBarEndToEnd : public FilterBarProgram {
 protected:
     void SetUp() override {
-        MainWindowProgram::SetUp();
+        FilterBarProgram::SetUp();
         scheme = std::make_shared<ColourScheme::StandInSource>();
         ColourScheme::setSource(scheme);
         // Wednesday 16 December 2026, 10:30; weeks start on Sunday.
@@ -48,7 +48,7 @@ protected:
     void TearDown() override {
         closeWindows();
         ColourScheme::setSource(nullptr);
-        MainWindowProgram::TearDown();
+        FilterBarProgram::TearDown();
     }
 
     // Clients "Acme" with "Design" and "Build", "Zeta" with "Audit", and the
@@ -82,32 +82,7 @@ protected:
         ASSERT_TRUE(File::SaveFile());
         File::CloseWithoutSaving(false);
     }
-    void open() {
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        window = new MainWindow(std::shared_ptr<Project>());
-        window->resize(1100, 700);
-        window->show();
-        subtotals = window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
-        ASSERT_NE(subtotals, nullptr);
-        filter = subtotals->Filter;
-        ASSERT_NE(filter, nullptr);
-    }
-    bool choose(const QString& item) {
-        QAction* action = app->MenuBar->Lookup(item);
-        EXPECT_TRUE(action) << item.toStdString();
-        return MenuBar1::Route(item, action ? MenuBar1::IndexOf(action) : -1, nullptr, window);
-    }
     ViewData& view() { return *window->TheUIState()->GetCurrentState()->ViewData(); }
-    // The notes of the sessions and expenses the list shows, in order.
-    QStringList listed() {
-        QStringList out;
-        SessionBox_o* list = window->SessionBox();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (auto s = list->RowSession(i))
-                out << s->Comment();
-        return out;
-    }
     static QString face(const ccCustomPopup* popup) { return popup->tfEntryField->text(); }
     // The user opens the popup, leaves exactly these rows ticked and closes
     // it.
@@ -134,9 +109,6 @@ protected:
     QString shown(const std::optional<Date>& d) const { return d ? d->SQLDateTime() : QStringLiteral("none"); }
 
     std::shared_ptr<ColourScheme::StandInSource> scheme;
-    QPointer<MainWindow> window;
-    ReportsContainer* subtotals = nullptr;
-    BottomMenus* filter = nullptr;
 };
 
 TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {

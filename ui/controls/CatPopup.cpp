@@ -98,9 +98,10 @@ void CatPopup::MenuAction(const QVariant& tag) {
             return;
         }
         InBatch(static_cast<int>(mySessions.size()), [&] {
-            // A session deleted while the menu was open stays deleted.
+            // A session deleted while the menu was open stays deleted, and
+            // one of a file closed meanwhile is left alone.
             for (const auto& session : mySessions)
-                if (session && !session->Deleted())
+                if (StillChangeable(session))
                     ApplyTo(session, category);
         });
     } catch (...) {

@@ -49,6 +49,10 @@ void ShowNewProjectDialog(const std::shared_ptr<ProjectMenuResponder>& responder
     // Modal, as the other record windows: the rest of the program waits
     // without a nested event loop.
     if (QWidget* dialog = WindowMakers::Make(WindowMakers::kNewProjectDialog, request)) {
+        // The dialog reports to the responder, which may be the session
+        // list's menu that nothing else holds once it has closed: it lives
+        // as long as the dialog.
+        QObject::connect(dialog, &QObject::destroyed, [kept = responder] { Q_UNUSED(kept); });
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
     }

@@ -311,6 +311,10 @@ void PopUpWindow::Prepare(const QString& text, bool caretToStart) {
     }
     m_focusLostThisShowing = false;
     m_notifiedThisShowing = false;
+    // The window is shared and a hidden one is shown again for the next
+    // control: what was clicked in an earlier showing is no change of this
+    // one, whose host hears only of what its user does.
+    Dirty = false;
     setKeyInputBuffer(text);
     if (!mScrollTimer) {
         mScrollTimer = new QTimer(this);

@@ -118,6 +118,7 @@ public:
     static void cClose_Paint(QPainter& g, const QSize& size);
 
     QPointer<ccCustomPopup> Caller;
+    // A content row was acted on in this showing (cleared at each showing).
     bool Dirty = false;
     // White behind the list; off until AppearanceChange turns it on.
     bool HasBackColor = false;

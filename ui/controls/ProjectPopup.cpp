@@ -119,9 +119,10 @@ void ProjectPopup::MenuAction(const QVariant& tag, Entry entry) {
             return;
         }
         InBatch(static_cast<int>(mySessions->size()), [&] {
-            // A session deleted while the menu was open stays deleted.
+            // A session deleted while the menu was open stays deleted, and
+            // one of a file closed meanwhile is left alone.
             for (const auto& session : *mySessions)
-                if (session && !session->Deleted())
+                if (StillChangeable(session))
                     ApplyTo(session, project);
         });
     } catch (...) {

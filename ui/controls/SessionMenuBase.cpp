@@ -2,6 +2,8 @@
 
 #include "core/App.h"
 #include "integrations/globalmenus/UtilsMenus.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
 
 #include <QAction>
 #include <QMenu>
@@ -41,6 +43,15 @@ void SessionMenuBase::ShowMenuLater() {
     // Separators are made as separators: an entry named "-" is a record.
     if (chosen && !chosen->isSeparator())
         Chosen(chosen);
+}
+
+bool SessionMenuBase::StillChangeable(const std::shared_ptr<Session>& session) {
+    if (!session || session->Deleted())
+        return false;
+    App* app = App::instance();
+    if (!app || !app->SessionKeeper)
+        return true;
+    return app->SessionKeeper->GetSession(session->GetUID()) == session;
 }
 
 void SessionMenuBase::InBatch(int count, const std::function<void()>& change) {

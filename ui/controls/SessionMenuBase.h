@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class Session;
 
 // What the category and project menus of the session list share: the menu
 // entries with their tags, the rise of the menu above the clicked point so
@@ -44,6 +45,11 @@ protected:
     void ShowMenuLater();
     virtual void Chosen(QAction* action) = 0;
 
+    // Whether a chosen session may still be changed: not deleted, and held
+    // by the session store of the data file loaded now (one of a file closed
+    // since the menu was built belongs to no file; changing it would put it
+    // into the records of the file opened since).
+    static bool StillChangeable(const std::shared_ptr<Session>& session);
     // Runs change over `count` sessions; with more than 11 it sets
     // App::Freeze first (unless someone else already had) and always lifts
     // the freeze it set, also when change fails part-way.

@@ -125,8 +125,8 @@ void NewCategoryDialog::Init(CatMaker* creator) {
 }
 
 CatMaker* NewCategoryDialog::Creator() const {
-    if (auto shared = mCreatorShared.lock())
-        return shared.get();
+    if (mCreatorShared)
+        return mCreatorShared.get();
     if (mCreatorRaw && (!mCreatorIsObject || mCreatorObject))
         return mCreatorRaw;
     return nullptr;

@@ -33,9 +33,9 @@ public:
     // The open instance, or null.
     static NewCategoryDialog* Current();
 
-    // Sets the chooser (replacing any earlier one), then Reset. The chooser
-    // is held weakly: one that has gone by the time a category is made is
-    // skipped.
+    // Sets the chooser (replacing any earlier one), then Reset. A shared
+    // chooser is kept while the dialog is open: the session list's menu
+    // hands itself over and nothing else holds it once it has closed.
     void Init(const std::shared_ptr<CatMaker>& creator);
     void Init(CatMaker* creator);
     void Init(std::nullptr_t) { Init(std::shared_ptr<CatMaker>()); }
@@ -70,7 +70,7 @@ private:
     void OK_Action();
     void AddAnotherBut_Action();
 
-    std::weak_ptr<CatMaker> mCreatorShared;
+    std::shared_ptr<CatMaker> mCreatorShared;
     QPointer<QObject> mCreatorObject;
     // A chooser that is no QObject is the caller's to keep alive.
     CatMaker* mCreatorRaw = nullptr;

@@ -1,5 +1,5 @@
 // The new category dialog: its checks in order, its two save buttons, the
-// chooser it hands categories to (held weakly), and how its callers open it.
+// chooser it hands categories to, and how its callers open it.
 #include "tests/windows/categories/CategoryFixture.h"
 #include "tests/app/WithShell.h"
 
@@ -205,7 +205,7 @@ TEST_F(NewCategory, SaveButtonsAndWhatAWaitingCallerReads) {
     EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }));
 }
 
-TEST_F(NewCategory, ChoosersAreHeldWeaklyAndASecondRequestReinits) {
+TEST_F(NewCategory, AGoneListIsSkippedAMenuIsKeptAndASecondRequestReinits) {
     // A list that is gone by the time the category is made is skipped.
     auto* list = new ManagerBoxCat;
     NewCategoryDialog* d = open(list);
@@ -213,14 +213,18 @@ TEST_F(NewCategory, ChoosersAreHeldWeaklyAndASecondRequestReinits) {
     fillNewCategory(d, QStringLiteral("After list"), QString(), QStringLiteral("Save, Add Another"));
     EXPECT_EQ(d->TheCategory->Name(), QStringLiteral("After list"));
 
-    // So is a shared chooser that was let go.
+    // A shared chooser its maker let go (the session list's menu, closed
+    // once it opened the dialog) is kept by the dialog and handed the
+    // category.
     auto shared = std::make_shared<Chooser>();
     d->Init(std::shared_ptr<CatMaker>(shared));
     std::weak_ptr<Chooser> weak = shared;
     shared.reset();
-    EXPECT_TRUE(weak.expired());
+    ASSERT_FALSE(weak.expired());
     fillNewCategory(d, QStringLiteral("After popup"), QString(), QStringLiteral("Save, Add Another"));
     EXPECT_TRUE(storeNames().contains(QStringLiteral("After popup")));
+    ASSERT_EQ(weak.lock()->handed.size(), 1u);
+    EXPECT_EQ(weak.lock()->handed[0]->Name(), QStringLiteral("After popup"));
 
     // A second request gets the open instance, reset, with the new chooser.
     Chooser first, second;

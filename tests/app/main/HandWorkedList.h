@@ -16,6 +16,7 @@
 // other, and each has a subtotal row of its own.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "app/menubar/MenuBar1.h"
+#include "tests/support/NextMenu.h"
 #include "tests/support/WaitUntil.h"
 
 #include "model/category/Category.h"
@@ -34,7 +35,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 // Texts and amounts in a form GoogleTest prints readably.
 inline std::string text(const QString& s) {
@@ -184,6 +187,26 @@ protected:
         return action ? action->text() : QStringLiteral("(no item)");
     }
 
+    // Chooses the entry of the next pop-up menu whose text (without its
+    // mnemonic marks) is exactly `entry`; Escape when there is none. What
+    // `meanwhile` does happens while the menu is open, before the choice.
+    static void chooseOnNextMenu(const QString& entry, QStringList* seen,
+                                 std::function<void()> meanwhile = {}) {
+        OnNextMenu([entry, seen, meanwhile = std::move(meanwhile)](QMenu* menu) {
+            if (meanwhile)
+                meanwhile();
+            for (QAction* a : menu->actions()) {
+                const QString t = a->text().remove(QLatin1Char('&')).trimmed();
+                *seen << t;
+                if (t == entry) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+    }
     static void deliver() {
         for (int i = 0; i < 5; ++i)
             QTest::qWait(10);
@@ -236,7 +259,7 @@ protected:
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // Selects the rows of the sessions; false when one has no row.
-    static bool selectSessions(SessionBox_o* box, std::initializer_list<std::shared_ptr<Session>> sessions) {
+    static bool selectSessions(SessionBox_o* box, const std::vector<std::shared_ptr<Session>>& sessions) {
         box->clearSelection();
         for (const auto& s : sessions) {
             const int row = rowOf(box, s);

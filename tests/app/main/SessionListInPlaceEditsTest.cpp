@@ -76,22 +76,6 @@ protected:
             n += (s && !s->Deleted() && !s->Invisible() && (s->IsTiming() || s->IsPaused())) ? 1 : 0;
         return n;
     }
-    // Chooses the entry of the next pop-up menu whose text (without its
-    // mnemonic marks) is exactly `entry`; Escape when there is none.
-    void chooseOnNextMenu(const QString& entry, QStringList* seen) {
-        OnNextMenu([entry, seen](QMenu* menu) {
-            for (QAction* a : menu->actions()) {
-                const QString t = a->text().remove(QLatin1Char('&')).trimmed();
-                *seen << t;
-                if (t == entry) {
-                    menu->setActiveAction(a);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            }
-            QTest::keyClick(menu, Qt::Key_Escape);
-        });
-    }
 };
 
 // Opening the notes editor and closing it without a key typed leaves the

@@ -449,7 +449,9 @@ TEST_F(PopUpWindowTest, LifeCycle) {
         EXPECT_TRUE(PopUpWindow::isOpen());
         EXPECT_TRUE(waitUntil([&] { return first.isNull(); })) << "the closed one goes later";
     }
-    // Hidden and reused by another control: the same instance, still Dirty.
+    // Hidden and reused by another control: the same instance, with nothing
+    // done in it yet (a click in the first control's showing is no change of
+    // the second).
     {
         PopupHost host;
         auto* other = new ccCustomPopup(host.window);
@@ -474,7 +476,7 @@ TEST_F(PopUpWindowTest, LifeCycle) {
         });
         other->CreateShowPopup(QString());
         EXPECT_EQ(reused, first);
-        EXPECT_TRUE(reused->Dirty);
+        EXPECT_FALSE(reused->Dirty);
     }
     // The host window closes while its list is up: the opening handler
     // returns without touching the dead control.

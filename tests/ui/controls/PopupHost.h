@@ -4,6 +4,8 @@
 // event the popup raises, and a way to act while the list is up (the opening
 // call returns only when the list has gone).
 
+#include "tests/support/TypeText.h"
+
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/controls/ccCustomPopup.h"
@@ -12,7 +14,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +57,53 @@ inline void runWhileListOpen(ccCustomPopup* popup, const std::function<void(PopU
     popup->CreateShowPopup(text);
     EXPECT_TRUE(ran);
 }
+
+// What a person does in the list: typing, clicking rows.
+namespace PopupUser {
+
+// Types what a person types into the list: text as key events carrying it,
+// and these marks for the keys without text.
+inline constexpr char16_t kDown = u'↓', kReturn = u'⏎', kEscape = u'⎋', kBack = u'⌫';
+
+inline void keys(PopUpWindow* w, const QString& typed) {
+    QString text;
+    const auto flush = [&] {
+        TypeText(w->lbPopupList, text);
+        text.clear();
+    };
+    for (QChar c : typed) {
+        const Qt::Key key = c == kDown ? Qt::Key_Down
+                          : c == kReturn ? Qt::Key_Return
+                          : c == kEscape ? Qt::Key_Escape
+                          : c == kBack   ? Qt::Key_Backspace
+                                         : Qt::Key_unknown;
+        if (key == Qt::Key_unknown) {
+            text += c;
+            continue;
+        }
+        flush();
+        QTest::keyClick(w->lbPopupList, key);
+    }
+    flush();
+}
+
+// A mouse click on the list row at x points from its left edge, halfway down.
+inline void clickRow(PopUpWindow* w, int row, int x) {
+    QTreeWidgetItem* item = w->lbPopupList->topLevelItem(row);
+    ASSERT_TRUE(item) << "row " << row;
+    const QRect rect = w->lbPopupList->visualItemRect(item);
+    const QPoint at(rect.left() + x, rect.top() + rect.height() / 2);
+    QTest::mouseMove(w->lbPopupList->viewport(), at);
+    QTest::mouseClick(w->lbPopupList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Rows of these texts, tagged 1, 2, ... in order.
+inline void addRows(ccCustomPopup* p, const QStringList& texts) {
+    for (int i = 0; i < texts.size(); ++i)
+        p->AddMenuItem(texts[i], QPixmap(), false, i + 1, false);
+}
+
+}  // namespace PopupUser
 
 struct PopupHost {
     PopupHost() {

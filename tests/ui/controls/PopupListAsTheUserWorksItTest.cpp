@@ -22,50 +22,10 @@ namespace {
 
 class PopupListAsTheUserWorksIt : public ControlsFixture {};
 
+using namespace PopupUser;
+
 QString fieldText(ccCustomPopup* p) {
     return withoutCaret(p->tfEntryField->text());
-}
-
-// Types what a person types into the list: text as key events carrying it,
-// and these marks for the keys without text.
-constexpr char16_t kDown = u'↓', kReturn = u'⏎', kEscape = u'⎋', kBack = u'⌫';
-
-void keys(PopUpWindow* w, const QString& typed) {
-    QString text;
-    const auto flush = [&] {
-        TypeText(w->lbPopupList, text);
-        text.clear();
-    };
-    for (QChar c : typed) {
-        const Qt::Key key = c == kDown ? Qt::Key_Down
-                          : c == kReturn ? Qt::Key_Return
-                          : c == kEscape ? Qt::Key_Escape
-                          : c == kBack   ? Qt::Key_Backspace
-                                         : Qt::Key_unknown;
-        if (key == Qt::Key_unknown) {
-            text += c;
-            continue;
-        }
-        flush();
-        QTest::keyClick(w->lbPopupList, key);
-    }
-    flush();
-}
-
-// A mouse click on the list row at x points from its left edge, halfway down.
-void clickRow(PopUpWindow* w, int row, int x) {
-    QTreeWidgetItem* item = w->lbPopupList->topLevelItem(row);
-    ASSERT_TRUE(item) << "row " << row;
-    const QRect rect = w->lbPopupList->visualItemRect(item);
-    const QPoint at(rect.left() + x, rect.top() + rect.height() / 2);
-    QTest::mouseMove(w->lbPopupList->viewport(), at);
-    QTest::mouseClick(w->lbPopupList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
-// Rows of these texts, tagged 1, 2, ... in order.
-void addRows(ccCustomPopup* p, const QStringList& texts) {
-    for (int i = 0; i < texts.size(); ++i)
-        p->AddMenuItem(texts[i], QPixmap(), false, i + 1, false);
 }
 
 // The host's popup, unsorted, in the mode, with those rows.

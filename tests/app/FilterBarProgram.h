@@ -1,0 +1,52 @@
+#pragma once
+
+// The real program with a main window on the data file, reached through its
+// filter and subtotal bars: the menu commands as the menu bar routes them,
+// and the sessions the window's list shows.
+#include "tests/app/MainWindowProgramFixture.h"
+
+#include "app/menubar/MenuBar1.h"
+#include "ui/main/BottomMenus.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ReportsContainer.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class FilterBarProgram : public MainWindowProgram {
+protected:
+    // Opens the data file and a main window on it. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void open() {
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        window = new MainWindow(std::shared_ptr<Project>());
+        window->resize(1100, 700);
+        window->show();
+        subtotals = window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
+        ASSERT_NE(subtotals, nullptr);
+        filter = subtotals->Filter;
+        ASSERT_NE(filter, nullptr);
+    }
+    bool choose(const QString& item) {
+        QAction* action = app->MenuBar->Lookup(item);
+        EXPECT_TRUE(action) << item.toStdString();
+        return MenuBar1::Route(item, action ? MenuBar1::IndexOf(action) : -1, nullptr, window);
+    }
+    // The notes of the sessions and expenses the list shows, in order.
+    QStringList listed() {
+        QStringList out;
+        if (!window)
+            return out;
+        SessionBox_o* list = window->SessionBox();
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (auto s = list->RowSession(i))
+                out << s->Comment();
+        return out;
+    }
+
+    QPointer<MainWindow> window;
+    ReportsContainer* subtotals = nullptr;
+    BottomMenus* filter = nullptr;
+};
