@@ -43,10 +43,8 @@ TEST_P(PieChartDateRange, ChartShowsTheRangeItsCaptionNames) {
         if (!p)
             p = newProject(QString::fromLatin1(project));
         // At the offset of the session's own day, as the user's clock read then.
-        sessions.push_back(sessionAt(p,
-                                     Date::fromQDateTime(QDateTime(QDate(when.y, when.m, when.d),
-                                                                   QTime(when.h, when.mi, when.s), QTimeZone(row.zone))),
-                                     seconds));
+        const QDateTime start(QDate(when.y, when.m, when.d), QTime(when.h, when.mi, when.s), QTimeZone(row.zone));
+        sessions.push_back(sessionAt(p, Date::fromQDateTime(start), seconds));
     }
     host->list.held = sessions;
     chart->SetMode(Graph::kDateRange, false);

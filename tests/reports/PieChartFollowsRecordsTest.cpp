@@ -16,8 +16,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <functional>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -30,8 +31,8 @@ protected:
         build = newProject("Build");
         code = newCategory("Code", Currency());
         meet = newCategory("Meetings", Currency());
-        designWork = design->AddSession(Date::now(), 3600, QStringLiteral("work"), code, Currency(), Currency(), QString(), true,
-                           false, nullptr, false, QString(), true, false);
+        designWork = design->AddSession(Date::now(), 3600, QStringLiteral("work"), code, Currency(), Currency(),
+                                        QString(), true, false, nullptr, false, QString(), true, false);
         build->AddSession(Date::now(), 1800, QStringLiteral("more"), meet, Currency(), Currency(), QString(), true,
                           false, nullptr, false, QString(), true, false);
         flush();
@@ -100,10 +101,13 @@ TEST_F(PieChartFollowsRecords, RenamesAndColoursReachTheOpenChart) {
         ASSERT_EQ(chart->Names.size(), 2);
         row.change();
         flush();
-        EXPECT_TRUE(waitUntil([&] { return chart->Names == row.names; }, 3000)) << chart->Names.join(',').toStdString();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return chart->Names == row.names && (!row.largest.isValid() || chart->Colors.value(1) == row.largest);
+            },
+            3000))
+            << chart->Names.join(',').toStdString();
         EXPECT_EQ(legend(), row.legend);
-        if (row.largest.isValid())
-            EXPECT_EQ(chart->Colors.value(1), row.largest);
     }
 }
 

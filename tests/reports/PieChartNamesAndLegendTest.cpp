@@ -17,20 +17,6 @@ namespace {
 
 class PieChartNames : public ChartFixture {
 protected:
-    std::shared_ptr<Session> add(const std::shared_ptr<Project>& p, int64_t seconds,
-                                 const std::shared_ptr<Category>& cat = nullptr) {
-        return p->AddSession(at(2026, 3, 10, 9), seconds, QStringLiteral("work"), cat, Currency(), Currency(),
-                             QString(), true, false, nullptr, false, QString(), true, false);
-    }
-    // Legend rows as "name|share|time", top to bottom.
-    QStringList legendRows() const {
-        QStringList out;
-        for (int i = 0; i < host->legend->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = host->legend->topLevelItem(i);
-            out << row->text(0) + "|" + row->text(1) + "|" + row->text(2);
-        }
-        return out;
-    }
     std::shared_ptr<Project> projectOf(const QString& name, const QString& client = QString()) {
         auto p = newProject(name);
         if (!client.isEmpty())
@@ -62,9 +48,9 @@ TEST_F(PieChartNames, EachRecordKeepsItsSliceUnderItsOwnName) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        countLocked(row.grouping, {add(projectOf(row.firstProject, row.firstClient), 1800),
-                                   add(projectOf(row.secondProject, row.secondClient), 600)});
-        EXPECT_EQ(legendRows(), row.rows);
+        countLocked(row.grouping, {addOnTheDay(projectOf(row.firstProject, row.firstClient), 1800),
+                                   addOnTheDay(projectOf(row.secondProject, row.secondClient), 600)});
+        EXPECT_EQ(legendRows(3), row.rows);
         host->legend->clearSelection();
         host->legend->topLevelItem(0)->setSelected(true);
         host->legend->_EditCopy_Action();
@@ -89,8 +75,8 @@ TEST_F(PieChartNames, SharesSortByTheirDecimalsInEveryLocale) {
         ScopedLocale locale(QString::fromLatin1(row.locale));
         // The middle share first, so neither the chart's order nor its
         // reverse is already the answer.
-        countLocked(Graph::kProjects, {add(newProject("B"), 333 * 60), add(newProject("C"), 337 * 60),
-                                       add(newProject("A"), 330 * 60)});
+        countLocked(Graph::kProjects, {addOnTheDay(newProject("B"), 333 * 60), addOnTheDay(newProject("C"), 337 * 60),
+                                       addOnTheDay(newProject("A"), 330 * 60)});
         host->legend->sortItems(1, Qt::AscendingOrder);
         QStringList order;
         for (int i = 0; i < host->legend->topLevelItemCount(); ++i)
@@ -107,7 +93,7 @@ TEST_F(PieChartNames, TopResultsLeaveEveryCategory) {
     auto p = newProject("P");
     std::vector<std::shared_ptr<Session>> sessions;
     for (int i = 1; i <= 7; ++i)
-        sessions.push_back(add(p, 60 * i, newCategory(QStringLiteral("K%1").arg(i), Currency())));
+        sessions.push_back(addOnTheDay(p, 60 * i, newCategory(QStringLiteral("K%1").arg(i), Currency())));
     chart->ShowTopResultsOnly = true;
     countLocked(Graph::kCategories, sessions);
     EXPECT_EQ(chart->Names, (QStringList{"K1", "K2", "K3", "K4", "K5", "K6", "K7"}));
@@ -120,28 +106,29 @@ TEST_F(PieChartNames, TopResultsLeaveEveryCategory) {
 // the update the move sets off, without a reload.
 TEST_F(PieChartNames, AMovedSessionTakesItsTimeToTheNewProject) {
     auto a = newProject("A"), b = newProject("B");
-    auto moved = add(a, 600);
-    host->list.held = {moved, add(a, 600), add(b, 600)};
+    auto moved = addOnTheDay(a, 600);
+    host->list.held = {moved, addOnTheDay(a, 600), addOnTheDay(b, 600)};
     chart->SetMode(Graph::kProjects, true);
     chart->Reload();
-    ASSERT_EQ(legendRows(), (QStringList{"A|66.7%|0:20", "B|33.3%|0:10"}));
+    ASSERT_EQ(legendRows(3), (QStringList{"A|66.7%|0:20", "B|33.3%|0:10"}));
     moved->SetProject(b, false);
     flush();
     clock->advanceMSecs(600);
     EXPECT_TRUE(chart->WaitToUpdate->FireIfDue());
-    EXPECT_EQ(legendRows(), (QStringList{"B|66.7%|0:20", "A|33.3%|0:10"}));
+    EXPECT_EQ(legendRows(3), (QStringList{"B|66.7%|0:20", "A|33.3%|0:10"}));
 }
 
 // F1: one project and two categories: the short projects pass goes on to
 // the categories, which keep the chart, its popup and its caption.
 TEST_F(PieChartNames, OneProjectOfTwoCategoriesShowsTheCategories) {
     auto p = newProject("P");
-    host->list.held = {add(p, 1200, newCategory("Writing", Currency())), add(p, 600, newCategory("Review", Currency()))};
+    host->list.held = {addOnTheDay(p, 1200, newCategory("Writing", Currency())),
+                       addOnTheDay(p, 600, newCategory("Review", Currency()))};
     chart->Reload();
     EXPECT_EQ(chart->passes, (QList<int>{Graph::kProjects, Graph::kCategories}));
     EXPECT_EQ(host->popup->currentIndex(), Graph::kCategories);
     EXPECT_EQ(host->caption->text(), QStringLiteral("CATEGORIES"));
-    EXPECT_EQ(legendRows(), (QStringList{"Writing|66.7%|0:20", "Review|33.3%|0:10"}));
+    EXPECT_EQ(legendRows(3), (QStringList{"Writing|66.7%|0:20", "Review|33.3%|0:10"}));
 }
 
 }  // namespace
