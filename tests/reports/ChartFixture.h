@@ -6,6 +6,7 @@
 
 #include "tests/sync/CloudRecordsFixture.h"
 
+#include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "reports/chart/Graph.h"
 #include "reports/chart/GraphLegend.h"
@@ -16,6 +17,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QTimeZone>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -99,6 +101,27 @@ protected:
     std::shared_ptr<Session> sessionAt(const std::shared_ptr<Project>& p, const Date& when, int64_t seconds) {
         return p->AddSession(when, seconds, QStringLiteral("work"), nullptr, Currency(), Currency(), QString(),
                              true, false, nullptr, false, QString(), true, false);
+    }
+    // A session of that many seconds at 09:00 on the clock's day, of that
+    // category and team member when given.
+    std::shared_ptr<Session> addOnTheDay(const std::shared_ptr<Project>& p, int64_t seconds,
+                                         const std::shared_ptr<Category>& cat = nullptr,
+                                         const std::shared_ptr<cEmployee>& member = nullptr) {
+        return p->AddSession(at(2026, 3, 10, 9), seconds, QStringLiteral("work"), cat, Currency(), Currency(),
+                             QString(), true, false, member, false, QString(), true, false);
+    }
+    // The legend's rows, top to bottom: the first `columns` cells of each
+    // (name, share, time, slice index) joined by "|".
+    QStringList legendRows(int columns = 4) const {
+        QStringList out;
+        for (int i = 0; i < host->legend->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = host->legend->topLevelItem(i);
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << row->text(c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
     }
     // Gives the list these sessions and reloads the chart in a locked grouping.
     void countLocked(int grouping, std::vector<std::shared_ptr<Session>> sessions) {

@@ -21,6 +21,7 @@ struct RangeRow {
     std::vector<std::tuple<const char*, Moment, int64_t>> sessions;
     QStringList names;  // the slices shown, smallest first
     const char* caption;
+    int weekStartDay = 1;  // 1 Sunday, 2 Monday
 };
 void PrintTo(const RangeRow& row, std::ostream* os) {
     *os << row.name;
@@ -32,6 +33,7 @@ TEST_P(PieChartDateRange, ChartShowsTheRangeItsCaptionNames) {
     const RangeRow& row = GetParam();
     ScopedTZ zone(row.zone);
     clock->followSystemZone();
+    app->Prefs->WeekStartDay = row.weekStartDay;
     const Moment& n = row.now;
     clock->setNow(QDateTime(QDate(n.y, n.m, n.d), QTime(n.h, n.mi, n.s), QTimeZone(row.zone)).toMSecsSinceEpoch());
     std::map<QString, std::shared_ptr<Project>> projects;
@@ -40,8 +42,9 @@ TEST_P(PieChartDateRange, ChartShowsTheRangeItsCaptionNames) {
         auto& p = projects[QString::fromLatin1(project)];
         if (!p)
             p = newProject(QString::fromLatin1(project));
-        sessions.push_back(
-            sessionAt(p, Date::fromLocalFields(when.y, when.m, when.d, when.h, when.mi, when.s), seconds));
+        // At the offset of the session's own day, as the user's clock read then.
+        const QDateTime start(QDate(when.y, when.m, when.d), QTime(when.h, when.mi, when.s), QTimeZone(row.zone));
+        sessions.push_back(sessionAt(p, Date::fromQDateTime(start), seconds));
     }
     host->list.held = sessions;
     chart->SetMode(Graph::kDateRange, false);
@@ -126,7 +129,94 @@ INSTANTIATE_TEST_SUITE_P(
                   {"B", {2026, 3, 9, 10, 0, 0}, 1200},
                   {"C", {2026, 3, 9, 11, 0, 0}, 1500}},
                  {"A", "B", "C"},
-                 "YESTERDAY"}),
+                 "YESTERDAY"},
+        // F4: this week holds Sunday 8 March when weeks start on Sunday; from
+        // Monday, Sunday is last week's and today's one project is not.
+        RangeRow{"F4_WeekFromSunday",
+                 "UTC",
+                 {2026, 3, 10, 12, 0, 0},
+                 {{"P", {2026, 3, 10, 9, 0, 0}, 600},
+                  {"A", {2026, 3, 8, 9, 0, 0}, 900},
+                  {"B", {2026, 3, 8, 10, 0, 0}, 1200}},
+                 {"P", "A", "B"},
+                 "THIS WEEK",
+                 1},
+        RangeRow{"F4_WeekFromMonday",
+                 "UTC",
+                 {2026, 3, 10, 12, 0, 0},
+                 {{"P", {2026, 3, 10, 9, 0, 0}, 600},
+                  {"A", {2026, 3, 8, 9, 0, 0}, 900},
+                  {"B", {2026, 3, 8, 10, 0, 0}, 1200}},
+                 {"A", "B"},
+                 "LAST WEEK",
+                 2},
+        // F5: ten minutes into the local day, 23:50 of the evening before
+        // (the same day in GMT) is not today.
+        RangeRow{"F5_TenMinutesAfterLocalMidnight",
+                 "Europe/Berlin",
+                 {2026, 3, 10, 0, 10, 0},
+                 {{"Late", {2026, 3, 9, 23, 50, 0}, 120},
+                  {"B", {2026, 3, 10, 0, 5, 0}, 60},
+                  {"C", {2026, 3, 10, 0, 8, 0}, 90}},
+                 {"B", "C"},
+                 "TODAY"},
+        // F6: late on the 25-hour day today began at +02:00, not at the
+        // offset of now: 00:30 is today, 23:30 of the day before is not.
+        RangeRow{"F6_LateOnThe25HourDay",
+                 "Europe/Berlin",
+                 {2026, 10, 25, 23, 55, 0},
+                 {{"B", {2026, 10, 25, 0, 30, 0}, 600},
+                  {"C", {2026, 10, 25, 20, 0, 0}, 900},
+                  {"Old", {2026, 10, 24, 23, 30, 0}, 1200}},
+                 {"B", "C"},
+                 "TODAY"},
+        // F7: just after the 23-hour day, yesterday began at +01:00: its
+        // 00:30 counts, 23:30 of the day before it does not.
+        RangeRow{"F7_YesterdayBeganAtItsOwnOffset",
+                 "Europe/Berlin",
+                 {2026, 3, 30, 0, 10, 0},
+                 {{"A", {2026, 3, 29, 0, 30, 0}, 600},
+                  {"B", {2026, 3, 29, 23, 30, 0}, 900},
+                  {"Old", {2026, 3, 28, 23, 30, 0}, 1200}},
+                 {"A", "B"},
+                 "YESTERDAY"},
+        // F8: on 1 March of a leap year yesterday is 29 February.
+        RangeRow{"F8_YesterdayIs29February",
+                 "UTC",
+                 {2028, 3, 1, 10, 0, 0},
+                 {{"P", {2028, 3, 1, 9, 0, 0}, 600},
+                  {"A", {2028, 2, 29, 9, 0, 0}, 900},
+                  {"B", {2028, 2, 29, 23, 0, 0}, 1200},
+                  {"Old", {2028, 2, 28, 23, 0, 0}, 1500}},
+                 {"A", "B"},
+                 "YESTERDAY"},
+        // F9: in January, last week reaches back into December.
+        RangeRow{"F9_LastWeekAcrossTheYearsTurn",
+                 "UTC",
+                 {2027, 1, 5, 12, 0, 0},
+                 {{"A", {2026, 12, 27, 9, 0, 0}, 600},
+                  {"B", {2027, 1, 2, 23, 0, 0}, 900},
+                  {"Old", {2026, 12, 26, 23, 0, 0}, 1200}},
+                 {"A", "B"},
+                 "LAST WEEK"},
+        // F10: in January, last month is December of the year before.
+        RangeRow{"F10_LastMonthAcrossTheYearsTurn",
+                 "UTC",
+                 {2027, 1, 15, 12, 0, 0},
+                 {{"A", {2026, 12, 1, 0, 0, 0}, 600},
+                  {"B", {2026, 12, 5, 9, 0, 0}, 900},
+                  {"Old", {2026, 11, 30, 23, 0, 0}, 1200}},
+                 {"A", "B"},
+                 "LAST MONTH"},
+        // F11: nothing since February: this year, from 1 January.
+        RangeRow{"F11_ThisYear",
+                 "UTC",
+                 {2026, 3, 10, 12, 0, 0},
+                 {{"A", {2026, 1, 1, 0, 0, 0}, 600},
+                  {"B", {2026, 1, 20, 9, 0, 0}, 900},
+                  {"Old", {2025, 12, 31, 23, 59, 59}, 1200}},
+                 {"A", "B"},
+                 "THIS YEAR"}),
     [](const ::testing::TestParamInfo<RangeRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,21 +24,6 @@ namespace {
 
 class PieChartTotals : public ChartFixture {
 protected:
-    std::shared_ptr<Session> add(const std::shared_ptr<Project>& p, int64_t seconds,
-                                 const std::shared_ptr<Category>& cat = nullptr,
-                                 const std::shared_ptr<cEmployee>& member = nullptr) {
-        return p->AddSession(at(2026, 3, 10, 9), seconds, QStringLiteral("work"), cat, Currency(), Currency(),
-                             QString(), true, false, member, false, QString(), true, false);
-    }
-    // Legend rows as "name|share|time|index", top to bottom.
-    QStringList legendRows() const {
-        QStringList out;
-        for (int i = 0; i < host->legend->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = host->legend->topLevelItem(i);
-            out << row->text(0) + "|" + row->text(1) + "|" + row->text(2) + "|" + row->text(3);
-        }
-        return out;
-    }
     void select(std::initializer_list<int> rows) {
         host->legend->clearSelection();
         for (int r : rows)
@@ -60,7 +45,7 @@ TEST_F(PieChartTotals, EverySecondLandsInExactlyOneSlice) {
             // Whole minutes: the chart counts each session's rounded time,
             // and a session that is not rounded counts its whole minutes.
             const int64_t seconds = int64_t(drawn[i].second % 1667) * 60;
-            sessions.push_back(add(projects[drawn[i].first % projects.size()], seconds));
+            sessions.push_back(addOnTheDay(projects[drawn[i].first % projects.size()], seconds));
             expected += seconds;
         }
         countLocked(Graph::kProjects, sessions);
@@ -113,7 +98,7 @@ TEST_P(PieChartGroupings, SlicesHoldTheHandWorkedSums) {
             m = cEmployee::makeLocal(QString::fromUtf8(member), QStringLiteral("M%1").arg(++initials));
             ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(m));
         }
-        sessions.push_back(add(p, seconds, nullptr, m));
+        sessions.push_back(addOnTheDay(p, seconds, nullptr, m));
     }
     chart->ShowTopResultsOnly = row.topOnly;
     countLocked(row.grouping, sessions);
@@ -172,7 +157,7 @@ TEST_P(PieChartLegend, RowsShowShareAndTimeAndSortByShare) {
     const LegendRow& row = GetParam();
     ScopedLocale locale(QString::fromLatin1(row.locale));
     auto a = newProject("A"), b = newProject("B"), c = newProject("C");
-    countLocked(Graph::kProjects, {add(a, 360), add(b, 2400), add(c, 4440)});
+    countLocked(Graph::kProjects, {addOnTheDay(a, 360), addOnTheDay(b, 2400), addOnTheDay(c, 4440)});
     EXPECT_EQ(legendRows(), row.expected);
     host->legend->sortItems(1, Qt::AscendingOrder);
     QStringList order;
@@ -215,7 +200,7 @@ TEST_F(PieChartTotals, CopiedLegendRowsReadBackAsNameShareAndTime) {
         SCOPED_TRACE(row.name);
         std::vector<std::shared_ptr<Session>> sessions;
         for (int i = 0; i < 4; ++i)
-            sessions.push_back(add(newProject(row.projects[i]), seconds[i]));
+            sessions.push_back(addOnTheDay(newProject(row.projects[i]), seconds[i]));
         countLocked(Graph::kProjects, sessions);
         ASSERT_EQ(host->legend->topLevelItemCount(), 4);
         select(row.selected);
@@ -232,7 +217,7 @@ TEST_F(PieChartTotals, CopiedLegendRowsReadBackAsNameShareAndTime) {
 // L6: the tag of the slice in the pointer's direction; none in the corner.
 TEST_F(PieChartTotals, HoverTagNamesTheSliceInThePointersDirection) {
     chart->ScaleFactorOverride = 1;
-    countLocked(Graph::kProjects, {add(newProject("A"), 120), add(newProject("B"), 360)});
+    countLocked(Graph::kProjects, {addOnTheDay(newProject("A"), 120), addOnTheDay(newProject("B"), 360)});
     ASSERT_EQ(chart->Names, (QStringList{"A", "B"}));
     // Straight left of the pie's centre (78.5, 68.5): half way round.
     chart->Event_MouseMove(20, 68);
@@ -273,7 +258,7 @@ TEST_F(PieChartTotals, HighlightedAndEndOfWheelColoursAreTheirHues) {
         std::vector<std::shared_ptr<Session>> sessions;
         int64_t seconds = 0;
         for (const char* name : {"One", "Two", "Three"})
-            sessions.push_back(add(p, seconds += 1200, newCategory(QString::fromLatin1(name) + row.name, Currency())));
+            sessions.push_back(addOnTheDay(p, seconds += 1200, newCategory(QString::fromLatin1(name) + row.name, Currency())));
         countLocked(Graph::kCategories, sessions);
         ASSERT_EQ(chart->Values, (QList<double>{1200, 2400, 3600}));
         for (int i = 0; i < chart->Highlight.size(); ++i)
@@ -294,7 +279,7 @@ TEST_F(PieChartTotals, HighlightedAndEndOfWheelColoursAreTheirHues) {
 
 // P3: the copied picture holds the pie and its inset, 2.5% more each way.
 TEST_F(PieChartTotals, CopiedPictureSizeFollowsTheScale) {
-    countLocked(Graph::kProjects, {add(newProject("A"), 600), add(newProject("B"), 1200)});
+    countLocked(Graph::kProjects, {addOnTheDay(newProject("A"), 600), addOnTheDay(newProject("B"), 1200)});
     for (const auto& [scale, size] : {std::pair{1.0, QSize(150, 140)}, std::pair{2.0, QSize(291, 280)}}) {
         chart->ScaleFactorOverride = scale;
         chart->_EditCopy_Action();
