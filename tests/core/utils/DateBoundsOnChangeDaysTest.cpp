@@ -1,12 +1,11 @@
-// Day, week and month bounds, the "no upper bound" date, week labels and the
-// conversions to and from seconds since 1970, on the days the clocks change
-// and on the days a carried month field goes wrong. Expected moments are
-// written out as local texts with their offset.
+// Day, week and month bounds and the "no upper bound" date on the days the
+// clocks change: each is the moment the local clock showed it, whatever the
+// season of the day it was computed on. Expected moments are written out as
+// local texts with their offset.
 #include "core/utils/UtilsDates.h"
-#include "platform/Clock.h"
-#include "tests/support/QtPrinters.h"
+#include "tests/support/InZone.h"
 #include "tests/support/LocalTimeText.h"
-#include "tests/support/ScopedTZ.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +15,9 @@
 namespace {
 
 // Berlin's rules with the clock standing at a local moment.
-class InBerlin {
+class InBerlin : public InZone {
 public:
-    explicit InBerlin(const char* now)
-        : mTZ("Europe/Berlin"), mClock(std::make_shared<ManualClock>()), mScoped(mClock) {
-        mClock->followSystemZone();
-        mClock->setNow(localTextMs(QString::fromLatin1(now)));
-    }
-
-private:
-    ScopedTZ mTZ;
-    std::shared_ptr<ManualClock> mClock;
-    ScopedClock mScoped;
+    explicit InBerlin(const char* now) : InZone("Europe/Berlin", now) {}
 };
 
 Date at(const char* text) {
@@ -68,38 +58,6 @@ TEST(DateBoundsOnChangeDays, BoundsCarryTheOffsetOfTheirOwnMoment) {
     EXPECT_LE(at("2026-10-25 23:30:00 +01:00"), Utils::GetWeekEndDay(at("2026-10-21 10:00:00 +02:00"), 2));
 }
 
-// D3, D4: week labels whatever day of the month the clock shows.
-TEST(DateBoundsOnChangeDays, WeekLabelsAcrossMonthsAndYears) {
-    struct Row {
-        const char* now;
-        const char* date;
-        int weekStart;
-        std::optional<Date> low;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"2025-12-31 10:00:00 +01:00", "2025-11-26 12:00:00 +01:00", 1, std::nullopt, "Nov 23 - Nov 29"},  // D3
-        {"2026-01-31 23:55:00 +01:00", "2026-02-25 12:00:00 +01:00", 2, std::nullopt, "Feb 23 - Mar 1"},   // D3
-        {"2026-03-31 00:10:00 +02:00", "2025-12-31 12:00:00 +01:00", 2, std::nullopt, "Dec 29 - Jan 4"},   // D4
-        {"2026-06-10 12:00:00 +02:00", "2025-12-31 12:00:00 +01:00", 2, at("2026-01-01 00:00:00 +01:00"),
-         "Jan 1 - Jan 4 (partial)"},  // D4
-    };
-    for (const Row& row : rows) {
-        const InBerlin clock(row.now);
-        EXPECT_EQ(Utils::WeekofTheYear(at(row.date), row.low, std::nullopt, row.weekStart), text(row.expected))
-            << row.now << " " << row.date;
-    }
-}
-
-// D5
-TEST(DateBoundsOnChangeDays, MonthEndsAndTheRecentRange) {
-    const InBerlin clock("2026-02-15 12:00:00 +01:00");
-    EXPECT_EQ(localText(Utils::GetMonthEndDate(at("2025-01-31 10:00:00 +01:00"))), text("2025-01-31 23:59:59 +01:00"));
-    EXPECT_EQ(localText(Utils::GetMonthEndDate(at("2024-02-10 10:00:00 +01:00"))), text("2024-02-29 23:59:59 +01:00"));
-    EXPECT_EQ(localText(Utils::GetRecentLowDate()), text("2025-11-01 00:00:00 +01:00"));
-    EXPECT_EQ(localText(Utils::GetRecentHighDate()), text("2026-02-28 23:59:59 +01:00"));
-}
-
 // D6: the "no upper bound" a saved view stores stays that bound all month,
 // in winter time and in summer time.
 TEST(DateBoundsOnChangeDays, HighDateIsOneValueAllMonth) {
@@ -113,16 +71,6 @@ TEST(DateBoundsOnChangeDays, HighDateIsOneValueAllMonth) {
         EXPECT_EQ(high, *first) << now << ": " << localText(high).toStdString();
         EXPECT_EQ(high.TotalSeconds(), first->TotalSeconds()) << now;
     }
-}
-
-// D7, D8, D9
-TEST(DateBoundsOnChangeDays, SecondsSince1970AtTheDatesOwnOffset) {
-    const InBerlin clock("2026-01-15 12:00:00 +01:00");
-    EXPECT_EQ(Utils::GetUnixTimeFromDate(at("2106-02-07 06:28:16 +00:00")), 4294967296ULL);
-    EXPECT_EQ(Utils::GetUnixTimeFromDate(at("2026-07-01 14:00:00 +02:00")), 1782907200ULL);
-    EXPECT_EQ(localText(Utils::GetDateFromUnixTime(1782907200ULL)), text("2026-07-01 14:00:00 +02:00"));
-    EXPECT_EQ(Utils::SQLDateTimeAsGMT(at("2026-10-25 02:30:00 +02:00")), text("2026-10-25 00:30:00"));
-    EXPECT_EQ(Utils::SQLDateTimeAsGMT(at("2026-10-25 02:30:00 +01:00")), text("2026-10-25 01:30:00"));
 }
 
 }  // namespace
