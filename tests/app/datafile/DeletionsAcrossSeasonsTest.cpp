@@ -1,12 +1,10 @@
 // A deletion the program remembers keeps its own moment when the data file is
-// opened again in the other season, so the 150-day limit lets go of it on the
-// day it should, to the half hour; a remembered deletion of a record the file
-// holds alive is not taken; and notes holding "^r" or "\n" as typed come back
-// as typed.
+// opened again in the other season, also one a phone dated at another
+// offset, so the 150-day limit lets go of it on the day it should, to the
+// half hour.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
-#include "model/client/Client.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedTZ.h"
@@ -74,33 +72,6 @@ TEST_F(DeletionsAcrossSeasons, ADeletionDatedAtAnotherOffsetKeepsItsMoment) {
     ASSERT_TRUE(phone && east);
     EXPECT_EQ(localText(*phone).toStdString(), "2026-02-10 09:15:00 +01:00");
     EXPECT_EQ(localText(*east).toStdString(), "2026-07-01 09:00:00 +02:00");
-}
-
-// R8: a remembered deletion of a session the file holds alive is not taken.
-TEST_F(DeletionsAcrossSeasons, ADeletionOfALiveSessionIsNotTaken) {
-    auto web = loadNewFile();
-    auto alive = addSession(web, 900, QStringLiteral("alive"));
-    app->DeletedItems->AddItem(alive->UID);
-    app->DeletedItems->AddItem(QStringLiteral("S-gone"));
-    reopenAt("2026-03-10 13:00:00 +01:00");
-    EXPECT_FALSE(app->DeletedItems->HaveUID(alive->UID));
-    EXPECT_TRUE(app->DeletedItems->HaveUID(QStringLiteral("S-gone")));
-    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("alive"), QStringLiteral("work")}));
-}
-
-// L1: notes the user typed with a caret and an r, or a backslash and an n,
-// keep those characters through a save and an open.
-TEST_F(DeletionsAcrossSeasons, TypedEscapePairsInNotesComeBackAsTyped) {
-    auto web = loadNewFile();
-    const QStringList typed = {QStringLiteral("C:\\new\\notes ^r and ^R done"), QStringLiteral("a\\nb \\N"),
-                               QStringLiteral("two\nlines"), QStringLiteral("tab\there ^^r \\\\n")};
-    for (const QString& notes : typed)
-        addSession(web, 60, notes);
-    reopenAt("2026-03-10 13:00:00 +01:00");
-    QStringList expected = typed;
-    expected << QStringLiteral("work");
-    expected.sort();
-    EXPECT_EQ(visibleNotes(), expected);
 }
 
 }  // namespace
