@@ -289,11 +289,22 @@ void Broadcaster::ProcessQueueInternal() {
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, &e);
+        retryAfterError();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         rethrowIfEnding(error);
         Debug::WarningFor(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, error);
+        retryAfterError();
     }
+}
+
+void Broadcaster::retryAfterError() {
+    // What the failed step left queued goes out in a step of its own a
+    // moment later, not only when some other post happens to come: a change
+    // left waiting for a post that never comes would never reach the
+    // auto-save or the cloud. The pause keeps a listener that keeps failing
+    // from taking the main thread.
+    notifyMeLater(kRetryAfterErrorMs);
 }
 
 bool Broadcaster::wasRecentlyRemoved(const ListenerPtr& listener) const {

@@ -103,6 +103,9 @@ private:
     bool wasRecentlyRemoved(const ListenerPtr& listener) const;
     void arrangeDelivery();
     void notifyMeLater(int milliseconds);
+    // After a listener's error ended a step: the rest waits this long.
+    static constexpr int kRetryAfterErrorMs = 1000;
+    void retryAfterError();
 
     mutable QMutex m_lock;
     bool m_freeze = false;

@@ -3,6 +3,8 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/UtilsDates.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 
 #include <QRegularExpression>
@@ -13,6 +15,13 @@
 #include <vector>
 
 namespace {
+
+// The moment on the local wall clock, as the block holds it: a moment dated
+// at another offset (a phone's) is written as the local clock showed it.
+Date onLocalWallClock(const Date& moment) {
+    const double unix = moment.UnixSeconds();
+    return Date::fromUnixSeconds(unix, Clock::localOffsetAt(qint64(std::floor(unix))) / 3600.0);
+}
 
 // The number written at the start of a value read from the file; 0 when the
 // value does not start with one (as "NIL" past the end of the file).
@@ -138,7 +147,7 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
         // "###" can't shift the lines after it.
         for (const auto& [uid, moment] : entries) {
             writer.Append(uid, true);
-            writer.Append(moment.TotalSeconds(), false);
+            writer.Append(onLocalWallClock(moment).TotalSeconds(), false);
         }
         return true;
     } catch (const std::exception& e) {
@@ -175,7 +184,11 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
                 Debug::Msg(QStringLiteral("Deleted item with an impossible date ignored: ") + uid);
                 continue;
             }
-            const Date moment = Date::fromTotalSeconds(seconds, now.GMTOffset());
+            // The block holds the local wall clock of the deletion: it is
+            // read at the offset the clock had then, not today's, so that a
+            // deletion of the other season keeps its moment and the 150 days
+            // are counted from it to the hour.
+            const Date moment = Utils::OnLocalClock(Date::fromTotalSeconds(seconds, now.GMTOffset()));
             if (importStyle.IsMerge())
                 continue;
             if (moment < cutoff)

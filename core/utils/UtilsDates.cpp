@@ -236,7 +236,10 @@ Date GetZeroDate() {
 Date GetHighDate() {
     const Date now = Date::now();
     const int daysOfMonthBefore = QDate(now.Year(), now.Month(), 1).addDays(-1).day();
-    return Date::fromFields(2500, 12, daysOfMonthBefore, 0, 0, 0, now.GMTOffset());
+    // At the offset the local clock has at that midnight, not today's: made
+    // in summer time or in winter time it is one moment, so that a bound
+    // saved or compared before the clocks change is the same bound after.
+    return OnLocalClock(Date::fromFields(2500, 12, daysOfMonthBefore, 0, 0, 0, now.GMTOffset()));
 }
 
 // ---------------------------------------------------------------- arithmetic

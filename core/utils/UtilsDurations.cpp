@@ -52,7 +52,11 @@ std::optional<Date> ParseTime(const QString& text) {
         Date result = Date::now();
         result.SetHour(time->hour);
         result.SetMinute(time->minute);
-        return result;
+        // On the day the clocks change, a time on the other side of the
+        // change carries that side's offset: 01:30 typed in the afternoon
+        // after the spring change is the 01:30 the clock showed, an hour
+        // later than 01:30 at the afternoon's offset.
+        return OnLocalClock(result);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Utils.ParseTime"), 3, &e);
         return std::nullopt;

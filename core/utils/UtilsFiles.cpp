@@ -50,7 +50,8 @@ bool existsOrIsLink(const FolderItem& item) {
 }
 
 FolderItem copyTree(const FolderItem& source, const FolderItem& destinationFolder,
-                    const QString& newName, bool overwriteNewer, QSet<QString>& foldersOnPath, bool& allCopied) {
+                    const QString& newName, bool overwriteNewer, QSet<QString>& foldersOnPath, bool& allCopied,
+                    const FolderItem& copyMade) {
     const FolderItem target = destinationFolder.child(newName.isEmpty() ? source.name() : newName);
     if (!source.isFolder()) {
         if (Utils::CopyFile(source, target, overwriteNewer))
@@ -68,16 +69,18 @@ FolderItem copyTree(const FolderItem& source, const FolderItem& destinationFolde
     }
     foldersOnPath.insert(canonical);
 
-    // The children are listed before the target is made, so a copy into the
-    // source's own tree never copies itself.
+    // A copy into the source's own tree never copies itself: the folder the
+    // copy is made in is passed over wherever the walk meets it (right
+    // below the source, or deeper, when the copy goes into a sub-folder).
     const QStringList children = childNames(source.nativePath());
     if (!target.isFolder())
         QDir().mkdir(target.nativePath());
+    const FolderItem top = copyMade.isNil() ? target : copyMade;
     for (const QString& name : children) {
         const FolderItem child = source.child(name);
-        if (Utils::Equals(child, target))
+        if (Utils::Equals(child, target) || Utils::Equals(child, top))
             continue;
-        copyTree(child, target, QString(), overwriteNewer, foldersOnPath, allCopied);
+        copyTree(child, target, QString(), overwriteNewer, foldersOnPath, allCopied, top);
     }
     foldersOnPath.remove(canonical);
     return target;
@@ -289,7 +292,7 @@ FolderItem CopyFileorFolder(const FolderItem& source, const FolderItem& destinat
         if (source.isNil() || destinationFolder.isNil())
             throw NilObjectException("no source or destination");
         QSet<QString> foldersOnPath;
-        copy = copyTree(source, destinationFolder, newName, overwriteNewer, foldersOnPath, all);
+        copy = copyTree(source, destinationFolder, newName, overwriteNewer, foldersOnPath, all, FolderItem());
     } catch (const std::exception& e) {
         Debug::Warning("Utils.CopyFileorFolder", 3, &e);
         all = false;

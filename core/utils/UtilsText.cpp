@@ -19,6 +19,12 @@ bool isGremlin(char32_t c) {
 
 template <class Table>
 QVariant findKey(const Table& table, const QVariant& value) {
+    // A value equal letter for letter comes first: of two entries whose
+    // texts differ only in case ("Work", "work"), the one named.
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        if (it.value() == value)
+            return it.key();
+    }
     for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
         if (ValuesEqual(it.value(), value))
             return it.key();
@@ -61,6 +67,10 @@ void UserInputRemoveWhiteSpace(QString& text) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         text.replace(u'\r', u' ');
         text.replace(u'\n', u' ');
+        // The other line breaks a paste brings (next line, line and
+        // paragraph separators) would break a one-line name as well.
+        for (const char16_t lineBreak : {u'\u0085', u'\u2028', u'\u2029'})
+            text.replace(QChar(lineBreak), u' ');
         text.replace(QChar(0x00A0), u' ');
         text = text.trimmed();
     } catch (const std::exception& e) {
@@ -127,9 +137,15 @@ QString DelimitedTextCell(QStringView text, QChar separator) {
 QString Truncate(const QString& text, qsizetype count) {
     if (count <= 0)
         return text;
-    if (count >= text.size())
-        return QString();
-    return text.left(text.size() - count);
+    // Counted in characters: a character outside the Basic Multilingual
+    // Plane goes whole, never leaving half of its surrogate pair behind.
+    qsizetype end = text.size();
+    for (qsizetype n = 0; n < count && end > 0; ++n) {
+        --end;
+        if (end > 0 && text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate())
+            --end;
+    }
+    return text.left(end);
 }
 
 qsizetype CharacterCount(QStringView text) {

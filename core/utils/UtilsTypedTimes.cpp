@@ -289,7 +289,10 @@ std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& local
             const Decimal& d = *numbers.first();
             return double(secondsOf(d, d.fraction.isEmpty() ? 60 : 3600));
         }
-        if (numbers.size() == 2 && numbers[0]->fraction.isEmpty() && numbers[1]->fraction.isEmpty())
+        // Only when nothing else stands beside them: a word between two
+        // numbers ("1e300", "2 or 3") makes them no hours and minutes.
+        if (numbers.size() == 2 && tokens.size() == 2 && numbers[0]->fraction.isEmpty() &&
+            numbers[1]->fraction.isEmpty())
             return double(secondsOf(*numbers[0], 3600)) + double(secondsOf(*numbers[1], 60));
         return std::nullopt;
     }

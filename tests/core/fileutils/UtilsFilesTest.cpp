@@ -57,6 +57,9 @@ TEST(FileNames, ExtensionsFollowTheDotRules) {
         {"Invoice.rtfd", ".rtfd", "Invoice"},
         {"memo.", ".", "memo"},
         {"..notes", ".notes", "."},
+        // Characters outside the Basic Multilingual Plane on either side of the dot.
+        {"R\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80.rtf", ".rtf", "R\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"a.\xF0\x9F\x98\x80", ".\xF0\x9F\x98\x80", "a"},
     };
     for (const Row& row : rows) {
         const FolderItem file("/tmp/x/" + QString::fromUtf8(row.name));

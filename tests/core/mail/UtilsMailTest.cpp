@@ -17,6 +17,7 @@ TEST(MailLink, SubjectCarriesTheVersionsAndBothPartsAreEncoded) {
         {"Feature request", "", "Feature request " + versions, ""},
         {"BUG REPORT", "a & b = c\nnext line? #1 100% é", "BUG REPORT " + versions,
          "a%20%26%20b%20%3D%20c%0Anext%20line%3F%20%231%20100%25%20%C3%A9"},
+        {"Hours", "1+1\r\n\xF0\x9F\x98\x80", "Hours " + versions, "1%2B1%0D%0A%F0%9F%98%80"},
     };
     for (const Row& row : rows) {
         const QString link = Utils::GetMailURL(row.subject, row.body);
@@ -48,10 +49,18 @@ TEST(MailLink, AddressRule) {
         {"jane doe@example.com", false},
         {"\"jane\"@example.com", false},
         {"jane@example.com\n", false},
+        {"jane@example.com\nbob@example.org", false},
+        {" jane@example.com", false},
+        {"jane@example..com", false},
+        {"jane@@example.com", false},
         {"", false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Utils::CheckValidEmailAddress(row.address), row.valid) << row.address;
+    // Long texts are decided at once, whichever way.
+    EXPECT_TRUE(Utils::CheckValidEmailAddress(QString(20000, 'a') + "@x.com"));
+    EXPECT_FALSE(Utils::CheckValidEmailAddress("a@" + QString(20000, 'a') + "-"));
+    EXPECT_FALSE(Utils::CheckValidEmailAddress("x@" + QString("a-").repeated(5000) + "."));
 }
 
 TEST(SystemQueries, DescriptionNamesTheSystemAndWordSize) {

@@ -5,6 +5,7 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsMoments.h"
 #include "platform/Clock.h"
+#include "tests/support/InZone.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
 
@@ -16,20 +17,6 @@
 #include <optional>
 
 namespace {
-
-// A zone's rules with the clock standing at a moment of it.
-class InZone {
-public:
-    InZone(const char* zone, const char* now) : mTZ(zone), mClock(std::make_shared<ManualClock>()), mScoped(mClock) {
-        mClock->followSystemZone();
-        mClock->setNow(localTextMs(QString::fromLatin1(now)));
-    }
-
-private:
-    ScopedTZ mTZ;
-    std::shared_ptr<ManualClock> mClock;
-    ScopedClock mScoped;
-};
 
 const char* const kBerlin = "Europe/Berlin";
 const char* const kNewYork = "America/New_York";

@@ -24,6 +24,8 @@ TEST(UtilsText, CleaningTypedNames) {
         {"two LF become two spaces", "a\n\nb", "a\n\nb", "a  b"},
         {"CR alone", "a\rb", "a\rb", "a b"},
         {"non-breaking space", QString::fromUtf16(u"a\u00A0b"), QString::fromUtf16(u"a\u00A0b"), "a b"},
+        {"line and paragraph separators and next line", QString::fromUtf16(u"a\u2028b\u2029c\u0085d"),
+         QString::fromUtf16(u"a\u2028b\u2029c\u0085d"), "a b c d"},
         {"form feed goes without a space", "a\x0c" "b", "ab", "ab"},
         {"only white space and gremlins", " \x0b\t\r\n\x01 ", " \t\r\n ", ""},
         {"empty", "", "", ""},
@@ -46,6 +48,9 @@ TEST(UtilsText, SmallTextHelpers) {
     EXPECT_EQ(Utils::Truncate("9:30 AM", 2), "9:30 ");
     EXPECT_EQ(Utils::Truncate("ab", 5), "");
     EXPECT_EQ(Utils::Truncate("ab", 0), "ab");
+    // A character outside the Basic Multilingual Plane goes whole.
+    EXPECT_EQ(Utils::Truncate(QString::fromUtf8("ab\U0001F680"), 1), "ab");
+    EXPECT_EQ(Utils::Truncate(QString::fromUtf8("\U0001F680x\U0001F680"), 2), QString::fromUtf8("\U0001F680"));
 
     const QString lone = QString(QChar(0xD800)) + "x";
     EXPECT_EQ(Utils::UserInputConvertEncoding(lone), QString(QChar(0xFFFD)) + "x");
@@ -124,6 +129,11 @@ TEST(UtilsText, TableLookups) {
     EXPECT_EQ(Utils::FindDictKey(calendars, 7).toString(), "k3");
     EXPECT_EQ(Utils::FindDictKey(calendars, "Nowhere").toString(), "");
     EXPECT_EQ(Utils::FindDictKey(QVariantMap(), "Work").toString(), "");
+    // Of two calendars whose names differ only in case, the one named.
+    const QVariantMap twins{{"k1", "Work"}, {"k2", "work"}};
+    EXPECT_EQ(Utils::FindDictKey(twins, "work").toString(), "k2");
+    EXPECT_EQ(Utils::FindDictKey(twins, "Work").toString(), "k1");
+    EXPECT_EQ(Utils::FindDictKey(twins, "WORK").toString(), "k1");
     EXPECT_EQ(Debug::WarningHistory(), before) << "a missing value is no error";
 
     EXPECT_EQ(Utils::GetValue(calendars, 0).toString(), "Work");
