@@ -1189,3 +1189,85 @@ TEST_F(InvoiceV1Run, NoProgramToOpenTheInvoiceOrTemplateTellsWhereTheFileIs) {
     }
     EXPECT_TRUE(QFileInfo::exists(invoice)) << "the invoice was written all the same";
 }
+
+namespace {
+
+// The invoice of the list's sessions (details, no subtotals) in that
+// duration style and with that first tax rate, made from this template.
+class InvoiceV1Lines : public InvoiceV1 {
+protected:
+    QString make(const QByteArray& templ, int format, const QString& taxRate = QString()) {
+        TestFiles::writeFile(tpl, templ);
+        fill();
+        list->myProjects = {nullptr, design};
+        delete win.data();
+        open();
+        win->pmFormat->setCurrentIndex(format);
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        win->ShowDetail->setChecked(true);
+        win->TaxRate->setText(taxRate);
+        win->TaxRate2->setText(QString());
+        const QString path = saveAs(QStringLiteral("lines.txt"));
+        if (!win->GenerateInvoice()) {
+            ADD_FAILURE() << dialogs.asked.join('|').toStdString();
+            return QString();
+        }
+        return written(path);
+    }
+};
+
+}  // namespace
+
+// R34-I12: rounded up to 15 minutes, six timed sessions of 10 minutes at
+// $60 an hour are six lines of 15 minutes and $15.00; the invoice's total
+// time and money are those of its lines (1h 30m and $90.00), in every
+// duration style.
+TEST_F(InvoiceV1Lines, TotalsAreTheSumsOfTheirLines) {
+    app->Prefs->Rounding = QStringLiteral("up");
+    app->Prefs->RoundIncr = 15;
+    app->Prefs->RoundIncrMinimum = 0;
+    for (int day = 2; day < 8; ++day) {
+        auto s = sessionAt(design, 2026, 3, day, 9, 600, QStringLiteral("call"));
+        s->SetDoNotRound(false);
+        s->SetRate(Currency::fromUnits(60));
+    }
+    struct Style {
+        int format;
+        const char* total;
+        const char* line;
+    };
+    const Style styles[] = {
+        {0, "1h 30m", "15m"},
+        {1, "   1:30", "   0:15"},
+        {2, "1.5", "0.25"},
+    };
+    for (const Style& s : styles) {
+        SCOPED_TRACE(s.format);
+        const QString text = make("Time [totaltime]|[total]\n[>][hours],[amount]\n[<]end", s.format);
+        const QString line = QString::fromUtf8(s.line) + ",$15.00\n";
+        EXPECT_EQ(text, "Time " + QString::fromUtf8(s.total) + "|$90.00\n" + line.repeated(6) + "end")
+            << text.toStdString();
+    }
+}
+
+// R34-I19: three sessions of 20 minutes at $10 an hour are lines of $3.33;
+// the total is the $9.99 the lines add up to, and a tax of 10% on it is
+// $1.00 (0.999 rounded to the cent).
+TEST_F(InvoiceV1Lines, TheTotalAndItsTaxAreThoseOfTheLinesCents) {
+    for (int day = 2; day < 5; ++day)
+        sessionAt(design, 2026, 3, day, 9, 1200, QStringLiteral("call"))->SetRate(Currency::fromUnits(10));
+    const QString text = make("Sum [total]|[tax]|[totalplustax]\n[>][amount]\n[<]end", 0, QStringLiteral("10"));
+    EXPECT_EQ(text, "Sum $9.99|$1.00|$10.99\n$3.33\n$3.33\n$3.33\nend") << text.toStdString();
+}
+
+// R34-I18: a session from 23:30 for an hour ends at 00:30 the next day; its
+// line keeps its own start day, and the invoice's period is that day.
+TEST_F(InvoiceV1Lines, ASessionPastMidnightKeepsItsDayAndEndTime) {
+    auto s = design->AddSession(wallClockDate(QDate(2026, 3, 10), QTime(23, 30)), 3600, QStringLiteral("late"), nullptr,
+                                Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    s->SetRate(Currency::fromUnits(60));
+    const QString text = make("[fromdate]-[todate]\n[>][date] [starttime]-[endtime] [hours] [amount]\n[<]end", 0);
+    EXPECT_EQ(text, QStringLiteral("3/10/26-3/10/26\n3/10/26 11:30 PM-12:30 AM 1h $60.00\nend"))
+        << text.toStdString();
+}
