@@ -1,6 +1,6 @@
 // Sessions saved in the data file and read by the next run of the program:
-// the category and team-member names their blocks carry, team members of one
-// name, and sessions a holder edited after they were deleted.
+// the user's name their blocks carry, team members of one name, and sessions
+// a holder edited after they were deleted.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
@@ -35,47 +35,27 @@ protected:
         return p->AddSession(Date::now(), seconds, notes, cat, Currency(), rate, QString(), true, false, nullptr,
                              false, QString(), true, false);
     }
-    // The text with line breaks and other characters outside printable ASCII
-    // as their codes, for the messages of a failed check.
-    static QString shown(const QString& text) {
-        QString out;
-        for (const QChar c : text)
-            out += c.unicode() < 0x20 || c.unicode() > 0x7e ? QStringLiteral("<%1>").arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                                                            : QString(c);
-        return out;
-    }
 };
 }  // namespace
 
-TEST_F(SessionsKeptByTheDataFile, NamesThatLookLikeTheFilesOwnLinesKeepEverySession) {
-    // T1-T3: a category or team member name is a line of the session's block
-    // as it is; one that begins like a comment line or holds a line break
-    // must not shift the lines after it.
+TEST_F(SessionsKeptByTheDataFile, AUsersNameLikeTheFilesOwnLinesKeepsTheFileAndItsSessions) {
+    // T3: the user's name and initials are lines of the file's header and of
+    // every session's block as they are; one that begins like a comment line
+    // or holds the line-end mark must not shift the lines after it
+    // (categories so named are held by the categories' and clients' test).
     struct Row {
-        const char* row;
-        QString category;
-        QString member;
+        const char* name;
+        const char* initials;
     };
-    const Row rows[] = {
-        {"T1 category beginning ###", QStringLiteral("### Admin"), QString()},
-        {"T2 category with a line break", QStringLiteral("Ops\nNight"), QString()},
-        {"T2 category with a lone CR", QStringLiteral("Ops\rDay"), QString()},
-        {"T3 member beginning ###", QString(), QStringLiteral("###Ann")},
-    };
+    const Row rows[] = {{"###Ann", "###"}, {"Ann ^r Smith", "A^r"}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.row);
-        if (!r.member.isEmpty())
-            beUser(r.member, QStringLiteral("###"));
+        SCOPED_TRACE(r.name);
+        const QString user = QString::fromLatin1(r.name), initials = QString::fromLatin1(r.initials);
+        beUser(user, initials);
         auto web = loadNewFile();
-        std::shared_ptr<Category> cat;
-        if (!r.category.isEmpty()) {
-            cat = Category::make(r.category, Currency::fromUnits(40), 0x336699, QString());
-            app->CatKeeper->AddNewCategory(cat, true);
-        }
-        const auto first = add(web, 3600, QStringLiteral("first"), cat, Currency::fromUnits(40));
-        const auto second = add(web, 1200, QStringLiteral("second"));
-        const QString firstUID = first->UID, secondUID = second->UID;
-        ASSERT_NO_FATAL_FAILURE(nextRun(r.member, QStringLiteral("###")));
+        const QString firstUID = add(web, 3600, QStringLiteral("first"), nullptr, Currency::fromUnits(40))->UID;
+        const QString secondUID = add(web, 1200, QStringLiteral("second"))->UID;
+        ASSERT_NO_FATAL_FAILURE(nextRun(user, initials));
         EXPECT_FALSE(askedAbout(QStringLiteral("Opening a file that belongs"))) << "the file of its own user";
         const auto a = app->SessionKeeper->GetSession(firstUID);
         const auto b = app->SessionKeeper->GetSession(secondUID);
@@ -86,12 +66,9 @@ TEST_F(SessionsKeptByTheDataFile, NamesThatLookLikeTheFilesOwnLinesKeepEverySess
         EXPECT_EQ(a->StoredRate(), Currency::fromUnits(40));
         EXPECT_EQ(b->Comment(), QStringLiteral("second"));
         EXPECT_EQ(b->GetTimeUnrounded(), 1200);
-        if (!r.category.isEmpty())
-            EXPECT_EQ(shown(a->TheCategory()->Name()).toStdString(), shown(r.category).toStdString());
-        if (!r.member.isEmpty()) {
-            ASSERT_TRUE(a->Employee());
-            EXPECT_EQ(a->Employee()->GetName(), r.member);
-        }
+        ASSERT_TRUE(a->Employee());
+        EXPECT_EQ(a->Employee()->GetName(), user);
+        EXPECT_EQ(a->Employee()->Initials(), initials);
         File::CloseWithoutSaving(false);
         startNewShell();
         QFile::remove(dataPath());
