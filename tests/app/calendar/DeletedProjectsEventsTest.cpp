@@ -1,8 +1,11 @@
-// A project deleted with its sessions takes their events out of the calendar
-// it writes to, as deleting each session would, so that the deleted work
-// never comes back as sessions of a project that reads that calendar; a
-// calendar the project only reads keeps its events.
+// A project deleted with its sessions, or a session deleted on another
+// computer, takes the events out of the calendar the project writes to, as
+// deleting a session here does, so that the deleted work never comes back as
+// sessions of a project that reads that calendar; a calendar the project only
+// reads keeps its events.
 #include "tests/app/calendar/CalendarProgramFixture.h"
+
+#include "core/changes/DataToFromSync.h"
 
 namespace {
 class DeletedProjectsEvents : public CalendarProgramFixture {};
@@ -56,5 +59,36 @@ TEST_F(DeletedProjectsEvents, StayInACalendarTheProjectOnlyReads) {
     ASSERT_TRUE(app->ProjectKeeper->Delete(made.shed));
     settle();
     EXPECT_FALSE(pathOf(QStringLiteral("site-visit")).isEmpty());
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+TEST_F(DeletedProjectsEvents, ASessionDeletedOnAnotherComputerLeavesThisCalendarToo) {
+    // The same for one session deleted on another computer: its deletion row
+    // reaches this copy, whose project writes the session's event to Work.
+    const Shed made = makeShed();
+    ASSERT_FALSE(HasFailure());
+    auto framing = made.shed->AddSession(Date::now(), 1800, QStringLiteral("framing the walls"), made.design,
+                                         Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
+                                         true, false);
+    written(framing);
+    ASSERT_FALSE(HasFailure());
+    const QString framingEvent = framing->iCalUID();
+    auto deletion = std::make_shared<DataToFromSync>(QStringLiteral("Session"), true);
+    deletion->AddDataPublic(QStringLiteral("guid"), framing->UID);
+    ASSERT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(deletion)));
+    EXPECT_TRUE(framing->Deleted());
+    EXPECT_TRUE(waitUntil([&] { return pathOf(framingEvent).isEmpty(); }, 20000))
+        << "the deleted session's event is still in Work";
+    EXPECT_FALSE(app->Event_CancelClose());
+
+    // The next start reads the whole calendar again: nothing comes back.
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    const auto shed = app->ProjectKeeper->FindProject(QStringLiteral("Garden Shed"));
+    ASSERT_TRUE(shed);
+    shed->ResynchWithICal();
+    settle();
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        EXPECT_FALSE(!s->Invisible() && s->Comment().contains(QStringLiteral("framing")))
+            << s->Comment().toStdString() << " came back";
     EXPECT_FALSE(app->Event_CancelClose());
 }
