@@ -16,13 +16,6 @@
 namespace {
 class ProjectsKeptByTheDataFile : public LifeCycleFixture {
 protected:
-    // The file saved, the program ended, and the next run opening the file.
-    void nextRun() {
-        ASSERT_TRUE(File::SaveFile());
-        startNewShell();
-        File::FileLoaded = false;
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-    }
     std::shared_ptr<Project> project(const QString& name) {
         auto p = std::make_shared<Project>(name, QString());
         app->ProjectKeeper->AddNewProject(p, true, false);
@@ -62,7 +55,7 @@ TEST_F(ProjectsKeptByTheDataFile, TextsOfTheBlockComeBackAsTyped) {
             f.set(*p, text);
         uids << p->UID();
     }
-    ASSERT_NO_FATAL_FAILURE(nextRun());
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
     for (int i = 0; i < int(std::size(texts)); ++i) {
         const auto p = app->ProjectKeeper->FindProjectByUID(uids[i]);
         ASSERT_TRUE(p) << texts[i].toStdString();
@@ -87,7 +80,7 @@ TEST_F(ProjectsKeptByTheDataFile, PickedColoursAndDefaultsComeBackAsPicked) {
     auto twin = project(QStringLiteral("Twin default"));
     twin->SetDefaultCategory(lower);
     const QString blackUID = black->UID(), twinUID = twin->UID(), lowerUID = lower->UID();
-    ASSERT_NO_FATAL_FAILURE(nextRun());
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
     const auto black2 = app->ProjectKeeper->FindProjectByUID(blackUID);
     ASSERT_TRUE(black2);
     EXPECT_EQ(black2->IconColor(), 0x010101u) << "black as picked";
@@ -112,7 +105,7 @@ TEST_F(ProjectsKeptByTheDataFile, AnExpenseTheMemberMayNotSeeKeepsItsAmount) {
     const QString uid = e->UID;
     web->AllowedToSeeMoney = false;
     EXPECT_EQ(e->GetMoney(true, true), Currency());
-    ASSERT_NO_FATAL_FAILURE(nextRun());
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
     const auto again = app->SessionKeeper->GetSession(uid);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->IsExpense());
@@ -137,7 +130,7 @@ TEST_F(ProjectsKeptByTheDataFile, AProjectDeletedWhileItsTimerRunsLeavesNoTimer)
         EXPECT_FALSE(other->IsTiming() || other->IsPaused()) << other->Comment().toStdString();
     advance(60);
     QCoreApplication::processEvents();
-    ASSERT_NO_FATAL_FAILURE(nextRun());
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
     EXPECT_FALSE(askedAbout(QStringLiteral("You were timing"))) << dialogs.asked.join(u'|').toStdString();
     for (const auto& q : dialogs.dialogs)
         EXPECT_FALSE(q.explanation.contains(QStringLiteral("You were timing"))) << q.explanation.toStdString();

@@ -20,13 +20,12 @@ protected:
         app->Prefs->UserInitials = initials;
         File::Init();
     }
-    // The file saved, the program ended, and the next run, of the same user
-    // when one is named, opening the file.
-    void nextRun(const QString& user = QString(), const QString& initials = QString()) {
+    // The file saved, the program ended, and the next run of the same user
+    // opening the file.
+    void nextRunOf(const QString& user, const QString& initials) {
         ASSERT_TRUE(File::SaveFile());
         startNewShell();
-        if (!user.isEmpty())
-            beUser(user, initials);
+        beUser(user, initials);
         File::FileLoaded = false;
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
     }
@@ -55,7 +54,7 @@ TEST_F(SessionsKeptByTheDataFile, AUsersNameLikeTheFilesOwnLinesKeepsTheFileAndI
         auto web = loadNewFile();
         const QString firstUID = add(web, 3600, QStringLiteral("first"), nullptr, Currency::fromUnits(40))->UID;
         const QString secondUID = add(web, 1200, QStringLiteral("second"))->UID;
-        ASSERT_NO_FATAL_FAILURE(nextRun(user, initials));
+        ASSERT_NO_FATAL_FAILURE(nextRunOf(user, initials));
         EXPECT_FALSE(askedAbout(QStringLiteral("Opening a file that belongs"))) << "the file of its own user";
         const auto a = app->SessionKeeper->GetSession(firstUID);
         const auto b = app->SessionKeeper->GetSession(secondUID);
@@ -96,7 +95,7 @@ TEST_F(SessionsKeptByTheDataFile, TeamMembersOfOneNameKeepTheirOwnSessions) {
                                 QString(), true, false, member, false, QString(), true, false)
                     ->UID;
     }
-    ASSERT_NO_FATAL_FAILURE(nextRun());
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
     for (int i = 0; i < int(std::size(rows)); ++i) {
         SCOPED_TRACE(rows[i].notes);
         const auto s = app->SessionKeeper->GetSession(uids[i]);
@@ -132,7 +131,7 @@ TEST_F(SessionsKeptByTheDataFile, EditsOfADeletedSessionDoNotBringItBack) {
     }
     advance(60);
     QCoreApplication::processEvents();
-    ASSERT_NO_FATAL_FAILURE(nextRun());
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
     for (int i = 0; i < int(std::size(rows)); ++i) {
         SCOPED_TRACE(rows[i].row);
         EXPECT_FALSE(app->SessionKeeper->GetSession(uids[i]));

@@ -8,7 +8,15 @@
 #include "core/changes/DataToFromSync.h"
 
 namespace {
-class DeletedProjectsEvents : public CalendarProgramFixture {};
+class DeletedProjectsEvents : public CalendarProgramFixture {
+protected:
+    // Half an hour of "framing the walls" in Garden Shed, written to Work.
+    std::shared_ptr<Session> writtenFraming(const Shed& made) {
+        return written(made.shed->AddSession(Date::now(), 1800, QStringLiteral("framing the walls"), made.design,
+                                             Currency(), Currency(), QString(), true, false, nullptr, false,
+                                             QString(), true, false));
+    }
+};
 }  // namespace
 
 TEST_F(DeletedProjectsEvents, GoWithTheProjectThatWroteThem) {
@@ -19,10 +27,7 @@ TEST_F(DeletedProjectsEvents, GoWithTheProjectThatWroteThem) {
     ASSERT_FALSE(HasFailure());
     writeEvent(QStringLiteral("dentist"), "DTSTART:20260310T070000Z\r\nDTEND:20260310T073000Z\r\n"
                                           "SUMMARY:Dentist\r\n");
-    auto framing = made.shed->AddSession(Date::now(), 1800, QStringLiteral("framing the walls"), made.design,
-                                         Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
-                                         true, false);
-    written(framing);
+    const auto framing = writtenFraming(made);
     ASSERT_FALSE(HasFailure());
     const QString framingEvent = framing->iCalUID();
     ASSERT_FALSE(pathOf(framingEvent).isEmpty());
@@ -67,10 +72,7 @@ TEST_F(DeletedProjectsEvents, ASessionDeletedOnAnotherComputerLeavesThisCalendar
     // reaches this copy, whose project writes the session's event to Work.
     const Shed made = makeShed();
     ASSERT_FALSE(HasFailure());
-    auto framing = made.shed->AddSession(Date::now(), 1800, QStringLiteral("framing the walls"), made.design,
-                                         Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
-                                         true, false);
-    written(framing);
+    const auto framing = writtenFraming(made);
     ASSERT_FALSE(HasFailure());
     const QString framingEvent = framing->iCalUID();
     auto deletion = std::make_shared<DataToFromSync>(QStringLiteral("Session"), true);

@@ -6,15 +6,7 @@
 #include "model/employee/cEmployee.h"
 
 namespace {
-class TeamMemberNamesKept : public LifeCycleFixture {
-protected:
-    void nextRun() {
-        ASSERT_TRUE(File::SaveFile());
-        startNewShell();
-        File::FileLoaded = false;
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-    }
-};
+class TeamMemberNamesKept : public LifeCycleFixture {};
 }  // namespace
 
 TEST_F(TeamMemberNamesKept, NamesComeBackAsGiven) {
@@ -45,7 +37,7 @@ TEST_F(TeamMemberNamesKept, NamesComeBackAsGiven) {
                                        QString(), true, false, m, false, QString(), true, false)
                            ->UID;
     }
-    ASSERT_NO_FATAL_FAILURE(nextRun());
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
     for (int i = 0; i < int(std::size(rows)); ++i) {
         SCOPED_TRACE(rows[i].row);
         const QString expected = rows[i].after.isEmpty() ? rows[i].before : rows[i].after;

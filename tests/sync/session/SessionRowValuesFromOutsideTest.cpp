@@ -2,37 +2,16 @@
 // ways, notes cut for the row at a character beyond the BMP, numbers from
 // the sync database that are out of range, a new session without a date, and
 // the row of a member whose project hides money.
-#include "tests/sync/CloudRecordsFixture.h"
-
-#include "core/changes/DataToFromSync.h"
-#include "core/utils/UtilsDates.h"
+#include "tests/sync/session/SessionRowFixture.h"
 
 namespace {
-class SessionRowValuesFromOutside : public CloudRecordsFixture {
+class SessionRowValuesFromOutside : public SessionCloudRow {
 protected:
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        app->Prefs->StopOthers = 0;
-        me();
-        app->EmployeeKeeper->ConvertLocalEmployeeToCloud(42);
-        acme = newProject(QStringLiteral("Acme"));
-        design = newCategory(QStringLiteral("Design"), Currency());
-    }
-    // A row as the inbound detection makes it: every value as text.
-    std::shared_ptr<DataToFromSync> textRow(const QString& uid, const QList<QPair<QString, QVariant>>& values) {
-        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
-        row->AddDataPublic(QStringLiteral("guid"), uid);
-        for (const auto& [k, v] : values)
-            row->AddDataPublic(k, v);
-        return row;
-    }
     static Currency amount(const char* text) {
         Currency c;
         EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), &c)) << text;
         return c;
     }
-    std::shared_ptr<Project> acme;
-    std::shared_ptr<Category> design;
 };
 }  // namespace
 
@@ -112,7 +91,7 @@ TEST_F(SessionRowValuesFromOutside, ANewSessionWithoutADateIsNotDated1970) {
                                  {"employee_guid", QStringLiteral("42")},
                                  {"date", date},
                                  {"duration", QStringLiteral("1800")},
-                                 {"last_modified", QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())))},
+                                 {"last_modified", QString::number(unixOf(Date::now()))},
                                  {"notes", QStringLiteral("undated")},
                                  {"expense", QVariant()},
                                  {"rate", QStringLiteral("6000")},
