@@ -4,7 +4,6 @@
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
-#include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 
 #include <QCoreApplication>
@@ -30,8 +29,8 @@ protected:
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
     }
     std::shared_ptr<Session> add(const std::shared_ptr<Project>& p, int64_t seconds, const QString& notes,
-                                 const std::shared_ptr<Category>& cat = nullptr, Currency rate = Currency()) {
-        return p->AddSession(Date::now(), seconds, notes, cat, Currency(), rate, QString(), true, false, nullptr,
+                                 Currency rate = Currency()) {
+        return p->AddSession(Date::now(), seconds, notes, nullptr, Currency(), rate, QString(), true, false, nullptr,
                              false, QString(), true, false);
     }
 };
@@ -52,7 +51,7 @@ TEST_F(SessionsKeptByTheDataFile, AUsersNameLikeTheFilesOwnLinesKeepsTheFileAndI
         const QString user = QString::fromLatin1(r.name), initials = QString::fromLatin1(r.initials);
         beUser(user, initials);
         auto web = loadNewFile();
-        const QString firstUID = add(web, 3600, QStringLiteral("first"), nullptr, Currency::fromUnits(40))->UID;
+        const QString firstUID = add(web, 3600, QStringLiteral("first"), Currency::fromUnits(40))->UID;
         const QString secondUID = add(web, 1200, QStringLiteral("second"))->UID;
         ASSERT_NO_FATAL_FAILURE(nextRunOf(user, initials));
         EXPECT_FALSE(askedAbout(QStringLiteral("Opening a file that belongs"))) << "the file of its own user";
