@@ -195,15 +195,18 @@ void Project::DeleteMe(bool updateForCloud) {
         return;
     UpdateForCloud = updateForCloud;
     SetDeleted(true);
-    RemoveCalendar();
     misTiming = false;
     mIsPaused = false;
-    // Each deletion takes the session out of Sessions, so walk a copy.
+    // Each deletion takes the session out of Sessions, so walk a copy. The
+    // sessions leave the calendar the project writes to, as each deleted
+    // alone would: left there, their events would come back as sessions of
+    // any project that reads that calendar. The binding goes only after.
     const auto copy = Sessions;
     for (const auto& s : copy) {
         if (s)
-            s->Delete(false, nullptr, true, false);
+            s->Delete(true, nullptr, true, false);
     }
+    RemoveCalendar();
     Sessions.clear();
     SessionsTiming.clear();
     mClient.reset();

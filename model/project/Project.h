@@ -87,7 +87,8 @@ public:
     void ClearCache();
     bool AmProjectOwner();
     bool IsShared();
-    // Deletes the sessions and marks the project deleted.
+    // Deletes the sessions (their events leave the calendar the project
+    // writes to) and marks the project deleted.
     void DeleteMe(bool updateForCloud);
     // Lets go of client, default category, sessions and calendar binding (the
     // store's erase).

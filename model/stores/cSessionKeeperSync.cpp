@@ -83,7 +83,10 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
                 IncomingMerge::LogDeletion(*row, [&held] { return exportedColumns(*held); },
                                            held->GetLastModified(), QStringLiteral("Session"));
                 const auto project = held->myProject();
-                held->Delete(false, nullptr, false, false);
+                // Its event leaves the calendar this copy writes it to, as a
+                // deletion made here does; left there, this copy's calendar
+                // would show work that no longer exists.
+                held->Delete(true, nullptr, false, false);
                 if (app && app->ProjectKeeper)
                     app->ProjectKeeper->SessionDeletedElsewhere(project, uid);
             } else

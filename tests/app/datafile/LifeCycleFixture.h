@@ -116,6 +116,15 @@ public:
         app->Init(Shell::Options{false});
     }
 
+    // The data file saved, the program ended without its quit, and the next
+    // run opening the file. Call under ASSERT_NO_FATAL_FAILURE.
+    void savedAndOpenedByTheNextRun() {
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    }
+
     QString dataPath() const { return dir->path() + QStringLiteral("/Work.bwd"); }
     QString backupPath() const { return dir->path() + QStringLiteral("/Backups"); }
     QStringList backups() const { return QDir(backupPath()).entryList(QDir::Files, QDir::Name); }

@@ -1,64 +1,6 @@
 // A session's cloud row: the row it exports, key by key, and how incoming
 // rows change it (timers, age rule, refused rows).
-#include "tests/sync/CloudRecordsFixture.h"
-
-#include "core/changes/DataToFromSync.h"
-#include "core/utils/UtilsDates.h"
-#include "model/SyncKeeperState.h"
-
-#include <QDateTime>
-#include <QTimeZone>
-#include <QTemporaryDir>
-
-namespace {
-
-qint64 unixOf(const Date& d) {
-    return qint64(Utils::GetUnixTimeFromDate(d));
-}
-
-QVariant pub(const std::shared_ptr<DataToFromSync>& row, const QString& key) {
-    return row->GetPublicData()->value(key);
-}
-
-}  // namespace
-
-class SessionCloudRow : public CloudRecordsFixture {
-protected:
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        app->Prefs->StopOthers = 0;
-        me();
-        app->EmployeeKeeper->ConvertLocalEmployeeToCloud(42);
-        acme = newProject(QStringLiteral("Acme"));
-        design = newCategory(QStringLiteral("Design"), Currency::fromUnits(60));
-    }
-    void TearDown() override {
-        SyncKeeper::LoginInProcess = false;
-        CloudRecordsFixture::TearDown();
-    }
-
-    std::shared_ptr<cEmployee> colleague() {
-        auto m = std::make_shared<cEmployee>();
-        m->UID = QStringLiteral("77");
-        m->FullName = QStringLiteral("Bo Lund");
-        m->Email = QStringLiteral("bo@example.com");
-        app->EmployeeKeeper->AddEmployee(m);
-        return m;
-    }
-
-    // A row as the inbound detection makes it: every value as text.
-    std::shared_ptr<DataToFromSync> textRow(const QString& uid,
-                                            const QList<QPair<QString, QVariant>>& values) {
-        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
-        row->AddDataPublic(QStringLiteral("guid"), uid);
-        for (const auto& [k, v] : values)
-            row->AddDataPublic(k, v);
-        return row;
-    }
-
-    std::shared_ptr<Project> acme;
-    std::shared_ptr<Category> design;
-};
+#include "tests/sync/session/SessionRowFixture.h"
 
 TEST_F(SessionCloudRow, GoldenRowKeyByKey) {
     acme->SetGroup_id(9000000000LL);
