@@ -14,6 +14,10 @@ TEST_F(ViewDataFixture, NamedRangesGiveTheirBoundsOnFixedDays) {
         const char* high;
     };
     const QDate wed(2026, 12, 16);
+    const QDate sun20Dec(2026, 12, 20), sun13Dec(2026, 12, 13), sat19Dec(2026, 12, 19);
+    const QDate sat2Jan(2027, 1, 2), fri1Jan(2027, 1, 1), thu31Dec(2026, 12, 31);
+    const QDate tue31Mar(2026, 3, 31), sun31May(2026, 5, 31);
+    const QDate tue29Feb(2028, 2, 29), wed1Mar(2028, 3, 1), sat1Jan(2028, 1, 1);
     const Row rows[] = {
         {wed, 1, "Today", "2026-12-16 00:00:00", "2026-12-16 23:59:59"},
         {wed, 1, "Yesterday", "2026-12-15 00:00:00", "2026-12-15 23:59:59"},
@@ -31,6 +35,40 @@ TEST_F(ViewDataFixture, NamedRangesGiveTheirBoundsOnFixedDays) {
         {QDate(2027, 1, 15), 1, "Recent", "2026-10-01 00:00:00", "2027-01-31 23:59:59"},
         {QDate(2027, 1, 15), 1, "Last Month", "2026-12-01 00:00:00", "2026-12-31 23:59:59"},
         {QDate(2026, 12, 3), 1, "Last Week", "2026-11-22 00:00:00", "2026-11-28 23:59:59"},
+        // R2-23 the week ends on the day itself
+        {sun20Dec, 2, "This Week", "2026-12-14 00:00:00", "2026-12-20 23:59:59"},
+        {sun20Dec, 2, "Last Week", "2026-12-07 00:00:00", "2026-12-13 23:59:59"},
+        // R2-24 the week starts on the day itself, or ends on it
+        {sun13Dec, 1, "This Week", "2026-12-13 00:00:00", "2026-12-19 23:59:59"},
+        {sun13Dec, 1, "Last Week", "2026-12-06 00:00:00", "2026-12-12 23:59:59"},
+        {sat19Dec, 1, "This Week", "2026-12-13 00:00:00", "2026-12-19 23:59:59"},
+        // R2-25 weeks from Saturday across the year's turn
+        {sat2Jan, 7, "This Week", "2027-01-02 00:00:00", "2027-01-08 23:59:59"},
+        {sat2Jan, 7, "Last Week", "2026-12-26 00:00:00", "2027-01-01 23:59:59"},
+        {fri1Jan, 7, "This Week", "2026-12-26 00:00:00", "2027-01-01 23:59:59"},
+        {fri1Jan, 7, "Last Week", "2026-12-19 00:00:00", "2026-12-25 23:59:59"},
+        // R2-26 weeks from Monday across the year's turn; the year's last day
+        {thu31Dec, 2, "This Week", "2026-12-28 00:00:00", "2027-01-03 23:59:59"},
+        {thu31Dec, 2, "Last Week", "2026-12-21 00:00:00", "2026-12-27 23:59:59"},
+        {thu31Dec, 2, "Recent", "2026-09-01 00:00:00", "2026-12-31 23:59:59"},
+        {thu31Dec, 2, "Last Month", "2026-11-01 00:00:00", "2026-11-30 23:59:59"},
+        // R2-27 months counted back from a 31st
+        {tue31Mar, 1, "Last Month", "2026-02-01 00:00:00", "2026-02-28 23:59:59"},
+        {tue31Mar, 1, "Recent", "2025-12-01 00:00:00", "2026-03-31 23:59:59"},
+        {sun31May, 1, "Recent", "2026-02-01 00:00:00", "2026-05-31 23:59:59"},
+        {sun31May, 1, "Last Month", "2026-04-01 00:00:00", "2026-04-30 23:59:59"},
+        // R2-28 29 February and the day after
+        {tue29Feb, 1, "This Month", "2028-02-01 00:00:00", "2028-02-29 23:59:59"},
+        {tue29Feb, 1, "Last Month", "2028-01-01 00:00:00", "2028-01-31 23:59:59"},
+        {tue29Feb, 1, "Last Year", "2027-01-01 00:00:00", "2027-12-31 23:59:59"},
+        {tue29Feb, 1, "Recent", "2027-11-01 00:00:00", "2028-02-29 23:59:59"},
+        {tue29Feb, 1, "Yesterday", "2028-02-28 00:00:00", "2028-02-28 23:59:59"},
+        {wed1Mar, 1, "Last Month", "2028-02-01 00:00:00", "2028-02-29 23:59:59"},
+        // R2-29 the year's first day
+        {sat1Jan, 1, "This Week", "2027-12-26 00:00:00", "2028-01-01 23:59:59"},
+        {sat1Jan, 1, "Last Week", "2027-12-19 00:00:00", "2027-12-25 23:59:59"},
+        {sat1Jan, 1, "Yesterday", "2027-12-31 00:00:00", "2027-12-31 23:59:59"},
+        {sat1Jan, 1, "Last Year", "2027-01-01 00:00:00", "2027-12-31 23:59:59"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(QStringLiteral("%1 %2 week from %3").arg(r.day.toString(Qt::ISODate), r.name).arg(r.weekStart).toStdString());
@@ -186,5 +224,36 @@ TEST_F(ViewDataFixture, NamedRangesStayWholeDaysOnClockChangeNights) {
         v.SetDateByString(QString::fromLatin1(r.name));
         EXPECT_EQ(show(v.LowDate), QString::fromLatin1(r.low));
         EXPECT_EQ(show(v.HighDate), QString::fromLatin1(r.high));
+    }
+}
+
+// R2-30 a named range applied on the year's last day moves to the new year's
+// bounds at the new day, and the list is told to load again.
+TEST_F(ViewDataFixture, ANewDayAcrossTheYearsTurnMovesEachNamedRange) {
+    struct Row {
+        const char* name;
+        const char* low;
+        const char* high;
+    };
+    const Row rows[] = {
+        {"This Year", "2027-01-01 00:00:00", "2027-12-31 23:59:59"},
+        {"This Month", "2027-01-01 00:00:00", "2027-01-31 23:59:59"},
+        {"Recent", "2026-10-01 00:00:00", "2027-01-31 23:59:59"},
+        {"Yesterday", "2026-12-31 00:00:00", "2026-12-31 23:59:59"},
+        {"Last Year", "2026-01-01 00:00:00", "2026-12-31 23:59:59"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        setDay(2026, 12, 31, 12, 0);
+        auto state = owner(3);
+        ViewData& v = *state->ViewData();
+        v.SetDateByString(QString::fromLatin1(r.name));
+        v.SetSessionReloadNeeded(false);
+        setDay(2027, 1, 1, 12, 0);
+        v.NewDay();
+        EXPECT_EQ(show(v.LowDate), QString::fromLatin1(r.low));
+        EXPECT_EQ(show(v.HighDate), QString::fromLatin1(r.high));
+        EXPECT_EQ(v.DateRangeString(), QString::fromLatin1(r.name));
+        EXPECT_TRUE(v.SessionReloadNeeded());
     }
 }
