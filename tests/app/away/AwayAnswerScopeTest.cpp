@@ -7,6 +7,7 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QFocusEvent>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace {
@@ -111,6 +112,64 @@ TEST_F(AwayAnswerScope, MoveKeepsTheCommentAsTyped) {
         EXPECT_EQ(moved[0]->Comment().size(), c.typed.size());
         EXPECT_TRUE(moved[0]->Comment() == c.typed) << moved[0]->Comment().left(40).toStdString();
         EXPECT_EQ(moved[0]->GetTimeUnrounded(), 600);
+    }
+}
+
+// H1 to H3: the project of the window's session goes away while the window
+// is open; the answer still reaches the session where it now is, and a
+// session that went with its project takes its window along.
+TEST_F(AwayAnswerScope, TheWindowFollowsItsSessionWhenItsProjectGoesAway) {
+    const struct {
+        const char* name;
+        bool deleteWeb;     // else Web is merged into Archive
+        int merges;         // merged once, or Archive then merged into Attic too
+        const char* timesIn;  // where the session is afterwards, or none
+    } cases[] = {
+        {"H1 Web merged into Archive, then Subtract", false, 1, "Archive"},
+        {"H2 Web merged into Archive and Archive into Attic, then Subtract", false, 2, "Attic"},
+        {"H3 Web deleted", true, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto archive = project(QStringLiteral("Archive"));
+        auto attic = project(QStringLiteral("Attic"));
+        auto s = timedThenAway(3600, 1200);
+        const QString uid = s->UID;
+        Away_win* w = onlyWindow();
+        ASSERT_TRUE(w);
+        if (c.deleteWeb) {
+            app->ProjectKeeper->Delete(web);
+        } else {
+            app->ProjectKeeper->MergeProjects(archive, web);
+            if (c.merges > 1) {
+                deliver();
+                app->ProjectKeeper->MergeProjects(attic, archive);
+            }
+        }
+        deliver();
+        if (!c.timesIn) {
+            EXPECT_TRUE(awayWindows().isEmpty()) << "the window of a deleted session closes";
+            for (const auto& other : app->SessionKeeper->GetAllSessions())
+                EXPECT_TRUE(other->Invisible() || other->Deleted()) << "nothing booked anywhere";
+            continue;
+        }
+        ASSERT_EQ(awayWindows().size(), 1) << "the session lives on in " << c.timesIn;
+        w = awayWindows().first();
+        w->UpdateText();
+        EXPECT_TRUE(w->lMainMessage->text().contains(QString::fromUtf8(c.timesIn)))
+            << w->lMainMessage->text().toStdString();
+        w->OK_Action();
+        deliver();
+        EXPECT_TRUE(awayWindows().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+        auto again = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(again) << "the session keeps its UID through the merge";
+        ASSERT_TRUE(again->myProject());
+        EXPECT_EQ(again->myProject()->Name(), QString::fromUtf8(c.timesIn));
+        again->StopTiming(true, true);
+        EXPECT_EQ(again->GetTimeUnrounded(), 3600 + 1200 - 1200);
     }
 }
 

@@ -2,10 +2,12 @@
 // name: the project the popup offers first (the last one moved to, else the
 // default project) and a project the user picks by its row are the very
 // projects meant, never another of the same name or of the same name in
-// other letters.
+// other letters; the category it books is the one meant too.
 
 #include "tests/app/away/AwayFixture.h"
 
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "settings/Preferences_o.h"
 
 #include <QComboBox>
@@ -92,6 +94,66 @@ TEST_F(AwayMoveTarget, MoveBooksTheMeantProjectOfTwoThatShareAName) {
         ASSERT_TRUE(meantAgain && twinAgain);
         EXPECT_EQ(bookedIn(meantAgain), 1200);
         EXPECT_EQ(bookedIn(twinAgain), 0);
+    }
+}
+
+enum class Meanwhile { Nothing, DeletedForDraft, RenamedInCapitals };
+
+// K1 to K3: the new session of a Move carries the category meant, at its
+// rate: the chosen project's default of two categories named alike, and the
+// category that takes its place when it goes away while the window is open.
+TEST_F(AwayMoveTarget, MoveBooksTheMeantCategoryAtItsRate) {
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        const char* bookedAs;  // the category the new session carries
+        int64_t money;         // for the 20 minutes moved
+    } cases[] = {
+        {"K1 Print's default layout (90/h), Layout (60/h) made first", Meanwhile::Nothing, "layout", 30},
+        {"K2 layout deleted meanwhile, Draft (120/h) taking its place", Meanwhile::DeletedForDraft, "Draft", 40},
+        {"K3 layout renamed LAYOUT meanwhile", Meanwhile::RenamedInCapitals, "LAYOUT", 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto category = [this](const char* name, int64_t rate) {
+            auto cat = Category::make(QString::fromUtf8(name), Currency::fromUnits(rate), 0x336699, QString());
+            app->CatKeeper->AddNewCategory(cat, true);
+            return cat;
+        };
+        auto twinCat = category("Layout", 60);
+        auto meantCat = category("layout", 90);
+        auto draft = category("Draft", 120);
+        auto print = made(QStringLiteral("Print"));
+        print->SetDefaultCategory(meantCat);
+        auto s = timedThenAway(3600, 1200);
+        Away_win* w = onlyWindow();
+        ASSERT_TRUE(w);
+        w->SetCurrentProject(print);
+        if (c.meanwhile == Meanwhile::DeletedForDraft)
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(meantCat, draft));
+        if (c.meanwhile == Meanwhile::RenamedInCapitals)
+            meantCat->SetName(QStringLiteral("LAYOUT"));
+        deliver();
+        w->OK_Action();
+        deliver();
+        EXPECT_TRUE(awayWindows().isEmpty());
+        s->StopTiming(true, true);
+        const QString printUID = print->UID();
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+        auto again = app->ProjectKeeper->FindProjectByUID(printUID);
+        ASSERT_TRUE(again);
+        std::vector<std::shared_ptr<Session>> moved;
+        for (const auto& m : again->GetAllSessions())
+            if (!m->Invisible() && !m->Deleted())
+                moved.push_back(m);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0]->GetTimeUnrounded(), 1200);
+        ASSERT_TRUE(moved[0]->TheCategory());
+        EXPECT_EQ(moved[0]->TheCategory()->Name(), QString::fromUtf8(c.bookedAs));
+        EXPECT_FALSE(moved[0]->TheCategory()->Deleted());
+        EXPECT_EQ(moved[0]->GetMoney(true, true), Currency::fromUnits(c.money));
     }
 }
 
