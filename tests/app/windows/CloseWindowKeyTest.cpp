@@ -1,10 +1,18 @@
-// Close Window's Ctrl+W closes the windows that carry the command of their
-// own (they show no menu bar), as the menu bar's item reads, and the
-// preferences window keeps what was typed in the field that had the focus.
+// Close Window's Ctrl+W closes the windows that show no menu bar as it closes
+// those that do, and the preferences window keeps what was typed in the
+// field that had the focus.
 
 #include "tests/windows/preferences/PrefWinFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "app/About_win.h"
+#include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/wDebug.h"
+#include "reports/merge/MergeWin.h"
+#include "windows/clients/EmployeeManagerLocal.h"
+#include "windows/support/NothingOpen.h"
+#include "windows/support/RemindWin.h"
+#include "windows/support/TipsWizard.h"
 #include "reports/chart/GraphLargeWin.h"
 #include "tests/app/WithShell.h"
 #include "tests/support/WaitUntil.h"
@@ -19,6 +27,9 @@
 namespace {
 
 class CloseWindowKey : public WithShell<PrefWinFixture> {};
+
+// The program as it starts, its menu bar made.
+class CloseWindowKeyInTheProgram : public LifeCycleFixture {};
 
 // W1: the preferences window, with "10" typed in the idle minutes and the
 // field still focused.
@@ -39,8 +50,12 @@ TEST_F(CloseWindowKey, ThePreferencesWindowClosesKeepingTheTypedMinutes) {
     delete held.data();
 }
 
-// W3 to W5: the other windows that carry Close Window of their own.
-TEST_F(CloseWindowKey, CtrlWClosesTheWindowsWithoutAMenuBar) {
+// W3 to W12 (no W10: a modal dialog in front disables Close Window, as it
+// disables every item but Quit): the windows that show no menu bar answer
+// Close Window's key.
+TEST_F(CloseWindowKeyInTheProgram, CtrlWClosesTheWindowsWithoutAMenuBar) {
+    ASSERT_NE(MenuBar1::OfApp(app.get()), nullptr);
+    loadNewFile();
     const struct {
         const char* name;
         std::function<QWidget*()> make;
@@ -48,6 +63,12 @@ TEST_F(CloseWindowKey, CtrlWClosesTheWindowsWithoutAMenuBar) {
         {"W3 the diagnostic log", [] { return new wDebug; }},
         {"W4 the large chart", [] { return new GraphLargeWin; }},
         {"W5 the cloud servers", [] { return new ServerWranglerWindow; }},
+        {"W6 About", [] { return About_win::instance(); }},
+        {"W7 the tips", [] { return TipsWizard::instance(); }},
+        {"W8 the reminder", [] { return new RemindWin; }},
+        {"W9 the no-file window", [] { return new NothingOpen; }},
+        {"W11 the team", [] { return new EmployeeManagerLocal; }},
+        {"W12 the merge of files", [] { return new MergeWin; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
