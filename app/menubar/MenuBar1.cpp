@@ -69,6 +69,16 @@ bool isTextControl(const QObject* owner) {
            qobject_cast<const QPlainTextEdit*>(owner);
 }
 
+// Whether the window's own menu bar holds the bar's menus (their keys are
+// then the window's).
+bool showsTheBar(const QWidget* window, const QList<QMenu*>& menus) {
+    const auto* main = qobject_cast<const QMainWindow*>(window);
+    if (!main || menus.isEmpty() || !main->menuWidget())
+        return false;
+    const auto* bar = qobject_cast<const QMenuBar*>(main->menuWidget());
+    return bar && bar->actions().contains(menus.first()->menuAction());
+}
+
 // The word keys a text field keeps for its own text.
 bool isTextEditingKey(const QKeyEvent* key) {
     for (const auto k : {QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
@@ -647,6 +657,17 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
         // and also a text field's word keys: typed in a field they edit the
         // text, never delete or leave the session the window shows.
         if (isTextControl(QApplication::focusWidget()) && isTextEditingKey(key)) {
+            event->accept();
+            return true;
+        }
+        // A window that shows no menu bar (a dialog, a manager, About) holds
+        // none of the bar's keys, yet answers Close Window: its key closes
+        // it as the item would.
+        QWidget* front = QApplication::activeWindow();
+        QAction* close = Lookup(QStringLiteral("Close"));
+        if (front && close && close->isEnabled() && !showsTheBar(front, m_menus) &&
+            close->shortcuts().contains(QKeySequence(key->keyCombination())) &&
+            Route(QStringLiteral("Close"), -1, QApplication::focusWidget(), front)) {
             event->accept();
             return true;
         }

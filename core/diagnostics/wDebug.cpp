@@ -88,7 +88,9 @@ wDebug::wDebug(QWidget* parent)
     connect(m_clear, &QPushButton::clicked, m_messages, &QTextEdit::clear);
 
     auto* closeAction = new QAction("Close", this);
-    closeAction->setShortcut(QKeySequence::Close);
+    // Every key of Close, Ctrl+W among them (setShortcut would keep only the
+    // first, Ctrl+F4 on Linux).
+    closeAction->setShortcuts(QKeySequence::Close);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
     auto* selectAll = new QAction("Select All", this);

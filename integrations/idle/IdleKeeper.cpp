@@ -14,6 +14,8 @@
 #include "settings/Preferences_o.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 
+#include <algorithm>
+
 namespace {
 
 // The cloud change signal holds back while the user is away.
@@ -81,7 +83,13 @@ bool IdleKeeper::ShouldWarnNow(int64_t seconds) const {
     App* app = App::instance();
     if (!app || !app->Prefs)
         return false;
-    if (static_cast<double>(seconds) > static_cast<double>(app->Prefs->WarnIdleTicks.load()) / 60.0)
+    // A user seen at every poll is "away" for the poll's own second each
+    // time: a threshold under it (only an older or hand-edited preferences
+    // file holds one; the page stores a minute at least) would ask a user at
+    // work every second, so no absence is shorter than one poll.
+    const double threshold = std::max(static_cast<double>(app->Prefs->WarnIdleTicks.load()) / 60.0,
+                                      IdleWatcher::kPeriodMs / 1000.0);
+    if (static_cast<double>(seconds) > threshold)
         return app->Prefs->WarnMe.load();
     return false;
 }

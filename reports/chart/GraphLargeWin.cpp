@@ -37,7 +37,9 @@ GraphLargeWin::GraphLargeWin(QWidget* parent) : BWWindow(parent) {
         });
 
     auto* close = new QAction(this);
-    close->setShortcut(QKeySequence::Close);
+    // Every key of Close, Ctrl+W among them (setShortcut would keep only the
+    // first, Ctrl+F4 on Linux).
+    close->setShortcuts(QKeySequence::Close);
     connect(close, &QAction::triggered, this, &GraphLargeWin::_Close_Action);
     addAction(close);
 }

@@ -14,6 +14,8 @@
 #include "ui/sessionlist/SessionBoxMessages.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -65,6 +67,22 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return CallLater::WaitingCount() == 0 && list->GetActiveSessions().size() == 2;
         }));
+    }
+    // Design's first session selected in the front window's list, then a
+    // text field of the window (as any of its own) given the focus.
+    void aSessionSelectedAndAFieldFocused(std::shared_ptr<Session>& selected, QLineEdit*& field) {
+        ASSERT_NO_FATAL_FAILURE(designWithTwoSessions());
+        list->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; }));
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->SelectedRowCount(), 1);
+        selected = list->GetSession(list->SelectedRows().front());
+        ASSERT_TRUE(selected);
+        field = new QLineEdit(w);
+        field->show();
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
     }
     size_t visibleDesignSessions() const {
         size_t n = 0;
@@ -203,19 +221,9 @@ TEST_F(MenuBarAsUsed, TheAboutItemReadsAboutBellwick) {
 // M11, M12: the keys of session commands pressed while typing in a text
 // field edit the text; no session is deleted, duplicated or reselected.
 TEST_F(MenuBarAsUsed, KeysTypedInATextFieldStayInTheField) {
-    ASSERT_NO_FATAL_FAILURE(designWithTwoSessions());
-    list->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; }));
-    QTest::keyClick(list, Qt::Key_Home);
-    QTest::keyClick(list, Qt::Key_Down);
-    ASSERT_EQ(list->SelectedRowCount(), 1);
-    const auto selected = list->GetSession(list->SelectedRows().front());
-    ASSERT_TRUE(selected);
-
-    auto* field = new QLineEdit(w);  // a text field of the window, as any of its own
-    field->show();
-    field->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
+    std::shared_ptr<Session> selected;
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(aSessionSelectedAndAFieldFocused(selected, field));
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
@@ -285,5 +293,55 @@ TEST_F(MenuBarAsUsed, CaptionsNameTheCurrentProjectAsItIsCalled) {
         EXPECT_FALSE(bar->Lookup("EditStop")->isEnabled()) << "nothing runs: " << row.name;
     }
 }
+
+// K1 to K4: the editing keys pressed in a text field with a session
+// selected copy, cut, paste and undo the field's text; the sessions and the
+// data file stay as they were.
+TEST_F(MenuBarAsUsed, EditingKeysInATextFieldActOnItsText) {
+    std::shared_ptr<Session> selected;
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(aSessionSelectedAndAFieldFocused(selected, field));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int selectFrom, selectLength;  // selected in "two words" before the key (-1: none)
+        const char* clipboardBefore;
+        const char* expectedText;
+        const char* expectedClipboard;
+    } rows[] = {
+        {"K1 Ctrl+V pastes the clipboard's text into the field", Qt::Key_V, -1, 0, "12:00 lunch",
+         "two words12:00 lunch", "12:00 lunch"},
+        {"K2 Ctrl+C copies the field's selection, not the session", Qt::Key_C, 0, 3, "old", "two words", "two"},
+        {"K3 Ctrl+X cuts the field's selection, not the session", Qt::Key_X, 0, 4, "old", "words", "two "},
+        {"K4 Ctrl+Z undoes the typing in the field", Qt::Key_Z, -1, 0, "old", "two words", "old"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        field->clear();
+        field->setText(QStringLiteral("two"));
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral(" words"));  // typed, for K4's undo
+        if (row.key != Qt::Key_Z)
+            field->setText(QStringLiteral("two words"));
+        if (row.selectFrom >= 0)
+            field->setSelection(row.selectFrom, row.selectLength);
+        else
+            field->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(row.clipboardBefore));
+        QTest::keyClick(field, row.key, Qt::ControlModifier);
+        const QString expected = row.key == Qt::Key_Z ? QStringLiteral("two") : QString::fromUtf8(row.expectedText);
+        waitUntil([&] { return field->text() == expected; });
+        EXPECT_EQ(field->text(), expected);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(row.expectedClipboard));
+        EXPECT_FALSE(selected->Deleted());
+        EXPECT_EQ(visibleDesignSessions(), 2u);
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+    std::vector<std::shared_ptr<Session>> visible;
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(visible));
+    EXPECT_EQ(visible.size(), 2u);
+}
+
 
 }  // namespace

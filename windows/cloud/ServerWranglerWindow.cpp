@@ -35,7 +35,9 @@ ServerWranglerWindow::ServerWranglerWindow(QWidget* parent) : BWWindow(parent) {
 
     // File > Close Window.
     auto* close = new QAction(QStringLiteral("&Close Window"), this);
-    close->setShortcut(QKeySequence::Close);
+    // Every key of Close, Ctrl+W among them (setShortcut would keep only the
+    // first, Ctrl+F4 on Linux).
+    close->setShortcuts(QKeySequence::Close);
     connect(close, &QAction::triggered, this, &QDialog::reject);
     addAction(close);
 

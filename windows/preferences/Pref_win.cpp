@@ -407,7 +407,9 @@ void Pref_win::wireFrame() {
     // The window's own "Close" command closes it (nothing else is applied).
     auto* closeAction = new QAction(QStringLiteral("&Close Window"), this);
     closeAction->setObjectName(QStringLiteral("Close"));
-    closeAction->setShortcut(QKeySequence::Close);
+    // Every key of Close, Ctrl+W among them (setShortcut would keep only the
+    // first, Ctrl+F4 on Linux).
+    closeAction->setShortcuts(QKeySequence::Close);
     closeAction->setShortcutContext(Qt::WindowShortcut);
     connect(closeAction, &QAction::triggered, this, [this] { close(); });
     addAction(closeAction);
