@@ -18,10 +18,7 @@ class AccountDataFiles : public CloudShellFixture {
 public:
     void SetUp() override {
         CloudShellFixture::SetUp();
-        standins::PointAt(*d, accounts, syncServer);
-        app->SafeMode = false;
-        app->SetStageCode(App::kFinalStage);
-        app->Prefs->CloudLoginRememberMe = false;
+        readyToSignIn();
         removeBosDB();
     }
     void TearDown() override {

@@ -14,20 +14,6 @@ namespace {
 
 using Team = ccAddEditTeam;
 
-// The project's team rows as "email|others|rates|rate" (lower-cased e-mail),
-// without the group the service gave.
-QStringList rowsWithoutGroup(TeamWindow& t, const std::shared_ptr<Project>& p) {
-    QStringList out;
-    for (const QString& row : t.rows(p)) {
-        QStringList fields = row.split('|');
-        fields.removeAt(1);
-        fields[0] = fields[0].toLower();
-        out << fields.join('|');
-    }
-    out.sort();
-    return out;
-}
-
 // T1, T4: Dana stored as "Dana@Example.org" on Site (may see the team, not
 // the rates) and as "dana@example.org" on App (may see both). Eve is added
 // through the window, may see the team, not the rates; Dana's boxes are not
@@ -51,10 +37,12 @@ TEST_F(TeamWindow, OnePersonInTwoLetterCasesKeepsOneRowAndEachProjectsRights) {
     window->pbOk->click();
     ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
 
-    EXPECT_EQ(rowsWithoutGroup(*this, site),
-              QStringList({"ann@example.org|1|1|-", "dana@example.org|1|0|-", "eve@example.org|1|0|-"}));
-    EXPECT_EQ(rowsWithoutGroup(*this, appProject),
-              QStringList({"ann@example.org|1|1|-", "dana@example.org|1|1|-", "eve@example.org|1|0|-"}));
+    // Dana's row keeps the address as the list shows it (the first
+    // project's), once on each project.
+    EXPECT_EQ(rowsWithoutGroup(site),
+              QStringList({"Dana@Example.org|1|0|-", "ann@example.org|1|1|-", "eve@example.org|1|0|-"}));
+    EXPECT_EQ(rowsWithoutGroup(appProject),
+              QStringList({"Dana@Example.org|1|1|-", "ann@example.org|1|1|-", "eve@example.org|1|0|-"}));
 
     // Opened again on Site alone: the boxes as saved.
     open({site});
