@@ -637,8 +637,11 @@ void CloudChangeWatcher::SyncFinished(const std::vector<int64_t>& employeeIDs) {
             return;
         WriteToAWS(0);
         QMutexLocker lock(&mLock);
+        // A member's cloud user id is positive: 0 would write the user's own
+        // object once more (as if another copy of the user had changes) and
+        // a negative id names an object nobody reads.
         for (int64_t id : employeeIDs)
-            if (std::find(mEmployeeIDsToWrite.begin(), mEmployeeIDsToWrite.end(), id) == mEmployeeIDsToWrite.end())
+            if (id > 0 && std::find(mEmployeeIDsToWrite.begin(), mEmployeeIDsToWrite.end(), id) == mEmployeeIDsToWrite.end())
                 mEmployeeIDsToWrite.push_back(id);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CloudChangeWatcher.SyncFinished"), 3, &e);
@@ -711,8 +714,11 @@ void CloudChangeWatcher::NotifyTeam(int64_t groupID) {
                            3);
             return;
         }
+        // A text that is no positive id names nobody (0 is the user's own
+        // object).
         for (const QString& id : ids)
-            WriteToAWS(id.toLongLong());
+            if (const int64_t member = id.toLongLong(); member > 0)
+                WriteToAWS(member);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CloudChangeWatcher.NotifyTeam"), 3, &e);
     }

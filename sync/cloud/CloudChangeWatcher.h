@@ -116,6 +116,8 @@ public:
     void WriteToAWS(int64_t employeeID);
     bool WriteToAWS_ServerCall(int64_t employeeID);
     void DidUploadChangesToCloud();
+    // Queues the team mates of employeeIDs for the next team-write tick;
+    // ids that are not positive name no member and are left out.
     void SyncFinished(const std::vector<int64_t>& employeeIDs);
     void TimerAction();
     void WriteOtherEmployees();

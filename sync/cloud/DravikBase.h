@@ -182,8 +182,21 @@ public:
     bool Login(const QString& userName, const QString& password);
     bool LoginAndSync(const QString& userName, const QString& password);
     // False when another account's records are loaded and the user does not
-    // switch.
+    // switch. A switch saves and closes that account's data file, which
+    // stays as it is, and points the data file path at the new account's own
+    // file (DataFileForAccount); a sign-in that fails afterwards points it
+    // back.
     bool Login_SwitchIfNeeded(const QString& userName);
+    // The data file of an account switched to: beside the file left, named
+    // for the account ("Work (bo@example.org).bwd"; a name part of the
+    // account left is replaced, not added to), and never a file that exists
+    // already, which may hold another account's records (" 2", " 3" ... are
+    // added). leftUser is the account the left file was last used with.
+    static FolderItem DataFileForAccount(const FolderItem& left, const QString& leftUser, const QString& userName);
+    // The data file a switch of users put away during the sign-in running
+    // now (nil when no file path was set); none when there was no switch.
+    // Main thread.
+    std::optional<FolderItem> mSwitchedFromFile;
     // What the sign-in dialog gives back.
     struct LoginDialogResult {
         bool Cancelled = true;
@@ -213,8 +226,16 @@ public:
     // The data in memory is erased (File::EraseAllData, which does not get
     // this far at quit): the account is signed out for this run with
     // Logout(false, false), so the remembered sign-in and the cloud sync
-    // setting stay. Main thread.
+    // setting stay. It also notes the file closed and the account it was
+    // last used with (ClosedFile), so that a sign-in with no file open puts
+    // another account's records elsewhere. Main thread.
     void FileIsClosing();
+    // The data file last closed in this run and its last cloud user.
+    struct ClosedFile {
+        QString path;
+        QString lastUser;
+    };
+    ClosedFile mClosedFile;
     // Copies the open local sync database whole into target with SQLite's
     // backup operation. False without a database or target, or when target
     // can't be made; errors of the copy are thrown.

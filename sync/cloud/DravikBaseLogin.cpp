@@ -21,18 +21,24 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
 #include "storage/datafile/FileClosing.h"
 #include "sync/cloud/SyncKeeper.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -101,6 +107,11 @@ bool saysDisabled(const QJsonValue& value) {
     return false;
 }
 
+// True when the data file's last user names an account other than userName.
+bool isOtherUser(const QString& last, const QString& userName) {
+    return !last.isEmpty() && last.compare(QLatin1String("NIL"), Qt::CaseInsensitive) != 0 &&
+           last.compare(userName.trimmed(), Qt::CaseInsensitive) != 0;
+}
 }  // namespace
 
 QString DravikBase::RememberedPassword(const QString& userName) {
@@ -132,11 +143,25 @@ bool DravikBase::Login(const QString& userName, const QString& password) {
         result = LoginAndSync(userName, password);
     }
     App* app = App::instance();
+    const std::optional<FolderItem> switchedFrom = std::exchange(mSwitchedFromFile, std::nullopt);
+    if (switchedFrom && app && app->Prefs) {
+        if (!result) {
+            // Nobody's records replaced the ones put away: their file is
+            // still the one to open.
+            app->Prefs->FilePath = *switchedFrom;
+        } else if (File::FileLoaded && !File::SaveFile()) {
+            // The path stays on the new account's file, which the next save
+            // makes; never back on the file of the account left.
+            Debug::Warning(QStringLiteral("DravikBase.Login could not write the data file of ") +
+                               app->Prefs->FilePath.nativePath(),
+                           3);
+        }
+    }
     if (result) {
         // A team mate's change may have come while we were signed out.
         if (ChangeWatcher)
             ChangeWatcher->ReadFromAWS();
-        if (app && app->Prefs)
+        if (app && app->Prefs && !switchedFrom)
             app->Prefs->SetDefaultFilePath();
     } else {
         QMutexLocker lock(&mCredentialLock);
@@ -198,6 +223,14 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             password = givenPassword;
         }
 
+        // With no file open the path may still name the file another
+        // account closed: the records this sign-in loads go to a file of
+        // this account's own.
+        if (!File::FileLoaded && app->Prefs && !mClosedFile.path.isEmpty() &&
+            app->Prefs->FilePath.nativePath() == mClosedFile.path && isOtherUser(mClosedFile.lastUser, user)) {
+            mSwitchedFromFile = app->Prefs->FilePath;
+            app->Prefs->FilePath = DataFileForAccount(*mSwitchedFromFile, mClosedFile.lastUser, user);
+        }
         // Records of another account, imported team members, long notes.
         if (File::FileLoaded) {
             if (!Login_SwitchIfNeeded(user)) {
@@ -390,8 +423,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
 
 bool DravikBase::Login_SwitchIfNeeded(const QString& userName) {
     const QString last = SyncKeeper::LastLoggedInUserName;
-    if (last.isEmpty() || last.compare(QLatin1String("NIL"), Qt::CaseInsensitive) == 0 ||
-        last.compare(userName.trimmed(), Qt::CaseInsensitive) == 0)
+    if (!isOtherUser(last, userName))
         return true;
     const QString text = QStringLiteral("Switch users?") + kEnd + kEnd +
                          QStringLiteral("You'll now see only entries from ") + userName + kEnd + kEnd +
@@ -400,10 +432,45 @@ bool DravikBase::Login_SwitchIfNeeded(const QString& userName) {
         UserDialogs::Answer::Yes)
         return false;
     File::SaveAndClose();
+    // The records loaded next are the new account's: saved to the path of
+    // the file just put away, they would replace the other account's
+    // records there.
+    if (App* app = App::instance(); app && app->Prefs) {
+        mSwitchedFromFile = app->Prefs->FilePath;
+        app->Prefs->FilePath = DataFileForAccount(*mSwitchedFromFile, last, userName);
+    }
     return true;
 }
 
+FolderItem DravikBase::DataFileForAccount(const FolderItem& left, const QString& leftUser, const QString& userName) {
+    App* app = App::instance();
+    QString folder;
+    QString stem = QStringLiteral("Bellwick Data");
+    if (!left.isNil()) {
+        const QFileInfo info(left.nativePath());
+        folder = info.absolutePath();
+        stem = info.completeBaseName();
+    } else if (app && app->Prefs) {
+        folder = app->Prefs->GetDefaultSaveFolder().nativePath();
+    }
+    // "Work (bo@example.org) 2" left by Bo becomes "Work" again.
+    const QString leftName = SafeFileName(leftUser.trimmed().toLower());
+    const QRegularExpression part(QStringLiteral("^(.+) \\((.+)\\)(?: [0-9]+)?$"));
+    if (const QRegularExpressionMatch m = part.match(stem);
+        m.hasMatch() && m.captured(2).compare(leftName, Qt::CaseInsensitive) == 0)
+        stem = m.captured(1);
+    const QString base = QDir(folder).filePath(stem + QStringLiteral(" (") +
+                                               SafeFileName(userName.trimmed().toLower()) + QLatin1Char(')'));
+    QString path = base + QStringLiteral(".bwd");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".bwd");
+    return FolderItem(path);
+}
+
 void DravikBase::FileIsClosing() {
+    App* app = App::instance();
+    mClosedFile = {app && app->Prefs ? app->Prefs->FilePath.nativePath() : QString(),
+                   SyncKeeper::LastLoggedInUserName};
     Logout(false, false);
 }
 

@@ -488,10 +488,16 @@ void AddEditProjectTeam::AddEmployees() {
         // The rates the user typed, told before the list takes what a sync
         // changed meanwhile.
         QSet<QString> ratesTyped;
+        // Likewise the permissions the user ticked or cleared.
+        QSet<QString> rightsChanged;
         for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
             const QString address = ccAddEditTeam1->Email(r).trimmed().toLower();
             if (!ListAtOpen.contains(address) || ListAtOpen.value(address).rate != ccAddEditTeam1->Rate(r))
                 ratesTyped.insert(address);
+            if (!ListAtOpen.contains(address) ||
+                ListAtOpen.value(address).seeTeam != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeTeam) ||
+                ListAtOpen.value(address).seeRates != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeRates))
+                rightsChanged.insert(address);
         }
         TakeTeamChangesMadeElsewhere(projects);
         // Each project's team rows as they stand before a rewrite.
@@ -503,10 +509,37 @@ void AddEditProjectTeam::AddEmployees() {
                 storedRows.insert(p->UID(), std::move(rows));
         }
         const bool teamChanged = GetMD5Hash() != savedHash;
-        const QString teamText = TeamText();
-        if (teamChanged)
-            for (const auto& p : projects)
-                AddEmployeesToProject(p, teamText);
+        if (teamChanged) {
+            // A row left alone shows one project's permissions (the last
+            // that lists the member): each project that has a row for the
+            // member keeps its own, as with rates.
+            const QList<QPair<QString, QString>> listed = d;
+            for (const auto& p : projects) {
+                d = listed;
+                const auto held = storedRows.constFind(p->UID());
+                if (held != storedRows.constEnd())
+                    for (auto& e : d) {
+                        const QString address = e.first.trimmed().toLower();
+                        if (rightsChanged.contains(address))
+                            continue;
+                        for (const auto& stored : *held)
+                            if (stored.email.trimmed().toLower() == address) {
+                                const auto flag = [](bool on) {
+                                    return on ? QStringLiteral("1") : QStringLiteral("0");
+                                };
+                                QStringList fields = e.second.split(QLatin1Char(':'));
+                                if (fields.size() >= 3) {
+                                    fields[fields.size() - 2] = flag(stored.seeOthers);
+                                    fields[fields.size() - 1] = flag(stored.seeRates);
+                                    e.second = fields.join(QLatin1Char(':'));
+                                }
+                                break;
+                            }
+                    }
+                AddEmployeesToProject(p, TeamText());
+            }
+            d = listed;
+        }
         // A rate the user typed goes to every project of the window. A rate
         // cell left alone shows one project's rate (the last that lists the
         // member), or none while rates are hidden: each project that has a

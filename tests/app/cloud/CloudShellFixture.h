@@ -44,6 +44,14 @@ public:
         ModuleMsgBoxThreadSafe::setPresenter({});
         LifeCycleFixture::TearDown();
     }
+    // The controller pointed at the stand-ins, out of safe mode, as a
+    // final build that remembers no account.
+    void readyToSignIn() {
+        standins::PointAt(*d, accounts, syncServer);
+        app->SafeMode = false;
+        app->SetStageCode(App::kFinalStage);
+        app->Prefs->CloudLoginRememberMe = false;
+    }
     static void removeDB() {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
             QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));

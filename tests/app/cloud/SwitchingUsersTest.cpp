@@ -13,10 +13,7 @@ class SwitchingUsers : public CloudShellFixture {
 public:
     void SetUp() override {
         CloudShellFixture::SetUp();
-        standins::PointAt(*d, accounts, syncServer);
-        app->SafeMode = false;
-        app->SetStageCode(App::kFinalStage);
-        app->Prefs->CloudLoginRememberMe = false;
+        readyToSignIn();
     }
     // The notes of the session rows on the sync server.
     QStringList serverNotes() {

@@ -22,47 +22,6 @@ namespace {
 constexpr int kLongestTimerMs = std::numeric_limits<int>::max();
 constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
 
-class ChangeWatcher : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QString why;
-        ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
-        S3::SetSecretSource([](const QString&) -> std::optional<QString> { return QString(ObjectStore::kSecret); });
-        controller = std::make_shared<FakeController>();
-        w = watcher::makeWatcher(controller, world, store.endpoint, store.caFile);
-        direct = std::make_unique<S3>(ObjectStore::kAccessKey, "x", "us-east-1", store.endpoint, ObjectStore::kBucket);
-    }
-    void TearDown() override {
-        if (w) {
-            EXPECT_EQ(w->TransfersOnMainThread(), 0) << "no request on the main thread";
-            w->Shutdown();
-            EXPECT_FALSE(w->WorkersRunning());
-        }
-        S3::SetSecretSource({});
-    }
-    // A read on a worker thread, as the read thread makes it.
-    void readOffMain() {
-        std::thread([this] { w->ReadFromAWS(); }).join();
-        settle();
-    }
-    void put(int64_t id, const QString& value) {
-        ASSERT_EQ(direct->StringUpload(QString::number(id) + "/status.txt", value), "200");
-    }
-    QString object(int64_t id) { return direct->StringDownload(QString::number(id) + "/status.txt"); }
-    int requests() const { return store.requests().size(); }
-    bool waitWorkers() {
-        const bool done = waitUntil([&] { return !w->WorkersRunning(); }, 20000);
-        settle();
-        return done;
-    }
-
-    ObjectStore store;
-    World world;
-    std::shared_ptr<FakeController> controller;
-    std::unique_ptr<CloudChangeWatcher> w;
-    std::unique_ptr<S3> direct;
-};
-
 }  // namespace
 
 TEST_F(ChangeWatcher, ReadinessIsTestedInOrder) {

@@ -26,18 +26,6 @@ namespace {
 
 using Team = ccAddEditTeam;
 
-// The project's team rows as "email|others|rates|rate", without the group
-// the service gave.
-QStringList rowsWithoutGroup(TeamWindow& t, const std::shared_ptr<Project>& p) {
-    QStringList out;
-    for (const QString& row : t.rows(p)) {
-        QStringList fields = row.split('|');
-        fields.removeAt(1);
-        out << fields.join('|');
-    }
-    return out;
-}
-
 TEST_F(TeamWindow, ProjectLinkAnswers) {
     struct Row {
         const char* name;
@@ -477,7 +465,7 @@ TEST_F(TeamWindow, TeamChangesMadeElsewhereWhileTheWindowIsOpenStand) {
         peek->exec(QString::fromLatin1(r.elsewhere).arg(vega->UID()));
         window->pbOk->click();
         EXPECT_TRUE(window->Saved);
-        const QStringList got = rowsWithoutGroup(*this, vega);
+        const QStringList got = rowsWithoutGroup(vega);
         EXPECT_EQ(got.join("  ").toStdString(), r.expected.join("  ").toStdString());
     }
 }
@@ -529,7 +517,7 @@ TEST_F(TeamWindow, AnOpenTeamWindowShowsTeamChangesMadeElsewhere) {
             << listRows().join("  ").toStdString();
         window->pbOk->click();
         EXPECT_TRUE(window->Saved);
-        const QStringList got = rowsWithoutGroup(*this, vega);
+        const QStringList got = rowsWithoutGroup(vega);
         EXPECT_EQ(got.join("  ").toStdString(), r.saved.join("  ").toStdString());
     }
 }

@@ -101,6 +101,17 @@ public:
         out.sort();
         return out;
     }
+    // The project's team rows as "email|others|rates|rate", without the
+    // group the service gave.
+    QStringList rowsWithoutGroup(const std::shared_ptr<Project>& p) {
+        QStringList out;
+        for (const QString& row : rows(p)) {
+            QStringList fields = row.split('|');
+            fields.removeAt(1);
+            out << fields.join('|');
+        }
+        return out;
+    }
     // The link requests the account service has seen since the test began.
     QList<QJsonObject> linkRequests() {
         QList<QJsonObject> all = accounts->seen().mid(seenBefore);
