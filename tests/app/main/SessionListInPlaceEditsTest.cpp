@@ -441,6 +441,11 @@ TEST_F(SessionListInPlaceEdits, TheArrowsStepTheHighlightedPartByItsStep) {
          4800},
         {"K5 end hour up on the autumn night", "Europe/Berlin", 0, at(2026, 10, 25, 0, 30), 3600, EndHour, kUp,
          "2026-10-25 00:30:00", 7200},
+        // The start moves by an hour of real time; the end stays where it was.
+        {"D1 start hour up into the repeated hour of the autumn night", "Europe/Berlin", 0, at(2026, 10, 25, 1, 30),
+         7200, StartHour, kUp, "2026-10-25 02:30:00", 3600},
+        {"D2 start hour up over the missing spring hour", "Europe/Berlin", 0, at(2026, 3, 29, 1, 30), 7200, StartHour,
+         kUp, "2026-03-29 03:30:00", 3600},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
