@@ -1,0 +1,166 @@
+// The working day the running program moves on to, in zones with summer
+// time and far from GMT, and the data file a launch or the desktop leaves
+// in use: a temporary or backup launch file never makes the next save land
+// on a file the user already has, and a file handed over never loses the
+// unsaved work of the one open.
+
+#include "app/Shell.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
+
+#include "platform/Date.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/ScopedTZ.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Whether a new working day begins, for moments written in local time of a
+// zone with summer time (Berlin: 29 March 2026 02:00 → 03:00, 25 October
+// 2026 03:00 → 02:00).
+TEST(WorkingDay, BeginsAtFourInTheMorningThroughTheYearsTurnLeapDayAndSummerTime) {
+    const ScopedTZ berlin("Europe/Berlin");
+    auto at = [](int y, int mo, int d, int h, int mi) { return wallClockDate(QDate(y, mo, d), QTime(h, mi)); };
+    const struct {
+        const char* name;  // case id
+        Date last;
+        Date now;
+        bool begun;
+    } rows[] = {
+        {"A7 new year's night before 04:00", at(2026, 12, 31, 23, 0), at(2027, 1, 1, 3, 30), false},
+        {"A8 29 February", at(2028, 2, 28, 12, 0), at(2028, 2, 29, 4, 0), true},
+        {"A8 the day after 29 February", at(2028, 2, 29, 12, 0), at(2028, 3, 1, 4, 0), true},
+        {"A8 same day of the year a leap year later", at(2028, 3, 1, 12, 0), at(2029, 3, 1, 4, 0), true},
+        {"A9 spring night, 03:30", at(2026, 3, 28, 12, 0), at(2026, 3, 29, 3, 30), false},
+        {"A9 spring night, 04:00", at(2026, 3, 28, 12, 0), at(2026, 3, 29, 4, 0), true},
+        {"A10 autumn night, 02:30", at(2026, 10, 24, 12, 0), at(2026, 10, 25, 2, 30), false},
+        {"A10 autumn night, 04:00", at(2026, 10, 24, 12, 0), at(2026, 10, 25, 4, 0), true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
+}
+
+class LaunchRun : public LifeCycleFixture {};
+
+// B1-B3: the running program rolls over at 04:00 on the local wall clock,
+// once, wherever the computer is.
+TEST_F(LaunchRun, TheRollOverComesAtFourOnTheLocalClockOnce) {
+    for (const char* zone : {"Australia/Sydney", "America/New_York", "Asia/Kolkata", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        const ScopedTZ tz(zone);
+        clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(12, 0)));
+        app->NewDay_LastDayBroadcast = Date::now();
+        const Date userEnd = Date::now();
+        app->Prefs->LastSessionUserCreatedEndDate = userEnd;
+
+        clock->setNow(wallClockMs(QDate(2026, 3, 11), QTime(3, 59)));
+        app->NewDayCheck();
+        ASSERT_TRUE(app->Prefs->LastSessionUserCreatedEndDate.has_value()) << "B3 03:59 is still yesterday";
+        ASSERT_TRUE(app->NewDay_LastDayBroadcast.has_value());
+        EXPECT_EQ(app->NewDay_LastDayBroadcast->Day(), 10);
+
+        clock->setNow(wallClockMs(QDate(2026, 3, 11), QTime(4, 0)));
+        app->NewDayCheck();
+        EXPECT_FALSE(app->Prefs->LastSessionUserCreatedEndDate.has_value()) << "B1";
+        ASSERT_TRUE(app->NewDay_LastDayBroadcast.has_value());
+        EXPECT_EQ(app->NewDay_LastDayBroadcast->Day(), 11) << "B1";
+        EXPECT_EQ(app->NewDay_LastDayBroadcast->Hour(), 4) << "B1";
+
+        app->Prefs->LastSessionUserCreatedEndDate = userEnd;
+        clock->setNow(wallClockMs(QDate(2026, 3, 11), QTime(23, 0)));
+        app->NewDayCheck();
+        EXPECT_TRUE(app->Prefs->LastSessionUserCreatedEndDate.has_value()) << "B2 once a day";
+    }
+}
+
+// C1-C2: a launch file that is a temporary or backup file is opened, and
+// the next save goes to the first "Bellwick Data" name of the data folder
+// no file has yet: the user's files there stay as they were.
+TEST_F(LaunchRun, ATemporaryLaunchFileSavesToTheFirstFreeName) {
+    const struct {
+        const char* name;  // case id
+        const char* launchFile;
+        QStringList taken;
+        const char* fresh;
+    } rows[] = {
+        {"C1 a temporary file, two names taken", "Work Temp (1).bwd",
+         {QStringLiteral("Bellwick Data.bwd"), QStringLiteral("Bellwick Data1.bwd")}, "Bellwick Data2.bwd"},
+        {"C2 a backup, no name taken", "Work (Manual AutoBackup) 2026-03-10.bwd", {}, "Bellwick Data.bwd"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Shell launch;
+        launch.Prefs = std::make_shared<Preferences_o>();
+        launch.Init(Shell::Options{false});
+        launch.Prefs->NewUser = false;
+        const QString folder = launch.Prefs->GetDefaultSaveFolder().nativePath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& name : row.taken)
+            writeText(folder + QLatin1Char('/') + name, "the user's own file " + name.toUtf8());
+
+        const QString path = dir->path() + QLatin1Char('/') + QLatin1String(row.launchFile);
+        launch.Prefs->FilePath = FolderItem(path);
+        launch.CreateDefaultData();
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        launch.ProjectKeeper->AddNewProject(web, true, false);
+        launch.AfterDataCreated();
+        addSession(web, 5400, QStringLiteral("kept work"));
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+
+        launch.Event_NewDocument();
+        ASSERT_TRUE(File::FileLoaded);
+        const QString fresh = folder + QLatin1Char('/') + QLatin1String(row.fresh);
+        EXPECT_EQ(QDir::cleanPath(launch.Prefs->FilePath.nativePath()), QDir::cleanPath(fresh));
+        ASSERT_TRUE(File::SaveFile());
+        for (const QString& name : row.taken)
+            EXPECT_EQ(bytesOf(folder + QLatin1Char('/') + name), "the user's own file " + name.toUtf8()) << name.toStdString();
+        File::CloseWithoutSaving(false);
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+        launch.SessionKeeper->EraseAll();
+
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(fresh)));
+        qsizetype kept = 0;
+        for (const auto& s : launch.SessionKeeper->GetAllSessions())
+            kept += s->Comment() == QStringLiteral("kept work") && s->DurationNotIncludingRunningTimer() == 5400;
+        EXPECT_EQ(kept, 1) << "the fresh file holds the loaded work";
+        File::CloseWithoutSaving(false);
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+        launch.SessionKeeper->EraseAll();
+        // The next row starts with none of these names taken.
+        for (const QString& name : QStringList{QStringLiteral("Bellwick Data.bwd"), QStringLiteral("Bellwick Data1.bwd"),
+                                               QStringLiteral("Bellwick Data2.bwd")})
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+}
+
+// D1: the file already open handed over again keeps the work not yet saved.
+TEST_F(LaunchRun, TheOpenFileHandedOverAgainKeepsTheUnsavedWork) {
+    auto web = loadNewFile();
+    addSession(web, 600, QStringLiteral("not yet saved"));
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    EXPECT_TRUE(File::FileLoaded);
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("not yet saved"), QStringLiteral("work")}));
+}
+
+// D2: another file handed over saves the open one first.
+TEST_F(LaunchRun, AnotherFileHandedOverSavesTheOpenOneFirst) {
+    auto web = loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("only in the other file"));
+    addSession(web, 600, QStringLiteral("not yet saved"));
+    app->Event_OpenDocument(FolderItem(other));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath(), other);
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("only in the other file"), QStringLiteral("work")}));
+    File::CloseWithoutSaving(false);
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("not yet saved"), QStringLiteral("work")}));
+}
+
+}  // namespace
