@@ -69,8 +69,13 @@ FolderCalendarStore::FolderCalendarStore(const QString& root)
 FolderCalendarStore::~FolderCalendarStore() {
     if (mFeedFd >= 0)
         ::close(mFeedFd);
-    if (FolderCalendarWatcher* watcher = mWatcher)
-        MainThread::runOrPost([watcher] { delete watcher; });
+    // The watcher lives on the main thread, so from a worker its delete is
+    // queued there. The queued call owns it: should the queue be dropped at
+    // the program's end instead of run, dropping the call still deletes it.
+    if (FolderCalendarWatcher* watcher = mWatcher) {
+        auto owner = std::make_shared<std::unique_ptr<FolderCalendarWatcher>>(watcher);
+        MainThread::runOrPost([owner] { owner->reset(); });
+    }
 }
 
 std::shared_ptr<FolderCalendarStore> FolderCalendarStore::Open(const QString& root) {
