@@ -36,6 +36,12 @@ void label(QWidget* parent, const char* name, const QString& text, QRect frame) 
     l->setGeometry(frame);
 }
 
+// A stored rounding flag read as a Boolean: "true" or a non-zero number.
+bool readsAsChecked(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    return v == QLatin1String("true") || TextNumbers::LeadingWholeNumber(v) != 0;
+}
+
 DravikBase* dravik() {
     App* app = App::instance();
     return app ? app->Dravik.get() : nullptr;
@@ -121,48 +127,72 @@ void AddEditSession::Event_Open() {
     txtLastRound->setText(text("last_round"));
     txtRate->setText(text("rate"));
     txtTimerStart->setText(text("timer_start"));
-    const QString rounding = text("disable_rounding").trimmed().toLower();
-    cbDisableRounding->setChecked(rounding == QLatin1String("true") || DateFromText(rounding) != 0);
+    cbDisableRounding->setChecked(readsAsChecked(text("disable_rounding")));
     txtDate->setText(text("date"));
+    mLoadedChecked = cbDisableRounding->isChecked();
+    for (QLineEdit* f : lineFields())
+        mLoadedTexts.insert(f, f->text());
 }
 
-QString AddEditSession::notesToWrite() const {
+std::array<QLineEdit*, 8> AddEditSession::lineFields() const {
+    return {txtDate, txtDuration, txtExpense, txtGuid, txtLastModified, txtLastRound, txtRate, txtTimerStart};
+}
+
+QString AddEditSession::notesToWrite(const std::optional<DBResult>& now) const {
     const QString edited = taSessionNotes->toPlainText();
     if (session_id <= 0)
         return edited;
-    // The row's notes as they are now: another cycle may have changed them
-    // since the dialog opened. Untouched, they are written back as they are;
+    // Untouched, the notes as they are now are written back as they are;
     // typing changes only what was typed.
-    DravikBase* d = dravik();
-    std::optional<DBResult> found;
-    if (d && d->HasDB())
-        found = d->GetSessionBySessionID(session_id);
-    const QString current =
-        found && !found->rows.empty() ? found->value(0, QStringLiteral("notes")).toString() : mLoadedNotes;
+    const QString current = now ? now->value(0, QStringLiteral("notes")).toString() : mLoadedNotes;
     const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, edited, current);
     return out.write ? out.text : current;
 }
 
 void AddEditSession::pbOK_Action() {
     DravikBase* d = dravik();
+    // The row as it is now: another cycle may have changed it since the
+    // dialog opened. A field the user left alone writes back the row's
+    // current value, so that the cycle's change is not undone.
+    std::optional<DBResult> now;
+    bool gone = false;
+    if (session_id > 0 && d && d->HasDB()) {
+        now = d->GetSessionBySessionID(session_id);
+        if (now && now->rows.empty()) {
+            // Deleted meanwhile: an update would change nothing and the
+            // typing would be lost without a word.
+            gone = true;
+            now.reset();
+        }
+    }
+    const auto current = [&](const char* column) { return now->value(0, QString::fromLatin1(column)).toString(); };
+    const auto write = [&](QLineEdit* f, const char* column) {
+        return now && f->text() == mLoadedTexts.value(f) ? current(column) : f->text();
+    };
+    bool rounding = cbDisableRounding->isChecked();
+    if (now && rounding == mLoadedChecked)
+        rounding = readsAsChecked(current("disable_rounding"));
+    const QString date = write(txtDate, "date");
     using F = DravikBase::DatabaseField;
     const DravikBase::DatabaseRecord record{
         {QStringLiteral("project_id"), F::Type::Text, QString::number(project_id)},
-        {QStringLiteral("date"), F::Type::Integer, QString::number(DateFromText(txtDate->text()))},
+        {QStringLiteral("date"), F::Type::Integer, QString::number(DateFromText(date))},
         {QStringLiteral("disable_rounding"), F::Type::Text,
-         cbDisableRounding->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("duration"), F::Type::Text, txtDuration->text()},
-        {QStringLiteral("expense"), F::Type::Text, txtExpense->text()},
-        {QStringLiteral("guid"), F::Type::Text, txtGuid->text()},
-        {QStringLiteral("last_modified"), F::Type::Text, txtLastModified->text()},
-        {QStringLiteral("last_round"), F::Type::Text, txtLastRound->text()},
-        {QStringLiteral("notes"), F::Type::Text, notesToWrite()},
-        {QStringLiteral("rate"), F::Type::Text, txtRate->text()},
-        {QStringLiteral("timer_start"), F::Type::Text, txtTimerStart->text()},
+         rounding ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("duration"), F::Type::Text, write(txtDuration, "duration")},
+        {QStringLiteral("expense"), F::Type::Text, write(txtExpense, "expense")},
+        {QStringLiteral("guid"), F::Type::Text, write(txtGuid, "guid")},
+        {QStringLiteral("last_modified"), F::Type::Text, write(txtLastModified, "last_modified")},
+        {QStringLiteral("last_round"), F::Type::Text, write(txtLastRound, "last_round")},
+        {QStringLiteral("notes"), F::Type::Text, notesToWrite(now)},
+        {QStringLiteral("rate"), F::Type::Text, write(txtRate, "rate")},
+        {QStringLiteral("timer_start"), F::Type::Text, write(txtTimerStart, "timer_start")},
         {QStringLiteral("zuser_id"), F::Type::Text, QString::number(d ? d->CurrentUserID : 0)},
     };
     if (!d || !d->HasDB()) {
         UserDialogs::instance().Message(QStringLiteral("No local sync database is open"));
+    } else if (gone) {
+        UserDialogs::instance().Message(QStringLiteral("Could not find session for editing"));
     } else if (session_id != 0) {
         d->UpdateSession(record, session_id);
     } else {

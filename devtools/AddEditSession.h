@@ -2,7 +2,13 @@
 
 #include "ui/controls/BWWindow.h"
 
+#include "sync/cloud/LocalSyncDB.h"
+
+#include <QHash>
 #include <QString>
+
+#include <array>
+#include <optional>
 
 #include <cstdint>
 
@@ -50,9 +56,14 @@ protected:
 
 private:
     // The notes column's value for OK.
-    QString notesToWrite() const;
+    QString notesToWrite(const std::optional<DBResult>& now) const;
+    std::array<QLineEdit*, 8> lineFields() const;
 
     // The row's notes as loaded, and the notes area's form of them.
     QString mLoadedNotes;
     QString mShownNotes;
+    // What each one-line field and the check box showed once the row was
+    // loaded.
+    QHash<QLineEdit*, QString> mLoadedTexts;
+    bool mLoadedChecked = false;
 };

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -193,4 +194,50 @@ TEST_F(SessionEditor, AMissingRowIsReportedAndTheDialogNeverShows) {
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.session_id, 0);
     EXPECT_EQ(peek->one("SELECT count(*) FROM session"), "1");
+}
+
+// Cases X1-X4: a sync cycle changes one column while the editor is open on
+// the row, the user another (or the same); the columns the user left alone
+// keep the cycle's values.
+TEST_F(SessionEditor, TheCyclesColumnsStandWhereTheUserTypedElsewhere) {
+    struct Case {
+        const char* name;
+        const char* cycle;  // SQL the cycle runs while the editor is open
+        std::function<void(AddEditSession&)> type;
+        const char* expected;
+    } cases[] = {
+        {"X1 cycle: duration; user: notes", "UPDATE session SET duration = '7200' WHERE session_id = 5",
+         [](AddEditSession& e) { e.taSessionNotes->setPlainText("ring Ann"); }, "7200/2.5/1700000000/0/ring Ann"},
+        {"X2 cycle: rate and date; user: duration", "UPDATE session SET rate = '3.25', date = 1700086400",
+         [](AddEditSession& e) { e.txtDuration->setText("1800"); }, "1800/3.25/1700086400/0/call Ann"},
+        {"X3 cycle: rounding; user: nothing", "UPDATE session SET disable_rounding = '1'", [](AddEditSession&) {},
+         "3600/2.5/1700000000/1/call Ann"},
+        {"X4 both: duration, the user's typing stands", "UPDATE session SET duration = '7200'",
+         [](AddEditSession& e) { e.txtDuration->setText("60"); }, "60/2.5/1700000000/0/call Ann"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peek->exec("UPDATE session SET duration = '3600', rate = '2.5', date = 1700000000, disable_rounding = '0', "
+                   "notes = 'call Ann'");
+        AddEditSession editor(3, 5);
+        editor.show();
+        c.type(editor);
+        peek->exec(c.cycle);
+        editor.pbOK->click();
+        EXPECT_EQ(peek->one("SELECT duration || '/' || rate || '/' || date || '/' || disable_rounding || '/' || "
+                            "notes FROM session WHERE session_id = 5"),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+// Case X5: the row deleted by a cycle while the editor is open. OK says the
+// typing was not saved rather than closing as if it had been.
+TEST_F(SessionEditor, ARowDeletedMeanwhileIsReportedOnOK) {
+    AddEditSession editor(3, 5);
+    editor.show();
+    editor.txtDuration->setText("1800");
+    peek->exec("DELETE FROM session WHERE session_id = 5");
+    editor.pbOK->click();
+    EXPECT_EQ(dialogs.asked, QStringList{"Could not find session for editing"});
+    EXPECT_EQ(peek->one("SELECT count(*) FROM session"), "0") << "not made again";
 }

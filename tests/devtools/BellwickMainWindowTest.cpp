@@ -160,3 +160,54 @@ TEST_F(ClientWindow, TheStripTurnsWhileASyncRuns) {
     window->UIUpdateTimer->stop();
     delete second;
 }
+
+// Cases W1-W3: the row and the project the user picked are acted on, with
+// keys past 32 bits and projects that share a name.
+TEST_F(ClientWindow, AddEditAndDeleteReachThePickedRow) {
+    // 4294967297 and 6000000001 are 1 and 1705032705 cut to 32 bits.
+    peek->exec("DELETE FROM project");
+    peek->exec("DELETE FROM session");
+    peek->exec("INSERT INTO project (project_id, name) VALUES (4, 'Design'), (6000000001, 'Design'), "
+               "(1705032705, 'design')");
+    peek->exec("INSERT INTO session (session_id, project_id, notes, duration) VALUES "
+               "(1, 4, 'short key', 60), (4294967297, 6000000001, 'long key', 120), (5, 1705032705, 'cut twin', 30)");
+    window->LoadProjects();
+    ASSERT_EQ(window->pmProjects->count(), 3) << "each project listed, twins too";
+    // Chooses the project whose sessions hold the given notes.
+    const auto choose = [&](const QString& notes) {
+        for (int i = 0; i < window->pmProjects->count(); ++i) {
+            window->pmProjects->setCurrentIndex(i);
+            window->RefreshSessionLB();
+            if (window->lbSessions->topLevelItemCount() == 1 &&
+                window->lbSessions->topLevelItem(0)->text(1) == notes)
+                return;
+        }
+        FAIL() << "no project lists " << notes.toStdString();
+    };
+    struct Row {
+        const char* notes;
+        const char* project;
+        const char* session;
+    } rows[] = {
+        {"long key", "6000000001", "4294967297"},
+        {"short key", "4", "1"},
+        {"cut twin", "1705032705", "5"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.notes);
+        edits.clear();
+        choose(r.notes);
+        window->pbAddSession->click();
+        window->lbSessions->topLevelItem(0)->setSelected(true);
+        window->pbEditSession->click();
+        EXPECT_EQ(edits, (QStringList{QStringLiteral("%1/0").arg(r.project),
+                                      QStringLiteral("%1/%2").arg(r.project, r.session)}));
+    }
+
+    choose("long key");
+    window->lbSessions->topLevelItem(0)->setSelected(true);
+    window->pbDeleteSession->click();
+    EXPECT_EQ(dialogs.asked, QStringList{"Session Deleted"});
+    EXPECT_EQ(peek->rows("SELECT session_id FROM session ORDER BY session_id"), (QStringList{"1", "5"}));
+    EXPECT_EQ(window->lbSessions->topLevelItemCount(), 0);
+}
