@@ -7,7 +7,6 @@
 
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
-#include "model/stores/ProjectKeeper_o.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/PopupMenuItem.h"
@@ -37,21 +36,13 @@ protected:
         auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
         auto zeta = app->ClientKeeper->CreateClient(QStringLiteral("Zeta"));
         for (int i = 0; i < names.size(); ++i) {
-            auto p = std::make_shared<Project>(names[i], QString());
-            app->ProjectKeeper->AddNewProject(p, true, false);
+            auto p = projectWithSession(names[i], QStringLiteral("n%1").arg(i));
             if (i < 2)
                 p->SetClient(acme);
             else if (i == 2)
                 p->SetClient(zeta);
-            ASSERT_TRUE(p->AddSession(Date::fromLocalFields(2026, 12, 15, 9), 3600, QStringLiteral("n%1").arg(i),
-                                      nullptr, Currency(), Currency(), QString(), true, false, nullptr, false,
-                                      QString(), true, false));
         }
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        ASSERT_NO_FATAL_FAILURE(open());
-        ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
+        ASSERT_NO_FATAL_FAILURE(openWeeksReport());
         ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
         ASSERT_TRUE(waitUntil([&] { return listed().size() == names.size(); }, 2000));
     }
