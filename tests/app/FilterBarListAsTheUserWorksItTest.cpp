@@ -24,18 +24,9 @@ protected:
         // Wednesday 16 December 2026, 10:30.
         clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 30), Qt::LocalTime).toMSecsSinceEpoch());
         app->CreateDefaultData();
-        for (const auto& [name, notes] : {std::pair{"Design", "big d"}, {"design", "small d"}, {"Web", "web"}}) {
-            auto p = std::make_shared<Project>(QString::fromLatin1(name), QString());
-            app->ProjectKeeper->AddNewProject(p, true, false);
-            ASSERT_TRUE(p->AddSession(Date::fromLocalFields(2026, 12, 15, 9), 3600, QString::fromLatin1(notes),
-                                      nullptr, Currency(), Currency(), QString(), true, false, nullptr, false,
-                                      QString(), true, false));
-        }
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        ASSERT_NO_FATAL_FAILURE(open());
-        ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
+        for (const auto& [name, notes] : {std::pair{"Design", "big d"}, {"design", "small d"}, {"Web", "web"}})
+            projectWithSession(QString::fromLatin1(name), QString::fromLatin1(notes));
+        ASSERT_NO_FATAL_FAILURE(openWeeksReport());
         ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible() && sortedListed().size() == 3; }, 2000))
             << listed().join(", ").toStdString();
     }

@@ -6,6 +6,7 @@
 #include "tests/app/MainWindowProgramFixture.h"
 
 #include "app/menubar/MenuBar1.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ReportsContainer.h"
@@ -28,6 +29,25 @@ protected:
         ASSERT_NE(subtotals, nullptr);
         filter = subtotals->Filter;
         ASSERT_NE(filter, nullptr);
+    }
+    // A new project of that name holding one hour on Tuesday 15 December
+    // 2026 from 9:00, with these notes.
+    std::shared_ptr<Project> projectWithSession(const QString& name, const QString& notes) {
+        auto p = std::make_shared<Project>(name, QString());
+        app->ProjectKeeper->AddNewProject(p, true, false);
+        EXPECT_TRUE(p->AddSession(Date::fromLocalFields(2026, 12, 15, 9), 3600, notes, nullptr, Currency(), Currency(),
+                                  QString(), true, false, nullptr, false, QString(), true, false));
+        return p;
+    }
+    // Saves the data made since CreateDefaultData, opens it and a main window
+    // on it and turns to this week's report. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void openWeeksReport() {
+        app->AfterDataCreated();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
     }
     bool choose(const QString& item) {
         QAction* action = app->MenuBar->Lookup(item);

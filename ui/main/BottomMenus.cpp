@@ -798,8 +798,12 @@ void BottomMenus::SetWidths() {
     fitDateField(toDate);
     ccCustomPopup* popups[] = {Popup1, Popup2, Popup3, Popup4, Popup5};
     int measured[5];
+    // A face grows with its text up to a limit: a record named with
+    // thousands of characters would push the date fields out of the window.
+    // A longer name shows its beginning; the field scrolls to the rest.
+    constexpr int kWidestFace = 300;
     for (int i = 0; i < 5; ++i)
-        measured[i] = popups[i]->GetActualWidth();
+        measured[i] = std::min(popups[i]->GetActualWidth(), kWidestFace);
     for (int i = 0; i < 4; ++i)
         popups[i]->resize(measured[i] + kGap, popups[i]->height());
     Popup5->resize(measured[4] + 2 * kGap, Popup5->height());
