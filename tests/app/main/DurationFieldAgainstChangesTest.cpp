@@ -184,4 +184,34 @@ TEST_F(DurationFieldAgainstChanges, ADurationTypedBeforeACloseOrAQuitIsSaved) {
     }
 }
 
+// What the field stores is what the next run reads: a huge typed duration
+// either stands whole on both sides or is refused, and a visit without
+// typing keeps the seconds the timer had (cases 15r2-H1, H2).
+TEST_F(DurationFieldAgainstChanges, WhatTheFieldStoresIsWhatTheNextRunReads) {
+    struct Row {
+        const char* typed;              // nullptr: the field is visited without typing
+        std::vector<int64_t> accepted;  // the seconds it may hold: typed as meant, or refused
+    };
+    const Row rows[] = {
+        {nullptr, {3723}},
+        {"2h", {7200}},
+        {"99999999", {5999999940, 3723}},          // minutes
+        {"9999999h", {35999996400, 3723}},         // hours
+        {"+99999999", {3723 + 5999999940, 3723}},  // added
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed ? row.typed : "(visited)");
+        ASSERT_NO_FATAL_FAILURE(timingWithFieldFocused(3723));
+        if (row.typed)
+            type(QString::fromLatin1(row.typed));
+        leaveField();
+        w->StopTiming(std::shared_ptr<Session>());
+        const int64_t held = timer->GetTimeUnrounded();
+        EXPECT_NE(std::find(row.accepted.begin(), row.accepted.end(), held), row.accepted.end()) << held;
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_EQ(savedSeconds(), std::vector<int64_t>{held});
+        nextRow();
+    }
+}
+
 }  // namespace

@@ -119,6 +119,11 @@ TEST_F(RetroactiveMoments, StartAsOfAtNightStartsWhenMeant) {
          "2025-12-14 23:50:00 +01:00", 1800},
         {"the second hour of the autumn night", "2025-10-26 02:40:00 +01:00", "30", nullptr,
          "2025-10-26 02:10:00 +01:00", 1800},
+        // A time of day the clock showed twice: the latest time it showed it (15r2-T4).
+        {"a time of day in the second hour of the autumn night", "2025-10-26 02:40:00 +01:00", nullptr, "2:10",
+         "2025-10-26 02:10:00 +01:00", 1800},
+        {"a time of day the second hour has not reached yet", "2025-10-26 02:40:00 +01:00", nullptr, "2:50",
+         "2025-10-26 02:50:00 +02:00", 3000},
         {"across the missing spring hour", "2025-03-30 03:10:00 +02:00", "20", nullptr,
          "2025-03-30 01:50:00 +01:00", 1200},
     };

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedLocale.h"
 #include "ui/controls/KeyState.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/DurationAdjustmentArrows.h"
@@ -295,5 +296,52 @@ TEST_F(DurationEditingTest, ATimerTakesTheCorrectionAndCountsOnFromIt) {
                 s->StopTiming(true, true);
             }
         }
+    }
+}
+
+// Case 15r2-A2: an amount no one means (not a number, past what money holds,
+// exponent form) typed over a session that costs 3.00 is refused with a
+// beep and the amount stays, instead of billing a wrong sum.
+TEST_F(DurationEditingTest, AnAmountPastWhatMoneyHoldsKeepsTheAmount) {
+    const char* const rows[] = {
+        "$nan", "$NaN", "$inf", "$-inf", "$1e999", "$99999999999999999999", "$-99999999999999999999",
+    };
+    for (const char* typed : rows) {
+        SCOPED_TRACE(typed);
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        s->SetExpenseAmount(Currency::fromUnits(3));
+        field->Init(s, arrows, &state);
+        dialogs.beeps = 0;
+        field->setText(QString::fromLatin1(typed));
+        field->UpdateSession();
+        EXPECT_EQ(s->ExpenseAmount(), Currency::fromUnits(3));
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+        EXPECT_EQ(dialogs.beeps, 1);
+    }
+}
+
+// Case 15r2-A3: amounts typed in the user's own number format, the sign after
+// the figure as German and French users write it.
+TEST_F(DurationEditingTest, AnAmountInTheUsersNumberFormat) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        int64_t cents;
+    };
+    const Row rows[] = {
+        {"de_DE", "12,50 \u20AC", 1250},
+        {"de_DE", "\u20AC1.234,50", 123450},
+        {"fr_FR", "1\u202F234,50 \u20AC", 123450},
+        {"en_US", "$1,234.50", 123450},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        field->Init(s, arrows, &state);
+        field->setText(QString::fromUtf8(row.typed));
+        field->UpdateSession();
+        EXPECT_EQ(s->ExpenseAmount(), Currency::fromCents(row.cents));
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600);
     }
 }
