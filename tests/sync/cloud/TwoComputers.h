@@ -126,8 +126,15 @@ protected:
         return QString::fromUtf8(TestFiles::readFile(answer)).split('\n', Qt::SkipEmptyParts);
     }
     void stopOther() {
-        TestFiles::writeFile(files.filePath(QStringLiteral("cmd%1").arg(++commands)), "end");
-        ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(60000));
+        // Written aside and renamed, as every command is: B reads a command
+        // file as soon as it exists, and a file it read still empty would be
+        // no "end" but a command of no lines, answered, after which B waits
+        // for the next one while this program waits for B to end.
+        const QString name = files.filePath(QStringLiteral("cmd%1").arg(++commands));
+        TestFiles::writeFile(name + ".part", "end");
+        QFile::rename(name + ".part", name);
+        ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(60000))
+            << "the other computer did not end:\n" << other.readAll().toStdString();
         EXPECT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
     }
     // A carries out the lines; the answers' lines.
