@@ -742,6 +742,10 @@ bool XMLParser::applyCategory(Node node) {
     const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Category without a last-modified date"));
+    // A blank name chooses no record: taken, it would rename ours to
+    // nothing or add one no menu can show.
+    if (name.trimmed().isEmpty())
+        throw NilObjectException(QStringLiteral("Category without a name"));
     const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
     // Read and not applied: the divider stays as the user placed it here.
     xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
@@ -815,6 +819,8 @@ bool XMLParser::applyProject(Node node) {
     const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Project without a last-modified date"));
+    if (name.trimmed().isEmpty())
+        throw NilObjectException(QStringLiteral("Project without a name"));
     if (app->DeletedItems->HaveUID(uid))
         return true;
     bool isNew = false;

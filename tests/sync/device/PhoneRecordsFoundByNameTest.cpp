@@ -1,7 +1,8 @@
 // A phone's new category or project that no record here has by UID takes
 // over the record of its name: where two records here share the name but
 // for letter case, the one of exactly that name is the phone's, and the
-// other keeps its UID, name, rate and sessions.
+// other keeps its UID, name, rate and sessions. A blank name takes over
+// nothing and is refused.
 #include "tests/sync/device/DeviceSyncFixture.h"
 
 #include "model/category/Category.h"
@@ -75,6 +76,36 @@ TEST_F(PhoneRecordsFoundByName, TheTwinOfExactlyThatNameTakesThePhonesUID) {
         EXPECT_EQ(s2->myProject(), p2);
         EXPECT_EQ(app->CatKeeper->FindCategoryByUID(cUID), named.first);
         EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(pUID), named.second);
+    }
+}
+
+// A blank name names no record: a phone's category or project without one
+// is refused, whether new or a change of one here, and no record here is
+// taken over, renamed to nothing or made without a name to choose it by.
+TEST_F(PhoneRecordsFoundByName, ABlankNameIsRefusedAndRenamesNothing) {
+    const char* blanks[] = {"", "   ", "\t", " \n "};
+    int k = 0;
+    for (const char* blank : blanks) {
+        SCOPED_TRACE(std::string("name \"") + blank + "\"");
+        ++k;
+        const QString suffix = QStringLiteral(" %1").arg(k);
+        auto ourCategory = newCategory(QStringLiteral("Design") + suffix, Currency::fromUnits(10));
+        auto ourProject = newProject(QStringLiteral("Acme") + suffix);
+        ourCategory->SetLastModified(Date::fromUnixSeconds(double(nowUnix(-3600)), 0));
+        ourProject->LastModified = Date::fromUnixSeconds(double(nowUnix(-3600)), 0);
+        const QString name = QString::fromLatin1(blank);
+        const QString newCategoryUID = QStringLiteral("C-blank-%1").arg(k), newProjectUID = QStringLiteral("P-blank-%1").arg(k);
+        auto reader = apply(doc(categoryElement(newCategoryUID, name, nowUnix(60)) +
+                                    categoryElement(ourCategory->UID(), name, nowUnix(60)),
+                                projectElement(newProjectUID, name, nowUnix(60)) +
+                                    projectElement(ourProject->UID(), name, nowUnix(60))));
+        EXPECT_EQ(reader->Refused.size(), 4) << reader->Refused.join('\n').toStdString();
+        EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(newCategoryUID));
+        EXPECT_FALSE(app->ProjectKeeper->FindProjectByUID(newProjectUID));
+        EXPECT_EQ(ourCategory->Name(), QStringLiteral("Design") + suffix);
+        EXPECT_EQ(ourCategory->Rate(), Currency::fromUnits(10));
+        EXPECT_EQ(ourProject->Name(), QStringLiteral("Acme") + suffix);
+        EXPECT_EQ(ourProject->Notes(), QString());
     }
 }
 
