@@ -174,6 +174,11 @@ TEST_F(MainWindowKeepsWork, DoneAndAddMoreStartsTheNextEntryWhereTheLastEnded) {
         SCOPED_TRACE(row.name);
         ScopedTZ zone(row.zone);
         clock->setNow(localTextMs(QString::fromLatin1(row.start)));
+        // The clock went to another day: its roll-over comes now, as the
+        // program's own check would bring it, not at some moment of the row,
+        // where it would move the next entry's placeholder to the day's now.
+        app->NewDayCheck();
+        settle();
         ASSERT_NO_FATAL_FAILURE(openAdd());
         ASSERT_NO_FATAL_FAILURE(typeEntry(QString::fromLatin1(row.start), row.seconds));
         const auto first = w->CurrentSession();
