@@ -4,6 +4,7 @@
 #include "platform/Date.h"
 
 #include <QLineEdit>
+#include <QTimer>
 #include <QPointer>
 #include <QVariant>
 
@@ -51,6 +52,9 @@ public:
     void ReceiveBCDelete(const QVariant&) {}
 
     std::shared_ptr<Session> BoundSession() const { return mSession; }
+    // True until the focus that Init takes away a moment later is gone: a
+    // field typed into before then loses the keys, and its text is read.
+    bool FocusClearPending() const { return mClearFocusTimer && mClearFocusTimer->isActive(); }
     std::optional<Date> StartTime;
     std::optional<Date> EndTime;
     bool CurrentEditsWaitingParsing = false;

@@ -232,6 +232,7 @@ protected:
         notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
         ASSERT_TRUE(range && day && notes);
         ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return !range->FocusClearPending(); }));
     }
     // Elsewhere (the session list, a sync) the timer's start moves.
     void startMovedElsewhere(const char* start) {

@@ -31,6 +31,12 @@ protected:
         clock->followSystemZone();
         locale.emplace(QStringLiteral("en_US"));
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        // The cases move the clock to other days. The shell's check for a
+        // new day would then roll the day over at whatever moment of a case
+        // its timer fell, moving an untouched entry to the day's now and
+        // refreshing the fields under the typing; none of these cases is
+        // about that roll-over.
+        app->NewDayTimer->stop();
     }
     void TearDown() override {
         closeWindows();
@@ -55,6 +61,9 @@ protected:
         notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
         ASSERT_TRUE(range && day && notes);
         ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
+        // As a user who clicks into the field after it showed, not within
+        // the moment its showing takes the focus away.
+        ASSERT_TRUE(waitUntil([&] { return !range->FocusClearPending(); }));
         entry->SetDate(localDate(QString::fromLatin1(start)));
         entry->SetTime(seconds);
         entry->Update(false, false, std::nullopt, false);
