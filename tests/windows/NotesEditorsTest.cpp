@@ -115,7 +115,9 @@ public:
         ASSERT_TRUE(list()->EditComments(r, -1));
         editor = list()->CommentEditingTextArea;
         ASSERT_TRUE(editor);
-        QTest::qWait(30);  // its deferred height and caret calls
+        // Its deferred caret call, which would put the caret back where the
+        // click was after the keys below.
+        ASSERT_TRUE(waitUntil([&] { return editor->CaretPlaced; }));
         caretAtEnd();
     }
     QPlainTextEdit* area() const override { return editor ? editor->taEdit() : nullptr; }

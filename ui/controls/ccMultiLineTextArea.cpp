@@ -296,6 +296,7 @@ void ccMultiLineTextArea::SetCursor() {
         mEdit->setTextCursor(cursor);
         mEdit->verticalScrollBar()->setValue(0);
         mEdit->setFocus();
+        CaretPlaced = true;
     } catch (...) {
         warn("ccMultiLineTextArea.SetCursor", 3);
     }

@@ -55,6 +55,9 @@ public:
     bool SetFocusToListBox = false;
     bool Freeze = false;
     bool Closed = false;
+    // Set once the caret stands where the click opened the editor, a moment
+    // after it opened: keys typed before then may land elsewhere.
+    bool CaretPlaced = false;
 
     // While cloud sync is on, typing and pasting stop at this many UTF-16
     // units (notes already longer are kept whole, opened and edited: the
