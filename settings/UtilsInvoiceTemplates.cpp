@@ -80,6 +80,9 @@ void MoveInvoiceTemplates(Preferences_o& prefs, const TemplateMoveQuestion& ask,
             throw NilObjectException("no templates folder in the application-support folder");
         const FolderItem resources = GetAppResourcesFolder();
         const FolderItem current = prefs.FilePathInvoiceTemplate;
+        // The template the user chose stays the one invoices use: the copy
+        // when an endangered one was copied, the original otherwise.
+        FolderItem inUse = current;
 
         if (isAtRisk(current, applicationsFolder)) {
             const FolderItem destination = templates.child(current.name());
@@ -89,19 +92,23 @@ void MoveInvoiceTemplates(Preferences_o& prefs, const TemplateMoveQuestion& ask,
             if (answer != TemplateMoveAnswer::Cancel) {
                 // Copied, not moved: the template also stays where it was.
                 const FolderItem copy = CopyFileorFolder(current, templates, current.name(), true);
-                if (copy.isNil())
+                if (copy.isNil()) {
                     Debug::Warning("Failed to move invoice template", 2);
-                else if (answer == TemplateMoveAnswer::MoveAndShowTemplatesFolder)
-                    ShowinFinder(copy);
+                } else {
+                    inUse = copy;
+                    if (answer == TemplateMoveAnswer::MoveAndShowTemplatesFolder)
+                        ShowinFinder(copy);
+                }
             }
-            prefs.FilePathInvoiceTemplate = destination;
         }
 
         CopyFileorFolder(resources.child(kTemplatesFolder), support, QString(), false);
 
-        // The next invoice asks the user to choose a template in the folder.
-        prefs.FilePathInvoiceTemplate = support.child(kTemplatesFolder);
-        if (prefs.FilePathInvoiceTemplate.isNil())
+        // With no template set, or the one set gone, the next invoice asks
+        // the user to choose one in the folder.
+        const FolderItem folder = support.child(kTemplatesFolder);
+        prefs.FilePathInvoiceTemplate = inUse.isNil() || !inUse.exists() ? folder : inUse;
+        if (folder.isNil())
             Debug::Warning("Utils.MoveInvoiceTemplates failed to copy invoice templates", 3);
         else
             prefs.InvoiceTemplatesHaveBeenMoved2 = true;

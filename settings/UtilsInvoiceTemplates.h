@@ -9,8 +9,10 @@ class Preferences_o;
 // Puts the invoice templates into "Invoice Templates" in the application-
 // support folder: a template in use that lies where it is easily deleted is
 // copied there after asking, the templates that come with the program are
-// merged in (a template the user changed later is kept), and the template
-// preference is pointed at that folder. Start-up runs it while
+// merged in (a template the user changed later is kept). The template in use
+// stays in use (its copy when it was copied); only when none is set, or it is
+// gone, the template preference is pointed at that folder, so that the next
+// invoice asks for one. Start-up runs it while
 // InvoiceTemplatesHaveBeenMoved2 is false; it sets the flag when done, and
 // clears it after an unexpected error so the next start tries again.
 // Main thread.

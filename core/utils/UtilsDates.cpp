@@ -283,10 +283,14 @@ QString GetDayofWeek(int day, bool shortForm) {
 QString DayOfTheYear(const Date& date, bool withWeekday, bool shortWeekday, bool showRelativeDates) {
     try {
         const Date now = Date::now();
-        if (showRelativeDates && date.Year() == now.Year()) {
-            if (date.DayOfYear() == now.DayOfYear())
+        if (showRelativeDates) {
+            // Calendar days, so that on 1 January the last day of the year
+            // before is "Yesterday" like any other day before today.
+            const QDate day(date.Year(), date.Month(), date.Day());
+            const QDate today(now.Year(), now.Month(), now.Day());
+            if (day == today)
                 return QStringLiteral("Today");
-            if (date.DayOfYear() == now.DayOfYear() - 1)
+            if (day == today.addDays(-1))
                 return QStringLiteral("Yesterday");
         }
         QString weekday;

@@ -78,7 +78,8 @@ QString GetMonthStr(int month, bool shortForm);
 // "Sun", "Mon", "Tues", "Wed", "Thurs", "Fri", "Sat" or the full names for
 // 1..7; "" for any other number.
 QString GetDayofWeek(int day, bool shortForm);
-// Day label: "Today"/"Yesterday" (with ShowRelativeDates), otherwise
+// Day label: "Today"/"Yesterday" (with ShowRelativeDates; on 1 January,
+// 31 December is "Yesterday" too), otherwise
 // [weekday] "Dec 17" (en_US) or [weekday] "17 Dec" (other locales), with the
 // year when it is not the current one; the weekday only within the current
 // year. Failures are logged as "Utils.DayOfTheYear" and give ShortDateWorking.

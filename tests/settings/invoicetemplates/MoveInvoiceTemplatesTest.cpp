@@ -102,7 +102,7 @@ TEST_F(InvoiceTemplates, AcceptedTemplateIsCopiedBesideTheOneInTheWay) {
     EXPECT_EQ(readFile(templates("Old Mine.rtf")), "even older copy");
     EXPECT_EQ(readFile(templates("Old 2 Mine.rtf")), "older copy") << "nothing of the user's is replaced";
     EXPECT_EQ(readFile(mine), "my template") << "copied, not moved";
-    EXPECT_EQ(prefs.FilePathInvoiceTemplate.nativePath(), templates());
+    EXPECT_EQ(prefs.FilePathInvoiceTemplate.nativePath(), templates("Mine.rtf")) << "the copy is the one in use";
     EXPECT_TRUE(shell.revealedFiles.isEmpty());
 }
 
@@ -125,6 +125,44 @@ TEST_F(InvoiceTemplates, MoveAndShowCopiesAPackageAndRevealsIt) {
     EXPECT_EQ(readFile(templates("Letter.rtfd/TXT.rtf")), "letter");
     EXPECT_EQ(readFile(templates("Letter.rtfd/logo.png")), "png");
     EXPECT_EQ(shell.openedFolders, QStringList{templates("Letter.rtfd")});
+}
+
+// The template the user chose stays the one invoices use: the move never
+// leaves them to choose again, except when none is set or it is gone.
+TEST_F(InvoiceTemplates, TheTemplateInUseStaysInUse) {
+    struct Row {
+        const char* id;
+        const char* where;  // the template in use; nullptr: none is set
+        bool exists;
+        Utils::TemplateMoveAnswer answer;
+        const char* inUse;  // under root; "templates/..." for the templates folder
+    };
+    const Row rows[] = {
+        {"IT1 safe where it is", "Documents/Mine.rtf", true, Utils::TemplateMoveAnswer::OK, "Documents/Mine.rtf"},
+        {"IT2 at risk, copied", "Applications/Bellwick Folder/Mine.rtf", true, Utils::TemplateMoveAnswer::OK,
+         "templates/Mine.rtf"},
+        {"IT3 at risk, the copy declined", "home/.local/share/Trash/files/Mine.rtf", true,
+         Utils::TemplateMoveAnswer::Cancel, "home/.local/share/Trash/files/Mine.rtf"},
+        {"IT4 gone", "Documents/Gone.rtf", false, Utils::TemplateMoveAnswer::OK, "templates/"},
+        {"IT5 none set", nullptr, false, Utils::TemplateMoveAnswer::OK, "templates/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        QFile::remove(templates("Mine.rtf"));
+        prefs.FilePathInvoiceTemplate = FolderItem();
+        prefs.InvoiceTemplatesHaveBeenMoved2 = false;
+        if (row.where) {
+            const QString path = root.path() + "/" + row.where;
+            if (row.exists)
+                writeFile(path, "mine");
+            prefs.FilePathInvoiceTemplate = FolderItem(path);
+        }
+        run(row.answer);
+        const QString inUse = QString::fromLatin1(row.inUse);
+        const QString expected = inUse.startsWith("templates/") ? templates(inUse.mid(10)) : root.path() + "/" + inUse;
+        EXPECT_EQ(prefs.FilePathInvoiceTemplate.nativePath(), expected);
+        EXPECT_TRUE(prefs.InvoiceTemplatesHaveBeenMoved2);
+    }
 }
 
 TEST_F(InvoiceTemplates, TemplateTheUserChangedLaterIsKept) {

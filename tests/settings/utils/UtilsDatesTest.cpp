@@ -226,10 +226,12 @@ TEST(UtilsDates, DayLabels) {
         EXPECT_EQ(Utils::DayOfTheYear(today, true, true, false), "Wed 17 Dec");
         EXPECT_EQ(Utils::DayOfTheYear(lastYear, true, true, false), "17 Dec 2024");
     }
-    // On 1 January, 31 December is no "Yesterday": it has its dated label.
+    // On 1 January, 31 December is "Yesterday" with relative dates, as the
+    // Yesterday range of the date menus is; without them it has its dated label.
     ScopedClock newYear(std::make_shared<ManualClock>(gmtMs(2026, 1, 1, 9), 3600));
     ScopedLocale locale("en_US");
-    EXPECT_EQ(Utils::DayOfTheYear(Date::fromFields(2025, 12, 31, 9, 0, 0, 1), true, true, true), "Dec 31 2025");
+    EXPECT_EQ(Utils::DayOfTheYear(Date::fromFields(2025, 12, 31, 9, 0, 0, 1), true, true, true), "Yesterday");
+    EXPECT_EQ(Utils::DayOfTheYear(Date::fromFields(2025, 12, 31, 9, 0, 0, 1), true, true, false), "Dec 31 2025");
 }
 
 TEST(UtilsDates, LocaleTexts) {
