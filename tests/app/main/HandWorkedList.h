@@ -16,6 +16,7 @@
 // other, and each has a subtotal row of its own.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "app/menubar/MenuBar1.h"
+#include "core/bus/CallLater.h"
 #include "tests/support/NextMenu.h"
 #include "tests/support/WaitUntil.h"
 
@@ -210,6 +211,7 @@ protected:
     static void deliver() {
         for (int i = 0; i < 5; ++i)
             QTest::qWait(10);
+        waitUntil([] { return CallLater::WaitingCount() == 0; }, 10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

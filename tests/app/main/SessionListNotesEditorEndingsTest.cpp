@@ -172,8 +172,11 @@ TEST_F(SessionListNotesEditorEndings, TypedNotesReachTheEditedSessionThroughMerg
         const auto editor = open(s3);
         ASSERT_TRUE(editor);
         app->ProjectKeeper->MergeProjects(named(QString::fromLatin1(r.keep)), named(QString::fromLatin1(r.merged)));
-        deliver();
+        // Typed while the merge's changes still wait to reach the list (they
+        // close the editor when they do): what was typed goes with it.
+        ASSERT_TRUE(editor) << "the merge itself leaves the editor open";
         type(editor, QString::fromLatin1(r.typed));
+        deliver();
         ASSERT_NO_FATAL_FAILURE(end(editor, End::List));
         auto back = readBack(uid);
         ASSERT_TRUE(back);
