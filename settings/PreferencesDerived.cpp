@@ -85,6 +85,7 @@ void Preferences_o::SetDefaultCat(const std::shared_ptr<Category>& cat) {
         }
         DefaultCat = chosen;
         DefaultCatName = PreferencesRecords::CategoryName(*chosen);
+        mDefaultCatUID = PreferencesRecords::CategoryUID(*chosen);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Preferences_o.SetDefaultCat"), 3, std::current_exception());
@@ -114,7 +115,10 @@ void Preferences_o::Recalc() {
             !PreferencesRecords::CategoryDeleted(*DefaultCat) &&
             PreferencesRecords::CategoryName(*DefaultCat) == DefaultCatName)
             return;
-        DefaultCat = PreferencesRecords::FindCategory(DefaultCatName);
+        // The UID the file kept beside the name picks the very category.
+        DefaultCat = PreferencesRecords::FindCategoryByUID(mDefaultCatUID);
+        if (!DefaultCat)
+            DefaultCat = PreferencesRecords::FindCategory(DefaultCatName);
         if (!DefaultCat)
             DefaultCat = PreferencesRecords::NoCategory();
     } catch (const RuntimeException& e) {
@@ -132,10 +136,14 @@ std::shared_ptr<Project> Preferences_o::GetDefaultProject() {
             }
             DefaultProject.reset();
             DefaultProjectName.clear();
+            mDefaultProjectUID.clear();
         }
         if (DefaultProject)
             return DefaultProject;
-        if (!DefaultProjectName.isEmpty())
+        // The UID the file kept beside the name picks the very project.
+        if (const auto held = PreferencesRecords::FindProjectByUID(mDefaultProjectUID))
+            SetDefaultProject(held);
+        else if (!DefaultProjectName.isEmpty())
             SetDefaultProject(PreferencesSupport::FindProject(DefaultProjectName));
         if (!DefaultProject)
             SetDefaultProject(nullptr);
@@ -150,9 +158,10 @@ std::shared_ptr<Project> Preferences_o::GetDefaultProject() {
 void Preferences_o::SetDefaultProject(const std::shared_ptr<Project>& project) {
     try {
         DefaultProject = project ? project : PreferencesSupport::GetAProject();
-        if (DefaultProject)
+        if (DefaultProject) {
             DefaultProjectName = PreferencesRecords::ProjectName(*DefaultProject);
-        else
+            mDefaultProjectUID = PreferencesRecords::ProjectUID(*DefaultProject);
+        } else
             Debug::Warning(QStringLiteral("Preferences_o.SetDefaultProject nil default project"), 5);
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -122,6 +122,24 @@ QString Preferences_o::Write_GetXML() {
                 plist.AddString(key, project ? PreferencesRecords::ProjectName(*project) : DefaultProjectName);
                 continue;
             }
+            case Rule::DefaultCategoryUID: {
+                // Written after DefaultCategory, which followed a merged default.
+                QString uid = mDefaultCatUID;
+                if (DefaultCat && !PreferencesRecords::CategoryDeleted(*DefaultCat))
+                    uid = PreferencesRecords::CategoryUID(*DefaultCat);
+                if (!uid.isEmpty())
+                    plist.AddString(key, uid);
+                continue;
+            }
+            case Rule::DefaultProjectUID: {
+                std::shared_ptr<Project> project = DefaultProject;
+                if (project && PreferencesRecords::ProjectDeleted(*project))
+                    project = PreferencesRecords::LiveProject(project);
+                const QString uid = project ? PreferencesRecords::ProjectUID(*project) : mDefaultProjectUID;
+                if (!uid.isEmpty())
+                    plist.AddString(key, uid);
+                continue;
+            }
             case Rule::PathToLastDocument:
                 plist.AddString(key, Utils::FolderItemWrite(FilePath));
                 continue;

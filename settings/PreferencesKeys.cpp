@@ -185,6 +185,8 @@ std::vector<Row> makeWrittenRows() {
         {"LaunchCount", &P::LaunchCount, Rule::LaunchCount},
         {"MacMenuLetTextSize", &P::MacMenuLetTextSize, Rule::Plain, kCount},
         {"DeviceSyncDocumentSizeCap", &P::DeviceSyncDocumentSizeCap, Rule::DeviceSyncDocumentSizeCap},
+        {"DefaultCategoryUID", {}, Rule::DefaultCategoryUID},
+        {"DefaultProjectUID", {}, Rule::DefaultProjectUID},
     };
 }
 

@@ -28,6 +28,10 @@ enum class Rule {
     Version,
     DefaultCategory,
     DefaultProjectName,
+    // The UIDs beside the default category's and project's names (files
+    // before them hold the names only).
+    DefaultCategoryUID,
+    DefaultProjectUID,
     PathToLastDocument,
     PathToInvoiceTemplate,
     PathToLastSavedInvoice,

@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsSecretStore.h"
@@ -284,16 +285,36 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             DeviceSyncDocumentSizeCap = cap > 0 ? cap : kDeviceSyncDocumentSizeCapDefault;
             return true;
         }
-        case Rule::ListBoxFontSize:
-            SetListBoxFontSize(ToDouble(value));
+        case Rule::ListBoxFontSize: {
+            // A size that draws no text (none, below zero, not a number) or
+            // one no row can hold keeps the size the lists have.
+            const double size = ToDouble(value);
+            if (FieldRanges::kListTextPoints.contains(size))
+                SetListBoxFontSize(size);
+            else
+                Debug::Warning(QStringLiteral("Preferences: ") + name + QStringLiteral(" is out of range: ") + value, 3);
             return true;
+        }
         case Rule::DefaultCategory:
             DefaultCatName = value;
+            mDefaultCatUID.clear();
             DefaultCat = PreferencesRecords::FindCategory(value);
             return true;
         case Rule::DefaultProjectName:
             DefaultProjectName = value;
+            mDefaultProjectUID.clear();
             DefaultProject = FindProject(value);
+            return true;
+        case Rule::DefaultCategoryUID:
+            // The UID names the one record the name may share with others.
+            mDefaultCatUID = value;
+            if (const auto held = PreferencesRecords::FindCategoryByUID(value))
+                DefaultCat = held;
+            return true;
+        case Rule::DefaultProjectUID:
+            mDefaultProjectUID = value;
+            if (const auto held = PreferencesRecords::FindProjectByUID(value))
+                DefaultProject = held;
             return true;
         case Rule::PathToLastDocument:
             FilePath = Utils::FolderItemRead(value);

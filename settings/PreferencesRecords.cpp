@@ -40,6 +40,32 @@ bool CategoryHeld(const Category& category) {
     return link && link(category);
 }
 
+std::shared_ptr<Category> FindCategoryByUID(const QString& uid) {
+    const auto& link = links().FindCategoryByUID;
+    if (uid.isEmpty() || !link)
+        return nullptr;
+    auto category = link(uid);
+    return category && !CategoryDeleted(*category) ? category : nullptr;
+}
+
+QString CategoryUID(const Category& category) {
+    const auto& link = links().CategoryUID;
+    return link ? link(category) : QString();
+}
+
+std::shared_ptr<Project> FindProjectByUID(const QString& uid) {
+    const auto& link = links().FindProjectByUID;
+    if (uid.isEmpty() || !link)
+        return nullptr;
+    auto project = link(uid);
+    return project && !ProjectDeleted(*project) ? project : nullptr;
+}
+
+QString ProjectUID(const Project& project) {
+    const auto& link = links().ProjectUID;
+    return link ? link(project) : QString();
+}
+
 QString ProjectName(const Project& project) {
     const auto& link = links().ProjectName;
     return link ? link(project) : QString();

@@ -37,6 +37,10 @@ struct Links {
     // else the one it was merged or moved into (to the end of a chain of
     // them); none when it was deleted without a successor.
     std::function<std::shared_ptr<Category>(const std::shared_ptr<Category>&)> LiveCategory;
+    // The category the store holds under a UID (none for none), and a
+    // category's UID: names may be shared, or lose a character in the file.
+    std::function<std::shared_ptr<Category>(const QString& uid)> FindCategoryByUID;
+    std::function<QString(const Category&)> CategoryUID;
     // The project store: a project by name (trimmed, letter case ignored,
     // deleted ones passed over), and any project.
     std::function<std::shared_ptr<Project>(const QString& name)> FindProject;
@@ -45,6 +49,9 @@ struct Links {
     std::function<bool(const Project&)> ProjectDeleted;
     // The project a held one goes on as, as LiveCategory.
     std::function<std::shared_ptr<Project>(const std::shared_ptr<Project>&)> LiveProject;
+    // The project held under a UID, and a project's UID, as for categories.
+    std::function<std::shared_ptr<Project>(const QString& uid)> FindProjectByUID;
+    std::function<QString(const Project&)> ProjectUID;
     // The session store's moment of the last stop, kept by the preferences
     // file; null without a session store.
     std::function<std::optional<Date>*()> LastSessionStopped;
@@ -76,6 +83,12 @@ bool CategoryDeleted(const Category& category);
 bool CategoryHeld(const Category& category);
 // None for a link not filled.
 std::shared_ptr<Category> LiveCategory(const std::shared_ptr<Category>& held);
+// The live (not deleted) category or project held under the UID; none for
+// an empty UID or none held.
+std::shared_ptr<Category> FindCategoryByUID(const QString& uid);
+QString CategoryUID(const Category& category);
+std::shared_ptr<Project> FindProjectByUID(const QString& uid);
+QString ProjectUID(const Project& project);
 std::shared_ptr<Project> LiveProject(const std::shared_ptr<Project>& held);
 QString ProjectName(const Project& project);
 bool ProjectDeleted(const Project& project);

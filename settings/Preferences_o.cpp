@@ -309,6 +309,7 @@ void Preferences_o::EraseAll() {
     DefaultProject.reset();
     DefaultCat.reset();
     DefaultCatName.clear();
+    mDefaultCatUID.clear();
     wProject.reset();
 }
 

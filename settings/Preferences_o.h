@@ -433,6 +433,11 @@ private:
     // by a newer version: the file is then kept aside before anything
     // replaces or removes it.
     QString mSetAsideAs;
+    // The UIDs of the default category and project as the file named them,
+    // for finding them once the records are loaded: a name alone may be
+    // another record's too, or have lost a character XML can't hold.
+    QString mDefaultCatUID;
+    QString mDefaultProjectUID;
     // Older preference files whose settings this run took over. They are
     // removed only once the current file has been written, so that a crash
     // or a kill before the first save still finds them at the next start.

@@ -59,6 +59,9 @@ inline constexpr Utils::NumberRange kIdleTicks{0, 31622400.0 * 60};
 inline constexpr Utils::NumberRange kReminderMinutes{0, 525600};
 // The first day of the week, Sunday 1 to Saturday 7.
 inline constexpr Utils::NumberRange kWeekDay{1, 7};
+// The text size of the lists in points: from text still drawn as letters up
+// to a size a list row can be given at all (the window's slider stays within).
+inline constexpr Utils::NumberRange kListTextPoints{4, 72};
 
 }  // namespace FieldRanges
 

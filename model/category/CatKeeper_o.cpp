@@ -36,6 +36,10 @@ const bool preferencesLinksFilled = [] {
         return app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
     };
     links.LiveCategory = [](const std::shared_ptr<Category>& held) { return LiveRecord::Of(held); };
+    links.FindCategoryByUID = [](const QString& uid) -> std::shared_ptr<Category> {
+        const App* app = App::instance();
+        return app && app->CatKeeper ? app->CatKeeper->FindCategoryByUID(uid) : nullptr;
+    };
     links.CategoryHeld = [](const Category& category) {
         const App* app = App::instance();
         return app && app->CatKeeper &&

@@ -20,6 +20,7 @@ const bool preferencesLinksFilled = [] {
     auto& links = PreferencesLinks();
     links.CategoryName = [](const Category& category) { return category.Name(); };
     links.CategoryDeleted = [](const Category& category) { return category.Deleted(); };
+    links.CategoryUID = [](const Category& category) { return const_cast<Category&>(category).UID(); };
     return true;
 }();
 

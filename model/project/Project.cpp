@@ -30,6 +30,7 @@ const bool preferencesLinksFilled = [] {
     auto& links = PreferencesLinks();
     links.ProjectName = [](const Project& project) { return project.GetName(); };
     links.ProjectDeleted = [](const Project& project) { return project.Deleted(); };
+    links.ProjectUID = [](const Project& project) { return const_cast<Project&>(project).UID(); };
     return true;
 }();
 

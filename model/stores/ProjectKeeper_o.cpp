@@ -26,6 +26,10 @@ const bool preferencesLinksFilled = [] {
         return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name) : nullptr;
     };
     links.LiveProject = [](const std::shared_ptr<Project>& held) { return LiveRecord::Of(held); };
+    links.FindProjectByUID = [](const QString& uid) -> std::shared_ptr<Project> {
+        const App* app = App::instance();
+        return app && app->ProjectKeeper ? app->ProjectKeeper->FindProjectByUID(uid) : nullptr;
+    };
     links.AnyProject = []() -> std::shared_ptr<Project> {
         const App* app = App::instance();
         return app && app->ProjectKeeper ? app->ProjectKeeper->GetAProject() : nullptr;

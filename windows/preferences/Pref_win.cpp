@@ -208,8 +208,17 @@ QWidget* Pref_win::makeControl(const ControlRow& row) {
         break;
     case Kind::TextField: {
         auto* e = new QLineEdit(parent);
-        if (row.extra > 0)
+        if (row.extra > 0) {
             e->setMaxLength(row.extra);
+            // The field counts UTF-16 units: a character outside the BMP at
+            // its limit would be kept as its first half, which the
+            // preferences file can't hold. The half goes; the handlers read
+            // the field's text.
+            QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& typed) {
+                if (typed.size() >= e->maxLength() && !typed.isEmpty() && typed.back().isHighSurrogate())
+                    e->setText(typed.chopped(1));
+            });
+        }
         w = e;
         break;
     }

@@ -29,20 +29,6 @@ public:
         return readPrefs();
     }
     static QByteArray fileBytes() { return TestFiles::readFile(currentFile()); }
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    // Every file of the support folder whose bytes are `bytes`.
-    static QStringList filesHolding(const QByteArray& bytes) {
-        QStringList found;
-        for (const QFileInfo& info : QDir(supportFolder()).entryInfoList(QDir::Files | QDir::Hidden))
-            if (TestFiles::readFile(info.absoluteFilePath()) == bytes)
-                found << info.fileName();
-        return found;
-    }
 };
 
 // ---- texts ----

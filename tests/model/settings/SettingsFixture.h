@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -75,6 +76,22 @@ public:
         app->Prefs = std::make_shared<Preferences_o>();
         app->Prefs->Read();
         return *app->Prefs;
+    }
+
+    // Puts a file in place of whatever stood there, making its folder.
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // Every file of the support folder whose bytes are `bytes`.
+    static QStringList filesHolding(const QByteArray& bytes) {
+        QStringList found;
+        for (const QFileInfo& info : QDir(supportFolder()).entryInfoList(QDir::Files | QDir::Hidden))
+            if (TestFiles::readFile(info.absoluteFilePath()) == bytes)
+                found << info.fileName();
+        return found;
     }
 
     // Warnings logged since the test began.

@@ -76,6 +76,18 @@ protected:
         w->show();
         return w;
     }
+    Pref_win* openOn(const char* page) {
+        app->Prefs->WinPrefsCurrentPrefPane = QString::fromLatin1(page);
+        return open();
+    }
+    // Closes the window (it writes the preferences file) and reads the file
+    // into a fresh settings object, as the next start does.
+    std::shared_ptr<Preferences_o> closeAndStartAgain(Pref_win* w) {
+        w->close();
+        auto next = std::make_shared<Preferences_o>();
+        next->Read();
+        return next;
+    }
 
     static qint64 utcMs(int y, int mo, int d, int h, int mi) {
         return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();

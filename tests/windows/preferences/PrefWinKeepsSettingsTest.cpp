@@ -22,21 +22,7 @@
 
 namespace {
 
-class PrefWinKeepsSettings : public PrefWinFixture {
-protected:
-    Pref_win* openOn(const char* page) {
-        app->Prefs->WinPrefsCurrentPrefPane = QString::fromLatin1(page);
-        return open();
-    }
-    // Closes the window (it writes the preferences file) and reads the file
-    // into a fresh settings object.
-    std::shared_ptr<Preferences_o> closeAndStartAgain(Pref_win* w) {
-        w->close();
-        auto next = std::make_shared<Preferences_o>();
-        next->Read();
-        return next;
-    }
-};
+class PrefWinKeepsSettings : public PrefWinFixture {};
 
 // The field loses the keyboard focus, as when the user tabs away.
 void leave(QLineEdit* field) {
