@@ -39,25 +39,35 @@ protected:
         CloudRecordsFixture::TearDown();
     }
 
+    // A session of those notes in the list, its notes editor open with
+    // cloud sync on and the cursor at the position.
+    std::shared_ptr<Session> editAt(const QString& notes, int position) {
+        auto s = newSession(acme, 600, notes);
+        list->AddRow({QStringLiteral("Acme"), notes}, s);
+        app->Prefs->WinPrefSyncCloud = true;
+        editor = list->EditNotes(0, -1, 0);
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return s;
+        EXPECT_TRUE(waitUntil([&] { return editor->taEdit()->hasFocus(); }));
+        QTextCursor c = editor->taEdit()->textCursor();
+        c.setPosition(position);
+        editor->taEdit()->setTextCursor(c);
+        return s;
+    }
+
     std::shared_ptr<Project> acme;
     std::unique_ptr<QWidget> window;
     SessionBox_o* list = nullptr;
+    QPointer<ccMultiLineTextArea> editor;
 };
 
 const QString kTail = QStringLiteral("TAIL");
 
 // E7: notes of 14,995 units; 10 pasted at position 5 leave room for 5.
 TEST_F(CloudNotesLimit, APasteInsideTheNotesIsShortenedNotTheirEnd) {
-    const QString notes = QString(14991, QLatin1Char('x')) + kTail;
-    auto s = newSession(acme, 600, notes);
-    list->AddRow({QStringLiteral("Acme"), notes}, s);
-    app->Prefs->WinPrefSyncCloud = true;
-    QPointer<ccMultiLineTextArea> editor = list->EditNotes(0, -1, 0);
+    auto s = editAt(QString(14991, QLatin1Char('x')) + kTail, 5);
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(waitUntil([&] { return editor->taEdit()->hasFocus(); }));
-    QTextCursor c = editor->taEdit()->textCursor();
-    c.setPosition(5);
-    editor->taEdit()->setTextCursor(c);
     editor->taEdit()->insertPlainText(QStringLiteral("0123456789"));
     list->CloseCommentEditing();
     const QString expected =
@@ -71,15 +81,8 @@ TEST_F(CloudNotesLimit, APasteInsideTheNotesIsShortenedNotTheirEnd) {
 // typed inside them.
 TEST_F(CloudNotesLimit, TypingInsideLongerNotesKeepsTheirEnd) {
     const QString notes = QString(19996, QLatin1Char('x')) + kTail;
-    auto s = newSession(acme, 600, notes);
-    list->AddRow({QStringLiteral("Acme"), notes}, s);
-    app->Prefs->WinPrefSyncCloud = true;
-    QPointer<ccMultiLineTextArea> editor = list->EditNotes(0, -1, 0);
+    auto s = editAt(notes, 10);
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(waitUntil([&] { return editor->taEdit()->hasFocus(); }));
-    QTextCursor c = editor->taEdit()->textCursor();
-    c.setPosition(10);
-    editor->taEdit()->setTextCursor(c);
     QTest::keyClicks(editor->taEdit(), QStringLiteral("y"));
     list->CloseCommentEditing();
     // Typing stops at the limit: the key is held back, the notes stay whole.

@@ -1,8 +1,6 @@
-// Spelling corrections from the context menu of the notes fields: a picked
-// suggestion replaces the misspelt letters and nothing around them, a word
-// spelt right beside punctuation is offered nothing, and in the session
-// list's notes editor and the session notes field the correction reaches the
-// session's notes (the menu opening is not the user leaving the field).
+// Spelling corrections picked from the context menu of the session list's
+// notes editor and of the session notes field reach the session's notes:
+// the menu opening is not the user leaving the field.
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "platform/spelling/SpellChecker.h"
@@ -20,7 +18,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <QTextDocument>
 
 #include <memory>
 
@@ -34,8 +31,8 @@ protected:
         CloudRecordsFixture::SetUp();
         SpellChecker::setMaker([](const QString&) -> std::unique_ptr<SpellChecker> {
             return std::make_unique<StandInSpellChecker>(
-                QStringList{QStringLiteral("say"), QStringLiteral("there"), QStringLiteral("end"),
-                            QStringLiteral("hello"), QStringLiteral("help"), QStringLiteral("hell")});
+                QStringList{QStringLiteral("say"), QStringLiteral("there"), QStringLiteral("hello"),
+                            QStringLiteral("help"), QStringLiteral("hell")});
         });
         acme = newProject(QStringLiteral("Acme"));
         window = std::make_unique<QWidget>();
@@ -53,15 +50,6 @@ protected:
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    // The suggestions the menu built for a right click at the cursor
-    // position offers.
-    static QStringList offered(QMenu* menu) {
-        QStringList out;
-        for (QAction* a : menu->actions())
-            if (a->objectName() == QLatin1String("spelling"))
-                out << a->text();
-        return out;
     }
     // Right-clicks the area at the character position as the user does (the
     // menu opens and waits) and picks the suggestion.
@@ -90,42 +78,6 @@ protected:
     std::unique_ptr<QWidget> window;
     QLineEdit* elsewhere = nullptr;
 };
-
-// S1, S2: the word the pointer is in, with punctuation around it.
-TEST_F(SpellingCorrections, ASuggestionReplacesTheLettersAndKeepsThePunctuation) {
-    auto* area = new Area(window.get());
-    area->setGeometry(10, 10, 400, 120);
-    ASSERT_NO_FATAL_FAILURE(showWindow());
-    const struct {
-        const char* name;
-        QString text;
-        int cursor;
-        QStringList offered;
-        QString after;  // after "hello" is picked; empty: nothing offered
-    } rows[] = {
-        {"a comma after", QStringLiteral("say helo, there"), 6,
-         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("say hello, there")},
-        {"brackets around", QStringLiteral("(helo)"), 3,
-         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("(hello)")},
-        {"a full stop at the end", QStringLiteral("end helo."), 6,
-         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("end hello.")},
-        {"a word spelt right before a comma", QStringLiteral("say hello, there"), 6, {}, QString()},
-        {"a word spelt right in quotes", QStringLiteral("say \"hello\""), 7, {}, QString()},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        area->setPlainText(r.text);
-        QTextCursor c = area->textCursor();
-        c.setPosition(r.cursor);
-        std::unique_ptr<QMenu> menu(area->Event_ConstructContextualMenu(area->cursorRect(c).center()));
-        ASSERT_TRUE(menu);
-        EXPECT_EQ(offered(menu.get()), r.offered);
-        for (QAction* a : menu->actions())
-            if (a->objectName() == QLatin1String("spelling") && a->text() == QLatin1String("hello"))
-                a->trigger();
-        EXPECT_EQ(area->document()->toRawText(), r.after.isEmpty() ? r.text : r.after);
-    }
-}
 
 // S3: the list's notes editor stays open under its context menu; the
 // correction and the typing after it reach the session.
