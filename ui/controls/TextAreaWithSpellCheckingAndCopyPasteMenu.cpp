@@ -161,8 +161,6 @@ QMenu* TextAreaWithSpellCheckingAndCopyPasteMenu::Event_ConstructContextualMenu(
                 span.length = i - span.start;
                 break;
             }
-        // The blank-joined neighbour may be the misspelt one, not this word.
-        const bool narrowed = span.length != wholeLength;
         while (span.length > 0 && !text.at(span.start).isLetterOrNumber()) {
             ++span.start;
             --span.length;
@@ -171,8 +169,11 @@ QMenu* TextAreaWithSpellCheckingAndCopyPasteMenu::Event_ConstructContextualMenu(
             --span.length;
         if (span.length == 0)
             return menu;
+        // The check above took the word with what stands beside it: a
+        // blank-joined neighbour, or punctuation ("hello," or "(hello)"),
+        // which the checker counts as misspelt. The word alone decides.
         const QString word = text.mid(span.start, span.length);
-        if (narrowed && SpellCheckerObj->check(word))
+        if (span.length != wholeLength && SpellCheckerObj->check(word))
             return menu;
         QStringList suggestions = SpellCheckerObj->suggest(word);
         if (suggestions.size() > kMaxSuggestions)

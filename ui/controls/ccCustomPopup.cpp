@@ -93,7 +93,22 @@ void ccCustomPopup::AddMenuItem(const QString& displayText, const QPixmap& icon,
         item = std::make_shared<PopupMenuItem>();
     item->Tag = tag;
     fillRow(*item, displayText, icon, dividerFollows, selected);
-    PopUpValues.append(std::move(item));
+    appendRow(std::move(item));
+}
+
+void ccCustomPopup::appendRow(Item row) {
+    if (mValueBeforeRefill) {
+        const ValueBeforeRefill& was = *mValueBeforeRefill;
+        // A record's tag names it whatever its text now is; a plain tag (none,
+        // a number, a text) may name a place, so the text must agree too.
+        const bool recordTag = was.tag.isValid() && was.tag.metaType().id() >= QMetaType::User;
+        if (row->Tag.metaType() == was.tag.metaType() && row->Tag == was.tag &&
+            (recordTag || row->DisplayText == was.text)) {
+            CurrentValueIndex = PopUpValues.size();
+            mValueBeforeRefill.reset();
+        }
+    }
+    PopUpValues.append(std::move(row));
 }
 
 void ccCustomPopup::fillRow(PopupMenuItem& row, const QString& displayText, const QPixmap& icon,
@@ -122,6 +137,15 @@ ccCustomPopup::Item ccCustomPopup::takeSpareRow() {
 
 void ccCustomPopup::ClearMenuValues(bool keepForReuse) {
     mSpareRows.clear();
+    // The value goes with the rows; its record's row in the refill takes it
+    // back (appendRow). Otherwise the index would name whatever row the
+    // refill puts in its place: another record. A value that the last refill
+    // did not bring back is gone for good.
+    if (const Item chosen = GetCurrentSelection())
+        mValueBeforeRefill = ValueBeforeRefill{chosen->Tag, chosen->DisplayText};
+    else
+        mValueBeforeRefill.reset();
+    CurrentValueIndex = -1;
     // While the list is up its rows point at these objects: one taken over
     // for another record would have a stale row tick or choose that record.
     if (PopupOpen && PopUpWindow::instance()->Caller == this)
@@ -211,6 +235,7 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
         }
         if (found >= 0) {
             CurrentValueIndex = found;
+            mValueBeforeRefill.reset();
             tfEntryField->setText(text);
             tfEntryField->deselect();
             OverrideText.clear();
@@ -233,6 +258,7 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
 void ccCustomPopup::ClearSelection() {
     tfEntryField->setText(QString());
     CurrentValueIndex = -1;
+    mValueBeforeRefill.reset();
     OverrideText.clear();
 }
 
@@ -478,6 +504,7 @@ void ccCustomPopup::Event_Open() {
     tfEntryField->update();
     mCueText = tfEntryField->placeholderText();
     CurrentValueIndex = -1;
+    mValueBeforeRefill.reset();
     Update();
     Q_EMIT Open();
 }

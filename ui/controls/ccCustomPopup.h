@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -67,7 +68,7 @@ public:
             row->Tag = QVariant::fromValue(record);
         }
         fillRow(*row, displayText, icon, dividerFollows, selected);
-        PopUpValues.append(std::move(row));
+        appendRow(std::move(row));
     }
 
     // Value and display
@@ -171,6 +172,18 @@ private:
     static void fillRow(PopupMenuItem& row, const QString& displayText, const QPixmap& icon,
                         bool dividerFollows, bool selected);
     std::vector<Item> mSpareRows;
+    // Appends a filled row; the row of the value a refill let go of takes
+    // the value back.
+    void appendRow(Item row);
+    // The value is a row, not a place: emptying the rows lets go of it, and
+    // the refilled row of the same record (the same record tag, or the same
+    // plain tag and text) takes it back; a row that only stands where the
+    // value stood never does.
+    struct ValueBeforeRefill {
+        QVariant tag;
+        QString text;
+    };
+    std::optional<ValueBeforeRefill> mValueBeforeRefill;
 
     bool CursorVisible = false;
     QString mCueText;

@@ -202,12 +202,20 @@ TEST_F(PopupValueTest, ValueTableAfterEachCall) {
          }, 1, "", "All Dates", "Design", true},
         {"clear selection", [](ccCustomPopup* p) { p->ClearSelection(); }, -1, "", "All Dates", "", true},
         {"reset", [](ccCustomPopup* p) { p->Reset(); }, -1, "", "All Dates", "All Dates", false},
-        {"clear menu values", [](ccCustomPopup* p) { p->ClearMenuValues(); }, 1, "", "All Dates", "Yesterday",
+        // The value goes with the rows (the face keeps its text until the
+        // next Update); a refilled row of the same record takes it back.
+        {"clear menu values", [](ccCustomPopup* p) { p->ClearMenuValues(); }, -1, "", "All Dates", "Yesterday",
          true},
         {"clear rows then update", [](ccCustomPopup* p) {
              p->ClearMenuValues();
              p->Update();
-         }, 1, "", "All Dates", "All Dates", false},
+         }, -1, "", "All Dates", "All Dates", false},
+        {"refilled in the same order, then update", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             for (const char* t : {"Today", "Yesterday", "Client"})
+                 p->AddMenuItem(t, QPixmap(), false, QVariant(), false);
+             p->Update();
+         }, 1, "", "All Dates", "Yesterday", true},
         {"new cue text", [](ccCustomPopup* p) { p->SetCueText("Any Date"); }, 1, "", "Any Date", "Yesterday",
          true},
         {"override and update", [](ccCustomPopup* p) {

@@ -221,8 +221,8 @@ TEST_F(SpellingArea, ContextMenuOffersSuggestionsForAMisspeltWord) {
 }
 
 // Picking a suggestion replaces the misspelt word and nothing beside it: a
-// tab or a no-break space joins no words, and a character outside the BMP
-// next to the word stays whole.
+// tab or a no-break space joins no words, a character outside the BMP next
+// to the word stays whole, and so does punctuation around it.
 TEST_F(SpellingArea, ASuggestionReplacesOnlyTheWordUnderThePointer) {
     area.resize(300, 100);
     area.show();
@@ -244,6 +244,16 @@ TEST_F(SpellingArea, ASuggestionReplacesOnlyTheWordUnderThePointer) {
          {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")},
          QString::fromUtf8("\xF0\x9F\x98\x80hello")},
         {"the pointer on a word spelt right, tab-joined to a wrong one", QStringLiteral("hel\tab"), 5, {}, QString()},
+        // Punctuation beside the word stays, and a word spelt right beside
+        // it is offered nothing.
+        {"a comma after the word", QStringLiteral("say helo, there"), 6,
+         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("say hello, there")},
+        {"brackets around the word", QStringLiteral("(helo)"), 3,
+         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("(hello)")},
+        {"a full stop after the word", QStringLiteral("end helo."), 6,
+         {QStringLiteral("hell"), QStringLiteral("hello"), QStringLiteral("help")}, QStringLiteral("end hello.")},
+        {"a word spelt right before a comma", QStringLiteral("say hello, there"), 6, {}, QString()},
+        {"a word spelt right in quotes", QStringLiteral("say \"hello\""), 7, {}, QString()},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
