@@ -257,9 +257,12 @@ class ColumnAdded : public SyncRun, public ::testing::WithParamInterface<const c
 TEST_P(ColumnAdded, WhileRenamesWait)
 {
     ASSERT_EQ(sync(a), 0) << details;
-    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'New')");
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'New');"
+                  "INSERT INTO projects (id, client, started) VALUES (5, 2, '2024-02-29')");
     ASSERT_EQ(sync(a), 0) << details;
     ASSERT_EQ(sync(b), 0) << details;
+    // A project of the rebuilt table's row changes too, on the other copy.
+    Plain(b).exec("UPDATE projects SET started = '2024-03-01' WHERE id = 5");
     const std::string rid2 =
         Plain(a).text("SELECT lower(hex(rid)) FROM \"z$rv$t1\" v JOIN clients c ON c.z_rv = v.z_rv WHERE c.id = 2");
     Plain(a).exec("UPDATE clients SET name = 'A2' WHERE id = 2");
@@ -273,6 +276,8 @@ TEST_P(ColumnAdded, WhileRenamesWait)
         EXPECT_EQ(Plain(p).text("SELECT group_concat(note, ' ') FROM (SELECT * FROM clients ORDER BY id)"),
                   "hello world")
             << p;
+        EXPECT_EQ(projects(p), "5:2") << p;
+        EXPECT_EQ(Plain(p).text("SELECT started FROM projects WHERE id = 5"), "2024-03-01") << p;
     }
 }
 
@@ -285,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
+
+// S4: the server loses a generation that both copies already hold; the copy
+// that syncs first after the loss brings it back, with the changes both
+// copies made meanwhile.
+TEST_F(CopiesMeetAfter, GenerationTheServerLostComesBackFromEitherCopy)
+{
+    for (bool bFirst : {true, false}) {
+        SCOPED_TRACE(bFirst ? "B first" : "A first");
+        ASSERT_EQ(sync(a), 0) << details;
+        ASSERT_EQ(sync(b), 0) << details;
+        admin("/admin/snapshot?db=books");
+        const std::string id = bFirst ? "2" : "3";
+        Plain(a).exec("INSERT INTO clients (id, name) VALUES (" + id + ", 'Lost')");
+        ASSERT_EQ(sync(a), 0) << details;
+        ASSERT_EQ(sync(b), 0) << details;  // B holds the generation too
+        admin("/admin/restore?db=books");
+        Plain(a).exec("UPDATE clients SET name = 'A" + id + "' WHERE id = " + id);
+        Plain(b).exec("UPDATE clients SET name = 'B" + id + "' WHERE id = 1");
+        if (bFirst)
+            ASSERT_EQ(sync(b), 0) << details;
+        expectNothingLost("after the loss");
+        EXPECT_EQ(clients(a), bFirst ? "1:B2 2:A2" : "1:B3 2:A2 3:A3");
+    }
+}
 
 // A second server database with the desktop program's own tables.
 class DesktopCopies : public SyncRun {

@@ -137,6 +137,8 @@ TEST_F(DesktopColumnChecks, DatesAndTimesAtTheirEdges)
         {"date", "2023-02-29", false},
         {"date", "1900-02-29", false},
         {"date", "2024-2-3", false},
+        {"date", "2024-02-30", false},
+        {"date", "0000-12-31", false},
         {"datetime", "2024-02-29 23:59:59", true},
         {"datetime", "2024-02-29T23:59:59.999", true},
         {"datetime", "2024-03-31 02:30:00", true},  // a wall-clock text with no zone
@@ -144,6 +146,9 @@ TEST_F(DesktopColumnChecks, DatesAndTimesAtTheirEdges)
         {"datetime", "2024-12-31 23:59", true},
         {"datetime", "2023-02-29 00:00:00", false},
         {"datetime", "2024-12-31 24:00:00", false},
+        {"datetime", "2023-02-29T10:00", false},
+        {"datetime", "2024-04-31 10:00:00.123", false},
+        {"datetime", "2024-12-31T24:00", false},
         {"time", "23:59:59.999", true},
         {"time", "00:00:00", true},
         {"time", "24:00:00", false},
