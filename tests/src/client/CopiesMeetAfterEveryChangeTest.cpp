@@ -5,9 +5,6 @@
 #include "ScriptedServer.h"
 #include "SyncRunFixture.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 std::string projects(const std::string& path)
@@ -23,6 +20,8 @@ struct Crossing {
     bool bFirst;      // B syncs first
     const char* clients;
 };
+
+void PrintTo(const Crossing& c, std::ostream* os) { *os << c.name; }
 
 class CopiesMeet : public SyncRun, public ::testing::WithParamInterface<Crossing> {};
 
@@ -252,7 +251,14 @@ TEST_F(CopiesMeetAfter, ThousandsOfChangesInOneSync)
 // R5: a column the server adds while both copies hold unsent renames: the
 // renames go up, the column's values come down, whether the column is added
 // in place (nullable) or the table is rebuilt for it (NOT NULL with a default).
-class ColumnAdded : public SyncRun, public ::testing::WithParamInterface<const char*> {};
+struct AddedColumn {
+    const char* name;
+    const char* col;  // the column as the server's schema gives it
+};
+
+void PrintTo(const AddedColumn& c, std::ostream* os) { *os << c.name; }
+
+class ColumnAdded : public SyncRun, public ::testing::WithParamInterface<AddedColumn> {};
 
 TEST_P(ColumnAdded, WhileRenamesWait)
 {
@@ -268,9 +274,9 @@ TEST_P(ColumnAdded, WhileRenamesWait)
     Plain(a).exec("UPDATE clients SET name = 'A2' WHERE id = 2");
     Plain(b).exec("UPDATE clients SET name = 'B1' WHERE id = 1");
     admin("/admin/add-column?db=books",
-          std::string("{\"tbl\":\"t1\",\"id\":\"c4\",\"col\":") + GetParam() +
+          std::string("{\"tbl\":\"t1\",\"id\":\"c4\",\"col\":") + GetParam().col +
               ",\"values\":{\"00112233445566778899aabbccddeeff\":\"hello\",\"" + rid2 + "\":\"world\"}}");
-    expectNothingLost(GetParam());
+    expectNothingLost(GetParam().name);
     for (const std::string& p : {a, b}) {
         EXPECT_EQ(clients(p), "1:B1 2:A2") << p;
         EXPECT_EQ(Plain(p).text("SELECT group_concat(note, ' ') FROM (SELECT * FROM clients ORDER BY id)"),
@@ -283,9 +289,12 @@ TEST_P(ColumnAdded, WhileRenamesWait)
 
 INSTANTIATE_TEST_SUITE_P(
     InPlaceAndRebuilt, ColumnAdded,
-    ::testing::Values("{\"name\":\"note\",\"type\":{\"name\":\"text\",\"width\":20,\"fixed_width\":false}}",
-                      "{\"name\":\"note\",\"type\":{\"name\":\"text\",\"width\":20,\"fixed_width\":false},"
-                      "\"notnull\":{},\"defval\":{\"expr\":\"'x'\"}}"));
+    ::testing::Values(
+        AddedColumn{"nullable", "{\"name\":\"note\",\"type\":{\"name\":\"text\",\"width\":20,\"fixed_width\":false}}"},
+        AddedColumn{"not_null_with_a_default",
+                    "{\"name\":\"note\",\"type\":{\"name\":\"text\",\"width\":20,\"fixed_width\":false},"
+                    "\"notnull\":{},\"defval\":{\"expr\":\"'x'\"}}"}),
+    [](const ::testing::TestParamInfo<AddedColumn>& info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -315,16 +324,13 @@ TEST_F(CopiesMeetAfter, GenerationTheServerLostComesBackFromEitherCopy)
     }
 }
 
-// A second server database with the desktop program's own tables.
+// Copies of the desktop program's own tables.
 class DesktopCopies : public SyncRun {
 protected:
     void SetUp() override
     {
         SyncRun::SetUp();
-        std::ifstream in(test_fixtures() + "/sync/desktop_schema.json", std::ios::binary);
-        const std::string schema((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(schema.empty());
-        admin("/admin/create?db=desk", "{\"schema\":" + schema + ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{}}");
+        makeDesk();
     }
     std::string session(const std::string& path)
     {
