@@ -288,6 +288,7 @@ def assign_identities(con, schema, gen):
     checked again when its turn comes (in row order), since an earlier one may
     have moved away from the number they shared; a number handed out is above
     all others, so it never makes another row need one."""
+    moved = set()
     for tid in schema["tbls"]:
         col = identity_col(schema, tid)
         if col is None:
@@ -306,21 +307,26 @@ def assign_identities(con, schema, gen):
                         % (table, qi(col), qi(col), table), (rid,))
             if old is not None:
                 new = con.execute("SELECT %s FROM %s WHERE z_rid=?" % (qi(col), table), (rid,)).fetchone()[0]
-                follow_new_identity(con, schema, tid, gen, old, new)
+                follow_new_identity(con, schema, tid, gen, old, new, moved)
 
 
-def follow_new_identity(con, schema, tid, gen, old, new):
+def follow_new_identity(con, schema, tid, gen, old, new, moved):
     """The rows of the same push that refer to a row numbered anew held its
     client's number for it: they follow the row to its new number, as a host
-    renumbers the keys of one batch together."""
+    renumbers the keys of one batch together. `moved` holds the references
+    already moved, which a later number handed out must not move again."""
     for rtid, t in schema["tbls"].items():
         refs = [c["name"] for c in t["cols"].values() if c.get("fk", {}).get("ref_tbl_id") == tid]
         for fk in t.get("foreignkeys", {}).values():
             if fk.get("ref_tbl_id") == tid and len(fk.get("cols", {})) == 1:
                 refs.append(t["cols"][next(iter(fk["cols"]))]["name"])
         for name in refs:
-            con.execute("UPDATE %s SET %s=? WHERE z_gen=? AND z_deleted=0 AND %s=?"
-                        % (qi("r$" + rtid), qi(name), qi(name)), (new, gen, old))
+            table = qi("r$" + rtid)
+            for rid, in con.execute("SELECT z_rid FROM %s WHERE z_gen=? AND z_deleted=0 AND %s=?"
+                                    % (table, qi(name)), (gen, old)).fetchall():
+                if (rtid, rid, name) not in moved:
+                    moved.add((rtid, rid, name))
+                    con.execute("UPDATE %s SET %s=? WHERE z_rid=?" % (table, qi(name)), (new, rid))
 
 
 def create_dbfile(name, definition):
