@@ -288,6 +288,7 @@ def assign_identities(con, schema, gen):
     checked again when its turn comes (in row order), since an earlier one may
     have moved away from the number they shared; a number handed out is above
     all others, so it never makes another row need one."""
+    moved = set()
     for tid in schema["tbls"]:
         col = identity_col(schema, tid)
         if col is None:
@@ -301,8 +302,31 @@ def assign_identities(con, schema, gen):
             if con.execute("SELECT 1 FROM %s r WHERE z_rid=? AND %s IS NOT NULL AND NOT EXISTS (%s)"
                            % (table, qi(col), taken % ("r." + qi(col), "r.z_rid")), (rid,)).fetchone():
                 continue
+            old = con.execute("SELECT %s FROM %s WHERE z_rid=?" % (qi(col), table), (rid,)).fetchone()[0]
             con.execute("UPDATE %s SET %s=(SELECT COALESCE(MAX(%s), 0) + 1 FROM %s) WHERE z_rid=?"
                         % (table, qi(col), qi(col), table), (rid,))
+            if old is not None:
+                new = con.execute("SELECT %s FROM %s WHERE z_rid=?" % (qi(col), table), (rid,)).fetchone()[0]
+                follow_new_identity(con, schema, tid, gen, old, new, moved)
+
+
+def follow_new_identity(con, schema, tid, gen, old, new, moved):
+    """The rows of the same push that refer to a row numbered anew held its
+    client's number for it: they follow the row to its new number, as a host
+    renumbers the keys of one batch together. `moved` holds the references
+    already moved, which a later number handed out must not move again."""
+    for rtid, t in schema["tbls"].items():
+        refs = [c["name"] for c in t["cols"].values() if c.get("fk", {}).get("ref_tbl_id") == tid]
+        for fk in t.get("foreignkeys", {}).values():
+            if fk.get("ref_tbl_id") == tid and len(fk.get("cols", {})) == 1:
+                refs.append(t["cols"][next(iter(fk["cols"]))]["name"])
+        for name in refs:
+            table = qi("r$" + rtid)
+            for rid, in con.execute("SELECT z_rid FROM %s WHERE z_gen=? AND z_deleted=0 AND %s=?"
+                                    % (table, qi(name)), (gen, old)).fetchall():
+                if (rtid, rid, name) not in moved:
+                    moved.add((rtid, rid, name))
+                    con.execute("UPDATE %s SET %s=? WHERE z_rid=?" % (table, qi(name)), (new, rid))
 
 
 def create_dbfile(name, definition):
@@ -729,7 +753,10 @@ def copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0=None, merge=Fals
     table = qi("r$" + tid)
     names = ", ".join(qi(n) for n in ["z_rid", "z_gen", "z_prev", "z_deleted"] + cols)
     deleted = " AND ".join("p.%s IS NULL" % qi(c) for c in pcols) or "1"
-    values = "".join(", p.%s" % qi(c) if c in pcols else ", NULL" for c in cols)
+    # A column the pusher did not know yet (added since its baseline) keeps
+    # the value the server holds for the row.
+    values = "".join(", p.%s" % qi(c) if c in pcols else ", (SELECT o.%s FROM %s o WHERE o.z_rid=p.z_rid)"
+                     % (qi(c), table) for c in cols)
     con.execute("INSERT OR REPLACE INTO %s (%s) SELECT p.z_rid, ?, (SELECT o.z_gen FROM %s o WHERE o.z_rid=p.z_rid), "
                 "CASE WHEN %s THEN 1 ELSE 0 END%s %s" % (table, names, table, deleted, values, rows), (new_gen, gen))
 

@@ -284,10 +284,14 @@ void dvk_schema__get_validation_expression(SG_context* pCtx, const char* psz_typ
     // date() and strftime() give NULL for text that is no date or time at all
     // ('2024-13-01', 'ab:cd:ef'); a comparison with NULL would let such a
     // value through, so the NULL is compared as the empty text.
+    // SQLite's date() hands a day past its month's end ('2023-02-29') back as
+    // it was written; only a trip through the Julian day rolls it on into the
+    // next month, so the day is compared after that trip.
     else if (streq(T, "date"))
         SG_ERR_CHECK(SG_string__append__format(
             pCtx, pstr,
-            "WHEN ( (length(%s)!=10) OR (coalesce(date(%s), '') != %s) OR (date(%s) < date(\"0001-01-01\") ) ) THEN "
+            "WHEN ( (length(%s)!=10) OR (coalesce(date(julianday(%s)), '') != %s) OR (date(%s) < "
+            "date(\"0001-01-01\") ) ) THEN "
             "RAISE(ABORT, '[%s] constraint violation: invalid date (YYYY-MM-DD)')\n",
             X, X, X, X, C));
     else if (streq(T, "time"))
@@ -363,6 +367,16 @@ void dvk_schema__get_validation_expression(SG_context* pCtx, const char* psz_typ
             X, X, X, X));
         SG_ERR_CHECK(SG_string__append__format(
             pCtx, pstr, ") AS integer) = 0) THEN RAISE(ABORT, '[%s] constraint violation: invalid datetime')", C));
+        // strftime() renders a day past its month's end and the hour 24 as
+        // written, so the forms above take '2023-02-29 10:00' and
+        // '2024-12-31 24:00:00', which the server refuses: the date part must
+        // survive a trip through the Julian day and the hour must be below 24.
+        SG_ERR_CHECK(SG_string__append__format(
+            pCtx, pstr,
+            "WHEN ( (coalesce(date(julianday(substr(%s,1,10))), '') != substr(%s,1,10)) OR "
+            "((length(rtrim(%s)) > 10) AND (cast(substr(%s,12,2) as integer) > 23)) ) THEN RAISE(ABORT, '[%s] "
+            "constraint violation: invalid datetime')",
+            X, X, X, X, C));
     }
     else if (streq(T, "decimal"))
         SG_ERR_CHECK(SG_string__append__format(

@@ -12,17 +12,7 @@
 
 namespace {
 
-class HelperFaultKinds : public SyncRun {
-protected:
-    // A second server database with the desktop program's own tables.
-    void makeDesk()
-    {
-        std::ifstream in(test_fixtures() + "/sync/desktop_schema.json", std::ios::binary);
-        std::string schema((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(schema.empty());
-        admin("/admin/create?db=desk", "{\"schema\":" + schema + ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{}}");
-    }
-};
+class HelperFaultKinds : public SyncRun {};
 
 // Text, real and integer values the desktop writes into a session come back
 // into the writing copy after its push and reach the other copy unchanged:

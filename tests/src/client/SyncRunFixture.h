@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -128,6 +130,15 @@ protected:
         std::string out = dir.read("admin.out");
         std::filesystem::remove(dir.file("admin.out"));
         return out;
+    }
+
+    // A second server database, "desk", with the desktop program's own tables.
+    void makeDesk()
+    {
+        std::ifstream in(test_fixtures() + "/sync/desktop_schema.json", std::ios::binary);
+        std::string schema((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(schema.empty());
+        admin("/admin/create?db=desk", "{\"schema\":" + schema + ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{}}");
     }
 
     // One sync through the public function; details kept in `details`.

@@ -121,4 +121,52 @@ TEST_F(DesktopColumnChecks, NumbersAtTheirLimits)
     }
 }
 
+// F1 to F4: dates, date-times and times at leap days, the year's turn and the
+// clock changes are taken; days and hours that do not exist are refused.
+TEST_F(DesktopColumnChecks, DatesAndTimesAtTheirEdges)
+{
+    const struct {
+        const char* type;
+        const char* text;
+        bool taken;
+    } rows[] = {
+        {"date", "2024-02-29", true},
+        {"date", "2000-02-29", true},
+        {"date", "2024-12-31", true},
+        {"date", "2025-01-01", true},
+        {"date", "2023-02-29", false},
+        {"date", "1900-02-29", false},
+        {"date", "2024-2-3", false},
+        {"date", "2024-02-30", false},
+        {"date", "0000-12-31", false},
+        {"datetime", "2024-02-29 23:59:59", true},
+        {"datetime", "2024-02-29T23:59:59.999", true},
+        {"datetime", "2024-03-31 02:30:00", true},  // a wall-clock text with no zone
+        {"datetime", "2024-10-27 02:30:00", true},
+        {"datetime", "2024-12-31 23:59", true},
+        {"datetime", "2023-02-29 00:00:00", false},
+        {"datetime", "2024-12-31 24:00:00", false},
+        {"datetime", "2023-02-29T10:00", false},
+        {"datetime", "2024-04-31 10:00:00.123", false},
+        {"datetime", "2024-12-31T24:00", false},
+        {"time", "23:59:59.999", true},
+        {"time", "00:00:00", true},
+        {"time", "24:00:00", false},
+        {"time", "12:60:00", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.text);
+        column(row.type, -1);
+        const std::string refused = insertText(row.text);
+        if (row.taken)
+            EXPECT_EQ(refused, "");
+        else
+            EXPECT_NE(refused.find("[v] constraint violation: invalid"), std::string::npos) << refused;
+    }
+    // F1: the width counts characters of any size.
+    column("text", 10);
+    EXPECT_EQ(insertText(times("\xc3\xa9", 10)), "");
+    EXPECT_EQ(insertText(times("a", 11)), "[v] constraint violation: width exceeded: 10");
+}
+
 } // namespace

@@ -293,7 +293,7 @@ TEST_F(SchemaModel, ValidationExpressionsAreByteExact)
               "-- date\nSELECT CASE\nWHEN (NEW.\"started\" IS NULL) THEN 1\n"
               "WHEN (typeof(NEW.\"started\")!='text') THEN RAISE(ABORT, '[started] constraint violation: type mismatch: "
               "date(text)')\n"
-              "WHEN ( (length(NEW.\"started\")!=10) OR (coalesce(date(NEW.\"started\"), '') != NEW.\"started\") OR "
+              "WHEN ( (length(NEW.\"started\")!=10) OR (coalesce(date(julianday(NEW.\"started\")), '') != NEW.\"started\") OR "
               "(date(NEW.\"started\") < date(\"0001-01-01\") ) ) THEN RAISE(ABORT, '[started] constraint violation: "
               "invalid date (YYYY-MM-DD)')\nELSE 1\nEND");
     std::string time = validation("t3", "c4");
@@ -308,7 +308,10 @@ TEST_F(SchemaModel, ValidationExpressionsAreByteExact)
     EXPECT_NE(datetime.find("WHEN (CAST( (((length(rtrim(NEW.\"at\")) = 10) AND (coalesce(strftime('%Y-%m-%d', "
                             "NEW.\"at\"), '') = rtrim(NEW.\"at\")))OR ((length"),
               std::string::npos);
-    EXPECT_NE(datetime.find(") AS integer) = 0) THEN RAISE(ABORT, '[at] constraint violation: invalid datetime')ELSE 1"),
+    EXPECT_NE(datetime.find(") AS integer) = 0) THEN RAISE(ABORT, '[at] constraint violation: invalid datetime')"
+                            "WHEN ( (coalesce(date(julianday(substr(NEW.\"at\",1,10))), '') != substr(NEW.\"at\",1,10)) OR "
+                            "((length(rtrim(NEW.\"at\")) > 10) AND (cast(substr(NEW.\"at\",12,2) as integer) > 23)) ) "
+                            "THEN RAISE(ABORT, '[at] constraint violation: invalid datetime')ELSE 1"),
               std::string::npos);
 }
 

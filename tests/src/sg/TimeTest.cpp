@@ -268,3 +268,71 @@ TEST_F(TimeTest, ClockReadsNow)
 }
 
 } // namespace
+
+namespace {
+
+// E1, E2, E3: days typed or logged across the clock changes, the year's turn
+// and a leap day keep the offset of their own moment, not today's.
+TEST_F(TimeTest, MomentsAcrossClockChangesKeepTheirOwnOffset)
+{
+    const struct {
+        SG_int64 t;
+        const char* text;
+    } http[] = {
+        {946684799000LL, "Fri, 31 Dec 1999 23:59:59 GMT"},
+        {1709208000000LL, "Thu, 29 Feb 2024 12:00:00 GMT"},
+        {2147483648000LL, "Tue, 19 Jan 2038 03:14:08 GMT"},
+    };
+    for (const auto& r : http) {
+        char buf[64];
+        SG_time__formatRFC850(pCtx, r.t, buf, sizeof(buf));
+        EXPECT_STREQ(buf, r.text);
+        SG_int64 back = 0;
+        SG_time__parseRFC850(pCtx, r.text, &back);
+        EXPECT_EQ(back, r.t) << r.text;
+        EXPECT_NO_SG_ERR();
+    }
+
+    ScopedTz berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    const struct {
+        const char* text;
+        bool endOfDay;
+        SG_int64 t;
+    } days[] = {
+        {"2024-03-31", false, 1711839600000LL},  // the spring day starts at +01:00
+        {"2024-03-31", true, 1711922399999LL},   // and ends at +02:00
+        {"2024-10-27", false, 1729980000000LL},  // the autumn day starts at +02:00
+        {"2024-10-27", true, 1730069999999LL},   // and ends at +01:00
+        {"2024-12-31 23:59:59", false, 1735685999000LL},
+    };
+    for (const auto& r : days) {
+        SG_int64 t = 0;
+        SG_time__parse__informal__local(pCtx, r.text, &t, r.endOfDay);
+        EXPECT_EQ(takeErr(), SG_ERR_OK) << r.text;
+        EXPECT_EQ(t, r.t) << r.text << (r.endOfDay ? " (end of day)" : "");
+    }
+
+    const struct {
+        SG_int64 t;
+        const char* text;
+    } logs[] = {
+        {1704069000000LL, "2024/01/01 01:30:00.000 +0100"},
+        {1729989000000LL, "2024/10/27 02:30:00.000 +0200"},  // the first 02:30 of the autumn night
+        {1729992600000LL, "2024/10/27 02:30:00.000 +0100"},  // and the second
+        {1711846800000LL, "2024/03/31 03:00:00.000 +0200"},  // the hour after the missing one
+    };
+    for (const auto& r : logs) {
+        char buf[64];
+        SG_time__format_local__i64(pCtx, r.t, buf, sizeof(buf));
+        EXPECT_NO_SG_ERR();
+        EXPECT_STREQ(buf, r.text);
+    }
+    {
+        ScopedTz kolkata("IST-5:30");
+        char buf[64];
+        SG_time__format_local__i64(pCtx, 1735670700000LL, buf, sizeof(buf));
+        EXPECT_STREQ(buf, "2025/01/01 00:15:00.000 +0530");
+    }
+}
+
+} // namespace
