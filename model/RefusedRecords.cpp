@@ -17,17 +17,15 @@ Policy gPolicy = Policy::Fail;
 int gScopes = 0;
 std::vector<Refusal> gRefusals;
 
-const QString kEndLine = QStringLiteral("########");
-
 bool isComment(const DiskIO& io, qsizetype i) {
-    return io.RawLineView(i).startsWith(QLatin1String("###"));
+    return io.RawLineStartsWith(i, QLatin1String("###"));
 }
 
 // The first line at or after `from` that is the block end line; -1 when none
 // is before `limit`.
 qsizetype endLineFrom(const DiskIO& io, qsizetype from, qsizetype limit) {
     for (qsizetype i = from; i < limit; ++i) {
-        if (io.RawLineView(i) == kEndLine)
+        if (io.RawLineIs(i, QLatin1String("########")))
             return i;
     }
     return -1;
@@ -89,8 +87,8 @@ std::optional<Extent> ToNextProject(const DiskIO& io, qsizetype start) {
     if (settingsEnd < 0)
         return std::nullopt;
     for (qsizetype i = settingsEnd + 1; i < limit; ++i) {
-        const QStringView line = io.RawLineView(i);
-        if (line.startsWith(QLatin1String("###Project ")) || line == QLatin1String("###Number of Menu Items:"))
+        if (io.RawLineStartsWith(i, QLatin1String("###Project ")) ||
+            io.RawLineIs(i, QLatin1String("###Number of Menu Items:")))
             return Extent{start, settingsEnd + 1, i};
     }
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <iconv.h>
 
 const QString DiskIO::kEmptyLine = QStringLiteral("[EMPTY_LINE]");
@@ -181,14 +182,65 @@ void DiskIO::appendNumber(double value) {
         pushLine(numberText(value));
 }
 
+void DiskIO::HoldAsBytes() {
+    if (LineCount() == 0 && mText.isEmpty()) {
+        mHeldAsBytes = true;
+        mWrittenLines = 0;
+    }
+}
+
+namespace {
+// A surrogate without its other half: converted to UTF-8 on its own or at
+// the end of a line, it may not give the bytes it gives inside the whole text.
+bool hasLoneSurrogate(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool DiskIO::pushBytes(QStringView text) {
+    const qsizetype at = mBytes.size();
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        mBytes.resize(at + text.size() + 1);
+        char* out = mBytes.data() + at;
+        for (const QChar c : text)
+            *out++ = char(c.unicode());
+        *out = '\n';
+    } else {
+        if (hasLoneSurrogate(text))
+            return false;
+        mBytes += text.toUtf8();
+        mBytes += '\n';
+    }
+    if (mWrittenLines >= 0)
+        ++mWrittenLines;
+    else
+        mStarts.push_back(at);
+    return true;
+}
+
 void DiskIO::pushLine(QStringView text) {
+    if (mHeldAsBytes && pushBytes(text))
+        return;
+    holdAsText();
     mStarts.push_back(mText.size());
     mText += text;
     mText += u'\n';
 }
 
 void DiskIO::Reserve(qsizetype lines) {
-    mStarts.reserve(size_t(lines));
+    if (mWrittenLines < 0)
+        mStarts.reserve(size_t(lines));
+    if (mHeldAsBytes) {
+        mBytes.reserve(lines * 12);
+        return;
+    }
     // Most lines are numbers and short names.
     mText.reserve(lines * 12);
 }
@@ -199,15 +251,105 @@ QStringView DiskIO::line(qsizetype i) const {
     return QStringView(mText).mid(start, end - 1 - start);
 }
 
+QByteArrayView DiskIO::byteLine(qsizetype i) const {
+    const qsizetype start = mStarts[size_t(i)];
+    const qsizetype end = i + 1 < LineCount() ? mStarts[size_t(i + 1)] : mBytes.size();
+    return QByteArrayView(mBytes).sliced(start, end - 1 - start);
+}
+
+void DiskIO::holdAsText() const {
+    if (!mHeldAsBytes)
+        return;
+    mHeldAsBytes = false;
+    mWrittenLines = -1;
+    const QByteArray bytes = std::exchange(mBytes, QByteArray());
+    mStarts.clear();
+    mText = QString::fromUtf8(bytes);
+    const QStringView all(mText);
+    mStarts.reserve(size_t(std::count(all.begin(), all.end(), u'\n')));
+    for (qsizetype at = 0; at < all.size(); at = all.indexOf(u'\n', at) + 1)
+        mStarts.push_back(at);
+}
+
+namespace {
+bool isAscii(QLatin1StringView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// A text that begins with an ASCII character is, or begins, a line only when
+// the line's bytes begin with it.
+bool differsAtFirst(QByteArrayView bytes, QLatin1StringView text) {
+    return !text.isEmpty() && uchar(text.data()[0]) < 0x80 && (bytes.isEmpty() || bytes.front() != text.data()[0]);
+}
+}  // namespace
+
+namespace {
+const QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+}  // namespace
+
+QString DiskIO::textOfLine(qsizetype i) const {
+    QByteArrayView bytes = byteLine(i);
+    // The conversion drops a byte order mark that opens its bytes; inside
+    // the file's text (the one opening the file is gone) one is a character
+    // like any.
+    if (!bytes.startsWith(kByteOrderMark))
+        return QString::fromUtf8(bytes);
+    QString text;
+    while (bytes.startsWith(kByteOrderMark)) {
+        text += QChar(0xFEFF);
+        bytes = bytes.sliced(kByteOrderMark.size());
+    }
+    return text + QString::fromUtf8(bytes);
+}
+
+void DiskIO::holdStarts() const {
+    if (mWrittenLines >= 0)
+        holdAsText();
+}
+
 QString DiskIO::RawLine(qsizetype i) const {
+    holdStarts();
+    if (mHeldAsBytes)
+        return i >= 0 && i < LineCount() ? textOfLine(i) : QString();
     return RawLineView(i).toString();
 }
 
 QStringView DiskIO::RawLineView(qsizetype i) const {
+    holdAsText();
     return i >= 0 && i < LineCount() ? line(i) : QStringView();
 }
 
+bool DiskIO::RawLineIs(qsizetype i, QLatin1StringView text) const {
+    holdStarts();
+    if (i < 0 || i >= LineCount())
+        return false;
+    if (!mHeldAsBytes)
+        return line(i) == text;
+    const QByteArrayView bytes = byteLine(i);
+    // Most lines differ in their first character: told without more.
+    if (differsAtFirst(bytes, text))
+        return false;
+    if (!isAscii(text))
+        return RawLine(i) == text;
+    return bytes == QByteArrayView(text.data(), text.size());
+}
+
+bool DiskIO::RawLineStartsWith(qsizetype i, QLatin1StringView text) const {
+    holdStarts();
+    if (i < 0 || i >= LineCount())
+        return false;
+    if (!mHeldAsBytes)
+        return line(i).startsWith(text);
+    const QByteArrayView bytes = byteLine(i);
+    if (differsAtFirst(bytes, text))
+        return false;
+    if (!isAscii(text))
+        return RawLine(i).startsWith(text);
+    return bytes.startsWith(QByteArrayView(text.data(), text.size()));
+}
+
 QStringList DiskIO::Lines() const {
+    holdAsText();
     QStringList lines;
     lines.reserve(LineCount());
     for (qsizetype i = 0; i < LineCount(); ++i)
@@ -216,6 +358,7 @@ QStringList DiskIO::Lines() const {
 }
 
 void DiskIO::appendLines(const QString& text) {
+    holdAsText();
     const qsizetype from = mText.size();
     if (mText.isEmpty())
         mText = text;
@@ -254,25 +397,57 @@ QString DiskIO::GetRequired(bool decodeLineEndings) {
     return text;
 }
 
-std::optional<QStringView> DiskIO::nextLine() {
+std::optional<qsizetype> DiskIO::nextLine() {
+    holdStarts();
     const qsizetype end = mLimit >= 0 && mLimit < LineCount() ? mLimit : LineCount();
-    while (mPosition < end && line(mPosition).startsWith(QLatin1String("###")))
-        ++mPosition;
+    if (mHeldAsBytes) {
+        while (mPosition < end && byteLine(mPosition).startsWith("###"))
+            ++mPosition;
+    } else {
+        while (mPosition < end && line(mPosition).startsWith(QLatin1String("###")))
+            ++mPosition;
+    }
     mPastEnd = mPosition >= end;
     if (mPastEnd)
         return std::nullopt;
-    return line(mPosition++);
+    return mPosition++;
 }
+
+void DiskIO::textOfLineInto(qsizetype i, QString& into) const {
+    // Most lines are plain ASCII, widened in place into the room held.
+    const QByteArrayView bytes = byteLine(i);
+    if (!std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
+        into = textOfLine(i);
+        return;
+    }
+    into.resize(bytes.size());
+    char16_t* out = reinterpret_cast<char16_t*>(into.data());
+    for (const char c : bytes)
+        *out++ = char16_t(uchar(c));
+}
+
+namespace {
+const QByteArrayView kEmptyLineBytes("[EMPTY_LINE]");
+}  // namespace
 
 QString DiskIO::Get(bool decodeLineEndings) {
     if (mStarts.empty() && mFile)
         return GetFromDisk(decodeLineEndings);
-    const std::optional<QStringView> value = nextLine();
-    if (!value)
+    const std::optional<qsizetype> at = nextLine();
+    if (!at)
         return kPastEnd;
-    if (*value == kEmptyLine)
-        return QString();
-    QString text = value->toString();
+    QString text;
+    if (mHeldAsBytes) {
+        const QByteArrayView value = byteLine(*at);
+        if (value == kEmptyLineBytes)
+            return QString();
+        text = textOfLine(*at);
+    } else {
+        const QStringView value = line(*at);
+        if (value == kEmptyLine)
+            return QString();
+        text = value.toString();
+    }
     if (decodeLineEndings && mayChangeWhenDecoded(text))
         text = mLineEndings::Decode(text, BreakMarks);
     return text;
@@ -283,16 +458,28 @@ QStringView DiskIO::GetRequiredView(QString& decoded) {
         decoded = GetRequired(true);
         return decoded;
     }
-    const std::optional<QStringView> value = nextLine();
-    if (!value)
+    const std::optional<qsizetype> at = nextLine();
+    if (!at)
         throw IOException(QStringLiteral("The data ends in the middle of a record"));
-    if (*value == kEmptyLine) {
-        decoded.clear();
-        return decoded;
+    QStringView value;
+    if (mHeldAsBytes) {
+        const QByteArrayView bytes = byteLine(*at);
+        if (bytes == kEmptyLineBytes) {
+            decoded.clear();
+            return decoded;
+        }
+        textOfLineInto(*at, mViewed);
+        value = mViewed;
+    } else {
+        value = line(*at);
+        if (value == kEmptyLine) {
+            decoded.clear();
+            return decoded;
+        }
     }
-    if (!mayChangeWhenDecoded(*value))
-        return *value;
-    decoded = mLineEndings::Decode(value->toString(), BreakMarks);
+    if (!mayChangeWhenDecoded(value))
+        return value;
+    decoded = mLineEndings::Decode(value.toString(), BreakMarks);
     return decoded;
 }
 
@@ -305,12 +492,21 @@ bool DiskIO::WriteAll(const QString& path) {
     }
     try {
         // The line ends are blank too: the text is blank when every line is.
-        if (std::all_of(mText.cbegin(), mText.cend(), [](QChar c) { return c.isSpace(); })) {
+        if (isBlank()) {
             Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
             return false;
         }
         QString why;
-        if (!SafeFileWriter::Write(path, QStringView(mText).chopped(1).toUtf8(), &why)) {
+        bool written = false;
+        if (mHeldAsBytes) {
+            // The last line end is not written; the bytes stay as they were.
+            mBytes.chop(1);
+            written = SafeFileWriter::Write(path, mBytes, &why);
+            mBytes.append('\n');
+        } else {
+            written = SafeFileWriter::Write(path, QStringView(mText).chopped(1).toUtf8(), &why);
+        }
+        if (!written) {
             Debug::Warning(QStringLiteral("Disk error: ") + why, 3, nullptr, true);
             return false;
         }
@@ -319,6 +515,22 @@ bool DiskIO::WriteAll(const QString& path) {
         Debug::Warning(QStringLiteral("DiskIO.WriteAll"), 3, &e, true);
         return false;
     }
+}
+
+bool DiskIO::isBlank() const {
+    const auto blank = [](QChar c) { return c.isSpace(); };
+    if (!mHeldAsBytes)
+        return std::all_of(mText.cbegin(), mText.cend(), blank);
+    for (const char c : mBytes) {
+        const uchar u = uchar(c);
+        if (u >= 0x80) {
+            const QString text = QString::fromUtf8(mBytes);
+            return std::all_of(text.cbegin(), text.cend(), blank);
+        }
+        if (!QChar(u).isSpace())
+            return false;
+    }
+    return true;
 }
 
 QString DiskIO::DecodeText(const QByteArray& bytes, int encodingMode) {
@@ -367,9 +579,15 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
         Debug::Warning(QStringLiteral("Wrong mode in DiskIO.ReadAll"), 3, nullptr, true);
         encodingMode = 0;
     }
-    QString text = DecodeText(file.readAll(), encodingMode);
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    if (byLines && (encodingMode == 0 || encodingMode == 5) && LineCount() == 0 && mText.isEmpty()) {
+        loadBytes(std::move(bytes));
+        return true;
+    }
+    QString text = DecodeText(bytes, encodingMode);
+    bytes = QByteArray();
     if (byLines) {
         LoadText(std::move(text));
         return true;
@@ -378,6 +596,32 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     mPosition = 0;
     mPastEnd = false;
     return true;
+}
+
+void DiskIO::loadBytes(QByteArray bytes) {
+    // As LoadText does with the text: the byte order mark that opens a file
+    // is no part of its text (so its first line may be a comment), and line
+    // ends and a last line end are ASCII, so they are the same in the bytes.
+    if (bytes.startsWith(kByteOrderMark))
+        bytes.remove(0, kByteOrderMark.size());
+    if (bytes.contains('\r')) {
+        bytes.replace("\r\n", "\n");
+        bytes.replace('\r', '\n');
+    }
+    if (!bytes.endsWith('\n'))
+        bytes.append('\n');
+    mBytes = std::move(bytes);
+    mHeldAsBytes = true;
+    mWrittenLines = -1;
+    const char* const first = mBytes.constData();
+    const char* const last = first + mBytes.size();
+    mStarts.reserve(size_t(std::count(first, last, '\n')));
+    for (const char* at = first; at < last;) {
+        mStarts.push_back(at - first);
+        at = static_cast<const char*>(std::memchr(at, '\n', size_t(last - at))) + 1;
+    }
+    mPosition = 0;
+    mPastEnd = false;
 }
 
 void DiskIO::LoadText(QString text) {
@@ -411,6 +655,7 @@ bool DiskIO::WriteAllBinary(const QString& path) {
     try {
         if (path.isEmpty())
             throw NilObjectException(QStringLiteral("FAILED TO WRITE FILE. Path is nil."));
+        holdAsText();
         QByteArray bytes;
         for (qsizetype i = 0; i < LineCount(); ++i)
             bytes += line(i).toUtf8();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,12 @@ public:
     // Makes room for about this many lines, so that a large write does not
     // grow the list step by step.
     void Reserve(qsizetype lines);
+    // Holds the lines appended from now on as their UTF-8 bytes, for a store
+    // that is filled and then written whole (WriteAll): half the memory of
+    // their text, and nothing left to convert at the write. For an empty
+    // store. Everything else still works (Text() and the lines' views make
+    // the text first), but the notes of SetSessionsApart need the text.
+    void HoldAsBytes();
 
     // Where a data file's writer set its sessions apart. The recovery journal
     // keeps each session on its own and the rest of the file as one piece:
@@ -109,7 +116,11 @@ public:
         QHash<QByteArray, int> mKeptSeen;
     };
     // The notes to keep while writing, or none (the default).
-    void SetSessionsApart(SessionsApart* apart) { mApart = apart; }
+    void SetSessionsApart(SessionsApart* apart) {
+        if (apart)
+            holdAsText();
+        mApart = apart;
+    }
     SessionsApart* Apart() const { return mApart; }
 
     DiskIO();
@@ -136,7 +147,8 @@ public:
     // As GetRequired(true), for a value that is only parsed (a number, a
     // Boolean): the line itself, without a copy, where decoding leaves it as
     // it stands; else the decoded value, kept in `decoded`. The view is valid
-    // until lines are added or loaded, or `decoded` changes.
+    // until lines are added or loaded, the next value is read, or `decoded`
+    // changes.
     QStringView GetRequiredView(QString& decoded);
     // As Get with the stream of Open (the no-preload mode).
     QString GetFromDisk(bool decodeLineEndings);
@@ -183,12 +195,15 @@ public:
     // The values as they stand in the lines (a copy: meant for small stores).
     QStringList Lines() const;
     // Every line as it stands, each followed by "\n".
-    const QString& Text() const { return mText; }
-    qsizetype TextSize() const { return mText.size(); }
+    const QString& Text() const {
+        holdAsText();
+        return mText;
+    }
+    qsizetype TextSize() const { return Text().size(); }
     // Appends the lines of a text read elsewhere, as ReadAll(path, true)
     // does with a file's text, and moves the read position to the first line.
     void LoadText(QString text);
-    qsizetype LineCount() const { return qsizetype(mStarts.size()); }
+    qsizetype LineCount() const { return mWrittenLines >= 0 ? mWrittenLines : qsizetype(mStarts.size()); }
     qsizetype ReadPosition() const { return mPosition; }
     void SetReadPosition(qsizetype position) { mPosition = position; }
 
@@ -204,6 +219,10 @@ public:
     QString RawLine(qsizetype i) const;
     // The same without a copy: valid until lines are added or loaded.
     QStringView RawLineView(qsizetype i) const;
+    // Whether line i as it stands is, or begins with, the given text (false
+    // past the last line). Cheap in both ways of holding the lines.
+    bool RawLineIs(qsizetype i, QLatin1StringView text) const;
+    bool RawLineStartsWith(qsizetype i, QLatin1StringView text) const;
     // Appends a line as it stands, with no encoding: how lines taken with
     // RawLine go back unchanged.
     void AppendRaw(QStringView line) { pushLine(line); }
@@ -212,20 +231,50 @@ private:
     void appendText(const QString& text, bool encodeLineEndings);
     void appendWhole(qint64 value);
     void appendNumber(double value);
-    // The next line of the lines held that is no comment, within the read
+    // The index of the next line held that is no comment, within the read
     // limit (PastEnd says whether there was one).
-    std::optional<QStringView> nextLine();
+    std::optional<qsizetype> nextLine();
     // The next raw line of the open file, or none at its end.
     std::optional<QString> nextFileLine();
+    // Holds a file's UTF-8 bytes as its lines, as LoadText holds a text.
+    void loadBytes(QByteArray bytes);
     // The value of line i, as it stands in the text.
     QStringView line(qsizetype i) const;
     // Adds the value as one line, as it stands.
     void pushLine(QStringView text);
+    // The same into the bytes held; false (nothing added) for a text whose
+    // bytes the whole text's conversion could make otherwise.
+    bool pushBytes(QStringView text);
     // Adds the lines of text, which ends with "\n" (or is empty).
     void appendLines(const QString& text);
+    // Every line is blank (spaces, or nothing).
+    bool isBlank() const;
+    // The bytes of line i of the lines held as bytes (mBytes).
+    QByteArrayView byteLine(qsizetype i) const;
+    // The text of line i of the lines held as bytes, as the whole text
+    // would hold it; the same into a text whose room is used again.
+    QString textOfLine(qsizetype i) const;
+    void textOfLineInto(qsizetype i, QString& into) const;
+    // A file's text held as read turned into the text every other use
+    // takes; nothing when the lines are held as text already.
+    void holdAsText() const;
+    // The same for a store of HoldAsBytes, whose lines' places are not kept.
+    void holdStarts() const;
 
-    QString mText;
-    std::vector<qsizetype> mStarts;
+    mutable QString mText;
+    mutable std::vector<qsizetype> mStarts;
+    // A whole UTF-8 data file read by lines is held as its bytes (each line
+    // followed by "\n", mStarts then index them) and each value is made a
+    // text only when read: the file's text, twice its bytes, is never made
+    // whole. So is a store that HoldAsBytes set. Anything else done with the
+    // lines makes the text first.
+    mutable QByteArray mBytes;
+    mutable bool mHeldAsBytes = false;
+    // The lines of a store of HoldAsBytes, whose places are not kept (it is
+    // only written whole); -1 when mStarts holds every line's place.
+    mutable qsizetype mWrittenLines = -1;
+    // What GetRequiredView gives of a line held as bytes.
+    QString mViewed;
     qsizetype mPosition = 0;
     qsizetype mLimit = -1;
     bool mPastEnd = false;

@@ -127,10 +127,12 @@ bool Project::writeSessions(DiskIO& io, bool withKept) {
         if (!Sessions[i]->Invisible())
             visible.push_back(Sessions[i]);
     }
-    const qsizetype at = io.TextSize();
+    // Places are taken only for the notes: a whole file's store may hold
+    // its lines as bytes, which have no place in a text.
+    const qsizetype at = apart ? io.TextSize() : 0;
     io.Append(qint64(visible.size() + (withKept ? KeptSessions.size() : 0)), false);
     for (const auto& s : visible) {
-        const qsizetype blockAt = io.TextSize();
+        const qsizetype blockAt = apart ? io.TextSize() : 0;
         if (!s->Write(io)) {
             Debug::Warning(QStringLiteral("Project: Write failed because session.write failed"), 3);
             return false;
@@ -142,7 +144,7 @@ bool Project::writeSessions(DiskIO& io, bool withKept) {
         // Blocks the reader refused go back as they stand; the journal
         // keeps each as a block of this project under a key of its own.
         for (const RefusedRecords::Kept& kept : KeptSessions) {
-            const qsizetype blockAt = io.TextSize();
+            const qsizetype blockAt = apart ? io.TextSize() : 0;
             RefusedRecords::Write(io, {kept});
             if (apart)
                 apart->blocks.push_back(

@@ -263,6 +263,7 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
         ThreadKeeper::FileActivityScope locked;
         try {
             DiskIO io;
+            io.HoldAsBytes();
             // A session takes 32 lines (with its header), a project about 60.
             io.Reserve(qsizetype(app->SessionKeeper ? app->SessionKeeper->GetSessionCount() : 0) * 32 +
                        qsizetype(app->ProjectKeeper->GetNumberofProjects()) * 64 + 1024);
@@ -388,10 +389,10 @@ void readEndBlocks(DiskIO& io, const ImportStyle& style) {
     static const QStringList known = {QStringLiteral("###Calendar events of deleted sessions:"),
                                       QStringLiteral("###Agreed states of sessions and their calendar events:")};
     qsizetype end = io.LineCount();
-    while (end > io.ReadPosition() && io.RawLineView(end - 1).trimmed().isEmpty())
+    while (end > io.ReadPosition() && io.RawLine(end - 1).trimmed().isEmpty())
         --end;
     // The file's closing line is written again by every save.
-    if (end > io.ReadPosition() && io.RawLineView(end - 1) == kEndLine)
+    if (end > io.ReadPosition() && io.RawLine(end - 1) == kEndLine)
         --end;
     DiskIO ours;
     ours.BreakMarks = io.BreakMarks;

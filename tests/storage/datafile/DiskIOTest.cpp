@@ -278,6 +278,103 @@ TEST(DiskIO, FilesSplitIntoTheLinesTheyHold) {
     EXPECT_EQ(whole.Get(false), "last");
 }
 
+// A whole file read by lines is held as its bytes, each value made a text
+// when read; a text loaded (or a file added to lines already there) is held
+// as text. Both give every line alike, odd ones included.
+TEST(DiskIO, AFileHeldAsItsBytesReadsAsItsText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.bwd");
+    const struct {
+        QByteArray bytes;
+        QStringList values;  // Get(true) to the end
+    } cases[] = {
+        {"###head\nplain\n[EMPTY_LINE]\nnote^rline\n#^!##kept\n###tail", {"plain", "", "note\nline", "###kept"}},
+        {"a\r\nb\rc", {"a", "b", "c"}},
+        {"Zo\xC3\xAB\n\xE2\x82\xAC 5\n\xF0\x9F\x98\x80", {QStringLiteral("Zo\u00EB"), QStringLiteral("\u20AC 5"),
+                                                           QStringLiteral("\U0001F600")}},
+        {"bad \xFF\ncut \xE2\x82\nNIL", {QStringLiteral("bad \uFFFD"), QStringLiteral("cut \uFFFD\uFFFD"), "NIL"}},
+        {"\xEF\xBB\xBF" "first\n\xEF\xBB\xBF\xEF\xBB\xBF" "b", {"first", QStringLiteral("\uFEFF\uFEFFb")}},
+        {"\n\n", {"", ""}},
+        {"\xEF\xBB\xBF###head\r\nx", {"x"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        DiskIO bytes;
+        ASSERT_TRUE(bytes.ReadAll(path, true));
+        DiskIO text;
+        text.LoadText(QString::fromUtf8(c.bytes));
+        ASSERT_EQ(bytes.LineCount(), text.LineCount()) << c.bytes.toStdString();
+        for (qsizetype i = -1; i <= text.LineCount(); ++i) {
+            EXPECT_EQ(bytes.RawLine(i), text.RawLine(i)) << c.bytes.toStdString() << " line " << i;
+            EXPECT_EQ(bytes.RawLineStartsWith(i, QLatin1String("###")), text.RawLineStartsWith(i, QLatin1String("###")));
+            EXPECT_EQ(bytes.RawLineIs(i, QLatin1String("NIL")), text.RawLineIs(i, QLatin1String("NIL")));
+        }
+        QStringList got, viewed;
+        for (QString v = bytes.Get(true); !bytes.PastEnd(); v = bytes.Get(true))
+            got.append(v);
+        EXPECT_EQ(got, c.values) << c.bytes.toStdString();
+        bytes.ResetCursor();
+        QString decoded;
+        for (qsizetype i = 0; i < c.values.size(); ++i)
+            viewed.append(bytes.GetRequiredView(decoded).toString());
+        EXPECT_EQ(viewed, c.values) << c.bytes.toStdString();
+        // Whatever else is done with the lines takes their text.
+        bytes.Append("added", false);
+        text.Append("added", false);
+        EXPECT_EQ(bytes.Text(), text.Text()) << c.bytes.toStdString();
+    }
+    // A name compared with the bytes is matched as text when it is not ASCII.
+    ASSERT_TRUE(writeBytes(path, "###Zo\xC3\xAB\nx"));
+    DiskIO io;
+    ASSERT_TRUE(io.ReadAll(path, true));
+    EXPECT_TRUE(io.RawLineIs(0, QLatin1String("###Zo\xEB")));
+    EXPECT_TRUE(io.RawLineStartsWith(0, QLatin1String("###Zo\xEB")));
+    EXPECT_FALSE(io.RawLineIs(0, QLatin1String("###Zo")));
+}
+
+// A store held as bytes writes the bytes a store held as text writes, a
+// surrogate without its other half included, and refuses a blank one alike.
+TEST(DiskIO, AStoreHeldAsBytesWritesWhatItsTextWrites) {
+    QTemporaryDir dir;
+    const QString asText = dir.filePath("text.bwd");
+    const QString asBytes = dir.filePath("bytes.bwd");
+    const struct {
+        QStringList values;
+        QByteArray file;
+    } cases[] = {
+        {{"plain", "", "two\nlines", "###c"}, "plain\n[EMPTY_LINE]\ntwo^rlines\n#^!##c"},
+        {{QStringLiteral("Zo\u00EB \u20AC"), QStringLiteral("\U0001F600")}, "Zo\xC3\xAB \xE2\x82\xAC\n\xF0\x9F\x98\x80"},
+        {{QString(QChar(0xD83D)), QStringLiteral("x") + QChar(0xDE00), "end"}, {}},
+        {{QStringLiteral("a\u3000"), " "}, "a\xE3\x80\x80\n "},
+    };
+    for (const auto& c : cases) {
+        DiskIO text;
+        DiskIO bytes;
+        bytes.HoldAsBytes();
+        bytes.Reserve(8);
+        for (const QString& v : c.values) {
+            text.Append(v, true);
+            bytes.Append(v, true);
+        }
+        bytes.Append(7, false);
+        text.Append(7, false);
+        ASSERT_TRUE(text.WriteAll(asText));
+        ASSERT_TRUE(bytes.WriteAll(asBytes));
+        EXPECT_EQ(readFile(asBytes), readFile(asText)) << c.values.join('|').toStdString();
+        if (!c.file.isEmpty())
+            EXPECT_EQ(readFile(asBytes), c.file + "\n7");
+        EXPECT_EQ(bytes.LineCount(), c.values.size() + 1);
+        EXPECT_EQ(bytes.Lines(), text.Lines());
+    }
+    for (const QString& blank : {QString(" "), QStringLiteral("\u3000"), QString()}) {
+        DiskIO bytes;
+        bytes.HoldAsBytes();
+        if (!blank.isNull())
+            bytes.AppendRaw(blank);
+        EXPECT_FALSE(bytes.WriteAll(asBytes)) << blank.toStdString();
+    }
+}
+
 TEST(DiskIO, BinaryValuesAndDeletingFiles) {
     App app;
     QTemporaryDir dir;
