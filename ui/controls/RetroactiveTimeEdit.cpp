@@ -39,7 +39,7 @@ qint64 secondsUntilNow(const Date& moment) {
     return static_cast<qint64>(Date::now().UnixSeconds() - moment.UnixSeconds());
 }
 
-// What a timer is worth before its stop: the work stored apart from the
+// What a timer holds before its stop: the work stored apart from the
 // running stretch, and the seconds of that stretch (none while paused).
 struct WorkBeforeStop {
     int64_t stored = 0;
@@ -473,8 +473,10 @@ void RetroactiveTimeEdit::SwitchTimer() {
         const WorkBeforeStop before = workBeforeStop(*old);
         old->StopTiming(true, false);
         // Without an end between the start and now the old session ends
-        // where the stop put it, and the new one begins there.
-        Date moment = end ? *end : old->GetEndTimeUnrounded();
+        // where the stop put it and the new one begins now: a paused timer's
+        // stop lies where its work ended, and the pause since is no one's
+        // work.
+        const Date moment = end ? *end : Date::now();
         if (end)
             endAsOf(*old, before, *end);
         w->CreateEmptySession();

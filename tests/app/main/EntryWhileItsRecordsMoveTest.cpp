@@ -451,7 +451,7 @@ TEST_F(EntryWhileItsRecordsMove, RetroactivePanelFollowsTheMergedProject) {
     }
 }
 
-// 13r3-P1 .. 13r3-P5: "Stop as of..." and "Switch as of..." on a timer with a
+// 13r3-P1 .. 13r3-P6: "Stop as of..." and "Switch as of..." on a timer with a
 // pause in it, or paused now: the time after the moment typed comes off the
 // work done; a pause is never billed as work.
 TEST_F(EntryWhileItsRecordsMove, StoppedAsOfAMomentAPauseStaysUnbilled) {
@@ -459,17 +459,22 @@ TEST_F(EntryWhileItsRecordsMove, StoppedAsOfAMomentAPauseStaysUnbilled) {
         const char* what;
         const char* mode;
         bool resumed;         // paused 09:30 and resumed 10:00, else still paused
-        const char* minutes;  // typed at 10:30
+        const char* minutes;  // typed at 10:30 into the minutes field, or
+        const char* time;     // into the start-time field
         int64_t worked;       // the stopped timer's seconds
         const char* next;     // the next timer's start, for a switch
         int64_t nextSeconds;
     };
     const Row rows[] = {
-        {"P1 stop, after a pause", "Stop At", true, "10", 50 * 60, nullptr, 0},
-        {"P2 switch, after a pause", "Switch", true, "10", 50 * 60, "2026-03-10 10:20:00 +01:00", 600},
-        {"P3 stop, paused, after the pause began", "Stop At", false, "20", 30 * 60, nullptr, 0},
-        {"P4 stop, paused, before the pause began", "Stop At", false, "70", 20 * 60, nullptr, 0},
-        {"P5 switch, paused", "Switch", false, "20", 30 * 60, "2026-03-10 10:10:00 +01:00", 1200},
+        {"P1 stop, after a pause", "Stop At", true, "10", nullptr, 50 * 60, nullptr, 0},
+        {"P2 switch, after a pause", "Switch", true, "10", nullptr, 50 * 60, "2026-03-10 10:20:00 +01:00", 600},
+        {"P3 stop, paused, after the pause began", "Stop At", false, "20", nullptr, 30 * 60, nullptr, 0},
+        {"P4 stop, paused, before the pause began", "Stop At", false, "70", nullptr, 20 * 60, nullptr, 0},
+        {"P5 switch, paused", "Switch", false, "20", nullptr, 30 * 60, "2026-03-10 10:10:00 +01:00", 1200},
+        // A time still to come is no end: the next timer starts now, not
+        // where the pause began.
+        {"P6 switch, paused, a time to come", "Switch", false, nullptr, "11:00", 30 * 60,
+         "2026-03-10 10:30:00 +01:00", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -490,8 +495,9 @@ TEST_F(EntryWhileItsRecordsMove, StoppedAsOfAMomentAPauseStaysUnbilled) {
         }
         clock->setNow(localTextMs(QStringLiteral("2026-03-10 10:30:00 +01:00")));
         ASSERT_NO_FATAL_FAILURE(choose(QString::fromLatin1(row.mode)));
-        RetypeText(panel->tfMinutes, QString::fromLatin1(row.minutes));
-        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        QLineEdit* typedInto = row.minutes ? static_cast<QLineEdit*>(panel->tfMinutes) : panel->tfStartTime;
+        RetypeText(typedInto, QString::fromLatin1(row.minutes ? row.minutes : row.time));
+        QTest::keyClick(typedInto, Qt::Key_Return);
         deliver();
         EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
         EXPECT_EQ(localText(timer->TheDate()), QStringLiteral("2026-03-10 09:00:00 +01:00"));
