@@ -20,25 +20,16 @@
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
 #include "ui/main/CatChanger_o.h"
-#include "ui/main/RetroactiveEditMenu.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <set>
 
 namespace {
-
-template <class T>
-T* openTop() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<T*>(top); w && w->isVisible())
-            return w;
-    return nullptr;
-}
 
 // What happens to the held project Design meanwhile.
 enum class Move { MergedOnce, MergedTwice, Replaced };
@@ -57,10 +48,6 @@ protected:
         app->Prefs->MoneySymbol = QStringLiteral("$");
         build = addProject(QStringLiteral("Build"));
         ship = addProject(QStringLiteral("Ship"));
-    }
-    void TearDown() override {
-        RetroactiveEditMenu::PopUp = {};
-        EntryFields::TearDown();
     }
     bool closesAtEnd(QWidget* w) const override {
         return EntryFields::closesAtEnd(w) || qobject_cast<AdjustRate_w*>(w) || qobject_cast<AdjustMoney_w*>(w) ||
@@ -141,22 +128,27 @@ protected:
         if (row < 0)
             return nullptr;
         list->ClickMoney(row);
-        return openTop<Sheet>();
+        return newest<Sheet>();
     }
 
-    // The retroactive menu's entry with this tag ("Start At", "Stop At",
-    // "Switch"); the panel then shows. Call under ASSERT_NO_FATAL_FAILURE.
-    void choose(const QString& tag) {
-        RetroactiveEditMenu::PopUp = [tag](QMenu& menu) -> QAction* {
-            for (QAction* a : menu.actions())
-                if (RetroactiveEditMenu::TagText(a) == tag)
-                    return a;
+    // An expense of the amount typed in a new expense window on Design with
+    // the category chosen, after `meanwhile` ran while the window was open;
+    // the one expense the store gained (none when it gained none).
+    std::shared_ptr<Session> expenseTyped(const std::shared_ptr<Category>& chosen, const QString& amount,
+                                          const std::function<void()>& meanwhile) {
+        const auto before = liveUids();
+        Expense_Win* win = Expense_Win::Open(design, std::nullopt);
+        EXPECT_NE(win, nullptr);
+        if (!win)
             return nullptr;
-        };
-        RetroactiveEditMenu::ShowMenu(w, nullptr);
-        panel = w->ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"));
-        ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+        if (chosen)
+            EXPECT_TRUE(win->CatPop->SetPopupToThis(chosen));
+        meanwhile();
+        deliver();
+        RetypeText(win->Amount_f, amount);
+        win->OKBut->click();
+        deliver();
+        return gainedSince(before);
     }
     // The next row starts from a Design of its own, and a Build and a Ship
     // (a second merge took Build away).
@@ -173,7 +165,6 @@ protected:
     QStringList strays() const { return strayedSessions(); }
 
     std::shared_ptr<Project> build, ship;
-    RetroactiveTimeEdit* panel = nullptr;
 };
 
 // 13r3-G1, 13r3-G2, 13r3-G3: the expense window's project moves away before
@@ -181,19 +172,10 @@ protected:
 TEST_F(EntryWhileItsRecordsMove, ExpenseWindowFollowsItsProject) {
     for (Move m : {Move::MergedOnce, Move::MergedTwice, Move::Replaced}) {
         SCOPED_TRACE(nameOf(m));
-        if (!design) {
+        if (!design)
             design = addProject(QStringLiteral("Design"));
-        }
-        const auto before = liveUids();
-        Expense_Win* win = Expense_Win::Open(design, std::nullopt);
-        ASSERT_NE(win, nullptr);
-        ASSERT_FALSE(win->Refused());
-        const auto standsFor = moveDesign(m);
-        deliver();
-        RetypeText(win->Amount_f, QStringLiteral("12.50"));
-        win->OKBut->click();
-        deliver();
-        const auto added = gainedSince(before);
+        std::shared_ptr<Project> standsFor;
+        const auto added = expenseTyped(nullptr, QStringLiteral("12.50"), [&] { standsFor = moveDesign(m); });
         ASSERT_TRUE(added) << "one expense added; messages: " << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(projectOf(added), standsFor->Name());
         EXPECT_EQ(added->ExpenseAmount().raw(), 125000);
@@ -203,8 +185,6 @@ TEST_F(EntryWhileItsRecordsMove, ExpenseWindowFollowsItsProject) {
         EXPECT_EQ(projectOf(again), standsFor->Name());
         EXPECT_EQ(again->ExpenseAmount().raw(), 125000);
         nextRow();
-        if (openTop<Expense_Win>())
-            delete openTop<Expense_Win>();
     }
 }
 
@@ -219,16 +199,9 @@ TEST_F(EntryWhileItsRecordsMove, ExpenseWindowKeepsTheRecordsNotTheirTwins) {
     app->CatKeeper->AddNewCategory(lower, true);
     deliver();
     const QString designUid = design->UID(), twinUid = twin->UID();
-    const auto before = liveUids();
-    Expense_Win* win = Expense_Win::Open(design, std::nullopt);
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(win->CatPop->SetPopupToThis(lower));
-    ASSERT_TRUE(app->ProjectKeeper->RenameProject(design, QStringLiteral("design")));
-    deliver();
-    RetypeText(win->Amount_f, QStringLiteral("5"));
-    win->OKBut->click();
-    deliver();
-    const auto added = gainedSince(before);
+    const auto added = expenseTyped(lower, QStringLiteral("5"), [&] {
+        ASSERT_TRUE(app->ProjectKeeper->RenameProject(design, QStringLiteral("design")));
+    });
     ASSERT_TRUE(added);
     ASSERT_TRUE(added->myProject());
     EXPECT_EQ(added->myProject()->UID(), designUid);
@@ -254,17 +227,10 @@ TEST_F(EntryWhileItsRecordsMove, ExpenseWindowFollowsItsCategoryMergedTwice) {
     for (const auto& c : {x, y, z})
         app->CatKeeper->AddNewCategory(c, true);
     deliver();
-    const auto before = liveUids();
-    Expense_Win* win = Expense_Win::Open(design, std::nullopt);
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(win->CatPop->SetPopupToThis(x));
-    ASSERT_TRUE(app->CatKeeper->DeleteCategory(x, y));
-    ASSERT_TRUE(app->CatKeeper->DeleteCategory(y, z));
-    deliver();
-    RetypeText(win->Amount_f, QStringLiteral("5"));
-    win->OKBut->click();
-    deliver();
-    const auto added = gainedSince(before);
+    const auto added = expenseTyped(x, QStringLiteral("5"), [&] {
+        ASSERT_TRUE(app->CatKeeper->DeleteCategory(x, y));
+        ASSERT_TRUE(app->CatKeeper->DeleteCategory(y, z));
+    });
     ASSERT_TRUE(added);
     EXPECT_EQ(added->TheCategory(), z);
     const auto again = readBack(added->UID);
@@ -323,8 +289,8 @@ TEST_F(EntryWhileItsRecordsMove, SheetsFollowTheirSessionIntoTheMergedProject) {
         RetypeText(field, QString::fromLatin1(row.typed));
         ok->click();
         deliver();
-        EXPECT_EQ(openTop<AdjustRate_w>(), nullptr);
-        EXPECT_EQ(openTop<AdjustMoney_w>(), nullptr);
+        EXPECT_EQ(newest<AdjustRate_w>(), nullptr);
+        EXPECT_EQ(newest<AdjustMoney_w>(), nullptr);
         auto now = app->SessionKeeper->GetSession(uid);
         ASSERT_TRUE(now && !now->Deleted()) << "the session is still held";
         EXPECT_EQ(projectOf(now), standsFor->Name());

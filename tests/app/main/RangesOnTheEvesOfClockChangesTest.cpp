@@ -45,11 +45,7 @@ TEST_F(EntryFields, RangesTypedOnTheEvesOfTheClockChangesKeepTheWallTimes) {
         zone.emplace(row.zone);
         clock->followSystemZone();
         ASSERT_NO_FATAL_FAILURE(entryAt("2026-12-15 14:07:33 +01:00", row.day, 5400));
-        RetypeText(range, QString::fromLatin1(row.typed));
-        leave(range);
-        EXPECT_EQ(startText(), row.start);
-        EXPECT_EQ(endText(), row.end);
-        EXPECT_EQ(entry->GetTimeUnrounded(), row.seconds);
+        expectRangeTyped(row.typed, row.start, row.end, row.seconds);
         leaveEntry();
     }
 }
