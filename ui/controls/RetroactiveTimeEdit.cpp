@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +37,48 @@ void warn(const char* where) {
 // Whole seconds from the moment to now, truncated toward zero.
 qint64 secondsUntilNow(const Date& moment) {
     return static_cast<qint64>(Date::now().UnixSeconds() - moment.UnixSeconds());
+}
+
+// What a timer holds before its stop: the work stored apart from the
+// running stretch, and the seconds of that stretch (none while paused).
+struct WorkBeforeStop {
+    int64_t stored = 0;
+    int64_t running = 0;
+    bool timing = false;
+};
+
+WorkBeforeStop workBeforeStop(Session& s) {
+    return {s.DurationNotIncludingRunningTimer(), s.GetActiveTimerDuration(), s.IsTiming()};
+}
+
+// The stopped session's work up to `end`, a moment between its start and
+// now. The time from `end` to now comes off the work, and a pause is never
+// counted as work: with no pause that is the time from the start to `end`.
+// An end inside the running stretch takes off what ran after it, all pauses
+// lying before; an end before the stretch, or while paused, keeps the work
+// done before it, up to the time from the start to `end` (the session keeps
+// no record of where its pauses lay).
+int64_t workedUntil(Session& s, const WorkBeforeStop& before, const Date& end) {
+    const double now = Date::now().UnixSeconds();
+    const int64_t toEnd = std::max<int64_t>(0, int64_t(std::trunc(end.UnixSeconds() - s.TheDate().UnixSeconds())));
+    const int64_t afterEnd = std::max<int64_t>(0, int64_t(std::trunc(now - end.UnixSeconds())));
+    if (before.timing && afterEnd <= before.running) {
+        const int64_t sinceStart = int64_t(std::trunc(now - s.TheDate().UnixSeconds()));
+        const int64_t paused = std::max<int64_t>(0, sinceStart - (before.stored + before.running));
+        return std::max<int64_t>(0, toEnd - paused);
+    }
+    return std::min(before.stored, toEnd);
+}
+
+// Ends the stopped session as of `end` with the work it did up to then.
+void endAsOf(Session& s, const WorkBeforeStop& before, const Date& end) {
+    const int64_t worked = workedUntil(s, before, end);
+    if (worked == int64_t(std::trunc(end.UnixSeconds() - s.TheDate().UnixSeconds()))) {
+        s.SetEndTime(end);
+        return;
+    }
+    s.SetTime(worked);
+    s.Update(true, false, std::nullopt, false);
 }
 
 // "1h 30m", "2h", "45m", "0m": whole hours and minutes (the formatter's
@@ -404,9 +448,10 @@ void RetroactiveTimeEdit::StopTimer() {
         // An end before the start or still to come would be no end: the
         // stop's own end stays.
         const std::optional<Date> end = chosenEnd(session->TheDate());
+        const WorkBeforeStop before = workBeforeStop(*session);
         w->StopTiming(nullptr);
         if (end)
-            session->SetEndTime(*end);
+            endAsOf(*session, before, *end);
     } catch (...) {
         warn("RetroactiveTimeEdit.StopTimer");
     }
@@ -425,12 +470,15 @@ void RetroactiveTimeEdit::SwitchTimer() {
         if (!old)
             throw NilObjectException();
         const std::optional<Date> end = chosenEnd(old->TheDate());
+        const WorkBeforeStop before = workBeforeStop(*old);
         old->StopTiming(true, false);
         // Without an end between the start and now the old session ends
-        // where the stop put it, and the new one begins there.
-        Date moment = end ? *end : old->GetEndTimeUnrounded();
+        // where the stop put it and the new one begins now: a paused timer's
+        // stop lies where its work ended, and the pause since is no one's
+        // work.
+        const Date moment = end ? *end : Date::now();
         if (end)
-            old->SetEndTime(*end);
+            endAsOf(*old, before, *end);
         w->CreateEmptySession();
         w->StartTiming(nullptr);
         const std::shared_ptr<Session> next = w->CurrentSession();

@@ -115,11 +115,7 @@ TEST_F(CurrentSessionFields, TheRangeOnTheDaysTheClocksChange) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.day) + " " + row.typed);
         ASSERT_NO_FATAL_FAILURE(entryAt("2025-12-15 14:07:33 +01:00", row.day, 3600));
-        RetypeText(range, QString::fromLatin1(row.typed));
-        leave(range);
-        EXPECT_EQ(startText(), row.start);
-        EXPECT_EQ(endText(), row.end);
-        EXPECT_EQ(entry->GetTimeUnrounded(), row.seconds);
+        expectRangeTyped(row.typed, row.start, row.end, row.seconds);
         leaveEntry();
     }
 }

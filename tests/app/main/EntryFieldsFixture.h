@@ -8,16 +8,20 @@
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include "ui/controls/CalendarPicker.h"
+#include "ui/controls/RetroactiveTimeEdit.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/DateTextField.h"
 #include "ui/main/MainComment.h"
 #include "ui/main/MainCommentEditing.h"
+#include "ui/main/RetroactiveEditMenu.h"
 #include "ui/main/StartEndTimeTextField.h"
 
+#include <QMenu>
 #include <QTest>
 
 #include <optional>
@@ -39,6 +43,7 @@ protected:
         app->NewDayTimer->stop();
     }
     void TearDown() override {
+        RetroactiveEditMenu::PopUp = {};
         closeWindows();
         MainWindowProgram::TearDown();
         locale.reset();
@@ -90,6 +95,30 @@ protected:
             field->clearFocus();
         EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
     }
+    // The front window's retroactive menu entry with this tag ("Start At",
+    // "Stop At", "Switch") chosen; `panel` is the panel it shows. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void choose(const QString& tag) {
+        RetroactiveEditMenu::PopUp = [tag](QMenu& menu) -> QAction* {
+            for (QAction* a : menu.actions())
+                if (RetroactiveEditMenu::TagText(a) == tag)
+                    return a;
+            return nullptr;
+        };
+        RetroactiveEditMenu::ShowMenu(w, nullptr);
+        panel = w->ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    }
+    // The range retyped and left: the entry's start and end as local texts
+    // with their offset, and its length.
+    void expectRangeTyped(const char* typed, const char* start, const char* end, int64_t seconds) {
+        RetypeText(range, QString::fromLatin1(typed));
+        leave(range);
+        EXPECT_EQ(startText(), start);
+        EXPECT_EQ(endText(), end);
+        EXPECT_EQ(entry->GetTimeUnrounded(), seconds);
+    }
     std::string startText() const { return localText(entry->TheDate()).toStdString(); }
     std::string endText() const { return localText(entry->GetEndTimeUnrounded()).toStdString(); }
 
@@ -100,4 +129,5 @@ protected:
     StartEndTimeTextField* range = nullptr;
     DateTextField* day = nullptr;
     MainCommentEditing* notes = nullptr;
+    RetroactiveTimeEdit* panel = nullptr;
 };

@@ -11,18 +11,12 @@
 #include "ui/controls/RetroactiveTimeEdit.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/ProjectsMenu_o.h"
-#include "ui/main/RetroactiveEditMenu.h"
 
 #include <QLabel>
-#include <QMenu>
 #include <QTest>
 
 class RetroactiveMoments : public EntryFields {
 protected:
-    void TearDown() override {
-        RetroactiveEditMenu::PopUp = {};
-        EntryFields::TearDown();
-    }
     // The front main window at `now`, idle on Design. Call under
     // ASSERT_NO_FATAL_FAILURE.
     void windowAt(const char* now) {
@@ -30,18 +24,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
         panel = w->ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"));
         ASSERT_NE(panel, nullptr);
-    }
-    // The retroactive menu's entry with this tag ("Start At", "Stop At",
-    // "Switch"); the panel then shows. Call under ASSERT_NO_FATAL_FAILURE.
-    void choose(const QString& tag) {
-        RetroactiveEditMenu::PopUp = [tag](QMenu& menu) -> QAction* {
-            for (QAction* a : menu.actions())
-                if (RetroactiveEditMenu::TagText(a) == tag)
-                    return a;
-            return nullptr;
-        };
-        RetroactiveEditMenu::ShowMenu(w, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
     }
     // A timer started in the window at `start`, then the clock at `now`.
     std::shared_ptr<Session> timerFrom(const char* start, const char* now) {
@@ -52,8 +34,6 @@ protected:
         clock->setNow(localTextMs(QString::fromLatin1(now)));
         return s;
     }
-
-    RetroactiveTimeEdit* panel = nullptr;
 };
 
 // 13-F1: the forms of "minutes ago".
