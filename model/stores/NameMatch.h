@@ -15,7 +15,8 @@
 //   1. the record whose name is exactly the name given;
 //   2. only when no record has it exactly, the record whose name matches with
 //      letter case ignored (and, for stores whose names are trimmed, with
-//      surrounding blanks ignored);
+//      surrounding blanks ignored; there a name equal to the one given but
+//      for its surrounding blanks answers before one that differs in case);
 //   3. two or more records answering at the first step that answers at all
 //      are a tie: none is taken. The caller refuses or asks; it never picks.
 //
@@ -48,6 +49,7 @@ template <class Range, class NameOf, class Keep>
 std::vector<qsizetype> MatchNamePositions(const Range& records, const QString& name, NameOf nameOf, Keep keep,
                                           NameFold fold = NameFold::Case, bool exactOnly = false) {
     std::vector<qsizetype> exact;
+    std::vector<qsizetype> trimmed;  // equal but for surrounding blanks
     std::vector<qsizetype> loose;
     const QString wanted = fold == NameFold::CaseAndBlanks ? name.trimmed() : name;
     qsizetype at = -1;
@@ -60,11 +62,15 @@ std::vector<qsizetype> MatchNamePositions(const Range& records, const QString& n
             exact.push_back(at);
         } else if (!exactOnly && exact.empty()) {
             const QString ownFolded = fold == NameFold::CaseAndBlanks ? own.trimmed() : own;
-            if (ownFolded.compare(wanted, Qt::CaseInsensitive) == 0)
+            if (fold == NameFold::CaseAndBlanks && ownFolded == wanted)
+                trimmed.push_back(at);
+            else if (ownFolded.compare(wanted, Qt::CaseInsensitive) == 0)
                 loose.push_back(at);
         }
     }
-    return exact.empty() ? loose : exact;
+    if (!exact.empty())
+        return exact;
+    return trimmed.empty() ? loose : trimmed;
 }
 
 // The rule over a range of records (shared pointers to T, with random access;

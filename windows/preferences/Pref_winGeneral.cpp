@@ -17,6 +17,7 @@
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/sessionlist/SessionBox_o.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/Hello.h"
@@ -55,9 +56,19 @@ void Pref_win::wireGeneral() {
     connect(WeeksPop, &QComboBox::currentIndexChanged, this, [this](int row) { WeeksPop_Change(row); });
     connect(pmDurationType, &QComboBox::currentIndexChanged, this, [this](int row) { pmDurationType_Change(row); });
     connect(PopupMenu2, &QComboBox::currentIndexChanged, this, [this](int row) { PopupMenu2_Change(row); });
-    connect(ToTheFront, &QCheckBox::toggled, this, [](bool on) { prefs().BringAppToFront = on; });
-    connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) { prefs().Mute = on; });
-    connect(CheckBox3, &QCheckBox::toggled, this, [](bool on) { prefs().ShowTips = on; });
+    // These boxes store their tick at once: the stored tick is then what the
+    // box shows, so the box goes on following a change made elsewhere (the
+    // tips window's own box) and the close doesn't write its older tick back.
+    const auto storedAtOnce = [this](QCheckBox* box, void (*store)(bool)) {
+        connect(box, &QCheckBox::toggled, this, [this, box, store](bool on) {
+            store(on);
+            if (mHeld && !mHeld->Showing())
+                mHeld->Note(box->objectName());
+        });
+    };
+    storedAtOnce(ToTheFront, [](bool on) { prefs().BringAppToFront = on; });
+    storedAtOnce(CheckBox1, [](bool on) { prefs().Mute = on; });
+    storedAtOnce(CheckBox3, [](bool on) { prefs().ShowTips = on; });
     connect(cbHideDone, &QCheckBox::toggled, this, [this] { cbHideDone_Action(); });
     connect(cbHideOtherTeamMembers, &QCheckBox::toggled, this, [this] { cbHideOtherTeamMembers_Action(); });
     connect(EditField2, &QLineEdit::textChanged, this, [this] { EditField2_TextChange(); });

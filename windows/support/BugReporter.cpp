@@ -181,8 +181,23 @@ QString BugReporter::GetCrashLog() {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    // A report of any size: its head says what happened.
-    return QString::fromUtf8(file.read(kMaxCrashLogBytes));
+    // A report of any size: its head says what happened. A head cut inside
+    // a character would end in a replacement mark, so the cut moves back to
+    // the start of that character.
+    QByteArray head = file.read(kMaxCrashLogBytes);
+    if (!file.atEnd()) {
+        qsizetype start = head.size();
+        while (start > 0 && (static_cast<unsigned char>(head.at(start - 1)) & 0xC0) == 0x80 &&
+               head.size() - start < 3)
+            --start;
+        if (start > 0) {
+            const auto lead = static_cast<unsigned char>(head.at(start - 1));
+            const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (lead >= 0xC0 && head.size() - (start - 1) < length)
+                head.truncate(start - 1);
+        }
+    }
+    return QString::fromUtf8(head);
 }
 
 QString BugReporter::BoundedBody(const QString& head, const QString& warnings, const QString& middle,

@@ -34,6 +34,19 @@ QString shortVersion() {
 
 }  // namespace
 
+bool NoticeCheckerSocket::Dismissed(const QString& dismissed, const QString& page) {
+    if (page.isEmpty())
+        return true;
+    for (qsizetype at = dismissed.indexOf(page, 0, Qt::CaseInsensitive); at >= 0;
+         at = dismissed.indexOf(page, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + page.size();
+        if ((at == 0 || dismissed.at(at - 1) == QLatin1Char(' ')) &&
+            (end == dismissed.size() || dismissed.at(end) == QLatin1Char(' ')))
+            return true;
+    }
+    return false;
+}
+
 bool NoticeCheckerSocket::SafeAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
@@ -117,8 +130,7 @@ bool NoticeCheckerSocket::HandleResult(const QString& content) {
         if (fields.size() < 2)
             throw OutOfBoundsException(QStringLiteral("the notice line has no page address"));
         const QString page = fields[1];
-        // An empty page counts as dismissed: every text contains it.
-        if (dismissedNotices().contains(page, Qt::CaseInsensitive))
+        if (Dismissed(dismissedNotices(), page))
             return false;
         if (fields.size() >= 6) {
             const QString& running = RunningVersion;

@@ -42,6 +42,11 @@ public:
     // True for an address the notice may load or open: https with a host,
     // or http on the loopback interface.
     static bool SafeAddress(const QString& text);
+    // True when the page is one of the dismissed notices: a whole entry of
+    // the list (entries each follow a space), letter case ignored. An
+    // address inside a longer dismissed one is another notice. An empty
+    // page counts as dismissed (there is nothing to show).
+    static bool Dismissed(const QString& dismissed, const QString& page);
 
 Q_SIGNALS:
     void finished();

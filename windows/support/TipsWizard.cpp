@@ -6,6 +6,7 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/sound/SoundPlayer.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/StaticURL.h"
 #include "windows/support/PictureCanvas.h"
 #include "windows/support/SupportAddresses.h"
@@ -98,9 +99,25 @@ TipsWizard::TipsWizard() : BWWindow(nullptr) {
 
     if (Preferences_o* p = prefs())
         ShowTips->setChecked(p->ShowTips.load());
-    connect(ShowTips, &QCheckBox::toggled, this, [](bool ticked) {
+    // The preferences window edits the same setting: while this window is
+    // open its box shows a change made there, so a click never acts on a
+    // stale tick.
+    auto* held = new HeldFields(this);
+    held->Add(HeldFields::Tick(
+        ShowTips->objectName(), ShowTips,
+        [] {
+            Preferences_o* p = prefs();
+            return p ? QVariant(p->ShowTips.load()) : QVariant();
+        },
+        nullptr));
+    held->Note();
+    held->FollowWhileOpen(this);
+    connect(ShowTips, &QCheckBox::toggled, this, [held](bool ticked) {
+        if (held->Showing())
+            return;
         if (Preferences_o* p = prefs())
             p->ShowTips = ticked;
+        held->Note(QStringLiteral("ShowTips"));
     });
     connect(NextBut, &QPushButton::clicked, this, &TipsWizard::NextBut_Action);
     connect(PreviousBut, &QPushButton::clicked, this, &TipsWizard::PreviousBut_Action);

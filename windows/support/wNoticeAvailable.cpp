@@ -124,6 +124,10 @@ void wNoticeAvailable::DisplayURL(const QString& url) {
         m_page->deleteLater();
     }
     HTMLViewer1->ShowHtml(QString());
+    // The box answered the notice it was ticked on: a reused window asks
+    // afresh for another notice.
+    if (url.compare(URLShown, Qt::CaseInsensitive) != 0)
+        cbDontShow->setChecked(false);
     URLShown = url;
     if (!NoticeCheckerSocket::SafeAddress(url)) {
         Debug::Warning(QStringLiteral("wNoticeAvailable: not a secure web address; not loaded: ") + url, 3);
@@ -174,7 +178,7 @@ void wNoticeAvailable::DontShowAgain() {
     if (!app || !app->Prefs)
         return;
     QString& dismissed = app->Prefs->NotificationURLSAlreadyShown;
-    if (dismissed.contains(URLShown, Qt::CaseInsensitive))
+    if (NoticeCheckerSocket::Dismissed(dismissed, URLShown))
         return;
     dismissed += QLatin1Char(' ') + URLShown;
 }

@@ -80,8 +80,12 @@ TEST_F(RemoteNotice, TheNoticeLineFromTheSiteDecidesWhatShows) {
         {"yes", "yes," + page + tail, "", "", false, false, false},
         {"a blank before true", " true," + page + tail, "", "", false, false, false},
         {"TRUE in capitals", "TRUE," + page + tail, "", "", true, false, true},
-        {"dismissed under a longer address", "true," + notices + "notice1" + tail,
-         " " + notices + "notice10", "", false, false, false},
+        // Only a whole dismissed address keeps its notice away: notice1 is
+        // another notice than notice10.
+        {"not dismissed by a longer address", "true," + notices + "notice1" + tail,
+         " " + notices + "notice10", "", true, false, true},
+        {"dismissed in other letter case", "true," + notices + "notice1" + tail,
+         " " + notices.toUpper() + "NOTICE1", "", false, false, false},
         {"two fields", "true," + page, "", "", false, true, false},
         {"two fields, dismissed", "true," + page, " " + page, "", false, false, false},
         {"four fields: any version", "true," + page + tail, "", "", true, false, true},
@@ -218,7 +222,8 @@ TEST_F(RemoteNotice, EachWayOutKeepsTheDismissalOnlyWhenTicked) {
         {"close box", true, "", " " + notice},
         {"cmd+w", false, "", ""},
         {"cmd+w", true, "", " " + notice},
-        {"cmd+w", true, " " + notice.toUpper() + "L", " " + notice.toUpper() + "L"},
+        {"cmd+w", true, " " + notice.toUpper(), " " + notice.toUpper()},
+        {"cmd+w", true, " " + notice + "l", " " + notice + "l " + notice},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.way) + (r.ticked ? " ticked" : " unticked"));
