@@ -9,40 +9,13 @@
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/StressThreads.h"
 #include "devtools/wCloudStressTest.h"
+#include "tests/devtools/ScriptedDraws.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 
-#include <deque>
 #include <functional>
 
 namespace {
-
-// Answers the draws from its script; a draw it was not given fails the test.
-class Draws : public StressRandom {
-public:
-    double Number() override {
-        if (numbers.empty()) {
-            ADD_FAILURE() << "unscripted Number draw";
-            return 0;
-        }
-        const double v = numbers.front();
-        numbers.pop_front();
-        return v;
-    }
-    int64_t InRange(int64_t low, int64_t high) override {
-        if (whole.empty()) {
-            ADD_FAILURE() << "unscripted draw from " << low << " to " << high;
-            return low;
-        }
-        const int64_t v = whole.front();
-        whole.pop_front();
-        EXPECT_TRUE(v >= low && v <= high) << v << " outside " << low << ".." << high;
-        return v;
-    }
-    int64_t LessThan(int64_t bound) override { return InRange(0, bound - 1); }
-    std::deque<double> numbers;
-    std::deque<int64_t> whole;
-};
 
 class StressChangesKept : public LifeCycleFixture {
 protected:
@@ -110,14 +83,14 @@ TEST_F(StressChangesKept, EachRandomChangeComesBackFromTheDataFile) {
     const auto test = project(QStringLiteral("Test"));
 
     BulkChangeThread bulk;
-    auto draws = std::make_unique<Draws>();
-    Draws& r = *draws;
+    auto draws = std::make_unique<ScriptedDraws>();
+    ScriptedDraws& r = *draws;
     bulk.R = std::move(draws);
     const auto change = [&](std::function<void()> run, std::deque<double> numbers, std::deque<int64_t> whole) {
         r.numbers = std::move(numbers);
         r.whole = std::move(whole);
         run();
-        EXPECT_TRUE(r.numbers.empty() && r.whole.empty()) << bulk.CurrentTask().toStdString();
+        EXPECT_TRUE(r.used()) << bulk.CurrentTask().toStdString();
     };
     const auto session = [&] { bulk.ChangeSession(); };
     // C2: a new session of 20000 seconds in Alpha.
@@ -151,8 +124,8 @@ TEST_F(StressChangesKept, EachRandomChangeComesBackFromTheDataFile) {
     ASSERT_TRUE(one->Start());
     ASSERT_TRUE(waitUntil([&] { return !one->IsRunning(); }, 20000));
     ASSERT_EQ(one->SingleProject(), test);
-    one->R = std::make_unique<Draws>();
-    static_cast<Draws&>(*one->R).whole = {3};
+    one->R = std::make_unique<ScriptedDraws>();
+    static_cast<ScriptedDraws&>(*one->R).whole = {3};
     one->ChangeProject();
 
     const QString alphaUid = alpha->UID(), oddUid = oddProject->UID(), designUid = design->UID();

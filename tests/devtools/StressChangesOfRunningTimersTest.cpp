@@ -7,28 +7,9 @@
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/StressRandom.h"
 #include "devtools/StressThreads.h"
-
-#include <deque>
+#include "tests/devtools/ScriptedDraws.h"
 
 namespace {
-
-// Whole-number draws from a script; Number always answers "an existing
-// session".
-class Draws : public StressRandom {
-public:
-    double Number() override { return 0.5; }
-    int64_t InRange(int64_t low, int64_t high) override {
-        if (whole.empty()) {
-            ADD_FAILURE() << "unscripted draw from " << low << " to " << high;
-            return low;
-        }
-        const int64_t v = whole.front();
-        whole.pop_front();
-        return v;
-    }
-    int64_t LessThan(int64_t bound) override { return InRange(0, bound - 1); }
-    std::deque<int64_t> whole;
-};
 
 class StressRunningTimers : public CloudRecordsFixture {
 protected:
@@ -54,7 +35,8 @@ TEST_F(StressRunningTimers, ANewDurationCountsFromTheChange) {
     advance(600);
     ASSERT_EQ(s->GetTimeUnrounded(), 660);
     BulkChangeThread t;
-    auto r = std::make_unique<Draws>();
+    auto r = std::make_unique<ScriptedDraws>();
+    r->numbers = {0.5};
     r->whole = {indexOf(s), 4, 100};
     t.R = std::move(r);
     t.ChangeSession();
@@ -78,9 +60,10 @@ TEST_F(StressRunningTimers, ADeletedSessionIsNoLongerARunningTimer) {
         if (paused)
             doomed->Pause(true, true);
         BulkChangeThread t;
-        auto r = std::make_unique<Draws>();
-        Draws& draws = *r;
+        auto r = std::make_unique<ScriptedDraws>();
+        ScriptedDraws& draws = *r;
         t.R = std::move(r);
+        draws.numbers = {0.5};
         draws.whole = {indexOf(doomed), 10};
         t.ChangeSession();
         ASSERT_EQ(indexOf(doomed), int64_t(app->SessionKeeper->GetAllSessions().size())) << "deleted";
@@ -89,6 +72,7 @@ TEST_F(StressRunningTimers, ADeletedSessionIsNoLongerARunningTimer) {
 
         other->StartTiming(false);
         advance(120);
+        draws.numbers = {0.5};
         draws.whole = {indexOf(other), 3};
         t.ChangeSession();
         EXPECT_FALSE(other->IsTiming());
