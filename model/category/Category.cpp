@@ -88,6 +88,10 @@ void Category::SetName(const QString& value) {
         ClearCache();
     mName = value;
     wasModified();
+    // The session lists rebuild on a post of the category store: their
+    // category subtotal rows show the name.
+    if (App* app = App::instance(); app && app->CatKeeper && !Freeze)
+        app->CatKeeper->Update();
 }
 
 void Category::SetRate(Currency value) {

@@ -14,6 +14,7 @@
 #include "model/SyncRowValues.h"
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 
 const QString Client::kReservedLine = QStringLiteral("Reserved");
@@ -41,6 +42,10 @@ void Client::SetName(const QString& name) {
     if (app && app->ClientKeeper)
         app->ClientKeeper->ClientRenamed(*this);
     JustModified();
+    // The session lists read a client through its projects and rebuild on a
+    // post of the project store: their client subtotal rows show the name.
+    if (app && app->ProjectKeeper && !Freeze)
+        app->ProjectKeeper->Update();
 }
 
 void Client::JustModified() {

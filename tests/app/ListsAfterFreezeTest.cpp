@@ -3,6 +3,7 @@
 // fresh build of the same list gives, and the pie charts and totals labels
 // show what a fresh reading gives.
 #include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/SessionListListing.h"
 
 #include "model/stores/Stores.h"
 #include "model/category/CatKeeper_o.h"
@@ -39,33 +40,6 @@
 #include <functional>
 
 namespace {
-
-// One text per list line: "-" for a blank line, "?" for a line without a
-// row; else S (subtotal) or D (session), the level, T while the line shows
-// timing, and the project, duration, money and notes cells.
-QString listing(SessionBox_o& list) {
-    const ColumnList& c = *list.ColumnList;
-    QStringList out;
-    for (int i = 0; i < list.ListCount(); ++i) {
-        const auto tag = list.RowTag(i);
-        if (!tag)
-            out << QStringLiteral("?");
-        else if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
-            out << QStringLiteral("-");
-        else if (auto row = std::dynamic_pointer_cast<RowSubtotal>(tag))
-            out << QStringLiteral("S%1%2 %3 | %4 | %5")
-                       .arg(row->Level())
-                       .arg(row->isTiming() ? QStringLiteral("T") : QString(), list.Cell(i, int(c.Project)),
-                            list.Cell(i, int(c.Duration)), list.Cell(i, int(c.Money)));
-        else
-            out << QStringLiteral("D%1%2 %3 | %4 | %5 | %6")
-                       .arg(tag->Level())
-                       .arg(tag->GetSession()->IsTiming() ? QStringLiteral("T") : QString(),
-                            list.Cell(i, int(c.Project)), list.Cell(i, int(c.Duration)), list.Cell(i, int(c.Money)),
-                            list.Cell(i, int(c.Comment)));
-    }
-    return out.join(QLatin1Char('\n'));
-}
 
 // What a chart shows: its slices' names and values.
 QString slices(const Graph& chart) {
@@ -129,21 +103,9 @@ protected:
         SessionBox_o* list = nullptr;
         switch (kind) {
         case Kind::Main: {
-            main = app->GetTopWindow();
-            UIState* ui = main->TheUIState();
-            ui->SetMode(1, false);
-            ModeState* mode = ui->GetCurrentState();
-            mode->SetSegmentedLabelState(1);
-            ViewData* view = mode->ViewData();
-            view->SetDateByString(QStringLiteral("All Dates"));
-            view->SetShowDetails(details);
-            view->ShowSubtotals = true;
-            view->ReportSubtotals.assign(kinds.begin(), kinds.end());
-            view->SetShowAllEmployees(true);
-            view->SetShowComplete(true);
-            view->SetSessionReloadNeeded(true);
-            ui->Update(true);
-            list = main->SessionBox();
+            MainWindow* front = nullptr;
+            list = mainListOfAllSessions(*app, front, kinds, details);
+            main = front;
             break;
         }
         case Kind::Report:

@@ -8,53 +8,11 @@
 #include "devtools/TestWords.h"
 #include "devtools/wCloudStressTest.h"
 #include "platform/desktop/UserDialogs.h"
+#include "tests/devtools/ScriptedDraws.h"
 
-#include <deque>
+#include <functional>
 
 namespace {
-
-// Answers every draw from its script and fails the test on a draw it was not
-// given (or one outside the asked range).
-class ScriptedRandom : public StressRandom {
-public:
-    double Number() override {
-        ++draws;
-        if (raise)
-            raise();
-        if (numbers.empty()) {
-            ADD_FAILURE() << "unscripted Number draw";
-            return 0;
-        }
-        const double v = numbers.front();
-        numbers.pop_front();
-        return v;
-    }
-    int64_t InRange(int64_t low, int64_t high) override {
-        ++draws;
-        if (raise)
-            raise();
-        asked.push_back({low, high});
-        if (whole.empty()) {
-            ADD_FAILURE() << "unscripted draw from " << low << " to " << high;
-            return low;
-        }
-        const int64_t v = whole.front();
-        whole.pop_front();
-        EXPECT_TRUE(v >= low && v <= high) << v << " outside " << low << ".." << high;
-        return v;
-    }
-    int64_t LessThan(int64_t bound) override {
-        const int64_t v = InRange(0, bound - 1);
-        asked.back().first = -1;  // marks a LessThan
-        return v;
-    }
-    std::deque<double> numbers;
-    std::deque<int64_t> whole;
-    std::vector<std::pair<int64_t, int64_t>> asked;
-    int draws = 0;
-    // Raises from every draw while set.
-    std::function<void()> raise;
-};
 
 // Change kinds that only count their calls, for the run and the kind draw.
 class CountingThread : public BulkChangeThread {
@@ -85,9 +43,9 @@ protected:
         CloudRecordsFixture::TearDown();
     }
     template <typename T>
-    ScriptedRandom& script(T& thread) {
-        auto r = std::make_unique<ScriptedRandom>();
-        ScriptedRandom& ref = *r;
+    ScriptedDraws& script(T& thread) {
+        auto r = std::make_unique<ScriptedDraws>();
+        ScriptedDraws& ref = *r;
         thread.R = std::move(r);
         return ref;
     }
@@ -141,8 +99,8 @@ TEST_F(StressThreads, StopEndsTheRunAtTheTopOfTheNextPass) {
     auto t = std::make_shared<CountingThread>();
     t->MaxChanges = 200;
     t->SleepMilliseconds = 30;
-    t->R = std::make_unique<ScriptedRandom>();
-    static_cast<ScriptedRandom&>(*t->R).whole.assign(200, 1);  // session changes only
+    t->R = std::make_unique<ScriptedDraws>();
+    static_cast<ScriptedDraws&>(*t->R).whole.assign(200, 1);  // session changes only
     t->onSession = [](CountingThread& self) {
         if (self.sessions == 5)
             self.Stop();
@@ -162,8 +120,8 @@ TEST_F(StressThreads, TheBoundIsReadBeforeEveryPass) {
         if (self.sessions == 1)
             self.MaxChanges = 20;
     };
-    t->R = std::make_unique<ScriptedRandom>();
-    static_cast<ScriptedRandom&>(*t->R).whole.assign(40, 2);
+    t->R = std::make_unique<ScriptedDraws>();
+    static_cast<ScriptedDraws&>(*t->R).whole.assign(40, 2);
     runToEnd(*t);
     EXPECT_EQ(t->StepCount.load(), 20);
 
@@ -172,8 +130,8 @@ TEST_F(StressThreads, TheBoundIsReadBeforeEveryPass) {
         if (self.StepCount == 5)
             self.MaxChanges = 3;
     };
-    t->R = std::make_unique<ScriptedRandom>();
-    static_cast<ScriptedRandom&>(*t->R).whole.assign(40, 2);
+    t->R = std::make_unique<ScriptedDraws>();
+    static_cast<ScriptedDraws&>(*t->R).whole.assign(40, 2);
     runToEnd(*t);
     EXPECT_EQ(t->StepCount.load(), 5);
     EXPECT_EQ(t->CurrentTask(), "All done!") << "a lowered bound ends the run normally";
@@ -195,7 +153,7 @@ TEST_F(StressThreads, FiveInEightChangesAreSessionChanges) {
 TEST_F(StressThreads, AStepWithoutADataFileIsSkipped) {
     auto t = std::make_shared<CountingThread>();
     t->MaxChanges = 2;
-    t->R = std::make_unique<ScriptedRandom>();
+    t->R = std::make_unique<ScriptedDraws>();
     File::FileLoaded = false;
     runToEnd(*t);
     File::FileLoaded = true;
@@ -208,7 +166,7 @@ TEST_F(StressThreads, AStepWithoutADataFileIsSkipped) {
 
 TEST_F(StressThreads, PicksSkipWhatTheyMayNotChange) {
     BulkChangeThread t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
     // No candidate: none, and no draw.
     EXPECT_EQ(t.GetRandomClient(), nullptr);
     EXPECT_EQ(t.GetRandomCategory(), nullptr);
@@ -267,7 +225,7 @@ TEST_F(StressThreads, TheProjectNamedTestIsMadeOnce) {
 TEST_F(StressThreads, SessionChangesAsATable) {
     const auto alpha = newProject("Alpha");
     BulkChangeThread t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
 
     // A new session: first draw under 0.25.
     r.numbers = {0.2499};
@@ -333,7 +291,7 @@ TEST_F(StressThreads, SessionChangesAsATable) {
 
 TEST_F(StressThreads, SessionChangeFailures) {
     BulkChangeThread t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
     // Nothing to change: the text only, no line of its own.
     r.numbers = {0.5};
     t.ChangeSession();
@@ -363,7 +321,7 @@ TEST_F(StressThreads, ProjectChangesOfTheWholeStore) {
     const auto p = newProject("Alpha");
     const QString uid = p->UID();
     BulkChangeThread t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
     struct Case {
         std::vector<int64_t> draws;
         QString line;  // "" : nothing announced
@@ -407,7 +365,7 @@ TEST_F(StressThreads, ProjectChangesOfTheProjectNamedTest) {
     const QString uid = test->UID();
     const auto design = newCategory("Design", Currency());
     BulkChangeThreadForOneProject t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
     t.SetCurrentTask("before");
     t.ChangeProject();  // no project yet: a warning only
     EXPECT_EQ(t.CurrentTask(), "before");
@@ -419,7 +377,7 @@ TEST_F(StressThreads, ProjectChangesOfTheProjectNamedTest) {
     runToEnd(*runner);
     ASSERT_EQ(runner->SingleProject(), test);
 
-    ScriptedRandom& rr = script(*runner);
+    ScriptedDraws& rr = script(*runner);
     rr.whole = {3};
     runner->ChangeProject();
     EXPECT_EQ(runner->CurrentTask(), "Project Test archive: True " + uid);
@@ -487,7 +445,7 @@ TEST_F(StressThreads, TheOneProjectRunFollowsItsProjectThroughMergesAndLetsADele
         }
         flush();
         clearRecorders();
-        ScriptedRandom& rr = script(*runner);
+        ScriptedDraws& rr = script(*runner);
         rr.whole = {3};
         runner->SetCurrentTask("before");
         runner->ChangeProject();
@@ -511,7 +469,7 @@ TEST_F(StressThreads, CategoryChangesAsATable) {
     const auto design = newCategory("Design", Currency());
     const QString uid = design->UID();
     BulkChangeThread t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
     struct Case {
         std::vector<int64_t> draws;
         QString line;
@@ -553,7 +511,7 @@ TEST_F(StressThreads, CategoryChangesAsATable) {
 
 TEST_F(StressThreads, ClientChangesAsATable) {
     BulkChangeThread t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
     // An empty store always adds, whatever the kind draw.
     r.whole = {3, 137, 7};
     t.ChangeClient();
@@ -629,7 +587,7 @@ TEST_F(StressThreads, AnErrorInAChangeIsReportedAndTheStepReturns) {
     newSession(alpha, 60);
     app->ClientKeeper->CreateClient("Acme");
     BulkChangeThread t;
-    ScriptedRandom& r = script(t);
+    ScriptedDraws& r = script(t);
     r.raise = [] { throw RuntimeException(QStringLiteral("draw failed")); };
     struct Case {
         std::function<void()> change;
