@@ -189,3 +189,41 @@ TEST_F(PhoneElementsThatDoNotFit, NumbersThatAreNoAmountNeverReachASum) {
     EXPECT_EQ(twice->DurationNotIncludingRunningTimer(), 120);
     EXPECT_EQ(timesHeld(acme, twice), 1);
 }
+
+// A4, A5, E2: the phone's texts read as the number or flag they begin with;
+// D2: a copy as new as ours is applied.
+TEST_F(PhoneElementsThatDoNotFit, TextsReadAsTheValueTheyBeginWith) {
+    const struct {
+        const char* id;
+        const char* uid;
+        QByteArray fields;
+        int64_t duration;
+        qint64 rateRaw;  // ten-thousandths
+        bool doNotRound;
+    } rows[] = {
+        {"A4 a rate to five places", "S-five", "<duration>60</duration><rate>12.34567</rate>", 60, 123457, false},
+        {"A4 a rate followed by letters", "S-letters", "<duration>60</duration><rate>12.5abc</rate>", 60, 125000,
+         false},
+        {"A5 a duration followed by a word", "S-word", "<duration>90 minutes</duration><rate>1</rate>", 90, 10000,
+         false},
+        {"E2 TRUE in capitals", "S-caps", "<duration>60</duration><doNotRound>TRUE</doNotRound>", 60, 0, true},
+        {"E2 yes is no flag", "S-yes", "<duration>60</duration><doNotRound>yes</doNotRound>", 60, 0, false},
+        {"E2 an empty flag", "S-empty", "<duration>60</duration><doNotRound></doNotRound>", 60, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        apply(doc({}, {}, sessionElement(QString::fromLatin1(row.uid), row.fields)));
+        const auto s = app->SessionKeeper->GetSession(QString::fromLatin1(row.uid));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.duration);
+        EXPECT_EQ(s->StoredRate(), Currency::fromRaw(row.rateRaw));
+        EXPECT_EQ(s->DoNotRound(), row.doNotRound);
+    }
+
+    // D2: the phone's copy edited at the same second as ours stands.
+    auto s = newSession(acme, 3600, QStringLiteral("ours"));
+    s->Update(false, false, Date::fromUnixSeconds(nowUnix(-600), 0), true);
+    apply(doc({}, {}, sessionElement(s->UID, "<duration>1800</duration>", -600)));
+    EXPECT_EQ(s->Comment(), QStringLiteral("phone"));
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
+}
