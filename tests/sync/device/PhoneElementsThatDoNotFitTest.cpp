@@ -155,6 +155,10 @@ TEST_F(PhoneElementsThatDoNotFit, NumbersThatAreNoAmountNeverReachASum) {
          0},
         {"F5 last round beyond the length", "S-round-more", "<duration>600</duration><lastRound>900</lastRound>",
          false, 0, 0},
+        // A rounding taken off that would lengthen the session past the
+        // longest length the data file opens (a hundred years) stops there.
+        {"F5 a negative last round past the longest length", "S-round-past",
+         "<duration>3155760000</duration><lastRound>-1</lastRound>", true, 3155760000, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
