@@ -135,7 +135,8 @@ TEST_F(PhoneElementsThatDoNotFit, ADeletionOfTheNoProjectPlaceholderKeepsItsHour
     EXPECT_EQ(timesHeld(placeholder, still), 1);
 }
 
-// F4, F5, F6: numbers that are no amount or length, and one new UID twice.
+// F4, F5, F6, A4, A5, E2: numbers that are no amount or length, texts read
+// as the number or flag they begin with, and one new UID twice.
 TEST_F(PhoneElementsThatDoNotFit, NumbersThatAreNoAmountNeverReachASum) {
     const struct {
         const char* id;
@@ -144,6 +145,7 @@ TEST_F(PhoneElementsThatDoNotFit, NumbersThatAreNoAmountNeverReachASum) {
         bool taken;        // whether the session may be made at all
         int64_t duration;  // when made
         qint64 rateRaw;    // ten-thousandths, when made
+        bool doNotRound = false;
     } rows[] = {
         // Texts that begin with no number read 0.
         {"F4 rate inf", "S-inf", "<duration>60</duration><rate>inf</rate>", true, 60, 0},
@@ -159,6 +161,15 @@ TEST_F(PhoneElementsThatDoNotFit, NumbersThatAreNoAmountNeverReachASum) {
         // longest length the data file opens (a hundred years) stops there.
         {"F5 a negative last round past the longest length", "S-round-past",
          "<duration>3155760000</duration><lastRound>-1</lastRound>", true, 3155760000, 0},
+        // Texts read as the number or flag they begin with.
+        {"A4 a rate to five places", "S-five", "<duration>60</duration><rate>12.34567</rate>", true, 60, 123457},
+        {"A4 a rate followed by letters", "S-letters", "<duration>60</duration><rate>12.5abc</rate>", true, 60,
+         125000},
+        {"A5 a duration followed by a word", "S-word", "<duration>90 minutes</duration><rate>1</rate>", true, 90,
+         10000},
+        {"E2 TRUE in capitals", "S-caps", "<duration>60</duration><doNotRound>TRUE</doNotRound>", true, 60, 0, true},
+        {"E2 yes is no flag", "S-yes", "<duration>60</duration><doNotRound>yes</doNotRound>", true, 60, 0},
+        {"E2 an empty flag", "S-empty", "<duration>60</duration><doNotRound></doNotRound>", true, 60, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -171,6 +182,7 @@ TEST_F(PhoneElementsThatDoNotFit, NumbersThatAreNoAmountNeverReachASum) {
         // Made where it may be refused: at no length, never a negative one.
         EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.duration);
         EXPECT_EQ(s->StoredRate(), Currency::fromRaw(row.rateRaw));
+        EXPECT_EQ(s->DoNotRound(), row.doNotRound);
     }
 
     // A category's rate of "inf" is no rate either.
@@ -194,37 +206,8 @@ TEST_F(PhoneElementsThatDoNotFit, NumbersThatAreNoAmountNeverReachASum) {
     EXPECT_EQ(timesHeld(acme, twice), 1);
 }
 
-// A4, A5, E2: the phone's texts read as the number or flag they begin with;
-// D2: a copy as new as ours is applied.
-TEST_F(PhoneElementsThatDoNotFit, TextsReadAsTheValueTheyBeginWith) {
-    const struct {
-        const char* id;
-        const char* uid;
-        QByteArray fields;
-        int64_t duration;
-        qint64 rateRaw;  // ten-thousandths
-        bool doNotRound;
-    } rows[] = {
-        {"A4 a rate to five places", "S-five", "<duration>60</duration><rate>12.34567</rate>", 60, 123457, false},
-        {"A4 a rate followed by letters", "S-letters", "<duration>60</duration><rate>12.5abc</rate>", 60, 125000,
-         false},
-        {"A5 a duration followed by a word", "S-word", "<duration>90 minutes</duration><rate>1</rate>", 90, 10000,
-         false},
-        {"E2 TRUE in capitals", "S-caps", "<duration>60</duration><doNotRound>TRUE</doNotRound>", 60, 0, true},
-        {"E2 yes is no flag", "S-yes", "<duration>60</duration><doNotRound>yes</doNotRound>", 60, 0, false},
-        {"E2 an empty flag", "S-empty", "<duration>60</duration><doNotRound></doNotRound>", 60, 0, false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        apply(doc({}, {}, sessionElement(QString::fromLatin1(row.uid), row.fields)));
-        const auto s = app->SessionKeeper->GetSession(QString::fromLatin1(row.uid));
-        ASSERT_TRUE(s);
-        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.duration);
-        EXPECT_EQ(s->StoredRate(), Currency::fromRaw(row.rateRaw));
-        EXPECT_EQ(s->DoNotRound(), row.doNotRound);
-    }
-
-    // D2: the phone's copy edited at the same second as ours stands.
+// D2: the phone's copy edited at the same second as ours stands.
+TEST_F(PhoneElementsThatDoNotFit, ACopyAsNewAsOursIsApplied) {
     auto s = newSession(acme, 3600, QStringLiteral("ours"));
     s->Update(false, false, Date::fromUnixSeconds(nowUnix(-600), 0), true);
     apply(doc({}, {}, sessionElement(s->UID, "<duration>1800</duration>", -600)));
