@@ -63,6 +63,26 @@ Currency money(const QString& text, const char* field) {
 }
 
 
+// A UID a phone sends for a record of one kind that a record of another kind
+// holds here: applied, it would make a second record under that UID (or act
+// on the other record), and a later deletion of the UID would reach only
+// one of them. The element is refused.
+enum class Kind { Category, Project, Session };
+
+void refuseWhereAnotherKindHolds(const QString& uid, Kind kind) {
+    App* app = App::instance();
+    const char* holder = nullptr;
+    if (kind != Kind::Category && app->CatKeeper->FindCategoryByUID(uid))
+        holder = "a category";
+    else if (kind != Kind::Project && app->ProjectKeeper->FindProjectByUID(uid))
+        holder = "a project";
+    else if (kind != Kind::Session && app->SessionKeeper->GetSession(uid))
+        holder = "a session or expense";
+    if (holder)
+        throw OutOfBoundsException(QStringLiteral("the UID is held here by ") + QString::fromLatin1(holder) +
+                                   QStringLiteral(": ") + uid);
+}
+
 // A deletion the desktop itself sends at this moment because it withdraws
 // the record from the device: an archived project, a project outside the
 // favourites while only favourites are synced, a billed session while billed
@@ -695,6 +715,12 @@ bool XMLParser::applyDeletion(Node node) {
         return true;
     }
     if (const auto project = app->ProjectKeeper->FindProjectByUID(uid)) {
+        // "No Project" holds the work filed under no project: it is no
+        // record a phone can delete, and its sessions would go with it.
+        if (project == app->ProjectKeeper->NoProjectIfAny()) {
+            Debug::SyncLog(QStringLiteral("Ignored deletion of the placeholder project ") + project->Name(), 3);
+            return true;
+        }
         if (withdrawnProject(*project)) {
             Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + project->Name() +
                                QLatin1Char(' ') + uid,
@@ -760,6 +786,8 @@ bool XMLParser::applyCategory(Node node) {
     auto cat = store.FindCategoryByUID(uid);
     if (!cat)
         cat = store.FindCategoryByFormerUID(uid);
+    if (!cat)
+        refuseWhereAnotherKindHolds(uid, Kind::Category);
     if (cat) {
         if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
@@ -828,6 +856,8 @@ bool XMLParser::applyProject(Node node) {
     auto project = store.FindProjectByUID(uid);
     if (!project)
         project = store.FindProjectByFormerUID(uid);
+    if (!project)
+        refuseWhereAnotherKindHolds(uid, Kind::Project);
     if (project) {
         if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
@@ -939,8 +969,20 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (lastModified->Year() < 2010)
         Debug::Warning(QStringLiteral("lastModified was unexpectanly low value "), 3);
 
+    // A rounding cannot have added more than the whole length: such an
+    // element would leave a negative length that lowers every total.
+    if (sessions && lastRound > 0 && lastRound > duration)
+        throw OutOfBoundsException(QStringLiteral("lastRound is beyond the duration: ") + value("lastRound"));
+
     bool isNew = false;
     auto s = app->SessionKeeper->GetSession(uid);
+    // The UID names our record of the other kind: a session element never
+    // turns an expense into hours, nor an expense element hours into money.
+    if (!s)
+        refuseWhereAnotherKindHolds(uid, Kind::Session);
+    if (s && s->IsExpense() == sessions)
+        throw OutOfBoundsException(QString::fromLatin1(sessions ? "a session element names an expense"
+                                                                : "an expense element names a timed session"));
     if (s) {
         const Date ours = s->GetLastModified();
         const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
