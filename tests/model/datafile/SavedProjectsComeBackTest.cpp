@@ -180,6 +180,8 @@ TEST_F(SavedProjects, ANonFiniteNumberDoesNotLoseTheOtherProjects) {
                 // a refused row: the project keeps what it had
             }
             bad->ConstructionInProgress = false;
+            // Refused for the value itself, not for a missing part of the row.
+            EXPECT_TRUE(newWarnings().contains(QString::fromLatin1(column) + QStringLiteral(" is "))) << column;
         }
         auto good = newProject(QStringLiteral("Good"));
         good->SetHourlyRate(Currency::fromUnits(80));
