@@ -352,7 +352,10 @@ void Project::SetHourlyRate(Currency value) {
 }
 
 void Project::SetiCalName(const QString& value) {
-    if (value.compare(miCalName, Qt::CaseInsensitive) == 0)
+    // A change of letter case is the user's choice (or the calendar's new
+    // name) too: ignoring it kept the old spelling in the file and in the
+    // project's cloud row.
+    if (value.compare(miCalName, Qt::CaseSensitive) == 0)
         return;
     miCalName = value;
     JustModified(false);

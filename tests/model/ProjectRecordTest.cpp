@@ -92,9 +92,9 @@ TEST_F(ProjectRecord, SettersStampRecordAndAnnounceAsTheyShould) {
          false, false},
         {"job number in letter case only", [&] { p->SetJobNumber(QStringLiteral("J-7")); },
          [&] { p->SetJobNumber(QStringLiteral("j-7")); }, true, false, false},
-        {"calendar name in letter case only is the same calendar",
+        {"calendar name in letter case only",
          [&] { p->SetiCalName(QStringLiteral("Work")); },
-         [&] { p->SetiCalName(QStringLiteral("work")); }, false, false, false},
+         [&] { p->SetiCalName(QStringLiteral("work")); }, true, false, false},
         {"budget", [&] { p->SetBudgetedMoney(Currency::fromUnits(500)); }, {}, true, true, false},
         {"menu order", [&] { p->SetMenuOrder(3); }, {}, true, true, true},
         {"divider", [&] { p->SetdividerFollows(true); }, {}, true, true, true},
@@ -128,7 +128,7 @@ TEST_F(ProjectRecord, SettersStampRecordAndAnnounceAsTheyShould) {
     EXPECT_EQ(p->Name(), "Quiet");
     EXPECT_EQ(p->Notes(), "Call Bob");
     EXPECT_EQ(p->JobNumber(), "J-7");
-    EXPECT_EQ(p->iCalName(), "work");
+    EXPECT_EQ(p->iCalName(), "Work");
     EXPECT_TRUE(app->ProjectKeeper->ProjectListIsUserSorted);
 }
 
