@@ -47,6 +47,22 @@ protected:
         return found;
     }
 
+    // A session of the project timed and paused in a window of its own,
+    // which then closes, as a Dock "Resume" entry would hold it.
+    std::shared_ptr<Session> pausedIn(const std::shared_ptr<Project>& project) {
+        MainWindow* w = windowOn(project);
+        w->StartTiming(project);
+        std::shared_ptr<Session> paused;
+        for (const auto& s : sessionsWhere(true))
+            if (s->myProject() == project)
+                paused = s;
+        EXPECT_TRUE(paused);
+        if (paused)
+            w->Pause(paused);
+        closeWindows();
+        return paused;
+    }
+
     static int visibleSessions(const std::shared_ptr<Project>& p) {
         int n = 0;
         for (const auto& s : p->GetAllSessions())
@@ -308,15 +324,7 @@ TEST_F(QuickStartAndStatus, StartsNothingWhileQuittingOrForADeletedProject) {
         SCOPED_TRACE(row.name);
         closeWindows();
         auto held = addProject("Held");
-        std::shared_ptr<Session> heldSession;
-        if (row.bySession) {
-            MainWindow* w = windowOn(held);
-            w->StartTiming(held);
-            ASSERT_EQ(sessionsWhere(true).size(), 1u);
-            heldSession = sessionsWhere(true).front();
-            w->Pause(heldSession);
-            closeWindows();
-        }
+        const auto heldSession = row.bySession ? pausedIn(held) : nullptr;
         if (row.windowOnWeb)
             windowOn(web);
         if (row.deleteProject)
@@ -364,15 +372,7 @@ TEST_F(QuickStartAndStatus, AMergedAwayProjectTimesNothingOfItsOwn) {
         auto held = addProject("Held");
         auto keep = addProject("Keep");
         auto last = addProject("Last");
-        std::shared_ptr<Session> paused;
-        if (row.bySession) {
-            MainWindow* w = windowOn(held);
-            w->StartTiming(held);
-            ASSERT_EQ(sessionsWhere(true).size(), 1u);
-            paused = sessionsWhere(true).front();
-            w->Pause(paused);
-            closeWindows();
-        }
+        const auto paused = row.bySession ? pausedIn(held) : nullptr;
         windowOn(design);
         app->ProjectKeeper->MergeProjects(keep, held);
         if (row.merges == 2)
