@@ -9,6 +9,8 @@
 
 #include "app/menubar/MenuBar1.h"
 #include "core/bus/CallLater.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QAction>
@@ -125,6 +127,79 @@ TEST_F(MenuChoicesInFront, CloseWindowClosesTheFrontWindowOnly) {
     ASSERT_TRUE(waitUntil([&] { return !front || !front->isVisible(); }));
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->isVisible()) << "the window behind stays open";
+}
+
+// R3-16: a report chosen from the menu turns the window in front to it; the
+// main window behind keeps the view its user left it on.
+TEST_F(MenuChoicesInFront, AReportTurnsTheFrontWindowOnly) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    QPointer<MainWindow> back = w;
+    QPointer<MainWindow> front = new MainWindow(design);
+    front->show();
+    QApplication::setActiveWindow(front);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    const auto view = [](MainWindow* window) { return window->TheUIState()->GetCurrentState()->SegmentedLabelState(); };
+    constexpr int kOther = 2, kReports = 5;  // another view; the REPORTS view
+    back->TheUIState()->GetCurrentState()->SetSegmentedLabelState(kOther);
+    front->TheUIState()->GetCurrentState()->SetSegmentedLabelState(kOther);
+
+    bar->EnableMenuItems();
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("ReportToday")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(front && back);
+    EXPECT_EQ(view(front), kReports) << "the window in front shows the report";
+    EXPECT_EQ(view(back), kOther) << "the window behind is left as it was";
+}
+
+// R3-17: New Session opens the form for a new session in the window in
+// front, on its project, and leaves the main window behind as it was.
+TEST_F(MenuChoicesInFront, NewSessionOpensItsFormInTheFrontWindowOnly) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+    app->ProjectKeeper->AddNewProject(web, true, false);
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    QPointer<MainWindow> back = w;
+    QPointer<MainWindow> front = new MainWindow(web);
+    front->show();
+    QApplication::setActiveWindow(front);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    ASSERT_TRUE(waitUntil([&] { return front->TheUIState() && front->TheUIState()->MainAreaShowingNothingTiming(); }));
+
+    bar->EnableMenuItems();
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("FileNewSession")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(front && back);
+    EXPECT_TRUE(front->TheUIState()->MainAreaShowingAdd()) << "the form opens in the window in front";
+    EXPECT_EQ(front->CurrentProject, web) << "for the front window's project";
+    EXPECT_FALSE(back->TheUIState()->MainAreaShowingAdd()) << "the window behind is left as it was";
+    EXPECT_EQ(back->CurrentProject, design);
+}
+
+// R3-18: Stop chosen in a window in front that times nothing stops nothing:
+// the timer running in the main window behind keeps running.
+TEST_F(MenuChoicesInFront, StopInAnIdleFrontWindowLeavesTheTimerBehindRunning) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+    app->ProjectKeeper->AddNewProject(web, true, false);
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    QPointer<MainWindow> back = w;
+    bar->EnableMenuItems();
+    ASSERT_TRUE(MenuBar1::Route(QStringLiteral("EditStartPause")));
+    ASSERT_TRUE(waitUntil([&] { return back->GetCurrentSession() && back->GetCurrentSession()->IsTiming(); }));
+    const auto running = back->GetCurrentSession();
+
+    QPointer<MainWindow> front = new MainWindow(web);
+    front->show();
+    QApplication::setActiveWindow(front);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    ASSERT_TRUE(waitUntil([&] { return front->TheUIState() && front->TheUIState()->MainAreaShowingNothingTiming(); }));
+    bar->EnableMenuItems();
+    EXPECT_FALSE(bar->Lookup(QStringLiteral("EditStop"))->isEnabled()) << "nothing runs in the window in front";
+    MenuBar1::Route(QStringLiteral("EditStop"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(running->IsTiming()) << "Design's timer behind keeps running";
+    EXPECT_EQ(running->myProject(), design);
 }
 
 }  // namespace
