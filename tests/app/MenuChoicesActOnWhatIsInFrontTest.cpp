@@ -45,10 +45,33 @@ protected:
         ASSERT_FALSE(session->Ticked());
     }
 
+    // Design's window behind and a second main window in front, on Design
+    // or on a new project "Web". Call under ASSERT_NO_FATAL_FAILURE.
+    void twoWindows(bool frontOnWeb) {
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        if (frontOnWeb) {
+            web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+            app->ProjectKeeper->AddNewProject(web, true, false);
+        }
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        back = w;
+        ASSERT_NO_FATAL_FAILURE(bringForward(frontOnWeb ? web : design));
+    }
+    // A new main window on the project, in front and idle.
+    void bringForward(const std::shared_ptr<Project>& project) {
+        front = new MainWindow(project);
+        front->show();
+        QApplication::setActiveWindow(front);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        ASSERT_TRUE(waitUntil([&] { return front->TheUIState() && front->TheUIState()->MainAreaShowingNothingTiming(); }));
+    }
+
     MenuBar1* bar = nullptr;
     MainWindow* w = nullptr;
     SessionBox_o* list = nullptr;
     std::shared_ptr<Session> session;
+    std::shared_ptr<Project> web;
+    QPointer<MainWindow> back, front;
 };
 
 // R3-08: Mark as Complete and Apply Rounding belong to the focused session
@@ -114,14 +137,7 @@ TEST_F(MenuChoicesInFront, PeriodHeadingsNeverBecomeChoosable) {
 // R3-10: with two main windows open, Close Window closes the one in front;
 // the other stays open on its project.
 TEST_F(MenuChoicesInFront, CloseWindowClosesTheFrontWindowOnly) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-    QPointer<MainWindow> back = w;
-    QPointer<MainWindow> front = new MainWindow(design);
-    front->show();
-    QApplication::setActiveWindow(front);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
-    ASSERT_EQ(QApplication::activeWindow(), front.data());
+    ASSERT_NO_FATAL_FAILURE(twoWindows(false));
 
     EXPECT_TRUE(MenuBar1::Route(QStringLiteral("Close")));
     ASSERT_TRUE(waitUntil([&] { return !front || !front->isVisible(); }));
@@ -132,13 +148,7 @@ TEST_F(MenuChoicesInFront, CloseWindowClosesTheFrontWindowOnly) {
 // R3-16: a report chosen from the menu turns the window in front to it; the
 // main window behind keeps the view its user left it on.
 TEST_F(MenuChoicesInFront, AReportTurnsTheFrontWindowOnly) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-    QPointer<MainWindow> back = w;
-    QPointer<MainWindow> front = new MainWindow(design);
-    front->show();
-    QApplication::setActiveWindow(front);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    ASSERT_NO_FATAL_FAILURE(twoWindows(false));
     const auto view = [](MainWindow* window) { return window->TheUIState()->GetCurrentState()->SegmentedLabelState(); };
     constexpr int kOther = 2, kReports = 5;  // another view; the REPORTS view
     back->TheUIState()->GetCurrentState()->SetSegmentedLabelState(kOther);
@@ -155,16 +165,7 @@ TEST_F(MenuChoicesInFront, AReportTurnsTheFrontWindowOnly) {
 // R3-17: New Session opens the form for a new session in the window in
 // front, on its project, and leaves the main window behind as it was.
 TEST_F(MenuChoicesInFront, NewSessionOpensItsFormInTheFrontWindowOnly) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
-    app->ProjectKeeper->AddNewProject(web, true, false);
-    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-    QPointer<MainWindow> back = w;
-    QPointer<MainWindow> front = new MainWindow(web);
-    front->show();
-    QApplication::setActiveWindow(front);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
-    ASSERT_TRUE(waitUntil([&] { return front->TheUIState() && front->TheUIState()->MainAreaShowingNothingTiming(); }));
+    ASSERT_NO_FATAL_FAILURE(twoWindows(true));
 
     bar->EnableMenuItems();
     EXPECT_TRUE(MenuBar1::Route(QStringLiteral("FileNewSession")));
@@ -180,20 +181,16 @@ TEST_F(MenuChoicesInFront, NewSessionOpensItsFormInTheFrontWindowOnly) {
 // the timer running in the main window behind keeps running.
 TEST_F(MenuChoicesInFront, StopInAnIdleFrontWindowLeavesTheTimerBehindRunning) {
     ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+    web = std::make_shared<Project>(QStringLiteral("Web"), QString());
     app->ProjectKeeper->AddNewProject(web, true, false);
     ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-    QPointer<MainWindow> back = w;
+    back = w;
     bar->EnableMenuItems();
     ASSERT_TRUE(MenuBar1::Route(QStringLiteral("EditStartPause")));
     ASSERT_TRUE(waitUntil([&] { return back->GetCurrentSession() && back->GetCurrentSession()->IsTiming(); }));
     const auto running = back->GetCurrentSession();
 
-    QPointer<MainWindow> front = new MainWindow(web);
-    front->show();
-    QApplication::setActiveWindow(front);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
-    ASSERT_TRUE(waitUntil([&] { return front->TheUIState() && front->TheUIState()->MainAreaShowingNothingTiming(); }));
+    ASSERT_NO_FATAL_FAILURE(bringForward(web));
     bar->EnableMenuItems();
     EXPECT_FALSE(bar->Lookup(QStringLiteral("EditStop"))->isEnabled()) << "nothing runs in the window in front";
     MenuBar1::Route(QStringLiteral("EditStop"));
