@@ -1,8 +1,9 @@
 // Menu choices as the real program answers them with a main window in
 // front: the session commands touch a session only from its focused list
 // (and what they do is kept by the data file), the period headings of the
-// Reports menu never become choosable, and Close Window closes the window in
-// front and no other.
+// Reports menu never become choosable, and with a second main window behind,
+// Close Window, a report, New Session and Stop act on the window in front
+// and leave the one behind as it was.
 
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/WaitUntil.h"
@@ -108,10 +109,10 @@ TEST_P(SessionCommandsInFront, ChangeASessionOnlyFromItsFocusedList) {
     bar->EnableMenuItems();
     EXPECT_EQ(bar->Lookup(QString::fromLatin1(row.item))->isEnabled(), row.answered);
     EXPECT_EQ(MenuBar1::Route(QString::fromLatin1(row.item)), row.answered);
-    const auto back = readBackDesignSession(session->UID);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->Ticked(), row.ticked);
-    EXPECT_EQ(back->DoNotRound() != noRoundingBefore, row.roundingFlips);
+    const auto readBack = readBackDesignSession(session->UID);
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ(readBack->Ticked(), row.ticked);
+    EXPECT_EQ(readBack->DoNotRound() != noRoundingBefore, row.roundingFlips);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SessionCommandsInFront,
@@ -143,6 +144,7 @@ TEST_F(MenuChoicesInFront, CloseWindowClosesTheFrontWindowOnly) {
     ASSERT_TRUE(waitUntil([&] { return !front || !front->isVisible(); }));
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->isVisible()) << "the window behind stays open";
+    EXPECT_EQ(back->CurrentProject, design);
 }
 
 // R3-16: a report chosen from the menu turns the window in front to it; the
