@@ -178,7 +178,7 @@ bool NewProjectDialog::CreateOrModifyProject() {
             return false;
         // 8: the job number given last.
         App* app = App::instance();
-        if ((!theProject || job.compare(theProject->JobNumber(), Qt::CaseInsensitive) != 0) && !job.isEmpty() &&
+        if ((!theProject || job != theProject->JobNumber()) && !job.isEmpty() &&
             app && app->Prefs)
             app->Prefs->LastJobNumber = job;
         // 9: store the project.
@@ -504,8 +504,9 @@ bool NewProjectDialog::ModifyExistingProject() {
         const std::shared_ptr<Project> p = theProject;
         if (touched("category"))
             p->SetDefaultCategory(CatPop->GetCategory());
-        // A change of letter case alone is no change of job number.
-        if (JobNumberField->text().compare(p->JobNumber(), Qt::CaseInsensitive) != 0)
+        // Compared exactly: "AB" typed over "ab" is kept as typed, as the
+        // tag in the name already shows it.
+        if (JobNumberField->text() != p->JobNumber())
             p->SetJobNumber(JobNumberField->text());
         if (Name_f->text() != p->GetName()) {
             Debug::Msg(QStringLiteral("Renaming project"));

@@ -706,7 +706,7 @@ TEST_F(NewProjectDialogTest, RenamingAndTheJobNumberCase) {
     ASSERT_TRUE(e->CreateOrModifyProject());
     EXPECT_TRUE(log.msgs().contains("Renaming project"));
     EXPECT_EQ(p->Name(), "website");
-    EXPECT_EQ(p->JobNumber(), "ab");
+    EXPECT_EQ(p->JobNumber(), "AB") << "kept in the letter case typed";
     EXPECT_TRUE(app->ProjectKeeper->GetNameList(ProjectKeeper_o::MenuKind::Regular).contains("website"));
 }
 
