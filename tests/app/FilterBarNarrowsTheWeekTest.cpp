@@ -79,6 +79,20 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
         ASSERT_TRUE(waitUntil([&] { return listed().size() == sessions; }, 2000)) << listed().join(", ").toStdString();
     }
+    // A project "Time" holding these sessions ("2026-12-15 09:00",
+    // seconds, notes), then the week's report listing them all.
+    struct Worked {
+        const char* at;
+        int64_t seconds;
+        const char* notes;
+    };
+    void openWeekOfTime(const std::vector<Worked>& sessions) {
+        app->CreateDefaultData();
+        auto p = project("Time", QString());
+        for (const Worked& w : sessions)
+            ASSERT_NO_FATAL_FAILURE(add(p, QString::fromLatin1(w.at), w.seconds, QString::fromLatin1(w.notes)));
+        ASSERT_NO_FATAL_FAILURE(openWeek(int(sessions.size())));
+    }
     ViewData& view() { return *window->TheUIState()->GetCurrentState()->ViewData(); }
     static QString face(const ccCustomPopup* popup) { return popup->tfEntryField->text(); }
     // The user opens the popup, leaves ticked exactly the rows `ticked`
@@ -90,33 +104,12 @@ protected:
                 r->Selected = ticked(*r);
         popup->ChangeNotification();
     }
-    QStringList sortedListed() {
-        QStringList out = listed();
-        out.sort();
-        return out;
-    }
-    void type(DateTextField* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
     QString bounds() {
         auto show = [this](const std::optional<Date>& d) {
             return d ? (withOffsets ? localText(*d) : d->SQLDateTime()) : QStringLiteral("none");
         };
         return show(view().LowDate) + " - " + show(view().HighDate);
     }
-    static void pick(ccCustomPopup* popup, const QString& text) {
-        for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
-            if (popup->PopUpValues[i]->DisplayText == text) {
-                popup->CurrentValueIndex = i;
-                popup->ChangeNotification();
-                return;
-            }
-        ADD_FAILURE() << "no row " << text.toStdString();
-    }
-
     std::map<QString, std::shared_ptr<Client>> clients;
     bool withOffsets = false;
 };
@@ -380,12 +373,8 @@ TEST_F(FilterBarRecordChoices, TheSubtotalPopupsHandTheViewTheLevelsTheyShow) {
 // C1 to C3: a typed first day starts at its midnight, a typed last day ends
 // at its last second, and a first day past the last one leaves that one day.
 TEST_F(FilterBarNarrowsTheWeek, ATypedDayBoundsTheListAtItsMidnightAndLastSecond) {
-    app->CreateDefaultData();
-    auto p = project("Time", QString());
-    ASSERT_NO_FATAL_FAILURE(add(p, "2026-12-15 23:50", 300, "late 15"));
-    ASSERT_NO_FATAL_FAILURE(add(p, "2026-12-16 00:10", 600, "early 16"));
-    ASSERT_NO_FATAL_FAILURE(add(p, "2026-12-16 09:00", 3600, "morning 16"));
-    ASSERT_NO_FATAL_FAILURE(openWeek(3));
+    ASSERT_NO_FATAL_FAILURE(openWeekOfTime(
+        {{"2026-12-15 23:50", 300, "late 15"}, {"2026-12-16 00:10", 600, "early 16"}, {"2026-12-16 09:00", 3600, "morning 16"}}));
     const struct Row {
         const char* id;
         bool first;  // typed into "from", else "to"
@@ -402,7 +391,7 @@ TEST_F(FilterBarNarrowsTheWeek, ATypedDayBoundsTheListAtItsMidnightAndLastSecond
          {"late 15"}},
     };
     for (const Row& row : table) {
-        type(row.first ? filter->fromDate : filter->toDate, QLatin1String(row.typed));
+        typeDay(row.first ? filter->fromDate : filter->toDate, QLatin1String(row.typed));
         EXPECT_EQ(bounds().toStdString(), row.bounds) << row.id;
         EXPECT_TRUE(waitUntil([&] { return listed() == row.listed; }, 2000))
             << row.id << ": " << listed().join(", ").toStdString();
@@ -422,12 +411,8 @@ struct ClockTurnRow {
 // C6: a day typed as people write it in their own locale bounds the list
 // at that day.
 TEST_F(FilterBarNarrowsTheWeek, ADayTypedInTheUsersLocaleIsThatDay) {
-    app->CreateDefaultData();
-    auto p = project("Time", QString());
-    ASSERT_NO_FATAL_FAILURE(add(p, "2026-12-15 09:00", 3600, "tue"));
-    ASSERT_NO_FATAL_FAILURE(add(p, "2026-12-16 09:00", 3600, "wed"));
-    ASSERT_NO_FATAL_FAILURE(add(p, "2026-12-17 09:00", 3600, "thu"));
-    ASSERT_NO_FATAL_FAILURE(openWeek(3));
+    ASSERT_NO_FATAL_FAILURE(openWeekOfTime(
+        {{"2026-12-15 09:00", 3600, "tue"}, {"2026-12-16 09:00", 3600, "wed"}, {"2026-12-17 09:00", 3600, "thu"}}));
     const struct Row {
         const char* locale;
         const char* typed;
@@ -435,14 +420,14 @@ TEST_F(FilterBarNarrowsTheWeek, ADayTypedInTheUsersLocaleIsThatDay) {
                  {"en_US", "12/16/2026"}, {"ja_JP", "2026/12/16"}};
     for (const Row& row : table) {
         ScopedLocale locale(QString::fromLatin1(row.locale));
-        type(filter->fromDate, QLatin1String(row.typed));
-        type(filter->toDate, QLatin1String(row.typed));
+        typeDay(filter->fromDate, QLatin1String(row.typed));
+        typeDay(filter->toDate, QLatin1String(row.typed));
         EXPECT_EQ(bounds().toStdString(), "2026-12-16 00:00:00 - 2026-12-16 23:59:59") << row.locale;
         EXPECT_TRUE(waitUntil([&] { return listed() == QStringList{"wed"}; }, 2000))
             << row.locale << ": " << listed().join(", ").toStdString();
         // Back to the whole week for the next row.
-        type(filter->toDate, QStringLiteral("Dec 19"));
-        type(filter->fromDate, QStringLiteral("Dec 13"));
+        typeDay(filter->toDate, QStringLiteral("Dec 19"));
+        typeDay(filter->fromDate, QStringLiteral("Dec 13"));
         ASSERT_EQ(listed().size(), 3) << row.locale;
     }
 }
@@ -464,8 +449,8 @@ TEST_P(FilterBarOnTheDaysTheClocksTurn, ATypedDayKeepsItsOwnOffsets) {
     for (const QString& s : row.sessions)
         ASSERT_NO_FATAL_FAILURE(add(p, s.section('@', 1), 1200, s.section('@', 0, 0)));
     ASSERT_NO_FATAL_FAILURE(openWeek(row.inWeek));
-    type(filter->toDate, QLatin1String(row.day));
-    type(filter->fromDate, QLatin1String(row.day));
+    typeDay(filter->toDate, QLatin1String(row.day));
+    typeDay(filter->fromDate, QLatin1String(row.day));
     EXPECT_EQ(bounds().toStdString(), row.bounds);
     EXPECT_TRUE(waitUntil([&] { return listed() == row.listed; }, 2000)) << listed().join(", ").toStdString();
 }
