@@ -93,15 +93,6 @@ protected:
                 r->Selected = ticked.contains(r->DisplayText);
         popup->ChangeNotification();
     }
-    static void pick(ccCustomPopup* popup, const QString& text) {
-        for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
-            if (popup->PopUpValues[i]->DisplayText == text) {
-                popup->CurrentValueIndex = i;
-                popup->ChangeNotification();
-                return;
-            }
-        ADD_FAILURE() << "no row " << text.toStdString();
-    }
     QString reportsFile() const {
         return Utils::GetApplicationSupportFolder().child(QStringLiteral("Views")).child(QStringLiteral("REPORTS.json"))
             .nativePath();

@@ -35,12 +35,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FilterBarProgram::TearDown();
     }
-    // The notes of the sessions the list shows, sorted.
-    QStringList sortedListed() {
-        QStringList out = listed();
-        out.sort();
-        return out;
-    }
     // The list row of exactly that text (letter case counts), -1 for none.
     static int rowOf(PopUpWindow* w, const QString& text) {
         for (int r = 0; r < w->RowCount(); ++r)

@@ -57,17 +57,6 @@ protected:
                 r->Selected = ticked.contains(r->DisplayText);
         popup->ChangeNotification();
     }
-    QStringList sortedListed() {
-        QStringList out = listed();
-        out.sort();
-        return out;
-    }
-    void type(DateTextField* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
     QString bounds() {
         auto show = [](const std::optional<Date>& d) { return d ? d->SQLDateTime() : QStringLiteral("none"); };
         return show(view().LowDate) + " - " + show(view().HighDate);
@@ -118,7 +107,7 @@ TEST_F(FilterBarOddNamesAndDays, ADayThatDoesNotExistMovesNoBound) {
     };
     const Row table[] = {{true, "Feb 30"}, {true, "Feb 29"}, {false, "Dec 32"}, {false, "Nov 31"}, {true, "Apr 31"}};
     for (const Row& row : table) {
-        type(row.first ? filter->fromDate : filter->toDate, QLatin1String(row.typed));
+        typeDay(row.first ? filter->fromDate : filter->toDate, QLatin1String(row.typed));
         EXPECT_EQ(bounds(), week) << row.typed;
         EXPECT_EQ(listed(), QStringList{"n0"}) << row.typed;
     }

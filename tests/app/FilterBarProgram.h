@@ -7,12 +7,15 @@
 
 #include "app/menubar/MenuBar1.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "ui/controls/ccCustomPopup.h"
 #include "ui/main/BottomMenus.h"
+#include "ui/main/DateTextField.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ReportsContainer.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QPointer>
+#include <QTest>
 #include <QStringList>
 
 class FilterBarProgram : public MainWindowProgram {
@@ -64,6 +67,29 @@ protected:
             if (auto s = list->RowSession(i))
                 out << s->Comment();
         return out;
+    }
+
+    QStringList sortedListed() {
+        QStringList out = listed();
+        out.sort();
+        return out;
+    }
+    // The user types that day into the date field and presses Return.
+    static void typeDay(DateTextField* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    // The row of that text picked in a single-choice popup.
+    static void pick(ccCustomPopup* popup, const QString& text) {
+        for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
+            if (popup->PopUpValues[i]->DisplayText == text) {
+                popup->CurrentValueIndex = i;
+                popup->ChangeNotification();
+                return;
+            }
+        ADD_FAILURE() << "no row " << text.toStdString();
     }
 
     QPointer<MainWindow> window;

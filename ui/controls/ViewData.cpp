@@ -478,30 +478,48 @@ void ViewData::ClickColumn(int64_t column) {
 
 // ---------------------------------------------------------------- record filters
 
+// A choice whose every record has gone since (deleted, not merged) is no
+// choice any more: the kind shows everything again, as an empty choice
+// means, not an empty list under a face that names no record.
 const ViewData::CategoryList& ViewData::GetCategories() {
+    if (!mShowAllCategories && !mCategories.empty()) {
+        LiveRecord::FollowAll(mCategories);
+        if (mCategories.empty())
+            SetShowAllCategories(true);
+    }
     App* a = app();
     if (mShowAllCategories && a && a->CatKeeper)
         mCategories = a->CatKeeper->GetAll(false);
-    else
-        LiveRecord::FollowAll(mCategories);
     return mCategories;
 }
 
-ViewData::ClientList ViewData::GetClients() const {
+void ViewData::forgetGoneClients() {
+    if (mShowAllClients || mClients.empty())
+        return;
+    LiveRecord::FollowAll(mClients);
+    // With "No Client" still chosen the filter keeps the projects without a
+    // client, which the gone client's projects now are.
+    if (mClients.empty() && !mShowNoClient)
+        SetShowAllClients(true);
+}
+
+ViewData::ClientList ViewData::GetClients() {
+    forgetGoneClients();
     App* a = app();
     if (mShowAllClients)
         return a && a->ClientKeeper ? a->ClientKeeper->GetAll() : ClientList();
-    ClientList chosen = mClients;
-    LiveRecord::FollowAll(chosen);
-    return chosen;
+    return mClients;
 }
 
 const ViewData::EmployeeList& ViewData::GetEmployees() {
+    if (!mShowAllEmployees && !mEmployees.empty()) {
+        LiveRecord::FollowAll(mEmployees);
+        if (mEmployees.empty())
+            SetShowAllEmployees(true);
+    }
     App* a = app();
     if (mShowAllEmployees && a && a->EmployeeKeeper)
         mEmployees = a->EmployeeKeeper->GetAllEmployees();
-    else
-        LiveRecord::FollowAll(mEmployees);
     return mEmployees;
 }
 
@@ -644,6 +662,7 @@ void ViewData::AddRemoveArchivedProjects(bool add) {
 
 void ViewData::RefreshProjectsFromClients() {
     try {
+        forgetGoneClients();
         if (mShowAllClients) {
             SetShowAllProjects(true);
             return;

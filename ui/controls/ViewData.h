@@ -128,7 +128,7 @@ public:
     // filter that no project choice has narrowed, GetProjects first derives
     // the projects from the clients afresh.
     const CategoryList& GetCategories();
-    ClientList GetClients() const;
+    ClientList GetClients();
     const EmployeeList& GetEmployees();
     const ProjectList& GetProjects();
     // The lists as they stand, without filling.
@@ -176,6 +176,9 @@ private:
     // The project list as it stands, filled from the store while every
     // project shows.
     const ProjectList& projectsAsHeld();
+    // Drops the chosen clients deleted since; none left (and "No Client" not
+    // chosen) turns every client on.
+    void forgetGoneClients();
     template <class List>
     static QJsonArray SaveArrayToJSON(const List& records);
 
