@@ -595,7 +595,9 @@ void CloudChangeWatcher::startWriteThread(int64_t employeeID) {
 
 bool CloudChangeWatcher::takePendingOwnWrite() {
     QMutexLocker lock(&mLock);
-    if (mOwnWritePending && !mShutDown) {
+    // Even while shutting down: Shutdown waits for this thread, and the
+    // waiting write tells of the last records written at a quit.
+    if (mOwnWritePending) {
         mOwnWritePending = false;
         return true;
     }

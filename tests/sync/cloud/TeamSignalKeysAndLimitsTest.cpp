@@ -14,7 +14,8 @@
 using watcher::settle;
 using standins::ObjectStore;
 
-// K1: IDs past 2^53 keep every digit, in the key, by group and by e-mail.
+// K1: IDs past 2^53 keep every digit: in the key, by group and in the
+// team-write queue.
 TEST_F(ChangeWatcher, LargeMemberIdsNameTheirOwnObject) {
     struct Case {
         int64_t id;
@@ -171,12 +172,14 @@ TEST_F(ChangeWatcher, WritesWaitForAFileAndCloudSyncButNotForAQuit) {
         EXPECT_EQ(w->NeedToNotifyServerWeHaveChanges(), !c.written);
     }
 
-    // Asked for on the main thread as the program quits, then shut down.
+    // Asked for on the main thread after each of the last two records as the
+    // program quits, then shut down: the object tells of the last one.
     world.quitting = true;
     world.nextRandom = 8000;
     w->WriteToAWS(0);
+    w->WriteToAWS(0);
     w->Shutdown();
-    EXPECT_EQ(object(1042), "8000,p");
+    EXPECT_EQ(object(1042), "8001,p");
 }
 
 // Members named by e-mail: unknown addresses and the user's own are skipped.
