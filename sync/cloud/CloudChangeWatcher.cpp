@@ -382,7 +382,14 @@ void CloudChangeWatcher::TimerAction() {
 QString CloudChangeWatcher::GetFileName(int64_t employeeID) {
     int64_t id = employeeID;
     if (id == 0) {
-        const auto c = controller();
+        // Not controller(): a write begun before Shutdown (the last records
+        // written at a quit) still names the user's object while Shutdown
+        // waits for it; the controller is let go only after that wait.
+        std::shared_ptr<Controller> c;
+        {
+            QMutexLocker lock(&mLock);
+            c = mController;
+        }
         try {
             id = c ? c->GetCurrentEmployeeGUID() : 0;
         } catch (const std::exception&) {
@@ -588,7 +595,9 @@ void CloudChangeWatcher::startWriteThread(int64_t employeeID) {
 
 bool CloudChangeWatcher::takePendingOwnWrite() {
     QMutexLocker lock(&mLock);
-    if (mOwnWritePending && !mShutDown) {
+    // Even while shutting down: Shutdown waits for this thread, and the
+    // waiting write tells of the last records written at a quit.
+    if (mOwnWritePending) {
         mOwnWritePending = false;
         return true;
     }
