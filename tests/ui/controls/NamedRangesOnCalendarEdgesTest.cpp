@@ -91,6 +91,10 @@ TEST_F(NamedRangesOnCalendarEdges, TodayHoldsNowWhereMidnightIsSkippedOrRepeated
         {"America/Havana", "2026-03-08 10:30:00 -04:00", "2026-03-08", "2026-03-08 23:59:59"},
         {"America/Santiago", "2026-04-04 23:30:00 -04:00", "2026-04-04", "2026-04-04 23:59:59"},
         {"America/Havana", "2026-11-01 00:30:00 -04:00", "2026-11-01", "2026-11-01 23:59:59"},
+        // Applied in the first pass of the hour that comes twice, and in the
+        // second pass of the first hour.
+        {"America/Santiago", "2026-04-04 23:10:00 -03:00", "2026-04-04", "2026-04-04 23:59:59"},
+        {"America/Havana", "2026-11-01 00:50:00 -05:00", "2026-11-01", "2026-11-01 23:59:59"},
     };
     auto state = owner(1);
     ViewData& v = *state->ViewData();
@@ -107,5 +111,36 @@ TEST_F(NamedRangesOnCalendarEdges, TodayHoldsNowWhereMidnightIsSkippedOrRepeated
         EXPECT_EQ(wall(v.HighDate), row.high);
         EXPECT_LE(v.LowDate->UnixSeconds(), double(nowMs) / 1000.0);
         EXPECT_GE(v.HighDate->UnixSeconds(), double(nowMs) / 1000.0);
+    }
+}
+
+// D3, D4: a day whose first or last hour comes twice runs from the first
+// pass of its midnight to the second pass of its 23:59:59, whichever pass
+// it is applied in.
+TEST_F(NamedRangesOnCalendarEdges, ADayWithARepeatedHourRunsFromItsFirstMomentToItsLast) {
+    struct Row {
+        const char* zone;
+        const char* now;
+        const char* low;  // the moments, as local texts with their offsets
+        const char* high;
+    };
+    const Row rows[] = {
+        {"America/Santiago", "2026-04-04 23:10:00 -03:00", "2026-04-04 00:00:00 -03:00", "2026-04-04 23:59:59 -04:00"},
+        {"America/Santiago", "2026-04-04 23:30:00 -04:00", "2026-04-04 00:00:00 -03:00", "2026-04-04 23:59:59 -04:00"},
+        {"America/Havana", "2026-11-01 00:30:00 -04:00", "2026-11-01 00:00:00 -04:00", "2026-11-01 23:59:59 -05:00"},
+        {"America/Havana", "2026-11-01 00:50:00 -05:00", "2026-11-01 00:00:00 -04:00", "2026-11-01 23:59:59 -05:00"},
+    };
+    auto state = owner(1);
+    ViewData& v = *state->ViewData();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.zone) + " " + row.now);
+        ScopedTZ zone{row.zone};
+        clock->followSystemZone();
+        clock->setNow(localTextMs(QString::fromLatin1(row.now)));
+        v.SetDateByString(QStringLiteral("All Dates"));
+        v.SetDateByString(QStringLiteral("Today"));
+        ASSERT_TRUE(v.LowDate && v.HighDate);
+        EXPECT_EQ(v.LowDate->UnixSeconds(), double(localTextMs(QString::fromLatin1(row.low)) / 1000));
+        EXPECT_EQ(v.HighDate->UnixSeconds(), double(localTextMs(QString::fromLatin1(row.high)) / 1000));
     }
 }
