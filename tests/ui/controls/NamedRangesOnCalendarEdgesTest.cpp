@@ -14,7 +14,20 @@ std::string wall(const std::optional<Date>& d) {
 
 }  // namespace
 
-class NamedRangesOnCalendarEdges : public ViewDataFixture {};
+class NamedRangesOnCalendarEdges : public ViewDataFixture {
+public:
+    // The range applied afresh in that zone with the clock at that local
+    // moment; the zone stays until the next call.
+    void applyAt(ViewData& v, const char* zone, const char* now, const char* range) {
+        tz.reset();
+        tz.emplace(QByteArray(zone));
+        clock->followSystemZone();
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        v.SetDateByString(QStringLiteral("All Dates"));
+        v.SetDateByString(QString::fromLatin1(range));
+    }
+    std::optional<ScopedTZ> tz;
+};
 
 TEST_F(NamedRangesOnCalendarEdges, EachRangeCoversTheCalendarDaysItNames) {
     struct Row {
@@ -47,12 +60,8 @@ TEST_F(NamedRangesOnCalendarEdges, EachRangeCoversTheCalendarDaysItNames) {
     ViewData& v = *state->ViewData();
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.zone) + " " + row.now + " " + row.range);
-        ScopedTZ zone{row.zone};
-        clock->followSystemZone();
-        clock->setNow(localTextMs(QString::fromLatin1(row.now)));
         app->Prefs->WeekStartDay = row.weekStart;
-        v.SetDateByString(QStringLiteral("All Dates"));
-        v.SetDateByString(QString::fromLatin1(row.range));
+        applyAt(v, row.zone, row.now, row.range);
         EXPECT_EQ(wall(v.LowDate), row.low);
         EXPECT_EQ(wall(v.HighDate), row.high);
         EXPECT_EQ(v.DateRangeString(), QString::fromLatin1(row.range));
@@ -100,12 +109,8 @@ TEST_F(NamedRangesOnCalendarEdges, TodayHoldsNowWhereMidnightIsSkippedOrRepeated
     ViewData& v = *state->ViewData();
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.zone) + " " + row.now);
-        ScopedTZ zone{row.zone};
-        clock->followSystemZone();
+        applyAt(v, row.zone, row.now, "Today");
         const qint64 nowMs = localTextMs(QString::fromLatin1(row.now));
-        clock->setNow(nowMs);
-        v.SetDateByString(QStringLiteral("All Dates"));
-        v.SetDateByString(QStringLiteral("Today"));
         ASSERT_TRUE(v.LowDate && v.HighDate);
         EXPECT_EQ(wall(v.LowDate).substr(0, 10), row.lowDay);
         EXPECT_EQ(wall(v.HighDate), row.high);
@@ -134,11 +139,7 @@ TEST_F(NamedRangesOnCalendarEdges, ADayWithARepeatedHourRunsFromItsFirstMomentTo
     ViewData& v = *state->ViewData();
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.zone) + " " + row.now);
-        ScopedTZ zone{row.zone};
-        clock->followSystemZone();
-        clock->setNow(localTextMs(QString::fromLatin1(row.now)));
-        v.SetDateByString(QStringLiteral("All Dates"));
-        v.SetDateByString(QStringLiteral("Today"));
+        applyAt(v, row.zone, row.now, "Today");
         ASSERT_TRUE(v.LowDate && v.HighDate);
         EXPECT_EQ(v.LowDate->UnixSeconds(), double(localTextMs(QString::fromLatin1(row.low)) / 1000));
         EXPECT_EQ(v.HighDate->UnixSeconds(), double(localTextMs(QString::fromLatin1(row.high)) / 1000));
