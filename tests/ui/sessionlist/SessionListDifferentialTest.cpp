@@ -11,16 +11,22 @@
 // After each step the list shows, line by line (kind, order, selection,
 // every column's text, the totals), what a list built afresh shows; a
 // failure names the seed and the first line that differs.
+// The clock stands still through the walk: a timing session's minutes would
+// otherwise go on between the live list's figures and the fresh build's,
+// and a minute turning over in that gap reads as a difference.
 
 #include "tests/ui/sessionlist/SessionListFixture.h"
 
 #include "core/bus/CallLater.h"
 #include "model/category/Category.h"
+#include "platform/Clock.h"
 #include "ui/main/ProjectDisplayWin.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <functional>
+#include <optional>
 #include <random>
 
 namespace {
@@ -42,6 +48,9 @@ private:
 class SessionListDifferential : public SessionListFixture, public ::testing::WithParamInterface<unsigned> {
 public:
     void SetUp() override {
+        auto still = std::make_shared<ManualClock>(QDateTime::currentMSecsSinceEpoch());
+        still->followSystemZone();
+        clock.emplace(std::move(still));
         SessionListFixture::SetUp();
         // Big and Mid have dividers after them; Big's group holds more
         // sessions than a group places one by one.
@@ -82,6 +91,7 @@ public:
     void TearDown() override {
         window.reset();
         SessionListFixture::TearDown();
+        clock.reset();
     }
 
     // A start no other session of the test has: rows that tie on their
@@ -120,6 +130,7 @@ public:
             CallLater::ProcessQueue();
     }
 
+    std::optional<ScopedClock> clock;
     std::vector<std::shared_ptr<Project>> projects;
     std::shared_ptr<Project> outside;
     std::vector<std::shared_ptr<Category>> categories;
