@@ -70,7 +70,7 @@ protected:
     ScopedHome home;
 };
 
-// Cases 15-3.10 and 15-3.11: each row names the projects and categories the
+// Cases 15-3.10, 15-3.11 and 15-3.12: each row names the projects and categories the
 // file holds, and the pairs timed (indexes into them).
 TEST_F(RecentTimersAcrossRuns, EachPairComesBackOnTheRecordsTimed) {
     struct Row {
@@ -85,6 +85,8 @@ TEST_F(RecentTimersAcrossRuns, EachPairComesBackOnTheRecordsTimed) {
          {"Design", "A |=| B", "A"}, {"Work", "B"}, {{1, 0}}},
         {"a category holding the separator", {"Design", "A", "B"}, {"Work |=| B |=| 2026-03-10 10:00:00", "Work"},
          {{1, 0}}},
+        {"names beyond ASCII, right to left and past the BMP", {"Design", "Café 😀", "مشروع"}, {"Work", "Übung 𝄞"},
+         {{1, 1}, {2, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -130,7 +132,9 @@ TEST_F(RecentTimersAcrossRuns, PlaceholdersAreNeitherSavedNorListedNorWork) {
     const QByteArray savedBefore = bytesOf(dataPath());
 
     ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
-    EXPECT_EQ(recentPairs(), (QStringList{pair(designUid, other), pair(designUid, work)}));
+    QStringList timers{pair(designUid, work), pair(designUid, other)};
+    timers.sort();
+    EXPECT_EQ(recentPairs(), timers);
     auto again = app->ProjectKeeper->FindProjectByUID(designUid);
     ASSERT_TRUE(again);
     int visible = 0;
