@@ -157,4 +157,50 @@ TEST_F(TimersFromTheLastStop, ARecentProjectDeletedWhileItsMenuIsUpStartsNothing
     EXPECT_EQ(strayedSince(strayBefore), QString());
 }
 
+// Case 15-3.22: a team member's entry ending later than the user's own
+// last one is not where the user's timer or entry begins.
+TEST_F(TimersFromTheLastStop, AnotherMembersLaterEntryIsNotWhereMyWorkBegins) {
+    const struct {
+        const char* name;
+        const char* entry;  // of the menus
+        bool timer;         // the entry starts a timer, else it prepares an entry
+    } rows[] = {
+        {"start where stopped", "Start where stopped...", true},
+        {"add from the last entry to now", "Add From Last to Now...", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        at("2026-03-10 10:00:00 +01:00");
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        // The user's own timer, 10:00 to 11:00.
+        auto mine = ended("2026-03-10 10:00:00 +01:00", 0);
+        mine->StartTiming(false);
+        at("2026-03-10 11:00:00 +01:00");
+        mine->StopTiming(true, true);
+        // A team member's entry in the shared project, 11:00 to 11:50.
+        auto bo = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bo Lee"), QStringLiteral("BL"));
+        ASSERT_TRUE(bo);
+        ASSERT_NE(bo, app->EmployeeKeeper->GetCurrentEmployee());
+        design->AddSession(localDate(QStringLiteral("2026-03-10 11:00:00 +01:00")), 3000, QStringLiteral("Bo's"),
+                           nullptr, Currency(), Currency(), QString(), true, false, bo, false, QString(), true, false);
+        MainWindow* w = nullptr;
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+
+        at("2026-03-10 12:00:00 +01:00");
+        QMenu menu;
+        ButtonAddMenu::Build(w, menu);
+        ASSERT_TRUE(ButtonAddMenu::HandleMenuItemChosen(w, entry(menu, QString::fromLatin1(row.entry))));
+        deliver(w);
+        const auto begun = w->CurrentSession();
+        ASSERT_TRUE(begun);
+        EXPECT_EQ(begun->IsTiming(), row.timer);
+        EXPECT_EQ(localText(begun->TheDate()), QStringLiteral("2026-03-10 11:00:00 +01:00"));
+        EXPECT_EQ(begun->GetTimeUnrounded(), 3600);
+        if (begun->IsTiming())
+            begun->StopTiming(true, true);
+    }
+}
+
 }  // namespace
