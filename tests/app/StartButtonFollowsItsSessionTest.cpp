@@ -31,6 +31,15 @@ protected:
             s->MyBroadcaster->ProcessQueue(true);
         QCoreApplication::processEvents();
     }
+    // The file with Design open, its window in front and a Design timer
+    // started by a click on the start button. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void timedFromTheButton(MainWindow*& w) {
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        click(w->StartBut());
+        ASSERT_TRUE(waitUntil([&] { return w->Running(); }));
+    }
     int designSessions() const {
         int n = 0;
         for (const auto& s : design->GetAllSessions())
@@ -41,12 +50,9 @@ protected:
 
 // Case 15-3.04.
 TEST_F(StartButtonFollowsItsSession, APauseMadeElsewhereIsResumedByAClickOnTheSameSession) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
     MainWindow* w = nullptr;
-    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    ASSERT_NO_FATAL_FAILURE(timedFromTheButton(w));
     StartBut_o* b = w->StartBut();
-    click(b);
-    ASSERT_TRUE(waitUntil([&] { return w->Running(); }));
     const auto timed = w->CurrentSession();
     const int before = designSessions();
     advance(600);
@@ -83,12 +89,9 @@ TEST_F(StartButtonFollowsItsSession, APauseMadeElsewhereIsResumedByAClickOnTheSa
 
 // Case 15-3.05.
 TEST_F(StartButtonFollowsItsSession, ASessionDeletedWhileTheButtonHoldsItStaysDeleted) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
     MainWindow* w = nullptr;
-    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    ASSERT_NO_FATAL_FAILURE(timedFromTheButton(w));
     StartBut_o* b = w->StartBut();
-    click(b);
-    ASSERT_TRUE(waitUntil([&] { return w->Running(); }));
     const auto timed = w->CurrentSession();
     const QString uid = timed->UID;
     advance(600);
