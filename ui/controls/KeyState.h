@@ -19,6 +19,21 @@ inline bool shiftNow() {
     return now().testFlag(Qt::ShiftModifier);
 }
 
+// The Control key as Qt reports it with a press: Qt gives macOS's Control
+// key as the Meta modifier (Command is its Control), every other system's
+// as Control.
+#ifdef Q_OS_MACOS
+inline constexpr Qt::KeyboardModifier kControlKey = Qt::MetaModifier;
+#else
+inline constexpr Qt::KeyboardModifier kControlKey = Qt::ControlModifier;
+#endif
+
+// A contextual click: the secondary button, or the primary one with the
+// Control key held (what the help tags call a Control click).
+inline bool contextualClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    return button == Qt::RightButton || (button == Qt::LeftButton && modifiers.testFlag(kControlKey));
+}
+
 // Tests: replace either source; empty functions put Qt's back.
 void setSources(std::function<Qt::KeyboardModifiers()> recorded, std::function<Qt::KeyboardModifiers()> live);
 

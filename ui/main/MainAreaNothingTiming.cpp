@@ -4,6 +4,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/KeyState.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/controls/Button.h"
@@ -119,7 +120,7 @@ bool MainAreaNothingTiming::eventFilter(QObject* watched, QEvent* event) {
         lHello->ShowDefault();
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        mPlayPressed = mouse->button() != Qt::RightButton;
+        mPlayPressed = !KeyState::contextualClick(mouse->button(), mouse->modifiers());
         if (!mPlayPressed) {
             // The retroactive menu; no timing.
             ++PlayContextClicks;

@@ -4,6 +4,7 @@
 #include "core/utils/PictureFactory.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
+#include "ui/controls/KeyState.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectDisplayWin.h"
@@ -150,9 +151,7 @@ void StartBut_o::mousePressEvent(QMouseEvent* event) {
         focused->clearFocus();
     Debug::Msg(QStringLiteral("MouseDown"));
     mPressTracked = false;
-    const bool contextual = event->button() == Qt::RightButton ||
-                            (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::MetaModifier));
-    if (contextual) {
+    if (KeyState::contextualClick(event->button(), event->modifiers())) {
         // The retroactive menu belongs to a main window; elsewhere it is
         // not offered (and nothing is timed either way).
         ++ContextClicks;
