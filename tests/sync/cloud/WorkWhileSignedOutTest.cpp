@@ -11,11 +11,11 @@ using WorkWhileSignedOut = TwoComputers;
 
 TEST_F(WorkWhileSignedOut, EveryKindOfChangeOutlivesTheNextSignIn) {
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(240));
-    onThis({"project|W1 Work", "project|W1 Other", "project|W1 Old", "project|W1 Gone", "category|W1 Dev|5000",
+    onThis({"project|W1 Work", "project|W1 Other", "project|W1 Old", "project|W1 Gone", "project|W1 Merged", "category|W1 Dev|5000",
             "category|W1 Rated|5000", "category|W1 Unused|100", "session|W1 deleted|W1 Work|W1 Dev", "session|W1 moved|W1 Work|W1 Dev",
             "session|W1 done|W1 Work|W1 Dev", "session|W1 in old|W1 Old|W1 Dev",
             "session|W1 in gone|W1 Gone|W1 Dev", "session|W1 rated|W1 Work|W1 Rated",
-            "session|W1 notes|W1 Work|W1 Dev"});
+            "session|W1 notes|W1 Work|W1 Dev", "session|W1 in merged|W1 Merged|W1 Dev"});
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
     // Sign Out, "Work offline": the credentials go, the data file stays.
@@ -28,6 +28,7 @@ TEST_F(WorkWhileSignedOut, EveryKindOfChangeOutlivesTheNextSignIn) {
             "rename-project|W1 Old|W1 New",         // a rename
             "delete-project|W1 Gone",               // a project with its session
             "delete-category|W1 Unused|",           // a category
+            "merge-project|W1 Merged|W1 Work",      // a merge
             "category-rate|W1 Rated|7000",          // a rate applied
             "notes|W1 notes|W1 notes edited",       // notes
             "session|W1 made while out|W1 Work|W1 Dev"});  // a new session
@@ -45,6 +46,7 @@ TEST_F(WorkWhileSignedOut, EveryKindOfChangeOutlivesTheNextSignIn) {
         "project Other",
         "project Work",
         "session done|Work|Dev|5000|done",
+        "session in merged|Work|Dev|5000|open",
         "session in old|New|Dev|5000|open",
         "session made while out|Work|Dev|5000|open",
         "session moved|Other|Dev|5000|open",
