@@ -349,6 +349,13 @@ public:
     // empty) is written from the row the file kept of it. Called at the
     // account's next sign-in, before the full reload.
     bool WritePendingRecords(const QString& userName);
+    // Writes into the local database the deletions of records that these
+    // records no longer hold (deleted while no account wrote their changes:
+    // signed out, working offline) but whose rows it still has, so that the
+    // reload of a sign-in does not bring them back. A row changed after the
+    // deletion stays. Called at a sign-in with a data file loaded, before the
+    // full reload. False when a row could not be read or written.
+    bool WriteDeletionsNotInTheDatabase();
     // Moves the outbound queue, by kind and UID with the row each record
     // exports now, into the pending file under the account it was queued
     // for, and empties it: a sign-out or another

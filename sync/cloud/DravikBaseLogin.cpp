@@ -369,6 +369,10 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
         // Records a quit could not write for this account go in before the
         // reload would bring back their older rows.
         WritePendingRecords(user);
+        // So do the deletions made in the open data file while no account
+        // wrote its changes.
+        if (File::FileLoaded)
+            WriteDeletionsNotInTheDatabase();
         if (remember) {
             const QString previous = prefs.CloudLoginCachedUserName;
             if (!SaveRememberedPassword(previous, user, password))

@@ -25,6 +25,8 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
+#include "model/stores/Stores.h"
+#include "model/SyncRowValues.h"
 #include "platform/RuntimeException.h"
 #include "platform/files/FolderItem.h"
 #include "platform/files/SafeFileWriter.h"
@@ -180,6 +182,29 @@ SyncableKind kindNamed(const QString& kind) {
     if (kind == QLatin1String("PREF"))
         return SyncableKind::Preferences;
     return SyncableKind::Other;
+}
+
+// The statements that delete a record the stores no longer hold, by its kind
+// and UID: its row, its private values and its link rows. None for a kind
+// that has no table of its own.
+std::vector<std::pair<QString, std::vector<SQLiteValue>>> deletionStatements(const QString& kind,
+                                                                            const QString& uid) {
+    static const QHash<QString, QStringList> links = {
+        {QStringLiteral("Project"),
+         {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = ?"),
+          QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE project_guid = ?")}},
+        {QStringLiteral("Category"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = ?")}},
+        {QStringLiteral("Client"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE client_guid = ?")}},
+        {QStringLiteral("Session"), {}}};
+    if (!links.contains(kind))
+        return {};
+    const SQLiteValue guid = SQLiteValue::ofText(uid);
+    std::vector<std::pair<QString, std::vector<SQLiteValue>>> statements{
+        {QStringLiteral("DELETE FROM private_data WHERE guid = ?"), {guid}},
+        {QStringLiteral("DELETE FROM \"") + kind.toLower() + QStringLiteral("\" WHERE guid = ?"), {guid}}};
+    for (const QString& sql : links.value(kind))
+        statements.push_back({sql, {guid}});
+    return statements;
 }
 
 QJsonObject readPendingFile() {
@@ -512,24 +537,13 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
             // A record deleted since: its stores no longer hold it, but the
             // deletion must still reach the cloud, with its private values
             // and link rows.
-            static const QHash<QString, QStringList> links = {
-                {QStringLiteral("Project"),
-                 {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = ?"),
-                  QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE project_guid = ?")}},
-                {QStringLiteral("Category"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = ?")}},
-                {QStringLiteral("Client"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE client_guid = ?")}},
-                {QStringLiteral("Session"), {}}};
             const bool deleted = keptDeletion || knownDeleted;
-            if (!links.contains(kind) || !deleted) {
+            const auto statements = deletionStatements(kind, uid);
+            if (statements.empty() || !deleted) {
                 syncLog(QStringLiteral("DravikBase.WritePendingRecords no longer finds ") + kind + QLatin1Char(' ') +
                         uid);
                 continue;
             }
-            std::vector<std::pair<QString, std::vector<SQLiteValue>>> statements{
-                {QStringLiteral("DELETE FROM private_data WHERE guid = ?"), {text(uid)}},
-                {QStringLiteral("DELETE FROM \"") + kind.toLower() + QStringLiteral("\" WHERE guid = ?"), {text(uid)}}};
-            for (const QString& sql : links.value(kind))
-                statements.push_back({sql, {text(uid)}});
             result = WritePendingStatements(statements);
         } else {
             result = WriteRecord(record);
@@ -555,4 +569,62 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
         SafeFileWriter::Write(PendingRecordsPath(), QJsonDocument(all).toJson(), nullptr, 0600);
     }
     return left.isEmpty();
+}
+
+bool DravikBase::WriteDeletionsNotInTheDatabase() {
+    App* app = App::instance();
+    if (!app || !app->DeletedItems || !DB.isOpen())
+        return true;
+    const auto registry = app->DeletedItems->Get(Date());
+    if (!registry || registry->isEmpty())
+        return true;
+    struct Table {
+        const char* kind;
+        const char* select;
+    };
+    // A client row carries no moment of its last change.
+    static const Table tables[] = {
+        {"Session", "SELECT guid, last_modified FROM session"},
+        {"Project", "SELECT guid, last_modified FROM project"},
+        {"Category", "SELECT guid, last_modified FROM category"},
+        {"Client", "SELECT guid FROM client"},
+    };
+    bool allWritten = true;
+    for (const Table& t : tables) {
+        const QString kind = QString::fromLatin1(t.kind);
+        const DBResult rows = DB.exec(QString::fromLatin1(t.select));
+        if (!rows.ok()) {
+            Debug::Warning(QStringLiteral("DravikBase.WriteDeletionsNotInTheDatabase could not read ") + kind +
+                               QStringLiteral(" rows: ") + rows.outcome.message,
+                           3);
+            allWritten = false;
+            continue;
+        }
+        for (size_t i = 0; i < rows.rows.size(); ++i) {
+            const QString guid = rows.value(i, QStringLiteral("guid")).toString();
+            const auto deleted = registry->constFind(guid);
+            // Deleted in these records, and not brought back since.
+            if (guid.isEmpty() || deleted == registry->constEnd() || Stores::HoldsLiveRecord(*app, guid))
+                continue;
+            // A change made elsewhere after the deletion is the later word:
+            // the row stays and comes back to the records.
+            const QVariant modified = rows.rows[i].size() > 1 ? rows.value(i, QStringLiteral("last_modified"))
+                                                               : QVariant();
+            if (!SyncRowValues::isBlank(modified) &&
+                SyncRowValues::moment(modified).UnixSeconds() > deleted.value().UnixSeconds())
+                continue;
+            std::shared_ptr<SyncableData> tombstone;
+            if (kind == QLatin1String("Session") && app->SessionKeeper)
+                tombstone = app->SessionKeeper->GetDeletedSession(guid);
+            const WriteResult result =
+                tombstone ? WriteRecord(tombstone) : WritePendingStatements(deletionStatements(kind, guid));
+            if (result == WriteResult::Failed) {
+                allWritten = false;
+                continue;
+            }
+            syncLog(QStringLiteral("DravikBase.WriteDeletionsNotInTheDatabase deleted ") + kind +
+                    QLatin1Char(' ') + guid);
+        }
+    }
+    return allWritten;
 }

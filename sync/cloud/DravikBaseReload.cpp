@@ -93,6 +93,14 @@ bool DravikBase::ClearAndReload() {
 
     LoadFromLocalDB();
     File::FileLoaded = true;
+    // The stores post their change notices only while a data file is loaded,
+    // so none went out while they were rebuilt. What stays open (the
+    // preferences' project popup, the menu-bar and Dock menus) would go on
+    // offering the records it held before: one notice each, now.
+    if (app->ProjectKeeper)
+        app->ProjectKeeper->Update();
+    if (app->CatKeeper)
+        app->CatKeeper->Update();
     ShellRequests::Of().ShowWindowIfNoneOpen();
     return true;
 }
