@@ -78,4 +78,57 @@ TEST_F(SavedFrameAndCutFiles, AFileCutShortIsRefusedAndNotSavedOver) {
     }
 }
 
+// Cases B3, B6: a line end an editor adds after the last line costs
+// nothing; a file with no value line is no data file, and the loaded one
+// stays.
+TEST_F(SavedFrameAndCutFiles, ALineEndAnEditorAddsAndFilesWithoutValues) {
+    loadNewFile();
+    const QByteArray whole = bytesOf(dataPath());
+    const QString other = dir->path() + QStringLiteral("/other.bwd");
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool opens;
+    } rows[] = {
+        {"a line end after the last line", whole + "\n", true},
+        {"a line end in the old Mac way after the last line", whole + "\r", true},
+        {"no bytes at all", QByteArray(), false},
+        {"only comment lines", "###Bellwick Data File stored in file version 24 format.\n###nothing else", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeText(other, row.text);
+        fileMessages.clear();
+        EXPECT_EQ(File::OpenThisDocument(FolderItem(other)), row.opens);
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(sessionCount(), 1);
+        EXPECT_EQ(visibleNotes(), QStringList{"work"});
+        if (row.opens) {
+            EXPECT_EQ(loadedPath(), other);
+            EXPECT_TRUE(fileMessages.isEmpty()) << fileMessages.join(u'|').toStdString();
+            File::CloseWithoutSaving(false);
+            File::FileLoaded = false;
+            ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        } else {
+            EXPECT_EQ(loadedPath(), dataPath());
+            EXPECT_EQ(fileMessages, QStringList{"That file is not a valid Bellwick file."});
+        }
+    }
+}
+
+// Case C3: a save into a folder that went away fails, creates nothing and
+// keeps naming the place the user chose.
+TEST_F(SavedFrameAndCutFiles, ASaveIntoAFolderThatWentAwayFailsAndKeepsThePlace) {
+    loadNewFile();
+    const QString gone = dir->path() + QStringLiteral("/Gone");
+    ASSERT_TRUE(QDir(dir->path()).mkdir(QStringLiteral("Gone")));
+    app->Prefs->FilePath = FolderItem(gone + QStringLiteral("/Work.bwd"));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    EXPECT_FALSE(File::SaveFile());
+    EXPECT_EQ(loadedPath(), gone + QStringLiteral("/Work.bwd"));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"Backups", "Work.bwd"}));
+}
+
 }  // namespace
