@@ -8,7 +8,6 @@
 
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
-#include "model/client/Contact.h"
 #include "reports/ReportWin.h"
 #include "reports/invoice/InvoiceGeneratorV1.h"
 #include "storage/journal/RecoveryJournal.h"
@@ -21,26 +20,6 @@ namespace {
 
 class InvoiceKeptAfterAKill : public InvoiceWindowsProgram {
 protected:
-    // "Design", billed to Bauer GmbH at 5 %: two sessions of an hour at 60.00
-    // ("one", "two") in March 2026; invoiced on 3/10/26 at noon.
-    void openData() {
-        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch());
-        app->CreateDefaultData();
-        app->Prefs->MoneySymbol = QStringLiteral("$");
-        app->Prefs->Rounding = QStringLiteral("none");
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-        app->Prefs->InvoiceNumber = QStringLiteral("0042");
-        auto d = std::make_shared<Project>(QStringLiteral("Design"), QString());
-        app->ProjectKeeper->AddNewProject(d, true, false);
-        d->Contact->NameOfCompany = QStringLiteral("Bauer GmbH");
-        d->Contact->TaxRate = 5;
-        int day = 2;
-        for (const char* notes : {"one", "two"})
-            ASSERT_TRUE(d->AddSession(Date::fromLocalFields(2026, 3, day++, 9), 3600, QString::fromLatin1(notes),
-                                      nullptr, Currency(), Currency::fromUnits(60), QString(), true, false, nullptr,
-                                      false, QString(), true, false));
-        ASSERT_NO_FATAL_FAILURE(openMadeData());
-    }
     // Makes invoice #0042 over Design in the invoice window of the main
     // window or in the older one of the report window, with a note in the
     // project and the billed sessions marked done.
@@ -51,13 +30,8 @@ protected:
         app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
         dialogs.files = {FolderItem(home + QStringLiteral("/invoice.txt"))};
         if (!fromReport) {
-            MainWindow* main = app->GetTopWindow();
-            ASSERT_NE(main, nullptr);
-            main->SetCurrentProject(design);
-            ASSERT_TRUE(main->filemakeInvoice_Action());
-            InvoiceGenerator* w = newest<InvoiceGenerator>();
+            InvoiceGenerator* w = openMainInvoice(design);
             ASSERT_NE(w, nullptr);
-            w->SetCurrentProject(design);
             ASSERT_EQ(w->Invoice->text(), "0042");
             w->pmDetails->setCurrentIndex(0);
             w->MakeNotes->setChecked(true);
@@ -77,7 +51,7 @@ protected:
             ASSERT_TRUE(w->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
         }
         ASSERT_TRUE(QString::fromUtf8(TestFiles::readFile(home + QStringLiteral("/invoice.txt")))
-                        .startsWith(QStringLiteral("#0042 $126.00\n")));
+                        .startsWith(QStringLiteral("#0042 $194.40\n")));
     }
     // The run ends as a kill ends it once the journal holds what was done:
     // nothing is closed or saved. The next run starts from the preferences
@@ -94,7 +68,8 @@ protected:
     }
 };
 
-// Case G19: two hours at 60.00 and 5 % tax are 126.00 on invoice #0042;
+// Case G19: three hours at 60.00, 5 % and 3 % are 180.00 + 9.00 + 5.40 on
+// invoice #0042;
 // the preferences file on disk is the one the last quit wrote, numbering
 // from 0042. Both invoice windows hand out numbers.
 TEST_F(InvoiceKeptAfterAKill, TheNextRunKnowsTheInvoiceWasMadeAndHandsOutTheNextNumber) {
@@ -105,13 +80,13 @@ TEST_F(InvoiceKeptAfterAKill, TheNextRunKnowsTheInvoiceWasMadeAndHandsOutTheNext
             File::CloseWithoutSaving(false);
             startNewShell();
         }
-        ASSERT_NO_FATAL_FAILURE(openData());
+        ASSERT_NO_FATAL_FAILURE(openDesignBilledToBauer());
         ASSERT_TRUE(app->Prefs->Write());
         ASSERT_NO_FATAL_FAILURE(makeInvoice(fromReport));
 
         ASSERT_NO_FATAL_FAILURE(killAndStartAgain());
-        EXPECT_EQ(doneOf(design), (QStringList{"one", "two"}));
-        EXPECT_EQ(design->Notes(), QStringLiteral("3/10/26 Invoice #0042 ($126.00) made. Status: UNPAID\n"));
+        EXPECT_EQ(doneOf(design), (QStringList{"one", "three", "two"}));
+        EXPECT_EQ(design->Notes(), QStringLiteral("3/10/26 Invoice #0042 ($194.40) made. Status: UNPAID\nEarlier notes"));
         EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("0043")) << "the number of the next invoice";
     }
 }

@@ -6,8 +6,6 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
-#include "model/client/Contact.h"
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,13 +48,8 @@ TEST_F(InvoiceOfATimerStillRunning, TheRunningSessionIsBilledForItsTimeSoFarInEv
     app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
 
     clock->setNow(at(12, 0));
-    MainWindow* main = app->GetTopWindow();
-    ASSERT_NE(main, nullptr);
-    main->SetCurrentProject(design);
-    ASSERT_TRUE(main->filemakeInvoice_Action());
-    InvoiceGenerator* w = newest<InvoiceGenerator>();
+    InvoiceGenerator* w = openMainInvoice(design);
     ASSERT_NE(w, nullptr);
-    w->SetCurrentProject(design);
     w->pmDetails->setCurrentIndex(0);
     w->pmFormat->setCurrentIndex(0);
 
