@@ -374,9 +374,9 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                     members = app->EmployeeKeeper->MemberWithInitials(who.trimmed());
                 if (!members.record) {
                     report(i, members.Tie() ? " Team member named by more than one: " : " Unknown employee ", who);
-                    // The member above is not carried over a line that named
-                    // another: the next empty field is nobody's hours but the
-                    // user's own.
+                    // No member is carried past a line that named one not
+                    // found: a later line without a member is the user's own,
+                    // not that of some line before the refused one.
                     member.reset();
                     continue;
                 }
