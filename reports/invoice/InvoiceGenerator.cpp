@@ -1375,8 +1375,13 @@ bool InvoiceGenerator::run() {
     // The next number, in the field and for every invoice window: an older
     // window left untouched shows it too.
     Invoice->setText(InvoiceNumber::Next(Invoice->text()));
-    if (p)
+    if (p) {
         p->InvoiceNumber = Invoice->text();
+        // A number handed out is on disk at once: the note and the done marks
+        // of this invoice outlive a crash through the recovery journal, and
+        // the next run must not give the same number to another invoice.
+        p->Write();
+    }
     if (Held)
         Held->Note(Invoice->objectName());
 

@@ -927,8 +927,11 @@ bool InvoiceGeneratorV1::run() {
     // The next number, in the field and for every invoice window: the other
     // window, left untouched, shows it too.
     const QString next = InvoiceNumber::Next(numberText);
-    if (p)
+    if (p) {
         p->InvoiceNumber = next;
+        // On disk at once, so a crash never hands this number out again.
+        p->Write();
+    }
     Invoice->setText(next);
     if (Held)
         Held->Note(Invoice->objectName());

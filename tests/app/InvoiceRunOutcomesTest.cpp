@@ -49,31 +49,7 @@ using Case = Row<Outcome>;
 
 class InvoiceProgram : public InvoiceWindowsProgram {
 protected:
-
-    // "Design", billed to Bauer GmbH at 5 % and 3 %: three sessions of an hour at
-    // 60.00 ("one", "two", "three") in March 2026, none done; invoiced on
-    // 3/10/26 at noon.
-    void openData() {
-        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch());
-        app->CreateDefaultData();
-        app->Prefs->MoneySymbol = QStringLiteral("$");
-        app->Prefs->Rounding = QStringLiteral("none");
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-        app->Prefs->InvoiceNumber = QStringLiteral("0042");
-        auto d = std::make_shared<Project>(QStringLiteral("Design"), QString());
-        app->ProjectKeeper->AddNewProject(d, true, false);
-        d->Contact->NameOfCompany = QStringLiteral("Bauer GmbH");
-        d->Contact->City = QStringLiteral("Bonn");
-        d->Contact->TaxRate = 5;
-        d->Contact->TaxRate2 = 3;
-        d->SetNotes(QStringLiteral("Earlier notes"));
-        int day = 2;
-        for (const char* notes : {"one", "two", "three"})
-            ASSERT_TRUE(d->AddSession(Date::fromLocalFields(2026, 3, day++, 9), 3600, QString::fromLatin1(notes),
-                                      nullptr, Currency(), Currency::fromUnits(60), QString(), true, false, nullptr,
-                                      false, QString(), true, false));
-        ASSERT_NO_FATAL_FAILURE(openMadeData());
-    }
+    void openData() { openDesignBilledToBauer(); }
 
     // Opens the window over Design's sessions, with notes and done marks on
     // and every item line wanted; its list is `rows`.

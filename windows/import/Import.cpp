@@ -308,8 +308,16 @@ std::optional<Date> Import::FlexibleDate(const QString& text) {
     const QString longNoWeekday = withoutWeekday(longForm);
     QString medium = longNoWeekday;
     medium.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    const QStringList patterns = {locale.dateFormat(QLocale::ShortFormat), medium, longNoWeekday, longForm,
-                                  QStringLiteral("yyyy-MM-dd")};
+    QStringList patterns = {locale.dateFormat(QLocale::ShortFormat), medium, longNoWeekday, longForm};
+    // A form that writes the year in two digits is also typed, and saved by
+    // spreadsheets, with all four: "3/14/2026", "10.03.2026".
+    for (qsizetype i = 0, n = patterns.size(); i < n; ++i)
+        if (!patterns[i].contains(QStringLiteral("yyyy")) && patterns[i].contains(QStringLiteral("yy"))) {
+            QString fourDigits = patterns[i];
+            fourDigits.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+            patterns << fourDigits;
+        }
+    patterns << QStringLiteral("yyyy-MM-dd");
     for (const QString& pattern : patterns) {
         QDate d = locale.toDate(t, pattern);
         if (!d.isValid())
@@ -366,6 +374,10 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                     members = app->EmployeeKeeper->MemberWithInitials(who.trimmed());
                 if (!members.record) {
                     report(i, members.Tie() ? " Team member named by more than one: " : " Unknown employee ", who);
+                    // No member is carried past a line that named one not
+                    // found: a later line without a member is the user's own,
+                    // not that of some line before the refused one.
+                    member.reset();
                     continue;
                 }
                 member = members.record;

@@ -171,6 +171,15 @@ public:
         out.sort();
         return out;
     }
+    // The notes of the visible sessions of that project, sorted.
+    static QStringList notesOf(const std::shared_ptr<Project>& p) {
+        QStringList out;
+        for (const auto& s : p->GetAllSessions())
+            if (!s->Invisible())
+                out << s->Comment();
+        out.sort();
+        return out;
+    }
     // The project, category and team member of that UID the stores hold;
     // null when none.
     std::shared_ptr<Project> P(const char* uid) const {

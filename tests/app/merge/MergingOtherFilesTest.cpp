@@ -59,15 +59,6 @@ protected:
                             "\n###This file is property of:\n" + owner + "\nXX\n[EMPTY_LINE]\n");
         return path;
     }
-    // The notes of the visible sessions of that project, sorted.
-    static QStringList notesOf(const std::shared_ptr<Project>& p) {
-        QStringList out;
-        for (const auto& s : p->GetAllSessions())
-            if (!s->Invisible())
-                out << s->Comment();
-        out.sort();
-        return out;
-    }
     // These files listed and merged.
     void merge(const QStringList& files) {
         MergeWin& w = open();
