@@ -156,7 +156,11 @@ bool NewProjectDialog::CreateOrModifyProject() {
         if (!VerifyProjectName())
             return false;
         const QString job = JobNumberField->text();
-        if (job.size() >= 50) {
+        // Counted in characters, as the name is; a job number the project
+        // already has (from a phone, the cloud or an older file) stays, as
+        // its own name does, so that its other fields can still be changed.
+        const bool ownJob = theProject && job == theProject->JobNumber();
+        if (!ownJob && Utils::CharacterCount(job) >= 50) {
             plainBox(QStringLiteral("Please choose a job number less than 50 characters long."));
             return false;
         }
