@@ -258,6 +258,17 @@ void NewProjectDialog::holdProject() {
         m_held->Add(std::move(f));
     };
     text("name", Name_f, [](const Project& p) { return p.GetName(); });
+    // The title names the project as it is called now, as the untouched
+    // name field does.
+    HeldFields::Field title;
+    title.name = QStringLiteral("title");
+    title.stored = [live]() -> QVariant {
+        const auto p = live();
+        return p ? QVariant(QStringLiteral("Edit Project ") + p->GetName()) : QVariant();
+    };
+    title.shown = [this]() -> QVariant { return windowTitle(); };
+    title.show = [this](const QVariant& v) { setWindowTitle(v.toString()); };
+    m_held->Add(std::move(title));
     text("job", JobNumberField, [](const Project& p) { return p.JobNumber(); });
     HeldFields::Field budget;
     budget.name = QStringLiteral("budget");
