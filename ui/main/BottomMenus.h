@@ -81,6 +81,8 @@ public:
     void DatePop_ValueChanged(const Item& item);
     void fromDate_DateChanged();
     void toDate_DateChanged();
+    // The user emptied a date field: the view's bound on that side opens.
+    void dateFieldEmptied(DateTextField* field, bool low);
 
     bool HasBackground() const { return mHasBackground; }
     ccCustomPopup* PopupAt(int index) const;
