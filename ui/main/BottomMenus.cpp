@@ -612,27 +612,33 @@ void BottomMenus::toDate_DateChanged() {
     MenuChangedDate(std::nullopt, d);
 }
 
-void BottomMenus::dateFieldEmptied(DateTextField* field, bool low) {
+void BottomMenus::changeDates(const std::function<bool(ViewData&)>& change) {
     try {
-        if (!CurrentMode || field->GetDate())
-            return;
-        ViewData& v = view();
-        if (!(low ? v.LowDate : v.HighDate))
-            return;
-        low ? v.SetLowDate(std::nullopt) : v.SetHighDate(std::nullopt);
-        if (UIState* state = UISTate)
-            state->Update(true);
-        SetWidths();
+        if (change(view())) {
+            if (UIState* state = UISTate)
+                state->Update(true);
+            SetWidths();
+        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("BottomMenus.MenuChangedDate"), 3, std::current_exception());
     }
 }
 
+void BottomMenus::dateFieldEmptied(DateTextField* field, bool low) {
+    if (!CurrentMode)
+        return;
+    changeDates([&](ViewData& v) {
+        if (field->GetDate() || !(low ? v.LowDate : v.HighDate))
+            return false;
+        low ? v.SetLowDate(std::nullopt) : v.SetHighDate(std::nullopt);
+        return true;
+    });
+}
+
 void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> to) {
-    try {
+    changeDates([&](ViewData& v) {
         bool changed = false;
-        ViewData& v = view();
         if (from) {
             from = Utils::GetDayStart(*from);
             if (!v.LowDate || v.LowDate->TotalSeconds() != from->TotalSeconds()) {
@@ -649,15 +655,8 @@ void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> 
                 changed = true;
             }
         }
-        if (changed) {
-            if (UIState* state = UISTate)
-                state->Update(true);
-            SetWidths();
-        }
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("BottomMenus.MenuChangedDate"), 3, std::current_exception());
-    }
+        return changed;
+    });
 }
 
 // ---- posts, rebuilding and layout ----

@@ -12,6 +12,7 @@
 
 #include "ui/controls/ccCustomPopup.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -117,6 +118,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Runs a change of the view's bounds, guarded; when it changed them, the
+    // view state posts and the bar is laid out again.
+    void changeDates(const std::function<bool(ViewData&)>& change);
     ViewData& view() const;
     QPixmap picture(const QString& name) const;
     bool retina() const;

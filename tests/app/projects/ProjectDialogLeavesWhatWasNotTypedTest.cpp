@@ -23,19 +23,7 @@ namespace {
 
 class ProjectDialogLeavesWhatWasNotTyped : public ProjectWindowsFixture {
 protected:
-    NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr) {
-        auto* d = new NewProjectDialog(nullptr, p);
-        d->setAttribute(Qt::WA_DeleteOnClose, false);
-        made << d;
-        return d;
-    }
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    std::shared_ptr<Project> byUID(const QString& uid) const { return app->ProjectKeeper->FindProjectByUID(uid); }
-    QList<QPointer<NewProjectDialog>> made;
+    NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr) { return dialogOn(p); }
 };
 
 // A1, A2, A3, A9: names as an older file or a sync left them; the user

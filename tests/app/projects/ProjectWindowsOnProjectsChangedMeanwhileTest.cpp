@@ -15,28 +15,7 @@
 
 namespace {
 
-class ProjectWindowsOnProjectsChangedMeanwhile : public ProjectWindowsFixture {
-protected:
-    NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr, ProjectMenuResponder* creator = nullptr) {
-        auto* d = new NewProjectDialog(creator, p);
-        d->setAttribute(Qt::WA_DeleteOnClose, false);
-        made << d;
-        return d;
-    }
-    ProjectNotes* notesFor(const std::shared_ptr<Project>& p) {
-        auto* w = new ProjectNotes;
-        w->Init(p);
-        w->show();
-        return w;
-    }
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    std::shared_ptr<Project> byUID(const QString& uid) const { return app->ProjectKeeper->FindProjectByUID(uid); }
-    QList<QPointer<NewProjectDialog>> made;
-};
+class ProjectWindowsOnProjectsChangedMeanwhile : public ProjectWindowsFixture {};
 
 // D4: the notes window's project is merged, and the project it went into is
 // merged again; what is typed afterwards reaches the end of the chain.
@@ -47,7 +26,7 @@ TEST_F(ProjectWindowsOnProjectsChangedMeanwhile, NotesTypedAfterTwoMergesReachTh
     auto c = add("C");
     c->SetNotes("c's");
     const QString aUID = a->UID(), bUID = b->UID(), cUID = c->UID();
-    QPointer<ProjectNotes> w = notesFor(a);
+    QPointer<ProjectNotes> w = notesOn(a);
     app->ProjectKeeper->MergeProjects(b, a);
     app->ProjectKeeper->MergeProjects(c, b);
     flush();
@@ -70,7 +49,7 @@ TEST_F(ProjectWindowsOnProjectsChangedMeanwhile, NotesTypedAfterTwoMergesReachTh
 TEST_F(ProjectWindowsOnProjectsChangedMeanwhile, TheSharingButtonOnADeletedProjectBringsNothingBack) {
     auto gone = add("Gone");
     const QString uid = gone->UID();
-    NewProjectDialog* d = open(gone);
+    NewProjectDialog* d = dialogOn(gone);
     ASSERT_TRUE(app->ProjectKeeper->Delete(gone));
     flush();
     const auto count = app->ProjectKeeper->GetAllProjects().size();
@@ -104,7 +83,7 @@ TEST_F(ProjectWindowsOnProjectsChangedMeanwhile, ADialogOfAClosedFileChangesNoth
         }
         app->Prefs->FilePath = FolderItem(dataPath());
         ASSERT_TRUE(File::SaveFile());
-        QPointer<NewProjectDialog> d = open(web);
+        QPointer<NewProjectDialog> d = dialogOn(web);
         d->show();
 
         app->Event_OpenDocument(FolderItem(other));
@@ -134,8 +113,8 @@ TEST_F(ProjectWindowsOnProjectsChangedMeanwhile, ADialogOfAClosedFileChangesNoth
 // E3: the titles name the project as it is called now.
 TEST_F(ProjectWindowsOnProjectsChangedMeanwhile, TitlesFollowARenameMadeElsewhere) {
     auto acme = add("Acme");
-    ProjectNotes* w = notesFor(acme);
-    NewProjectDialog* d = open(acme);
+    ProjectNotes* w = notesOn(acme);
+    NewProjectDialog* d = dialogOn(acme);
     d->show();
     ASSERT_EQ(w->windowTitle(), QStringLiteral("Acme Notes"));
     ASSERT_EQ(d->windowTitle(), QStringLiteral("Edit Project Acme"));
@@ -171,7 +150,7 @@ TEST_F(ProjectWindowsOnProjectsChangedMeanwhile, CancelTakesBackOnlyAnEmptyProje
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         main->SetCurrentProject(design);
-        NewProjectDialog* d = open(nullptr, main);
+        NewProjectDialog* d = dialogOn(nullptr, main);
         d->Name_f->setText(QStringLiteral("Alpha %1").arg(uids.size() + 1));
         d->btnAddEditTeam->click();
         ASSERT_TRUE(d->theProject);

@@ -5,6 +5,7 @@
 // list closed; a row picked in a single-choice popup (the date menu, the
 // subtotal levels). Lets the window's deferred work run after each.
 
+#include "tests/ui/controls/PopupHost.h"
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "ui/controls/ccCustomPopup.h"
@@ -66,25 +67,18 @@ inline void pick(ccCustomPopup* popup, const QString& text) {
 // `typed` into its face), runs the action while the list is up, and returns
 // once the list has gone (a guard hides it after 5 s).
 inline bool whileOpen(ccCustomPopup* popup, const QString& typed, const std::function<void(PopUpWindow*)>& action) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        ran = true;
-        PopUpWindow* w = PopUpWindow::instance();
-        if (typed.size() > 1)
-            QTest::keyClicks(w->lbPopupList, typed.mid(1));
-        action(w);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (PopUpWindow::isOpen())
-            PopUpWindow::instance()->hide();
-    });
-    guard.start(5000);
-    if (typed.isEmpty())
-        popup->CreateShowPopup(QString());
-    else
-        popup->tfEntryField_KeyDown(typed.left(1));
+    const bool ran = runWhileOpenedBy(
+        [&] {
+            if (typed.isEmpty())
+                popup->CreateShowPopup(QString());
+            else
+                popup->tfEntryField_KeyDown(typed.left(1));
+        },
+        [&](PopUpWindow* w) {
+            if (typed.size() > 1)
+                QTest::keyClicks(w->lbPopupList, typed.mid(1));
+            action(w);
+        });
     QCoreApplication::processEvents();
     return ran;
 }
