@@ -56,6 +56,16 @@ bool tagBegins(const QVariant& tag, const QString& word) {
     return isText(tag) && tag.toString().left(word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
+// A command row that opens an editor ("New Client...", "Edit Projects...",
+// "Edit Team..."): not one that clears a filter or shows all.
+bool opensEditor(const QVariant& tag) {
+    if (!tagBegins(tag, QStringLiteral("ACTION:")))
+        return false;
+    const QString action = tag.toString().mid(int(QStringLiteral("ACTION:").size())).trimmed();
+    return action.startsWith(QStringLiteral("New "), Qt::CaseInsensitive) ||
+           action.startsWith(QStringLiteral("Edit "), Qt::CaseInsensitive);
+}
+
 // The rows of a closed popup were built when it last opened. The chosen
 // record's row takes the record's name as it is now, so that the face, which
 // shows the row's text, never shows a name the record has given up.
@@ -211,6 +221,10 @@ BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent) {
     fromDate->setAlignment(Qt::AlignCenter);
     connect(fromDate, &DateTextField::DateChanged, this, [this] { fromDate_DateChanged(); });
     connect(toDate, &DateTextField::DateChanged, this, [this] { toDate_DateChanged(); });
+    // A field the user empties shows no day: the view's bound on that side
+    // opens with it, so that the list never keeps a bound the bar hides.
+    connect(fromDate, &DateTextField::Cleared, this, [this] { dateFieldEmptied(fromDate, true); });
+    connect(toDate, &DateTextField::Cleared, this, [this] { dateFieldEmptied(toDate, false); });
     // Whatever a date field comes to show, typed or set, it shows whole.
     for (DateTextField* field : {fromDate, toDate})
         connect(field, &QLineEdit::textChanged, this, [this] { SetWidths(); });
@@ -339,6 +353,15 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                     break;
                 }
 
+        // A click on a command row that opens an editor unticks every other
+        // row of the list: the user asked for the editor, and the popup's
+        // filter and options stay as they were.
+        const bool editorAsked = std::any_of(rows.begin(), rows.end(), [](const Item& r) {
+            return r && r->Selected && opensEditor(r->Tag);
+        });
+        if (editorAsked)
+            deciding = QVariant();
+
         ViewData& v = view();
         if (recordOf<Client>(deciding)) {
             for (const Item& row : rows)
@@ -409,14 +432,15 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             }
         }
 
-        MenuChangedActionCheckbox(rows, popup);
+        if (!editorAsked)
+            MenuChangedActionCheckbox(rows, popup);
         for (const Item& row : rows)
             if (row && row->Selected && tagBegins(row->Tag, QStringLiteral("ACTION:")))
                 MenuChangedAction(row->Tag.toString(), popup);
 
         const bool anyMarked = std::any_of(rows.begin(), rows.end(), [](const Item& r) { return r && r->Selected; });
-        if (!deciding.isValid() || (!recordOf<Client>(deciding) && !recordOf<Category>(deciding) &&
-                                    !recordOf<cEmployee>(deciding) && !recordOf<Project>(deciding))) {
+        if (!editorAsked && (!deciding.isValid() || (!recordOf<Client>(deciding) && !recordOf<Category>(deciding) &&
+                                    !recordOf<cEmployee>(deciding) && !recordOf<Project>(deciding)))) {
             if (!anyMarked)
                 popup->ClearSelection();
         }
@@ -424,7 +448,9 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
         UIState* state = UISTate;
         if (!state)
             throw NilObjectException(QStringLiteral("BottomMenus.MenuChanged: no view state"));
-        Freeze = true;
+        // After an editor the faces are the view's again (the list left the
+        // command row chosen): the bar hears this broadcast.
+        Freeze = !editorAsked;
         try {
             state->Update(true);
         } catch (...) {
@@ -586,10 +612,33 @@ void BottomMenus::toDate_DateChanged() {
     MenuChangedDate(std::nullopt, d);
 }
 
-void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> to) {
+void BottomMenus::changeDates(const std::function<bool(ViewData&)>& change) {
     try {
+        if (change(view())) {
+            if (UIState* state = UISTate)
+                state->Update(true);
+            SetWidths();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.MenuChangedDate"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::dateFieldEmptied(DateTextField* field, bool low) {
+    if (!CurrentMode)
+        return;
+    changeDates([&](ViewData& v) {
+        if (field->GetDate() || !(low ? v.LowDate : v.HighDate))
+            return false;
+        low ? v.SetLowDate(std::nullopt) : v.SetHighDate(std::nullopt);
+        return true;
+    });
+}
+
+void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> to) {
+    changeDates([&](ViewData& v) {
         bool changed = false;
-        ViewData& v = view();
         if (from) {
             from = Utils::GetDayStart(*from);
             if (!v.LowDate || v.LowDate->TotalSeconds() != from->TotalSeconds()) {
@@ -606,15 +655,8 @@ void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> 
                 changed = true;
             }
         }
-        if (changed) {
-            if (UIState* state = UISTate)
-                state->Update(true);
-            SetWidths();
-        }
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("BottomMenus.MenuChangedDate"), 3, std::current_exception());
-    }
+        return changed;
+    });
 }
 
 // ---- posts, rebuilding and layout ----
@@ -655,7 +697,9 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
                 projects->Reset();
             } else {
                 const ViewData::ProjectList& chosen = v.GetProjects();
-                if (chosen.size() == 1 && chosen.front()) {
+                // With archived projects included the list shows more than
+                // the one project: the face says so, as after the choice.
+                if (chosen.size() == 1 && chosen.front() && !v.ShowArchived()) {
                     nameRecordRow(projects, chosen.front(), chosen.front()->Name());
                     projects->SetCurrentSelection(chosen.front()->Name());
                 }

@@ -12,6 +12,7 @@
 
 #include "ui/controls/ccCustomPopup.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,6 +82,8 @@ public:
     void DatePop_ValueChanged(const Item& item);
     void fromDate_DateChanged();
     void toDate_DateChanged();
+    // The user emptied a date field: the view's bound on that side opens.
+    void dateFieldEmptied(DateTextField* field, bool low);
 
     bool HasBackground() const { return mHasBackground; }
     ccCustomPopup* PopupAt(int index) const;
@@ -115,6 +118,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Runs a change of the view's bounds, guarded; when it changed them, the
+    // view state posts and the bar is laid out again.
+    void changeDates(const std::function<bool(ViewData&)>& change);
     ViewData& view() const;
     QPixmap picture(const QString& name) const;
     bool retina() const;

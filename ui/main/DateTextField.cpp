@@ -147,7 +147,10 @@ void DateTextField::SetDateByUser(const QString& typed) {
     guarded("DateTextField.SetDateByUser", [&] {
         if (typed.isEmpty() || typed.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 ||
             typed.compare(QLatin1String("to"), Qt::CaseInsensitive) == 0) {
+            const bool held = myDate.has_value();
             SetDate(std::nullopt);
+            if (held)
+                Q_EMIT Cleared();
             return;
         }
         QString rest = typed;

@@ -68,6 +68,9 @@ public:
 
 Q_SIGNALS:
     void DateChanged();
+    // The user emptied the field that showed a day (DateChanged is not
+    // raised for a field without a date).
+    void Cleared();
     void TabPressed(bool shift);
 
 protected:

@@ -156,7 +156,11 @@ bool NewProjectDialog::CreateOrModifyProject() {
         if (!VerifyProjectName())
             return false;
         const QString job = JobNumberField->text();
-        if (job.size() >= 50) {
+        // Counted in characters, as the name is; a job number the project
+        // already has (from a phone, the cloud or an older file) stays, as
+        // its own name does, so that its other fields can still be changed.
+        const bool ownJob = theProject && job == theProject->JobNumber();
+        if (!ownJob && Utils::CharacterCount(job) >= 50) {
             plainBox(QStringLiteral("Please choose a job number less than 50 characters long."));
             return false;
         }
@@ -254,6 +258,17 @@ void NewProjectDialog::holdProject() {
         m_held->Add(std::move(f));
     };
     text("name", Name_f, [](const Project& p) { return p.GetName(); });
+    // The title names the project as it is called now, as the untouched
+    // name field does.
+    HeldFields::Field title;
+    title.name = QStringLiteral("title");
+    title.stored = [live]() -> QVariant {
+        const auto p = live();
+        return p ? QVariant(QStringLiteral("Edit Project ") + p->GetName()) : QVariant();
+    };
+    title.shown = [this]() -> QVariant { return windowTitle(); };
+    title.show = [this](const QVariant& v) { setWindowTitle(v.toString()); };
+    m_held->Add(std::move(title));
     text("job", JobNumberField, [](const Project& p) { return p.JobNumber(); });
     HeldFields::Field budget;
     budget.name = QStringLiteral("budget");

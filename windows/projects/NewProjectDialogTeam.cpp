@@ -7,6 +7,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/client/Client.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -21,6 +22,16 @@
 #include <QPointer>
 
 namespace {
+
+// Whether time or an expense has been recorded in the project: the sharing
+// button hands the project it made to the window that asked, where the user
+// can time it while the dialog stays open.
+bool holdsWork(const Project& project) {
+    for (const auto& s : project.GetAllSessions())
+        if (s && !s->Deleted() && !s->Invisible())
+            return true;
+    return false;
+}
 
 void setPauseSyncing(bool value) {
     App* app = App::instance();
@@ -111,6 +122,16 @@ void NewProjectDialog::Cancel_Action() {
         }
         if (!theProject) {
             Debug::Warning(QStringLiteral("NewProjectDialog.Cancel.Action nil project"), 3);
+            close();
+            return;
+        }
+        // Cancel takes back the project the sharing button made, not the
+        // work recorded in it meanwhile.
+        if (holdsWork(*theProject)) {
+            Debug::Msg(QStringLiteral("NewProjectDialog.Cancel.Action kept ") + theProject->GetName() +
+                       QStringLiteral(": time is recorded in it"));
+            UserDialogs::instance().Message(QStringLiteral("The project ") + theProject->GetName() +
+                                            QStringLiteral(" was kept because time has been recorded in it."));
             close();
             return;
         }

@@ -152,6 +152,17 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
             UserDialogs::instance().Message(OverwroteNotice());
     };
     m_held->Add(std::move(notes));
+    // The title names the project as it is called now (renamed in another
+    // window, a sync or on a phone while this one is open).
+    HeldFields::Field title;
+    title.name = QStringLiteral("title");
+    title.stored = [this]() -> QVariant {
+        return TheProject && LiveRecord::IsLive(TheProject) ? QVariant(TheProject->GetName() + QStringLiteral(" Notes"))
+                                                            : QVariant();
+    };
+    title.shown = [this]() -> QVariant { return windowTitle(); };
+    title.show = [this](const QVariant& v) { setWindowTitle(v.toString()); };
+    m_held->Add(std::move(title));
     m_held->Load();
     m_held->FollowWhileOpen(this);
     taNotes->setFont(font());

@@ -35,12 +35,7 @@ protected:
         made << d;
         return d;
     }
-    ProjectNotes* notesFor(const std::shared_ptr<Project>& p) {
-        auto* w = new ProjectNotes;
-        w->Init(p);
-        w->show();
-        return w;
-    }
+    ProjectNotes* notesFor(const std::shared_ptr<Project>& p) { return notesOn(p); }
     int named(const QString& name) const {
         int n = 0;
         for (const auto& p : app->ProjectKeeper->GetAllProjects())

@@ -15,12 +15,7 @@ namespace {
 
 class ProjectNotesTest : public ProjectWindowsFixture {
 protected:
-    ProjectNotes* notesFor(const std::shared_ptr<Project>& p) {
-        auto* w = new ProjectNotes;
-        w->Init(p);
-        w->show();
-        return w;
-    }
+    ProjectNotes* notesFor(const std::shared_ptr<Project>& p) { return notesOn(p); }
     void storeBounds(int left, int top, int width, int height) {
         app->Prefs->ProjectNotesWindowLeft = left;
         app->Prefs->ProjectNotesWindowTop = top;

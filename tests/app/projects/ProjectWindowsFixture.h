@@ -80,6 +80,21 @@ public:
         calendars->PutCalendar(key, title, writable);
         calendars->SetCalendarTakes(key, true, false);
     }
+    // A project dialog on the project (none: a new project), for the
+    // creator; it stays when it closes, until the test ends.
+    NewProjectDialog* dialogOn(const std::shared_ptr<Project>& p = nullptr, ProjectMenuResponder* creator = nullptr) {
+        auto* d = new NewProjectDialog(creator, p);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        return d;
+    }
+    // A notes window on the project, shown.
+    ProjectNotes* notesOn(const std::shared_ptr<Project>& p) {
+        auto* w = new ProjectNotes;
+        w->Init(p);
+        w->show();
+        return w;
+    }
+    std::shared_ptr<Project> byUID(const QString& uid) const { return app->ProjectKeeper->FindProjectByUID(uid); }
     int recordedFor(const std::shared_ptr<Project>& p) {
         flush();
         return int(recorded.count(p->UID()));

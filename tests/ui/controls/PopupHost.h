@@ -37,11 +37,10 @@ inline QString withoutCaret(const QString& text) {
     return t;
 }
 
-// Opens the popup's list with the text and runs the action while it is up;
-// a list the action leaves up is hidden after five seconds so that a failing
-// test ends. Returns once the list has gone.
-inline void runWhileListOpen(ccCustomPopup* popup, const std::function<void(PopUpWindow*)>& action,
-                             const QString& text = QString()) {
+// Opens a list (`open` shows it and returns when it has gone) and runs the
+// action while it is up; a list the action leaves up is hidden after five
+// seconds so that a failing test ends. True when the action ran.
+inline bool runWhileOpenedBy(const std::function<void()>& open, const std::function<void(PopUpWindow*)>& action) {
     bool ran = false;
     QTimer::singleShot(0, [&ran, action] {
         ran = true;
@@ -54,8 +53,15 @@ inline void runWhileListOpen(ccCustomPopup* popup, const std::function<void(PopU
             PopUpWindow::instance()->hide();
     });
     guard.start(5000);
-    popup->CreateShowPopup(text);
-    EXPECT_TRUE(ran);
+    open();
+    return ran;
+}
+
+// Opens the popup's list with the text and runs the action while it is up.
+// Returns once the list has gone.
+inline void runWhileListOpen(ccCustomPopup* popup, const std::function<void(PopUpWindow*)>& action,
+                             const QString& text = QString()) {
+    EXPECT_TRUE(runWhileOpenedBy([&] { popup->CreateShowPopup(text); }, action));
 }
 
 // What a person does in the list: typing, clicking rows.

@@ -374,9 +374,13 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
                                        item("Clear", QStringLiteral("ACTION: No Categories"), true),
                                        item("Edit Categories...", QStringLiteral("ACTION: edit categories"), true)};
          },
-         all, "All Categories", false, {"mEditCategoriesMenu"}},
-        {"a command row alone drops the client filter first", 1, [&] { view().SetClients({clientA}); },
-         {"Edit Clients..."}, nullptr, all, "All Clients", true, {WindowMakers::kClientManager}},
+         all, "All Categories", true, {"mEditCategoriesMenu"}},
+        // The list unticks every other row when a command row is clicked:
+        // an editor asked for leaves the filter, and the faces are read
+        // from the view again.
+        {"a command row alone leaves the client filter", 1, [&] { view().SetClients({clientA}); },
+         {"Edit Clients..."}, nullptr, "clients [Acme] cats all people all projects some rows SEC-Z", "Acme", true,
+         {WindowMakers::kClientManager}},
         {"No Client tag in other letter case", 1, [] {}, {},
          [&] {
              return BottomMenus::Items{item("Acme", QVariant::fromValue(clientA), false),

@@ -10,6 +10,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "tests/ui/main/PopupChoices.h"
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -151,31 +152,10 @@ public:
         return out;
     }
 
-    // Opens the popup (by a click, or by typing the first letter of `typed`
-    // into its face), runs the action while the list is up, and returns once
-    // the list has gone.
+    // Opens the popup's real list, runs the action while it is up, and
+    // returns once the list has gone.
     void whileOpen(ccCustomPopup* popup, const QString& typed, const std::function<void(PopUpWindow*)>& action) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            ran = true;
-            PopUpWindow* w = PopUpWindow::instance();
-            if (typed.size() > 1)
-                QTest::keyClicks(w->lbPopupList, typed.mid(1));
-            action(w);
-        });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (PopUpWindow::isOpen())
-                PopUpWindow::instance()->hide();
-        });
-        guard.start(5000);
-        if (typed.isEmpty())
-            popup->CreateShowPopup(QString());
-        else
-            popup->tfEntryField_KeyDown(typed.left(1));
-        EXPECT_TRUE(ran);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(PopupChoices::whileOpen(popup, typed, action));
         flush();
     }
 

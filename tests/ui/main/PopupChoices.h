@@ -5,11 +5,16 @@
 // list closed; a row picked in a single-choice popup (the date menu, the
 // subtotal levels). Lets the window's deferred work run after each.
 
+#include "tests/ui/controls/PopupHost.h"
+#include "ui/controls/PopUpWindow.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "ui/controls/ccCustomPopup.h"
 #include "ui/main/BottomMenus.h"
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,6 +61,26 @@ inline void pick(ccCustomPopup* popup, const QString& text) {
             return;
         }
     ADD_FAILURE() << "no row " << text.toStdString();
+}
+
+// Opens the popup's real list (by a click, or by typing the first letter of
+// `typed` into its face), runs the action while the list is up, and returns
+// once the list has gone (a guard hides it after 5 s).
+inline bool whileOpen(ccCustomPopup* popup, const QString& typed, const std::function<void(PopUpWindow*)>& action) {
+    const bool ran = runWhileOpenedBy(
+        [&] {
+            if (typed.isEmpty())
+                popup->CreateShowPopup(QString());
+            else
+                popup->tfEntryField_KeyDown(typed.left(1));
+        },
+        [&](PopUpWindow* w) {
+            if (typed.size() > 1)
+                QTest::keyClicks(w->lbPopupList, typed.mid(1));
+            action(w);
+        });
+    QCoreApplication::processEvents();
+    return ran;
 }
 
 inline QString face(const ccCustomPopup* popup) {
