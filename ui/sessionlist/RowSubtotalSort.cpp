@@ -84,8 +84,8 @@ RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
         break;
     }
     case DetailSort::Money:
-        // The whole amount: keyed in tenths of the unit, 10.04 and 10.01
-        // tied and a list sorted by money showed them out of order.
+        // The whole amount: amounts a few cents apart (10.01, 10.04) must
+        // not tie, or a list sorted by money shows them out of order.
         k.number = s->GetMoney(true, true).raw();
         k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
