@@ -99,6 +99,13 @@ void Project::AddSession(const std::shared_ptr<Session>& session, bool addToRece
 
 std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
                                               bool skipWhenAlreadyHere, bool makeExpense) {
+    // A window or list can still hold this project after it was deleted: a
+    // copy made here would go with the project at the next save, and a move
+    // would take the original with it.
+    if (mDeleted || Killed) {
+        Debug::Warning(QStringLiteral("Project.CopySession into a deleted project ") + mName, 3);
+        return nullptr;
+    }
     try {
         App* app = App::instance();
         cSessionKeeper* store = app ? app->SessionKeeper.get() : nullptr;

@@ -505,6 +505,12 @@ void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyR
         Debug::Warning(QStringLiteral("Session.SetProject already deleted"), 3);
         return;
     }
+    // A menu or editor can still offer a project deleted meanwhile: the
+    // session would go with it at the next save, so it stays where it is.
+    if (mmyProject && project && (project->Deleted() || project->Killed)) {
+        Debug::Warning(QStringLiteral("Session.SetProject to a deleted project ") + project->Name(), 3);
+        return;
+    }
     try {
         auto self = shared_from_this();
         // The rate follows the whole move: the old project and category

@@ -84,8 +84,9 @@ RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
         break;
     }
     case DetailSort::Money:
-        // Tenths of the currency unit, cut toward zero.
-        k.number = s->GetMoney(true, true).raw() / (Currency::kScale / 10);
+        // The whole amount: amounts a few cents apart (10.01, 10.04) must
+        // not tie, or a list sorted by money shows them out of order.
+        k.number = s->GetMoney(true, true).raw();
         k.tie = int64_t(s->TheDate().TotalSeconds());
         break;
     case DetailSort::Duration:
@@ -370,7 +371,7 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
             texts.push_back(r->NameForSorting);
     } else if (code == c.Money) {
         for (const auto& r : rows)
-            numbers.push_back(r->GetTotalMoney(true, true, false, true).raw() / (Currency::kScale / 10));
+            numbers.push_back(r->GetTotalMoney(true, true, false, true).raw());
     } else if (code == c.Duration) {
         for (const auto& r : rows)
             numbers.push_back(r->GetTotalTime(true));
