@@ -58,7 +58,23 @@ int64_t wholeNumber(const QString& text, Utils::NumberRange range, const char* f
     return int64_t(std::trunc(numberIn(text, range, field)));
 }
 
+// An amount the document writes with a point and no grouping. One written
+// with a decimal comma ("12,50") or grouped ("1.234,56", "1,234.56",
+// "1 234.56") begins with a number that is not the amount typed (12, 1.234,
+// 1), and billing that would bill another: the element is refused. Letters
+// after the number ("12.5 EUR") leave the number as it is.
 Currency money(const QString& text, const char* field) {
+    qsizetype end = 0;
+    xmlUtils::LeadingNumber(text, &end);
+    if (end > 0 && end < text.size()) {
+        const QChar next = text[end];
+        const bool digitAfter = end + 1 < text.size() && text[end + 1].isDigit();
+        const bool groupSpace = next == QLatin1Char(' ') || next == QChar(0x00A0) || next == QChar(0x202F) ||
+                                next == QLatin1Char('\'');
+        if (next == QLatin1Char(',') || next == QLatin1Char('.') || (groupSpace && digitAfter))
+            throw OutOfBoundsException(QString::fromLatin1(field) +
+                                       QStringLiteral(" is no amount of the document's form: ") + text);
+    }
     return Currency::fromDouble(numberIn(text, FieldRanges::kMoneyUnits, field));
 }
 
@@ -772,7 +788,9 @@ bool XMLParser::applyCategory(Node node) {
     // nothing or add one no menu can show.
     if (name.trimmed().isEmpty())
         throw NilObjectException(QStringLiteral("Category without a name"));
-    const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
+    // An empty or missing colour names none: ours stays.
+    const QString colourText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("color"));
+    const uint32_t colour = DataFileValues::toColour(colourText);
     // Read and not applied: the divider stays as the user placed it here.
     xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
 
@@ -819,7 +837,8 @@ bool XMLParser::applyCategory(Node node) {
     if (!isNew) {
         cat->SetName(name);
         cat->SetRate(rate);
-        cat->SetTheColor(colour);
+        if (!colourText.trimmed().isEmpty())
+            cat->SetTheColor(colour);
     }
     cat->SetLastModified(*lastModified);
     cat->Update(false);
