@@ -724,7 +724,8 @@ bool XMLParser::applyDeletion(Node node) {
             return keptAgainst(cat->Name());
         }
         Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
-        if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory()))
+        // The phone deleted a name: the hours filed under it keep their rate.
+        if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory(), true))
             app->DeletedItems->SetLastModified(cat->UID(), *date);
         else
             Debug::Warning(QStringLiteral("Failed to delete category"), 4);
