@@ -47,8 +47,25 @@ const char* const kStepNames[] = {"Settings", "Deletions", "Categories", "Projec
 // A number of the document as the phone writes it (its leading number),
 // which must lie in the range of the field it fills: one outside it refuses
 // the element, as an element without a usable date is refused.
+//
+// The document writes numbers with a point and no grouping. One written with
+// a decimal comma ("12,50") or grouped ("1.234,56", "1,234.56", "5 400")
+// begins with a number that is not the one typed (12, 1.234, 1, 5), and
+// billing or filing that would bill or file another: the element is refused
+// too. Letters after the number ("12.5 EUR", "90 minutes") leave the number
+// as it is.
 double numberIn(const QString& text, Utils::NumberRange range, const char* field) {
-    const double v = xmlUtils::LeadingNumber(text);
+    qsizetype end = 0;
+    const double v = xmlUtils::LeadingNumber(text, &end);
+    if (end > 0 && end < text.size()) {
+        const QChar next = text[end];
+        const bool digitAfter = end + 1 < text.size() && text[end + 1].isDigit();
+        const bool groupSpace = next == QLatin1Char(' ') || next == QChar(0x00A0) || next == QChar(0x202F) ||
+                                next == QLatin1Char('\'');
+        if (next == QLatin1Char(',') || next == QLatin1Char('.') || (groupSpace && digitAfter))
+            throw OutOfBoundsException(QString::fromLatin1(field) +
+                                       QStringLiteral(" is no number of the document's form: ") + text);
+    }
     if (!range.contains(v))
         throw OutOfBoundsException(QString::fromLatin1(field) + QStringLiteral(" is out of range: ") + text);
     return v;
@@ -58,23 +75,7 @@ int64_t wholeNumber(const QString& text, Utils::NumberRange range, const char* f
     return int64_t(std::trunc(numberIn(text, range, field)));
 }
 
-// An amount the document writes with a point and no grouping. One written
-// with a decimal comma ("12,50") or grouped ("1.234,56", "1,234.56",
-// "1 234.56") begins with a number that is not the amount typed (12, 1.234,
-// 1), and billing that would bill another: the element is refused. Letters
-// after the number ("12.5 EUR") leave the number as it is.
 Currency money(const QString& text, const char* field) {
-    qsizetype end = 0;
-    xmlUtils::LeadingNumber(text, &end);
-    if (end > 0 && end < text.size()) {
-        const QChar next = text[end];
-        const bool digitAfter = end + 1 < text.size() && text[end + 1].isDigit();
-        const bool groupSpace = next == QLatin1Char(' ') || next == QChar(0x00A0) || next == QChar(0x202F) ||
-                                next == QLatin1Char('\'');
-        if (next == QLatin1Char(',') || next == QLatin1Char('.') || (groupSpace && digitAfter))
-            throw OutOfBoundsException(QString::fromLatin1(field) +
-                                       QStringLiteral(" is no amount of the document's form: ") + text);
-    }
     return Currency::fromDouble(numberIn(text, FieldRanges::kMoneyUnits, field));
 }
 

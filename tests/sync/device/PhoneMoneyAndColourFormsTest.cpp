@@ -1,6 +1,6 @@
-// Amounts and colours of a phone's document in forms the document does not
-// use: an amount written with a decimal comma or with grouping is no amount
-// of the document's form, and billing the number it begins with (12 for
+// Amounts, lengths and colours of a phone's document in forms the document
+// does not use: a number written with a decimal comma or with grouping is no
+// number of the document's form, and billing the number it begins with (12 for
 // "12,50", 1.234 for "1.234,56") would bill what no one typed; the element
 // is refused and our record keeps its value. A colour that is no colour of
 // the document's form leaves the category's colour as it was.
@@ -70,6 +70,35 @@ TEST_F(PhoneMoneyAndColourForms, AnAmountInAnotherNumberFormIsRefused) {
         }
         EXPECT_EQ(categoryRate->Rate(), Currency::fromRaw(r.rateRaw));
         EXPECT_EQ(reader->Refused.size(), r.taken ? 0 : 2);
+    }
+}
+
+// Beside case A2 (kinds 6, 11): a length grouped as people write it
+// ("5,400" seconds) would be read as 5 seconds, an hour and a half lost.
+TEST_F(PhoneMoneyAndColourForms, ALengthInAnotherNumberFormIsRefused) {
+    auto design = newProject(QStringLiteral("Design"));
+    const struct {
+        const char* id;
+        const char* text;
+        bool taken;
+        int64_t seconds;  // what our session holds after
+    } rows[] = {
+        {"plain digits", "5400", true, 5400},
+        {"grouped by a comma", "5,400", false, 3600},
+        {"grouped by a space", "5 400", false, 3600},
+        {"followed by a word", "5400 s", true, 5400},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        auto s = newSession(design, 3600, QStringLiteral("ours"));
+        s->SetLastModified(Date::fromUnixSeconds(nowUnix(-3600), 0));
+        auto reader = apply(doc({}, {},
+                                "<s uid=\"" + s->UID.toUtf8() + "\"><notes>theirs</notes><projectUID>" +
+                                    design->UID().toUtf8() + "</projectUID><date>" + stamp(-7200) +
+                                    "</date><duration>" + r.text + "</duration><lastModified>" + stamp(0) +
+                                    "</lastModified></s>"));
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), r.seconds);
+        EXPECT_EQ(reader->Refused.size(), r.taken ? 0 : 1);
     }
 }
 
