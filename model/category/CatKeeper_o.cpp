@@ -143,7 +143,7 @@ bool CatKeeper_o::CategoryInUse(const std::shared_ptr<Category>& cat) {
 }
 
 bool CatKeeper_o::DeleteCategory(const std::shared_ptr<Category>& cat,
-                                 const std::shared_ptr<Category>& replacement) {
+                                 const std::shared_ptr<Category>& replacement, bool keepRates) {
     try {
         if (!cat) {
             Debug::Warning(QStringLiteral("CatKeeper_o.DeleteCategory got nil category"), 3);
@@ -176,7 +176,7 @@ bool CatKeeper_o::DeleteCategory(const std::shared_ptr<Category>& cat,
         if (replacement && app && app->SessionKeeper) {
             for (const auto& s : app->SessionKeeper->GetAllSessions()) {
                 if (s->CategoryField() == cat)
-                    s->ReplaceCategory(replacement);
+                    s->ReplaceCategory(replacement, keepRates);
             }
         }
         if (app && app->ProjectKeeper) {

@@ -51,9 +51,11 @@ public:
     // True when a visible session or a live project's default uses it.
     bool CategoryInUse(const std::shared_ptr<Category>& cat);
     // Deletes the category; with a replacement its sessions and the projects
-    // that had it as default move to the replacement. False when refused.
+    // that had it as default move to the replacement (with keepRates the
+    // sessions keep their rates, Session::ReplaceCategory). False when
+    // refused.
     bool DeleteCategory(const std::shared_ptr<Category>& cat,
-                        const std::shared_ptr<Category>& replacement);
+                        const std::shared_ptr<Category>& replacement, bool keepRates = false);
     // Kills every category and empties the store (ReplacedCategories stays).
     void EraseAll();
     // The store's "No Category", created (and recorded) when missing or deleted.

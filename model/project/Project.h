@@ -184,8 +184,9 @@ public:
 
     // ---- team-member rates (kept by e-mail address, letter case ignored) ----
     // Stores the rate (with alsoInDatabase first in the local sync
-    // database, also when unchanged). True, and the project stamped, when
-    // the table changed.
+    // database, also when unchanged, and then rounded to the cent as the
+    // database keeps it). True, and the project stamped, when the table
+    // changed.
     bool SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase);
     // Removes the rate held under that e-mail address (here and in the local
     // sync database), also for a person invited but not yet in the

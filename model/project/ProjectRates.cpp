@@ -29,7 +29,10 @@ bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
         if (!EmployeeRates)
             EmployeeRates.emplace();
         // The database is written first, also when the rate is unchanged.
+        // The team row keeps whole hundredths, and every other copy bills
+        // what it reads there: the rate held here is that amount too.
         if (alsoInDatabase) {
+            rate = rate.roundedToCents();
             if (RecordsCloud* d = dravik())
                 d->SetProjectEmployeeRate(UID(), email, rate);
         }

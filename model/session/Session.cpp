@@ -385,14 +385,25 @@ void Session::SetTheCategory(const std::shared_ptr<Category>& category) {
     changeCategory(category, nullptr);
 }
 
-void Session::ReplaceCategory(const std::shared_ptr<Category>& category) {
+void Session::ReplaceCategory(const std::shared_ptr<Category>& category, bool keepRate) {
     if (Killed || category == mTheCategory)
         return;
     if (mDeleted) {
         Debug::Warning(QStringLiteral("Session.ReplaceCategory already deleted"), 3);
         return;
     }
-    changeCategory(category, TheCategory());
+    if (!keepRate) {
+        changeCategory(category, TheCategory());
+        return;
+    }
+    const Currency rate = mRate;
+    {
+        FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
+        changeCategory(category, TheCategory());
+        mRate = rate;
+    }
+    if (!Freeze)
+        Update(true, false, std::nullopt, false);
 }
 
 void Session::TakeArrivedRecords(const std::shared_ptr<Project>& project,

@@ -243,8 +243,11 @@ public:
     // another (a category deleted with a replacement, or found to be
     // another record of the same category): the rate follows
     // UpdateRateAfterMove, so a rate set by hand stays unless the rules give
-    // the new category another rate than the old one. One post.
-    void ReplaceCategory(const std::shared_ptr<Category>& category);
+    // the new category another rate than the old one. With keepRate the
+    // session keeps the rate it has, whatever the rules give (a category
+    // deleted elsewhere, without the user here choosing what takes its
+    // place: the hours already worked keep what they bill). One post.
+    void ReplaceCategory(const std::shared_ptr<Category>& category, bool keepRate = false);
     // The project or category the session's last cloud row named, which
     // this copy did not hold then, has arrived: the session takes it as the
     // row had it (its rate stays), and nothing goes up, for the other copies

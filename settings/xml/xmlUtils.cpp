@@ -91,7 +91,7 @@ bool GetElementBoolean(const myXMLDocument& doc, myXMLDocument::Node node, const
     return false;
 }
 
-double LeadingNumber(const QString& text) {
+double LeadingNumber(const QString& text, qsizetype* end) {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
@@ -110,6 +110,8 @@ double LeadingNumber(const QString& text) {
             ++digits;
         }
     }
+    if (end)
+        *end = digits == 0 ? 0 : i;
     if (digits == 0)
         return 0;
     bool ok = false;

@@ -47,8 +47,25 @@ const char* const kStepNames[] = {"Settings", "Deletions", "Categories", "Projec
 // A number of the document as the phone writes it (its leading number),
 // which must lie in the range of the field it fills: one outside it refuses
 // the element, as an element without a usable date is refused.
+//
+// The document writes numbers with a point and no grouping. One written with
+// a decimal comma ("12,50") or grouped ("1.234,56", "1,234.56", "5 400")
+// begins with a number that is not the one typed (12, 1.234, 1, 5), and
+// billing or filing that would bill or file another: the element is refused
+// too. Letters after the number ("12.5 EUR", "90 minutes") leave the number
+// as it is.
 double numberIn(const QString& text, Utils::NumberRange range, const char* field) {
-    const double v = xmlUtils::LeadingNumber(text);
+    qsizetype end = 0;
+    const double v = xmlUtils::LeadingNumber(text, &end);
+    if (end > 0 && end < text.size()) {
+        const QChar next = text[end];
+        const bool digitAfter = end + 1 < text.size() && text[end + 1].isDigit();
+        const bool groupSpace = next == QLatin1Char(' ') || next == QChar(0x00A0) || next == QChar(0x202F) ||
+                                next == QLatin1Char('\'');
+        if (next == QLatin1Char(',') || next == QLatin1Char('.') || (groupSpace && digitAfter))
+            throw OutOfBoundsException(QString::fromLatin1(field) +
+                                       QStringLiteral(" is no number of the document's form: ") + text);
+    }
     if (!range.contains(v))
         throw OutOfBoundsException(QString::fromLatin1(field) + QStringLiteral(" is out of range: ") + text);
     return v;
@@ -708,7 +725,8 @@ bool XMLParser::applyDeletion(Node node) {
             return keptAgainst(cat->Name());
         }
         Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
-        if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory()))
+        // The phone deleted a name: the hours filed under it keep their rate.
+        if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory(), true))
             app->DeletedItems->SetLastModified(cat->UID(), *date);
         else
             Debug::Warning(QStringLiteral("Failed to delete category"), 4);
@@ -772,7 +790,9 @@ bool XMLParser::applyCategory(Node node) {
     // nothing or add one no menu can show.
     if (name.trimmed().isEmpty())
         throw NilObjectException(QStringLiteral("Category without a name"));
-    const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
+    // An empty or missing colour names none: ours stays.
+    const QString colourText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("color"));
+    const uint32_t colour = DataFileValues::toColour(colourText);
     // Read and not applied: the divider stays as the user placed it here.
     xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
 
@@ -819,7 +839,8 @@ bool XMLParser::applyCategory(Node node) {
     if (!isNew) {
         cat->SetName(name);
         cat->SetRate(rate);
-        cat->SetTheColor(colour);
+        if (!colourText.trimmed().isEmpty())
+            cat->SetTheColor(colour);
     }
     cat->SetLastModified(*lastModified);
     cat->Update(false);

@@ -97,10 +97,14 @@ void SessionBox_o::initViewHalf() {
     // both, as a command over many sessions inserts and removes a line for
     // each.
     QAbstractItemModel* lines = Model();
-    const auto changed = [this] { ++TotalsGeneration; };
+    const auto changed = [this] {
+        ++TotalsGeneration;
+        totalsChanged();
+    };
     const auto linesCameMovedOrWent = [this] {
         ++TotalsGeneration;
         mHelpTags.clear();
+        totalsChanged();
     };
     connect(lines, &QAbstractItemModel::dataChanged, this, changed);
     connect(lines, &QAbstractItemModel::rowsInserted, this, linesCameMovedOrWent);

@@ -110,6 +110,20 @@ std::vector<std::pair<int, int>> SessionBox_o::allRows() const {
     return {{0, ListCount() - 1}};
 }
 
+void SessionBox_o::totalsChanged() {
+    if (mTotalsRefreshAsked || !myDisplayTotal)
+        return;
+    mTotalsRefreshAsked = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mTotalsRefreshAsked = false;
+            if (DisplayTotalV2* totals = myDisplayTotal)
+                totals->ListBoxContentsChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 void SessionBox_o::RowSums::add(Session& session, int sign) {
     const int done = session.GetTicked() ? 1 : 0;
     time[done] += sign * LineFigures::Seconds(session);

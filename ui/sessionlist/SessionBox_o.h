@@ -215,6 +215,11 @@ public:
     // placeholders of the tree), drops the master row.
     void DeleteAllRowsSafely();
     void CheckIfNothingShown();
+    // Asks the totals line under the list to read its figures again once
+    // the lines have settled (one refresh for a burst of changes). The line
+    // hears a session's post on the sessions' bus, and may hear it before
+    // the list's rows have taken the session in, out or changed.
+    void totalsChanged();
     // allow: one count more (and a reload with updateNow once thawed), else
     // one less (painting stops unless keepPainting).
     void SetUpdate(bool allow, bool updateNow, bool keepPainting);
@@ -808,6 +813,8 @@ private:
         std::vector<std::shared_ptr<Session>> live;
     };
     AllRowsSums mAllRows;
+    // A refresh of the totals line waits in the event queue (totalsChanged).
+    bool mTotalsRefreshAsked = false;
     // The title of the window for failure texts.
     QString windowTitleText() const;
     // "SessionBox <title> - <operation>".
