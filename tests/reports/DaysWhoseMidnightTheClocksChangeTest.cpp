@@ -58,13 +58,7 @@ protected:
         for (const QString& m : moments)
             made.push_back(days->AddSession(localDate(m), 600, m, nullptr, Currency(), Currency(), QString(), true,
                                             false, nullptr, false, QString(), true, false));
-        list->ShowAllProjects = false;
-        list->myProjects = {nullptr, days};
-        list->SubtotalList = {4};
-        list->SubTotalShowDetails = true;
-        list->SetLowDate(low, false);
-        list->SetHighDate(high, false);
-        list->UpdateSessions();
+        showByDayBetween(days, low, high);
         QStringList shown;
         for (int row = 0; row < list->ListCount(); ++row)
             if (const auto s = list->RowSession(row))
@@ -117,6 +111,14 @@ const QList<DayRow>& dayRows() {
         {"America/Havana", "2026-03-08 10:00:00 -04:00", "Today", "2026-03-08 01:00:00 -04:00",
          "2026-03-08 23:59:59 -04:00", {"2026-03-07 23:50:00 -05:00", "2026-03-08 01:05:00 -04:00"},
          {"2026-03-08 01:05:00 -04:00"}},
+        // 13r4-H10: weeks (from Sunday) that start on a day without midnight
+        // and end on a day whose last hour comes twice.
+        {"America/Santiago", "2026-09-09 10:00:00 -03:00", "This Week", "2026-09-06 01:00:00 -03:00",
+         "2026-09-12 23:59:59 -03:00", {"2026-09-05 23:50:00 -04:00", "2026-09-06 01:05:00 -03:00"},
+         {"2026-09-06 01:05:00 -03:00"}},
+        {"America/Santiago", "2026-04-01 10:00:00 -03:00", "This Week", "2026-03-29 00:00:00 -03:00",
+         "2026-04-04 23:59:59 -04:00", {"2026-04-04 23:30:00 -04:00", "2026-04-05 00:05:00 -04:00"},
+         {"2026-04-04 23:30:00 -04:00"}},
         // 13r4-H6: the same days typed into the two fields.
         {"America/Santiago", "2026-09-20 10:00:00 -03:00", "9/6/2026", "2026-09-06 01:00:00 -03:00",
          "2026-09-06 23:59:59 -03:00", {"2026-09-05 23:50:00 -04:00", "2026-09-06 01:05:00 -03:00"},
@@ -136,7 +138,7 @@ const QList<DayRow>& dayRows() {
 
 }  // namespace
 
-// 13r4-H1 .. 13r4-H6.
+// 13r4-H1 .. 13r4-H6, 13r4-H10.
 TEST_F(DaysWhoseMidnightTheClocksChange, TheReportWindowHoldsTheWholeDay) {
     for (const DayRow& row : dayRows()) {
         SCOPED_TRACE(std::string(row.zone) + " at " + row.now + ", " + row.chosen);
@@ -171,12 +173,7 @@ TEST_F(DaysWhoseMidnightTheClocksChange, TheReportWindowHoldsTheWholeDay) {
 // the clocks repeat or just after the midnight they skip.
 TEST_F(DaysWhoseMidnightTheClocksChange, TheFilterBarAndADayRowHoldTheWholeDay) {
     QWidget window;
-    window.resize(1100, 120);
-    auto* bar = new BottomMenus(&window);
-    bar->setGeometry(20, 30, 1036, 40);
-    window.show();
-    bar->Init(state.get(), nullptr);
-    bar->CurrentMode = state->GetCurrentState();
+    BottomMenus* bar = filterBarIn(window);
     for (const DayRow& row : dayRows()) {
         SCOPED_TRACE(std::string(row.zone) + " at " + row.now + ", " + row.chosen);
         const ScopedTZ zone(row.zone);
@@ -196,18 +193,15 @@ TEST_F(DaysWhoseMidnightTheClocksChange, TheFilterBarAndADayRowHoldTheWholeDay) 
             EXPECT_EQ(localText(*view().LowDate).toStdString(), row.first);
             EXPECT_EQ(localText(*view().HighDate).toStdString(), row.last);
         }
+        if (chosen == QLatin1String("This Week"))
+            continue;  // a week: a day row drills into one day
         SCOPED_TRACE(("the day of " + row.listed.last()).toStdString());
         view().SetDateByString(QStringLiteral("All Dates"));
         if (!days)
             days = newProject(QStringLiteral("Days"));
         auto s = days->AddSession(localDate(row.listed.last()), 600, QStringLiteral("drilled"), nullptr, Currency(),
                                   Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-        list->SetLowDate(std::nullopt, false);
-        list->SetHighDate(std::nullopt, false);
-        list->ShowAllProjects = false;
-        list->myProjects = {nullptr, days};
-        list->SubtotalList = {4};
-        list->UpdateSessions();
+        showByDayBetween(days, std::nullopt, std::nullopt);
         std::shared_ptr<RowSubtotal> dayRow;
         for (int i = 0; i < list->ListCount() && !dayRow; ++i)
             dayRow = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(i));
