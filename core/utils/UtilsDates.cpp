@@ -1,6 +1,7 @@
 #include "core/utils/UtilsDates.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMoments.h"
 #include "core/utils/UtilsPrefs.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
@@ -26,11 +27,6 @@ Date fieldsOf(const Date& like, int year, int month, int day, int hour, int minu
     return OnClockOf(like, Date::fromFields(year, month, day, hour, minute, second, like.GMTOffset()));
 }
 
-// The given time of day on the date's own calendar day.
-Date atTimeOfDay(const Date& date, int hour, int minute, int second) {
-    return fieldsOf(date, date.Year(), date.Month(), date.Day(), hour, minute, second);
-}
-
 // The local zone's offset, in seconds, in force at a wall-clock time given as
 // seconds since 1970-01-01 00:00:00 on that wall clock.
 int localOffsetAtWallClock(qint64 wall) {
@@ -52,6 +48,29 @@ bool onLocalWallClock(const Date& date) {
     const int own = offsetSeconds(date);
     return Clock::localOffsetAt(wall - own) == own || own == offsetSeconds(Date::now()) ||
            own == localOffsetAtWallClock(wall);
+}
+
+// The first moment (00:00:00) or the last (23:59:59) of a day, on the clock
+// of `like`. Where the clocks change at midnight the local clock shows such a
+// time twice or not at all: a day starts at the first 00:00:00 it showed, or,
+// when it skipped that, at the first moment after the change; it ends at the
+// last 23:59:59, or just before the change that skipped it. So a range of
+// whole days holds every moment of its days, the hour repeated included.
+Date dayEdgeOf(const Date& like, int year, int month, int day, bool start) {
+    const Date wall = start ? Date::fromFields(year, month, day, 0, 0, 0, like.GMTOffset())
+                            : Date::fromFields(year, month, day, 23, 59, 59, like.GMTOffset());
+    if (!onLocalWallClock(like))
+        return wall;
+    const QList<MomentMeant> shown = MomentsShowing(wall);
+    if (shown.isEmpty())
+        return OnLocalClock(wall);
+    if (start)
+        return shown.first().moment;
+    if (!shown.last().skipped)
+        return shown.last().moment;
+    // The change, less the seconds asked, less one: the moment before it.
+    const MomentMeant& after = shown.last();
+    return LocalMoment(std::floor(after.moment.UnixSeconds()) - after.moment.Second() - 1);
 }
 
 // Seconds since 1970 GMT of the date's moment. A date on the local wall clock
@@ -155,7 +174,7 @@ QString normaliseDayHalf(QString text) {
 // ---------------------------------------------------------------- bounds
 
 Date GetDayStart(const Date& date) {
-    return atTimeOfDay(date, 0, 0, 0);
+    return dayEdgeOf(date, date.Year(), date.Month(), date.Day(), true);
 }
 
 std::optional<Date> GetDayStart(const std::optional<Date>& date) {
@@ -165,7 +184,7 @@ std::optional<Date> GetDayStart(const std::optional<Date>& date) {
 }
 
 Date GetDayEnd(const Date& date) {
-    return atTimeOfDay(date, 23, 59, 59);
+    return dayEdgeOf(date, date.Year(), date.Month(), date.Day(), false);
 }
 
 std::optional<Date> GetDayEnd(const std::optional<Date>& date) {
@@ -186,7 +205,7 @@ int GetDaysSinceWeekStart(const Date& date) {
 }
 
 Date GetWeekStartDay(const Date& date, int weekStartDay) {
-    return fieldsOf(date, date.Year(), date.Month(), date.Day() - GetDaysSinceWeekStart(date, weekStartDay), 0, 0, 0);
+    return dayEdgeOf(date, date.Year(), date.Month(), date.Day() - GetDaysSinceWeekStart(date, weekStartDay), true);
 }
 
 Date GetWeekStartDay(const Date& date) {
@@ -194,8 +213,8 @@ Date GetWeekStartDay(const Date& date) {
 }
 
 Date GetWeekEndDay(const Date& date, int weekStartDay) {
-    return fieldsOf(date, date.Year(), date.Month(), date.Day() - GetDaysSinceWeekStart(date, weekStartDay) + 6,
-                    23, 59, 59);
+    return dayEdgeOf(date, date.Year(), date.Month(), date.Day() - GetDaysSinceWeekStart(date, weekStartDay) + 6,
+                     false);
 }
 
 Date GetWeekEndDay(const Date& date) {
@@ -203,26 +222,26 @@ Date GetWeekEndDay(const Date& date) {
 }
 
 Date GetMonthStartDay(const Date& date) {
-    return fieldsOf(date, date.Year(), date.Month(), 1, 0, 0, 0);
+    return dayEdgeOf(date, date.Year(), date.Month(), 1, true);
 }
 
 Date GetMonthEndDate(const Date& date) {
     // Day 0 of the next month is the last day of this one; no day of the
     // next month is ever passed through, so 31 January stays in January.
-    return fieldsOf(date, date.Year(), date.Month() + 1, 0, 23, 59, 59);
+    return dayEdgeOf(date, date.Year(), date.Month() + 1, 0, false);
 }
 
 Date GetYearStartDay(const Date& date) {
-    return fieldsOf(date, date.Year(), 1, 1, 0, 0, 0);
+    return dayEdgeOf(date, date.Year(), 1, 1, true);
 }
 
 Date GetYearEndDay(const Date& date) {
-    return fieldsOf(date, date.Year(), 12, 31, 23, 59, 59);
+    return dayEdgeOf(date, date.Year(), 12, 31, false);
 }
 
 Date GetRecentLowDate() {
     const Date now = Date::now();
-    return fieldsOf(now, now.Year(), now.Month() - 3, 1, 0, 0, 0);
+    return dayEdgeOf(now, now.Year(), now.Month() - 3, 1, true);
 }
 
 Date GetRecentHighDate() {

@@ -28,8 +28,12 @@ enum class DateStyle { None, Short, Medium, Long, Full };
 // A bound of a date on the local wall clock (see Conversions) carries the
 // local offset in force at the bound itself, so that it is the moment the
 // local clock showed then: the first moment of a day in the other season, or
-// of the day after the clocks changed, is that day's midnight. A bound of a
-// date set to another offset keeps that offset.
+// of the day after the clocks changed, is that day's midnight. Where the
+// clocks change at midnight a day starts at the first 00:00:00 the clock
+// showed (or, when it skipped midnight, at the first moment after the
+// change) and ends at the last 23:59:59, so a range of whole days holds an
+// hour the clocks repeat. A bound of a date set to another offset keeps that
+// offset.
 
 Date GetDayStart(const Date& date);                                  // same day 00:00:00
 std::optional<Date> GetDayStart(const std::optional<Date>& date);    // none for none

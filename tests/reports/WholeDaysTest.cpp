@@ -149,13 +149,7 @@ protected:
         add(first, QTime(0, 5), "first day");
         add(last, QTime(23, 45), "last day");
         add(last.addDays(1), QTime(0, 5), "day after");
-        list->ShowAllProjects = false;
-        list->myProjects = {nullptr, days};
-        list->SubtotalList = {4};
-        list->SubTotalShowDetails = true;
-        list->SetLowDate(low, false);
-        list->SetHighDate(high, false);
-        list->UpdateSessions();
+        showByDayBetween(days, low, high);
         QStringList shown;
         for (int row = 0; row < list->ListCount(); ++row) {
             const auto tag = list->RowTag(row);
@@ -371,12 +365,7 @@ TEST_F(WholeDays, TheReportWindowsStepsKeepWholeDays) {
 // that day's, at its own offset.
 TEST_F(WholeDays, TypedDaysOfTheFilterBarAndTheReportWindow) {
     QWidget window;
-    window.resize(1100, 120);
-    auto* bar = new BottomMenus(&window);
-    bar->setGeometry(20, 30, 1036, 40);
-    window.show();
-    bar->Init(state.get(), nullptr);
-    bar->CurrentMode = state->GetCurrentState();
+    BottomMenus* bar = filterBarIn(window);
     ReportWin* w = openReport();
     auto* shown = w->ControlAs<SessionBox_o>("SessionBox");
     const auto type = [](QLineEdit* field, const QString& text) {

@@ -1,5 +1,6 @@
 #include "ui/controls/DateFieldHigh.h"
 
+#include "core/utils/UtilsDates.h"
 #include "ui/controls/DateBoundsList.h"
 
 DateFieldHigh::DateFieldHigh(QWidget* parent) : Datefield(parent) {}
@@ -12,7 +13,5 @@ void DateFieldHigh::SetBox(const std::optional<Date>& date, bool refresh) {
 void DateFieldHigh::AdjustDate() {
     if (!myDate)
         return;
-    myDate->SetMinute(59);
-    myDate->SetHour(23);
-    myDate->SetSecond(59);
+    myDate = Utils::GetDayEnd(*myDate);
 }

@@ -10,6 +10,6 @@ public:
     explicit DateFieldHigh(QWidget* parent = nullptr);
 
     void SetBox(const std::optional<Date>& date, bool refresh) override;
-    // The date's time of day becomes 23:59:59.
+    // The date becomes its day's last moment (23:59:59).
     void AdjustDate() override;
 };

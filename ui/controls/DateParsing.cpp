@@ -70,9 +70,10 @@ std::optional<Date> ParseDate(const QString& input) {
     for (const QString& pattern : patterns) {
         for (const QString& text : {typed, plain}) {
             const QDate date = readWith(locale, text, pattern);
-            // Midnight at that day's own offset, not today's.
+            // The day's first moment at its own offset, not today's.
             if (date.isValid())
-                return Utils::OnLocalClock(Date::fromLocalFields(date.year(), date.month(), date.day()));
+                return Utils::GetDayStart(
+                    Utils::OnLocalClock(Date::fromLocalFields(date.year(), date.month(), date.day())));
         }
     }
     return std::nullopt;

@@ -10,8 +10,8 @@
 // date formats (the long one also without the weekday and with short month
 // names) and "yyyy-MM-dd", in any script's digits (Utils::PlainTyped). A two-digit year is the year of this century,
 // unless that lies more than 20 years ahead of today, then of the last.
-// The result is that day at 00:00:00 on the local wall clock; nothing when no
-// format reads the text. Main thread (reads the clock and the locale).
+// The result is that day's first moment on the local wall clock (00:00:00,
+// Utils::GetDayStart); nothing when no format reads the text. Main thread (reads the clock and the locale).
 namespace DateParsing {
 
 std::optional<Date> ParseDate(const QString& text);

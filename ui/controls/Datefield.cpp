@@ -91,9 +91,7 @@ void Datefield::SetBox(const std::optional<Date>& date, bool refresh) {
 void Datefield::AdjustDate() {
     if (!myDate)
         return;
-    myDate->SetMinute(0);
-    myDate->SetHour(0);
-    myDate->SetSecond(0);
+    myDate = Utils::GetDayStart(*myDate);
 }
 
 void Datefield::ShowCalendar() {

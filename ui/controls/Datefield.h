@@ -49,7 +49,7 @@ public:
     virtual void Update(bool refresh);
     // Passes the date to the list's bound.
     virtual void SetBox(const std::optional<Date>& date, bool refresh);
-    // Start of the range: the date's time of day becomes 00:00:00.
+    // Start of the range: the date becomes its day's first moment (00:00:00).
     virtual void AdjustDate();
     void PrepareToClose() { Closing = true; }
     // Opens the month calendar on the field's date (today when there is

@@ -163,8 +163,10 @@ bool Expense_Win::AddExpense() {
         return false;
     }
     // An expense dated without a time of day lies at 13:00 of that day, at
-    // the offset 13:00 has on that day (the clocks may change before it).
-    if (date->Hour() == 0 && date->Minute() == 0) {
+    // the offset 13:00 has on that day (the clocks may change before it). A
+    // typed day is its first moment, which is 01:00 where the clocks skip
+    // midnight.
+    if ((date->Hour() == 0 && date->Minute() == 0) || *date == Utils::GetDayStart(*date)) {
         Date atOne = *date;
         atOne.SetHour(13);
         date = Utils::OnClockOf(*date, atOne);

@@ -13,47 +13,14 @@
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
-#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace {
-
-// Where the clocks go back over a bound's wall-clock time, that time comes
-// twice: a start bound is its first pass and an end bound its second, so
-// that a whole day holds the hour it repeats whichever pass the bound was
-// made on (a day taken from now, or from a session of either pass). The
-// offsets a day either side are the two the change can bring.
-Date outerPass(const Date& bound, bool last) {
-    const double wall = bound.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
-    const qint64 wallSeconds = qint64(std::floor(wall));
-    std::optional<double> chosen;
-    int chosenOffset = 0;
-    for (const qint64 probe : {wallSeconds - 86400, wallSeconds + 86400}) {
-        const int offset = Clock::localOffsetAt(probe);
-        const double moment = wall - offset;
-        if (Clock::localOffsetAt(qint64(std::floor(moment))) != offset)
-            continue;
-        if (!chosen || (last ? moment > *chosen : moment < *chosen)) {
-            chosen = moment;
-            chosenOffset = offset;
-        }
-    }
-    if (!chosen || *chosen == bound.UnixSeconds())
-        return bound;
-    return Date::fromUnixSeconds(*chosen, chosenOffset / 3600.0);
-}
-Date firstMomentOfDay(const Date& date) {
-    return outerPass(Utils::GetDayStart(date), false);
-}
-Date lastMomentOfDay(const Date& date) {
-    return outerPass(Utils::GetDayEnd(date), true);
-}
 
 App* app() {
     return App::instance();
@@ -761,11 +728,11 @@ void ViewData::SetLowDate(std::optional<Date> value) {
     // Midnight at the offset its own day has, however the bound was made (a
     // day typed, read from a saved view or stepped to the other season).
     if (value)
-        value = firstMomentOfDay(*value);
+        value = Utils::GetDayStart(*value);
     LowDate = value;
     SetSessionReloadNeeded(true);
     if (LowDate && HighDate && *LowDate > *HighDate)
-        HighDate = lastMomentOfDay(*LowDate);
+        HighDate = Utils::GetDayEnd(*LowDate);
     mDateRangeString.clear();
     SetFiltersAreActiveAsNeeded();
 }
@@ -778,11 +745,11 @@ void ViewData::SetHighDate(std::optional<Date> value) {
     if (value && (value->Hour() != 23 || value->Minute() != 59 || value->Second() != 59))
         Debug::Warning(QStringLiteral("End dates should end in 23:59.59"), 2);
     if (value)
-        value = lastMomentOfDay(*value);
+        value = Utils::GetDayEnd(*value);
     HighDate = value;
     SetSessionReloadNeeded(true);
     if (LowDate && HighDate && *HighDate < *LowDate)
-        LowDate = firstMomentOfDay(*HighDate);
+        LowDate = Utils::GetDayStart(*HighDate);
     mDateRangeString.clear();
     SetFiltersAreActiveAsNeeded();
 }

@@ -396,23 +396,28 @@ TEST_F(MoneyEntry, AmountSheetOfADeletedExpenseStoresNothing) {
 
 // 13r2-B3: an expense dated without a time of day lies at 13:00 of that day
 // on the days the clocks change too, at that day's own offset, and the file
-// keeps it there.
+// keeps it there; 13r4-H7: also on a day whose midnight the clocks skip
+// (Santiago) or repeat (Havana).
 TEST_F(MoneyEntry, ExpenseWindowPutsADayAtOneOnTheDaysTheClocksChange) {
-    const ScopedTZ zone("Europe/Berlin");
     clock->followSystemZone();
     ScopedLocale locale(QStringLiteral("en_US"));
     clock->setNow(msAt("2026-03-20T10:00:00Z"));
     struct Row {
+        const char* zone;
         const char* typed;
         const char* stored;
     };
     const Row rows[] = {
-        {"3/29/26", "2026-03-29 13:00:00 +02:00"},  // the clocks went forward at 02:00
-        {"10/25/26", "2026-10-25 13:00:00 +01:00"},  // the clocks went back at 03:00
-        {"3/28/26", "2026-03-28 13:00:00 +01:00"},
+        {"Europe/Berlin", "3/29/26", "2026-03-29 13:00:00 +02:00"},  // the clocks went forward at 02:00
+        {"Europe/Berlin", "10/25/26", "2026-10-25 13:00:00 +01:00"},  // the clocks went back at 03:00
+        {"Europe/Berlin", "3/28/26", "2026-03-28 13:00:00 +01:00"},
+        {"America/Santiago", "9/6/26", "2026-09-06 13:00:00 -03:00"},  // from 5 September 23:59:59 to 01:00
+        {"America/Havana", "11/1/26", "2026-11-01 13:00:00 -05:00"},  // 00:00 to 00:59 twice
+        {"America/Havana", "3/8/26", "2026-03-08 13:00:00 -04:00"},  // from 7 March 23:59:59 to 01:00
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.typed);
+        SCOPED_TRACE(std::string(row.zone) + " " + row.typed);
+        const ScopedTZ zone(row.zone);
         Expense_Win* win = Expense_Win::Open(design, std::nullopt);
         ASSERT_NE(win, nullptr);
         RetypeText(win->Date_f, QString::fromLatin1(row.typed));

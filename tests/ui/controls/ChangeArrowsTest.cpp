@@ -165,9 +165,10 @@ TEST_F(ChangeArrowsKeys, DurationDigitsTable) {
     }
 }
 
-// Digits typed on the night the clocks go forward set a clock reading: the
-// end or start is the moment the clock showed it, the end at its own offset.
-TEST_F(ChangeArrowsKeys, DigitsOnTheNightTheClocksGoForward) {
+// Digits typed on the nights the clocks change set a clock reading: the end
+// or start is the moment the clock showed it, the end at its own offset, also
+// when the end hour typed lies on the next day, over the change.
+TEST_F(ChangeArrowsKeys, DigitsOnTheNightsTheClocksChange) {
     const ScopedTZ zone("Europe/Berlin");
     clock->followSystemZone();
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
@@ -185,6 +186,12 @@ TEST_F(ChangeArrowsKeys, DigitsOnTheNightTheClocksGoForward) {
          "2026-03-29 01:30:00 +01:00", "2026-03-29 04:50:00 +02:00", 8400},
         {"start hour 1 is winter time, the end stays", ChangeArrows::Start, "2026-03-29 03:40:00 +02:00", "1",
          "2026-03-29 01:40:00 +01:00", "2026-03-29 04:00:00 +02:00", 4800},
+        // 13r4-E1, 13r4-E2: 3 o'clock lies before the start, so on the next
+        // day, a day of 23 or of 25 hours.
+        {"end hour 3 the next morning, over the skipped hour", ChangeArrows::End, "2026-03-28 22:00:00 +01:00", "3",
+         "2026-03-28 22:00:00 +01:00", "2026-03-29 03:20:00 +02:00", 15600},
+        {"end hour 3 the next morning, over the repeated hour", ChangeArrows::End, "2026-10-24 22:00:00 +02:00", "3",
+         "2026-10-24 22:00:00 +02:00", "2026-10-25 03:20:00 +01:00", 22800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "ui/main/BottomMenus.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowData.h"
 #include "ui/sessionlist/RowDataEmpty.h"
@@ -86,6 +87,28 @@ public:
         list->SetSessions(sessions);
         list->CreateMasterSubtotal();
         return listing(*list);
+    }
+    // The list shows the project's sessions between the two bounds, under a
+    // line of their day each, session lines shown.
+    void showByDayBetween(const std::shared_ptr<Project>& p, const std::optional<Date>& low,
+                          const std::optional<Date>& high) {
+        list->ShowAllProjects = false;
+        list->myProjects = {nullptr, p};
+        list->SubtotalList = {4};
+        list->SubTotalShowDetails = true;
+        list->SetLowDate(low, false);
+        list->SetHighDate(high, false);
+        list->UpdateSessions();
+    }
+    // The main window's filter bar on the view state, in the window, shown.
+    BottomMenus* filterBarIn(QWidget& window) {
+        window.resize(1100, 120);
+        auto* bar = new BottomMenus(&window);
+        bar->setGeometry(20, 30, 1036, 40);
+        window.show();
+        bar->Init(state.get(), nullptr);
+        bar->CurrentMode = state->GetCurrentState();
+        return bar;
     }
     // The subtotal row shown with this label (indent left out), at any level.
     std::shared_ptr<RowSubtotal> rowLabelled(const QString& label) const {
