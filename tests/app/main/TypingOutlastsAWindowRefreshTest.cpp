@@ -15,7 +15,6 @@
 
 #include <QPointer>
 #include <QTextCursor>
-#include <QTimer>
 
 namespace {
 
@@ -71,19 +70,10 @@ TEST_F(StartTypedIntoARunningTimer, OutlastsTheRefresh) {
         startNewShell();
         app->NewDayTimer->stop();
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-        clock->setNow(localTextMs(QStringLiteral("2026-03-10 10:00:00 +01:00")));
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        QPointer<StartEndTimeTextField> field = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
-        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
-        ASSERT_TRUE(field && notes);
-        for (QTimer* t : field->findChildren<QTimer*>())
-            ASSERT_TRUE(waitUntil([t] { return !t->isActive(); }));
-        w->StartTiming(std::shared_ptr<Session>());
-        entry = w->CurrentSession();
-        ASSERT_TRUE(entry && entry->IsTiming());
+        ASSERT_NO_FATAL_FAILURE(timerAt("2026-03-10 10:00:00 +01:00", "2026-03-10 10:30:00 +01:00"));
+        // The window and its fields go when Remove Duplicates closes it.
+        QPointer<StartEndTimeTextField> field = range;
         const QString uid = entry->UID;
-        clock->setNow(localTextMs(QStringLiteral("2026-03-10 10:30:00 +01:00")));
-        ASSERT_TRUE(waitUntil([&] { return field->isVisible(); }));
         ASSERT_TRUE(waitUntil([&] { return notes->isVisible() && notes->hasFocus(); }));
         RetypeText(field, QStringLiteral("9:30"));
         ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
@@ -93,21 +83,13 @@ TEST_F(StartTypedIntoARunningTimer, OutlastsTheRefresh) {
 
         if (field && field->isVisible()) {
             EXPECT_EQ(field->text(), typed) << "the field still holds what was typed";
-            range = field;
             leave(field);
         }
         EXPECT_EQ(localText(entry->TheDate()).toStdString(), "2026-03-10 09:30:00 +01:00");
         EXPECT_TRUE(entry->IsTiming());
 
-        app->Prefs->WinPrefSyncCloud = false;
-        EXPECT_FALSE(app->Event_CancelClose());
-        entry.reset();
-        startAgain();
-        app->Prefs->WinPrefSyncCloud = false;
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        const auto back = app->SessionKeeper->GetSession(uid);
-        ASSERT_TRUE(back && !back->Deleted());
+        const auto back = afterQuitAndNextRun(uid);
+        ASSERT_TRUE(back);
         EXPECT_EQ(localText(back->TheDate()).toStdString(), "2026-03-10 09:30:00 +01:00");
     }
 }
