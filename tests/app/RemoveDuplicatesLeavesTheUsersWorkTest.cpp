@@ -6,7 +6,9 @@
 #include "tests/app/MainWindows.h"
 #include "tests/support/QtPrinters.h"
 
+#include "core/bus/CallLater.h"
 #include "model/category/Category.h"
+#include "windows/projectwin/ProjectWin.h"
 
 namespace {
 
@@ -15,6 +17,9 @@ protected:
     void SetUp() override {
         MainWindowProgram::SetUp();
         app->NewDayTimer->stop();
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectWin*>(w) != nullptr;
     }
     // Design's visible sessions as "notes seconds", sorted.
     QStringList designSessions() const {
@@ -160,6 +165,31 @@ TEST_F(RemoveDuplicates, TimersRunOnAndAreShownAgain) {
         timer->StopTiming(true, false);
         EXPECT_EQ(timer->GetTimeUnrounded(), 3600) << "10:00 to 11:00, all of it timed";
     }
+}
+
+// 09r4-X5: a version-1 project window timing Design since 10:00; Remove
+// Duplicates at 10:30 closes it.
+TEST_F(RemoveDuplicates, AVersion1WindowsTimerRunsOn) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+    auto* w = new ProjectWin(design);
+    EXPECT_TRUE(waitUntil([] { return CallLater::WaitingCount() == 0; }, 10000));
+    EXPECT_TRUE(w->KeyDown(QStringLiteral(" ")));
+    const auto timed = w->CurrentSession;
+    ASSERT_TRUE(timed && timed->IsTiming());
+    ASSERT_TRUE(w->isVisible());
+    const QPointer<ProjectWin> window(w);
+    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 30), Qt::UTC).toMSecsSinceEpoch());
+
+    dialogs.answers = {UserDialogs::Answer::Action};
+    EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!window || !window->isVisible()) << "the command closed the window";
+    EXPECT_TRUE(timed->IsTiming()) << "the timer runs on after its window closed";
+
+    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(11, 0), Qt::UTC).toMSecsSinceEpoch());
+    timed->StopTiming(true, false);
+    EXPECT_EQ(timed->GetTimeUnrounded(), 3600) << "10:00 to 11:00, all of it timed";
 }
 
 }  // namespace
