@@ -8,18 +8,22 @@
 #include "app/HelpWindows.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/calendar/CalendarKeeper.h"
+#include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/main/MainWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -38,6 +42,23 @@ void message(const QString& text) {
 QPointer<CloudResync>& running() {
     static QPointer<CloudResync> current;
     return current;
+}
+
+// After the windows were closed and one opened again: the timer that runs is
+// shown in a main window on its project (else the front one), or, with none
+// running, the paused one in the front window.
+void showTimerAgain(Shell& shell) {
+    if (!shell.RecentProjects)
+        return;
+    std::shared_ptr<Session> session;
+    const int status = shell.RecentProjects->GetTimingStatus(session);
+    if (!session)
+        return;
+    if (status == 1)
+        shell.QuickStartProject(session);
+    else if (status == 2)
+        if (MainWindow* window = shell.GetTopWindow())
+            window->Pause(session);
 }
 
 }  // namespace
@@ -305,9 +326,17 @@ bool Shell::EditRemoveDuplicates_Action() {
         // Whatever the backup did, the removal follows it.
         if (answer == UserDialogs::Answer::Alternate)
             mBackupNow();
-        File::CloseAllWindows();
+        // The windows close so that none holds a session that goes; they are
+        // opened again at once, so the timers they show run on (or stay
+        // paused) and the new window shows the one that runs.
+        {
+            KeepTimersWhileWindowsClose = true;
+            const auto reset = qScopeGuard([this] { KeepTimersWhileWindowsClose = false; });
+            File::CloseAllWindows();
+        }
         const int64_t removed = SessionKeeper ? SessionKeeper->RemoveDuplicates() : 0;
         mNewProjectsWindow();
+        showTimerAgain(*this);
         message(removed > 0 ? QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" duplicates.")
                             : QStringLiteral("No duplicates were found."));
         return true;

@@ -20,19 +20,21 @@
 namespace {
 
 // The main window that quick start times in, made and shown when none is
-// open. `idle` is set when it is an idle window already on the project.
+// open. `idle` is set when it is an idle window already on the project. A
+// window closed but not yet gone times nothing the user could see.
 MainWindow* quickStartWindow(Shell& app, const std::shared_ptr<Project>& project, bool& idle) {
     const QList<QWidget*> snapshot = app.WindowList();
     for (QWidget* w : snapshot) {
         auto* main = qobject_cast<MainWindow*>(w);
-        if (main && main->CurrentProject == project && !main->Running() && !main->Paused()) {
+        if (main && !main->WindowWasClosed && main->CurrentProject == project && !main->Running() &&
+            !main->Paused()) {
             idle = true;
             return main;
         }
     }
     idle = false;
     for (QWidget* w : snapshot) {
-        if (auto* main = qobject_cast<MainWindow*>(w))
+        if (auto* main = qobject_cast<MainWindow*>(w); main && !main->WindowWasClosed)
             return main;
     }
     auto* window = new MainWindow(project);

@@ -155,6 +155,10 @@ public:
     // True while a report of an unhandled error is being prepared and shown
     // (nothing is saved meanwhile, and appearance changes are not noted).
     std::atomic<bool> BuginProgress{false};
+    // True while the shell closes every window only to open one again (Remove
+    // Duplicates): a window that closes then leaves the timer it shows
+    // running, or paused, instead of stopping it.
+    std::atomic<bool> KeepTimersWhileWindowsClose{false};
     // When the new-day roll-over last ran (start-up, then each roll-over).
     std::optional<Date> NewDay_LastDayBroadcast;
     // When the application last stopped being the active one; none before.

@@ -170,8 +170,9 @@ public:
     // team member and kind, notes equal letter for letter, equal unrounded
     // durations, rates, money and billed flags. Every session of one start
     // is compared with every other; of each identical set the one with the
-    // highest UID stays. Answers how many were removed (those removed before
-    // a failure, which is logged).
+    // highest UID stays; invisible sessions (the empty entries of windows
+    // and projects) are left alone. Answers how many were removed (those
+    // removed before a failure, which is logged).
     int64_t RemoveDuplicates();
     // Sessions whose UID belongs to the demonstration data get new "S" UIDs.
     void RemoveSampleDataGUIDS();

@@ -247,9 +247,13 @@ int64_t cSessionKeeper::RemoveDuplicates() {
     try {
         // Sessions of one start, each compared with every other: identical
         // ones need not be neighbours in any order.
+        // Invisible ones are no work of the user's (the empty entry of each
+        // window and project): windows opened in one second hold identical
+        // ones, which are neither removed nor counted.
         QHash<qint64, std::vector<std::shared_ptr<Session>>> byStart;
         for (const auto& s : GetAllSessions())
-            byStart[qint64(s->TheDate().TotalSeconds())].push_back(s);
+            if (!s->Invisible())
+                byStart[qint64(s->TheDate().TotalSeconds())].push_back(s);
         for (const auto& sameStart : std::as_const(byStart)) {
             if (sameStart.size() < 2)
                 continue;

@@ -1220,7 +1220,8 @@ void MainWindow::PrepareToClose() {
         if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
             app->ProjectKeeper->myBroadcaster->DeRegister(mListener.get());
         if (mRunning || mPaused) {
-            const bool keep = app && app->Prefs && app->Prefs->WinPrefSyncCloud.load() && app->IsQuiting();
+            const bool keep = app && (app->KeepTimersWhileWindowsClose.load() ||
+                                      (app->Prefs && app->Prefs->WinPrefSyncCloud.load() && app->IsQuiting()));
             if (!keep)
                 StopTiming(nullptr);
         }

@@ -1050,7 +1050,7 @@ void ProjectWin::PrepareToClose() {
         if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
             app->ProjectKeeper->myBroadcaster->DeRegister(mListener.get());
         ChangeBroadcaster.reset();
-        if (Running || Paused) {
+        if ((Running || Paused) && !(app && app->KeepTimersWhileWindowsClose.load())) {
             // StopTiming is the window's own; isClosing does not stop it.
             Running = Running || Paused;
             StopTiming(nullptr);

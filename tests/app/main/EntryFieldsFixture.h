@@ -23,6 +23,7 @@
 
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 #include <string>
@@ -74,6 +75,37 @@ protected:
         entry->Update(false, false, std::nullopt, false);
         const QString before = range->text();
         waitUntil([&] { return range->text() != before; }, 500);
+    }
+    // A timer the front window on Design runs from `start`, the clock then
+    // at `now`, and its fields. Call under ASSERT_NO_FATAL_FAILURE.
+    void timerAt(const char* start, const char* now) {
+        clock->setNow(localTextMs(QString::fromLatin1(start)));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        range = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
+        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+        ASSERT_TRUE(range && notes);
+        // The window settled as a person finds it: the focus it clears once
+        // just after it is built has been cleared.
+        for (QTimer* t : range->findChildren<QTimer*>())
+            ASSERT_TRUE(waitUntil([t] { return !t->isActive(); }));
+        w->StartTiming(std::shared_ptr<Session>());
+        entry = w->CurrentSession();
+        ASSERT_TRUE(entry && entry->IsTiming());
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
+    }
+    // The program quits with cloud sync off and the next run opens the data
+    // file: the session of that UID there, null when the file lacks it.
+    std::shared_ptr<Session> afterQuitAndNextRun(const QString& uid) {
+        app->Prefs->WinPrefSyncCloud = false;
+        EXPECT_FALSE(app->Event_CancelClose());
+        entry.reset();
+        startAgain();
+        app->Prefs->WinPrefSyncCloud = false;
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        EXPECT_TRUE(File::FileLoaded);
+        const auto back = app->SessionKeeper->GetSession(uid);
+        return back && !back->Deleted() ? back : nullptr;
     }
     // The calendar a Tab into the day field opened goes, and the entry with
     // it.

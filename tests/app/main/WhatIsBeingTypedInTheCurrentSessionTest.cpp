@@ -16,24 +16,6 @@
 
 class TimerBeingTyped : public EntryFields {
 protected:
-    // A timer the front window on Design runs from `start`, the clock then
-    // at `now`, and its fields. Call under ASSERT_NO_FATAL_FAILURE.
-    void timerAt(const char* start, const char* now) {
-        clock->setNow(localTextMs(QString::fromLatin1(start)));
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        range = w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"));
-        notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
-        ASSERT_TRUE(range && notes);
-        // The window settled as a person finds it: the focus it clears once
-        // just after it is built has been cleared.
-        for (QTimer* t : range->findChildren<QTimer*>())
-            ASSERT_TRUE(waitUntil([t] { return !t->isActive(); }));
-        w->StartTiming(std::shared_ptr<Session>());
-        entry = w->CurrentSession();
-        ASSERT_TRUE(entry && entry->IsTiming());
-        clock->setNow(localTextMs(QString::fromLatin1(now)));
-        ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
-    }
     static void deliver() {
         for (int i = 0; i < 5; ++i)
             QTest::qWait(10);
@@ -137,15 +119,8 @@ TEST_F(TimerBeingTyped, WhatWasTypedAndNotLeftReachesTheFileAtAQuit) {
         } else {
             TypeText(notes, QString::fromLatin1(row.typed));
         }
-        app->Prefs->WinPrefSyncCloud = false;
-        EXPECT_FALSE(app->Event_CancelClose());
-        entry.reset();
-        startAgain();
-        app->Prefs->WinPrefSyncCloud = false;
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        const auto back = app->SessionKeeper->GetSession(uid);
-        ASSERT_TRUE(back && !back->Deleted()) << "the timer is in the saved file";
+        const auto back = afterQuitAndNextRun(uid);
+        ASSERT_TRUE(back) << "the timer is in the saved file";
         EXPECT_EQ(localText(back->TheDate()).toStdString(), row.start);
         EXPECT_EQ(back->Comment(), QString::fromLatin1(row.notes));
     }

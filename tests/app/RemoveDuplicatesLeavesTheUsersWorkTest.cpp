@@ -1,0 +1,195 @@
+// Edit > Remove Duplicates as the user meets it: only sessions the user has
+// that are copies of each other go, the count it reports is of those, and
+// the timers that run or wait paused when it closes the windows go on as
+// they were, shown again in the window it opens.
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/MainWindows.h"
+#include "tests/support/QtPrinters.h"
+
+#include "core/bus/CallLater.h"
+#include "model/category/Category.h"
+#include "windows/projectwin/ProjectWin.h"
+
+namespace {
+
+class RemoveDuplicates : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        app->NewDayTimer->stop();
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectWin*>(w) != nullptr;
+    }
+    // Design's visible sessions as "notes seconds", sorted.
+    QStringList designSessions() const {
+        QStringList out;
+        const auto d = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        if (!d)
+            return {QStringLiteral("(no Design)")};
+        for (const auto& s : d->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted())
+                out << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeUnrounded()) +
+                           (s->Ticked() ? QStringLiteral(" done") : QString());
+        out.sort();
+        return out;
+    }
+    // The one main window that opening made.
+    static MainWindow* opened(const std::function<void()>& open) {
+        const QList<MainWindow*> before = mainWindows();
+        open();
+        MainWindow* made = nullptr;
+        for (MainWindow* m : mainWindows())
+            if (!before.contains(m))
+                made = m;
+        return made;
+    }
+    std::shared_ptr<Session> add(const std::shared_ptr<Category>& category, Currency rate, bool done) {
+        return design->AddSession(Date::fromLocalFields(2026, 3, 10, 9, 0), 3600, QStringLiteral("x"), category,
+                                  Currency(), rate, QString(), true, false, nullptr, done, QString(), true, false);
+    }
+};
+
+// 09r4-X4, 09r4-X8
+TEST_F(RemoveDuplicates, OnlyTheUsersOwnCopiesGoAndAreCounted) {
+    enum class Twin { Same, Done, OtherRate, OtherCategory, None };
+    struct Row {
+        const char* id;
+        Twin twin;
+        int windowsInOneSecond;  // main windows opened on Design in the same second
+        const char* said;
+        QStringList left;
+    };
+    const Row rows[] = {
+        {"X4 a true copy", Twin::Same, 0, "Removed 1 duplicates.", {"x 3600"}},
+        {"X4 one of them marked done", Twin::Done, 0, "No duplicates were found.", {"x 3600", "x 3600 done"}},
+        {"X4 another rate", Twin::OtherRate, 0, "No duplicates were found.", {"x 3600", "x 3600"}},
+        {"X4 another category", Twin::OtherCategory, 0, "No duplicates were found.", {"x 3600", "x 3600"}},
+        // Windows opened together each hold an empty entry of their own:
+        // nothing the user has was a copy.
+        {"X8 no copies, three windows opened at once", Twin::None, 3, "No duplicates were found.", {"x 3600"}},
+        {"X8 one copy, three windows opened at once", Twin::Same, 3, "Removed 1 duplicates.", {"x 3600"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        auto drafting = Category::make(QStringLiteral("Drafting"), Currency::fromUnits(90), 0x336699, QString());
+        auto review = Category::make(QStringLiteral("Review"), Currency::fromUnits(60), 0x993366, QString());
+        app->CatKeeper->AddNewCategory(drafting, true);
+        app->CatKeeper->AddNewCategory(review, true);
+        ASSERT_TRUE(add(drafting, Currency(), false));
+        switch (row.twin) {
+        case Twin::Same: ASSERT_TRUE(add(drafting, Currency(), false)); break;
+        case Twin::Done: ASSERT_TRUE(add(drafting, Currency(), true)); break;
+        case Twin::OtherRate: ASSERT_TRUE(add(drafting, Currency::fromUnits(120), false)); break;
+        case Twin::OtherCategory: ASSERT_TRUE(add(review, Currency(), false)); break;
+        case Twin::None: break;
+        }
+        for (int i = 0; i < row.windowsInOneSecond; ++i)
+            app->mNewProjectsWindow(design);
+
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        EXPECT_EQ(dialogs.asked.last().toStdString(), row.said);
+        EXPECT_EQ(designSessions(), row.left);
+
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(designSessions(), row.left) << "as the file keeps them";
+    }
+}
+
+// 09r4-X5: Web timed 9:40 to 9:50 and paused in a window of its own, and
+// (in one row) Design timing since 10:00 in another; Remove Duplicates at
+// 10:30.
+TEST_F(RemoveDuplicates, TimersRunOnAndAreShownAgain) {
+    for (const bool designRuns : {true, false}) {
+        SCOPED_TRACE(designRuns ? "X5 one running, one paused" : "X5 one paused only");
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        // Starting one timer leaves the others as they are.
+        app->Prefs->StopOthers = 0;
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        app->ProjectKeeper->AddNewProject(web, true, false);
+        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 40), Qt::UTC).toMSecsSinceEpoch());
+        MainWindow* webWindow = opened([&] { app->mNewProjectsWindow(web); });
+        ASSERT_NE(webWindow, nullptr);
+        ASSERT_EQ(webWindow->CurrentProject, web);
+        webWindow->StartStop();
+        ASSERT_TRUE(webWindow->Running());
+        const auto paused = webWindow->CurrentSession();
+        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 50), Qt::UTC).toMSecsSinceEpoch());
+        webWindow->StartStop();
+        ASSERT_TRUE(paused->IsPaused());
+
+        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+        std::shared_ptr<Session> timer;
+        if (designRuns) {
+            MainWindow* w = opened([&] { app->mNewProjectsWindow(design); });
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(w->CurrentProject, design);
+            w->StartStop();
+            ASSERT_TRUE(w->Running());
+            timer = w->CurrentSession();
+        }
+        ASSERT_TRUE(paused->IsPaused());
+        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 30), Qt::UTC).toMSecsSinceEpoch());
+
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_TRUE(paused->IsPaused()) << "the paused timer still waits";
+        EXPECT_EQ(paused->GetTimeUnrounded(), 600);
+        const auto shownTimer = designRuns ? timer : paused;
+        bool shown = false;
+        for (MainWindow* m : mainWindows())
+            if (!m->WindowWasClosed && m->isVisible() && m->CurrentSession() == shownTimer &&
+                (designRuns ? m->Running() : m->Paused()))
+                shown = true;
+        EXPECT_TRUE(shown) << "an open main window shows the timer, ready to stop";
+        if (!designRuns)
+            continue;
+        EXPECT_TRUE(timer->IsTiming()) << "the timer the user left running runs on";
+        EXPECT_FALSE(timer->Deleted());
+        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(11, 0), Qt::UTC).toMSecsSinceEpoch());
+        timer->StopTiming(true, false);
+        EXPECT_EQ(timer->GetTimeUnrounded(), 3600) << "10:00 to 11:00, all of it timed";
+    }
+}
+
+// 09r4-X5: a version-1 project window timing Design since 10:00; Remove
+// Duplicates at 10:30 closes it.
+TEST_F(RemoveDuplicates, AVersion1WindowsTimerRunsOn) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+    auto* w = new ProjectWin(design);
+    EXPECT_TRUE(waitUntil([] { return CallLater::WaitingCount() == 0; }, 10000));
+    EXPECT_TRUE(w->KeyDown(QStringLiteral(" ")));
+    const auto timed = w->CurrentSession;
+    ASSERT_TRUE(timed && timed->IsTiming());
+    ASSERT_TRUE(w->isVisible());
+    const QPointer<ProjectWin> window(w);
+    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 30), Qt::UTC).toMSecsSinceEpoch());
+
+    dialogs.answers = {UserDialogs::Answer::Action};
+    EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!window || !window->isVisible()) << "the command closed the window";
+    EXPECT_TRUE(timed->IsTiming()) << "the timer runs on after its window closed";
+
+    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(11, 0), Qt::UTC).toMSecsSinceEpoch());
+    timed->StopTiming(true, false);
+    EXPECT_EQ(timed->GetTimeUnrounded(), 3600) << "10:00 to 11:00, all of it timed";
+}
+
+}  // namespace
