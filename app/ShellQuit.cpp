@@ -28,6 +28,8 @@
 #include "sync/device/MessageServer.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/support/BugReporter.h"
+#include "windows/support/TipsWizard.h"
+#include "windows/support/wNoticeAvailable.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -113,6 +115,13 @@ bool Shell::Event_CancelClose() {
     if (!IsQuiting()) {
         if (Pref_win* prefs = Pref_win::Current(); prefs && prefs->isVisible())
             prefs->close();
+        // The tips window keeps the next tip, and a notice left with "Don't
+        // show again" ticked keeps its dismissal, only as they close: a quit
+        // with them open would show the same tip and notice at the next start.
+        if (TipsWizard* tips = TipsWizard::current(); tips && tips->isVisible())
+            tips->close();
+        if (wNoticeAvailable* notice = wNoticeAvailable::current(); notice && notice->isVisible())
+            notice->close();
     }
     // Changes still waiting on the change keeper's bus go to its listeners
     // first: once the quit has begun the buses drop what waits, and with

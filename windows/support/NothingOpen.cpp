@@ -7,15 +7,19 @@
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "settings/Preferences_o.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +60,7 @@ NothingOpen::NothingOpen(QWidget* parent) : NothingOpenWin(parent) {
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setGeometry(88, 17, 193, 20);
     connect(PopupMenu1, qOverload<int>(&QComboBox::activated), this, &NothingOpen::Choose);
+    PopupMenu1->view()->window()->installEventFilter(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     PopupMenu1_Open();
@@ -63,7 +68,7 @@ NothingOpen::NothingOpen(QWidget* parent) : NothingOpenWin(parent) {
         QPointer<NothingOpen> self(this);
         m_listener = std::make_shared<StoreListener>([self] {
             if (self)
-                self->fill();
+                self->refill();
         });
         app->ProjectKeeper->myBroadcaster->Register(m_listener);
     }
@@ -77,6 +82,27 @@ NothingOpen::~NothingOpen() {
 
 void NothingOpen::PopupMenu1_Open() {
     fill();
+}
+
+void NothingOpen::refill() {
+    // Rows refilled under the open list would put another project under the
+    // pointer the user is about to click: the list keeps its rows until it
+    // closes.
+    if (PopupMenu1->view()->window()->isVisible()) {
+        m_refillOwed = true;
+        return;
+    }
+    fill();
+}
+
+bool NothingOpen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && m_refillOwed && watched == PopupMenu1->view()->window()) {
+        m_refillOwed = false;
+        // The list hides before the click's row is reported: the refill
+        // waits until the choice has been made on the rows the user saw.
+        QTimer::singleShot(0, this, [this] { fill(); });
+    }
+    return NothingOpenWin::eventFilter(watched, event);
 }
 
 void NothingOpen::fill() {
@@ -136,9 +162,12 @@ void NothingOpen::Choose(int row) {
             fill();
         return;
     }
-    const auto& project = chosen;
+    // The row holds its project as it was when the rows were filled: one
+    // merged since opens where its sessions went, one deleted opens nothing.
+    const auto project = LiveRecord::Of(chosen);
     if (!project) {
         Debug::Msg(QStringLiteral("No project found in ProjectsMenu_o.changedCheckBody"));
+        PopupMenu1->setCurrentIndex(m_selected);
         return;
     }
     m_selected = row;

@@ -11,8 +11,9 @@ class QLabel;
 // The project chooser: "Select a Project:" and a popup of the projects (the
 // project store's menu list, then "New Project..." and "Edit Menu...").
 // Choosing a project opens a new main window and closes the chooser.
-// While open it follows the project store's change announcements. Nothing in
-// the program opens it. Closing deletes it. Main thread.
+// While open it follows the project store's change announcements (its open
+// list keeps its rows until it closes). Nothing in the program opens it.
+// Closing deletes it. Main thread.
 class NothingOpen : public NothingOpenWin {
     Q_OBJECT
 public:
@@ -28,8 +29,15 @@ public:
     void Choose(int row);
     Q_INVOKABLE bool Close_Action();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fill();
+    // At a change of the project store: the rows now, or once the open list
+    // has closed.
+    void refill();
+    bool m_refillOwed = false;
     std::shared_ptr<BroadcastListener> m_listener;
     int m_selected = -1;
     bool m_filling = false;
