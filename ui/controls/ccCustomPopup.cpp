@@ -766,5 +766,10 @@ void ccCustomPopup::CreateShowPopupNonModal(const QString& text) {
     TimeSinceLastOpen = double(SteadyClock::nowMicros());
     PopupOpen = true;
     cPopUp->update();
+    const QPointer<ccCustomPopup> self(this);
     w->ShowModalCustom(text);
+    // The list has gone (the control with it, at times): no refill meets
+    // its ticks any more, and the records they name are let go.
+    if (self)
+        self->mTicksBeforeRefill.clear();
 }

@@ -15,17 +15,6 @@ class PopupListWhileItsRowsChange : public ControlsFixture {};
 
 using namespace PopupUser;
 
-QString fieldText(ccCustomPopup* p) {
-    return withoutCaret(p->tfEntryField->text());
-}
-
-QString ticks(const QList<std::shared_ptr<PopupMenuItem>>& items) {
-    QString out;
-    for (const auto& item : items)
-        out += item->DisplayText + (item->Selected ? QStringLiteral("+") : QStringLiteral("-")) + ' ';
-    return out.trimmed();
-}
-
 // The host builds its rows again from its own state, which has not heard of
 // anything ticked in the open list yet: the same two records, unticked.
 void refill(ccCustomPopup* p, bool inPlace) {
@@ -94,10 +83,7 @@ TEST_F(PopupListWhileItsRowsChange, TicksAndChoicesOutlastARefill) {
             });
             QCoreApplication::processEvents();
             ASSERT_EQ(p->PopUpValues.size(), 2);
-            QString after;
-            for (const auto& item : p->PopUpValues)
-                after += item->Selected ? '1' : '0';
-            EXPECT_EQ(after, row.ticksAfter);
+            EXPECT_EQ(ticks(p), row.ticksAfter);
             EXPECT_EQ(p->CurrentValueIndex, row.index);
             if (row.multiple) {
                 ASSERT_EQ(host.multi.size(), 1u);
@@ -194,10 +180,7 @@ TEST_F(PopupListWhileItsRowsChange, TypedNamesFindTheRowMeant) {
         });
         QCoreApplication::processEvents();
         EXPECT_EQ(rows, row.rows);
-        QString after;
-        for (const auto& item : p->PopUpValues)
-            after += item->Selected ? '1' : '0';
-        EXPECT_EQ(after, row.ticksAfter);
+        EXPECT_EQ(ticks(p), row.ticksAfter);
         if (row.multiple) {
             ASSERT_EQ(host.multi.size(), 1u);
             EXPECT_EQ(ticks(host.multi[0]), row.ticksAfter == "01" ? "Design- design+" : "Design+ design-");
