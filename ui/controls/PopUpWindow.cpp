@@ -552,7 +552,20 @@ std::shared_ptr<PopupMenuItem> PopUpWindow::RowItem(int row) const {
 
 std::shared_ptr<PopupMenuItem> PopUpWindow::HeldRowItem(int row) const {
     auto item = RowItem(row);
-    return item && Caller && Caller->PopUpValues.contains(item) ? item : nullptr;
+    if (!Caller || RowText(row).isEmpty())
+        return nullptr;
+    if (item && Caller->PopUpValues.contains(item))
+        return item;
+    // The host built its rows again while the list was up: the row goes on
+    // standing for its record, now in the record's new row.
+    const QVariant tag = lbPopupList->topLevelItem(row)->data(0, Utils::kRowTagRole);
+    for (const auto& now : Caller->PopUpValues) {
+        if (now->StandsForSameAs(tag, RowText(row))) {
+            m_rowItems[size_t(row)] = now;
+            return now;
+        }
+    }
+    return nullptr;
 }
 
 int PopUpWindow::ListIndex() const {
@@ -589,7 +602,7 @@ qint64 PopUpWindow::GetPopupIndex(const QString& text) const {
         return -1;
     if (text.isEmpty()) {
         // The row stands for its own item, not for the first of its text.
-        const auto item = RowItem(row);
+        const auto item = HeldRowItem(row);
         return item ? Caller->PopUpValues.indexOf(item) : -1;
     }
     const auto& values = Caller->PopUpValues;
@@ -616,10 +629,13 @@ int PopUpWindow::CalcNewPopupHeightandPosition() {
 void PopUpWindow::SelectClosestMatch() {
     ClearRows();
     if (Caller) {
-        const QString typed = mkeyInputBuffer.toLower();
+        // Both sides composed: a name sent by another computer or a phone
+        // may hold "u" and a combining mark where the keyboard types "ü".
+        const QString typed = mkeyInputBuffer.normalized(QString::NormalizationForm_C).toLower();
         const bool all = mkeyInputBuffer.trimmed().isEmpty();
         for (const auto& item : Caller->PopUpValues)
-            if (all || item->DisplayText.left(typed.size()).toLower() == typed)
+            if (all ||
+                item->DisplayText.normalized(QString::NormalizationForm_C).left(typed.size()).toLower() == typed)
                 AddItemRow(item);
         DropTrailingEmptyRow();
         resize(width(), CalcNewPopupHeightandPosition());
@@ -628,8 +644,10 @@ void PopUpWindow::SelectClosestMatch() {
     // The row of exactly the text typed, when one has it: its case twin
     // (another record) may be listed first.
     int highlight = RowCount() > 0 ? 0 : -1;
+    const QString typedWhole = mkeyInputBuffer.normalized(QString::NormalizationForm_C);
     for (int r = 0; r < RowCount() && !mkeyInputBuffer.isEmpty(); ++r) {
-        if (const auto item = RowItem(r); item && item->DisplayText == mkeyInputBuffer) {
+        if (const auto item = RowItem(r);
+            item && item->DisplayText.normalized(QString::NormalizationForm_C) == typedWhole) {
             highlight = r;
             break;
         }
@@ -766,8 +784,8 @@ bool PopUpWindow::lbPopupList_KeyDown(const QString& key) {
 }
 
 qint64 PopUpWindow::GetPopupIndexOf(int row) const {
-    const auto item = RowItem(row);
-    return item && Caller ? Caller->PopUpValues.indexOf(item) : -1;
+    const auto item = HeldRowItem(row);
+    return item ? Caller->PopUpValues.indexOf(item) : -1;
 }
 
 // ---- clicks and check boxes ----

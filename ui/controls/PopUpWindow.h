@@ -161,7 +161,8 @@ private:
     void LoseFocus();
 
     QString mkeyInputBuffer;
-    std::vector<std::weak_ptr<PopupMenuItem>> m_rowItems;
+    // Rebound by HeldRowItem when the host builds its rows again.
+    mutable std::vector<std::weak_ptr<PopupMenuItem>> m_rowItems;
     QEventLoop* m_loop = nullptr;
     bool* m_classIsOpen;
     QString m_className;

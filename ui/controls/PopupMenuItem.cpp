@@ -20,3 +20,8 @@ bool PopupMenuItem::IsValueRow() const {
     return Tag.typeId() != QMetaType::QString ||
            Tag.toString().left(6).compare(QStringLiteral("ACTION"), Qt::CaseInsensitive) != 0;
 }
+
+bool PopupMenuItem::StandsForSameAs(const QVariant& tag, const QString& text) const {
+    const bool recordTag = tag.isValid() && tag.metaType().id() >= QMetaType::User;
+    return Tag.metaType() == tag.metaType() && Tag == tag && (recordTag || DisplayText == text);
+}

@@ -21,6 +21,11 @@ public:
     // command row nor an option row (a text tag beginning "ACTION", such as
     // "ACTION-CHECKBOX: ARCHIVED", which changes only when it is ticked).
     bool IsValueRow() const;
+    // Whether this row stands for what a row of that tag and text stood for
+    // before the rows were built again: a record's tag names it whatever its
+    // text now is; a plain tag (none, a number, a text) may name a place, so
+    // the text must agree too.
+    bool StandsForSameAs(const QVariant& tag, const QString& text) const;
 
     QString DisplayText;
     bool DividerFollows = false;

@@ -99,13 +99,17 @@ void ccCustomPopup::AddMenuItem(const QString& displayText, const QPixmap& icon,
 void ccCustomPopup::appendRow(Item row) {
     if (mValueBeforeRefill) {
         const ValueBeforeRefill& was = *mValueBeforeRefill;
-        // A record's tag names it whatever its text now is; a plain tag (none,
-        // a number, a text) may name a place, so the text must agree too.
-        const bool recordTag = was.tag.isValid() && was.tag.metaType().id() >= QMetaType::User;
-        if (row->Tag.metaType() == was.tag.metaType() && row->Tag == was.tag &&
-            (recordTag || row->DisplayText == was.text)) {
+        if (row->StandsForSameAs(was.tag, was.text)) {
             CurrentValueIndex = PopUpValues.size();
             mValueBeforeRefill.reset();
+        }
+    }
+    // The open list's ticks, not yet reported, stand over the host's older
+    // state: the list shows them and the user made them last.
+    for (const TickBeforeRefill& was : mTicksBeforeRefill) {
+        if (row->StandsForSameAs(was.tag, was.text)) {
+            row->Selected = was.selected;
+            break;
         }
     }
     PopUpValues.append(std::move(row));
@@ -146,10 +150,18 @@ void ccCustomPopup::ClearMenuValues(bool keepForReuse) {
     else
         mValueBeforeRefill.reset();
     CurrentValueIndex = -1;
+    mTicksBeforeRefill.clear();
     // While the list is up its rows point at these objects: one taken over
     // for another record would have a stale row tick or choose that record.
-    if (PopupOpen && PopUpWindow::instance()->Caller == this)
+    if (PopupOpen && PopUpWindow::instance()->Caller == this) {
         keepForReuse = false;
+        // What the user ticked in the open list reaches the host only when
+        // the list goes: a refill from the host's own state meanwhile (a sync,
+        // another window) would otherwise undo it.
+        if (MultipleSelection && PopUpWindow::instance()->Dirty)
+            for (const Item& row : std::as_const(PopUpValues))
+                mTicksBeforeRefill.push_back({row->Tag, row->DisplayText, row->Selected});
+    }
     if (keepForReuse) {
         // Taken out one by one so each count tells whether anything else
         // holds the row; a list shared with another holder is copied.
@@ -165,6 +177,7 @@ void ccCustomPopup::ClearMenuValues(bool keepForReuse) {
 }
 
 void ccCustomPopup::ReleaseSpareRows() {
+    mTicksBeforeRefill.clear();
     mSpareRows.clear();
     mSpareRows.shrink_to_fit();
 }
@@ -753,5 +766,10 @@ void ccCustomPopup::CreateShowPopupNonModal(const QString& text) {
     TimeSinceLastOpen = double(SteadyClock::nowMicros());
     PopupOpen = true;
     cPopUp->update();
+    const QPointer<ccCustomPopup> self(this);
     w->ShowModalCustom(text);
+    // The list has gone (the control with it, at times): no refill meets
+    // its ticks any more, and the records they name are let go.
+    if (self)
+        self->mTicksBeforeRefill.clear();
 }

@@ -184,6 +184,12 @@ private:
         QString text;
     };
     std::optional<ValueBeforeRefill> mValueBeforeRefill;
+    struct TickBeforeRefill {
+        QVariant tag;
+        QString text;
+        bool selected;
+    };
+    std::vector<TickBeforeRefill> mTicksBeforeRefill;
 
     bool CursorVisible = false;
     QString mCueText;

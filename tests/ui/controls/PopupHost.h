@@ -64,6 +64,11 @@ inline void runWhileListOpen(ccCustomPopup* popup, const std::function<void(PopU
     EXPECT_TRUE(runWhileOpenedBy([&] { popup->CreateShowPopup(text); }, action));
 }
 
+// The control's face without the simulated caret glyph.
+inline QString fieldText(ccCustomPopup* p) {
+    return withoutCaret(p->tfEntryField->text());
+}
+
 // What a person does in the list: typing, clicking rows.
 namespace PopupUser {
 
@@ -101,6 +106,22 @@ inline void clickRow(PopUpWindow* w, int row, int x) {
     const QPoint at(rect.left() + x, rect.top() + rect.height() / 2);
     QTest::mouseMove(w->lbPopupList->viewport(), at);
     QTest::mouseClick(w->lbPopupList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The items' ticks in order, "1" ticked, "0" not.
+inline QString ticks(ccCustomPopup* p) {
+    QString out;
+    for (const auto& item : p->PopUpValues)
+        out += item->Selected ? '1' : '0';
+    return out;
+}
+
+// The rows a host was handed, as "Alpha+ Beta-".
+inline QString ticks(const QList<std::shared_ptr<PopupMenuItem>>& items) {
+    QString out;
+    for (const auto& item : items)
+        out += item->DisplayText + (item->Selected ? QStringLiteral("+") : QStringLiteral("-")) + ' ';
+    return out.trimmed();
 }
 
 // Rows of these texts, tagged 1, 2, ... in order.

@@ -24,10 +24,6 @@ class PopupListAsTheUserWorksIt : public ControlsFixture {};
 
 using namespace PopupUser;
 
-QString fieldText(ccCustomPopup* p) {
-    return withoutCaret(p->tfEntryField->text());
-}
-
 // The host's popup, unsorted, in the mode, with those rows.
 ccCustomPopup* popupOf(PopupHost& host, bool multiple, const QStringList& texts) {
     ccCustomPopup* p = host.popup;
@@ -35,20 +31,6 @@ ccCustomPopup* popupOf(PopupHost& host, bool multiple, const QStringList& texts)
     p->MultipleSelection = multiple;
     addRows(p, texts);
     return p;
-}
-
-QString ticks(ccCustomPopup* p) {
-    QString out;
-    for (const auto& item : p->PopUpValues)
-        out += item->Selected ? '1' : '0';
-    return out;
-}
-
-QString ticks(const QList<std::shared_ptr<PopupMenuItem>>& items) {
-    QString out;
-    for (const auto& item : items)
-        out += item->DisplayText + (item->Selected ? QStringLiteral("+") : QStringLiteral("-")) + ' ';
-    return out.trimmed();
 }
 
 // 12-A1 to 12-A6: what a person types narrows the rows to those that begin

@@ -18,10 +18,6 @@ using namespace PopupUser;
 
 class PopupReportsWhatTheUserDid : public ControlsFixture {};
 
-QString fieldText(ccCustomPopup* p) {
-    return withoutCaret(p->tfEntryField->text());
-}
-
 int tagOf(const ccCustomPopup::Item& item) {
     return item ? item->Tag.toInt() : 0;
 }
