@@ -4,6 +4,7 @@
 // start, and must not shift the lines that follow.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "model/SyncKeeperState.h"
 #include "model/category/Category.h"
 
 namespace {
@@ -44,6 +45,25 @@ TEST_F(DefaultRecordsNamedLikeMarks, ComeBackAsTheDefaults) {
         EXPECT_EQ(category->UID(), categoryUID) << category->Name().toStdString();
         startNewShell();
     }
+}
+
+// Case A5: the cloud user who last signed in with the file is kept by name
+// in the same block.
+TEST_F(DefaultRecordsNamedLikeMarks, TheLastCloudUserComesBackAsNamed) {
+    const char* names[] = {"###bob@example.com", "[EMPTY_LINE]", "NIL", "#^!##x"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        loadNewFile();
+        SyncKeeper::LastLoggedInUserName = QString::fromUtf8(name);
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+        SyncKeeper::LastLoggedInUserName.clear();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QString::fromUtf8(name));
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
+        startNewShell();
+    }
+    SyncKeeper::LastLoggedInUserName.clear();
 }
 
 }  // namespace

@@ -130,6 +130,39 @@ TEST_F(ImportWhileTheRecordsChange, ATeamMemberRemovedMeanwhileLeavesTheSessionT
     EXPECT_EQ(members, QStringList{"Ann Smith"});
 }
 
+// Case F10: what the import takes, the data file keeps: a start far in the
+// past or the future and long notes are either refused on their line or
+// read back as imported after the next start.
+TEST_F(ImportWhileTheRecordsChange, WhatIsImportedOpensAgainAsImported) {
+    fresh();
+    const QString longNotes = QString(70000, QLatin1Char('n')) + QString::fromUtf8("😀 עברית \u2028 end");
+    const QStringList starts = {"1850-06-01 10:00", "0001-01-01 10:00", "1904-01-01 00:00", "9999-12-31 23:00",
+                                "2026-03-14 09:00"};
+    QStringList lines;
+    for (const QString& start : starts)
+        lines << QStringLiteral("Web\t\t1\t") + start + QStringLiteral("\tDesign\tat ") + start;
+    lines << QStringLiteral("Web\t\t876600\t9999-12-31 23:00\tDesign\ta century from the last hour");
+    lines << QStringLiteral("Web\t\t1\t2026-03-14 09:00\tDesign\t") + longNotes;
+    const auto outcome = Import::ParseLines(lines, 1);
+    ASSERT_TRUE(outcome.stopped.isEmpty()) << outcome.stopped.toStdString();
+    EXPECT_EQ(Import::Commit(outcome.sessions), int(outcome.sessions.size()));
+    QMap<QString, QString> made;  // notes: start
+    for (const auto& p : outcome.sessions)
+        made[p.notes] = p.start.SQLDateTime();
+    ASSERT_TRUE(made.contains(longNotes));
+
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    QMap<QString, QString> read;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Invisible() && s->Comment() != QStringLiteral("work"))
+            read[s->Comment()] = s->TheDate().SQLDateTime();
+    EXPECT_EQ(read.keys(), made.keys()) << outcome.errors.toStdString();
+    for (auto it = made.cbegin(); it != made.cend(); ++it)
+        EXPECT_EQ(read.value(it.key()), it.value()) << it.key().left(40).toStdString();
+}
+
 // Case F9: Cancel at the question, then OK again and OK: the file is
 // imported once.
 TEST_F(ImportWhileTheRecordsChange, OKAfterACancelImportsTheFileOnce) {
