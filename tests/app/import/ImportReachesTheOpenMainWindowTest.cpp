@@ -4,30 +4,16 @@
 // delivered in bulk.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/app/SessionListListing.h"
+#include "tests/app/import/ImportFixture.h"
 
-#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "ui/main/DisplayTotalV2.h"
-#include "windows/import/Import.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
 namespace {
 
-class ImportReachesTheOpenMainWindow : public MainWindowProgram {
-protected:
-    void SetUp() override {
-        MainWindowProgram::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
-    }
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        MainWindowProgram::TearDown();
-    }
-    QStringList shown;
-};
+using ImportReachesTheOpenMainWindow = ImportFixture<MainWindowProgram>;
 
 // Case G2 (kind 7): n lines of Design, ten minutes each, the day before.
 TEST_F(ImportReachesTheOpenMainWindow, TheListAndItsTotalsShowTheImportedSessions) {
@@ -50,19 +36,17 @@ TEST_F(ImportReachesTheOpenMainWindow, TheListAndItsTotalsShowTheImportedSession
         auto* totals = main->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
         ASSERT_NE(totals, nullptr);
 
-        QByteArray text;
+        QStringList lines;
         for (int i = 0; i < c.lines; ++i)
-            text += "Design\t\t0:10\t2026-03-09 " + QByteArray::number(8 + i / 60).rightJustified(2, '0') + ":" +
-                    QByteArray::number(i % 60).rightJustified(2, '0') + "\tNo Category\timported " +
-                    QByteArray::number(i) + "\n";
-        const QString path = dir->path() + QStringLiteral("/import.txt");
-        writeText(path, text);
+            lines << QStringLiteral("Design\t\t0:10\t2026-03-09 %1:%2\tNo Category\timported %3")
+                         .arg(8 + i / 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i);
         {
             Import w;
             w.show();
             w.pmDateFormat->setCurrentIndex(1);
-            w.FileChosen = FolderItem(path);
-            w.pbOK->click();
+            importLines(w, lines);
         }
         ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
         shown.clear();

@@ -3,7 +3,7 @@
 // waiting lines name. What the user then agrees to import must land on live
 // records, and pressing OK again after a Cancel imports the file once. Also
 // the question's cut list and the 29th of February as the user types it.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/import/ImportFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/category/Category.h"
@@ -20,13 +20,8 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class ImportWhileTheRecordsChange : public LifeCycleFixture {
+class ImportWhileTheRecordsChange : public ImportFixture<> {
 protected:
-    void SetUp() override {
-        LifeCycleFixture::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
-    }
     // A new run on a new file holding Web (one session "work"), Other and
     // the category Design.
     void fresh() {
@@ -37,17 +32,6 @@ protected:
         app->ProjectKeeper->AddNewProject(other, true, false);
         design = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
         app->CatKeeper->AddNewCategory(design, true);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        LifeCycleFixture::TearDown();
-    }
-    void importLines(Import& w, const QStringList& lines) {
-        const QString path = dir->path() + QStringLiteral("/import.txt");
-        writeText(path, lines.join(QLatin1Char('\n')).toUtf8());
-        w.FileChosen = FolderItem(path);
-        w.pbOK->click();
     }
     // "project / category: notes" of every live session the import made, in
     // a project the store still holds or not, sorted.
@@ -67,7 +51,6 @@ protected:
     }
     std::shared_ptr<Project> web, other;
     std::shared_ptr<Category> design;
-    QStringList shown;
 };
 
 // Case G1: the records a waiting line names go away while the question is
