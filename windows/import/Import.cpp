@@ -11,6 +11,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -319,11 +320,23 @@ std::optional<Date> Import::FlexibleDate(const QString& text) {
         }
     patterns << QStringLiteral("yyyy-MM-dd");
     for (const QString& pattern : patterns) {
+        const bool twoDigitYear = pattern.contains(QStringLiteral("yy")) && !pattern.contains(QStringLiteral("yyyy"));
         QDate d = locale.toDate(t, pattern);
+        if (!d.isValid() && twoDigitYear) {
+            // Two digits are read in the 1900s, and 1900 had no 29 February:
+            // "2/29/00" is a day of 2000. Any other year is a leap year in
+            // both centuries or in neither.
+            static const QRegularExpression yearZero(QStringLiteral("(?<!\\d)00(?!\\d)"));
+            if (yearZero.match(t).hasMatch()) {
+                QString fourDigits = pattern;
+                fourDigits.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+                d = locale.toDate(QString(t).replace(yearZero, QStringLiteral("2000")), fourDigits);
+            }
+        }
         if (!d.isValid())
             continue;
         // A two-digit year means this century, not the 1900s.
-        if (pattern.contains(QStringLiteral("yy")) && !pattern.contains(QStringLiteral("yyyy")) && d.year() < 2000)
+        if (twoDigitYear && d.year() < 2000)
             d = d.addYears(100);
         // Noon of that day at its own offset: a session of the other season
         // keeps its time on the wall.
@@ -468,16 +481,29 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
 int Import::Commit(const std::vector<Pending>& sessions) {
     int made = 0;
     for (const Pending& p : sessions) {
+        // The records were found before the user was asked; while the
+        // question was open a sync or another window may have merged or
+        // deleted them. A merged one stands for the record it went into; a
+        // line whose project is gone is not imported (the caller says so),
+        // a category gone without a successor gives "No Category", a team
+        // member gone leaves the session its own.
+        const auto project = LiveRecord::Of(p.project);
+        if (!project)
+            continue;
+        auto category = p.category ? LiveRecord::Of(p.category) : nullptr;
+        if (p.category && !category && App::instance() && App::instance()->CatKeeper)
+            category = App::instance()->CatKeeper->GetNoCategory();
+        const auto member = p.member ? LiveRecord::Of(p.member) : nullptr;
         // Made only now: until the user agreed, no session of the file exists
         // in the store or in a project.
-        auto s = Session::Create(p.project, QString(), false);
+        auto s = Session::Create(project, QString(), false);
         s->Freeze = true;
         s->SetComment(p.notes);
         s->SetTheDate(p.start);
-        s->SetTheCategory(p.category);
+        s->SetTheCategory(category);
         s->SetTime(p.seconds);
-        if (p.member)
-            s->SetEmployee(p.member);
+        if (member)
+            s->SetEmployee(member);
         s->Freeze = false;
         s->Update(true, false, std::nullopt, false);
         ++made;
@@ -521,14 +547,24 @@ void Import::pbOK_Action() {
                 return;
         }
         const int made = Commit(outcome.sessions);
-        if (made == 0)
+        const int gone = int(outcome.sessions.size()) - made;
+        const QString goneNote =
+            gone == 0 ? QString()
+                      : QStringLiteral(" ") + QString::number(gone) +
+                            (gone == 1 ? QStringLiteral(" line was not imported: its project was deleted")
+                                       : QStringLiteral(" lines were not imported: their projects were deleted")) +
+                            QStringLiteral(" while the question was open.");
+        if (made == 0 && gone == 0)
             ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(
                 QStringLiteral("Nothing was imported: the file holds no line that could be imported."));
+        else if (made == 0)
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(QStringLiteral("Nothing was imported.") + goneNote);
         else
             ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(QStringLiteral("Import was successful! ") +
                                                      QString::number(made) +
                                                      (made == 1 ? QStringLiteral(" session was imported.")
-                                                                : QStringLiteral(" sessions were imported.")));
+                                                                : QStringLiteral(" sessions were imported.")) +
+                                                     goneNote);
         close();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

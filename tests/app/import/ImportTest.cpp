@@ -1,6 +1,6 @@
 // The text import window: which lines are skipped and why, what is imported,
 // and that a stopped or cancelled import leaves nothing behind.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/import/ImportFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsDates.h"
@@ -21,29 +21,14 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class ImportWindow : public LifeCycleFixture {
+class ImportWindow : public ImportFixture<> {
 protected:
     void SetUp() override {
-        LifeCycleFixture::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        ImportFixture::SetUp();
         web = loadNewFile();
         design = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
         app->CatKeeper->AddNewCategory(design, true);
         bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
-        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
-    }
-    void TearDown() override {
-        // A message an import queued is shown here, not in the next test.
-        EXPECT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        LifeCycleFixture::TearDown();
-    }
-    // Runs the OK button on a file of these lines.
-    void importLines(Import& w, const QStringList& lines) {
-        const QString path = dir->path() + QStringLiteral("/import.txt");
-        writeText(path, lines.join(QLatin1Char('\n')).toUtf8());
-        w.FileChosen = FolderItem(path);
-        w.pbOK->click();
     }
     static QList<int64_t> secondsOf(const Import::Outcome& outcome) {
         QList<int64_t> seconds;
@@ -62,7 +47,6 @@ protected:
     std::shared_ptr<Project> web;
     std::shared_ptr<Category> design;
     std::shared_ptr<cEmployee> bob;
-    QStringList shown;
 };
 
 TEST_F(ImportWindow, LinesThatCanNotBeUsedAreListedWithTheirReason) {

@@ -2,7 +2,7 @@
 // lines name (letter case included), start on the day and hour the person
 // wrote in their own language and zone, keep their notes as written, and are
 // kept by the next auto-save.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/import/ImportFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/category/Category.h"
@@ -18,19 +18,12 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class ImportedSessionsKept : public LifeCycleFixture {
+class ImportedSessionsKept : public ImportFixture<> {
 protected:
     void SetUp() override {
-        LifeCycleFixture::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        ImportFixture::SetUp();
         loadNewFile();
         category("Programming", "C-PROG");
-        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
-    }
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        LifeCycleFixture::TearDown();
     }
     std::shared_ptr<Project> project(const char* name, const char* uid) {
         auto p = std::make_shared<Project>(QString::fromUtf8(name), QString::fromLatin1(uid));
@@ -44,12 +37,9 @@ protected:
     }
     // The OK button on a file of these lines, as a spreadsheet saves it.
     void importLines(const QStringList& lines) {
-        const QString path = dir->path() + QStringLiteral("/import.txt");
-        writeText(path, lines.join(QStringLiteral("\r\n")).toUtf8());
         Import w;
         w.show();
-        w.FileChosen = FolderItem(path);
-        w.pbOK->click();
+        ImportFixture::importLines(w, lines, QStringLiteral("\r\n"));
     }
     // The visible session of these notes; null unless there is exactly one.
     std::shared_ptr<Session> withNotes(const QString& notes) const {
@@ -62,7 +52,6 @@ protected:
             }
         return found;
     }
-    QStringList shown;
 };
 
 // Cases F4, F5, F6, F13: two projects, two categories and two team members

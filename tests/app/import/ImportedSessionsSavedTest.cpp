@@ -1,6 +1,6 @@
 // Sessions brought in by the text import are changes like any other: the
 // next auto-save writes them and the file opens again with them.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/import/ImportFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/category/Category.h"
@@ -13,21 +13,7 @@
 
 namespace {
 
-class ImportedSessionsSaved : public LifeCycleFixture {
-protected:
-    void SetUp() override {
-        LifeCycleFixture::SetUp();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
-    }
-    void TearDown() override {
-        // A message an import queued is shown here, not in the next test.
-        EXPECT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        LifeCycleFixture::TearDown();
-    }
-    QStringList shown;
-};
+using ImportedSessionsSaved = ImportFixture<>;
 
 // F7
 TEST_F(ImportedSessionsSaved, TheNextAutoSaveWritesThemAndTheyOpenAgain) {
