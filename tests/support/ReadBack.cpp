@@ -158,4 +158,25 @@ QJsonArray TabText(const QString& text) {
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
+QJsonObject MailLink(const QString& link) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, sys, urllib.parse\n"
+                                 "link = sys.stdin.buffer.read().decode('ascii')\n"
+                                 "scheme, rest = link.split(':', 1)\n"
+                                 "to, query = rest.split('?', 1)\n"
+                                 "fields = urllib.parse.parse_qs(query, keep_blank_values=True, strict_parsing=True)\n"
+                                 "out = {k: v[0] if len(v) == 1 else v for k, v in fields.items()}\n"
+                                 "out['scheme'] = scheme\n"
+                                 "out['to'] = urllib.parse.unquote(to)\n"
+                                 "json.dump(out, sys.stdout)\n")});
+    EXPECT_TRUE(python.waitForStarted(10000));
+    python.write(link.toUtf8());
+    python.closeWriteChannel();
+    EXPECT_TRUE(python.waitForFinished(20000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
 }  // namespace ReadBack
