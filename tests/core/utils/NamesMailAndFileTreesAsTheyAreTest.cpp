@@ -214,4 +214,33 @@ TEST_F(FileTrees, FilesDifferingInLetterCaseAreTwoFiles) {
     EXPECT_TRUE(Utils::Equals(FolderItem(path("data/Report.bwd")), FolderItem(path("linked/Report.bwd"))));
 }
 
+// F7: a file copied onto itself, by its own path or through a folder link,
+// is still there with its text.
+TEST_F(FileTrees, AFileCopiedOntoItselfSurvives) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+    link(path("data"), "linked");
+    writeFile(path("data/Hours.bwd"), "every session");
+    for (const QString& onto : {path("data/Hours.bwd"), path("linked/Hours.bwd")}) {
+        for (const bool overwriteNewer : {true, false}) {
+            SCOPED_TRACE(onto.toStdString() + (overwriteNewer ? " overwriteNewer" : ""));
+            Utils::CopyFile(FolderItem(path("data/Hours.bwd")), FolderItem(onto), overwriteNewer);
+            EXPECT_EQ(readFile(path("data/Hours.bwd")), "every session");
+        }
+    }
+}
+
+// F8: a folder copied into itself ends, and the copy holds the folder's own
+// files once each.
+TEST_F(FileTrees, AFolderCopiedIntoItselfEnds) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("X/s"));
+    writeFile(path("X/x1.txt"), "one");
+    writeFile(path("X/s/x2.txt"), "two");
+    const FolderItem copy =
+        Utils::CopyFileorFolder(FolderItem(path("X")), FolderItem(path("X")), QStringLiteral("copy"), false);
+    EXPECT_EQ(copy.nativePath(), path("X/copy"));
+    EXPECT_EQ(filesUnder(path("X/copy")), (QStringList{"s/x2.txt", "x1.txt"}));
+    EXPECT_EQ(readFile(path("X/copy/s/x2.txt")), "two");
+    EXPECT_EQ(filesUnder(path("X")), (QStringList{"copy/s/x2.txt", "copy/x1.txt", "s/x2.txt", "x1.txt"}));
+}
+
 }  // namespace
