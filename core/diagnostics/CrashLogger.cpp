@@ -39,7 +39,11 @@ QString CrashLogger::Read() {
         Debug::Warning(QStringLiteral("CrashLogger.Read failed to read but file is present"), 3);
         return {};
     }
-    return m_saver.Get(true);
+    // Append writes its texts unescaped, so the report is handed back as it
+    // stands: read as a data-file value, "^r" and a backslash-n would become
+    // line breaks and a report starting "###" or reading "[EMPTY_LINE]"
+    // would be taken for a comment or an empty value.
+    return m_saver.RawLine(m_saver.ReadPosition());
 }
 
 void CrashLogger::Delete() {

@@ -25,7 +25,8 @@ public:
     void Append(const QString& text);
 
     // Called once right after construction: the whole text of an existing
-    // report, which then heads every later rewrite; "" when there is none.
+    // report, exactly as it stands in the file, which then heads every later
+    // rewrite; "" when there is none.
     QString Read();
 
     // Deletes the file; the texts stay in memory for the next append.

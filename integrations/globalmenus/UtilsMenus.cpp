@@ -33,8 +33,13 @@ int GetMenuHeightOffset() {
 QString GetMenuIconTitle(const QString& name, double seconds, const MenuLetSettings& settings) {
     try {
         QString title = settings.showName ? name : QString();
-        if (settings.nameMaxLengthEnabled && Utils::CharacterCount(title) > settings.nameMaxLength)
-            title = Utils::CutToCharacters(title, std::max(0, settings.nameMaxLength)) + "...";
+        // The length counts characters as a person sees them, so a flag, an
+        // emoji sequence or a letter with its accents is never shown in half.
+        if (settings.nameMaxLengthEnabled) {
+            const QString cut = Utils::LeftCharacters(title, settings.nameMaxLength);
+            if (cut.size() < title.size())
+                title = cut + "...";
+        }
         if (settings.showTime && seconds >= 0) {
             if (!std::isfinite(seconds) || seconds > 9.2e18)
                 throw OutOfBoundsException("elapsed time out of range");

@@ -22,9 +22,9 @@ int GetMenuDividerHeight();
 int GetMenuHeightOffset();
 
 // The text beside the status-bar icon while a timer runs: the name (cut to
-// the maximum length with "..." added) and, for seconds >= 0, the elapsed
-// time as hours:minutes; trimmed. Pass seconds -1 when nothing is timed.
-// "" after an unexpected error (logged).
+// the maximum length, in characters as a person sees them, with "..." added)
+// and, for seconds >= 0, the elapsed time as hours:minutes; trimmed. Pass
+// seconds -1 when nothing is timed. "" after an unexpected error (logged).
 QString GetMenuIconTitle(const QString& name, double seconds, const MenuLetSettings& settings);
 
 // The same with the settings of App.Prefs (defaults without preferences).

@@ -142,20 +142,39 @@ QString Text(const QByteArray& bytes, const char* charset) {
 
 QByteArray Encoded(const QString& text, const char* charset) { return convert(text.toUtf8(), charset, "UTF-8"); }
 
-QJsonArray TabText(const QString& text) {
+// The JSON a Python script prints for the text given on its standard input.
+static QJsonDocument PythonJson(const QString& script, const QString& input) {
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, io, json, sys\n"
-                                 "text = sys.stdin.buffer.read().decode('utf-8')\n"
-                                 "json.dump(list(csv.reader(io.StringIO(text, newline=''), dialect='excel-tab')), "
-                                 "sys.stdout)\n")});
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script});
     EXPECT_TRUE(python.waitForStarted(10000));
-    python.write(text.toUtf8());
+    python.write(input.toUtf8());
     python.closeWriteChannel();
     EXPECT_TRUE(python.waitForFinished(20000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    return QJsonDocument::fromJson(python.readAllStandardOutput());
+}
+
+QJsonArray TabText(const QString& text) {
+    return PythonJson(QStringLiteral("import csv, io, json, sys\n"
+                                     "text = sys.stdin.buffer.read().decode('utf-8')\n"
+                                     "json.dump(list(csv.reader(io.StringIO(text, newline=''), dialect='excel-tab')), "
+                                     "sys.stdout)\n"),
+                      text)
+        .array();
+}
+
+QJsonObject MailLink(const QString& link) {
+    return PythonJson(QStringLiteral("import json, sys, urllib.parse\n"
+                                     "link = sys.stdin.buffer.read().decode('ascii')\n"
+                                     "scheme, rest = link.split(':', 1)\n"
+                                     "to, query = rest.split('?', 1)\n"
+                                     "fields = urllib.parse.parse_qs(query, keep_blank_values=True, strict_parsing=True)\n"
+                                     "out = {k: v[0] if len(v) == 1 else v for k, v in fields.items()}\n"
+                                     "out['scheme'] = scheme\n"
+                                     "out['to'] = urllib.parse.unquote(to)\n"
+                                     "json.dump(out, sys.stdout)\n"),
+                      link)
+        .object();
 }
 
 }  // namespace ReadBack

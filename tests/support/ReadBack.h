@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 // Files the program writes for other programs, read back by readers that
@@ -30,5 +31,11 @@ QByteArray Encoded(const QString& text, const char* charset);
 // excel-tab dialect): one array of fields per line, an empty one for an
 // empty line. A missing reader or one that fails fails the running test.
 QJsonArray TabText(const QString& text);
+
+// A mailto: link as Python's urllib.parse reads it, the way a mail program
+// takes it apart: "to" the address, and every field of the query ("subject",
+// "body") decoded, "+" read as a space as HTML forms and many mail programs
+// read it.
+QJsonObject MailLink(const QString& link);
 
 }  // namespace ReadBack
