@@ -10,12 +10,6 @@ namespace {
 
 class MergedFileKeepsMembersAddresses : public DataFileFixture {
 protected:
-    QStringList writeStore() {
-        DiskIO io;
-        app->CatKeeper->Write(io);
-        EXPECT_TRUE(app->ProjectKeeper->Write(io, false));
-        return io.Lines();
-    }
     // As the merge window reads another file into the open one.
     bool mergeStore(const QStringList& lines) {
         ImportStyle merge;
