@@ -285,6 +285,13 @@ void Project::SetBudgetedMoney(Currency value) {
 void Project::SetClient(const std::shared_ptr<::Client>& client) {
     if (client == mClient)
         return;
+    // The project leaves a client it billed from one address with: it keeps
+    // that address as its own copy, so that its later edits (the invoice
+    // window's, an incoming row's) no longer rewrite the address of the client
+    // it left, nor of that client's other projects, nor, through the next
+    // client, join two clients in one address.
+    if (mClient && Contact && mClient->Contact == Contact)
+        Contact = std::make_shared<::Contact>(*Contact);
     mClient = client;
     MenuOrderChanged();
     if (client) {

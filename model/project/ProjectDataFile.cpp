@@ -101,8 +101,12 @@ void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
     // stay "Reserved", as older programs, which skip them, wrote them.
     io.Append(V::passOffset(LastModified).value_or(kReserved), false);
     io.Append(V::passOffset(Created).value_or(kReserved), false);
-    for (int i = 0; i < 2; ++i)
-        io.Append(kReserved, false);
+    // So does the calendar's last read, written above for a bound project
+    // only: the calendar link starts reading from it after the next open, and
+    // read an hour late it would pass over that hour's events.
+    const bool lastReadWritten = CalendarBound && CalLastRead;
+    io.Append(lastReadWritten ? V::passOffset(*CalLastRead).value_or(kReserved) : kReserved, false);
+    io.Append(kReserved, false);
 }
 
 bool Project::writeSessions(DiskIO& io, bool withKept) {
@@ -416,8 +420,10 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                         memberUIDs = uids.split(u'\t');
                     lastModifiedOffset = V::text(io);
                     Created = V::atPassOffset(Created, V::text(io));
-                    for (int i = 0; i < 2; ++i)
-                        V::text(io);
+                    const QString lastReadOffset = V::text(io);
+                    if (CalLastRead)
+                        CalLastRead = V::atPassOffset(*CalLastRead, lastReadOffset);
+                    V::text(io);
                 }
                 if (version >= 24)
                     AllowedToSeeMoney = V::boolean(io);

@@ -182,7 +182,9 @@ TEST_F(ProjectRecord, ClientAndProjectShareOneBillingContact) {
     p->Contact->City = QStringLiteral("Leeds");
     EXPECT_EQ(billed->Contact->City, "Leeds");
     p->SetClient(nullptr);
-    EXPECT_EQ(p->Contact, billed->Contact) << "no client keeps the contact";
+    EXPECT_EQ(p->Contact->NameOfCompany, "Billed Ltd") << "no client keeps the address";
+    EXPECT_EQ(p->Contact->City, "Leeds");
+    EXPECT_NE(p->Contact, billed->Contact) << "as the project's own, no longer the client's";
 }
 
 TEST_F(ProjectRecord, DefaultCategoryIsFilledFromThePreferencesOnFirstRead) {

@@ -56,6 +56,13 @@ public:
         return io.Lines();
     }
 
+    // The categories and projects blocks of the store, as a save writes them.
+    QStringList writeStore() {
+        DiskIO io;
+        app->CatKeeper->Write(io);
+        EXPECT_TRUE(app->ProjectKeeper->Write(io, false));
+        return io.Lines();
+    }
     // "" when both texts are the same, else the first line that differs.
     static std::string difference(const QStringList& a, const QStringList& b) {
         for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {

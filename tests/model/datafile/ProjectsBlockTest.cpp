@@ -10,13 +10,6 @@ using Kind = ProjectKeeper_o::MenuKind;
 
 class ProjectsBlock : public DataFileFixture {
 protected:
-    // The categories and projects blocks of the store, as a save writes them.
-    QStringList writeStore() {
-        DiskIO io;
-        app->CatKeeper->Write(io);
-        EXPECT_TRUE(app->ProjectKeeper->Write(io, false));
-        return io.Lines();
-    }
     bool readStore(const QStringList& lines, const ImportStyle& style = {}, double version = 24) {
         DiskIO io;
         load(io, lines);
