@@ -19,6 +19,14 @@ namespace {
 const QString kDefaultWidths = QStringLiteral("0, 0, 0, 0, 22, 0, 45, 150, 48, 140, *");
 const QString kDefaultReportWidths = QStringLiteral("0, 0, 22, 0, 150, 35, 140, 60, 65, 105, *");
 
+// The text in UTF-16, little end first, after its byte-order mark.
+QByteArray utf16WithBom(const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out("\xFF\xFE", 2);
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return out;
+}
+
 class PreferencesKept : public SettingsFixture {
 public:
     Preferences_o& firstRun() { return readPrefs(); }
@@ -230,10 +238,10 @@ RC_GTEST_FIXTURE_PROP(PreferencesKept, AnyTextComesBackAsWritten, ()) {
 
 // ---- the old text file ----
 
-// H1, H2: the old file with classic Mac line ends (a lone CR), and with a
-// money symbol of five characters outside the BMP (ten UTF-16 units): read
-// whole, not as damaged.
-TEST_F(PreferencesKept, TheOldTextFileWithLoneCrLineEndsAndAWideMoneySymbol) {
+// H1, H2, H3: the old file with classic Mac line ends (a lone CR), with a
+// money symbol of five characters outside the BMP (ten UTF-16 units), and
+// saved as UTF-16 with its byte-order mark: read whole, not as damaged.
+TEST_F(PreferencesKept, TheOldTextFileAsOtherSystemsLeftIt) {
     const QByteArray lf = TestFiles::readFile(TestFiles::fixtures(QStringLiteral("settings/oldtext/version16.txt")));
     QByteArray cr = lf;
     cr.replace("\n", "\r");
@@ -247,6 +255,7 @@ TEST_F(PreferencesKept, TheOldTextFileWithLoneCrLineEndsAndAWideMoneySymbol) {
     } rows[] = {
         {"lone CR", cr, QString::fromUtf8("€")},
         {"five wide characters", wide, QString::fromUtf8("𝐄𝐔𝐑𝐎𝐒")},
+        {"UTF-16 with a byte-order mark", utf16WithBom(lf), QString::fromUtf8("€")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -275,5 +284,58 @@ TEST_F(PreferencesKept, AWriteThatCantReplaceTheFileReportsFailure) {
     EXPECT_FALSE(warnings().isEmpty());
     EXPECT_TRUE(QFileInfo(currentFile() + "/in the way").isDir()) << "what stood there is left alone";
 }
+
+}  // namespace
+
+namespace {
+
+// ---- a property list another program wrote ----
+
+struct ForeignRow {
+    const char* name;
+    QByteArray bytes;
+    QString money;
+};
+void PrintTo(const ForeignRow& row, std::ostream* os) { *os << row.name; }
+
+class ForeignPropertyList : public PreferencesKept, public ::testing::WithParamInterface<ForeignRow> {};
+
+const QByteArray kAppleHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
+const QByteArray kPretty = kAppleHead +
+                           "<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>PreferenceVersion</key>\n\t<integer>16</integer>\n"
+                           "\t<key>RoundIncr</key>\n\t<integer>15</integer>\n"
+                           "\t<key>Rounding</key>\n\t<string>up</string>\n"
+                           "\t<key>Mute</key>\n\t<true/>\n"
+                           "\t<key>MoneySymbol</key>\n\t<string>kr</string>\n"
+                           "</dict>\n</plist>\n";
+
+// J1 to J4
+const ForeignRow kForeign[] = {
+    {"PrettyPrinted", kPretty, "kr"},
+    {"CommentBetweenEntries",
+     QByteArray(kPretty).replace("\t<key>Rounding</key>", "\t<!-- hand edit -->\n\t<key>Rounding</key>"), "kr"},
+    {"CdataString", QByteArray(kPretty).replace("<string>kr</string>", "<string><![CDATA[<kr>]]></string>"),
+     "<kr>"},
+    {"Utf16WithByteOrderMark",
+     utf16WithBom(QByteArray(kPretty).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"")), "kr"},
+};
+
+TEST_P(ForeignPropertyList, ReadsEverySetting) {
+    const ForeignRow& row = GetParam();
+    Preferences_o& p = readFile(row.bytes);
+    EXPECT_TRUE(notices.isEmpty()) << "read as damaged";
+    EXPECT_EQ(p.RoundIncr.load(), 15);
+    EXPECT_EQ(p.Rounding, "up");
+    EXPECT_TRUE(p.Mute.load());
+    EXPECT_EQ(p.MoneySymbol, row.money);
+    EXPECT_FALSE(p.NewUser.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, ForeignPropertyList, ::testing::ValuesIn(kForeign),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
