@@ -236,6 +236,37 @@ RC_GTEST_FIXTURE_PROP(PreferencesKept, AnyTextComesBackAsWritten, ()) {
     RC_ASSERT(notices.isEmpty());
 }
 
+// B6: every value each bounded setting can hold comes back as it was.
+RC_GTEST_FIXTURE_PROP(PreferencesKept, EveryValueInASettingsRangeComesBack, ()) {
+    const int64_t incr = *rc::gen::inRange<int64_t>(1, 525601);
+    const int64_t minimum = *rc::gen::inRange<int64_t>(0, 525601);
+    const int64_t backups = *rc::gen::inRange<int64_t>(1, 10001);
+    const int64_t ticks = *rc::gen::inRange<int64_t>(0, int64_t(31622400) * 60 + 1);
+    const int64_t reminder = *rc::gen::inRange<int64_t>(0, 525601);
+    const int weekDay = *rc::gen::inRange<int>(1, 8);
+    const double fontSize = *rc::gen::inRange<int>(8, 145) / 2.0;
+    const double tax = *rc::gen::inRange<int>(-100000, 100001) / 100.0;
+    Preferences_o& p = firstRun();
+    p.RoundIncr = incr;
+    p.RoundIncrMinimum = minimum;
+    p.BackupNumberToKeep = backups;
+    p.WarnIdleTicks = ticks;
+    p.Notifications_TimingDuration = reminder;
+    p.WeekStartDay = weekDay;
+    p.SetListBoxFontSize(fontSize);
+    p.TaxRate1 = tax;
+    RC_ASSERT(p.Write());
+    Preferences_o& back = readPrefs();
+    RC_ASSERT(back.RoundIncr.load() == incr);
+    RC_ASSERT(back.RoundIncrMinimum.load() == minimum);
+    RC_ASSERT(back.BackupNumberToKeep.load() == backups);
+    RC_ASSERT(back.WarnIdleTicks.load() == ticks);
+    RC_ASSERT(back.Notifications_TimingDuration.load() == reminder);
+    RC_ASSERT(back.WeekStartDay.load() == weekDay);
+    RC_ASSERT(back.ListBoxFontSize() == fontSize);
+    RC_ASSERT(back.TaxRate1.load() == tax);
+}
+
 // ---- the old text file ----
 
 // H1, H2, H3: the old file with classic Mac line ends (a lone CR), with a
