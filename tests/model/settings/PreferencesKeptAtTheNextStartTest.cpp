@@ -1,10 +1,9 @@
 // What the user set is still there at the next start: values the program
 // can't round with are put back in range without taking the rest with them,
 // the user's own name, the places of files and folders, moments at every
-// edge of the clock, texts of any characters, and an old text file as other
-// systems ended its lines. A write that fails says so.
+// edge of the clock, texts of any characters, and a property list as other
+// programs write one. A write that fails says so.
 
-#include "settings/PrefsTextLines.h"
 #include "tests/model/settings/SettingsFixture.h"
 #include "tests/support/ClockEdges.h"
 #include "tests/support/LocalTimeText.h"
@@ -18,14 +17,6 @@ namespace {
 
 const QString kDefaultWidths = QStringLiteral("0, 0, 0, 0, 22, 0, 45, 150, 48, 140, *");
 const QString kDefaultReportWidths = QStringLiteral("0, 0, 22, 0, 150, 35, 140, 60, 65, 105, *");
-
-// The text in UTF-16, little end first, after its byte-order mark.
-QByteArray utf16WithBom(const QByteArray& utf8) {
-    const QString text = QString::fromUtf8(utf8);
-    QByteArray out("\xFF\xFE", 2);
-    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return out;
-}
 
 class PreferencesKept : public SettingsFixture {
 public:
@@ -267,44 +258,6 @@ RC_GTEST_FIXTURE_PROP(PreferencesKept, EveryValueInASettingsRangeComesBack, ()) 
     RC_ASSERT(back.TaxRate1.load() == tax);
 }
 
-// ---- the old text file ----
-
-// H1, H2, H3: the old file with classic Mac line ends (a lone CR), with a
-// money symbol of five characters outside the BMP (ten UTF-16 units), and
-// saved as UTF-16 with its byte-order mark: read whole, not as damaged.
-TEST_F(PreferencesKept, TheOldTextFileAsOtherSystemsLeftIt) {
-    const QByteArray lf = TestFiles::readFile(TestFiles::fixtures(QStringLiteral("settings/oldtext/version16.txt")));
-    QByteArray cr = lf;
-    cr.replace("\n", "\r");
-    QByteArray wide = lf;
-    wide.replace("\n\xE2\x82\xAC\n", "\n" + QString::fromUtf8("𝐄𝐔𝐑𝐎𝐒").toUtf8() + "\n");
-    ASSERT_NE(wide, lf);
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString money;
-    } rows[] = {
-        {"lone CR", cr, QString::fromUtf8("€")},
-        {"five wide characters", wide, QString::fromUtf8("𝐄𝐔𝐑𝐎𝐒")},
-        {"UTF-16 with a byte-order mark", utf16WithBom(lf), QString::fromUtf8("€")},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        QDir(configFolder()).removeRecursively();
-        writeFile(configFolder() + "/Bellwick Preferences", row.bytes);
-        notices.clear();
-        Preferences_o& p = readPrefs();
-        EXPECT_TRUE(notices.isEmpty()) << "read as damaged";
-        EXPECT_EQ(p.MoneySymbol, row.money);
-        EXPECT_EQ(p.RoundIncr.load(), 15);
-        EXPECT_EQ(p.Rounding, "nearest");
-        EXPECT_EQ(p.RoundWhenUnder, "up");
-        EXPECT_EQ(p.DefaultCatName, "Design");
-        EXPECT_EQ(p.RemindMeText, "old text");
-        EXPECT_FALSE(p.NewUser.load());
-    }
-}
-
 // ---- a write that fails says so ----
 
 // I1: something the writer can't replace stands where the file goes.
@@ -352,7 +305,7 @@ const ForeignRow kForeign[] = {
     {"CdataString", QByteArray(kPretty).replace("<string>kr</string>", "<string><![CDATA[<kr>]]></string>"),
      "<kr>"},
     {"Utf16WithByteOrderMark",
-     utf16WithBom(QByteArray(kPretty).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"")), "kr"},
+     SettingsFixture::utf16WithBom(QByteArray(kPretty).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"")), "kr"},
 };
 
 TEST_P(ForeignPropertyList, ReadsEverySetting) {
