@@ -4,6 +4,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/FieldRanges.h"
+#include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
@@ -120,7 +121,9 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                  }},
                 {3, 16, [&](const QString& value) {
                      MoneySymbol = value;
-                     if (v >= 9 && value.size() > 5) {
+                     // Five characters as a person counts them: a symbol outside
+                     // the BMP is one, not two UTF-16 units.
+                     if (v >= 9 && Utils::CharacterCount(value) > 5) {
                          DamagedPrefs();
                          throw StopReading{};
                      }

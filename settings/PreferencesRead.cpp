@@ -61,7 +61,7 @@ bool Preferences_o::tryPropertyList(const FolderItem& file) {
     if (!bytes)
         return false;
     mSetAsideAs.clear();
-    Read_XML(QString::fromUtf8(*bytes));
+    Read_XML(PreferencesSupport::DecodeFileText(*bytes, u'<'));
     if (!mSetAsideAs.isEmpty()) {
         // The next write replaces the file with the settings in memory (the
         // defaults); a copy keeps what was there for the user or the newer
@@ -155,7 +155,7 @@ void Preferences_o::Read() {
 
 void Preferences_o::Read_XML(const QString& text) {
     try {
-        const PropertyList::Document doc = PropertyList::Read(text.toUtf8());
+        const PropertyList::Document doc = PropertyList::ReadText(text);
         if (doc.errorCode != 0) {
             // A file that is not XML (or is empty) can't be read at all: the
             // user is told, as for any other damaged file.

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,12 @@ int64_t ToInt64(const QString& text) {
     // Beyond the 64-bit range: the nearest end of it.
     return m.captured(1).startsWith(QLatin1Char('-')) ? std::numeric_limits<int64_t>::min()
                                                        : std::numeric_limits<int64_t>::max();
+}
+
+QString DecodeFileText(const QByteArray& bytes, char16_t firstCharacter) {
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, firstCharacter);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    return decoder.decode(bytes);
 }
 
 int ToInt32(const QString& text) {

@@ -20,6 +20,11 @@ namespace PreferencesSupport {
 double ToDouble(const QString& text);
 int64_t ToInt64(const QString& text);
 bool ToBool(const QString& text);
+// The text of a preferences file, in the encoding its byte-order mark names
+// (or, for a file that begins with `firstCharacter`, the UTF-16 or UTF-32 its
+// first bytes show), else UTF-8; the mark itself is not part of the text.
+// Any thread.
+QString DecodeFileText(const QByteArray& bytes, char16_t firstCharacter = 0);
 // ToInt64 held to the 32-bit range.
 int ToInt32(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "settings/PrefsTextLines.h"
 
 #include "core/text/mLineEndings.h"
+#include "settings/PreferencesSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +10,11 @@ bool PrefsTextLines::ReadAll(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Opened as bytes: text mode would drop every CR, so a file whose lines
+    // end in a lone CR (as classic Mac OS wrote them) would read as one line.
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = PreferencesSupport::DecodeFileText(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     mLines = text.split(QLatin1Char('\n'));
     // A final line end does not start one more (empty) value.

@@ -150,9 +150,10 @@ QString readElement(QXmlStreamReader& xml, Node* first) {
 
 }  // namespace
 
-Document Read(const QByteArray& text) {
+namespace {
+
+Document readFrom(QXmlStreamReader& xml) {
     Document doc;
-    QXmlStreamReader xml(text);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -177,6 +178,18 @@ Document Read(const QByteArray& text) {
         doc.errorText = xml.errorString();
     }
     return doc;
+}
+
+}  // namespace
+
+Document Read(const QByteArray& text) {
+    QXmlStreamReader xml(text);
+    return readFrom(xml);
+}
+
+Document ReadText(const QString& text) {
+    QXmlStreamReader xml(text);
+    return readFrom(xml);
 }
 
 }  // namespace PropertyList

@@ -67,6 +67,11 @@ struct Document {
     QList<Node> dictChildren;
 };
 
+// The document from the bytes of a file, in the encoding its byte-order
+// mark or declaration names.
 Document Read(const QByteArray& text);
+// The document from its text, already decoded: a declared encoding is not
+// applied a second time.
+Document ReadText(const QString& text);
 
 }  // namespace PropertyList

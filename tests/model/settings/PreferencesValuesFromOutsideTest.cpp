@@ -126,18 +126,31 @@ TEST_F(PreferencesFromOutside, AnOlderFileTakenOverSurvivesAKillBeforeTheFirstWr
 }
 
 // 08-23: the old text file as another system left it: CR LF line ends, a
-// byte-order mark before the version.
-TEST_F(PreferencesFromOutside, TheOldTextFileReadsWithWindowsLineEndsAndAByteOrderMark) {
+// byte-order mark before the version. H1-H3 (round 3): classic Mac line ends
+// (a lone CR), UTF-16 with its byte-order mark, and a money symbol of five
+// characters outside the BMP (ten UTF-16 units, under the limit of five).
+TEST_F(PreferencesFromOutside, TheOldTextFileReadsAsOtherSystemsLeftIt) {
     const QByteArray lf = TestFiles::readFile(TestFiles::fixtures(QStringLiteral("settings/oldtext/version16.txt")));
     QByteArray crlf = lf;
     crlf.replace("\n", "\r\n");
+    QByteArray cr = lf;
+    cr.replace("\n", "\r");
+    const QString wideSymbol = QString::fromUtf8("𝐄𝐔𝐑𝐎𝐒");
+    QByteArray wide = lf;
+    wide.replace("\n\xE2\x82\xAC\n", "\n" + wideSymbol.toUtf8() + "\n");
+    ASSERT_NE(wide, lf);
+    const QString euro = QString::fromUtf8("€");
     const struct {
         const char* name;
         QByteArray bytes;
+        QString money;
     } rows[] = {
-        {"crlf", crlf},
-        {"bom", "\xEF\xBB\xBF" + lf},
-        {"bom and crlf", "\xEF\xBB\xBF" + crlf},
+        {"crlf", crlf, euro},
+        {"bom", "\xEF\xBB\xBF" + lf, euro},
+        {"bom and crlf", "\xEF\xBB\xBF" + crlf, euro},
+        {"lone cr", cr, euro},                         // H1
+        {"utf-16 with its bom", utf16WithBom(lf), euro},  // H3
+        {"five wide characters", wide, wideSymbol},    // H2
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -150,7 +163,8 @@ TEST_F(PreferencesFromOutside, TheOldTextFileReadsWithWindowsLineEndsAndAByteOrd
         EXPECT_EQ(p.Rounding, "nearest");
         EXPECT_EQ(p.DefaultCatName, "Design");
         EXPECT_EQ(p.RemindMeText, "old text");
-        EXPECT_EQ(p.MoneySymbol, "€");
+        EXPECT_EQ(p.MoneySymbol, row.money);
+        EXPECT_EQ(p.RoundWhenUnder, "up");
         EXPECT_FALSE(p.NewUser.load());
     }
 }

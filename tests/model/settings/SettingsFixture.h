@@ -104,6 +104,15 @@ public:
                QByteArray::number(version) + "</integer>" + entries + "</dict></plist>";
     }
 
+    // The text in UTF-16, little end first, after its byte-order mark, as
+    // an editor saves "Unicode".
+    static QByteArray utf16WithBom(const QByteArray& utf8) {
+        const QString text = QString::fromUtf8(utf8);
+        QByteArray out("\xFF\xFE", 2);
+        out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return out;
+    }
+
     std::shared_ptr<ManualClock> clock;
     std::optional<ScopedClock> scopedClock;
     std::unique_ptr<App> app;
