@@ -154,6 +154,34 @@ TEST_F(PhoneChangesOnOurRecords, ANumberInExponentFormIsReadWhole) {
     EXPECT_EQ(e->ExpenseAmount(), Currency::fromUnits(25));
 }
 
+// A3: a phone's change to a session that is being timed (or paused) here
+// takes the phone's notes and keeps the time the timer has run: the phone
+// sent the length it knew before, and its last rounding of that length.
+TEST_F(PhoneChangesOnOurRecords, APhonesChangeToATimedSessionKeepsTheTimedTime) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "timing");
+        auto s = newSession(acme, 0, QStringLiteral("ours"));
+        s->StartTiming(false);
+        // Timed 600 s, or 200 s and paused since.
+        const int64_t timed = paused ? 200 : 600;
+        advance(timed);
+        if (paused)
+            s->Pause(true, true);
+        advance(600 - timed);
+        flush();
+        // Edited on the phone while the timer ran here.
+        apply(doc({}, {}, phoneSession(s->UID, acme->UID(), nowUnix(300), QStringLiteral("phone"), "400", "100")));
+        flush();
+        EXPECT_EQ(s->Comment(), QStringLiteral("phone"));
+        EXPECT_EQ(s->IsTiming(), !paused);
+        EXPECT_EQ(s->IsPaused(), paused);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer() + s->GetActiveTimerDuration(), timed);
+        s->StopTiming(true, true);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), timed);
+        advance(-600);
+    }
+}
+
 // D1: of two projects whose names differ only in letter case, a phone's new
 // project takes over the one of its exact name; the other is left alone.
 TEST_F(PhoneChangesOnOurRecords, APhonesProjectTakesOverTheTwinOfItsExactName) {
