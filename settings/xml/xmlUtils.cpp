@@ -110,12 +110,29 @@ double LeadingNumber(const QString& text, qsizetype* end) {
             ++digits;
         }
     }
+    // An exponent belongs to the number: cut at the "e", "1e300" would fill
+    // a field with 1 instead of being refused for its range, and "1.7731e9"
+    // would be a moment of 1970 instead of 2026.
+    if (digits > 0 && i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+            ++j;
+        const qsizetype exponentAt = j;
+        while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128)
+            ++j;
+        if (j > exponentAt)
+            i = j;
+    }
     if (end)
         *end = digits == 0 ? 0 : i;
     if (digits == 0)
         return 0;
     bool ok = false;
     const double value = text.mid(start, i - start).toDouble(&ok);
+    // A number too large for a double stays infinite, so that the range of
+    // the field it fills refuses it; read as 0 it would empty the field.
+    if (std::isinf(value))
+        return value;
     return ok && std::isfinite(value) ? value : 0;
 }
 

@@ -40,8 +40,9 @@ QString GetElementValue(const myXMLDocument& doc, myXMLDocument::Node node, cons
 bool GetElementBoolean(const myXMLDocument& doc, myXMLDocument::Node node, const QString& name);
 
 // The number at the start of a text (blanks before it skipped, a sign, digits,
-// a point and more digits); 0 when the text does not begin with one. With
-// `end`, where the number's text ends (the text's start without a number).
+// a point and more digits, an exponent); 0 when the text does not begin with
+// one, an infinity when it is too large for a double. With `end`, where the
+// number's text ends (the text's start without a number).
 double LeadingNumber(const QString& text, qsizetype* end = nullptr);
 
 // Seconds since 1970 UTC on our clock, for a device: the moment the date

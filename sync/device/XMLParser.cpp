@@ -1038,7 +1038,13 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     }
     try {
         s->SetTheCategory(category);
-        if (sessions) {
+        if (sessions && (s->IsTiming() || s->IsPaused())) {
+            // The length of a session timed (or paused) here is its timer's:
+            // the phone's is the one it knew before, and taking it (or its
+            // last rounding of it) would set the timer back and lose the time
+            // tracked since. The phone's other changes are taken.
+            Debug::SyncLog(QStringLiteral("Session. Kept the length of our timer: ") + s->Comment(), 3);
+        } else if (sessions) {
             s->SetTime(duration);
             if (lastRound != 0) {
                 s->LastRoundAmount = lastRound;

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QString text(const myXMLDocument& doc) {
@@ -179,10 +181,27 @@ TEST_F(XmlDocument, LeadingNumbers) {
     const struct {
         const char* text;
         double expected;
-    } rows[] = {{"7.9", 7.9}, {"-2.5", -2.5}, {"x", 0}, {"", 0}, {"12abc", 12}, {" 3", 3},
-                {".5", 0.5},  {"11.", 11},    {".", 0}, {"-", 0}, {"1e5", 1}};
-    for (const auto& row : rows)
-        EXPECT_DOUBLE_EQ(xmlUtils::LeadingNumber(QString::fromUtf8(row.text)), row.expected) << row.text;
+        qsizetype end;  // where the number's text ends
+    } rows[] = {{"7.9", 7.9, 3}, {"-2.5", -2.5, 4}, {"x", 0, 0},   {"", 0, 0},    {"12abc", 12, 2},
+                {" 3", 3, 2},    {".5", 0.5, 2},    {"11.", 11, 3}, {".", 0, 0},  {"-", 0, 0},
+                // An exponent is part of the number; an "e" without digits is not.
+                {"1e5", 1e5, 3}, {"2.5E+1 EUR", 25, 6}, {"7e-1", 0.7, 4}, {"1e", 1, 1}, {"1e+", 1, 1},
+                {"e5", 0, 0},    {"1e-400", 0, 6}};
+    for (const auto& row : rows) {
+        qsizetype end = -1;
+        EXPECT_DOUBLE_EQ(xmlUtils::LeadingNumber(QString::fromUtf8(row.text), &end), row.expected) << row.text;
+        EXPECT_EQ(end, row.end) << row.text;
+    }
+    // Too large for a double: infinite, so that a field's range refuses it,
+    // never 0.
+    const struct {
+        QString text;
+        double expected;
+    } huge[] = {{QStringLiteral("1e400"), INFINITY},
+                {QStringLiteral("-1e400"), -INFINITY},
+                {QString(400, QLatin1Char('9')), INFINITY}};
+    for (const auto& row : huge)
+        EXPECT_EQ(xmlUtils::LeadingNumber(row.text), row.expected) << row.text.left(10).toStdString();
 }
 
 TEST_F(XmlDocument, BoundsOnEachSide) {

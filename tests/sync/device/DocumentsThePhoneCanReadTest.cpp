@@ -1,7 +1,7 @@
 // Notes pasted here can hold characters that XML 1.0 has no place for (a
 // bell, a vertical tab, a form feed, a lone surrogate): the document sent to
 // the phone is still XML that a conformant reader (Python's) takes, with
-// every other record in it as it stands here.
+// every other record in it as it stands here, line ends included.
 #include "tests/sync/device/DeviceSyncFixture.h"
 
 #include "model/project/Project.h"
@@ -17,8 +17,8 @@ namespace {
 
 class DocumentsThePhoneCanRead : public DeviceSyncFixture {
 protected:
-    // The sessions' notes by UID as Python's XML reader reads the document;
-    // "error: ..." when it refuses the document.
+    // The sessions' and projects' notes by UID as Python's XML reader reads
+    // the document; "error: ..." when it refuses the document.
     static QJsonObject readByPython(const QByteArray& document) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sent.xml"));
@@ -29,8 +29,8 @@ protected:
                       QStringLiteral("import json, sys, xml.etree.ElementTree as ET\n"
                                      "try:\n"
                                      "    root = ET.parse(sys.argv[1]).getroot()\n"
-                                     "    print(json.dumps({s.get('uid'): s.findtext('notes') for s in "
-                                     "root.iter('s')}))\n"
+                                     "    print(json.dumps({r.get('uid'): r.findtext('notes') for kind in "
+                                     "('s', 'project') for r in root.iter(kind)}))\n"
                                      "except ET.ParseError as e:\n"
                                      "    print(json.dumps({'error': str(e)}))\n"),
                       path});
@@ -63,6 +63,33 @@ TEST_F(DocumentsThePhoneCanRead, NotesWithCharactersXmlHasNoPlaceFor) {
         ASSERT_TRUE(read.contains(odd->UID));
         EXPECT_TRUE(read.value(odd->UID).toString().startsWith(row.notes.left(3)));
         odd->Delete(false, nullptr, true, false);
+    }
+}
+
+// C1: an XML reader turns a raw CR or CR LF into a line feed, so
+// notes keep their carriage returns, tabs and every other character only
+// when the text reaches it escaped.
+TEST_F(DocumentsThePhoneCanRead, NotesKeepTheirCarriageReturnsAndTabs) {
+    const QString texts[] = {
+        QStringLiteral("a\r\nb"),
+        QStringLiteral("lone\rcarriage return"),
+        QStringLiteral("tab\tand\nline feed"),
+        QStringLiteral("\r\nstarts and ends with CR LF\r\n"),
+        QStringLiteral("line\u2028separator \U0001F600"),
+    };
+    auto acme = newProject(QStringLiteral("Acme"));
+    QStringList sessionUids, projectUids;
+    for (const QString& text : texts) {
+        sessionUids << newSession(acme, 600, text)->UID;
+        auto p = newProject(QStringLiteral("P ") + QString::number(projectUids.size()));
+        p->SetNotes(text);
+        projectUids << p->UID();
+    }
+    const QJsonObject read = readByPython(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        SCOPED_TRACE(texts[i].toStdString());
+        EXPECT_EQ(read.value(sessionUids[i]).toString(), texts[i]);
+        EXPECT_EQ(read.value(projectUids[i]).toString(), texts[i]);
     }
 }
 
