@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 
+#include <tuple>
+
 namespace {
 
 // A session of the invoiced project: minutes long at a rate per hour, on a
@@ -42,8 +44,7 @@ class InvoiceFills : public InvoiceWindowsProgram {
 protected:
     // "Design" with these items, saved and opened again; the clock at that
     // wall-clock time. Call under ASSERT_NO_FATAL_FAILURE.
-    void openDesignWith(const std::vector<Item>& items, QDate today = QDate(2025, 3, 10),
-                        QTime at = QTime(12, 0)) {
+    void openDesignWith(const std::vector<Item>& items, QDate today = QDate(2025, 3, 10), QTime at = QTime(12, 0)) {
         clock->setNow(wallClockMs(today, at));
         app->CreateDefaultData();
         app->Prefs->MoneySymbol = QStringLiteral("$");
@@ -56,11 +57,31 @@ protected:
             ASSERT_TRUE(add(d, i));
         ASSERT_NO_FATAL_FAILURE(openMadeData());
     }
+    // "Design" (two hours, "big") and "design" (one hour, "small"), both at
+    // 60.00 an hour, with notes of their own. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void openTwins() {
+        clock->setNow(wallClockMs(QDate(2025, 3, 10), QTime(12, 0)));
+        app->CreateDefaultData();
+        app->Prefs->MoneySymbol = QStringLiteral("$");
+        app->Prefs->Rounding = QStringLiteral("none");
+        app->Prefs->MsgInvoiceShowHowEdit = false;
+        app->Prefs->InvoiceNumber = QStringLiteral("41");
+        for (const auto& [name, notes, item] :
+             {std::tuple{"Design", "upper notes", Item{120, 60, QStringLiteral("big"), 0, false, 3}},
+              std::tuple{"design", "lower notes", Item{60, 60, QStringLiteral("small"), 0, false, 4}}}) {
+            auto p = std::make_shared<Project>(QString::fromLatin1(name), QString());
+            app->ProjectKeeper->AddNewProject(p, true, false);
+            p->SetNotes(QString::fromLatin1(notes));
+            ASSERT_TRUE(add(p, item));
+        }
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
+    }
     static bool add(const std::shared_ptr<Project>& p, const Item& i) {
         const Date start = Date::fromLocalFields(2025, 3, i.day, 9);
         if (i.expense != 0) {
-            auto e = p->AddExpense(start, 0, i.notes, nullptr, Currency::fromDouble(i.expense), Currency(),
-                                   QString(), true, false, nullptr, false, QString(), true);
+            auto e = p->AddExpense(start, 0, i.notes, nullptr, Currency::fromDouble(i.expense), Currency(), QString(),
+                                   true, false, nullptr, false, QString(), true);
             if (e)
                 e->SetExpenseIncludesTax(i.includesTax);
             return e != nullptr;
@@ -79,8 +100,8 @@ protected:
         w->MarkBilled->setChecked(false);
     }
     // Make Invoice on a template of that text and extension; the invoice's
-    // path, empty (with a failure) when none was written.
-    QString make(const QByteArray& templateText, const QString& extension) {
+    // path, empty when none was written (a failure unless none was wanted).
+    QString make(const QByteArray& templateText, const QString& extension, bool wanted = true) {
         const QString home = QFileInfo(dataPath()).dir().path();
         const QString tmpl = home + QStringLiteral("/template") + extension;
         const QString target = home + QStringLiteral("/invoice") + extension;
@@ -90,7 +111,9 @@ protected:
         dialogs.files = {FolderItem(target)};
         dialogs.asked.clear();
         const bool written = w->GenerateInvoice();
-        EXPECT_TRUE(written) << dialogs.asked.join("|").toStdString();
+        EXPECT_EQ(written, wanted) << dialogs.asked.join("|").toStdString();
+        if (!written)
+            EXPECT_FALSE(QFile::exists(target));
         return written ? target : QString();
     }
     QString plainInvoice(const QByteArray& templateText) {
@@ -143,34 +166,58 @@ TEST_P(InvoiceFigures, AreTheSumsWorkedOutByHand) {
     w->TaxRate2->setText(QString::fromUtf8(f.taxRate2));
     w->pmFormat->setCurrentIndex(f.timeFormat);
     const QString text = plainInvoice(
-        "[timefees]|[expenses]|[total]|[tax]|[tax2]|[totaltax]|[totalplustax]|[taxrate]|[taxrate2]|[totaltime]\n"
+        "[timefees]|[expenses]|[total]|[tax]|[tax2]|[totaltax]|["
+        "totalplustax]|[taxrate]|[taxrate2]|[totaltime]\n"
         "[>][<]");
     EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0).toStdString(), std::string(f.expected));
     EXPECT_EQ(w->TaxRate->text().toStdString(), std::string(f.taxFieldAfter));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Invoices, InvoiceFigures,
-    ::testing::Values(
-        // A1, A3: base 135.00 + 10.00; 14.50 and 7.25.
-        Figures{"HoursAndMinutes", "en_US", kHoursAndExpenses, "10", "5", 0,
-                "$135.00|$30.00|$165.00|$14.50|$7.25|$21.75|$186.75|10%|5%|2h 15m", "10"},
-        Figures{"Colon", "en_US", kHoursAndExpenses, "10", "5", 1,
-                "$135.00|$30.00|$165.00|$14.50|$7.25|$21.75|$186.75|10%|5%|   2:15", "10"},
-        Figures{"Decimal", "en_US", kHoursAndExpenses, "10", "5", 2,
-                "$135.00|$30.00|$165.00|$14.50|$7.25|$21.75|$186.75|10%|5%|2.25", "10"},
-        // A2: 7.5 % of 0.10 is 0.0075, a cent; 9.975 % of 100.00 is 9.975.
-        Figures{"HalfACentUp", "en_US", {{6, 1}}, "7.5", "0", 0, "$0.10|$0|$0.10|$0.01|$0|$0.01|$0.11|7.5%|0%|6m",
-                "7.5"},
-        Figures{"ThreeDecimals", "en_US", {{100, 60}}, "9.975", "7.5", 0,
-                "$100.00|$0|$100.00|$9.98|$7.50|$17.48|$117.48|9.975%|7.5%|1h 40m", "9.975"},
-        // A4: the "%" typed after the rate.
-        Figures{"PercentTyped", "en_US", {{100, 60}}, "8%", "0", 0,
-                "$100.00|$0|$100.00|$8.00|$0|$8.00|$108.00|8%|0%|1h 40m", "8"},
-        // A5: "7,5" in German is seven and a half.
-        Figures{"GermanComma", "de_DE", {{100, 60}}, "7,5", "0", 0,
-                "$100,00|$0|$100,00|$7,50|$0|$7,50|$107,50|7,5%|0%|1h 40m", "7,5"}),
-    [](const ::testing::TestParamInfo<Figures>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceFigures,
+                         ::testing::Values(
+                             // A1, A3: base 135.00 + 10.00; 14.50 and 7.25.
+                             Figures{"HoursAndMinutes", "en_US", kHoursAndExpenses, "10", "5", 0,
+                                     "$135.00|$30.00|$165.00|$14.50|$7.25|$21.75|$186.75|10%|5%|2h 15m", "10"},
+                             Figures{"Colon", "en_US", kHoursAndExpenses, "10", "5", 1,
+                                     "$135.00|$30.00|$165.00|$14.50|$7.25|$21.75|$186.75|10%|5%|   2:15", "10"},
+                             Figures{"Decimal", "en_US", kHoursAndExpenses, "10", "5", 2,
+                                     "$135.00|$30.00|$165.00|$14.50|$7.25|$21.75|$186.75|10%|5%|2.25", "10"},
+                             // A2: 7.5 % of 0.10 is 0.0075, a cent; 9.975 % of 100.00 is 9.975.
+                             Figures{"HalfACentUp",
+                                     "en_US",
+                                     {{6, 1}},
+                                     "7.5",
+                                     "0",
+                                     0,
+                                     "$0.10|$0|$0.10|$0.01|$0|$0.01|$0.11|7.5%|0%|6m",
+                                     "7.5"},
+                             Figures{"ThreeDecimals",
+                                     "en_US",
+                                     {{100, 60}},
+                                     "9.975",
+                                     "7.5",
+                                     0,
+                                     "$100.00|$0|$100.00|$9.98|$7.50|$17.48|$117.48|9.975%|7.5%|1h 40m",
+                                     "9.975"},
+                             // A4: the "%" typed after the rate.
+                             Figures{"PercentTyped",
+                                     "en_US",
+                                     {{100, 60}},
+                                     "8%",
+                                     "0",
+                                     0,
+                                     "$100.00|$0|$100.00|$8.00|$0|$8.00|$108.00|8%|0%|1h 40m",
+                                     "8"},
+                             // A5: "7,5" in German is seven and a half.
+                             Figures{"GermanComma",
+                                     "de_DE",
+                                     {{100, 60}},
+                                     "7,5",
+                                     "0",
+                                     0,
+                                     "$100,00|$0|$100,00|$7,50|$0|$7,50|$107,50|7,5%|0%|1h 40m",
+                                     "7,5"}),
+                         [](const ::testing::TestParamInfo<Figures>& info) { return std::string(info.param.id); });
 
 namespace {
 
@@ -179,7 +226,8 @@ namespace {
 struct Typed {
     const char* id;
     QString company, contact, city, notes;
-    // What unrtf shows of the invoice's lines "CO:", "CP:", "CI:", "AD:" and "N:".
+    // What unrtf shows of the invoice's lines "CO:", "CP:", "CI:", "AD:" and
+    // "N:".
     QStringList expected;
     QString address;
 };
@@ -200,17 +248,21 @@ TEST_P(InvoiceTexts, ReadBackAsTyped) {
     if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
         GTEST_SKIP() << "unrtf is needed (scripts/install-deps.sh installs it)";
     const Typed& t = GetParam();
-    ASSERT_NO_FATAL_FAILURE(openDesignWith({{60, 60, t.notes, 0, false, 3}, {30, 60, QStringLiteral("later"), 0, false, 4}}));
+    ASSERT_NO_FATAL_FAILURE(
+        openDesignWith({{60, 60, t.notes, 0, false, 3}, {30, 60, QStringLiteral("later"), 0, false, 4}}));
     ASSERT_NO_FATAL_FAILURE(openWindow(design));
     w->ClientName->setText(t.company);
     w->ContactPerson->setText(t.contact);
     w->City->setText(t.city);
     w->Address->setPlainText(t.address);
     w->SetEditFieldColors();
-    const QString path = make("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 "
-                              "CO:[clientname] Ltd\\par\nCP:[contactperson]2025\\par\nCI:[city]|\\par\nAD:[address]|\\par\n"
-                              "[>]N:[notes]|[rate][<]END\\par\n}",
-                              QStringLiteral(".rtf"));
+    const QString path = make(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 "
+        "CO:[clientname] "
+        "Ltd\\par\nCP:[contactperson]2025\\par\nCI:[city]|\\par\nAD:["
+        "address]|\\par\n"
+        "[>]N:[notes]|[rate][<]END\\par\n}",
+        QStringLiteral(".rtf"));
     ASSERT_FALSE(path.isEmpty());
     const QString seen = ReadBack::Rtf(path);
     for (const QString& line : t.expected)
@@ -221,33 +273,60 @@ INSTANTIATE_TEST_SUITE_P(
     Invoices, InvoiceTexts,
     ::testing::Values(
         // C1: letters written as escapes, then the template's space and digits.
-        Typed{"AccentsBeforeSpaceAndDigits", QStringLiteral("Café"), QStringLiteral("José"), QStringLiteral("Zürich"),
+        Typed{"AccentsBeforeSpaceAndDigits",
+              QStringLiteral("Café"),
+              QStringLiteral("José"),
+              QStringLiteral("Zürich"),
               QStringLiteral("Café"),
               {"CO:Café Ltd\n", "CP:José2025\n", "CI:Zürich|\n", "N:Café|$60.00\n"}},
         // C2: markup, formula and mention marks stand as typed.
-        Typed{"MarksOfOtherFormats", QStringLiteral("R&D <b>Labs</b>"), QStringLiteral("=SUM(A1)"),
-              QStringLiteral("+44 -1 @home"), QStringLiteral("<i>x</i> & y"),
+        Typed{"MarksOfOtherFormats",
+              QStringLiteral("R&D <b>Labs</b>"),
+              QStringLiteral("=SUM(A1)"),
+              QStringLiteral("+44 -1 @home"),
+              QStringLiteral("<i>x</i> & y"),
               {"CO:R&D <b>Labs</b> Ltd\n", "CP:=SUM(A1)2025\n", "CI:+44 -1 @home|\n", "N:<i>x</i> & y|$60.00\n"}},
         // C3: right to left and beyond the BMP.
-        Typed{"RightToLeftAndBeyondTheBmp", QStringLiteral("שלום"), QStringLiteral("Ana 🎉"),
-              QStringLiteral("𝔅onn"), QStringLiteral("🎉 done"),
+        Typed{"RightToLeftAndBeyondTheBmp",
+              QStringLiteral("שלום"),
+              QStringLiteral("Ana 🎉"),
+              QStringLiteral("𝔅onn"),
+              QStringLiteral("🎉 done"),
               {"CO:שלום Ltd\n", "CP:Ana 🎉2025\n", "CI:𝔅onn|\n", "N:🎉 done|$60.00\n"}},
         // C4: braces and a backslash are part of the name.
-        Typed{"BracesAndBackslash", QStringLiteral("Acme {R&D} \\ Co"), QStringLiteral("{x}"),
-              QStringLiteral("a}b{c"), QStringLiteral("see {ref}"),
+        Typed{"BracesAndBackslash",
+              QStringLiteral("Acme {R&D} \\ Co"),
+              QStringLiteral("{x}"),
+              QStringLiteral("a}b{c"),
+              QStringLiteral("see {ref}"),
               {"CO:Acme {R&D} \\ Co Ltd\n", "CP:{x}2025\n", "CI:a}b{c|\n", "N:see {ref}|$60.00\n"}},
         // B4, B5: two lines of notes, one break between them.
-        Typed{"NotesOfTwoLines", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-              QStringLiteral("line one\nline two"), {"N:line one\nline two|$60.00\n"}},
-        Typed{"NotesWithCrLf", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-              QStringLiteral("line one\r\nline two"), {"N:line one\nline two|$60.00\n"}},
-        // B6: notes holding a placeholder's text; the next line keeps its own rate.
-        Typed{"NotesHoldingAPlaceholder", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+        Typed{"NotesOfTwoLines",
+              QStringLiteral("A"),
+              QStringLiteral("B"),
+              QStringLiteral("C"),
+              QStringLiteral("line one\nline two"),
+              {"N:line one\nline two|$60.00\n"}},
+        Typed{"NotesWithCrLf",
+              QStringLiteral("A"),
+              QStringLiteral("B"),
+              QStringLiteral("C"),
+              QStringLiteral("line one\r\nline two"),
+              {"N:line one\nline two|$60.00\n"}},
+        // B6: notes holding a placeholder's text; the next line keeps its own
+        // rate.
+        Typed{"NotesHoldingAPlaceholder",
+              QStringLiteral("A"),
+              QStringLiteral("B"),
+              QStringLiteral("C"),
               QStringLiteral("ask about [rate] and [notes]"),
               {"N:ask about [rate] and [notes]|$60.00\n", "N:later|$60.00\n"}},
         // An address of three lines, and notes of 20,000 characters ending
         // beyond the BMP.
-        Typed{"AddressLinesAndLongNotes", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+        Typed{"AddressLinesAndLongNotes",
+              QStringLiteral("A"),
+              QStringLiteral("B"),
+              QStringLiteral("C"),
               QString(19998, QLatin1Char('x')) + QStringLiteral("🎉"),
               {"AD:1 Main St\n& Co {rear}\nBonn|\n", "N:" + QString(19998, QLatin1Char('x')) + "🎉|$60.00\n"},
               QStringLiteral("1 Main St\n& Co {rear}\nBonn")}),
@@ -274,7 +353,8 @@ TEST_F(InvoiceFills, ItemLinesFollowTheListRowByRow) {
             lines += lineOf.value(s->Comment(), QStringLiteral("<unknown row>\n"));
     ASSERT_EQ(lines.count(QLatin1Char('\n')), 3) << lines.toStdString();
     const QString text = plainInvoice(
-        "#[NUMBER] [Total]\n[>][date] [starttime]-[endtime] [hours] [amount] [rate] [notes][<]TAIL [TOTALTIME]");
+        "#[NUMBER] [Total]\n[>][date] [starttime]-[endtime] [hours] "
+        "[amount] [rate] [notes][<]TAIL [TOTALTIME]");
     EXPECT_EQ(text.toStdString(), ("#41 $145.00\n" + lines + "TAIL 2h 15m").toStdString());
 }
 
@@ -285,8 +365,8 @@ TEST_F(InvoiceFills, PlainTextTemplateKeepsEveryCharacter) {
     ASSERT_NO_FATAL_FAILURE(openWindow(design));
     w->ClientName->setText(QStringLiteral("Müller {a}\\b"));
     w->SetEditFieldColors();
-    const QString path = make(QStringLiteral("Größe: [clientname] {x}\n[>][notes]·[<]€").toUtf8(),
-                              QStringLiteral(".txt"));
+    const QString path =
+        make(QStringLiteral("Größe: [clientname] {x}\n[>][notes]·[<]€").toUtf8(), QStringLiteral(".txt"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(ReadBack::Text(TestFiles::readFile(path), "UTF-8").toStdString(),
               QStringLiteral("Größe: Müller {a}\\b {x}\nx\\y {z}·\n€").toStdString());
@@ -322,13 +402,11 @@ TEST_P(InvoiceDue, IsAWeekOnByTheCalendar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Invoices, InvoiceDue,
-    ::testing::Values(Due{"FirstOfTheMonth", "Europe/Berlin", QDate(2025, 3, 1), QTime(10, 0), "3/1/25 3/8/25"},
-                      Due{"AcrossTheMissingHour", "Europe/Berlin", QDate(2025, 3, 29), QTime(23, 30),
-                          "3/29/25 4/5/25"},
-                      Due{"AcrossTheDoubledHour", "Europe/Berlin", QDate(2025, 10, 25), QTime(0, 10),
-                          "10/25/25 11/1/25"},
-                      Due{"NewYorkAutumnLateEvening", "America/New_York", QDate(2025, 10, 31), QTime(23, 30),
-                          "10/31/25 11/7/25"}),
+    ::testing::Values(
+        Due{"FirstOfTheMonth", "Europe/Berlin", QDate(2025, 3, 1), QTime(10, 0), "3/1/25 3/8/25"},
+        Due{"AcrossTheMissingHour", "Europe/Berlin", QDate(2025, 3, 29), QTime(23, 30), "3/29/25 4/5/25"},
+        Due{"AcrossTheDoubledHour", "Europe/Berlin", QDate(2025, 10, 25), QTime(0, 10), "10/25/25 11/1/25"},
+        Due{"NewYorkAutumnLateEvening", "America/New_York", QDate(2025, 10, 31), QTime(23, 30), "10/31/25 11/7/25"}),
     [](const ::testing::TestParamInfo<Due>& info) { return std::string(info.param.id); });
 
 namespace {
@@ -368,31 +446,16 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceNextNumber,
 // E3: with "Design" and "design" both in the file, the invoice of "design"
 // bills and notes "design" only, also in the next run.
 TEST_F(InvoiceFills, CaseTwinsAreBilledAndNotedApart) {
-    clock->setNow(wallClockMs(QDate(2025, 3, 10), QTime(12, 0)));
-    app->CreateDefaultData();
-    app->Prefs->MoneySymbol = QStringLiteral("$");
-    app->Prefs->Rounding = QStringLiteral("none");
-    app->Prefs->MsgInvoiceShowHowEdit = false;
-    auto upper = std::make_shared<Project>(QStringLiteral("Design"), QString());
-    auto lower = std::make_shared<Project>(QStringLiteral("design"), QString());
-    app->ProjectKeeper->AddNewProject(upper, true, false);
-    app->ProjectKeeper->AddNewProject(lower, true, false);
-    upper->SetNotes(QStringLiteral("upper notes"));
-    lower->SetNotes(QStringLiteral("lower notes"));
-    ASSERT_TRUE(add(upper, {120, 60, QStringLiteral("big"), 0, false, 3}));
-    ASSERT_TRUE(add(lower, {60, 60, QStringLiteral("small"), 0, false, 4}));
-    ASSERT_NO_FATAL_FAILURE(openMadeData());
+    ASSERT_NO_FATAL_FAILURE(openTwins());
     const auto twin = app->ProjectKeeper->FindProject(QStringLiteral("design"), true);
     ASSERT_TRUE(twin);
     ASSERT_EQ(twin->Name(), "design");
     ASSERT_NO_FATAL_FAILURE(openWindow(twin));
-    app->Prefs->InvoiceNumber = QStringLiteral("7");
-    w->Invoice->setText(QStringLiteral("7"));
     w->TaxRate->setText(QStringLiteral("0"));
     w->TaxRate2->setText(QStringLiteral("0"));
     w->MakeNotes->setChecked(true);
     EXPECT_EQ(plainInvoice("[projectname] [total]\n[>][notes][<]").toStdString(), "design $60.00\nsmall");
-    const QString noted = QStringLiteral("3/10/25 Invoice #7 ($60.00) made. Status: UNPAID\nlower notes");
+    const QString noted = QStringLiteral("3/10/25 Invoice #41 ($60.00) made. Status: UNPAID\nlower notes");
     delete w.data();
     ASSERT_TRUE(File::SaveFile());
     ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
@@ -411,6 +474,7 @@ struct Lines {
     int increment;
     std::vector<Item> items;
     const char* expected;  // "[timefees]|[total]|[totaltime]" then the item lines
+    const char* shownTotal;  // the window's Total
 };
 std::ostream& operator<<(std::ostream& os, const Lines& l) {
     return os << l.id;
@@ -419,8 +483,9 @@ class InvoiceLinesAndTotals : public InvoiceFills, public ::testing::WithParamIn
 
 }  // namespace
 
-// The totals of an invoice are the sums of the lines above them: money in
-// the cents each line shows, time as each line shows it rounded.
+// The totals of an invoice, and the total its window shows, are the sums of
+// the lines above them: money in the cents each line shows, time as each
+// line shows it rounded.
 TEST_P(InvoiceLinesAndTotals, AddUp) {
     const Lines& l = GetParam();
     ASSERT_NO_FATAL_FAILURE(openDesignWith(l.items));
@@ -434,25 +499,33 @@ TEST_P(InvoiceLinesAndTotals, AddUp) {
     w->TaxRate2->setText(QStringLiteral("0"));
     EXPECT_EQ(plainInvoice("[timefees]|[total]|[totaltime]\n[>][hours] [amount]\n[<]").toStdString(),
               std::string(l.expected));
+    EXPECT_EQ(w->Total->text().toStdString(), std::string(l.shownTotal));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Invoices, InvoiceLinesAndTotals,
-    ::testing::Values(
-        // Ten minutes at 10.00 an hour is 1.666..., shown as 1.67 on each line.
-        Lines{"CentsOfEachLine", "none", 1, {{10, 10, "a", 0, false, 3}, {10, 10, "b", 0, false, 4}, {10, 10, "c", 0, false, 5}},
-              "$5.01|$5.01|30m\n10m $1.67\n10m $1.67\n10m $1.67"},
-        // 50 minutes rounded up to the quarter hour bills an hour.
-        Lines{"RoundedUpToTheQuarter", "up", 15, {{50, 60, "a", 0, false, 3}, {50, 60, "b", 0, false, 4}},
-              "$120.00|$120.00|2h\n1h $60.00\n1h $60.00"}),
-    [](const ::testing::TestParamInfo<Lines>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceLinesAndTotals,
+                         ::testing::Values(
+                             // Ten minutes at 10.00 an hour is 1.666..., shown as 1.67 on each line.
+                             Lines{"CentsOfEachLine",
+                                   "none",
+                                   1,
+                                   {{10, 10, "a", 0, false, 3}, {10, 10, "b", 0, false, 4}, {10, 10, "c", 0, false, 5}},
+                                   "$5.01|$5.01|30m\n10m $1.67\n10m $1.67\n10m $1.67",
+                                   "$5.01"},
+                             // 50 minutes rounded up to the quarter hour bills an hour.
+                             Lines{"RoundedUpToTheQuarter",
+                                   "up",
+                                   15,
+                                   {{50, 60, "a", 0, false, 3}, {50, 60, "b", 0, false, 4}},
+                                   "$120.00|$120.00|2h\n1h $60.00\n1h $60.00",
+                                   "$120.00"}),
+                         [](const ::testing::TestParamInfo<Lines>& info) { return std::string(info.param.id); });
 
 namespace {
 
 struct TotalsOnly {
     const char* id;
     const char* firstPage;  // the RTF of the first page, before its "\page"
-    const char* kept;       // what unrtf shows of it besides the totals
+    const char* kept;  // what unrtf shows of it besides the totals
 };
 std::ostream& operator<<(std::ostream& os, const TotalsOnly& t) {
     return os << t.id;
@@ -469,8 +542,8 @@ TEST_P(InvoiceTotalsOnly, KeepTheFirstPage) {
     if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
         GTEST_SKIP() << "unrtf is needed (scripts/install-deps.sh installs it)";
     const TotalsOnly& t = GetParam();
-    ASSERT_NO_FATAL_FAILURE(openDesignWith({{90, 60, QStringLiteral("Kick-off"), 0, false, 3},
-                                            {45, 60, QStringLiteral("review"), 0, false, 4}}));
+    ASSERT_NO_FATAL_FAILURE(openDesignWith(
+        {{90, 60, QStringLiteral("Kick-off"), 0, false, 3}, {45, 60, QStringLiteral("review"), 0, false, 4}}));
     ASSERT_NO_FATAL_FAILURE(openWindow(design));
     w->pmDetails->setCurrentIndex(3);
     const QString path = make(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 ") + t.firstPage +
@@ -490,7 +563,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalsOnly{"ParagraphOnANewPage",
                                  "\\pard\\pagebb TOTAL:[total] TIME:[totaltime]\\par\nThanks\\par\n", "Thanks\n"},
                       TotalsOnly{"BackslashWrittenInTheText",
-                                 "\\pard TOTAL:[total] TIME:[totaltime]\\par\nFiles in C:\\\\pages\\par\n",
+                                 "\\pard TOTAL:[total] TIME:[totaltime]\\par\nFiles in "
+                                 "C:\\\\pages\\par\n",
                                  "Files in C:\\pages\n"}),
     [](const ::testing::TestParamInfo<TotalsOnly>& info) { return std::string(info.param.id); });
 
@@ -499,13 +573,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InvoiceFills, SummaryLinesCarryTheirGroupsTotals) {
     if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
         GTEST_SKIP() << "unrtf is needed (scripts/install-deps.sh installs it)";
-    ASSERT_NO_FATAL_FAILURE(openDesignWith({{90, 60, QStringLiteral("Kick-off"), 0, false, 3},
-                                            {45, 60, QStringLiteral("review"), 0, false, 4}}));
+    ASSERT_NO_FATAL_FAILURE(openDesignWith(
+        {{90, 60, QStringLiteral("Kick-off"), 0, false, 3}, {45, 60, QStringLiteral("review"), 0, false, 4}}));
     ASSERT_NO_FATAL_FAILURE(openWindow(design));
     w->pmDetails->setCurrentIndex(1);
-    const QString path = make("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 "
-                              "[>]<[hours]|[amount]|[who]|[rate]|[notes]|[starttime]>\\par\n[<]END\\par\n}",
-                              QStringLiteral(".rtf"));
+    const QString path = make(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 "
+        "[>]<[hours]|[amount]|[who]|[rate]|[notes]|[starttime]>\\par\n[<]"
+        "END\\par\n}",
+        QStringLiteral(".rtf"));
     ASSERT_FALSE(path.isEmpty());
     const QString seen = ReadBack::Rtf(path);
     // The main window's summary: a day, and the project within it.
@@ -517,17 +593,237 @@ TEST_F(InvoiceFills, SummaryLinesCarryTheirGroupsTotals) {
 // While the window stands open, a session's new rate and the project's new
 // name reach the total it shows and the invoice it makes.
 TEST_F(InvoiceFills, ChangesMadeWhileOpenAreBilled) {
-    ASSERT_NO_FATAL_FAILURE(openDesignWith({{90, 60, QStringLiteral("Kick-off"), 0, false, 3},
-                                            {45, 60, QStringLiteral("review"), 0, false, 4}}));
+    ASSERT_NO_FATAL_FAILURE(openDesignWith(
+        {{90, 60, QStringLiteral("Kick-off"), 0, false, 3}, {45, 60, QStringLiteral("review"), 0, false, 4}}));
     ASSERT_NO_FATAL_FAILURE(openWindow(design));
     ASSERT_EQ(w->Total->text(), "$135.00");
     for (const auto& s : design->GetAllSessions())
         if (s->Comment() == QLatin1String("Kick-off"))
             s->SetRate(Currency::fromUnits(120));
     design->SetName(QStringLiteral("Design Studio"));
-    EXPECT_TRUE(waitUntil([&] { return w->Total->text() == QLatin1String("$225.00"); })) << w->Total->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return w->Total->text() == QLatin1String("$225.00"); }))
+        << w->Total->text().toStdString();
     w->TaxRate->setText(QStringLiteral("0"));
     w->TaxRate2->setText(QStringLiteral("0"));
-    EXPECT_EQ(plainInvoice("[projectname] [total]\n[>][notes] [amount]\n[<]").section(QLatin1Char('\n'), 0, 0).toStdString(),
-              "Design Studio $225.00");
+    EXPECT_EQ(
+        plainInvoice("[projectname] [total]\n[>][notes] [amount]\n[<]").section(QLatin1Char('\n'), 0, 0).toStdString(),
+        "Design Studio $225.00");
+}
+
+namespace {
+
+struct Moment {
+    const char* id;
+    const char* zone;
+    QDateTime startUtc;
+    int minutes;
+    const char* expected;  // "[fromdate]-[todate]" then "[date]
+                           // [starttime]-[endtime] [hours]"
+};
+std::ostream& operator<<(std::ostream& os, const Moment& m) {
+    return os << m.id;
+}
+class InvoiceItemTimes : public InvoiceFills, public ::testing::WithParamInterface<Moment> {};
+
+}  // namespace
+
+// A session's date and times on its line are the wall clock of its own
+// moment: both passes of the autumn hour, the spring night's missing hour,
+// the year's last minutes; over every date, the period runs from its day to
+// its day.
+TEST_P(InvoiceItemTimes, AreTheWallClockOfTheSession) {
+    const Moment& m = GetParam();
+    ScopedTZ zone(m.zone);
+    const QDateTime local = m.startUtc.toLocalTime();
+    ASSERT_NO_FATAL_FAILURE(openDesignWith({}, local.date().addDays(2), QTime(12, 0)));
+    const Date start = Date::fromUnixSeconds(double(m.startUtc.toSecsSinceEpoch()), local.offsetFromUtc() / 3600.0);
+    ASSERT_TRUE(design->AddSession(start, m.minutes * 60, QStringLiteral("night"), nullptr, Currency(),
+                                   Currency::fromUnits(60), QString(), true, false, nullptr, false, QString(), true,
+                                   false));
+    // The main window on every date: the period is the session's own day.
+    MainWindow* main = app->GetTopWindow();
+    ASSERT_NE(main, nullptr);
+    main->TheUIState()->GetCurrentState()->ViewData()->SetDateByString(QStringLiteral("All Dates"));
+    main->TheUIState()->GetCurrentState()->ViewData()->SetSessionReloadNeeded(true);
+    main->TheUIState()->Update(true);
+    ASSERT_NO_FATAL_FAILURE(openWindow(design));
+    EXPECT_EQ(plainInvoice("[fromdate]-[todate]\n[>][date] [starttime]-[endtime] [hours][<]").toStdString(),
+              std::string(m.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Invoices, InvoiceItemTimes,
+    ::testing::Values(
+        // 02:30 summer time, an hour and a half: the clocks go back meanwhile.
+        Moment{"AutumnFirstPass", "Europe/Berlin", QDateTime(QDate(2025, 10, 26), QTime(0, 30), Qt::UTC), 90,
+               "10/26/25-10/26/25\n10/26/25 2:30 AM-3:00 AM 1h 30m"},
+        Moment{"AutumnSecondPass", "Europe/Berlin", QDateTime(QDate(2025, 10, 26), QTime(1, 30), Qt::UTC), 60,
+               "10/26/25-10/26/25\n10/26/25 2:30 AM-3:30 AM 1h"},
+        // 01:30 winter time, an hour: 03:30 summer time.
+        Moment{"SpringMissingHour", "Europe/Berlin", QDateTime(QDate(2025, 3, 30), QTime(0, 30), Qt::UTC), 60,
+               "3/30/25-3/30/25\n3/30/25 1:30 AM-3:30 AM 1h"},
+        // 23:30 on New Year's Eve in New York is 04:30 UTC on 1 January.
+        Moment{"YearsLastHalfHour", "America/New_York", QDateTime(QDate(2026, 1, 1), QTime(4, 30), Qt::UTC), 20,
+               "12/31/25-12/31/25\n12/31/25 11:30 PM-11:50 PM 20m"}),
+    [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.id); });
+
+namespace {
+
+struct DueText {
+    const char* id;
+    const char* typed;
+    const char* expected;  // [due], invoiced on 3/10/25 at noon
+};
+std::ostream& operator<<(std::ostream& os, const DueText& d) {
+    return os << d.id;
+}
+class InvoiceDueTyped : public InvoiceFills, public ::testing::WithParamInterface<DueText> {};
+
+}  // namespace
+
+// The due field's text as days: a number of days on from today; anything
+// that is no number of days a date can be (no number, a number past any
+// calendar) gives today, and the invoice is made all the same.
+TEST_P(InvoiceDueTyped, GivesADate) {
+    const DueText& d = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openDesignWith({{60, 60, QStringLiteral("one"), 0, false, 3}}));
+    ASSERT_NO_FATAL_FAILURE(openWindow(design));
+    w->lDue->setText(QString::fromUtf8(d.typed));
+    EXPECT_EQ(plainInvoice("[due]\n[>][<]").section(QLatin1Char('\n'), 0, 0).toStdString(), std::string(d.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceDueTyped,
+                         ::testing::Values(DueText{"Fortnight", "14", "3/24/25"}, DueText{"Empty", "", "3/10/25"},
+                                           DueText{"Words", "soon", "3/10/25"},
+                                           DueText{"PastAnyCalendar", "1e300", "3/10/25"},
+                                           DueText{"NotANumber", "nan", "3/10/25"},
+                                           DueText{"Endless", "inf", "3/10/25"}),
+                         [](const ::testing::TestParamInfo<DueText>& info) { return std::string(info.param.id); });
+
+// Opening the invoice window and closing it without typing leaves the
+// project's billing contact as it was, character for character, in the
+// next run too.
+TEST_F(InvoiceFills, ClosingWithoutTypingLeavesTheContact) {
+    clock->setNow(wallClockMs(QDate(2025, 3, 10), QTime(12, 0)));
+    app->CreateDefaultData();
+    app->Prefs->TaxRate1 = 6;
+    auto d = std::make_shared<Project>(QStringLiteral("Design"), QString());
+    app->ProjectKeeper->AddNewProject(d, true, false);
+    d->Contact->NameOfCompany = QStringLiteral("  Acme\u00A0GmbH  ");
+    d->Contact->NameOfPerson = QStringLiteral("Ana\tLee");
+    d->Contact->Address = QStringLiteral("Main St 1\r\nBack door\u2028Bonn");
+    d->Contact->City = QStringLiteral("city");  // a town that happens to read as the hint
+    d->Contact->Zip = QStringLiteral("=53111");
+    d->Contact->TaxRate = 7.125;
+    d->Contact->TaxRate2 = -1;
+    ASSERT_TRUE(add(d, {60, 60, QStringLiteral("one"), 0, false, 3}));
+    ASSERT_NO_FATAL_FAILURE(openMadeData());
+    ASSERT_NO_FATAL_FAILURE(openWindow(design));
+    w->close();
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
+    const auto again = app->ProjectKeeper->FindProject(QStringLiteral("Design"), true);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Contact->NameOfCompany.toStdString(), QStringLiteral("  Acme\u00A0GmbH  ").toStdString());
+    EXPECT_EQ(again->Contact->NameOfPerson.toStdString(), "Ana\tLee");
+    EXPECT_EQ(again->Contact->Address.toStdString(), QStringLiteral("Main St 1\r\nBack door\u2028Bonn").toStdString());
+    EXPECT_EQ(again->Contact->City.toStdString(), "city");
+    EXPECT_EQ(again->Contact->Zip.toStdString(), "=53111");
+    EXPECT_EQ(again->Contact->TaxRate, 7.125);
+    EXPECT_EQ(again->Contact->TaxRate2, -1);
+}
+
+// Two projects whose names differ only in letter case, both in the main
+// window's view: the invoice names both, in the order of their first rows,
+// and its default file name too; their project notes tag stays as typed and
+// neither project is noted.
+TEST_F(InvoiceFills, CaseTwinsInOneInvoiceAreBothNamed) {
+    ASSERT_NO_FATAL_FAILURE(openTwins());
+    const auto upper = app->ProjectKeeper->FindProject(QStringLiteral("Design"), true);
+    const auto lower = app->ProjectKeeper->FindProject(QStringLiteral("design"), true);
+    ASSERT_TRUE(upper && lower);
+    MainWindow* main = app->GetTopWindow();
+    ASSERT_NE(main, nullptr);
+    ViewData* view = main->TheUIState()->GetCurrentState()->ViewData();
+    view->SetDateByString(QStringLiteral("All Dates"));
+    view->SetShowAllProjects(true);
+    view->SetSessionReloadNeeded(true);
+    main->TheUIState()->Update(true);
+    ASSERT_TRUE(main->filemakeInvoice_Action());
+    w = newest<InvoiceGenerator>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->MultiProjects);
+    w->pmDetails->setCurrentIndex(0);
+    w->MakeNotes->setChecked(true);
+    w->MarkBilled->setChecked(false);
+    w->TaxRate->setText(QStringLiteral("0"));
+    w->TaxRate2->setText(QStringLiteral("0"));
+    // The projects in the order the list shows their sessions.
+    QStringList names;
+    for (int row = 0; row < w->MySessionBox->RowCount(); ++row)
+        if (const auto s = w->MySessionBox->GetSession(row))
+            names << (s->Comment() == QLatin1String("big") ? QStringLiteral("Design") : QStringLiteral("design"));
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(
+        plainInvoice("[projectname] [total] [projectnotes]\n[>][<]").section(QLatin1Char('\n'), 0, 0).toStdString(),
+        (names.join(", ") + " $180.00 [projectnotes]").toStdString());
+    ASSERT_FALSE(dialogs.saveRequests.isEmpty());
+    EXPECT_EQ(dialogs.saveRequests.last().name.toStdString(), (names.join(", ") + " Invoice #41.txt").toStdString());
+    EXPECT_EQ(upper->Notes(), "upper notes");
+    EXPECT_EQ(lower->Notes(), "lower notes");
+}
+
+namespace {
+
+struct Refused {
+    const char* id;
+    const char* locale;
+    const char* typed;
+};
+std::ostream& operator<<(std::ostream& os, const Refused& r) {
+    return os << r.id;
+}
+class InvoiceRefusedRate : public InvoiceFills, public ::testing::WithParamInterface<Refused> {};
+
+}  // namespace
+
+// A tax rate that is no rate is named to the user and makes no invoice: no
+// file, no number handed out, rather than an invoice taxed at 0 or at a
+// figure the user never meant.
+TEST_P(InvoiceRefusedRate, MakesNoInvoice) {
+    const Refused& r = GetParam();
+    ScopedLocale locale(QString::fromLatin1(r.locale));
+    ASSERT_NO_FATAL_FAILURE(openDesignWith({{60, 60, QStringLiteral("one"), 0, false, 3}}));
+    ASSERT_NO_FATAL_FAILURE(openWindow(design));
+    w->TaxRate2->setText(QString::fromUtf8(r.typed));
+    EXPECT_TRUE(make("[tax2]\n[>][<]", QStringLiteral(".txt"), false).isEmpty());
+    EXPECT_TRUE(dialogs.asked.join("|").contains(QString::fromUtf8(r.typed).trimmed()))
+        << dialogs.asked.join("|").toStdString();
+    EXPECT_EQ(app->Prefs->InvoiceNumber, "41");
+}
+
+INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceRefusedRate,
+                         ::testing::Values(Refused{"Words", "en_US", "abc"}, Refused{"Negative", "en_US", "-5"},
+                                           Refused{"NotANumber", "en_US", "nan"},
+                                           Refused{"PastAnyAmount", "en_US", "1e300"},
+                                           Refused{"GermanGroupingOrDecimal", "de_DE", "7.125"}),
+                         [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.id); });
+
+// Items marked done by the invoice while done items are left out leave the
+// window's list: its total drops to nothing at once, and the next invoice
+// bills none of them again.
+TEST_F(InvoiceFills, ItemsMarkedDoneLeaveTheTotal) {
+    ASSERT_NO_FATAL_FAILURE(openDesignWith(
+        {{90, 60, QStringLiteral("Kick-off"), 0, false, 3}, {45, 60, QStringLiteral("review"), 0, false, 4}}));
+    ASSERT_NO_FATAL_FAILURE(openWindow(design));
+    if (!w->DontIncludeComplete->isChecked())
+        w->DontIncludeComplete->click();
+    w->MarkBilled->setChecked(true);
+    w->TaxRate->setText(QStringLiteral("0"));
+    w->TaxRate2->setText(QStringLiteral("0"));
+    ASSERT_EQ(w->Total->text(), "$135.00");
+    EXPECT_EQ(plainInvoice("[total] [totaltime]\n[>][<]").toStdString(), "$135.00 2h 15m");
+    ASSERT_FALSE(w.isNull()) << "billing every visible item keeps the window open";
+    EXPECT_TRUE(waitUntil([&] { return w->Total->text() == QLatin1String("$0"); })) << w->Total->text().toStdString();
+    EXPECT_EQ(plainInvoice("[total] [totaltime]\n[>][notes][<]").toStdString(), "$0 0m");
 }
