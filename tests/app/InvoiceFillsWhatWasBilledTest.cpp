@@ -29,6 +29,19 @@
 
 namespace {
 
+// Every table row below has an id: gtest prints it and names the case by it.
+template <class Row>
+requires requires(const Row& r) {
+    r.id;
+}
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << r.id;
+}
+template <class Row>
+std::string idOf(const ::testing::TestParamInfo<Row>& info) {
+    return info.param.id;
+}
+
 // A session of the invoiced project: minutes long at a rate per hour, on a
 // day of March 2025 at 9:00; or an expense of that amount.
 struct Item {
@@ -136,9 +149,6 @@ struct Figures {
     const char* expected;
     const char* taxFieldAfter;
 };
-std::ostream& operator<<(std::ostream& os, const Figures& f) {
-    return os << f.id;
-}
 
 // 1h 30m and 45m at 60.00 an hour, an expense of 20.00 with its tax in it
 // and one of 10.00 without.
@@ -217,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceFigures,
                                      0,
                                      "$100,00|$0|$100,00|$7,50|$0|$7,50|$107,50|7,5%|0%|1h 40m",
                                      "7,5"}),
-                         [](const ::testing::TestParamInfo<Figures>& info) { return std::string(info.param.id); });
+                         idOf<Figures>);
 
 namespace {
 
@@ -231,9 +241,6 @@ struct Typed {
     QStringList expected;
     QString address;
 };
-std::ostream& operator<<(std::ostream& os, const Typed& t) {
-    return os << t.id;
-}
 
 class InvoiceTexts : public InvoiceFills, public ::testing::WithParamInterface<Typed> {};
 
@@ -330,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
               QString(19998, QLatin1Char('x')) + QStringLiteral("🎉"),
               {"AD:1 Main St\n& Co {rear}\nBonn|\n", "N:" + QString(19998, QLatin1Char('x')) + "🎉|$60.00\n"},
               QStringLiteral("1 Main St\n& Co {rear}\nBonn")}),
-    [](const ::testing::TestParamInfo<Typed>& info) { return std::string(info.param.id); });
+    idOf<Typed>);
 
 // B1, B2, C6: one line per row of the list, in the list's order, each ending
 // with the template's line end (a plain invoice holds no RTF line marks); an
@@ -381,9 +388,6 @@ struct Due {
     QTime at;
     const char* expected;  // "[today] [due]"
 };
-std::ostream& operator<<(std::ostream& os, const Due& d) {
-    return os << d.id;
-}
 class InvoiceDue : public InvoiceFills, public ::testing::WithParamInterface<Due> {};
 
 }  // namespace
@@ -407,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         Due{"AcrossTheMissingHour", "Europe/Berlin", QDate(2025, 3, 29), QTime(23, 30), "3/29/25 4/5/25"},
         Due{"AcrossTheDoubledHour", "Europe/Berlin", QDate(2025, 10, 25), QTime(0, 10), "10/25/25 11/1/25"},
         Due{"NewYorkAutumnLateEvening", "America/New_York", QDate(2025, 10, 31), QTime(23, 30), "10/31/25 11/7/25"}),
-    [](const ::testing::TestParamInfo<Due>& info) { return std::string(info.param.id); });
+    idOf<Due>);
 
 namespace {
 
@@ -416,9 +420,6 @@ struct NextNumber {
     const char* typed;
     const char* next;
 };
-std::ostream& operator<<(std::ostream& os, const NextNumber& n) {
-    return os << n.id;
-}
 class InvoiceNextNumber : public InvoiceFills, public ::testing::WithParamInterface<NextNumber> {};
 
 }  // namespace
@@ -441,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceNextNumber,
                          ::testing::Values(NextNumber{"Plain", "41", "42"}, NextNumber{"Letters", "INV-7", "INV-8"},
                                            NextNumber{"YearAndCounter", "2025-009", "2025-010"},
                                            NextNumber{"Carry", "A-99", "A-100"}, NextNumber{"Empty", "", "2"}),
-                         [](const ::testing::TestParamInfo<NextNumber>& info) { return std::string(info.param.id); });
+                         idOf<NextNumber>);
 
 // E3: with "Design" and "design" both in the file, the invoice of "design"
 // bills and notes "design" only, also in the next run.
@@ -476,9 +477,6 @@ struct Lines {
     const char* expected;  // "[timefees]|[total]|[totaltime]" then the item lines
     const char* shownTotal;  // the window's Total
 };
-std::ostream& operator<<(std::ostream& os, const Lines& l) {
-    return os << l.id;
-}
 class InvoiceLinesAndTotals : public InvoiceFills, public ::testing::WithParamInterface<Lines> {};
 
 }  // namespace
@@ -518,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceLinesAndTotals,
                                    {{50, 60, "a", 0, false, 3}, {50, 60, "b", 0, false, 4}},
                                    "$120.00|$120.00|2h\n1h $60.00\n1h $60.00",
                                    "$120.00"}),
-                         [](const ::testing::TestParamInfo<Lines>& info) { return std::string(info.param.id); });
+                         idOf<Lines>);
 
 namespace {
 
@@ -527,9 +525,6 @@ struct TotalsOnly {
     const char* firstPage;  // the RTF of the first page, before its "\page"
     const char* kept;  // what unrtf shows of it besides the totals
 };
-std::ostream& operator<<(std::ostream& os, const TotalsOnly& t) {
-    return os << t.id;
-}
 class InvoiceTotalsOnly : public InvoiceFills, public ::testing::WithParamInterface<TotalsOnly> {};
 
 }  // namespace
@@ -566,7 +561,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\\pard TOTAL:[total] TIME:[totaltime]\\par\nFiles in "
                                  "C:\\\\pages\\par\n",
                                  "Files in C:\\pages\n"}),
-    [](const ::testing::TestParamInfo<TotalsOnly>& info) { return std::string(info.param.id); });
+    idOf<TotalsOnly>);
 
 // B7: a summary bills one line per subtotal row of the list, with the
 // row's hours and money and no session's notes, rate, member or times.
@@ -620,9 +615,6 @@ struct Moment {
     const char* expected;  // "[fromdate]-[todate]" then "[date]
                            // [starttime]-[endtime] [hours]"
 };
-std::ostream& operator<<(std::ostream& os, const Moment& m) {
-    return os << m.id;
-}
 class InvoiceItemTimes : public InvoiceFills, public ::testing::WithParamInterface<Moment> {};
 
 }  // namespace
@@ -665,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 23:30 on New Year's Eve in New York is 04:30 UTC on 1 January.
         Moment{"YearsLastHalfHour", "America/New_York", QDateTime(QDate(2026, 1, 1), QTime(4, 30), Qt::UTC), 20,
                "12/31/25-12/31/25\n12/31/25 11:30 PM-11:50 PM 20m"}),
-    [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.id); });
+    idOf<Moment>);
 
 namespace {
 
@@ -674,9 +666,6 @@ struct DueText {
     const char* typed;
     const char* expected;  // [due], invoiced on 3/10/25 at noon
 };
-std::ostream& operator<<(std::ostream& os, const DueText& d) {
-    return os << d.id;
-}
 class InvoiceDueTyped : public InvoiceFills, public ::testing::WithParamInterface<DueText> {};
 
 }  // namespace
@@ -698,7 +687,7 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceDueTyped,
                                            DueText{"PastAnyCalendar", "1e300", "3/10/25"},
                                            DueText{"NotANumber", "nan", "3/10/25"},
                                            DueText{"Endless", "inf", "3/10/25"}),
-                         [](const ::testing::TestParamInfo<DueText>& info) { return std::string(info.param.id); });
+                         idOf<DueText>);
 
 // Opening the invoice window and closing it without typing leaves the
 // project's billing contact as it was, character for character, in the
@@ -780,9 +769,6 @@ struct Refused {
     const char* locale;
     const char* typed;
 };
-std::ostream& operator<<(std::ostream& os, const Refused& r) {
-    return os << r.id;
-}
 class InvoiceRefusedRate : public InvoiceFills, public ::testing::WithParamInterface<Refused> {};
 
 }  // namespace
@@ -807,7 +793,7 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceRefusedRate,
                                            Refused{"NotANumber", "en_US", "nan"},
                                            Refused{"PastAnyAmount", "en_US", "1e300"},
                                            Refused{"GermanGroupingOrDecimal", "de_DE", "7.125"}),
-                         [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.id); });
+                         idOf<Refused>);
 
 // Items marked done by the invoice while done items are left out leave the
 // window's list: its total drops to nothing at once, and the next invoice
