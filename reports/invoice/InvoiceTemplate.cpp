@@ -218,6 +218,31 @@ private:
     std::array<bool, kItemTags.size()> mOutsideFilled{};
 };
 
+// Where the template's page break stands: the control word "\page" itself,
+// not a longer word that begins alike ("\pagebb", a paragraph that starts
+// on a new page, as word processors write it in their styles) nor the text
+// "\page" written after an escaped backslash ("C:\\pages"); -1 when there
+// is none. Inserted values hold their backslashes escaped, so only the
+// template's own are seen.
+qsizetype pageBreakAt(const QString& text) {
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\'))
+            continue;
+        if (!letter(text[i + 1])) {
+            ++i;  // a control symbol such as "\\" or "\{": its second character is text
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && letter(text[end]))
+            ++end;
+        if (QStringView(text).sliced(i + 1, end - i - 1).compare(QLatin1String("page"), Qt::CaseInsensitive) == 0)
+            return i;
+        i = end - 1;
+    }
+    return -1;
+}
+
 // The line end a plain template's lines end with (the first it holds; a
 // line feed when it holds none): the lines an invoice gains end alike, so
 // they read apart in the editor that wrote the template.
@@ -729,7 +754,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
     }
 
     if (in.details == 3) {
-        const qsizetype page = text.indexOf(QLatin1String("\\page"), 0, Qt::CaseInsensitive);
+        const qsizetype page = pageBreakAt(text);
         if (page < 0)
             Debug::Warning(QStringLiteral("Failed to delete last page of invoice"), in.olderWindow ? 2 : 3);
         else
