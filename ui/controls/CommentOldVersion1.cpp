@@ -4,6 +4,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/EditedText.h"
+#include "core/utils/UtilsText.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +93,7 @@ void CommentOldVersion1::setOwnText(const QString& text) {
         ~Restore() { flag = value; }
     } restore{mSettingText, was};
     setPlainText(text);
+    mLastCharacters = Utils::CharacterCount(toPlainText());
 }
 
 void CommentOldVersion1::setTextColour(const QColor& colour) {
@@ -102,6 +106,11 @@ void CommentOldVersion1::onTextChange() {
     try {
         if (mSettingText)
             return;
+        // What the cloud cannot hold of typing or a paste is held back here,
+        // not lost on the other copies; notes already longer stay whole.
+        if (CloudNotesLimitOn() && HoldBackPast(std::max<qsizetype>(kCloudNotesLimit, mLastCharacters)))
+            return;  // the removal raises the change that records the edit
+        mLastCharacters = Utils::CharacterCount(toPlainText());
         DirtyData = true;
         mDirtyFor = mCurrentSession;
     } catch (...) {

@@ -17,7 +17,8 @@ class Session;
 // follows the session's posts, so that notes changed elsewhere show up, and
 // lets go of the session when it is deleted. Empty notes show the grey cue
 // text of the preferences while the field has no focus; that text is never
-// saved as notes. Main thread.
+// saved as notes. While cloud sync is on, typing and pasting stop at the
+// 15,000 characters the cloud holds. Main thread.
 class CommentOldVersion1 : public TextAreaWithSpellCheckingAndCopyPasteMenu {
     Q_OBJECT
 public:
@@ -95,5 +96,8 @@ private:
     bool mShowsCue = false;
     // True while the field changes its own text.
     bool mSettingText = false;
+    // The text's length in characters after its last change: typing past
+    // the cloud's limit is held back, notes already longer are kept.
+    qsizetype mLastCharacters = 0;
     bool mClosed = false;
 };

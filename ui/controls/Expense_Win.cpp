@@ -97,6 +97,12 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
     setTabOrder(OKBut, PushButton2);
     setTabOrder(PushButton2, cbIncludesTax);
 
+    // The notes become the expense's: while cloud sync is on they stop at
+    // what the cloud holds of them.
+    connect(Comment_f, &TextAreaWithSpellCheckingAndCopyPasteMenu::TextChangeEvent, this, [this] {
+        if (TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitOn())
+            Comment_f->HoldBackPast(TextAreaWithSpellCheckingAndCopyPasteMenu::kCloudNotesLimit);
+    });
     connect(OKBut, &QPushButton::clicked, this, [this] {
         if (AddExpense())
             close();

@@ -1,9 +1,12 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "integrations/globalmenus/UtilsMenus.h"
 #include "platform/RuntimeException.h"
 #include "platform/spelling/SpellChecker.h"
+#include "settings/Preferences_o.h"
 #include "ui/controls/SteadyClock.h"
 
 #include <QContextMenuEvent>
@@ -11,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QToolTip>
 
 #include <algorithm>
 #include <QTextCursor>
@@ -216,4 +220,35 @@ void TextAreaWithSpellCheckingAndCopyPasteMenu::contextMenuEvent(QContextMenuEve
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitOn() {
+    const App* app = App::instance();
+    return app && app->Prefs && app->Prefs->WinPrefSyncCloud.load();
+}
+
+QString TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitNotice() {
+    return QStringLiteral("Cloud sync can only handle ") + QString::number(kCloudNotesLimit) +
+           QStringLiteral(" characters in the notes of a single session.");
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::HoldBackPast(qsizetype allowed) {
+    const QString text = toPlainText();
+    const QString kept = Utils::CutToCharacters(text, allowed);
+    if (kept.size() >= text.size())
+        return false;
+    QTextCursor cursor = textCursor();
+    qsizetype end = cursor.position();
+    qsizetype start = end - (text.size() - kept.size());
+    if (start < 0) {
+        start = kept.size();
+        end = text.size();
+    } else if (start > 0 && text.at(start).isLowSurrogate()) {
+        --start;
+    }
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QToolTip::showText(mapToGlobal(QPoint(0, 0)), CloudNotesLimitNotice(), this);
+    return true;
 }

@@ -51,6 +51,19 @@ public:
     // menu (owned by the caller).
     virtual QMenu* Event_ConstructContextualMenu(const QPoint& pos);
 
+    // Cloud sync holds this many characters (Utils::CharacterCount) of a
+    // session's notes; notes fields hold typing back there while it is on.
+    static constexpr int kCloudNotesLimit = 15000;
+    static bool CloudNotesLimitOn();
+    // What the user is told when typing reaches the limit.
+    static QString CloudNotesLimitNotice();
+    // Holds the text back at `allowed` characters: what stands past them is
+    // taken from just before the caret, where typing and pasting end (from
+    // the end of the text when the caret leaves too little), never half of
+    // a character, and the limit notice shows. The removal raises a text
+    // change of its own. Returns whether anything was taken.
+    bool HoldBackPast(qsizetype allowed);
+
 Q_SIGNALS:
     void TextChangeEvent();
 

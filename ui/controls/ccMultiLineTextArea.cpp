@@ -316,8 +316,7 @@ bool ccMultiLineTextArea::taEdit_KeyDown(QKeyEvent* event) {
 }
 
 QString ccMultiLineTextArea::LimitNotice() {
-    return QStringLiteral("Cloud sync can only handle ") + QString::number(kCloudNotesLimit) +
-           QStringLiteral(" characters in the notes of a single session.");
+    return TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitNotice();
 }
 
 QString ccMultiLineTextArea::OverwroteNotice() {

@@ -17,7 +17,6 @@
 #include "ui/sessionlist/ListboxHeader.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/UIStyles.h"
-#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/MainWindow.h"
 #include "ui/ShellCommands.h"
 
@@ -41,11 +40,6 @@ void guarded(const char* context, int level, F&& body) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QString::fromLatin1(context), level, std::current_exception());
     }
-}
-
-bool cloudSyncOn() {
-    const App* app = App::instance();
-    return app && app->Prefs && app->Prefs->WinPrefSyncCloud.load();
 }
 
 }  // namespace
@@ -88,7 +82,7 @@ QString MainCommentEditing::FirstCharacters(const QString& text, int characters)
 }
 
 QString MainCommentEditing::LimitNotice() {
-    return ccMultiLineTextArea::LimitNotice();
+    return CloudNotesLimitNotice();
 }
 
 int MainCommentEditing::CharacterCount(const QString& text) {
@@ -202,26 +196,10 @@ void MainCommentEditing::Event_TextChangeEvent() {
         const QString text = toPlainText();
         // The limit holds back what is typed past it; notes already longer
         // (made before cloud sync, or on another device) stay whole.
-        if (cloudSyncOn() && !mShowsPlaceholder) {
-            const QString cut = FirstCharacters(text, std::max(kCloudLimit, mLastCharacters));
-            if (cut.size() < text.size()) {
-                // What was typed ends at the caret: its last characters go.
-                QTextCursor cursor = textCursor();
-                qsizetype end = cursor.position();
-                qsizetype start = end - (text.size() - cut.size());
-                if (start < 0) {
-                    start = cut.size();
-                    end = text.size();
-                } else if (start > 0 && text.at(start).isLowSurrogate()) {
-                    --start;
-                }
-                cursor.setPosition(int(start));
-                cursor.setPosition(int(end), QTextCursor::KeepAnchor);
-                cursor.removeSelectedText();  // runs this handler again
-                LimitNoticeShown = true;
-                QToolTip::showText(mapToGlobal(QPoint(0, 0)), LimitNotice(), this);
-                return;
-            }
+        if (CloudNotesLimitOn() && !mShowsPlaceholder &&
+            HoldBackPast(std::max(kCloudLimit, mLastCharacters))) {
+            LimitNoticeShown = true;
+            return;  // the removal runs this handler again
         }
         mLastCharacters = CharacterCount(text);
         SetWindowHeight();
