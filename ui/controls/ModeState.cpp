@@ -34,6 +34,11 @@ bool isPlainFileName(const QString& name) {
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
+// The text a view's file holds.
+QByteArray fileText(const ViewData& view) {
+    return QJsonDocument(view.SaveToJSON()).toJson(QJsonDocument::Compact);
+}
+
 }  // namespace
 
 ModeState::ModeState(UIState* parent, int64_t mode) : mMode(mode), mParent(parent) {}
@@ -104,8 +109,12 @@ void ModeState::Read() {
                                      item.fileName() == view->DisplayName + QStringLiteral(".json");
                 if (!ownFile && fromOwnFile.count(segment))
                     continue;
-                if (ownFile)
+                if (ownFile) {
                     fromOwnFile.insert(segment);
+                    mFileText[segment] = fileText(*view);
+                } else {
+                    mFileText.erase(segment);
+                }
                 // The current view stays the object the window holds.
                 if (mView && mSegments.count(segment) && mSegments[segment].get() == mView)
                     mView = view.get();
@@ -140,10 +149,15 @@ void ModeState::Write() {
                 Debug::Warning(QStringLiteral("ModeState.Write view name is no file name: ") + view->DisplayName, 3);
                 continue;
             }
+            const QByteArray text = fileText(*view);
+            const auto known = mFileText.find(segment);
+            if (known != mFileText.end() && known->second == text)
+                continue;
             DiskIO writer;
-            writer.Append(QString::fromUtf8(QJsonDocument(view->SaveToJSON()).toJson(QJsonDocument::Compact)),
-                          false);
-            if (!writer.WriteAll(QDir(folder.nativePath()).filePath(view->DisplayName + QStringLiteral(".json"))))
+            writer.Append(QString::fromUtf8(text), false);
+            if (writer.WriteAll(QDir(folder.nativePath()).filePath(view->DisplayName + QStringLiteral(".json"))))
+                mFileText[segment] = text;
+            else
                 Debug::Warning(QStringLiteral("COULD NOT WRITE view folder. WriteAll failed"), 3);
         }
     } catch (...) {

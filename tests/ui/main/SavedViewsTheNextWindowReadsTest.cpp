@@ -1,6 +1,7 @@
 // What the next window reads of the views a window saved when it closed:
 // team members of odd names beside a letter-case twin, a view whose file
-// lost its name, and stray copies of a view file beside the file itself.
+// lost its name, stray copies of a view file beside the file itself, and two
+// windows on one saved view of which only one was changed.
 // The sessions the list then shows are worked out by hand.
 #include "tests/ui/main/ViewWorld.h"
 
@@ -92,6 +93,34 @@ TEST_F(SavedViewsTheNextWindowReads, AStrayCopyDoesNotStandOverTheViewsOwnFile) 
         EXPECT_TRUE(showsSeconds(12 * 3600)) << "every project, as the window left it: " << described();
         delete window.data();
     }
+}
+
+// C12: of two windows that read the same saved view, the one the user
+// changed closes first; the other, which changed nothing, closes after it
+// and leaves the change in place for the next window.
+TEST_F(SavedViewsTheNextWindowReads, AWindowThatChangedNothingKeepsAnothersChange) {
+    open(1);
+    window->close();
+    settle();
+    ASSERT_TRUE(QFile::exists(viewPath(QStringLiteral("TIMESHEET.json"))));
+
+    open(1);
+    QPointer<MainWindow> changed = window;
+    changed->TheUIState()->Save();  // as the new-window command does
+    QPointer<MainWindow> other = new MainWindow(80, 80, 1100, 700, 1, 1, design);
+    other->show();
+    settle();
+    ASSERT_TRUE(showsSeconds(12 * 3600)) << described();
+    view().SetProjects({design}, false, false);
+    changed->TheUIState()->Update(true);
+    ASSERT_TRUE(showsSeconds(3 * 3600)) << described();
+
+    changed->close();
+    settle();
+    other->close();
+    settle();
+    open(1);
+    EXPECT_TRUE(showsSeconds(3 * 3600)) << "Design alone, as the user left it: " << described();
 }
 
 }  // namespace
