@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <set>
+
 namespace {
 
 // The views folder, made when missing; nil when it can be neither found nor
@@ -30,6 +32,11 @@ FolderItem viewsFolder() {
 bool isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The text a view's file holds.
+QByteArray fileText(const ViewData& view) {
+    return QJsonDocument(view.SaveToJSON()).toJson(QJsonDocument::Compact);
 }
 
 }  // namespace
@@ -76,6 +83,11 @@ void ModeState::Read() {
         // and the positions in the messages, do not hang on the file system.
         const QFileInfoList items = QDir(folder.nativePath()).entryInfoList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        // The segments whose view came from the file Write keeps it in. A
+        // copy of that file under another name (a backup, an editor's or a
+        // file syncer's copy) would otherwise stand over it at every start,
+        // and every change the user made since would be lost.
+        std::set<int64_t> fromOwnFile;
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QFileInfo& item = items[i];
             const QString position = QString::number(i + 1);
@@ -89,6 +101,20 @@ void ModeState::Read() {
             try {
                 auto view = std::make_unique<::ViewData>(reader.Lines().value(0), this);
                 const int64_t segment = view->SegmentNumber;
+                // A file that lost the view's name still holds its segment's
+                // view; nameless, it would never be written again.
+                if (view->DisplayName.isEmpty())
+                    view->DisplayName = ::ViewData::DefaultName(segment);
+                const bool ownFile = !view->DisplayName.isEmpty() &&
+                                     item.fileName() == view->DisplayName + QStringLiteral(".json");
+                if (!ownFile && fromOwnFile.count(segment))
+                    continue;
+                if (ownFile) {
+                    fromOwnFile.insert(segment);
+                    mFileText[segment] = fileText(*view);
+                } else {
+                    mFileText.erase(segment);
+                }
                 // The current view stays the object the window holds.
                 if (mView && mSegments.count(segment) && mSegments[segment].get() == mView)
                     mView = view.get();
@@ -123,10 +149,15 @@ void ModeState::Write() {
                 Debug::Warning(QStringLiteral("ModeState.Write view name is no file name: ") + view->DisplayName, 3);
                 continue;
             }
+            const QByteArray text = fileText(*view);
+            const auto known = mFileText.find(segment);
+            if (known != mFileText.end() && known->second == text)
+                continue;
             DiskIO writer;
-            writer.Append(QString::fromUtf8(QJsonDocument(view->SaveToJSON()).toJson(QJsonDocument::Compact)),
-                          false);
-            if (!writer.WriteAll(QDir(folder.nativePath()).filePath(view->DisplayName + QStringLiteral(".json"))))
+            writer.Append(QString::fromUtf8(text), false);
+            if (writer.WriteAll(QDir(folder.nativePath()).filePath(view->DisplayName + QStringLiteral(".json"))))
+                mFileText[segment] = text;
+            else
                 Debug::Warning(QStringLiteral("COULD NOT WRITE view folder. WriteAll failed"), 3);
         }
     } catch (...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <map>
 #include <memory>
 
@@ -60,5 +62,9 @@ private:
     int64_t mSegment = 0;
     UIState* mParent;
     std::map<int64_t, std::unique_ptr<::ViewData>> mSegments;
+    // Per segment, the file text of its view when this state last read or
+    // wrote that file: a view still the same is not written over a change
+    // another window saved meanwhile.
+    std::map<int64_t, QByteArray> mFileText;
     ::ViewData* mView = nullptr;
 };

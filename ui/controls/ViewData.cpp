@@ -55,6 +55,27 @@ void logCaught(const char* context, int level) {
 
 // ---------------------------------------------------------------- record
 
+QString ViewData::DefaultName(int64_t segment) {
+    switch (segment) {
+    case 1:
+        return QStringLiteral("TIMESHEET");
+    case 2:
+        return QStringLiteral("CLIENTS");
+    case 3:
+        return QStringLiteral("PROJECTS");
+    case 4:
+        return QStringLiteral("CATEGORIES");
+    case 5:
+        return QStringLiteral("REPORTS");
+    case 7:
+    case 8:
+    case 22:
+        return QStringLiteral("Back");
+    default:
+        return QString();
+    }
+}
+
 ViewData::ViewData(ModeState* owner, int64_t segment) {
     MyModeState = owner;
     SegmentNumber = segment;
@@ -68,10 +89,10 @@ ViewData::ViewData(ModeState* owner, int64_t segment) {
     SetHighDate(std::nullopt);
     mDateRangeString.clear();
     SortColumnDetails = -1;
+    DisplayName = DefaultName(segment);
 
     switch (segment) {
     case 1:
-        DisplayName = QStringLiteral("TIMESHEET");
         SetDateByString(QStringLiteral("Recent"));
         ShowSubtotals = true;
         mShowDetails = true;
@@ -79,25 +100,21 @@ ViewData::ViewData(ModeState* owner, int64_t segment) {
         mDateRangeString = QStringLiteral("Recent");
         break;
     case 2:
-        DisplayName = QStringLiteral("CLIENTS");
         ShowSubtotals = true;
         mShowDetails = false;
         SetSubtotal(true, QStringLiteral("client"));
         break;
     case 3:
-        DisplayName = QStringLiteral("PROJECTS");
         ShowSubtotals = true;
         mShowDetails = false;
         SetSubtotal(true, QStringLiteral("project"));
         break;
     case 4:
-        DisplayName = QStringLiteral("CATEGORIES");
         ShowSubtotals = true;
         mShowDetails = false;
         SetSubtotal(true, QStringLiteral("category"));
         break;
     case 5:
-        DisplayName = QStringLiteral("REPORTS");
         ShowSubtotals = true;
         mShowDetails = false;
         SetSubtotal(true, QStringLiteral("month"));
@@ -105,20 +122,17 @@ ViewData::ViewData(ModeState* owner, int64_t segment) {
         ShowFilters = true;
         break;
     case 7:
-        DisplayName = QStringLiteral("Back");
+        // The drill-down that opens it sets what it shows.
         break;
     case 22:
-        DisplayName = QStringLiteral("Back");
         ShowSubtotals = true;
         mShowDetails = false;
         break;
     case 8:
-        DisplayName = QStringLiteral("Back");
         ShowSubtotals = false;
         mShowDetails = true;
         break;
     default:
-        DisplayName.clear();
         ShowSubtotals = false;
         mShowDetails = true;
         Debug::Msg(QStringLiteral("no SegmentedLabelState + ") + QString::number(segment));

@@ -56,6 +56,10 @@ public:
     ViewData(const ViewData&) = delete;
     ViewData& operator=(const ViewData&) = delete;
 
+    // The name a new view of that segment takes, which is also its file's
+    // base name; empty for a segment that has none.
+    static QString DefaultName(int64_t segment);
+
     ModeState* MyModeState = nullptr;
     QString DisplayName;
     int64_t SegmentNumber = 0;
