@@ -182,6 +182,27 @@ TEST_F(SubtotalRowsAsReadLive, ADurationEditedWhileShownIsInTheRowsTotal) {
     EXPECT_EQ(list->GetTotalTime(true, false), 7500);
 }
 
+// H5-C2: a project renamed in letter case alone while shown keeps one row,
+// under its new name, with its hours; no row of the old name stays behind.
+TEST_F(SubtotalRowsAsReadLive, AProjectRenamedInLetterCaseKeepsOneRowOfItsHours) {
+    auto design = newProject(QStringLiteral("Design"));
+    auto other = newProject(QStringLiteral("Other"));
+    at(design, 9, 3600, QStringLiteral("layout"));
+    at(design, 10, 1800, QStringLiteral("review"));
+    at(other, 10, 600, QStringLiteral("other"));
+    showProjects({design, other}, {1}, true);
+    design->SetName(QStringLiteral("DESIGN"));
+    deliverAll();
+    EXPECT_EQ(lines(), QStringList({
+                           QStringLiteral("S1 k1 DESIGN | 1:30 | "),
+                           QStringLiteral("D1    DESIGN | 0:30 |  | review"),
+                           QStringLiteral("D1    DESIGN | 1:00 |  | layout"),
+                           QStringLiteral("S1 k1 Other | 0:10 | "),
+                           QStringLiteral("D1    Other | 0:10 |  | other"),
+                       }));
+    EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, app->SessionKeeper->GetAllSessions()));
+}
+
 // H5-D1: while a timer runs anywhere below a row, the row says so, also
 // after another timer below it stops.
 TEST_F(SubtotalRowsAsReadLive, ARowKnowsATimerRunsBelowItAfterAnotherStops) {
@@ -208,6 +229,7 @@ TEST_F(SubtotalRowsAsReadLive, ARowKnowsATimerRunsBelowItAfterAnotherStops) {
         {"print starts", [&] { b->StartTiming(false); }, true, false, true},
         {"print pauses", [&] { advance(120); b->Pause(true, true); }, true, false, true},
         {"print stops; web still runs", [&] { b->StopTiming(true, true); }, true, false, true},
+        {"web's running timer moves to Print", [&] { a->SetProject(print, false); }, true, false, true},
         {"web pauses", [&] { advance(60); a->Pause(true, true); }, false, true, true},
         {"web stops", [&] { a->StopTiming(true, true); }, false, false, false},
     };
