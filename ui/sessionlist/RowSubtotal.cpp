@@ -406,7 +406,16 @@ bool RowSubtotal::IsSessionValid(const std::shared_ptr<::Session>& session) {
 }
 
 void RowSubtotal::SetChildStatus(bool timingOrPaused) {
-    ChildIsTimingOrPaused = timingOrPaused;
+    // A row that reports it went idle speaks only for itself: another row
+    // beneath may still hold a running or paused timer, and while one does
+    // this row must not draw the timer's button as if it were the lowest.
+    bool below = timingOrPaused;
+    for (const auto& child : SubTotalsBelowUs.values()) {
+        if (below)
+            break;
+        below = child && !child->Killed() && (child->isTiming() || child->isPaused() || child->ChildIsTimingOrPaused);
+    }
+    ChildIsTimingOrPaused = below;
     if (auto parent = ParentRow.lock())
         parent->SetChildStatus(timingOrPaused);
 }
