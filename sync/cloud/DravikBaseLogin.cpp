@@ -79,6 +79,15 @@ AccountReply postLogin(const QString& address, const QString& user, const QStrin
     return a;
 }
 
+// The account's name as the sign-in uses it: an address typed with a blank
+// at either end or in other letter case names the same account, which the
+// account service and the data file's last user know in lower case; the local
+// database, the helper's sign-in and the remembered name take this one form,
+// so that one account never gets two local databases.
+QString accountName(const QString& typed) {
+    return typed.trimmed().toLower();
+}
+
 // Clears SignInRunning however the sign-in ends.
 struct SignInHold {
     std::atomic<bool>& flag;
@@ -200,7 +209,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             prefs.CloudLoginRememberMe && !cachedName.isEmpty() ? RememberedPassword(cachedName) : QString();
         if (prefs.CloudLoginRememberMe && !cachedName.isEmpty() && !cachedPassword.isEmpty() &&
             prefs.CloudLoginCachedUserID != 0 && prefs.CloudLoginCachedUserID != -1) {
-            user = cachedName;
+            user = accountName(cachedName);
             password = cachedPassword;
             remember = true;
             userID = prefs.CloudLoginCachedUserID;
@@ -215,11 +224,11 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                 SyncKeeper::LoginFailed();
                 return false;
             }
-            user = r.UserName;
+            user = accountName(r.UserName);
             password = r.Password;
             remember = r.RememberMe;
         } else {
-            user = givenName;
+            user = accountName(givenName);
             password = givenPassword;
         }
 
@@ -336,7 +345,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                         return false;
                     }
                     // The remember flag chosen first stays.
-                    user = r.UserName;
+                    user = accountName(r.UserName);
                     password = r.Password;
                     continue;
                 }
