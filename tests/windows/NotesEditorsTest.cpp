@@ -178,7 +178,7 @@ public:
     }
     void deliver() override {
         flushAll();
-        session->MyBroadcaster->ProcessQueue(true);
+        session->Bus()->ProcessQueue(true);
     }
     void open() override {
         display->SetSession(session);
