@@ -74,8 +74,8 @@ std::unique_ptr<App> makeApp() {
 // Every post the changes made, delivered as the program would deliver them.
 void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
     for (const auto& s : sessions)
-        if (s->MyBroadcaster)
-            s->MyBroadcaster->ProcessQueue(true);
+        if (s->BusIfAny())
+            s->Bus()->ProcessQueue(true);
     for (int round = 0; round < 2; ++round) {
         app.SessionBroadcaster->ProcessQueue(true);
         app.ChangeKeeper->GetBroadcaster()->ProcessQueue(true);

@@ -57,7 +57,7 @@ double runOnce(int n, bool answer) {
     }
     // The posts of making them were delivered long before the user answers.
     for (const auto& s : all)
-        s->MyBroadcaster->ProcessQueue(true);
+        s->Bus()->ProcessQueue(true);
     app->SessionBroadcaster->ProcessQueue(true);
     app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
     CallLater::ProcessQueue();

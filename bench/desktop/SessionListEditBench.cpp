@@ -55,8 +55,8 @@ struct Result {
 
 void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
     for (const auto& s : sessions)
-        if (s->MyBroadcaster)
-            s->MyBroadcaster->ProcessQueue(true);
+        if (s->BusIfAny())
+            s->Bus()->ProcessQueue(true);
     app.SessionBroadcaster->ProcessQueue(true);
 }
 

@@ -119,7 +119,7 @@ Result runOnce(int n, bool live) {
             const auto to = projects[size_t((k * 37 + 1) % 200)];
             const auto c0 = Clock::now();
             s->SetProject(to, false);
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
             app->SessionBroadcaster->ProcessQueue(true);
             changes.push_back(secondsBetween(c0, Clock::now()));
         }
@@ -137,7 +137,7 @@ Result runOnce(int n, bool live) {
         for (const auto& s : doomed)
             s->Delete(false, nullptr, false, false);
         for (const auto& s : doomed)
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         app->Unfreeze(0);
         r.bulkDelete = secondsBetween(d0, Clock::now());

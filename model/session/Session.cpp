@@ -62,7 +62,7 @@ void Session::construct(const std::shared_ptr<Project>& project, const QString& 
 }
 
 void Session::InitDefaults() {
-    MyBroadcaster = std::make_shared<Broadcaster>();
+    mBus.reset();
     RowIdentifierCache.clear();
     // One reading of the clock: a data file's read makes a session at a time
     // by the hundred thousand, and asking the local clock's offset is dear.
@@ -154,9 +154,9 @@ void Session::Kill() {
         Freeze = true;
         Killed = true;
         mUpdateForCloud = false;
-        if (MyBroadcaster) {
-            MyBroadcaster->EraseAll();
-            MyBroadcaster.reset();
+        if (mBus) {
+            mBus->EraseAll();
+            mBus.reset();
         }
         mmyProject.reset();
         mTheCategory.reset();
@@ -191,8 +191,8 @@ void Session::Update(bool updateCalendar, bool calendarNow, const std::optional<
             if (app && app->SessionBroadcaster)
                 app->SessionBroadcaster->Broadcast(value, nullptr, UID);
             NeedsPriorityUpdate = false;
-            if (MyBroadcaster)
-                MyBroadcaster->Broadcast(value, nullptr, UID);
+            if (const auto bus = Bus())
+                bus->Broadcast(value, nullptr, UID);
             if (updateCalendar)
                 UpdateCalendar(calendarNow);
         }
@@ -244,20 +244,29 @@ void Session::SetLastModifiedToNow(const std::optional<Date>& moment) {
     SetLastModified(moment ? moment : std::optional<Date>(Date::now()));
 }
 
+std::shared_ptr<Broadcaster> Session::Bus() {
+    if (!mBus && !Killed)
+        mBus = std::make_shared<Broadcaster>();
+    return mBus;
+}
+
 void Session::Subscribe(const std::shared_ptr<BroadcastListener>& listener) {
-    if (!MyBroadcaster) {
+    const auto bus = Bus();
+    if (!bus) {
         Debug::Warning(QStringLiteral("Session.Subscribe"), 3);
         return;
     }
-    MyBroadcaster->Register(listener);
+    bus->Register(listener);
 }
 
 void Session::Unsubscribe(const BroadcastListener* listener) {
-    if (!MyBroadcaster) {
+    if (Killed) {
         Debug::Warning(QStringLiteral("Session.Unsubscribe"), 3);
         return;
     }
-    MyBroadcaster->DeRegister(listener);
+    // A bus never made holds no listener to take off.
+    if (mBus)
+        mBus->DeRegister(listener);
 }
 
 void Session::Delete(bool updateCalendar, const BroadcastListener* sender, bool forCloud,
@@ -295,8 +304,8 @@ void Session::Delete(bool updateCalendar, const BroadcastListener* sender, bool 
             Debug::Msg(QStringLiteral("Session failed to remove from sessionkeeper. ") + UID);
         if (app && app->SessionBroadcaster)
             app->SessionBroadcaster->BroadcastDelete(QVariant::fromValue(self));
-        if (MyBroadcaster)
-            MyBroadcaster->BroadcastDelete(QVariant::fromValue(self));
+        if (const auto bus = Bus())
+            bus->BroadcastDelete(QVariant::fromValue(self));
         if (app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(self, mUpdateForCloud, sender, true, false);
         if (!mInvisible)

@@ -29,7 +29,7 @@ class cEmployee;
 // Every live session is held by the session store under its UID and, when it
 // has a project, in that project's Sessions list. Every change ends in
 // Update(), which stamps LastModified, posts the session (keyed by its UID) on
-// App::SessionBroadcaster and on its own MyBroadcaster, and hands it to the
+// App::SessionBroadcaster and on its own bus (Bus()), and hands it to the
 // change keeper for auto-save and the cloud. The session and its project hold
 // each other; Kill() breaks that cycle (the stores kill what they erase).
 //
@@ -75,6 +75,13 @@ public:
     const std::optional<Date>& LastModified() const { return mLastModified; }
     void Subscribe(const std::shared_ptr<BroadcastListener>& listener);
     void Unsubscribe(const BroadcastListener* listener);
+    // The session's own bus, made at its first listener or post: a data file's
+    // read makes sessions by the hundred thousand, most of which never get
+    // either, and an idle bus is a third of a session's memory. A post made
+    // before anyone listens still waits on it as before. None once killed.
+    std::shared_ptr<Broadcaster> Bus();
+    // The bus if it was made; none says that nobody listens or waits on it.
+    const std::shared_ptr<Broadcaster>& BusIfAny() const { return mBus; }
     // Marks the session deleted, stops its timer, takes it out of its project
     // and the store, announces the deletion on both buses and records it.
     void Delete(bool updateCalendar, const BroadcastListener* sender, bool forCloud,
@@ -432,7 +439,6 @@ public:
     bool SyncImportInProgress = false;
     bool DelayCloudSync = false;
     bool NeedsPriorityUpdate = false;
-    std::shared_ptr<Broadcaster> MyBroadcaster;
     QHash<QString, QVariant> RowIdentifierCache;
     bool Timing = false;
     bool Paused = false;
@@ -457,6 +463,7 @@ protected:
                                        bool invisible);
 
 private:
+    std::shared_ptr<Broadcaster> mBus;
     // The start's wall clock moved by that many seconds, read again on the
     // local clock (Utils::AtWallClock).
     void MoveStartOnClock(int64_t seconds);

@@ -143,7 +143,7 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
     EXPECT_TRUE(app->IsQuiting());
     EXPECT_FALSE(app->Event_CancelClose());
     EXPECT_GT(app->GlobalMenu->DockMenu->Item->Resets, resetsBeforeQuit) << "the quit gives the window icon back";
-    session->MyBroadcaster->ProcessQueue(true);
+    session->Bus()->ProcessQueue(true);
     runAgain();
     ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath())));
     const auto recent = app->RecentProjects->GetRecent(-1);

@@ -141,9 +141,9 @@ protected:
     void deliver() {
         for (int pass = 0; pass < 2; ++pass) {
             for (const auto& s : app->SessionKeeper->GetAllSessions())
-                s->MyBroadcaster->ProcessQueue(true);
+                s->Bus()->ProcessQueue(true);
             for (const auto& s : deleted)
-                s->MyBroadcaster->ProcessQueue(true);
+                s->Bus()->ProcessQueue(true);
             app->SessionBroadcaster->ProcessQueue(true);
             for (const auto& bus : Stores::Buses(*app))
                 bus->ProcessQueue(true);

@@ -75,7 +75,7 @@ inline SessionBox_o* mainListOfAllSessions(Shell& app, MainWindow*& main, const 
 inline void deliverPosts(Shell& app) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& s : app.SessionKeeper->GetAllSessions())
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         app.SessionBroadcaster->ProcessQueue(true);
         for (const auto& bus : Stores::Buses(app))
             bus->ProcessQueue(true);

@@ -28,7 +28,7 @@ protected:
     void deliver(const std::shared_ptr<Session>& s) {
         app->SessionBroadcaster->ProcessQueue(true);
         if (s)
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         QCoreApplication::processEvents();
     }
     // The file with Design open, its window in front and a Design timer

@@ -33,7 +33,7 @@ protected:
     void deliver(MainWindow* w) {
         app->SessionBroadcaster->ProcessQueue(true);
         if (w && w->CurrentSession())
-            w->CurrentSession()->MyBroadcaster->ProcessQueue(true);
+            w->CurrentSession()->Bus()->ProcessQueue(true);
         QCoreApplication::processEvents();
     }
 

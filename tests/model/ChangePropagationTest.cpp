@@ -228,7 +228,7 @@ TEST_F(ChangePropagation, ManyEditsInOneEventReachEachBusOnce) {
     for (int i = 0; i < 5; ++i)
         s->SetComment(QStringLiteral("edit %1").arg(i));
     flush();
-    s->MyBroadcaster->ProcessQueue(true);
+    s->Bus()->ProcessQueue(true);
     EXPECT_EQ(onBus.posted.count(s->UID), 1);
     EXPECT_EQ(recorded.posted.count(s->UID), 1);
     EXPECT_EQ(ownBus, 1);

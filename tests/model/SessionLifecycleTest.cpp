@@ -120,10 +120,50 @@ TEST_F(SessionLifecycle, ChangeGUIDAndKill) {
     EXPECT_EQ(s->myProject(), nullptr);
     EXPECT_EQ(s->CategoryField(), nullptr);
     EXPECT_EQ(s->Employee(), nullptr);
-    EXPECT_EQ(s->MyBroadcaster, nullptr);
+    EXPECT_EQ(s->BusIfAny(), nullptr);
     EXPECT_EQ(s->MinuteTimerInterval(), -1);
     s->SetTheCategory(app->CatKeeper->GetNoCategory());
     EXPECT_EQ(s->CategoryField(), nullptr) << "a killed session ignores category changes";
+}
+
+// A session's own bus is made when it is first needed; what it carries must
+// not depend on that: a listener that comes after a change, before the change
+// is delivered, still hears it, as one that came first does, and a deletion
+// reaches a listener of a session nothing had listened to.
+TEST_F(SessionLifecycle, ASessionsOwnListenersHearWhatWasPostedBeforeThem) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto early = newSession(p, 60);
+    auto late = newSession(p, 60);
+    auto gone = newSession(p, 60);
+    clearRecorders();
+    QStringList heard, deleted;
+    const auto listener = std::make_shared<FunctionListener>(
+        [&](const QVariant& v) {
+            if (auto s = v.value<std::shared_ptr<Session>>())
+                heard << s->Comment();
+            return true;
+        },
+        [&](const QVariant& v) {
+            if (auto s = v.value<std::shared_ptr<Session>>())
+                deleted << s->Comment();
+        });
+    early->Subscribe(listener);
+    early->SetComment(QStringLiteral("early"));
+    late->SetComment(QStringLiteral("late"));
+    late->Subscribe(listener);
+    gone->SetComment(QStringLiteral("gone"));
+    early->Bus()->ProcessQueue(true);
+    late->Bus()->ProcessQueue(true);
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("early"), QStringLiteral("late")}));
+
+    gone->Bus()->ProcessQueue(true);  // the change nobody heard goes by
+    gone->Subscribe(listener);
+    gone->Delete(false, nullptr, true, false);
+    gone->Bus()->ProcessQueue(true);
+    EXPECT_EQ(deleted, QStringList{QStringLiteral("gone")});
+    EXPECT_EQ(heard.size(), 2) << "no change of the session is heard twice";
+    early->Unsubscribe(listener.get());
+    late->Unsubscribe(listener.get());
 }
 
 TEST_F(SessionLifecycle, ReKeyingOntoAnotherSessionsUIDKeepsBothStored) {

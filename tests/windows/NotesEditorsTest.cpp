@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 #include <optional>
@@ -143,6 +144,11 @@ public:
     QPlainTextEdit* area() const override { return window->Comment_f(); }
     void leave() override { area()->clearFocus(); }
     bool staysAfterLeaving() const override { return true; }
+    // The field tells of the limit in a tool tip.
+    std::optional<bool> limitNoticeShown() const override {
+        return QToolTip::isVisible() &&
+               QToolTip::text() == TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitNotice();
+    }
     ProjectWin* window;
 };
 
@@ -178,7 +184,7 @@ public:
     }
     void deliver() override {
         flushAll();
-        session->MyBroadcaster->ProcessQueue(true);
+        session->Bus()->ProcessQueue(true);
     }
     void open() override {
         display->SetSession(session);

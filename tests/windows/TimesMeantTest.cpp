@@ -270,7 +270,7 @@ TEST_F(TimesMeant, EveryEntryAtEveryClockChangeInEveryZone) {
             TypeText(range, text(row.rangeTyped));  // typed: the text waits to be read
             range->UpdateSessionFromUserText();
             settle();
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
             EXPECT_EQ(localText(s->TheDate()), text(row.rangeStart));
             EXPECT_EQ(localText(s->GetEndTimeUnrounded()), text(row.rangeEnd));
             EXPECT_EQ(s->GetTimeUnrounded(), row.rangeMinutes * 60);

@@ -241,8 +241,8 @@ void MainCommentEditing::SaveText() {
         // device sync would take the notes edit for older than the phone's.
         CurrentSession->SetLastModified(Date::now());
         const QVariant value = QVariant::fromValue(CurrentSession);
-        if (CurrentSession->MyBroadcaster)
-            CurrentSession->MyBroadcaster->Broadcast(value, mListener.get(), QString());
+        if (const auto bus = CurrentSession->Bus())
+            bus->Broadcast(value, mListener.get(), QString());
         if (App* app = App::instance(); app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(CurrentSession, true, nullptr, false, false);
     });

@@ -137,13 +137,14 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
 
 std::shared_ptr<RowData> RowSubtotal::adoptSessionRow(const std::shared_ptr<::Session>& session, size_t count) {
     SessionBox_o* list = SessionBox;
-    if (!list || HideMe() || !session->MyBroadcaster)
+    const auto& bus = session->BusIfAny();
+    if (!list || HideMe() || !bus)
         return nullptr;
     // The session's row and the group it stands in listen to the session,
     // with the rows above them: a handful of listeners.
     std::shared_ptr<RowData> row;
     RowSubtotal* old = nullptr;
-    for (const auto& listener : session->MyBroadcaster->Members()) {
+    for (const auto& listener : bus->Members()) {
         auto* tag = dynamic_cast<RowParent*>(listener.get());
         if (!tag || tag->Killed() || tag->SessionBox != SessionBox)
             continue;

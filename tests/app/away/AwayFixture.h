@@ -78,7 +78,7 @@ public:
         for (int round = 0; round < 3; ++round) {
             app->SessionBroadcaster->ProcessQueue(true);
             for (const auto& s : app->SessionKeeper->GetAllSessions())
-                s->MyBroadcaster->ProcessQueue(true);
+                s->Bus()->ProcessQueue(true);
             app->ProjectKeeper->myBroadcaster->ProcessQueue(true);
         }
     }

@@ -76,8 +76,8 @@ protected:
         EXPECT_TRUE(waitUntil(
             [&] {
                 flush();
-                if (w && w->CurrentSession() && w->CurrentSession()->MyBroadcaster)
-                    w->CurrentSession()->MyBroadcaster->ProcessQueue(true);
+                if (w && w->CurrentSession() && w->CurrentSession()->BusIfAny())
+                    w->CurrentSession()->Bus()->ProcessQueue(true);
                 return CallLater::WaitingCount() == 0 && Wait::TimerCount() == 0;
             },
             10000))

@@ -71,8 +71,8 @@ protected:
     void settle() {
         for (int i = 0; i < 3; ++i) {
             flush();
-            if (w && w->CurrentSession() && w->CurrentSession()->MyBroadcaster)
-                w->CurrentSession()->MyBroadcaster->ProcessQueue(true);
+            if (w && w->CurrentSession() && w->CurrentSession()->BusIfAny())
+                w->CurrentSession()->Bus()->ProcessQueue(true);
             QTest::qWait(60);
         }
     }

@@ -60,7 +60,7 @@ public:
     // Delivers what waits on the buses of every session and the session bus.
     void deliver() {
         for (const auto& s : app->SessionKeeper->GetAllSessions())
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
     }
     // The line showing these notes, or the subtotal line of this name, or

@@ -50,7 +50,7 @@ protected:
     // Delivers what waits on the buses of the sessions and the stores.
     void flush() {
         for (const auto& s : app->SessionKeeper->GetAllSessions())
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         app->ProjectKeeper->myBroadcaster->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         QCoreApplication::processEvents();

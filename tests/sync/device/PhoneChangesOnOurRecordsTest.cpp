@@ -135,6 +135,22 @@ TEST_F(PhoneChangesOnOurRecords, AnAmountOrLengthBeyondItsFieldLeavesOurs) {
     }
 }
 
+// A last-change stamp no date can be (past the year 9999, or too large for a
+// double) claims nothing: taken as the newest stamp of all, a phone's garbled
+// copy would win over every change made here.
+TEST_F(PhoneChangesOnOurRecords, AStampThatIsNoDateNeverWinsOverOurChange) {
+    auto session = oursEditedAt(nowUnix(-60));
+    for (const QByteArray stamp : {QByteArray("1e300"), QByteArray("1e400"), QByteArray(40, '9')}) {
+        SCOPED_TRACE(stamp.toStdString());
+        QByteArray element = phoneSession(session->UID, acme->UID(), 0);
+        element.replace("<lastModified>0</lastModified>", "<lastModified>" + stamp + "</lastModified>");
+        apply(doc({}, {}, element));
+        flush();
+        EXPECT_EQ(session->Comment(), QStringLiteral("ours"));
+        EXPECT_EQ(session->DurationNotIncludingRunningTimer(), 3600);
+    }
+}
+
 // B7: a number in exponent form is read as the number it writes, not as its
 // digits before the "e": a start of "1.7731e9" is 2026-03-09, not 1970.
 TEST_F(PhoneChangesOnOurRecords, ANumberInExponentFormIsReadWhole) {

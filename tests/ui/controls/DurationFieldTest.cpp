@@ -108,7 +108,7 @@ TEST_F(DurationFieldTest, TextAndWidthOfBoundAndUnboundFields) {
     EXPECT_EQ(field->text(), QStringLiteral("0m"));
     advance(65);
     running->Update(false, false, std::nullopt, false);
-    running->MyBroadcaster->ProcessQueue(true);
+    running->Bus()->ProcessQueue(true);
     EXPECT_EQ(field->text(), QStringLiteral("1m 5s"));
 
     // Unbinding empties the field and takes the highlight down.
@@ -237,11 +237,11 @@ TEST_F(DurationFieldTest, KeysPostsAndDeletions) {
     // Deleting another session leaves the field; deleting its own empties it.
     other->Delete(false, nullptr, false, false);
     flush();
-    other->MyBroadcaster->ProcessQueue(true);
+    other->Bus()->ProcessQueue(true);
     EXPECT_EQ(field->text(), QStringLiteral("10m"));
     mine->Delete(false, nullptr, false, false);
     flush();
-    mine->MyBroadcaster->ProcessQueue(true);
+    mine->Bus()->ProcessQueue(true);
     EXPECT_EQ(field->text(), QString());
     EXPECT_FALSE(field->mySession);
 }
@@ -288,7 +288,7 @@ TEST_F(DurationFieldTest, ClosingLetsGoOfEverything) {
     EXPECT_FALSE(field->myLittleArrows);
     // The session's later announcements no longer reach it.
     s->SetDurationNotIncludingRunningTimer(120);
-    s->MyBroadcaster->ProcessQueue(true);
+    s->Bus()->ProcessQueue(true);
     EXPECT_EQ(field->text(), QStringLiteral("10m"));
 }
 

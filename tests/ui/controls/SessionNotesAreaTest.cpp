@@ -44,8 +44,8 @@ protected:
         ASSERT_FALSE(field->hasFocus());
     }
     void deliver(const std::shared_ptr<Session>& s) {
-        if (s->MyBroadcaster)
-            s->MyBroadcaster->ProcessQueue(true);
+        if (s->BusIfAny())
+            s->Bus()->ProcessQueue(true);
         flush();
     }
     QString colour() const { return field->palette().color(QPalette::Text).name(); }
@@ -299,7 +299,7 @@ TEST_F(SessionNotesArea, UndoPassesOnAndClosingSaves) {
     QTest::keyClicks(field, QStringLiteral("yz"));
     window.reset();  // the field goes with its window
     EXPECT_EQ(s->Comment(), QStringLiteral("xyz"));
-    EXPECT_EQ(s->MyBroadcaster->MemberCount(), 0) << "unsubscribed";
+    EXPECT_EQ(s->Bus()->MemberCount(), 0) << "unsubscribed";
 }
 
 }  // namespace

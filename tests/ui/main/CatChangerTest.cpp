@@ -32,8 +32,8 @@ protected:
     }
     void deliver(const std::shared_ptr<Session>& s = nullptr) {
         app->CatKeeper->myBroadcaster->ProcessQueue(true);
-        if (s && s->MyBroadcaster)
-            s->MyBroadcaster->ProcessQueue(true);
+        if (s && s->BusIfAny())
+            s->Bus()->ProcessQueue(true);
         flush();
     }
     std::shared_ptr<Session> sessionWith(const std::shared_ptr<Category>& cat) {

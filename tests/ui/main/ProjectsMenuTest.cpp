@@ -280,7 +280,7 @@ TEST_F(ProjectsMenu, PostsOfOtherSessionsAndAfterClosingAreRefused) {
     popup.Init(&responder, false, QString());
     popup.SetSession(mine);
     popup.SetSession(mine);
-    EXPECT_EQ(mine->MyBroadcaster->MemberCount(), 1) << "binding twice subscribes once";
+    EXPECT_EQ(mine->Bus()->MemberCount(), 1) << "binding twice subscribes once";
 
     const QString mark = Debug::WarningHistory();
     EXPECT_FALSE(popup.ReceiveBC(QVariant::fromValue(other)));
@@ -288,11 +288,11 @@ TEST_F(ProjectsMenu, PostsOfOtherSessionsAndAfterClosingAreRefused) {
     EXPECT_FALSE(popup.ReceiveBC(QVariant(42)));
 
     mine->SetProject(test, false);
-    mine->MyBroadcaster->ProcessQueue(true);
+    mine->Bus()->ProcessQueue(true);
     EXPECT_EQ(popup.Text(), "Test") << "the bound session's move shows";
 
     popup.SetSession(nullptr);
-    EXPECT_EQ(mine->MyBroadcaster->MemberCount(), 0);
+    EXPECT_EQ(mine->Bus()->MemberCount(), 0);
     EXPECT_EQ(popup.Text(), "Test") << "unbinding keeps the shown project";
 
     int closed = 0;

@@ -72,7 +72,7 @@ protected:
         // The window follows its session through the session's own bus.
         flush();
         if (window && window->CurrentSession())
-            window->CurrentSession()->MyBroadcaster->ProcessQueue(true);
+            window->CurrentSession()->Bus()->ProcessQueue(true);
         return done;
     }
 
@@ -209,7 +209,7 @@ TEST_F(RetroMenu, EachEntryIsCarriedOutAndWritesItsModeFirst) {
     EXPECT_EQ(state->RetroActiveTimerMode, mode) << "recent entries write no mode";
     other->StopTiming(true, true);
     flush();
-    other->MyBroadcaster->ProcessQueue(true);
+    other->Bus()->ProcessQueue(true);
     asked.clear();
     EXPECT_TRUE(choose(QStringLiteral("Travel")));
     EXPECT_EQ(asked, QStringList{"QuickStartProject Travel"});

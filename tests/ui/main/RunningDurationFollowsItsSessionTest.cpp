@@ -58,7 +58,7 @@ TEST_F(RunningDurationFollowsItsSession, PausesResumesAndDeletionsMadeElsewhereR
 
     const auto deliver = [&] {
         flush();
-        s->MyBroadcaster->ProcessQueue(true);
+        s->Bus()->ProcessQueue(true);
     };
     s->Pause(true, true);
     deliver();

@@ -61,8 +61,8 @@ protected:
     // shared buses.
     void deliver(const std::shared_ptr<Session>& s) {
         flush();
-        if (s && s->MyBroadcaster)
-            s->MyBroadcaster->ProcessQueue(true);
+        if (s && s->BusIfAny())
+            s->Bus()->ProcessQueue(true);
     }
     void showActive() {
         window->show();

@@ -179,6 +179,6 @@ TEST_F(SessionListBuildTest, IncrementalAddsEqualARebuildAfterEveryStep) {
         growing.reset();
         rebuilt.reset();
         for (const auto& s : pool)
-            EXPECT_EQ(s->MyBroadcaster->MemberCount(), 0) << "a row still listens";
+            EXPECT_EQ(s->Bus()->MemberCount(), 0) << "a row still listens";
     }
 }

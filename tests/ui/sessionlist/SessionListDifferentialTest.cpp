@@ -118,9 +118,9 @@ public:
     void deliverByBuses() {
         for (int pass = 0; pass < 2; ++pass) {
             for (const auto& s : universe())
-                s->MyBroadcaster->ProcessQueue(true);
+                s->Bus()->ProcessQueue(true);
             for (const auto& s : deleted)
-                s->MyBroadcaster->ProcessQueue(true);
+                s->Bus()->ProcessQueue(true);
             app->SessionBroadcaster->ProcessQueue(true);
             flush();
         }

@@ -343,7 +343,7 @@ TEST_F(SessionListFill, ASessionStoreThatRefusesThePlaceholders) {
     EXPECT_TRUE(list->HaveSession(a1));
     EXPECT_TRUE(list->HaveSession(b1));
     auto later = sessionAt(alpha, 2026, 3, 11, 9, 60, QStringLiteral("later"));
-    later->MyBroadcaster->ProcessQueue(true);
+    later->Bus()->ProcessQueue(true);
     app->SessionBroadcaster->ProcessQueue(true);
     EXPECT_TRUE(list->HaveSession(later)) << "a later session is followed";
 }

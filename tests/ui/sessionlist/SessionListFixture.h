@@ -136,9 +136,9 @@ public:
     void deliver(const std::vector<std::shared_ptr<Session>>& also = {}) {
         flush();
         for (const auto& s : app->SessionKeeper->GetAllSessions())
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         for (const auto& s : also)
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         flush();
     }
 
@@ -301,7 +301,7 @@ public:
             };
         walk(master);
         for (const auto& s : universe)
-            ASSERT_EQ(s->MyBroadcaster->MemberCount(), subscribers[s.get()])
+            ASSERT_EQ(s->Bus()->MemberCount(), subscribers[s.get()])
                 << "subscribers of " << s->Comment().toStdString();
 
         // Each placed row tags exactly one line, and a refresh finds it there.

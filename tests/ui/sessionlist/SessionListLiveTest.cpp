@@ -44,9 +44,9 @@ public:
     // Delivers what waits on the sessions' own buses and on the session bus.
     void deliver() {
         for (const auto& s : universe())
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         for (const auto& s : deleted)
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
     }
     // The lines of a list built afresh with the same sets and kinds.
@@ -218,14 +218,14 @@ TEST_F(SessionListLive, AKilledRowThatHearsASessionUnsubscribes) {
     const auto project = list->MasterSubTotal->SubTotalsBelowUs.values().front();
     const auto row = project->SubTotalsBelowUs.values().front();
     ASSERT_TRUE(row->HaveSession(a1));
-    const int subscribers = a1->MyBroadcaster->MemberCount();
+    const int subscribers = a1->Bus()->MemberCount();
     row->mKilled = true;
     const QString mark = Debug::WarningHistory();
     a1->SetTime(4000);
     deliver();
     EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(
         QStringLiteral("RowSubtotal.ReceiveBC forgot to unsubscribe from a session ") + a1->GetUID()));
-    EXPECT_EQ(a1->MyBroadcaster->MemberCount(), subscribers - 1);
+    EXPECT_EQ(a1->Bus()->MemberCount(), subscribers - 1);
 }
 
 // Faults: a held session loses its project (its name can no longer be

@@ -109,16 +109,16 @@ TEST_F(SessionListSortTest, AFailedListingIsUndoneAndARetryMakesEachRowOnce) {
     auto c = at(11, QStringLiteral("C"));
     ASSERT_TRUE(row->AddSession(a, true));
     ASSERT_TRUE(row->AddSession(c, true));
-    const int listenersA = a->MyBroadcaster->MemberCount();
-    const int listenersC = c->MyBroadcaster->MemberCount();
+    const int listenersA = a->Bus()->MemberCount();
+    const int listenersC = c->Bus()->MemberCount();
     const QString before = Debug::WarningHistory();
     row->ShowDetails();  // A goes in above B, C's line number is past the end
     EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("RowSubtotal.ShowDetails")));
     EXPECT_EQ(row->RowDataList(), listed);
     EXPECT_EQ(row->NewlyAddedSessions.size(), 2u) << "the queue stays";
     EXPECT_EQ(lineNotes(), QStringList({""})) << "A's line was taken out again";
-    EXPECT_EQ(a->MyBroadcaster->MemberCount(), listenersA) << "A's row was killed";
-    EXPECT_EQ(c->MyBroadcaster->MemberCount(), listenersC);
+    EXPECT_EQ(a->Bus()->MemberCount(), listenersA) << "A's row was killed";
+    EXPECT_EQ(c->Bus()->MemberCount(), listenersC);
 
     list->InsertRow(1, QString());
     list->SetRowTag(1, listed.front());
@@ -127,8 +127,8 @@ TEST_F(SessionListSortTest, AFailedListingIsUndoneAndARetryMakesEachRowOnce) {
     EXPECT_EQ(lineNotes(), QStringList({"", "A", "B", "C"}));
     EXPECT_EQ(row->RowDataList().size(), 3u);
     EXPECT_TRUE(row->NewlyAddedSessions.empty());
-    EXPECT_EQ(a->MyBroadcaster->MemberCount(), listenersA + 1);
-    EXPECT_EQ(c->MyBroadcaster->MemberCount(), listenersC + 1);
+    EXPECT_EQ(a->Bus()->MemberCount(), listenersA + 1);
+    EXPECT_EQ(c->Bus()->MemberCount(), listenersC + 1);
 }
 
 TEST_F(SessionListSortTest, SessionRowsSortByEachCodeWithTies) {

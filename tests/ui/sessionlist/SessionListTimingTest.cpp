@@ -12,7 +12,7 @@ public:
     // Delivers what the sessions posted on their own buses.
     void deliver(const std::vector<std::shared_ptr<Session>>& sessions) {
         for (const auto& s : sessions)
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
     }
     std::shared_ptr<RowSubtotal> child(const std::shared_ptr<RowSubtotal>& row) {
         return row->GetFirstSubtotal();

@@ -174,7 +174,7 @@ TEST_F(SessionListTotalsEquivalence, EveryQueryEqualsThePlainWalkOnRandomLists) 
                 const auto& changed = pool[random.bounded(int(pool.size()))];
                 changed->SetTickedAndRepost(!changed->GetTicked());
                 flush();
-                changed->MyBroadcaster->ProcessQueue(true);  // the rows hear of it
+                changed->Bus()->ProcessQueue(true);  // the rows hear of it
             }
             list->clearSelection();
             if (pick == 1) {

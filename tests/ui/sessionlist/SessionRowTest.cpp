@@ -124,7 +124,7 @@ TEST_F(SessionRowTest, BroadcastsOfItsSessionRewriteItOthersAreRefused) {
     auto other = sessionAt(alpha, 2026, 3, 10, 10, 60, QStringLiteral("other"));
     auto row = place(s, 0);
     list->InsertRow(0, QString());  // a line above: the row must find itself again
-    EXPECT_EQ(s->MyBroadcaster->MemberCount(), 1);
+    EXPECT_EQ(s->Bus()->MemberCount(), 1);
 
     s->SetComment(QStringLiteral("after"));
     ASSERT_TRUE(waitUntil([&] { return cell(1, c().Comment) == QStringLiteral("after"); }));
@@ -140,7 +140,7 @@ TEST_F(SessionRowTest, BroadcastsOfItsSessionRewriteItOthersAreRefused) {
     // Frozen: only the list hears of it.
     app->Freeze = true;
     s->SetComment(QStringLiteral("frozen"));
-    s->MyBroadcaster->ProcessQueue(true);
+    s->Bus()->ProcessQueue(true);
     EXPECT_TRUE(list->UpdateSessionCalledWhileFrozen);
     EXPECT_EQ(cell(1, c().Comment), QStringLiteral("after"));
     EXPECT_TRUE(row->ReceiveBC(QVariant::fromValue(s)));
@@ -148,12 +148,12 @@ TEST_F(SessionRowTest, BroadcastsOfItsSessionRewriteItOthersAreRefused) {
 
     // Killed: unsubscribed, and a direct call answers false.
     row->Kill();
-    EXPECT_EQ(s->MyBroadcaster->MemberCount(), 0);
+    EXPECT_EQ(s->Bus()->MemberCount(), 0);
     EXPECT_FALSE(row->ReceiveBC(QVariant::fromValue(s)));
     EXPECT_EQ(row->GetSession(), nullptr);
     EXPECT_TRUE(row->SessionBox.isNull());
     s->SetComment(QStringLiteral("unheard"));
-    s->MyBroadcaster->ProcessQueue(true);
+    s->Bus()->ProcessQueue(true);
     EXPECT_EQ(cell(1, c().Comment), QStringLiteral("after"));
 }
 
@@ -172,7 +172,7 @@ TEST_F(SessionRowTest, TagsFollowTheMemberAndEveryLineTheRowWrites) {
     EXPECT_EQ(tagsOf(0), std::make_pair(s, s->Employee()));
 
     s->SetEmployee(bob);
-    s->MyBroadcaster->ProcessQueue(true);
+    s->Bus()->ProcessQueue(true);
     EXPECT_EQ(tagsOf(0), std::make_pair(s, bob));
     EXPECT_EQ(cell(0, c().Who), QStringLiteral("BJ"));
 
