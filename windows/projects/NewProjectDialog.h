@@ -114,6 +114,10 @@ public:
     bool CreateOrModifyProject();
     bool CreateProject();
     bool ModifyExistingProject();
+    // Whether the sessions' events move to another calendar on this save,
+    // and the user's answer to moving them (true when nothing moves).
+    bool calendarMoveWanted() const;
+    bool confirmCalendarMove();
     // Test seam: runs between the colour and the budget writes of a save
     // (where an injected fault lands in the middle of the batch).
     static std::function<void()>& FaultBetweenWritesForTests();

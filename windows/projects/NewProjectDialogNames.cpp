@@ -49,6 +49,20 @@ bool replaceFirst(QString& text, const QString& pattern, const QString& literal)
 const QString kTagWithSpace = QStringLiteral("\\s*[[].*[]]\\s*");
 const QString kTag = QStringLiteral("[[].*[]]");
 
+// A name as it reads on the screen: "Café" typed with one accented letter or
+// with an "e" and a combining accent is one name to the user.
+QString lookOf(const QString& name) {
+    return name.trimmed().normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+bool looksTaken(const ProjectKeeper_o& store, const QString& name, const std::shared_ptr<Project>& own) {
+    const QString look = lookOf(name);
+    for (const auto& p : store.GetAllProjects())
+        if (p && p != own && !p->Deleted() && lookOf(p->GetName()) == look)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 bool NewProjectDialog::VerifyProjectName() {
@@ -73,7 +87,7 @@ bool NewProjectDialog::VerifyProjectName() {
     App* app = App::instance();
     auto store = app ? app->ProjectKeeper : nullptr;
     if (store) {
-        if (!ownName && store->ProjectNamed(name, theProject).Any())
+        if (!ownName && (store->ProjectNamed(name, theProject).Any() || looksTaken(*store, name, theProject)))
             return refuse(QStringLiteral("You already have a project called ") + name + QStringLiteral(".") +
                           QStringLiteral("\n\n") + QStringLiteral("Try '") + name +
                           QStringLiteral(" - Project 2' instead.") + QStringLiteral("\n\n") +

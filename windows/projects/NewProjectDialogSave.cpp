@@ -192,6 +192,11 @@ bool NewProjectDialog::CreateOrModifyProject() {
                 return false;
             isNew = true;
         } else {
+            // The move question comes before anything is written: Cancel on
+            // it takes back the whole confirmation, so a Cancel on the
+            // dialog after it leaves the project as it was.
+            if (!confirmCalendarMove())
+                return false;
             FreezeBracket bracket(theProject);
             // A rename or a category written before a stop must not be lost.
             bracket.recordOnEarlyEnd();
@@ -512,11 +517,29 @@ bool NewProjectDialog::CreateProject() {
     }
 }
 
+bool NewProjectDialog::calendarMoveWanted() const {
+    return theProject && integrateOn() && WriteBox->isChecked() && theProject->HasCalendar() &&
+           iCalPop->GetSelection().compare(theProject->iCalName(), Qt::CaseInsensitive) != 0;
+}
+
+bool NewProjectDialog::confirmCalendarMove() {
+    if (!calendarMoveWanted())
+        return true;
+    const QString chosen = iCalPop->GetSelection();
+    const QString text = QStringLiteral("Move all sessions to calendar ") + chosen + QStringLiteral("?") + kTwoEOL +
+                         QStringLiteral("All sessions that Bellwick has in this project will be moved from "
+                                        "calendar ") +
+                         theProject->iCalName() + QStringLiteral(" to calendar ") + chosen + QStringLiteral(" in ") +
+                         kCalendarAppName + QStringLiteral(".");
+    return noticeBox(text);
+}
+
 bool NewProjectDialog::ModifyExistingProject() {
     try {
         if (!theProject)
             throw NilObjectException(QStringLiteral("no project"));
         const std::shared_ptr<Project> p = theProject;
+        const bool move = calendarMoveWanted();
         if (touched("category"))
             p->SetDefaultCategory(CatPop->GetCategory());
         // Compared exactly: "AB" typed over "ab" is kept as typed, as the
@@ -531,20 +554,8 @@ bool NewProjectDialog::ModifyExistingProject() {
                 return false;
             }
         }
-        if (!integrateOn())
-            return true;
-        const QString chosen = iCalPop->GetSelection();
-        if (WriteBox->isChecked() && p->HasCalendar() && chosen.compare(p->iCalName(), Qt::CaseInsensitive) != 0) {
-            const QString text = QStringLiteral("Move all sessions to calendar ") + chosen + QStringLiteral("?") +
-                                 kTwoEOL +
-                                 QStringLiteral("All sessions that Bellwick has in this project will be moved from "
-                                                "calendar ") +
-                                 p->iCalName() + QStringLiteral(" to calendar ") + chosen + QStringLiteral(" in ") +
-                                 kCalendarAppName + QStringLiteral(".");
-            if (!noticeBox(text))
-                return false;
+        if (move)
             p->MoveToNewCalendar(iCalPop->GetSelectionKey());
-        }
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

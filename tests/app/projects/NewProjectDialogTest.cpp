@@ -793,8 +793,8 @@ TEST_F(NewProjectDialogTest, CalendarChecks) {
     EXPECT_EQ(dialogs.asked, QStringList{"Please choose a calendar to integrate with."});
 }
 
-// Cancel on the move question: the rename already made is recorded once and
-// reaches the saved file.
+// Cancel on the move question writes nothing and records nothing; OK then
+// renames and moves, recorded once, and the rename reaches the saved file.
 TEST_F(NewProjectDialogTest, CancelOnTheMoveQuestionRecordsTheChangeOnce) {
     putCalendar("w", "Work");
     putCalendar("h", "Home");
@@ -817,17 +817,19 @@ TEST_F(NewProjectDialogTest, CancelOnTheMoveQuestionRecordsTheChangeOnce) {
                                          "this project will be moved from calendar Work to calendar Home in "
                                          "Calendar."});
     EXPECT_FALSE(p->Freeze);
-    EXPECT_EQ(p->Name(), "Web shop");
+    EXPECT_EQ(p->Name(), "Website");
     EXPECT_EQ(p->iCalName(), "Work");
-    EXPECT_EQ(recordedFor(p), 1);
-    EXPECT_EQ(posts, 1);
-    ASSERT_TRUE(File::SaveFile());
-    EXPECT_TRUE(bytesOf(dataPath()).contains("Web shop"));
+    EXPECT_EQ(recordedFor(p), 0);
+    EXPECT_EQ(posts, 0);
 
     // OK on the question moves the events to the chosen calendar's key.
     dialogs.answers = {Answer::Ok};
     EXPECT_TRUE(d->CreateOrModifyProject());
+    EXPECT_EQ(p->Name(), "Web shop");
     EXPECT_EQ(p->iCalName(), "Home");
+    EXPECT_EQ(recordedFor(p), 1);
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_TRUE(bytesOf(dataPath()).contains("Web shop"));
 }
 
 TEST_F(NewProjectDialogTest, TheMoveQuestionIsNotAsked) {
