@@ -324,6 +324,36 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
     }
 }
 
+// Numbers no record's money can hold, typed into every money field: each
+// field refuses them with a message and keeps what it held, so that no field
+// takes what another field, or the data file read back, would refuse.
+// 13r5-M4.
+TEST_F(TypedMoney, EveryFieldRefusesWhatNoAmountCanHold) {
+    const std::pair<const char*, Outcome (TypedMoney::*)(const QString&)> fields[] = {
+        {"project money budget", &TypedMoney::projectBudget},
+        {"budget chooser", &TypedMoney::budgetChooser},
+        {"session hourly rate", &TypedMoney::sessionRate},
+        {"new category rate", &TypedMoney::newCategoryRate},
+        {"category rate", &TypedMoney::categoryRate},
+        {"team member rate", &TypedMoney::teamRate},
+        {"team member rate, OK at once", &TypedMoney::teamRateOnOk},
+        {"new expense amount", &TypedMoney::newExpense},
+        {"expense amount", &TypedMoney::expenseAmount},
+    };
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    for (const auto& [name, type] : fields) {
+        for (const char* typed : {"1e300", "NaN", "inf", "-inf", "-1e300", "100000000000", "-100000000000",
+                                  "99999999999999999999"}) {
+            SCOPED_TRACE(std::string(name) + " \"" + typed + "\"");
+            dialogs.asked.clear();
+            const Outcome got = (this->*type)(QString::fromLatin1(typed));
+            EXPECT_TRUE(got.refused) << "a clear refusal";
+            EXPECT_FALSE(dialogs.asked.isEmpty());
+            EXPECT_TRUE(!got.stored || *got.stored == kBefore) << "nothing made, or the amount held before kept";
+        }
+    }
+}
+
 // What a window shows it reads back: opened on a stored amount and confirmed
 // untouched, no window changes it, in any format.
 TEST_F(TypedMoney, OpenThenOkChangesNoStoredAmount) {
