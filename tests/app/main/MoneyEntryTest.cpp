@@ -283,6 +283,90 @@ TEST_F(MoneyEntry, AmountSheetWritesOnlyWhatWasChanged) {
     }
 }
 
+// What either sheet takes reaches the data file as typed, in the user's own
+// format; a number no amount can hold, or more than the file reads back, is
+// refused with the sheet's message and the old value stays, in the file too.
+TEST_F(MoneyEntry, SheetsStoreWhatTheFileReadsBack) {
+    struct Row {
+        bool rate;  // the rate sheet, else the amount sheet
+        const char* locale;
+        const char* typed;
+        int64_t raw;  // ten-thousandths held afterwards, in memory and in the file
+        bool refused;
+    };
+    const Row rows[] = {
+        {true, "de_DE", "45,5", 455000, false},                    // 13r5-R8
+        {false, "de_DE", "1.234,56", 12345600, false},             // 13r5-R8
+        {false, "en_US", "10000000000", 100000000000000, false},   // 13r5-M3
+        {false, "en_US", "100000000000", 125000, true},            // 13r5-M3
+        {false, "en_US", "-100000000000", 125000, true},           // 13r5-M3
+        {false, "en_US", "1e300", 125000, true},                   // 13r5-M2
+        {false, "en_US", "NaN", 125000, true},                     // 13r5-M2
+        {false, "en_US", "inf", 125000, true},                     // 13r5-M2
+        {false, "en_US", "99999999999999999999", 125000, true},    // 13r5-M2
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        dialogs.asked.clear();
+        auto s = row.rate ? timed(3600, Currency::fromRaw(125000)) : expense(Currency::fromRaw(125000), false);
+        QLineEdit* field = nullptr;
+        QPushButton* ok = nullptr;
+        QPushButton* cancel = nullptr;
+        if (row.rate) {
+            auto* sheet = clickMoney<AdjustRate_w>(s);
+            ASSERT_NE(sheet, nullptr);
+            field = sheet->Rate_f, ok = sheet->pbOK, cancel = sheet->pbCancel;
+        } else {
+            auto* sheet = clickMoney<AdjustMoney_w>(s);
+            ASSERT_NE(sheet, nullptr);
+            field = sheet->Total_f, ok = sheet->pbOK, cancel = sheet->pbCancel;
+        }
+        RetypeText(field, QString::fromLatin1(row.typed));
+        ok->click();
+        if (row.refused) {
+            EXPECT_EQ(dialogs.asked, QStringList{row.rate ? QStringLiteral("Sorry. That is not a valid rate.")
+                                                          : QStringLiteral("Sorry. That is not a valid amount.")});
+            EXPECT_EQ(field->text(), QString::fromLatin1(row.typed)) << "the sheet stays with the text as typed";
+            cancel->click();
+        } else {
+            EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        }
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr && openTop<AdjustMoney_w>() == nullptr; }));
+        const auto held = [&](const Session& x) { return (row.rate ? x.StoredRate() : x.ExpenseAmount()).raw(); };
+        EXPECT_EQ(held(*s), row.raw);
+        const auto again = readBackDesignSession(s->UID);
+        ASSERT_TRUE(again) << "the data file reads back";
+        EXPECT_EQ(held(*again), row.raw);
+        ASSERT_TRUE(design);
+    }
+}
+
+// The total beside the rate, worked out by hand, where its cents carry.
+TEST_F(MoneyEntry, RateSheetTotalIsWorkedToTheCent) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    const struct {
+        int64_t seconds;
+        const char* typed;
+        const char* total;
+    } rows[] = {
+        {3660, "30", "$30.50"},     // 13r5-R7
+        {2700, "33.33", "$25.00"},  // 13r5-R7: 24.9975
+        {5400, "abc", "$0"},        // 13r5-R7
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto s = timed(row.seconds, Currency::fromUnits(20));
+        auto* sheet = clickMoney<AdjustRate_w>(s);
+        ASSERT_NE(sheet, nullptr);
+        RetypeText(sheet->Rate_f, QString::fromLatin1(row.typed));
+        EXPECT_EQ(sheet->Total_t->text(), QString::fromLatin1(row.total));
+        sheet->pbCancel->click();
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+        EXPECT_EQ(s->StoredRate(), Currency::fromUnits(20));
+    }
+}
+
 // ---- the expense window ----
 
 struct TypedExpense {

@@ -208,26 +208,28 @@ public:
     int made = 0;
 };
 
+// Every field where money is typed: its name and how one text is typed into it.
+struct Field {
+    const char* name;
+    Outcome (TypedMoney::*type)(const QString&);
+};
+const Field kFields[] = {
+    {"project money budget", &TypedMoney::projectBudget},
+    {"budget chooser", &TypedMoney::budgetChooser},
+    {"session hourly rate", &TypedMoney::sessionRate},
+    {"new category rate", &TypedMoney::newCategoryRate},
+    {"category rate", &TypedMoney::categoryRate},
+    {"team member rate", &TypedMoney::teamRate},
+    {"team member rate, OK at once", &TypedMoney::teamRateOnOk},
+    {"new expense amount", &TypedMoney::newExpense},
+    {"expense amount", &TypedMoney::expenseAmount},
+};
+
 // Every field where money is typed, in every format, grouped with first
 // groups of one, two and three digits and several groups: the amount, or a
 // clear refusal that keeps what was held (the budgets too: a text that is no
 // amount is never a budget of 0).
 TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
-    struct Field {
-        const char* name;
-        Outcome (TypedMoney::*type)(const QString&);
-    };
-    const Field fields[] = {
-        {"project money budget", &TypedMoney::projectBudget},
-        {"budget chooser", &TypedMoney::budgetChooser},
-        {"session hourly rate", &TypedMoney::sessionRate},
-        {"new category rate", &TypedMoney::newCategoryRate},
-        {"category rate", &TypedMoney::categoryRate},
-        {"team member rate", &TypedMoney::teamRate},
-        {"team member rate, OK at once", &TypedMoney::teamRateOnOk},
-        {"new expense amount", &TypedMoney::newExpense},
-        {"expense amount", &TypedMoney::expenseAmount},
-    };
     struct Row {
         const char* locale;
         const char* text;
@@ -305,7 +307,7 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"hi_IN", "125,000", nullptr},
         {"hi_IN", "\u0967\u0968.\u096B", "12.5"},
     };
-    for (const Field& f : fields) {
+    for (const Field& f : kFields) {
         for (const Row& r : rows) {
             const QString text = QString::fromUtf8(r.text);
             SCOPED_TRACE(std::string(f.name) + " " + r.locale + " \"" + r.text + "\"");
@@ -320,6 +322,25 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
                 EXPECT_FALSE(dialogs.asked.isEmpty());
                 EXPECT_TRUE(!got.stored || *got.stored == kBefore) << "nothing made, or the amount held before kept";
             }
+        }
+    }
+}
+
+// Numbers no record's money can hold, typed into every money field: each
+// field refuses them with a message and keeps what it held, so that no field
+// takes what another field, or the data file read back, would refuse.
+// 13r5-M4.
+TEST_F(TypedMoney, EveryFieldRefusesWhatNoAmountCanHold) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    for (const auto& [name, type] : kFields) {
+        for (const char* typed : {"1e300", "NaN", "inf", "-inf", "-1e300", "100000000000", "-100000000000",
+                                  "99999999999999999999"}) {
+            SCOPED_TRACE(std::string(name) + " \"" + typed + "\"");
+            dialogs.asked.clear();
+            const Outcome got = (this->*type)(QString::fromLatin1(typed));
+            EXPECT_TRUE(got.refused) << "a clear refusal";
+            EXPECT_FALSE(dialogs.asked.isEmpty());
+            EXPECT_TRUE(!got.stored || *got.stored == kBefore) << "nothing made, or the amount held before kept";
         }
     }
 }
