@@ -146,7 +146,7 @@ public:
     }
     void deliverAll() {
         for (const auto& s : app->SessionKeeper->GetAllSessions())
-            s->MyBroadcaster->ProcessQueue(true);
+            s->Bus()->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
     }
     void showProjects(const std::vector<std::shared_ptr<Project>>& projects, const std::vector<int>& kinds,
