@@ -1,8 +1,8 @@
 // When the team change signal asks for a sync and what it leaves in the
 // object store: keys and values in locales that group digits, two copies of
 // one user waking each other, the sync owed from the last run, the failure
-// limit across a change of the clocks. Against the signing test object
-// store.
+// limit across a change of the clocks, and an own write that a team write
+// must not stand for. Against the signing test object store.
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
@@ -204,4 +204,27 @@ TEST_F(TeamSignalWhenToSync, TheFailureLimitCountsRealSeconds) {
         EXPECT_EQ(c.w->HowManyTimesFailedToContactAWS(), 4);
         EXPECT_EQ(c.controller->syncNows.load(), row.syncs);
     }
+}
+
+// F4: a team mate's object written does not stand for the user's own, whose
+// write was refused: the user's other copies must still be told.
+TEST_F(TeamSignalWhenToSync, TeamWriteDoesNotSettleARefusedOwnWrite) {
+    put(1042, QStringLiteral("1,p"));
+    world.nextRandom = 20;
+    secret("not-the-secret");
+    cycleEnds(*w, {7}, true);
+    secret(ObjectStore::kSecret);
+    ASSERT_EQ(object(1042), QStringLiteral("1,p"));
+    ASSERT_TRUE(w->NeedToNotifyServerWeHaveChanges());
+
+    world.nextRandom = 30;
+    w->WriteOtherEmployees();
+    ASSERT_TRUE(waitWorkers());
+    EXPECT_EQ(object(7), QStringLiteral("30,t"));
+    EXPECT_TRUE(w->NeedToNotifyServerWeHaveChanges()) << "the own object is still owed";
+
+    world.nextRandom = 40;
+    cycleEnds(*w, {}, false);
+    EXPECT_EQ(object(1042), QStringLiteral("40,p"));
+    EXPECT_FALSE(w->NeedToNotifyServerWeHaveChanges());
 }
