@@ -549,7 +549,10 @@ void CloudChangeWatcher::WriteToAWS(int64_t employeeID) {
         if (!mHooks.FileLoaded() || !mHooks.CloudSyncOn())
             return;
         if (!onMainThread()) {
-            if (WriteToAWS_ServerCall(employeeID)) {
+            // Only the own object tells the user's other copies: a team
+            // mate's object stored after the own write was refused must
+            // leave that write owed to the next cycle.
+            if (WriteToAWS_ServerCall(employeeID) && employeeID == 0) {
                 QMutexLocker lock(&mLock);
                 mNeedToNotify = false;
             }

@@ -38,12 +38,13 @@ TEST_F(ChangeWatcher, OwedWritesAreMadeOnceTheWayIsClear) {
         std::function<void(bool)> obstacle;  // true: in the way
         std::function<void()> act;
         QString key;
+        bool ownStillOwed;  // a team write does not stand for the own one
     };
     const Row rows[] = {
         {"W4 the own upload refused", [&](bool on) { secret(on ? "wrong" : ObjectStore::kSecret); }, ownWrite,
-         QStringLiteral("1042/status.txt")},
+         QStringLiteral("1042/status.txt"), false},
         {"W5 a mate queued while signed out", [this](bool on) { controller->loggedIn = !on; }, teamTick,
-         QStringLiteral("2077/status.txt")},
+         QStringLiteral("2077/status.txt"), true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,7 +64,7 @@ TEST_F(ChangeWatcher, OwedWritesAreMadeOnceTheWayIsClear) {
         const QString after = direct->StringDownload(row.key);
         EXPECT_NE(after, before);
         EXPECT_FALSE(after.isEmpty());
-        EXPECT_FALSE(w->NeedToNotifyServerWeHaveChanges());
+        EXPECT_EQ(w->NeedToNotifyServerWeHaveChanges(), row.ownStillOwed);
         w->WriteOtherEmployees();
         ASSERT_TRUE(waitWorkers());
         EXPECT_TRUE(w->EmployeeIDsToWrite().empty());
