@@ -543,6 +543,10 @@ void Tester::PushButton49_Action() {
         project->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(), false, false,
                             nullptr, false, QString(), true, false);
     const double seconds = double(ticks() - start) / 60.0;
+    // No session was announced on its own (that is what is timed), so the
+    // open windows are told once, outside the timing: without it they would
+    // go on listing the project without its new sessions.
+    theApp().UpdateAllWindows();
     message(QStringLiteral("Took ") + numberText(seconds) + QStringLiteral(" seconds"));
 }
 

@@ -177,3 +177,15 @@ TEST_F(TesterCopiesPatternsAndBulkEdges, MakeGUIDsAppendsBareUIDsBelowTheOutput)
         ASSERT_FALSE(line.startsWith('-')) << line.toStdString();
     }
 }
+
+// B7 (kind 7): a main window showing the project hears of the bulk insert:
+// its list holds the new sessions as a freshly built list does.
+TEST_F(TesterCopiesPatternsAndBulkEdges, BulkSessionsReachTheOpenMainWindow) {
+    ASSERT_NO_FATAL_FAILURE(openDesignAfterArchivedProjects());
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    const size_t listedBefore = w->SessionBox()->GetActiveSessions().size();
+    press("PushButton49");
+    EXPECT_TRUE(waitUntil([&] { return w->SessionBox()->GetActiveSessions().size() == listedBefore + 10000; }, 30000))
+        << w->SessionBox()->GetActiveSessions().size();
+}
