@@ -64,6 +64,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QThread>
 
@@ -451,9 +452,14 @@ void Tester::PushButton19_Action() {
     TESTER_PROBE();
     QString text = TypedText(*eInput);
     text.replace(QStringLiteral("^LINEFEED"), kLineEnd);
-    // The decoder skips what is not Base64 (line ends among it); no encoding
-    // is assigned to the bytes, so each shows as the character of its value.
-    eOutput->setPlainText(QString::fromLatin1(QByteArray::fromBase64(text.toLatin1())));
+    // The decoder skips what is not Base64 (line ends among it). The folder
+    // references of the old preferences file are UTF-8 paths and their
+    // reader takes them as UTF-8, so bytes that are UTF-8 show as the letters
+    // the reader gets; any other bytes show one character of their value each.
+    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8(bytes);
+    eOutput->setPlainText(utf8.hasError() ? QString::fromLatin1(bytes) : asUtf8);
 }
 
 void Tester::PushButton24_Action() {
@@ -537,6 +543,10 @@ void Tester::PushButton49_Action() {
         project->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(), false, false,
                             nullptr, false, QString(), true, false);
     const double seconds = double(ticks() - start) / 60.0;
+    // No session was announced on its own (that is what is timed), so the
+    // open windows are told once, outside the timing: without it they would
+    // go on listing the project without its new sessions.
+    theApp().UpdateAllWindows();
     message(QStringLiteral("Took ") + numberText(seconds) + QStringLiteral(" seconds"));
 }
 
