@@ -1,7 +1,8 @@
 // What the stress tools change is what the data file holds afterwards: each
 // kind of random change (with its draws scripted) and each single-shot test,
 // saved and read by the next run of the program, comes back as it was made,
-// odd texts included, and nothing deleted comes back.
+// odd texts included, nothing deleted comes back, and a deletion took only
+// the record it drew.
 #include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/WaitUntil.h"
 
@@ -207,4 +208,120 @@ TEST_F(StressChangesKept, SingleShotChangesComeBackFromTheDataFile) {
     for (const auto& p : app->ProjectKeeper->GetAllProjects())
         named += p->Name() == QStringLiteral("Test");
     EXPECT_EQ(named, 1) << "one project named Test, made once";
+}
+
+// D1, D2, D3: a client, a project or a category whose name differs from
+// another's only in letter case is deleted alone; what the other holds stays
+// with it, and the deleted category's sessions and project defaults go to its
+// replacement.
+TEST_F(StressChangesKept, ADeletionTakesOnlyTheDrawnRecordNotItsCaseTwin) {
+    loadNewFile();
+    const auto acme = app->ClientKeeper->CreateClient("Acme");
+    const auto acmeTwin = app->ClientKeeper->CreateClient("acme");
+    ASSERT_TRUE(acme && acmeTwin && acme != acmeTwin);
+    const auto parked = project("Parked");
+    parked->SetClient(acme);
+    parked->SetArchived(true);
+    const auto live = project("Live");
+    live->SetClient(acmeTwin);
+
+    const auto alpha = project("Alpha");
+    const auto sessionIn = [](const std::shared_ptr<Project>& p, int64_t seconds, const QString& notes,
+                              const std::shared_ptr<Category>& cat) {
+        return p->AddSession(Date::now(), seconds, notes, cat, Currency(), Currency(), QString(), true, false,
+                             nullptr, false, QString(), true, false);
+    };
+    const auto mine = sessionIn(alpha, 3600, "mine", nullptr);
+    const auto alphaTwin = project("alpha");
+    sessionIn(alphaTwin, 600, "theirs", nullptr);
+    ASSERT_NE(alpha, alphaTwin);
+
+    const auto design = category("Design");
+    const auto designTwin = category("design");
+    const auto build = category("Build");
+    ASSERT_NE(design, designTwin);
+    const auto pd = project("Pd");
+    pd->SetDefaultCategory(design);
+    const auto d1 = sessionIn(pd, 1200, "d1", design);
+    const auto qd = project("Qd");
+    qd->SetDefaultCategory(designTwin);
+    const auto d2 = sessionIn(qd, 1800, "d2", designTwin);
+
+    BulkChangeThread bulk;
+    auto owned = std::make_unique<ScriptedDraws>();
+    ScriptedDraws& r = *owned;
+    bulk.R = std::move(owned);
+    const auto change = [&](const std::function<void()>& run, std::deque<int64_t> whole) {
+        r.whole = std::move(whole);
+        run();
+        EXPECT_TRUE(r.used()) << bulk.CurrentTask().toStdString();
+    };
+
+    const QString acmeUid = acme->UID(), twinUid = acmeTwin->UID();
+    change([&] { bulk.ChangeClient(); }, {pickOf(acmeTwin), 3});
+    EXPECT_EQ(bulk.CurrentTask(), "Client delete: acme " + twinUid);
+
+    const QString alphaUid = alpha->UID(), alphaTwinUid = alphaTwin->UID();
+    change([&] { bulk.ChangeProject(); }, {pickOf(alphaTwin), 7});
+    EXPECT_EQ(bulk.CurrentTask(), "Project delete: alpha " + alphaTwinUid);
+
+    // The replacement drawn is the category itself: nothing at all.
+    bulk.SetCurrentTask("before");
+    change([&] { bulk.ChangeCategoryKind(designTwin, 8); }, {pickOf(designTwin)});
+    EXPECT_EQ(bulk.CurrentTask(), "before");
+    EXPECT_EQ(app->CatKeeper->FindCategoryByUID(designTwin->UID()), designTwin);
+    const QString designUid = design->UID(), designTwinUid = designTwin->UID(), buildUid = build->UID();
+    change([&] { bulk.ChangeCategoryKind(designTwin, 8); }, {pickOf(build)});
+
+    const QString mineUid = mine->GetUID(), d1Uid = d1->GetUID(), d2Uid = d2->GetUID();
+    const QString parkedUid = parked->UID(), liveUid = live->UID(), pdUid = pd->UID(), qdUid = qd->UID();
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+
+    // The client: only the drawn one gone, the archived project keeps its twin.
+    const auto clients = app->ClientKeeper->GetAll();
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_EQ(clients.front()->UID(), acmeUid);
+    EXPECT_EQ(clients.front()->Name(), "Acme");
+    const auto parked2 = app->ProjectKeeper->FindProjectByUID(parkedUid);
+    ASSERT_TRUE(parked2);
+    ASSERT_TRUE(parked2->Client());
+    EXPECT_EQ(parked2->Client()->UID(), acmeUid);
+    const auto live2 = app->ProjectKeeper->FindProjectByUID(liveUid);
+    ASSERT_TRUE(live2);
+    EXPECT_EQ(live2->Client(), nullptr);
+    EXPECT_TRUE(app->DeletedItems->HaveUID(twinUid));
+    EXPECT_FALSE(app->DeletedItems->HaveUID(acmeUid));
+
+    // The project: its twin and the twin's session stay.
+    const auto alpha2 = app->ProjectKeeper->FindProjectByUID(alphaUid);
+    ASSERT_TRUE(alpha2);
+    EXPECT_EQ(alpha2->Name(), "Alpha");
+    EXPECT_FALSE(alpha2->Deleted());
+    const auto mine2 = app->SessionKeeper->GetSession(mineUid);
+    ASSERT_TRUE(mine2);
+    EXPECT_FALSE(mine2->Invisible());
+    EXPECT_EQ(mine2->GetTimeUnrounded(), 3600);
+    EXPECT_EQ(mine2->myProject(), alpha2);
+    const auto gone = app->ProjectKeeper->FindProjectByUID(alphaTwinUid);
+    EXPECT_TRUE(!gone || gone->Deleted());
+    EXPECT_TRUE(app->DeletedItems->HaveUID(alphaTwinUid));
+    EXPECT_FALSE(app->DeletedItems->HaveUID(alphaUid));
+
+    // The category: its sessions and project defaults went to the
+    // replacement; the twin keeps its own.
+    EXPECT_EQ(app->CatKeeper->FindCategoryByUID(designTwinUid), nullptr);
+    const auto design2 = app->CatKeeper->FindCategoryByUID(designUid);
+    const auto build2 = app->CatKeeper->FindCategoryByUID(buildUid);
+    ASSERT_TRUE(design2 && build2);
+    EXPECT_EQ(design2->Name(), "Design");
+    const auto d1b = app->SessionKeeper->GetSession(d1Uid);
+    const auto d2b = app->SessionKeeper->GetSession(d2Uid);
+    ASSERT_TRUE(d1b && d2b) << "no session is lost with its category";
+    EXPECT_EQ(d1b->TheCategory(), design2);
+    EXPECT_EQ(d2b->TheCategory(), build2);
+    EXPECT_EQ(d1b->GetTimeUnrounded(), 1200);
+    EXPECT_EQ(d2b->GetTimeUnrounded(), 1800);
+    EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(pdUid)->DefaultCategoryField(), design2);
+    EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(qdUid)->DefaultCategoryField(), build2);
+    EXPECT_FALSE(app->DeletedItems->HaveUID(designUid));
 }
