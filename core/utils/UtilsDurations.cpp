@@ -86,8 +86,14 @@ QString GetTimeSeparator() {
         Date sample = Date::now();
         sample.SetHour(1);
         const QString text = ShortTimeWorking(sample);
+        // The separator follows the hour's digits: a time that begins with
+        // its day-half word ("오후 1:00") does not make that word's letter the
+        // separator.
+        bool afterDigit = false;
         for (const QChar c : PlainTyped(text)) {
-            if (!c.isDigit())
+            if (c.isDigit())
+                afterDigit = true;
+            else if (afterDigit)
                 return QString(c);
         }
         Debug::Warning(QStringLiteral("Utils.GetTimeSeparator could not parse system time properly"), 3);
