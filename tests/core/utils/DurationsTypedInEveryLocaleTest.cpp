@@ -44,6 +44,9 @@ TEST(DurationsTypedInEveryLocale, FormsReadAsMeant) {
         {"de_DE", "1,5", 5400},
         {"de_DE", "1,5 h", 5400},
         {"de_DE", "1:30", 5400},
+        {"de_DE", "1.5", 5400},
+        {"en_IN", "1.5", 5400},
+        {"en_IN", "2h 15m", 8100},
         {"fr_FR", "1,25", 4500},
         {"ar_EG", "\u0661:\u0663\u0660", 5400},  // "١:٣٠"
         {"ar_EG", "\u0661\u066B\u0665", 5400},   // "١٫٥"
@@ -62,6 +65,28 @@ TEST(DurationsTypedInEveryLocale, ValuesNoPersonTypesAreRefused) {
     for (const char* typed : {"99999999", "99999999:00", "1e3", "1e300", "nan", "inf", "-inf", "0x10"}) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(Utils::ParseDuration(QString::fromUtf8(typed)), -1);
+    }
+}
+
+// C32: hours and minutes written with the words of the user's language are
+// read as meant, or refused; never read as some other length (the words
+// being passed over would leave "1 hora 30 minutos" as 30 minutes).
+TEST(DurationsTypedInEveryLocale, UnitWordsOfOtherLanguagesAreNeverMisread) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+    };
+    const Row rows[] = {
+        {"es_ES", "1 hora 30 minutos"}, {"pt_BR", "1 hora e 30 minutos"}, {"it_IT", "1 ora 30 minuti"},
+        {"de_DE", "1 Stunde 30 Minuten"}, {"de_DE", "1 Std. 30 Min."}, {"fr_FR", "1 heure 30 minutes"},
+        {"nl_NL", "1 uur 30 minuten"},    {"ko_KR", "1시간 30분"},          {"zh_CN", "1小时30分钟"},
+        {"fr_FR", "1 h 30"},              {"ru_RU", "1 ч 30 мин"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " / " + row.typed);
+        ScopedLocale locale(row.locale);
+        const qint64 seconds = Utils::ParseDuration(QString::fromUtf8(row.typed));
+        EXPECT_TRUE(seconds == 5400 || seconds == -1) << seconds;
     }
 }
 
