@@ -126,3 +126,28 @@ TEST(ClockSettingsInEveryScript, DayAndMonthNamesKeepTheirLetters) {
     EXPECT_TRUE(Utils::ShortTimeWorking(saturday).endsWith("PM")) << Utils::ShortTimeWorking(saturday).toStdString();
     EXPECT_TRUE(Utils::ShortTimeWorking(thursday).endsWith("AM")) << Utils::ShortTimeWorking(thursday).toStdString();
 }
+
+// C31: a morning marker in the locale's own words or letters keeps an end
+// time typed as a morning time in the morning.
+TEST(ClockSettingsInEveryScript, MorningMarkersInTheLocalesOwnWords) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        bool morning;
+    };
+    const Row rows[] = {
+        {"ko_KR", "오전 9:30", true},
+        {"ko_KR", "오후 9:30", false},
+        {"ja_JP", "午前9:30", true},
+        {"ja_JP", "午後9:30", false},
+        {"ar_EG", "٩:٣٠ ص", true},
+        {"ar_EG", "٩:٣٠ م", false},
+        {"en_US", "9:30 a.m.", true},
+        {"en_US", "9:30", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " / " + row.typed);
+        ScopedLocale locale(row.locale);
+        EXPECT_EQ(Utils::ParseTime_ContainsAM(QString::fromUtf8(row.typed)), row.morning);
+    }
+}
