@@ -1,5 +1,6 @@
 #include "core/utils/UtilsTypedTimes.h"
 
+#include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsTyped.h"
 
 #include <QList>
@@ -335,7 +336,7 @@ std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& local
 }  // namespace
 
 bool ClockIs24Hour(const QLocale& locale) {
-    return PlainTyped(locale.toString(QTime(13, 0), locale.timeFormat(QLocale::ShortFormat)))
+    return PlainTyped(locale.toString(QTime(13, 0), TimePattern(locale, DateStyle::Short)))
         .contains(QLatin1String("13"));
 }
 

@@ -45,6 +45,8 @@ TEST(ClockSettingsInEveryScript, TwentyFourHoursSeparatorAndDecimalPoint) {
         {"fa_IR", true, ":", "\u066B"},      // "۱۳:۰۰", Persian digits
         {"ar_EG", false, ":", "\u066B"},     // "١:٠٠ م", Arabic-Indic digits
         {"bn_BD", false, ":", "."},          // Bengali digits
+        {"zh_TW", false, ":", "."},          // "下午1:00": the day period comes first
+        {"ccp_BD", false, ":", "."},         // Chakma digits lie beyond the BMP
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.locale);
@@ -121,6 +123,13 @@ TEST(ClockSettingsInEveryScript, DayAndMonthNamesKeepTheirLetters) {
         ScopedLocale locale(row.locale);
         const QString text = Utils::LongDateWorking(*row.date);
         EXPECT_TRUE(text.contains(QString::fromUtf8(row.inLongDate))) << text.toStdString();
+    }
+    {
+        // The day period of a Taiwanese clock is written as its word, not as
+        // a stray letter in front of a 24-hour time.
+        ScopedLocale taiwan("zh_TW");
+        EXPECT_EQ(Utils::ShortTimeWorking(saturday), QStringLiteral("下午2:05"));
+        EXPECT_EQ(Utils::ShortTimeWorking(thursday), QStringLiteral("上午9:05"));
     }
     ScopedLocale locale("en_US");
     EXPECT_TRUE(Utils::ShortTimeWorking(saturday).endsWith("PM")) << Utils::ShortTimeWorking(saturday).toStdString();
