@@ -70,7 +70,7 @@ TEST(DurationsTypedInEveryLocale, ValuesNoPersonTypesAreRefused) {
 
 // C32: hours and minutes written with the words of the user's language are
 // read as meant, or refused; never read as some other length (the words
-// being passed over would leave "1 hora 30 minutos" as 30 minutes).
+// being passed over would leave "1 uur 30 minuten" as 30 minutes).
 TEST(DurationsTypedInEveryLocale, UnitWordsOfOtherLanguagesAreNeverMisread) {
     struct Row {
         const char* locale;
