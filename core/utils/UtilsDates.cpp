@@ -141,16 +141,37 @@ QString datePattern(const QLocale& locale, DateStyle style) {
     return {};
 }
 
+// A time pattern with its day period ("B", as in Taiwan's "Bh:mm") written as
+// the day-half marker: Qt knows no "B" and would show it as a letter in front
+// of a 24-hour time ("B14:05" for "下午2:05").
+QString withDayHalf(const QString& pattern) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && (c == QLatin1Char('B') || c == QLatin1Char('b'))) {
+            while (i + 1 < pattern.size() && pattern.at(i + 1) == c)
+                ++i;
+            out += QStringLiteral("AP");
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QString timePattern(const QLocale& locale, DateStyle style) {
     switch (style) {
     case DateStyle::None:
         return {};
     case DateStyle::Short:
-        return locale.timeFormat(QLocale::ShortFormat);
+        return withDayHalf(locale.timeFormat(QLocale::ShortFormat));
     case DateStyle::Medium:
     case DateStyle::Long:
     case DateStyle::Full:
-        return withoutZone(locale.timeFormat(QLocale::LongFormat));
+        return withDayHalf(withoutZone(locale.timeFormat(QLocale::LongFormat)));
     }
     return {};
 }
@@ -399,6 +420,10 @@ QString timeOfDayText(const QLocale& locale, qint64 secs, DateStyle timeStyle) {
 }
 
 }  // namespace
+
+QString TimePattern(const QLocale& locale, DateStyle style) {
+    return timePattern(locale, style);
+}
 
 QString DateToStringBase(const Date& date, DateStyle dateStyle, DateStyle timeStyle) {
     // The wall-clock fields are shown as they are: the value is formatted as

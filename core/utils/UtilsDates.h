@@ -7,6 +7,7 @@
 #include <optional>
 
 class QDateTime;
+class QLocale;
 
 // Date bounds, sentinel dates, date texts and conversions shared by reports,
 // filters, lists and sync code. Every operation returns new values unless it
@@ -99,6 +100,9 @@ QString WeekofTheYear(const std::optional<Date>& date, const std::optional<Date>
 // (DateStyle::None leaves that part out), with "am"/"pm"/"a.m."/"p.m." written
 // "AM"/"PM".
 QString DateToStringBase(const Date& date, DateStyle dateStyle, DateStyle timeStyle);
+// The locale's time pattern of that style as the texts above use it: without
+// the zone, and with a day period ("B") written as the day-half marker.
+QString TimePattern(const QLocale& locale, DateStyle style);
 QString ShortDateWorking(const Date& date);  // short date
 QString LongDateWorking(const Date& date);   // full date: weekday and month name
 QString ShortTimeWorking(const Date& date);  // hours and minutes

@@ -86,8 +86,14 @@ QString GetTimeSeparator() {
         Date sample = Date::now();
         sample.SetHour(1);
         const QString text = ShortTimeWorking(sample);
+        // The separator follows the hour's digits: a time that begins with
+        // its day-half word ("오후 1:00") does not make that word's letter the
+        // separator.
+        bool afterDigit = false;
         for (const QChar c : PlainTyped(text)) {
-            if (!c.isDigit())
+            if (c.isDigit())
+                afterDigit = true;
+            else if (afterDigit)
                 return QString(c);
         }
         Debug::Warning(QStringLiteral("Utils.GetTimeSeparator could not parse system time properly"), 3);
@@ -105,8 +111,10 @@ std::atomic<char16_t> gDecimalPoint{0};
 QString GetDecimalPoint() {
     char16_t c = gDecimalPoint.load();
     if (c == 0) {
-        const QString sample = QLocale().toString(1.2, 'f', 1);
-        c = sample.size() > 1 ? sample.at(1).unicode() : u'.';
+        // The locale's own decimal point: the second UTF-16 unit of "1.2"
+        // would be half of a digit that lies beyond the BMP (Chakma).
+        const QString point = QLocale().decimalPoint();
+        c = point.size() == 1 ? point.at(0).unicode() : u'.';
         gDecimalPoint.store(c);
     }
     return QString(QChar(c));

@@ -1,5 +1,6 @@
 #include "core/utils/UtilsTypedTimes.h"
 
+#include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsTyped.h"
 
 #include <QList>
@@ -306,8 +307,15 @@ std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& local
         }
         const Decimal& value = *numbers[number++];
         Unit unit = Unit::None;
-        if (i + 1 < tokens.size() && !tokens[i + 1].isNumber)
+        if (i + 1 < tokens.size() && !tokens[i + 1].isNumber) {
             unit = unitOf(tokens[i + 1].text);
+            // A number followed by a word that is no unit we know, beside
+            // numbers that carry units, is most likely a unit of another
+            // language ("1 uur 30 minuten"): read as a bare number it would
+            // bill another length, so the text is no duration.
+            if (unit == Unit::None)
+                return std::nullopt;
+        }
         const bool named = unit != Unit::None;
         if (named)
             ++i;  // the unit word belongs to this number
@@ -328,7 +336,7 @@ std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& local
 }  // namespace
 
 bool ClockIs24Hour(const QLocale& locale) {
-    return PlainTyped(locale.toString(QTime(13, 0), locale.timeFormat(QLocale::ShortFormat)))
+    return PlainTyped(locale.toString(QTime(13, 0), TimePattern(locale, DateStyle::Short)))
         .contains(QLatin1String("13"));
 }
 

@@ -66,7 +66,8 @@ std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime&
 //   "1時間30分"          numbers with unit words; a bare number after hours is
 //                        minutes, after minutes seconds; a later value of a
 //                        unit replaces an earlier one; other words are passed
-//                        over
+//                        over, but a number followed by a word that is no
+//                        unit ("1 uur 30 minuten") makes the text no duration
 //   "9-10", "10:00 to 11:30"
 //                        a range of two times of day: its length
 // A sign in front is dropped. A text with a day-half marker or a named time
