@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,8 +43,14 @@ QString shortVersion() {
 
 // A version "begins with a number other than zero" the way a decimal reader
 // reads the start of the text: "2.0.691" reads 2, "0.9.1" reads 0.9, "0" and
-// "<html>" read zero.
+// "<html>" read zero. That start must have the program's own form, numbers
+// joined by points: a page that merely begins with a number ("503 Service
+// Unavailable" from a proxy, "500,Internal Server Error") is no version,
+// and must not tell the user of a newer one.
 bool usableVersion(const QString& field) {
+    static const QRegularExpression versionForm(QStringLiteral("^[0-9]+(\\.[0-9]+)+"));
+    if (!versionForm.match(field).hasMatch())
+        return false;
     qsizetype end = 0;
     bool point = false;
     while (end < field.size() && (field[end].isDigit() || (field[end] == QLatin1Char('.') && !point))) {

@@ -360,4 +360,46 @@ TEST_F(UpdateCheck, HelpCommandsOpenTheSitesPagesAndAMail) {
     EXPECT_TRUE(shell.openedUrls[2].toString().contains("FEATURE"));
 }
 
+// U9: a server or proxy in trouble answers with its own page, whose first
+// word may be its status number. That is no version: the user must not be
+// told a version "503 Service Unavailable" or "500" is out, with "Internal
+// Server Error" as its news.
+TEST_F(UpdateCheck, AnErrorPageThatBeginsWithANumberIsNoVersion) {
+    startSite();
+    struct Row {
+        const char* name;
+        QByteArray body;
+        QByteArray status;
+        QByteArray fallback;  // null: missing
+        bool manual;
+        VersionCheckerWin::State state;
+        QString version;
+        QString message;  // of the new-version window, when one opens
+    };
+    const Row rows[] = {
+        {"a gateway's status line", "503 Service Unavailable", "503", {}, false, VersionCheckerWin::State::Failed,
+         "( unknown )", {}},
+        {"a status line with a comma", "500,Internal Server Error", "500", {}, false,
+         VersionCheckerWin::State::Failed, "( unknown )", {}},
+        {"a sentence beginning with a count", "3 errors occurred, please retry", "200", {}, true,
+         VersionCheckerWin::State::Failed, "( unknown )", {}},
+        {"a proxy's page, then the generic document", "502 Bad Gateway", "502", "9.9.9,From the fallback", false,
+         VersionCheckerWin::State::Newer, "9.9.9", "From the fallback"},
+    };
+    const QString platform = QStringLiteral("/UsedByDesktopApp/version2mac.txt");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        put(platform, row.body);
+        put(platform + ".status", row.status);
+        put(QStringLiteral("/version.txt"), row.fallback);
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        VersionCheckerWin* c = check(row.manual);
+        EXPECT_EQ(c->state(), row.state);
+        EXPECT_EQ(c->currentVersionText(), row.version);
+        EXPECT_EQ(takeNotices(), row.message.isEmpty() ? QStringList() : QStringList{row.message});
+        delete c;
+    }
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
 
@@ -311,6 +313,56 @@ TEST_F(RemoteNotice, TheViewerCopiesButNeverEditsAndOpensOnlySecureLinks) {
     ASSERT_EQ(shell.openedUrls.size(), 1);
     EXPECT_EQ(shell.openedUrls[0].toString(), "https://bellwick.example.org/a");
     EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains("file:///etc/passwd"));
+}
+
+// N4: two notices one after the other, the first one's page slow to come.
+// The window shows the page of the notice it now stands for, and "Don't
+// show again" keeps that notice's address, not the other's.
+TEST_F(RemoteNotice, ALatePageOfAnEarlierNoticeDoesNotTakeTheNewerOnesPlace) {
+    startSite();
+    site.put(QStringLiteral("/notices/slow.html"), "<html><body><p>Spring sale</p></body></html>");
+    site.put(QStringLiteral("/notices/slow.html.delay"), "2");
+    site.put(QStringLiteral("/notices/fast.html"), "<html><body><p>Summer update</p></body></html>");
+    const QString slow = site.address + QStringLiteral("/notices/slow.html");
+    const QString fast = site.address + QStringLiteral("/notices/fast.html");
+    ASSERT_NE(shownWith("true," + slow + ",,x"), nullptr);
+    wNoticeAvailable* w = shownWith("true," + fast + ",,x");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return w->PageDone(); }, 30000));
+    // The slow page's own answer comes before one asked for after it.
+    QNetworkAccessManager net;
+    QNetworkReply* later = net.get(QNetworkRequest(QUrl(slow)));
+    ASSERT_TRUE(waitUntil([&] { return later->isFinished(); }, 30000));
+    later->deleteLater();
+    waitUntil([] { return false; }, 300);  // a few more turns of the event loop
+
+    EXPECT_TRUE(w->HTMLViewer1->toPlainText().contains(QStringLiteral("Summer update")))
+        << w->HTMLViewer1->toPlainText().toStdString();
+    EXPECT_FALSE(w->HTMLViewer1->toPlainText().contains(QStringLiteral("Spring sale")));
+    EXPECT_EQ(w->URLShown, fast);
+    w->cbDontShow->setChecked(true);
+    w->pbCancel->click();
+    EXPECT_EQ(app->Prefs->NotificationURLSAlreadyShown, " " + fast);
+}
+
+// N5: a long list of dismissed notices is written whole and read whole by
+// the next run: the first and the last dismissed notice both stay away.
+TEST_F(RemoteNotice, ALongListOfDismissedNoticesSurvivesARestart) {
+    const QString address =
+        QStringLiteral("https://bellwick.example.org/UsedByDesktopApp/notices/notice-%1-of-a-long-run.html");
+    QString list;
+    for (int i = 0; i < 400; ++i)
+        list += QLatin1Char(' ') + address.arg(i);
+    ASSERT_GT(list.size(), 30000);
+    app->Prefs->NotificationURLSAlreadyShown = list;
+    ASSERT_TRUE(app->Prefs->Write());
+    startAgain();
+    EXPECT_EQ(app->Prefs->NotificationURLSAlreadyShown.size(), list.size());
+    for (int i : {0, 399}) {
+        SCOPED_TRACE(i);
+        NoticeCheckerSocket socket(QStringLiteral("http://127.0.0.1:9/none"));
+        EXPECT_FALSE(socket.HandleResult("true," + address.arg(i) + ",,x"));
+    }
 }
 
 }  // namespace
