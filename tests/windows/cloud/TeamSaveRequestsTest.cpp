@@ -250,11 +250,7 @@ TEST_F(TeamSave, AProjectRenamedMeanwhileIsSharedUnderItsNewName) {
 TEST_F(TeamSave, ARefusedRateTextKeepsTheStoredRate) {
     app->Prefs->MoneySymbol = QStringLiteral("$");
     auto alpha = newProject("Alpha");
-    auto bo = std::make_shared<cEmployee>();
-    bo->UID = "78";
-    bo->FullName = "Bo Cloud";
-    bo->Email = "bo@example.org";
-    app->EmployeeKeeper->AddEmployee(bo);
+    auto bo = member("78", "bo@example.org");
     shareRows(alpha, 4700, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 1, "5000"}});
     alpha->SyncImportEmployeeRates();
     auto bos = newSession(alpha, 3600, "bo's");
