@@ -8,17 +8,7 @@
 #include <QPushButton>
 
 namespace {
-class TeamRowsAndRates : public TeamWindow {
-protected:
-    std::shared_ptr<cEmployee> member(const char* uid, const char* email) {
-        auto m = std::make_shared<cEmployee>();
-        m->UID = QString::fromLatin1(uid);
-        m->FullName = QStringLiteral("Bo Cloud");
-        m->Email = QString::fromLatin1(email);
-        app->EmployeeKeeper->AddEmployee(m);
-        return m;
-    }
-};
+class TeamRowsAndRates : public TeamWindow {};
 }  // namespace
 
 // Case E1 (kinds 8, 12): rates typed finer than a cent.

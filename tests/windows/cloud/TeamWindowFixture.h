@@ -80,6 +80,15 @@ public:
         return *window;
     }
     ccAddEditTeam& team() { return *window->ccAddEditTeam1; }
+    // A team member of the account, in the team-member store.
+    std::shared_ptr<cEmployee> member(const char* uid, const char* email) {
+        auto m = std::make_shared<cEmployee>();
+        m->UID = QString::fromLatin1(uid);
+        m->FullName = QStringLiteral("Bo Cloud");
+        m->Email = QString::fromLatin1(email);
+        app->EmployeeKeeper->AddEmployee(m);
+        return m;
+    }
     void shareRows(const std::shared_ptr<Project>& p, int64_t group,
                    const QList<std::tuple<QString, int, int, QString>>& members) {
         for (const auto& [email, others, rates, rate] : members)
