@@ -6,12 +6,15 @@
 #include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesKeys.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 #include "settings/PrefsTextLines.h"
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -58,19 +61,31 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
             const auto text = [this](QString Preferences_o::*field) {
                 return [this, field](const QString& value) { this->*field = value; };
             };
-            const auto integer = [this](std::atomic<int64_t> Preferences_o::*field) {
-                return [this, field](const QString& value) { (this->*field) = ToInt64(value); };
+            // A number outside the span its setting has in the property list
+            // falls back alone, as it does there: the setting keeps its value.
+            const auto takes = [](const auto field, double number) {
+                for (const auto& row : PreferencesKeys::WrittenRows())
+                    if (const auto* f = std::get_if<std::decay_t<decltype(field)>>(&row.field); f && *f == field)
+                        return FieldRanges::Takes(row.range, number, row.key);
+                return FieldRanges::Takes(PreferencesKeys::kAnyNumber, number, "old preferences number");
             };
-            // A number outside its setting's span falls back alone.
-            const auto integerIn = [this](std::atomic<int64_t> Preferences_o::*field, Utils::NumberRange range,
-                                          const char* name) {
-                return [this, field, range, name](const QString& value) {
-                    if (const int64_t n = ToInt64(value); FieldRanges::Takes(range, double(n), name))
+            const auto integer = [this, takes](std::atomic<int64_t> Preferences_o::*field) {
+                return [this, field, takes](const QString& value) {
+                    if (const int64_t n = ToInt64(value); takes(field, double(n)))
                         (this->*field) = n;
                 };
             };
-            const auto real = [this](std::atomic<double> Preferences_o::*field) {
-                return [this, field](const QString& value) { (this->*field) = ToDouble(value); };
+            const auto integer32 = [this, takes](std::atomic<int> Preferences_o::*field) {
+                return [this, field, takes](const QString& value) {
+                    if (takes(field, double(ToInt64(value))))
+                        (this->*field) = ToInt32(value);
+                };
+            };
+            const auto real = [this, takes](std::atomic<double> Preferences_o::*field) {
+                return [this, field, takes](const QString& value) {
+                    if (const double n = ToDouble(value); takes(field, n))
+                        (this->*field) = n;
+                };
             };
             const auto flag = [this](std::atomic<bool> Preferences_o::*field) {
                 return [this, field](const QString& value) { (this->*field) = ToBool(value); };
@@ -89,7 +104,7 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                      DefaultCat = PreferencesRecords::FindCategory(value);
                  }},
                 {1, 16, text(&P::RoundWhenUnder)},
-                {1, 16, integerIn(&P::RoundIncr, FieldRanges::kRoundingMinutes, "RoundIncr")},
+                {1, 16, integer(&P::RoundIncr)},
                 {1, 16, text(&P::Rounding)},
                 {1, 16, text(&P::SessionNotesText)},
                 {2, 16, [&](const QString& value) {
@@ -99,10 +114,7 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                      else if (v <= 13)
                          SetDefaultProject(FindProject(value));
                  }},
-                {1, 16, [&](const QString& value) {
-                     if (FieldRanges::Takes(FieldRanges::kWeekDay, double(ToInt64(value)), "WeekStartDay"))
-                         WeekStartDay = ToInt32(value);
-                 }},
+                {1, 16, integer32(&P::WeekStartDay)},
                 {1, 16, integer(&P::WarnIdleTicks)},
                 {1, 16, flag(&P::WarnMe)},
                 {1, 16, integer(&P::StopOthers)},
@@ -188,9 +200,7 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                 {16, 16, reserved(flag(&P::MsgDidNotImportAllDayCalendarEvent))},
                 {16, 16, reserved(flag(&P::MenuLetShowIcon))},
                 {16, 16, reserved(flag(&P::MenuLetNameMaxLengthEnabled))},
-                {16, 16, reserved([&](const QString& value) {
-                     MenuLetNameMaxLength = ToInt32(value);
-                 })},
+                {16, 16, reserved(integer32(&P::MenuLetNameMaxLength))},
                 {16, 16, reserved(integer(&P::CheckUpdatesMode))},
                 {16, 16, reserved([&](const QString& value) {
                      if (const auto date = DateFromSeconds(ToDouble(value)))

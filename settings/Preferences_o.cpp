@@ -295,7 +295,9 @@ void Preferences_o::FixBounds(int version) {
 }
 
 void Preferences_o::FixUserNameandInitials() {
-    if (UserName.isEmpty() || equalsIgnoringCase(UserName, QStringLiteral("NIL")))
+    // "NIL", in capitals, is what the oldest files hold for a name never set;
+    // a person named Nil keeps the name.
+    if (UserName.isEmpty() || UserName == QStringLiteral("NIL"))
         UserName = loginName();
     if (UserInitials.isEmpty())
         UserInitials = PreferencesRecords::InitialsFor(UserName);

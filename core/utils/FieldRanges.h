@@ -59,6 +59,16 @@ inline constexpr Utils::NumberRange kIdleTicks{0, 31622400.0 * 60};
 inline constexpr Utils::NumberRange kReminderMinutes{0, 525600};
 // The first day of the week, Sunday 1 to Saturday 7.
 inline constexpr Utils::NumberRange kWeekDay{1, 7};
+// The settings that choose one of a few ways. What a timer's start does to
+// the other timers: 0 leaves them running, 1 pauses, 2 stops them (any other
+// number would leave them running, two timers billing one hour twice).
+inline constexpr Utils::NumberRange kStopOthers{0, 2};
+// How durations are shown: 0 with ":", 1 with a blank, 2 with ".".
+inline constexpr Utils::NumberRange kDurationStyle{0, 2};
+// How the older window starts a project from the quick-start menu: 1 or 2.
+inline constexpr Utils::NumberRange kQuickStartMode{1, 2};
+// How often to look for a newer version: 0 never, 1 daily, 2 weekly, 3 monthly.
+inline constexpr Utils::NumberRange kUpdateCheckMode{0, 3};
 // The text size of the lists in points: from text still drawn as letters up
 // to a size a list row can be given at all (the window's slider stays within).
 inline constexpr Utils::NumberRange kListTextPoints{4, 72};

@@ -21,6 +21,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -48,10 +49,15 @@ const bool preferencesLinksFilled = [] {
 
 QString cEmployeeKeeper::CreateInitials(const QString& name) {
     QString initials;
-    // The first character of each word, whole: a letter outside the Basic
-    // Multilingual Plane is two UTF-16 units, and half of one is no letter.
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        initials += word.left(word.at(0).isHighSurrogate() && word.size() > 1 && word.at(1).isLowSurrogate() ? 2 : 1);
+    // The first character of each word, whole, as a reader sees it: a letter
+    // outside the Basic Multilingual Plane is two UTF-16 units, and a letter
+    // with its accent written as a mark after it is two characters; half of
+    // either is no letter.
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+        const qsizetype end = letters.toNextBoundary();
+        initials += word.left(end > 0 ? end : 1);
+    }
     return initials;
 }
 

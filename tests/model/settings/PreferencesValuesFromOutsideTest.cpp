@@ -50,6 +50,43 @@ TEST_F(PreferencesFromOutside, AnUnusableNumberGivesTheDefault) {
          [](Preferences_o& p) { return double(p.Notifications_NotTimingDuration.load()); }, 30},
         {"CloudSyncIdleTime", "<integer>-1</integer>", [](Preferences_o& p) { return double(p.CloudSyncIdleTime.load()); },
          30},
+        // B3, B5: a count of backups below one lets the rotation delete every
+        // copy; a week that starts on day 0 or 8 groups no week; idle time
+        // below nothing shows the away window at once; a StopOthers the
+        // program doesn't know leaves every other timer running; a duration
+        // style it doesn't know warns at every duration shown.
+        {"BackupNumberToKeep", "<integer>0</integer>", [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); },
+         20},  // B3
+        {"BackupNumberToKeep", "<integer>-3</integer>", [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); },
+         20},  // B3
+        {"BackupNumberToKeep", "<integer>12</integer>", [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); },
+         12},  // B3, a usable count is read
+        {"WeekStartDay", "<integer>0</integer>", [](Preferences_o& p) { return double(p.WeekStartDay.load()); },
+         1},  // B5
+        {"WeekStartDay", "<integer>8</integer>", [](Preferences_o& p) { return double(p.WeekStartDay.load()); },
+         1},  // B5
+        {"WeekStartDay", "<integer>7</integer>", [](Preferences_o& p) { return double(p.WeekStartDay.load()); },
+         7},  // B5, Saturday is read
+        {"WarnIdleTicks", "<integer>-600</integer>", [](Preferences_o& p) { return double(p.WarnIdleTicks.load()); },
+         18000},  // B5
+        {"ShowDurationAs", "<integer>7</integer>", [](Preferences_o& p) { return double(p.ShowDurationAs.load()); },
+         1},  // B5
+        {"ShowDurationAs", "<integer>2</integer>", [](Preferences_o& p) { return double(p.ShowDurationAs.load()); },
+         2},  // B5, the point style is read
+        {"StopOthers", "<integer>5</integer>", [](Preferences_o& p) { return double(p.StopOthers.load()); },
+         2},  // B5
+        {"StopOthers", "<integer>-1</integer>", [](Preferences_o& p) { return double(p.StopOthers.load()); },
+         2},  // B5
+        {"StopOthers", "<integer>0</integer>", [](Preferences_o& p) { return double(p.StopOthers.load()); },
+         0},  // B5
+        {"QuickStartWindow", "<integer>0</integer>", [](Preferences_o& p) { return double(p.QuickStartWindow.load()); },
+         2},  // B5
+        {"QuickStartWindow", "<integer>1</integer>", [](Preferences_o& p) { return double(p.QuickStartWindow.load()); },
+         1},  // B5
+        {"CheckUpdatesMode", "<integer>9</integer>", [](Preferences_o& p) { return double(p.CheckUpdatesMode.load()); },
+         2},  // B5
+        {"CheckUpdatesMode", "<integer>3</integer>", [](Preferences_o& p) { return double(p.CheckUpdatesMode.load()); },
+         3},  // B5
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.key) + " " + row.element);

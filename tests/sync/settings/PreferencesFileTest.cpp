@@ -80,10 +80,16 @@ TEST_F(PreferencesFile, EveryKeyRoundTripsWithValuesOtherThanTheDefaults) {
                 if constexpr (std::is_same_v<F, PreferencesKeys::TextField>)
                     (*out).*field = QStringLiteral("%1 <&> \"Zoë\"\nline two").arg(row.key);
                 else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
-                    // A setting with a span takes a value near its top end,
-                    // the others a large one.
+                    // A setting with a span takes a value near its top end
+                    // (a span of a few choices its first one, which is none
+                    // of their defaults), the others a large one.
                     const int64_t large = (i % 2 ? -1 : 1) * ((int64_t(1) << 40) + i);
-                    ((*out).*field) = row.range.contains(double(large)) ? large : int64_t(row.range.highest) - i;
+                    if (row.range.contains(double(large)))
+                        ((*out).*field) = large;
+                    else if (const int64_t nearTop = int64_t(row.range.highest) - i; row.range.contains(double(nearTop)))
+                        ((*out).*field) = nearTop;
+                    else
+                        ((*out).*field) = int64_t(row.range.lowest);
                 }
                 else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>)
                     // The day of the week's start: its span's last day.

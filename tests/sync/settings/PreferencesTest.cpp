@@ -183,7 +183,7 @@ TEST(Preferences, UserNameAndInitialsAreNeverEmpty) {
         const char* initialsAfter;
     } rows[] = {
         {"ann", "", "", "ann", "a"},
-        {"Ann Smith", "nil", "", "Ann Smith", "AS"},
+        {"Ann Smith", "NIL", "", "Ann Smith", "AS"},
         {"", "", "", "Anonymous", "Anon"},
         {"ann", "", "XY", "ann", "XY"},
         {"ann", "Bob Stone", "", "Bob Stone", "BS"},
