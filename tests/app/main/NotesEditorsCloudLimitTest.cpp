@@ -4,10 +4,8 @@
 // cell of the main window's list both stop what is pasted there at that
 // count, alike, without splitting a character and without cutting notes
 // already longer that the user did not touch. Read back from the saved file.
-#include "tests/app/main/HandWorkedList.h"
+#include "tests/app/main/ReportWindowOn.h"
 
-#include "reports/ReportWin.h"
-#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
 #include <QClipboard>
@@ -17,19 +15,16 @@
 
 namespace {
 
-class NotesEditorsCloudLimit : public HandWorkedList {
+class NotesEditorsCloudLimit : public ReportWindowOn {
 protected:
     void SetUp() override {
-        HandWorkedList::SetUp();
+        ReportWindowOn::SetUp();
         ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
         deliver();
     }
     void TearDown() override {
         app->Prefs->WinPrefSyncCloud = false;
-        HandWorkedList::TearDown();
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return HandWorkedList::closesAtEnd(w) || qobject_cast<ReportWin*>(w) != nullptr;
+        ReportWindowOn::TearDown();
     }
 
     // Pastes at the end of s's notes in the main window list's cell editor
@@ -52,15 +47,7 @@ protected:
     // Pastes at the end of s's notes in a report window's notes field and
     // selects another session, which saves them.
     void pasteInTheNotesField(const std::shared_ptr<Session>& s, const QString& pasted) {
-        QPointer<ReportWin> report = new ReportWin(false, false);
-        report->show();
-        deliver();
-        auto* box = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-        auto* field = report->ControlAs<CommentOldVersion1>(QStringLiteral("Comment_f"));
-        ASSERT_TRUE(box && field);
-        ASSERT_TRUE(selectSessions(box, {s}));
-        deliver();
-        ASSERT_EQ(field->CurrentSession(), s);
+        ASSERT_NO_FATAL_FAILURE(openReportOn(s));
         field->setFocus();
         field->moveCursor(QTextCursor::End);
         QGuiApplication::clipboard()->setText(pasted);

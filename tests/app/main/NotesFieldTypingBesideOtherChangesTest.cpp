@@ -4,42 +4,26 @@
 // change of another field of the same session made meanwhile (from the main
 // window's row menus, or arriving as a sync does) stands beside the typing.
 // Read back from the saved file by UID.
-#include "tests/app/main/HandWorkedList.h"
+#include "tests/app/main/ReportWindowOn.h"
 
 #include "model/category/CatKeeper_o.h"
-#include "reports/ReportWin.h"
-#include "ui/controls/CommentOldVersion1.h"
 
-#include <QPointer>
 #include <QTextCursor>
 
 #include <functional>
 
 namespace {
 
-class NotesFieldTyping : public HandWorkedList {
+class NotesFieldTyping : public ReportWindowOn {
 public:
     void SetUp() override {
-        HandWorkedList::SetUp();
+        ReportWindowOn::SetUp();
         ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
         uid1 = noted(QStringLiteral("s1"))->GetUID();
     }
-    bool closesAtEnd(QWidget* w) const override {
-        return HandWorkedList::closesAtEnd(w) || qobject_cast<ReportWin*>(w) != nullptr;
-    }
     std::shared_ptr<Session> s1() const { return app->SessionKeeper->GetSession(uid1); }
     // A report window with s1 selected, its notes field bound to it.
-    void openReport() {
-        report = new ReportWin(false, false);
-        report->show();
-        deliver();
-        box = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-        field = report->ControlAs<CommentOldVersion1>(QStringLiteral("Comment_f"));
-        ASSERT_TRUE(box && field);
-        ASSERT_TRUE(selectSessions(box, {s1()}));
-        deliver();
-        ASSERT_EQ(field->CurrentSession(), s1());
-    }
+    void openReport() { openReportOn(s1()); }
     // Types `typed` at character `at` of the field (-1: its end).
     void typeAt(int at, const QString& typed) {
         field->setFocus();
@@ -73,9 +57,6 @@ public:
         deliver();
     }
     QString uid1;
-    QPointer<ReportWin> report;
-    SessionBox_o* box = nullptr;
-    CommentOldVersion1* field = nullptr;
 };
 
 // B2: notes with characters a text area shows otherwise, typed into at the
