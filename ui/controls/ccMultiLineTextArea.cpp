@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/EditedText.h"
 #include "core/utils/UtilsDrawing.h"
+#include "core/utils/UtilsText.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
@@ -22,7 +23,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QToolTip>
 
 namespace {
 
@@ -138,7 +138,7 @@ ccMultiLineTextArea::ccMultiLineTextArea(SessionBox_o* list, int row, int column
     // replaced by the cell's older text.
     mStoredNotes = mInitialText;
     mShownNotes = mEdit->toPlainText();
-    mLastLength = mShownNotes.size();
+    mLastLength = Utils::CharacterCount(mShownNotes);
     mEdit->setFocus();
     Freeze = false;
     QTimer::singleShot(1, this, &ccMultiLineTextArea::SetWindowHeight);
@@ -324,50 +324,26 @@ QString ccMultiLineTextArea::OverwroteNotice() {
                           "that change.");
 }
 
-QString ccMultiLineTextArea::CutNotes(const QString& text, int limit) {
-    if (text.size() <= limit)
-        return text;
-    int cut = limit;
-    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut);
-}
-
 void ccMultiLineTextArea::taEdit_TextChangeEvent() {
     try {
         // The text being loaded is the notes as they are: never cut.
         if (mCutting || Freeze)
             return;
-        const QString text = mEdit->toPlainText();
-        // The limit holds back what is typed past it; notes already longer
-        // (made before cloud sync, or on another device) stay whole.
+        // The limit holds back what is typed past it, in characters as the
+        // cloud and the other notes fields count them (an emoji is one);
+        // notes already longer (made before cloud sync, or on another
+        // device) stay whole.
         const qsizetype allowed = std::max<qsizetype>(kCloudNotesLimit, mLastLength);
-        if (cloudSyncOn() && text.size() > allowed) {
+        if (cloudSyncOn()) {
             mCutting = true;
             struct Done {
                 bool& flag;
                 ~Done() { flag = false; }
             } done{mCutting};
-            const qsizetype excess = text.size() - allowed;
-            QTextCursor cursor = mEdit->textCursor();
-            const qsizetype end = cursor.position();
-            qsizetype start = end - excess;
-            if (start >= 0) {
-                // The typed text ends at the caret: its last characters go.
-                if (start > 0 && text.at(start).isLowSurrogate())
-                    --start;
-                cursor.setPosition(static_cast<int>(start));
-                cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-                cursor.removeSelectedText();
-                mEdit->setTextCursor(cursor);
-            } else {
-                mEdit->setPlainText(CutNotes(text, static_cast<int>(allowed)));
-                mEdit->moveCursor(QTextCursor::End);
-            }
-            LimitNoticeShown = true;
-            QToolTip::showText(mEdit->mapToGlobal(QPoint(0, 0)), LimitNotice(), mEdit);
+            if (mEdit->HoldBackPast(allowed))
+                LimitNoticeShown = true;
         }
-        mLastLength = mEdit->toPlainText().size();
+        mLastLength = Utils::CharacterCount(mEdit->toPlainText());
         SetWindowHeight();
     } catch (...) {
         warn("ccMultiLineTextArea.taEdit_TextChangeEvent", 3);

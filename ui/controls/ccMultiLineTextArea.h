@@ -59,10 +59,11 @@ public:
     // after it opened: keys typed before then may land elsewhere.
     bool CaretPlaced = false;
 
-    // While cloud sync is on, typing and pasting stop at this many UTF-16
-    // units (notes already longer are kept whole, opened and edited: the
-    // cloud holds their beginning).
-    static constexpr int kCloudNotesLimit = 15000;
+    // While cloud sync is on, typing and pasting stop at the cloud's 15,000
+    // characters (an emoji outside the Basic Multilingual Plane is one), as
+    // in every other notes field; notes already longer are kept whole,
+    // opened and edited: the cloud holds their beginning.
+    static constexpr int kCloudNotesLimit = TextAreaWithSpellCheckingAndCopyPasteMenu::kCloudNotesLimit;
     // What the user is told when typing reaches the limit, and whether it
     // was.
     static QString LimitNotice();
@@ -70,9 +71,6 @@ public:
     // What the user is told when an edit replaced a change of the same
     // notes made elsewhere while the editor was open.
     static QString OverwroteNotice();
-    // The text's first characters, at most limit of them, never ending in
-    // the first half of a surrogate pair.
-    static QString CutNotes(const QString& text, int limit);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,6 +107,7 @@ private:
     // then, changed elsewhere and are merged with it.
     QString mStoredNotes;
     QString mShownNotes;
+    // The text's length in characters after its last change.
     qsizetype mLastLength = 0;
     Edit* mEdit = nullptr;
     CloseBox* mClose = nullptr;

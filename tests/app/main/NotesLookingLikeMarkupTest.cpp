@@ -2,10 +2,8 @@
 // session notes field (here a report window's) and the list's notes editor
 // show them as the session holds them, and what is typed after them is added to exactly
 // those characters, read back from the saved file.
-#include "tests/app/main/HandWorkedList.h"
+#include "tests/app/main/ReportWindowOn.h"
 
-#include "reports/ReportWin.h"
-#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
 #include <QPointer>
@@ -20,10 +18,10 @@ const QString kNotes[] = {
     QStringLiteral("a <br> b &nbsp;"),
 };
 
-class NotesLookingLikeMarkup : public HandWorkedList {
+class NotesLookingLikeMarkup : public ReportWindowOn {
 protected:
     void SetUp() override {
-        HandWorkedList::SetUp();
+        ReportWindowOn::SetUp();
         ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
         deliver();
     }
@@ -52,15 +50,7 @@ TEST_F(NotesLookingLikeMarkup, TheNotesFieldShowsAndKeepsThemAsWritten) {
         const QString uid = s->GetUID();
         s->SetComment(notes);
         deliver();
-        QPointer<ReportWin> report = new ReportWin(false, false);
-        report->show();
-        deliver();
-        auto* box = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-        auto* field = report->ControlAs<CommentOldVersion1>(QStringLiteral("Comment_f"));
-        ASSERT_TRUE(box && field);
-        ASSERT_TRUE(selectSessions(box, {s}));
-        deliver();
-        ASSERT_EQ(field->CurrentSession(), s);
+        ASSERT_NO_FATAL_FAILURE(openReportOn(s));
         EXPECT_EQ(field->toPlainText(), notes);
         field->setFocus();
         field->moveCursor(QTextCursor::End);

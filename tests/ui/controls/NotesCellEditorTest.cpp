@@ -228,7 +228,7 @@ TEST_F(NotesCellEditor, StretchesWithTheWindow) {
     list->CloseCommentEditing();
 }
 
-TEST_F(NotesCellEditor, CloudSyncCutsAt15000WithoutSplittingACharacter) {
+TEST_F(NotesCellEditor, CloudSyncCutsAt15000CharactersWithoutSplittingOne) {
     fillRows(1, QString());
     app->Prefs->WinPrefSyncCloud = true;
     ccMultiLineTextArea* editor = open(0);
@@ -239,17 +239,14 @@ TEST_F(NotesCellEditor, CloudSyncCutsAt15000WithoutSplittingACharacter) {
 
     EXPECT_TRUE(editor->LimitNoticeShown) << "the user is told";
 
-    // A character of two units across the boundary is dropped whole.
+    // The limit counts characters as the cloud does: an emoji of two units
+    // as the 15,000th character stays whole, and what follows it goes.
     const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // one emoji, two UTF-16 units
     ASSERT_EQ(pair.size(), 2);
     editor->taEdit()->selectAll();
     editor->taEdit()->insertPlainText(QString(14999, QLatin1Char('a')) + pair + QStringLiteral("tail"));
     const QString cut = editor->taEdit()->toPlainText();
-    EXPECT_EQ(cut.size(), 14999);
-    EXPECT_FALSE(cut.back().isSurrogate());
-    EXPECT_EQ(ccMultiLineTextArea::CutNotes(QString(14998, QLatin1Char('a')) + pair + QStringLiteral("x"), 15000),
-              QString(14998, QLatin1Char('a')) + pair)
-        << "a pair that ends at the limit stays";
+    EXPECT_TRUE(cut == QString(14999, QLatin1Char('a')) + pair) << cut.size() << " units";
     list->CloseCommentEditing();
     EXPECT_EQ(sessions[0]->Comment(), cut);
 
