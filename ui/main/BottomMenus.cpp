@@ -51,6 +51,13 @@ bool isText(const QVariant& tag) {
     return tag.typeId() == QMetaType::QString;
 }
 
+// The view shows every kind of row in the usual order: the Include popup has
+// nothing to say on its face.
+bool includeAtDefaults(const ViewData& v) {
+    return v.ShowExpenses() && v.ShowSessions() && v.ShowZeroDurationSubtotals && v.ShowComplete() &&
+           !v.ReverseSortDetails;
+}
+
 // The tag's text begins with the word, letter case ignored.
 bool tagBegins(const QVariant& tag, const QString& word) {
     return isText(tag) && tag.toString().left(word.size()).compare(word, Qt::CaseInsensitive) == 0;
@@ -744,10 +751,15 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
                        chosen.size() == 1 && chosen.front() ? chosen.front()->GetName() : QString(),
                        QStringLiteral("People..."));
         }
-        if (v.ShowExpenses() && v.ShowSessions() && v.ShowComplete()) {
+        // The options face says whether any option is on, as after the
+        // choice: hidden empty subtotals or a reversed sort count too, and a
+        // view brought back with an option on says so though the face was
+        // at its cue.
+        if (includeAtDefaults(v))
             Popup5->Reset();
-            SetWidths();
-        }
+        else
+            Popup5->SetCurrentSelection(QStringLiteral("Options..."));
+        SetWidths();
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -1064,9 +1076,7 @@ void BottomMenus::SetInclude(ccCustomPopup* popup) {
                            !v.ShowComplete());
         popup->AddMenuItem(QStringLiteral("Reverse Sort"), QPixmap(), false, QStringLiteral("ACTION-CHECKBOX: Reverse"),
                            v.ReverseSortDetails);
-        const bool defaults = v.ShowExpenses() && v.ShowSessions() && v.ShowZeroDurationSubtotals &&
-                              v.ShowComplete() && !v.ReverseSortDetails;
-        if (!defaults)
+        if (!includeAtDefaults(v))
             popup->SetCurrentSelection(QStringLiteral("Options..."));
         else
             popup->Update();
