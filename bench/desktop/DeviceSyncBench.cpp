@@ -45,6 +45,7 @@
 #include "sync/device/myXMLDocSync.h"
 
 #include "BenchApp.h"
+#include "ProcMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,8 +55,6 @@
 #include <QTimer>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,13 +67,6 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// Bytes the allocator hands out now, large blocks (mapped on their own)
-// included.
-size_t liveBytes() {
-    const auto info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 std::unique_ptr<App> makeApp() {

@@ -7,13 +7,18 @@
 // at most 5; "growth" (build at 200,000 / build at 100,000) at most 2.3;
 // "bytes_per_row" (peak memory the build added, per session row) at most
 // 1024. Each figure is the fastest of three runs. A row-number refresh or
-// a line insert that scans the list fails the first two. Release build on
-// the shared 8-core machine (busy): build 0.67 to 0.71 s at 100,000 (116,059
-// lines), linear pass 0.15 s, ratio 4.6, growth 1.9 to 2.1, 1,009 bytes per
-// row. Of that, the session row and its
-// line take about 600 (texts, tags, the row object, its line record), each
-// session's bus about 100 for the four rows that follow it, and the
-// master, day and project rows about 150 in their session maps. Run it in
+// a line insert that scans the list fails the first two. The memory is the
+// larger of what the allocator hands out more once the build is done and
+// how far the resident peak rose: the resident figure alone read 400 bytes
+// a row in the second and third runs, where the build took memory the first
+// run's sessions had freed and the system still held. Release build on the
+// shared machine (15 cores, quiet): build 0.40 to 0.46 s at 100,000 (116,059
+// lines), linear pass 0.10 to 0.14 s, ratio 3.3 to 4.0, growth 1.8 to 2.2,
+// 1,330 bytes per row. Of that, each session's own bus, made when its row
+// and the subtotal rows above it subscribe, takes about 175 with its list of
+// four listeners; the row object about 200; the line's cells and record
+// about 330; the subtotal rows' session lists, maps and positions the rest.
+// Run it in
 // a Release build:
 // build-bench/bench/bench_SessionListBench
 #include "core/App.h"
@@ -98,13 +103,16 @@ Result runOnce(int n) {
     malloc_trim(0);
     const long before = statusKb("VmRSS:");
     resetPeak();
+    const size_t live0 = liveBytes();
     const auto b0 = clock::now();
     list.CreateMasterSubtotal();
     const auto b1 = clock::now();
     const long peak = statusKb("VmHWM:");
+    const size_t held = liveBytes();
     r.build = std::chrono::duration<double>(b1 - b0).count();
     r.lines = list.ListCount();
-    r.bytesPerRow = double(peak - before) * 1024.0 / double(n);
+    const double added = std::max(double(peak - before) * 1024.0, double(held) - double(live0));
+    r.bytesPerRow = added / double(n);
     list.DeleteAllRowsSafely();
     releaseSessionListSample(*app, sessions);
     return r;

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QString>
 
+#include <malloc.h>
+
+#include <cstddef>
+
 // The process's memory as Linux reports it, for the benchmarks' memory figures.
 
 // A field of /proc/self/status ("VmHWM:", "VmRSS:") in kB; 0 when unreadable.
@@ -22,4 +26,12 @@ inline void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// Bytes the allocator hands out now, large blocks (mapped on their own)
+// included. Unlike the resident figure, it does not hide what a step takes
+// from memory an earlier step freed and the system still holds.
+inline size_t liveBytes() {
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }

@@ -52,12 +52,12 @@ private:
 
 class Broadcaster::DeliveryMark {
 public:
-    // The entry was added to m_inDelivery under the lock by the caller; the
+    // The entry was added to the deliveries under way under the lock by the caller; the
     // mark takes it out again, also when a listener's error ends the step.
     DeliveryMark(Broadcaster& bus, const void* entry) : m_bus(bus), m_entry(entry) {}
     ~DeliveryMark() {
         QMutexLocker lock(&m_bus.m_lock);
-        m_bus.m_inDelivery.removeOne(m_entry);
+        m_bus.m_queues->inDelivery.removeOne(m_entry);
     }
     DeliveryMark(const DeliveryMark&) = delete;
     DeliveryMark& operator=(const DeliveryMark&) = delete;
@@ -76,7 +76,7 @@ public:
         : m_bus(bus), m_key(key), m_hash(hash), m_ticket(ticket) {}
     ~PostMark() {
         QMutexLocker lock(&m_bus.m_lock);
-        if (WaitingPosts::Post* post = m_bus.m_queuedPosts.find(m_key, m_hash))
+        if (WaitingPosts::Post* post = m_bus.m_queues->posts.find(m_key, m_hash))
             if (post->delivering == m_ticket)
                 post->delivering = 0;
     }
@@ -92,6 +92,12 @@ private:
 
 Broadcaster::Broadcaster() = default;
 Broadcaster::~Broadcaster() = default;
+
+Broadcaster::Queues& Broadcaster::queues() {
+    if (!m_queues)
+        m_queues = std::make_unique<Queues>();
+    return *m_queues;
+}
 
 void Broadcaster::Register(const std::shared_ptr<BroadcastListener>& listener) {
     try {
@@ -134,10 +140,11 @@ void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sen
     // The key's hash is worked out before the lock is taken.
     const size_t hash = qHash(k);
     QMutexLocker lock(&m_lock);
-    const uint64_t ticket = m_nextTicket++;
-    WaitingPosts::Post* waiting = m_queuedPosts.find(k, hash);
+    Queues& q = queues();
+    const uint64_t ticket = q.nextTicket++;
+    WaitingPosts::Post* waiting = q.posts.find(k, hash);
     if (!waiting)
-        waiting = &m_queuedPosts.append(k, hash, ticket);
+        waiting = &q.posts.append(k, hash, ticket);
     // A newer post under a waiting key takes the older one's place. Should a
     // step be handing the older value out, it sees by the ticket that this
     // one replaced it, and leaves this one for the next step.
@@ -167,7 +174,8 @@ void Broadcaster::BroadcastDelete(const QVariant& value) {
         return;
     {
         QMutexLocker lock(&m_lock);
-        m_queuedDeletions.emplace(m_nextTicket++, std::make_shared<const QVariant>(value));
+        Queues& q = queues();
+        q.deletions.emplace(q.nextTicket++, std::make_shared<const QVariant>(value));
     }
     if (!MainThread::isCurrent()) {
         Debug::Msg(QStringLiteral("BroadcastDelete called from a thread. Diverted. "));
@@ -180,8 +188,10 @@ void Broadcaster::BroadcastDelete(const QVariant& value) {
 void Broadcaster::EraseAll() {
     try {
         QMutexLocker lock(&m_lock);
-        m_queuedPosts.clear();
-        m_queuedDeletions.clear();
+        if (m_queues) {
+            m_queues->posts.clear();
+            m_queues->deletions.clear();
+        }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.EraseAll"), 3, &e);
     }
@@ -226,10 +236,17 @@ void Broadcaster::ProcessQueueInternal() {
         // it reached, so that entries taken out or added meanwhile (by a
         // nested step, a listener or another thread) never disturb the walk.
         uint64_t until;
+        Queues* queued = nullptr;
         {
             QMutexLocker lock(&m_lock);
-            until = m_nextTicket;
+            // Nothing was ever queued here: nothing to hand out.
+            if (!m_queues)
+                return;
+            // Kept from now on; the walk reads it under the lock each time.
+            queued = m_queues.get();
+            until = queued->nextTicket;
         }
+        Queues& q = *queued;
         for (uint64_t reached = 0;;) {
             QVariant value;
             const BroadcastListener* sender = nullptr;
@@ -238,7 +255,7 @@ void Broadcaster::ProcessQueueInternal() {
             uint64_t handedOut = 0;
             {
                 QMutexLocker lock(&m_lock);
-                WaitingPosts::Post* next = m_queuedPosts.after(reached);
+                WaitingPosts::Post* next = q.posts.after(reached);
                 if (!next || next->place >= until)
                     break;
                 reached = next->place;
@@ -260,32 +277,32 @@ void Broadcaster::ProcessQueueInternal() {
             // delivered has replaced it: it stays for the next step instead
             // of being removed unseen.
             QMutexLocker lock(&m_lock);
-            WaitingPosts::Post* waiting = m_queuedPosts.find(key, hash);
+            WaitingPosts::Post* waiting = q.posts.find(key, hash);
             if (waiting && waiting->queued == handedOut)
-                m_queuedPosts.erase(waiting);
+                q.posts.erase(waiting);
         }
         // The deletions waiting once the posts are out, likewise.
         {
             QMutexLocker lock(&m_lock);
-            until = m_nextTicket;
+            until = q.nextTicket;
         }
         for (uint64_t reached = 0;;) {
             DeletionPtr deletion;
             {
                 QMutexLocker lock(&m_lock);
-                const auto next = m_queuedDeletions.upper_bound(reached);
-                if (next == m_queuedDeletions.end() || next->first >= until)
+                const auto next = q.deletions.upper_bound(reached);
+                if (next == q.deletions.end() || next->first >= until)
                     break;
                 reached = next->first;
-                if (m_inDelivery.contains(next->second.get()))
+                if (q.inDelivery.contains(next->second.get()))
                     continue;
                 deletion = next->second;
-                m_inDelivery.append(deletion.get());
+                q.inDelivery.append(deletion.get());
             }
             const DeliveryMark marked(*this, deletion.get());
             BroadcastThisDeletion(*deletion, nullptr);
             QMutexLocker lock(&m_lock);
-            m_queuedDeletions.erase(reached);
+            q.deletions.erase(reached);
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, &e);
@@ -373,14 +390,16 @@ int Broadcaster::MemberCount() const {
 QStringList Broadcaster::QueuedKeys() const {
     QMutexLocker lock(&m_lock);
     QStringList keys;
-    keys.reserve(qsizetype(m_queuedPosts.size()));
-    m_queuedPosts.forEach([&keys](const WaitingPosts::Post& post) { keys.append(post.key); });
+    if (!m_queues)
+        return keys;
+    keys.reserve(qsizetype(m_queues->posts.size()));
+    m_queues->posts.forEach([&keys](const WaitingPosts::Post& post) { keys.append(post.key); });
     return keys;
 }
 
 int Broadcaster::QueuedDeletionCount() const {
     QMutexLocker lock(&m_lock);
-    return int(m_queuedDeletions.size());
+    return m_queues ? int(m_queues->deletions.size()) : 0;
 }
 
 // The delivery step runs through the deferred-call module; calls for the same

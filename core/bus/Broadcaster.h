@@ -114,6 +114,9 @@ private:
     // them ask for nothing more, so each costs the same however many other
     // calls wait (a bulk edit leaves one waiting per changed session's bus).
     std::atomic<bool> m_deliveryAsked{false};
+    // How many delivery passes are under way; only the outermost one starts
+    // the removed list afresh.
+    int m_passDepth = 0;
     QList<ListenerPtr> m_members;
     // Listeners removed since the outermost delivery pass began; a pass
     // skips them even though its copy of the members still holds them. Each
@@ -125,9 +128,6 @@ private:
         const BroadcastListener* address = nullptr;
     };
     QList<RemovedListener> m_membersRecentlyRemoved;
-    // How many delivery passes are under way; only the outermost one starts
-    // the removed list afresh.
-    int m_passDepth = 0;
     // The waiting posts and deletions. Each has a ticket from one counter:
     // a post keeps its place (ticket) in the order when a newer post replaces
     // it under its key, and carries the ticket of its own queuing as well, so
@@ -137,10 +137,17 @@ private:
     // out is marked with the ticket of the value handed out: a nested step
     // leaves that value to the outer step, and a newer value queued meanwhile
     // stays for the next step.
-    uint64_t m_nextTicket = 1;
-    WaitingPosts m_queuedPosts;
-    std::map<uint64_t, DeletionPtr> m_queuedDeletions;
-    // The deletions a delivery step is handing out right now; a nested step
-    // leaves them to that step.
-    QList<const void*> m_inDelivery;
+    struct Queues {
+        uint64_t nextTicket = 1;
+        WaitingPosts posts;
+        std::map<uint64_t, DeletionPtr> deletions;
+        // The deletions a delivery step is handing out right now; a nested
+        // step leaves them to that step.
+        QList<const void*> inDelivery;
+    };
+    // Made at the first post or deletion and kept from then on (guarded by
+    // m_lock): most buses are a session's own, one per session, and most of
+    // those are only listened to and never carry a post.
+    std::unique_ptr<Queues> m_queues;
+    Queues& queues();
 };

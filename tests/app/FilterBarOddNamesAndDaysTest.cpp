@@ -81,6 +81,26 @@ TEST_F(FilterBarOddNamesAndDays, AnOddProjectNameIsShownAsHeldAndFilters) {
     }
 }
 
+// A client and a project both named longer than a face shows: the two
+// widest faces give up room, and the date fields stay inside the bar.
+TEST_F(FilterBarOddNamesAndDays, TwoLongNamesLeaveTheDateFieldsInTheBar) {
+    const QString client = QStringLiteral("Client ") + QString(400, QLatin1Char('c'));
+    const QString project = QStringLiteral("Project ") + QString(400, QLatin1Char('p'));
+    app->CreateDefaultData();
+    projectWithSession(project, QStringLiteral("n0"))->SetClient(app->ClientKeeper->CreateClient(client));
+    projectWithSession(QStringLiteral("Other"), QStringLiteral("n1"));
+    ASSERT_NO_FATAL_FAILURE(openWeeksReport());
+    ASSERT_TRUE(waitUntil([&] { return listed().size() == 2; }, 2000));
+    tick(filter->Popup1, {client});
+    tick(filter->Popup2, {project});
+    EXPECT_EQ(face(filter->Popup1), client);
+    EXPECT_EQ(face(filter->Popup2), project);
+    EXPECT_TRUE(waitUntil([&] { return listed() == QStringList{"n0"}; }, 2000)) << listed().join(", ").toStdString();
+    EXPECT_LE(filter->toDate->geometry().right(), window->width());
+    EXPECT_GE(filter->Popup1->width(), 80);
+    EXPECT_GE(filter->Popup2->width(), 80);
+}
+
 // A5: a client chosen while a project of another client is chosen lists the
 // client's sessions, not the project's nor none, and the project popup goes
 // back to its cue.

@@ -51,6 +51,13 @@ bool isText(const QVariant& tag) {
     return tag.typeId() == QMetaType::QString;
 }
 
+// The view shows every kind of row in the usual order: the Include popup has
+// nothing to say on its face.
+bool includeAtDefaults(const ViewData& v) {
+    return v.ShowExpenses() && v.ShowSessions() && v.ShowZeroDurationSubtotals && v.ShowComplete() &&
+           !v.ReverseSortDetails;
+}
+
 // The tag's text begins with the word, letter case ignored.
 bool tagBegins(const QVariant& tag, const QString& word) {
     return isText(tag) && tag.toString().left(word.size()).compare(word, Qt::CaseInsensitive) == 0;
@@ -744,10 +751,15 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
                        chosen.size() == 1 && chosen.front() ? chosen.front()->GetName() : QString(),
                        QStringLiteral("People..."));
         }
-        if (v.ShowExpenses() && v.ShowSessions() && v.ShowComplete()) {
+        // The options face says whether any option is on, as after the
+        // choice: hidden empty subtotals or a reversed sort count too, and a
+        // view brought back with an option on says so though the face was
+        // at its cue.
+        if (includeAtDefaults(v))
             Popup5->Reset();
-            SetWidths();
-        }
+        else
+            Popup5->SetCurrentSelection(QStringLiteral("Options..."));
+        SetWidths();
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -848,12 +860,28 @@ void BottomMenus::SetWidths() {
     constexpr int kWidestFace = 300;
     for (int i = 0; i < 5; ++i)
         measured[i] = std::min(popups[i]->GetActualWidth(), kWidestFace);
+    const int dateMeasured = DatePop->GetActualWidth();
+    // The last date field ends inside the bar: where the faces need more
+    // room than the bar has, the widest gives it up first, none below a
+    // width that still shows a short name.
+    if (const int room = width(); room > 0) {
+        constexpr int kNarrowestFace = 80;
+        const int dates = 15 + dateMeasured + 15 + fromDate->width() + lTo->width() + toDate->width();
+        for (;;) {
+            int end = Popup1->x() + 4 * kGap + dates;
+            for (int w : measured)
+                end += w;
+            int* widest = std::max_element(std::begin(measured), std::end(measured));
+            if (end <= room || *widest <= kNarrowestFace)
+                break;
+            *widest -= std::min(end - room, *widest - kNarrowestFace);
+        }
+    }
     for (int i = 0; i < 4; ++i)
         popups[i]->resize(measured[i] + kGap, popups[i]->height());
     Popup5->resize(measured[4] + 2 * kGap, Popup5->height());
     for (int i = 1; i < 5; ++i)
         popups[i]->move(popups[i - 1]->x() + measured[i - 1] + kGap, popups[i]->y());
-    const int dateMeasured = DatePop->GetActualWidth();
     DatePop->setGeometry(Popup5->x() + measured[4] + 15, DatePop->y(), dateMeasured + 100, DatePop->height());
     fromDate->move(DatePop->x() + dateMeasured + 15, fromDate->y());
     lTo->move(fromDate->x() + fromDate->width(), lTo->y());
@@ -1064,9 +1092,7 @@ void BottomMenus::SetInclude(ccCustomPopup* popup) {
                            !v.ShowComplete());
         popup->AddMenuItem(QStringLiteral("Reverse Sort"), QPixmap(), false, QStringLiteral("ACTION-CHECKBOX: Reverse"),
                            v.ReverseSortDetails);
-        const bool defaults = v.ShowExpenses() && v.ShowSessions() && v.ShowZeroDurationSubtotals &&
-                              v.ShowComplete() && !v.ReverseSortDetails;
-        if (!defaults)
+        if (!includeAtDefaults(v))
             popup->SetCurrentSelection(QStringLiteral("Options..."));
         else
             popup->Update();
