@@ -52,8 +52,9 @@ private:
 
 class Broadcaster::DeliveryMark {
 public:
-    // The entry was added to the deliveries under way under the lock by the caller; the
-    // mark takes it out again, also when a listener's error ends the step.
+    // The caller listed the entry among the deliveries under way, under the
+    // lock; the mark takes it out again, also when a listener's error ends
+    // the step.
     DeliveryMark(Broadcaster& bus, const void* entry) : m_bus(bus), m_entry(entry) {}
     ~DeliveryMark() {
         QMutexLocker lock(&m_bus.m_lock);
