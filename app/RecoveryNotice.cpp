@@ -1,6 +1,7 @@
 #include "app/RecoveryNotice.h"
 
 #include "core/App.h"
+#include "core/utils/UtilsDates.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
@@ -62,7 +63,10 @@ QString MomentText(qint64 ms) {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(
         nowMs, QTimeZone(Clock::localOffsetAt(nowMs / 1000)));
     const QLocale locale;
-    const QString time = locale.toString(clock.time(), QLocale::ShortFormat);
+    // The locale's own short pattern may hold a day period ("Bh:mm" in
+    // Taiwan) that Qt writes as a stray letter; the shared pattern writes the
+    // day-half word instead, as every other time the program shows.
+    const QString time = locale.toString(clock.time(), Utils::TimePattern(locale, Utils::DateStyle::Short));
     if (clock.date() == now.date())
         return time;
     return locale.toString(clock.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;

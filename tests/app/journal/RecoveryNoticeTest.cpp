@@ -75,6 +75,14 @@ TEST_F(RecoveryNoticeText, WhatCameBackOfTheDataFile) {
     EXPECT_EQ(RecoveryNotice::MomentText(kNoon - 86400 * 1000), "09/03/2026 12:00") << "another day names its date";
 }
 
+// Taiwan's short time holds a day period, which the notice writes as the
+// day-half word and not as a letter in front of a 24-hour time.
+TEST_F(RecoveryNoticeText, ATimeWithADayPeriodShowsItsDayHalf) {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    EXPECT_EQ(RecoveryNotice::MomentText(kNoon + 754 * 1000), QString::fromUtf8("下午12:12"));
+    EXPECT_EQ(RecoveryNotice::MomentText(kNoon - 3 * 3600 * 1000), QString::fromUtf8("上午9:00"));
+}
+
 TEST_F(RecoveryNoticeText, WhatComesBackWithTheSignIn) {
     auto outcome = [](int changes, bool failed, int refused = 0, const char* kept = "") {
         CloudOutcome o;
