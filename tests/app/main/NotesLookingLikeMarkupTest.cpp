@@ -37,6 +37,16 @@ protected:
         deliver();
         return s;
     }
+    // The file reopened holds the session with those notes; it gets "s1"
+    // back for the next row.
+    void expectAfterReopen(const QString& uid, const QString& notes) {
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        auto back = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Comment(), notes);
+        back->SetComment(QStringLiteral("s1"));
+        deliver();
+    }
 };
 
 // N8: the notes field of a report window: shown as written, then typed
@@ -61,12 +71,7 @@ TEST_F(NotesLookingLikeMarkup, TheNotesFieldShowsAndKeepsThemAsWritten) {
         EXPECT_EQ(field->CurrentSession(), other);
         EXPECT_EQ(s->Comment(), notes + QStringLiteral(" today"));
         delete report.data();
-        ASSERT_NO_FATAL_FAILURE(reopen());
-        auto back = app->SessionKeeper->GetSession(uid);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->Comment(), notes + QStringLiteral(" today"));
-        back->SetComment(QStringLiteral("s1"));
-        deliver();
+        ASSERT_NO_FATAL_FAILURE(expectAfterReopen(uid, notes + QStringLiteral(" today")));
     }
 }
 
@@ -89,12 +94,7 @@ TEST_F(NotesLookingLikeMarkup, TheListsNotesEditorShowsAndKeepsThemAsWritten) {
         ASSERT_TRUE(waitUntil([&] { return !list->CommentEditingTextArea; }));
         deliver();
         EXPECT_EQ(s->Comment(), notes + QStringLiteral(" today"));
-        ASSERT_NO_FATAL_FAILURE(reopen());
-        auto back = app->SessionKeeper->GetSession(uid);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->Comment(), notes + QStringLiteral(" today"));
-        back->SetComment(QStringLiteral("s1"));
-        deliver();
+        ASSERT_NO_FATAL_FAILURE(expectAfterReopen(uid, notes + QStringLiteral(" today")));
     }
 }
 
