@@ -193,11 +193,7 @@ void SessionBox_o::MoveUserSelection(bool backwards) {
         const bool expense = std::dynamic_pointer_cast<Expense>(session) != nullptr;
         const ::ColumnList& c = *ColumnList;
         const auto usable = [&](int64_t column) { return columnWidth(int(column)) > 9; };
-        const auto hasAmPm = [&] {
-            const QString t = Cell(ClickedRow, int(c.StartEndTime));
-            return t.contains(QLatin1String("AM"), Qt::CaseInsensitive) ||
-                   t.contains(QLatin1String("PM"), Qt::CaseInsensitive);
-        };
+        const auto hasAmPm = [&] { return ShowsDayHalf(Cell(ClickedRow, int(c.StartEndTime))); };
         RowHighlightList& parts = rowParts();
         const int64_t began = parts.CurrentHighlight;
         // One lap at most: when no part takes the highlight (a notes editor

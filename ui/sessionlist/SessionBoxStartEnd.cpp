@@ -14,27 +14,58 @@
 #include "ui/sessionlist/RowSubtotal.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 
 namespace {
 
 const QString kDash = QStringLiteral(" - ");
 
-bool hasAmPm(const QString& t) {
-    return t.contains(QLatin1String("AM"), Qt::CaseInsensitive) || t.contains(QLatin1String("PM"), Qt::CaseInsensitive);
+// Where the day-half word stands in a shown time: "AM" or "PM" after the
+// time (the form every English time is written in), or the locale's own
+// words, which Korean and Chinese put before it ("오후 1:00", "下午1:00").
+// Length 0 for a 24-hour time.
+struct Span {
+    qsizetype at = 0;
+    qsizetype length = 0;
+};
+
+Span dayHalfOf(const QString& t) {
+    const QLocale locale;
+    for (const QString& word : {locale.amText(), locale.pmText(), QStringLiteral("AM"), QStringLiteral("PM")}) {
+        if (word.isEmpty())
+            continue;
+        if (const qsizetype at = t.indexOf(word, 0, Qt::CaseInsensitive); at >= 0)
+            return {at, word.size()};
+    }
+    return {};
 }
 
-// The width before the AM/PM mark; 0 without one.
-int beforeMark(const QString& time, const QFontMetrics& m) {
-    if (!hasAmPm(time))
-        return 0;
-    QString t = time;
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    t.chop(2);
-    return m.horizontalAdvance(t);
+// The hour's digits: those just before the first separator, whatever stands
+// before them (a day-half word first).
+Span hourOf(const QString& t, const QString& separator) {
+    qsizetype end = t.indexOf(separator);
+    if (end < 0)
+        end = t.size();
+    qsizetype at = end;
+    while (at > 0 && t.at(at - 1).isDigit())
+        --at;
+    return {at, end - at};
+}
+
+struct Placed {
+    int x = 0;
+    int width = 0;
+};
+
+Placed place(const QString& t, Span span, const QFontMetrics& m) {
+    return {m.horizontalAdvance(t.left(span.at)), m.horizontalAdvance(t.mid(span.at, span.length))};
 }
 
 }  // namespace
+
+bool SessionBox_o::ShowsDayHalf(const QString& time) {
+    return dayHalfOf(time).length > 0;
+}
 
 bool SessionBox_o::StartEndClickOnStart(const QString& start, const QFontMetrics& metrics, int x, bool expense) {
     return expense || x < metrics.horizontalAdvance(start) + 10;
@@ -44,11 +75,12 @@ int SessionBox_o::StartEndArea(const QString& time, const QString& separator, co
                                int kind) {
     if (kind > 0)
         x = 1000;
-    const int a = beforeMark(time, metrics);
-    const int hour = metrics.horizontalAdvance(time.section(separator, 0, 0));
-    if (kind == 4 || (a != 0 && a < x && x < a + metrics.horizontalAdvance(QStringLiteral("AM"))))
+    const Span mark = dayHalfOf(time);
+    const Placed half = place(time, mark, metrics);
+    const Placed hour = place(time, hourOf(time, separator), metrics);
+    if (kind == 4 || (mark.length > 0 && half.x < x && x < half.x + half.width))
         return 4;
-    if (kind == 2 || (kind != 3 && x < hour + 4))
+    if (kind == 2 || (kind != 3 && x < hour.x + hour.width + 4))
         return 2;
     return 3;
 }
@@ -112,14 +144,17 @@ void SessionBox_o::ClickStartEndTimeHighlightArea(int x, const QString& time, in
         int step = 60;
         if (area == 4) {
             parts.CurrentHighlight = start ? parts.StartTimeAMPM : parts.EndTimeAMPM;
-            hx = offset + beforeMark(time, metrics);
-            width = metrics.horizontalAdvance(QStringLiteral("AM")) + 2;
+            const Placed half = place(time, dayHalfOf(time), metrics);
+            hx = offset + half.x;
+            width = half.width + 2;
             what = start ? 3 : 5;
             step = 0;
             Debug::Msg(QStringLiteral("AM/PM !"));
         } else if (area == 2) {
             parts.CurrentHighlight = start ? parts.StartTimeHour : parts.EndTimeHour;
-            width = metrics.horizontalAdvance(time.section(separator, 0, 0)) + 1;
+            const Placed hour = place(time, hourOf(time, separator), metrics);
+            hx = offset + hour.x;
+            width = hour.width + 1;
             step = 3600;
         } else {
             parts.CurrentHighlight = start ? parts.StartTimeMinute : parts.EndTimeMinute;

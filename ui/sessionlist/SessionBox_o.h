@@ -559,6 +559,12 @@ public:
     // minute, 4 AM/PM) picks: 2, 3 or 4.
     static int StartEndArea(const QString& time, const QString& separator, const QFontMetrics& metrics, int x,
                             int kind);
+    // The font the rows draw and are measured in: the list's own at the
+    // list style's size in pixels.
+    QFont rowFont() const;
+    // Whether a shown time (or start-end text) carries a day-half word, before
+    // or after the time, so that its AM/PM part can be picked.
+    static bool ShowsDayHalf(const QString& time);
     // Opens the notes editor over the row's notes cell (-1: ClickedRow);
     // true when one opened.
     bool EditComments(int row, int x);
@@ -763,9 +769,6 @@ private:
     QPoint menuPoint(int row, int column, int dx) const;
     // The part numbering, made on first use.
     RowHighlightList& rowParts();
-    // The font the rows draw and are measured in: the list's own at the
-    // list style's size in pixels.
-    QFont rowFont() const;
     // The duration text the row draws when selected; the cell's text when
     // the row draws none of its own.
     QString durationDrawn(int row);

@@ -2,6 +2,8 @@
 // its keys, and the start-end time parts a click or a walk step picks.
 #include "tests/app/main/SessionListEditFixture.h"
 
+#include "core/utils/UtilsDates.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/Highlight_o.h"
 #include "ui/sessionlist/RowHighlightList.h"
@@ -165,6 +167,54 @@ TEST_F(SessionListWalkTest, StartEndPartsAreAPlainFunctionOfTextFontAndX) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.time) + " x " + std::to_string(r.x) + " kind " + std::to_string(r.kind));
         EXPECT_EQ(SessionBox_o::StartEndArea(r.time, ":", m, r.x, r.kind), r.area);
+    }
+}
+
+// Korean and Chinese write the day-half word before the time: a click on
+// it picks the AM/PM part, a click on the hour the hour's digits alone, and
+// each box stands over what it changes, as "PM" after an English time does.
+TEST_F(SessionListWalkTest, TheDayHalfWordIsItsOwnPartBeforeOrAfterTheTime) {
+    struct Row {
+        const char* locale;
+        const char* shown;  // 13:05 as the list writes it
+        const char* beforeHalf;
+        const char* half;  // empty: a 24-hour clock
+        const char* beforeHour;
+        const char* hour;
+    };
+    const Row rows[] = {
+        {"en_US", "1:05 PM", "1:05 ", "PM", "", "1"},
+        {"ko_KR", "오후 1:05", "", "오후", "오후 ", "1"},
+        {"zh_TW", "下午1:05", "", "下午", "下午", "1"},
+        {"de_DE", "13:05", "", "", "", "13"},
+    };
+    const int line = lineOf(*list, "a1");
+    const int column = int(list->ColumnList->StartEndTime);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.locale);
+        ScopedLocale here(QString::fromLatin1(r.locale));
+        const QString shown = QString::fromUtf8(r.shown);
+        ASSERT_EQ(Utils::ShortTimeWorking(Date::fromLocalFields(2026, 3, 8, 13, 5)), shown);
+        const QFontMetrics m(list->rowFont());
+        const QString half = QString::fromUtf8(r.half);
+        const int halfX = m.horizontalAdvance(QString::fromUtf8(r.beforeHalf));
+        const int hourX = m.horizontalAdvance(QString::fromUtf8(r.beforeHour));
+        const int hourWidth = m.horizontalAdvance(QString::fromUtf8(r.hour));
+        EXPECT_EQ(SessionBox_o::ShowsDayHalf(shown), !half.isEmpty());
+        const int onHour = hourX + hourWidth / 2;
+        EXPECT_EQ(SessionBox_o::StartEndArea(shown, ":", m, onHour, 0), 2);
+        list->ClickStartEndTimeHighlightArea(onHour, shown, 0, line, column, 0, true);
+        EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, list->UserRowHighlight->StartTimeHour);
+        EXPECT_EQ(list->Highlight->x, 1 + hourX);
+        EXPECT_EQ(list->Highlight->Width, hourWidth + 1);
+        if (half.isEmpty())
+            continue;
+        const int onHalf = halfX + m.horizontalAdvance(half) / 2;
+        EXPECT_EQ(SessionBox_o::StartEndArea(shown, ":", m, onHalf, 0), 4);
+        list->ClickStartEndTimeHighlightArea(onHalf, shown, 0, line, column, 0, true);
+        EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, list->UserRowHighlight->StartTimeAMPM);
+        EXPECT_EQ(list->Highlight->x, 1 + halfX);
+        EXPECT_EQ(list->Highlight->Width, m.horizontalAdvance(half) + 2);
     }
 }
 
