@@ -246,4 +246,49 @@ TEST_F(SubtotalRowsOfRecordsChangedWhileShown, TheRowsReadTheRecordsAsTheyAreNow
     }
 }
 
+// A batch of moves held back by a freeze of 1, 21,
+// 22 and 60 rows (over 21 the end of the freeze reloads the windows
+// instead of replaying the rows); the list ends as a fresh build, every
+// moved session under its new project.
+TEST_F(SubtotalRowsOfRecordsChangedWhileShown, MovesHeldByAFreezeEndAsAFreshBuild) {
+    const struct {
+        int moved;
+        const char* betaRow;  // Beta's row afterwards: its own session and the moved ones of 10 minutes
+    } batches[] = {{1, "S1 k1 Beta | 2:10 | "},
+                   {21, "S1 k1 Beta | 5:30 | "},
+                   {22, "S1 k1 Beta | 5:40 | "},
+                   {60, "S1 k1 Beta | 12:00 | "}};
+    for (const auto& b : batches) {
+        SCOPED_TRACE(b.moved);
+        TearDown();
+        SetUp();
+        auto gamma = newProject(QStringLiteral("Gamma"));
+        std::vector<std::shared_ptr<Session>> moving;
+        for (int i = 0; i < b.moved; ++i)
+            moving.push_back(sessionAt(gamma, 2026, 2, 1 + i % 28, 8 + i / 28, 600,
+                                       QStringLiteral("moved %1").arg(i), layout, dana));
+        made.insert(made.end(), moving.begin(), moving.end());
+        flush();
+        list->SubtotalList = {2, 1, 4};
+        list->SubTotalShowDetails = true;
+        list->UpdateSessions();
+        app->Freeze = true;
+        for (const auto& s : moving) {
+            s->SetProject(beta, false);
+            deliver(made);
+        }
+        app->Unfreeze(0);
+        deliver(made);
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, made));
+        QStringList top;
+        for (const QString& line : listing(*list))
+            if (line.startsWith(QLatin1String("S1 ")))
+                top << line;
+        EXPECT_EQ(top, (QStringList{QStringLiteral("S1 k1 Alpha | 1:30 | "), QString::fromUtf8(b.betaRow)}));
+        EXPECT_EQ(list->GetTotalTime(true, false), 12600 + 600 * b.moved);
+        const auto fresh = freshBuildOf(*list);
+        EXPECT_EQ(firstDifference(listing(*list), listing(*fresh)), "");
+    }
+}
+
 }  // namespace
