@@ -18,6 +18,7 @@
 #include "ui/sessionlist/RowSubtotalParts.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -95,16 +96,31 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
                     return p ? p->Client() : nullptr;
                 },
                 [&] { return app.ClientKeeper->ClientNamed(Name); });
+            // Projects a level above chose (a project row) stay chosen: the
+            // row holds their sessions only, not those of every project of
+            // its client.
+            std::optional<ViewData::ProjectList> chosenAbove;
+            if (!view->ShowAllProjects())
+                chosenAbove = view->Projects();
             if (!clients.empty()) {
                 view->SetClients(clients);
-                break;
+            } else {
+                // The row of projects without a client carries the name "No
+                // client"; a client renamed since the list was built ends up
+                // there as well.
+                if (Name.compare(QStringLiteral("No Client"), Qt::CaseInsensitive) != 0)
+                    Debug::Warning(kContext + QStringLiteral(" client not found ") + Name, 3);
+                view->SetClients({});
+                view->SetProjects(app.ClientKeeper->GetProjectsWithoutAClient(), false, false);
             }
-            // The row of projects without a client carries the name "No client";
-            // a client renamed since the list was built ends up there as well.
-            if (Name.compare(QStringLiteral("No Client"), Qt::CaseInsensitive) != 0)
-                Debug::Warning(kContext + QStringLiteral(" client not found ") + Name, 3);
-            view->SetClients({});
-            view->SetProjects(app.ClientKeeper->GetProjectsWithoutAClient(), false, false);
+            if (chosenAbove) {
+                ViewData::ProjectList kept;
+                const auto& ofClient = view->Projects();
+                for (const auto& p : *chosenAbove)
+                    if (p && std::find(ofClient.begin(), ofClient.end(), p) != ofClient.end())
+                        kept.push_back(p);
+                view->SetProjects(kept, false, true);
+            }
             break;
         }
         case 1: {
@@ -183,10 +199,10 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             if (projects.empty())
                 projects = {s->myProject()};
             view->SetProjects(projects, false, false);
-            std::vector<std::shared_ptr<Category>> categories;
-            if (GetSubtotalKind() == 11)
-                categories = recordsOfRow<Category>(
-                    GetSessions(), [](Session& x) { return x.TheCategory(); }, [] { return NameMatch<Category>{}; });
+            // A timer row gathers its project's sessions of every category
+            // (one on one line, of its own): the categories of all of them.
+            auto categories = recordsOfRow<Category>(
+                GetSessions(), [](Session& x) { return x.TheCategory(); }, [] { return NameMatch<Category>{}; });
             if (categories.empty())
                 categories = {s->TheCategory()};
             view->SetCategories(categories);

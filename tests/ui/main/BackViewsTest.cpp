@@ -319,8 +319,8 @@ TEST_F(DrillDownTest, EachLevelNarrowsTheViewFromTheTopDown) {
          "clients=all projects=all cats=all 2026-03-01 00:00:00 to 2026-03-31 23:59:59"},
         {"the row of projects without a client", {2, 12}, [&] { return narrow(rowOf(sessions[1], 1)); },
          "clients=all projects=Beta cats=all none to none"},
-        {"project, then client: the client's projects", {2, 1, 12},
-         [&] { return narrow(rowOf(sessions[0], 2)); }, "clients=Acme projects=Alpha,Gamma cats=all none to none"},
+        {"project, then client: the project above alone", {2, 1, 12},
+         [&] { return narrow(rowOf(sessions[0], 2)); }, "clients=Acme projects=Alpha cats=all none to none"},
         {"category", {2, 3}, [&] { return narrow(rowOf(sessions[0], 1)); },
          "clients=all projects=all cats=Design none to none"},
     };
@@ -374,11 +374,12 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
              return narrow(r);
          },
          "clients=Acme projects=Alpha cats=Design none to none", ""},
+        // Alpha's timer row holds a Design and a Support session.
         {"a timer row without archived projects", {2, 10}, [&] { return narrow(rowOf(sessions[0], 1)); },
-         "clients=all projects=Alpha cats=Design none to none", ""},
+         "clients=all projects=Alpha cats=Design,Support none to none", ""},
         {"a timer row with archived projects shown", {2, 10},
          [&] { return narrow(rowOf(sessions[0], 1), std::nullopt, std::nullopt, true); },
-         "clients=all projects=Alpha,Old cats=Design none to none", ""},
+         "clients=all projects=Alpha,Old cats=Design,Support none to none", ""},
         {"a project row keeps its one project whatever the archived switch", {2, 1},
          [&] { return narrow(rowOf(sessions[0], 1), std::nullopt, std::nullopt, true); },
          "clients=all projects=Alpha cats=all none to none", ""},

@@ -117,6 +117,34 @@ TEST_F(LikeNamedRecordsTest, EachRecordKeepsItsOwnRowAndItsOwnDrillDown) {
          "Acme",
          "2:00",
          {QStringLiteral("south work")}},
+        // H1: a timer-on-one-line row stands for its project and category,
+        // not for the text the two make together.
+        {"H1 project A B with category C, project A with category B C",
+         {2, 11},
+         [](LikeNamedRecordsTest& t) {
+             auto ab = t.newProject(QStringLiteral("A B"));
+             auto a = t.newProject(QStringLiteral("A"));
+             auto c = t.newCategory(QStringLiteral("C"), Currency());
+             auto bc = t.newCategory(QStringLiteral("B C"), Currency());
+             t.at(ab, 9, 3600, QStringLiteral("A B doing C"), c);
+             t.at(a, 10, 1800, QStringLiteral("A doing B C"), bc);
+         },
+         {QStringLiteral("S1 k11 A B | 1:00 | "), QStringLiteral("S1 k11 A | 0:30 | ")},
+         "A",
+         "0:30",
+         {QStringLiteral("A doing B C")}},
+        {"H1 timer rows of projects Design and design",
+         {2, 10},
+         [](LikeNamedRecordsTest& t) {
+             auto upper = t.newProject(QStringLiteral("Design"));
+             auto lower = t.newProject(QStringLiteral("design"));
+             t.at(upper, 9, 3600, QStringLiteral("upper"));
+             t.at(lower, 10, 1800, QStringLiteral("lower"));
+         },
+         {QStringLiteral("S1 k10 Design | 1:00 | "), QStringLiteral("S1 k10 design | 0:30 | ")},
+         "design",
+         "0:30",
+         {QStringLiteral("lower")}},
     };
     for (const LikeNamedCase& c : cases) {
         SCOPED_TRACE(c.name);
