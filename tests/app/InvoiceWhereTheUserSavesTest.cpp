@@ -116,6 +116,7 @@ struct OwnTemplate {
     Window window;
     const char* name;  // the template, in the home folder
     bool package;
+    const char* inside = nullptr;  // the invoice's place inside the package, else the template itself
 };
 std::ostream& operator<<(std::ostream& os, const OwnTemplate& t) { return os << t.id; }
 
@@ -124,10 +125,10 @@ class InvoiceOntoItsTemplate : public InvoiceWhereTheUserSaves,
 
 }  // namespace
 
-// E1: the template chosen as the place of the invoice. The template stays as
-// it was, byte for byte (the package with its picture), the user is told,
-// and as no invoice was made no number is handed out and nothing is noted
-// or marked done.
+// E1: the template chosen as the place of the invoice, or a place inside the
+// template's package. The template stays as it was, byte for byte (the
+// package with its picture), the user is told, and as no invoice was made
+// no number is handed out and nothing is noted or marked done.
 TEST_P(InvoiceOntoItsTemplate, LeavesTheTemplateWhole) {
     const OwnTemplate& t = GetParam();
     ASSERT_NO_FATAL_FAILURE(openInvoiceWindow(t.window));
@@ -144,7 +145,7 @@ TEST_P(InvoiceOntoItsTemplate, LeavesTheTemplateWhole) {
     }
     const auto before = contents(tmpl);
     app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
-    dialogs.files = {FolderItem(tmpl)};
+    dialogs.files = {FolderItem(t.inside ? tmpl + QLatin1Char('/') + QString::fromLatin1(t.inside) : tmpl)};
     dialogs.asked.clear();
 
     EXPECT_FALSE(generate());
@@ -170,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceOntoItsTemplate,
                          ::testing::Values(OwnTemplate{"MainRichText", Window::Main, "Standard.rtf", false},
                                            OwnTemplate{"MainPlainText", Window::Main, "Plain.txt", false},
                                            OwnTemplate{"MainPackage", Window::Main, "Logo.rtfd", true},
+                                           OwnTemplate{"MainInsideThePackage", Window::Main, "Logo.rtfd", true,
+                                                       "inner.rtfd"},
                                            OwnTemplate{"ReportRichText", Window::Report, "Standard.rtf", false},
                                            OwnTemplate{"ReportPackage", Window::Report, "Logo.rtfd", true}),
                          [](const auto& info) { return std::string(info.param.id); });
