@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 #include <functional>
@@ -84,6 +85,15 @@ protected:
             delete report.data();
         else
             delete app->GetTopWindow();
+    }
+    // Only the rows of these sessions invoiced, and selected.
+    void invoiceOnly(const QStringList& notes) {
+        (mainInvoice ? mainInvoice->ShowWhat : older->ShowWhat)->setCurrentIndex(1);
+        rows->clearSelection();
+        for (int row = 0; row < rows->RowCount(); ++row)
+            if (const auto s = rows->GetSession(row); s && notes.contains(s->Comment()))
+                rows->selectionModel()->select(rows->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     std::shared_ptr<Session> sessionOf(const char* notes) const {
         for (const auto& s : design->GetAllSessions())
@@ -188,6 +198,7 @@ struct WhileAsked {
     const char* firstLine;  // "#[number] [total] [totalplustax]"
     QStringList lines;      // the item lines, sorted
     const char* note;       // what the note asks for: [totalplustax]
+    QStringList selected = {};  // "Only selected items" with these sessions' rows
 };
 std::ostream& operator<<(std::ostream& os, const WhileAsked& c) { return os << c.id; }
 
@@ -209,6 +220,8 @@ TEST_P(InvoiceWhileTheSaveDialogWaits, BillsTheRecordsAsTheyStandWhenWritten) {
     const QString tmpl = home + QStringLiteral("/t.txt");
     TestFiles::writeFile(tmpl, "#[number] [total] [totalplustax]\n[>][notes] [amount]\n[<]");
     app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
+    if (!c.selected.isEmpty())
+        invoiceOnly(c.selected);
 
     DialogsThatWait waiting;
     waiting.files = {FolderItem(home + QStringLiteral("/invoice.txt"))};
@@ -217,7 +230,7 @@ TEST_P(InvoiceWhileTheSaveDialogWaits, BillsTheRecordsAsTheyStandWhenWritten) {
         bool heard = true;  // the list is there to hear of it
         switch (c.change) {
         case Meanwhile::SessionDeleted:
-            sessionOf("two")->Delete(false, nullptr, true, false);
+            sessionOf(c.selected.isEmpty() ? "two" : "three")->Delete(false, nullptr, true, false);
             listed = Currency::fromUnits(120);
             break;
         case Meanwhile::SessionRetimed:
@@ -305,6 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"one $120.00", "three $60.00", "two $60.00"}, "$259.20"},
                       WhileAsked{"MainSessionAdded", Window::Main, Meanwhile::SessionAdded, "#0042 $240.00 $259.20",
                                  {"four $60.00", "one $60.00", "three $60.00", "two $60.00"}, "$259.20"},
+                      // "one" and "three" invoiced alone, and "three" deleted: 60.00,
+                      // 3.00 and 1.80.
+                      WhileAsked{"MainSelectedRowDeleted", Window::Main, Meanwhile::SessionDeleted,
+                                 "#0042 $60.00 $64.80", {"one $60.00"}, "$64.80", {"one", "three"}},
                       WhileAsked{"MainProjectDeleted", Window::Main, Meanwhile::ProjectDeleted, "", {}, ""},
                       WhileAsked{"MainWindowClosed", Window::Main, Meanwhile::ListClosed, "", {}, ""},
                       WhileAsked{"ReportSessionDeleted", Window::Report, Meanwhile::SessionDeleted,
