@@ -814,6 +814,7 @@ void InvoiceGenerator::ShowTemplates_Action() {
 }
 
 bool InvoiceGenerator::GenerateInvoice() {
+    const Generating generating(*this);
     try {
         // The invoice bills the records as they are now: a field nobody
         // typed in shows what changed elsewhere, and stays so for the run
@@ -1158,8 +1159,54 @@ int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
     return sum;
 }
 
+InvoiceWindow::Generating::Generating(InvoiceWindow& window) : mWindow(window), mOuter(!window.mGenerating) {
+    mWindow.mGenerating = true;
+}
+
+InvoiceWindow::Generating::~Generating() {
+    if (!mOuter)
+        return;
+    mWindow.mGenerating = false;
+    if (mWindow.mDeleteAfterRun) {
+        mWindow.mDeleteAfterRun = false;
+        mWindow.deleteLater();
+    }
+}
+
+bool InvoiceWindow::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete && mGenerating) {
+        mDeleteAfterRun = true;
+        return true;
+    }
+    return BWWindow::event(event);
+}
+
+namespace {
+// Whether the place chosen for an invoice is its template, or lies inside
+// the template's package: writing there would destroy the template.
+bool overTemplate(const FolderItem& tmpl, const FolderItem& chosen) {
+    const auto real = [](const QString& path) {
+        const QFileInfo info(path);
+        if (info.exists())
+            return info.canonicalFilePath();
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                : folder + QLatin1Char('/') + info.fileName();
+    };
+    const QString t = real(tmpl.nativePath());
+    const QString c = real(chosen.nativePath());
+    return !t.isEmpty() && (c == t || c.startsWith(t + QLatin1Char('/')));
+}
+}  // namespace
+
 bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool rich,
                                  InvoiceTemplate::TemplateEncoding encoding, const QString& text) {
+    if (overTemplate(tmpl, chosen)) {
+        UserDialogs::instance().Message(
+            QStringLiteral("The invoice can't be saved over its own template.\n\nPlease choose another name or "
+                           "place for the invoice."));
+        return false;
+    }
     if (rtfd)
         return WriteRtfdPackage(tmpl, chosen, encoding, text);
     const QString out = text.trimmed();
@@ -1268,6 +1315,10 @@ bool InvoiceGenerator::run() {
                                      QStringLiteral("Select where to save your invoice..."), Extension);
     }
     if (chosen.isNil())
+        return false;
+    // The list went while the dialog waited (its main window closed): there
+    // is nothing left to bill.
+    if (!MySessionBox)
         return false;
     if (p)
         p->FilePathInvoiceSave = chosen.parent();

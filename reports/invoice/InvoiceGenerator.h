@@ -148,8 +148,28 @@ protected:
     static bool WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen,
                                  InvoiceTemplate::TemplateEncoding encoding, const QString& text);
 
+    // Held for the length of one Make Invoice run. Its dialogs turn the
+    // event loop, and the window may close meanwhile (its list or report
+    // gone, the program quitting): it then stays in memory until the run
+    // is over, so the run ends on a live window, and goes after it.
+    class Generating {
+    public:
+        explicit Generating(InvoiceWindow& window);
+        ~Generating();
+        Generating(const Generating&) = delete;
+        Generating& operator=(const Generating&) = delete;
+
+    private:
+        InvoiceWindow& mWindow;
+        bool mOuter;
+    };
+    bool event(QEvent* event) override;
+
 private:
     void refreshTotalSoon();
+
+    bool mGenerating = false;
+    bool mDeleteAfterRun = false;
 
     std::shared_ptr<FunctionListener> mSessionsListener;
     bool mRefreshOwed = false;

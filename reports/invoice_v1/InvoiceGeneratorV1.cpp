@@ -773,6 +773,7 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
 }
 
 bool InvoiceGeneratorV1::GenerateInvoice() {
+    const Generating generating(*this);
     try {
         // The invoice bills the records as they are now: a field nobody
         // typed in shows what changed elsewhere, and stays so for the run
@@ -827,6 +828,10 @@ bool InvoiceGeneratorV1::run() {
                                   Extension)
             : FolderItem();
     if (chosen.isNil())
+        return false;
+    // The report went while the dialog waited: there is nothing left to
+    // bill.
+    if (!MySessionBox)
         return false;
     if (p)
         p->FilePathInvoiceSave = chosen.parent();

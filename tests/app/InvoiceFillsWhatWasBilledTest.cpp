@@ -51,6 +51,7 @@ struct Item {
     double expense = 0;  // an expense when not 0
     bool includesTax = false;
     int day = 3;
+    int seconds = 0;  // beyond the minutes
 };
 
 class InvoiceFills : public InvoiceWindowsProgram {
@@ -99,8 +100,9 @@ protected:
                 e->SetExpenseIncludesTax(i.includesTax);
             return e != nullptr;
         }
-        return p->AddSession(start, i.minutes * 60, i.notes, nullptr, Currency(), Currency::fromDouble(i.rate),
-                             QString(), true, false, nullptr, false, QString(), true, false) != nullptr;
+        return p->AddSession(start, i.minutes * 60 + i.seconds, i.notes, nullptr, Currency(),
+                             Currency::fromDouble(i.rate), QString(), true, false, nullptr, false, QString(), true,
+                             false) != nullptr;
     }
     // The invoice window over that project, every item line wanted, no note,
     // nothing marked done. Call under ASSERT_NO_FATAL_FAILURE.
@@ -226,7 +228,50 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceFigures,
                                      "0",
                                      0,
                                      "$100,00|$0|$100,00|$7,50|$0|$7,50|$107,50|7,5%|0%|1h 40m",
-                                     "7,5"}),
+                                     "7,5"},
+                             // Both taxes on a base of 180.00 of time and 25.00 of expenses
+                             // (11.90 includes its tax): 7.5 % is 15.375, 2 % is 4.10.
+                             Figures{"TwoTaxesOnTimeAndExpenses",
+                                     "en_US",
+                                     {{90, 80, QStringLiteral("a"), 0, false, 3},
+                                      {45, 80, QStringLiteral("b"), 0, false, 4},
+                                      {0, 0, QStringLiteral("hotel"), 25, false, 5},
+                                      {0, 0, QStringLiteral("meal"), 11.90, true, 6}},
+                                     "7.5",
+                                     "2",
+                                     0,
+                                     "$180.00|$36.90|$216.90|$15.38|$4.10|$19.48|$236.38|7.5%|2%|2h 15m",
+                                     "7.5"},
+                             // Half cents: 5 % of 10.10 is 0.505, 5 % of 0.10 is 0.005, 2.5 %
+                             // of 0.30 is 0.0075; each a cent up.
+                             Figures{"HalfACentOfTenTen", "en_US", {{6, 101}}, "5", "0", 0,
+                                     "$10.10|$0|$10.10|$0.51|$0|$0.51|$10.61|5%|0%|6m", "5"},
+                             Figures{"HalfACentOfTenCents", "en_US", {{6, 1}}, "5", "0", 0,
+                                     "$0.10|$0|$0.10|$0.01|$0|$0.01|$0.11|5%|0%|6m", "5"},
+                             Figures{"ThreeQuartersOfACent", "en_US", {{6, 3}}, "2.5", "0", 0,
+                                     "$0.30|$0|$0.30|$0.01|$0|$0.01|$0.31|2.5%|0%|6m", "2.5"},
+                             // A retainer of 30.10 taken off 100.00: 5 % of 69.90 is 3.495.
+                             Figures{"Retainer",
+                                     "en_US",
+                                     {{60, 100}, {0, 0, QStringLiteral("retainer"), -30.10, false, 4}},
+                                     "5",
+                                     "0",
+                                     0,
+                                     "$100.00|$-30.10|$69.90|$3.50|$0|$3.50|$73.40|5%|0%|1h",
+                                     "5"},
+                             // A credit larger than the work: 5 % of -0.10 is half a cent
+                             // the client's way.
+                             Figures{"Credit",
+                                     "en_US",
+                                     {{60, 10}, {0, 0, QStringLiteral("credit"), -10.10, false, 4}},
+                                     "5",
+                                     "0",
+                                     0,
+                                     "$10.00|$-10.10|$-0.10|$-0.01|$0|$-0.01|$-0.11|5%|0%|1h",
+                                     "5"},
+                             // Nothing listed: every figure is nothing.
+                             Figures{"NothingListed", "en_US", {}, "7.5", "2", 0,
+                                     "$0|$0|$0|$0|$0|$0|$0|7.5%|2%|0m", "7.5"}),
                          idOf<Figures>);
 
 namespace {
@@ -515,7 +560,14 @@ INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceLinesAndTotals,
                                    15,
                                    {{50, 60, "a", 0, false, 3}, {50, 60, "b", 0, false, 4}},
                                    "$120.00|$120.00|2h\n1h $60.00\n1h $60.00",
-                                   "$120.00"}),
+                                   "$120.00"},
+                             // 29m 40s shows as 29m and bills the 29 minutes it shows.
+                             Lines{"SecondsBeyondTheMinutes",
+                                   "none",
+                                   1,
+                                   {{29, 60, "a", 0, false, 3, 40}, {29, 60, "b", 0, false, 4, 40}},
+                                   "$58.00|$58.00|58m\n29m $29.00\n29m $29.00",
+                                   "$58.00"}),
                          idOf<Lines>);
 
 namespace {
@@ -720,6 +772,36 @@ TEST_F(InvoiceFills, ClosingWithoutTypingLeavesTheContact) {
     EXPECT_EQ(again->Contact->Zip.toStdString(), "=53111");
     EXPECT_EQ(again->Contact->TaxRate, 7.125);
     EXPECT_EQ(again->Contact->TaxRate2, -1);
+}
+
+// D7: what the user types into the billing fields is the contact the next
+// run reads: a city of 20,000 characters ending beyond the BMP, a person's
+// name with a no-break space and a tab, an address of two lines whose first
+// holds a no-break space.
+TEST_F(InvoiceFills, TypedContactIsKeptAsTyped) {
+    ASSERT_NO_FATAL_FAILURE(openDesignWith({{60, 60, QStringLiteral("one"), 0, false, 3}}));
+    ASSERT_NO_FATAL_FAILURE(openWindow(design));
+    const QString city = QString(19998, QLatin1Char('x')) + QStringLiteral("😀");
+    const QString person = QStringLiteral("Ana\u00A0Lee\t");
+    const QString address = QStringLiteral("10\u00A0Rue de la Paix\n75008 Paris");
+    const auto typeInto = [](QWidget* field, const std::function<void()>& type) {
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(field, &in);
+        type();
+        QApplication::sendEvent(field, &out);
+    };
+    typeInto(w->City, [&] { w->City->setText(city); });
+    typeInto(w->ContactPerson, [&] { w->ContactPerson->setText(person); });
+    typeInto(w->Address, [&] { w->Address->setPlainText(address); });
+    w->close();
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
+    const auto again = app->ProjectKeeper->FindProject(QStringLiteral("Design"), true);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Contact->City.size(), 20000);
+    EXPECT_TRUE(again->Contact->City == city) << "the city's end: " << again->Contact->City.right(4).toStdString();
+    EXPECT_EQ(again->Contact->NameOfPerson.toStdString(), person.toStdString());
+    EXPECT_EQ(again->Contact->Address.toStdString(), address.toStdString());
 }
 
 // Two projects whose names differ only in letter case, both in the main
