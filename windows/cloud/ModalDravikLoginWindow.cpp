@@ -100,10 +100,12 @@ void ModalDravikLoginWindow::btnOK_Action() {
         txtPassword->setFocus();
         return;
     }
-    if (typed.size() < 6) {
+    // Counted in characters as the user sees them: an emoji is one, not the
+    // two UTF-16 units it takes.
+    if (typed.toUcs4().size() < 6) {
         UserDialogs::instance().Beep();
         txtPassword->setFocus();
-        UserDialogs::instance().Message(QStringLiteral("Your password is more than 6 letters long"));
+        UserDialogs::instance().Message(QStringLiteral("Your password must be at least 6 characters long."));
         return;
     }
     Cancelled = false;
