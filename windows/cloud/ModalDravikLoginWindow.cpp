@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/utils/UtilsMail.h"
+#include "core/utils/UtilsText.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
@@ -102,7 +103,7 @@ void ModalDravikLoginWindow::btnOK_Action() {
     }
     // Counted in characters as the user sees them: an emoji is one, not the
     // two UTF-16 units it takes.
-    if (typed.toUcs4().size() < 6) {
+    if (Utils::CharacterCount(typed) < 6) {
         UserDialogs::instance().Beep();
         txtPassword->setFocus();
         UserDialogs::instance().Message(QStringLiteral("Your password must be at least 6 characters long."));
