@@ -116,6 +116,18 @@ bool saysDisabled(const QJsonValue& value) {
     return false;
 }
 
+// The account's id in the sign-in reply: a whole number within 64 bits,
+// written as a number or as digits. Anything else names no account and reads
+// as 0: read loosely, 77.5 would become 78 and true 1, another member's id.
+int64_t accountId(const QJsonValue& value) {
+    if (value.isString()) {
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    return value.isDouble() ? value.toInteger(0) : 0;
+}
+
 // True when the data file's last user names an account other than userName.
 bool isOtherUser(const QString& last, const QString& userName) {
     return !last.isEmpty() && last.compare(QLatin1String("NIL"), Qt::CaseInsensitive) != 0 &&
@@ -318,7 +330,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                     }
                     if (!reply.contains(QStringLiteral("id")))
                         throw KeyNotFoundException(QStringLiteral("The sign-in reply holds no id"));
-                    const int64_t id = reply.value(QStringLiteral("id")).toVariant().toLongLong();
+                    const int64_t id = accountId(reply.value(QStringLiteral("id")));
                     if (id > 0) {
                         if (app->SyncLogger)
                             app->SyncLogger->Append(QStringLiteral("DravikBase.LoginAndSync - User: ") + user +

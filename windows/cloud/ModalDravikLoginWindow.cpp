@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/utils/UtilsMail.h"
+#include "core/utils/UtilsText.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
@@ -100,10 +101,12 @@ void ModalDravikLoginWindow::btnOK_Action() {
         txtPassword->setFocus();
         return;
     }
-    if (typed.size() < 6) {
+    // Counted in characters as the user sees them: an emoji is one, not the
+    // two UTF-16 units it takes.
+    if (Utils::CharacterCount(typed) < 6) {
         UserDialogs::instance().Beep();
         txtPassword->setFocus();
-        UserDialogs::instance().Message(QStringLiteral("Your password is more than 6 letters long"));
+        UserDialogs::instance().Message(QStringLiteral("Your password must be at least 6 characters long."));
         return;
     }
     Cancelled = false;

@@ -488,7 +488,10 @@ void Pref_win::UpdateLastSyncedText() {
             throw std::runtime_error("no sync controller");
         QString cloud;
         const QString message = a->Prefs ? a->Prefs->LastCloudSyncMessage : QString();
-        if (a->Dravik->PauseSyncing)
+        // A sync that signed the user out (a changed password, items of
+        // another account) also pauses syncing, but a restart resumes nothing
+        // then: its own status says why syncing stopped.
+        if (a->Dravik->PauseSyncing && (a->Dravik->isLoggedIn() || message.isEmpty()))
             cloud = QStringLiteral("Sync is paused. Restart Bellwick to resume.");
         else if (!message.isEmpty())
             cloud = QStringLiteral("Sync status: ") + message;

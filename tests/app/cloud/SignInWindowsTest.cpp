@@ -87,6 +87,13 @@ TEST_F(SignInWindows, DialogChecksItsInput) {
          "ann@example.org", "abcd"},
         {"capitals shown lower case though the password fails", " BO@X.ORG", "123", false, "bo@x.org", true,
          "password", "", ""},
+        // Characters, not UTF-16 units: an emoji is one character of the six.
+        {"C1 five characters, one outside the BMP", "ann@example.org", QString::fromUtf8("abcd\xF0\x9F\x98\x80"),
+         false, "ann@example.org", true, "password", "", ""},
+        {"C1 four characters, two outside the BMP", "ann@example.org",
+         QString::fromUtf8("a\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "b"), false, "ann@example.org", true, "password", "", ""},
+        {"C1 six characters, one outside the BMP", "ann@example.org", QString::fromUtf8("p\xC3\xA4\xF0\x9F\x98\x80ss1"),
+         true, "ann@example.org", false, "", "ann@example.org", QString::fromUtf8("p\xC3\xA4\xF0\x9F\x98\x80ss1")},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -102,7 +109,9 @@ TEST_F(SignInWindows, DialogChecksItsInput) {
         EXPECT_EQ(dialog.Cancelled, !r.accepted);
         EXPECT_EQ(dialog.txtUserName->text(), r.fieldAfter);
         EXPECT_EQ(dialogs.beeps, r.accepted ? 0 : 1);
-        EXPECT_EQ(dialogs.asked.contains("Your password is more than 6 letters long"), r.message);
+        // C2: the message says what is wrong with a short password.
+        EXPECT_EQ(dialogs.asked.contains("Your password must be at least 6 characters long."), r.message)
+            << dialogs.asked.join(" / ").toStdString();
         if (r.focus == "email")
             EXPECT_EQ(dialog.focusWidget(), dialog.txtUserName);
         if (r.focus == "password")

@@ -83,4 +83,37 @@ TEST_F(AccountReplies, LongNotesAskOnlyPastTheLimitAndShowWholeCharacters) {
     }
 }
 
+// Case A12: an id that is no whole number names no account. Read loosely,
+// 77.5 becomes 78 and true becomes 1, and with those members' rows in the
+// database (a team's database holds them) Ann would work as Bo or as Cy.
+TEST_F(AccountReplies, AnIdThatIsNoWholeNumberSignsInNoOne) {
+    struct Row {
+        const char* name;
+        const char* body;  // the reply, status 200
+        bool ok;
+        int64_t id;  // CurrentUserID afterwards
+    };
+    const Row rows[] = {
+        {"A12 a fraction between two members' ids", R"({"id": 77.5})", false, 0},
+        {"A12 a truth value", R"({"id": true})", false, 0},
+        {"A12 the id written as text", R"({"id": "77"})", true, 77},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        again();
+        makeDB(kAnn, 77);
+        {
+            syncdb::Peek peek(DravikBase::LocalDBPath(kAnn));
+            peek.exec(QStringLiteral("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES "
+                                     "(78, 'Bo', 'Cloud', 'bo@example.org', 78), (1, 'Cy', 'Cloud', 'cy@example.org', 1)"));
+        }
+        accounts.fault({{"status", 200}, {"body", QString::fromUtf8(row.body)}});
+        EXPECT_EQ(dravik->Login(kAnn, standins::UserNamed(kAnn).password), row.ok);
+        EXPECT_EQ(dravik->isLoggedIn(), row.ok);
+        EXPECT_EQ(dravik->CurrentUserID, row.id);
+        EXPECT_NE(app->Prefs->CloudLoginCachedUserID, 78);
+        EXPECT_NE(app->Prefs->CloudLoginCachedUserID, 1);
+    }
+}
+
 }  // namespace

@@ -38,6 +38,10 @@ TEST_F(PrefWinControls, StatusDisplay) {
         {"a year ago", yearAgo,
          QStringLiteral("Last sync: ") + Utils::ShortDateWorking(yearAgo) + QStringLiteral(" ") +
              Utils::ShortTimeWorking(yearAgo)},
+        {"D1 the last day before 2010", utcDate(2009, 12, 31, 12, 0), QStringLiteral("Last sync: Sync pending...")},
+        {"D1 the first day of 2010", utcDate(2010, 1, 1, 12, 0),
+         QStringLiteral("Last sync: ") + Utils::ShortDateWorking(utcDate(2010, 1, 1, 12, 0)) + QStringLiteral(" ") +
+             Utils::ShortTimeWorking(utcDate(2010, 1, 1, 12, 0))},
     };
     Pref_win* w = open();
     for (const Row& row : rows) {
@@ -55,9 +59,18 @@ TEST_F(PrefWinControls, StatusDisplay) {
     app->Prefs->LastCloudSyncMessage = QStringLiteral("Up to date");
     w->UpdateLastSyncedText();
     EXPECT_EQ(w->lLastCloudSync->text(), QStringLiteral("Sync status: Up to date"));
+    // Paused while signed in (signed out by the sync, the line gives the
+    // sync's reason instead).
+    const bool cloudWas = app->Prefs->WinPrefSyncCloud;
+    app->Prefs->WinPrefSyncCloud = true;
+    dravik->mCurrentUserPassword = QStringLiteral("pw-ann-1");
+    dravik->CurrentUserID = 77;
     dravik->PauseSyncing = true;
     w->UpdateLastSyncedText();
     EXPECT_EQ(w->lLastCloudSync->text(), QStringLiteral("Sync is paused. Restart Bellwick to resume."));
+    dravik->mCurrentUserPassword.clear();
+    dravik->CurrentUserID = 0;
+    app->Prefs->WinPrefSyncCloud = cloudWas;
 
     // The timer follows the controller without being asked.
     dravik->PauseSyncing = false;

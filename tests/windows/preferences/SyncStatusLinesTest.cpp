@@ -33,6 +33,21 @@ TEST_F(SyncStatusLines, TodayAndYesterdayByTheLocalCalendarDay) {
          "2026-10-25 02:10:00 +02:00", "Today at "},
         {"E8 the day before the autumn night", "Europe/Berlin", "2026-10-25 00:10:00 +02:00",
          "2026-10-24 23:50:00 +02:00", "Yesterday at "},
+        // nullptr: the date and the time.
+        {"D1 29 February is yesterday on 1 March", "Europe/Berlin", "2028-03-01 09:00:00 +01:00",
+         "2028-02-29 18:00:00 +01:00", "Yesterday at "},
+        {"D1 before the spring jump, seen after it", "Europe/Berlin", "2026-03-29 03:30:00 +02:00",
+         "2026-03-29 01:30:00 +01:00", "Today at "},
+        {"D1 the autumn night's day of 25 hours is yesterday", "Europe/Berlin", "2026-10-26 00:10:00 +01:00",
+         "2026-10-25 23:55:00 +01:00", "Yesterday at "},
+        {"D1 two days back across the autumn night", "Europe/Berlin", "2026-10-26 00:10:00 +01:00",
+         "2026-10-24 23:55:00 +02:00", nullptr},
+        {"D1 a zone three quarters of an hour off", "Asia/Kathmandu", "2027-01-01 00:10:00 +05:45",
+         "2026-12-31 23:55:00 +05:45", "Yesterday at "},
+        {"D1 the same day a year before", "America/New_York", "2027-03-05 10:00:00 -05:00",
+         "2026-03-05 09:00:00 -05:00", nullptr},
+        {"D1 a sync stamped later than a clock set back", "UTC", "2027-01-01 10:00:00 +00:00",
+         "2027-01-02 09:00:00 +00:00", nullptr},
     };
     Pref_win* w = open();
     w->UpdateLastSynced->stop();
@@ -44,8 +59,9 @@ TEST_F(SyncStatusLines, TodayAndYesterdayByTheLocalCalendarDay) {
         const Date last = localDate(QString::fromLatin1(row.lastSync));
         addDevice(QStringLiteral("k1"), QStringLiteral("Phone"), SyncDevice::Yes)->SetLastSynced(last);
         w->UpdateLastSyncedText();
-        EXPECT_EQ(w->lLastSync->text(),
-                  QStringLiteral("Last sync: ") + QString::fromLatin1(row.word) + Utils::ShortTimeWorking(last));
+        const QString when = row.word ? QString::fromLatin1(row.word) + Utils::ShortTimeWorking(last)
+                                      : Utils::ShortDateWorking(last) + QStringLiteral(" ") + Utils::ShortTimeWorking(last);
+        EXPECT_EQ(w->lLastSync->text(), QStringLiteral("Last sync: ") + when);
     }
 }
 
