@@ -6,11 +6,14 @@
 #include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/ReadBack.h"
 
+#include "reports/merge/ListBoxFileDrop.h"
+
 namespace {
 
 class DataFileInOlderTextForms : public LifeCycleFixture {};
 
-// O2, O9 (added)
+// O2, O9 (added): the file opened, and its owner as the merge window's list
+// reads it.
 TEST_F(DataFileInOlderTextForms, OpensWithEveryRecordAndTheNamesAsWritten) {
     const QString cafe = QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5");  // "Café € 5"
     const QString owner = QString::fromUtf8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez");  // "José Núñez"
@@ -40,6 +43,11 @@ TEST_F(DataFileInOlderTextForms, OpensWithEveryRecordAndTheNamesAsWritten) {
         fileMessages.clear();
         dialogs = ScriptedUserDialogs();
 
+        // The merge window's list names the file by the same owner.
+        {
+            ListBoxFileDrop list;
+            EXPECT_EQ(list.CheckFileAndGetUserName(FolderItem(dataPath())), owner);
+        }
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << (fileMessages + dialogs.asked).join(" | ").toStdString();
         EXPECT_FALSE((fileMessages + dialogs.asked).join(QStringLiteral(" | ")).contains(QStringLiteral("belongs to")))
             << "the user's own file, whose owner is written in the code page too";
