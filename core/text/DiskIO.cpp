@@ -285,6 +285,25 @@ bool differsAtFirst(QByteArrayView bytes, QLatin1StringView text) {
 
 namespace {
 const QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
+// The default reads UTF-8, what this program writes. Text that an older
+// program or an editor saved in the Windows code page is no UTF-8, and its
+// letters would become replacement characters that the next save keeps for
+// good: such text is read in the code page. Text is taken for it when it is
+// no UTF-8 and holds no byte that begins a UTF-8 sequence followed by one
+// that goes on with it, so that a UTF-8 file with a character cut in half
+// (a first byte and its next) stays UTF-8.
+bool isWindowsText(QByteArrayView bytes) {
+    if (bytes.isValidUtf8())
+        return false;
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        const uchar lead = uchar(bytes[i]);
+        const uchar next = uchar(bytes[i + 1]);
+        if (lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF)
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
 QString DiskIO::textOfLine(qsizetype i) const {
@@ -540,7 +559,7 @@ QString DiskIO::DecodeText(const QByteArray& bytes, int encodingMode) {
     else if (encodingMode == 2)
         charset = "CP1252";
     if (!charset)
-        return QString::fromUtf8(bytes);
+        return encodingMode == 0 && isWindowsText(bytes) ? DecodeText(bytes, 2) : QString::fromUtf8(bytes);
     iconv_t cd = iconv_open("UTF-8", charset);
     if (cd == iconv_t(-1))
         return QString::fromLatin1(bytes);
@@ -582,6 +601,8 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    if (encodingMode == 0 && isWindowsText(bytes))
+        encodingMode = 2;
     if (byLines && (encodingMode == 0 || encodingMode == 5) && LineCount() == 0 && mText.isEmpty()) {
         loadBytes(std::move(bytes));
         return true;
