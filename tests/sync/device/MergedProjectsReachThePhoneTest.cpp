@@ -56,8 +56,13 @@ TEST_F(MergedProjectsReachThePhone, TheMergedSessionsGoWithTheDeletion) {
         auto a = newSession(design, 3600, QStringLiteral("design one"));
         auto b = newSession(design, 1800, QStringLiteral("design two"));
         auto c = newSession(build, 900, QStringLiteral("build one"));
+        const QString taxiUid = QStringLiteral("E-taxi ") + QString::fromLatin1(row.id);
+        std::shared_ptr<Session> taxi =
+            design->AddExpense(Date::fromUnixSeconds(double(nowUnix(-9000)), 0), 0, QStringLiteral("taxi"), nullptr,
+                               Currency::fromUnits(12), Currency(), taxiUid, true, false, nullptr, false, QString(), true);
+        ASSERT_TRUE(taxi);
         const Date before = Date::fromUnixSeconds(double(nowUnix(-7200)), 0);
-        for (const auto& s : {a, b, c})
+        for (const auto& s : {a, b, c, taxi})
             s->Update(false, false, before, true);
         for (const auto& p : {design, build, ship})
             p->LastModified = before;
@@ -89,6 +94,12 @@ TEST_F(MergedProjectsReachThePhone, TheMergedSessionsGoWithTheDeletion) {
                 EXPECT_EQ(sentUnder(sent, s->UID).toStdString(), target->UID().toStdString()) << sent.toStdString();
             EXPECT_FALSE(deleted.contains(s->UID));
         }
+        // The expense too, in the expenses.
+        const qsizetype e = sent.indexOf("<e uid=\"" + taxiUid.toUtf8() + "\"");
+        EXPECT_GE(e, 0) << sent.toStdString();
+        if (e >= 0)
+            EXPECT_TRUE(sent.mid(e, sent.indexOf("</e>", e) - e)
+                            .contains("<projectUID>" + target->UID().toUtf8() + "</projectUID>"));
         // A merge moves hours, it does not change them.
         EXPECT_EQ(a->DurationNotIncludingRunningTimer(), 3600);
         EXPECT_EQ(b->DurationNotIncludingRunningTimer(), 1800);
