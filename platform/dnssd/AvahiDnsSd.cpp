@@ -5,6 +5,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QList>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -33,6 +34,23 @@ int errorNumber(const QString& name) {
         if (name == QLatin1String(k.name))
             return k.number;
     return -1;
+}
+
+// An instance name is one DNS label, which the daemon takes only up to 63
+// bytes of UTF-8: a longer computer name would be refused and the service
+// never announced. It is cut to the label by whole characters.
+QString fitLabel(const QString& name) {
+    constexpr qsizetype kLabelMax = 63;
+    if (name.toUtf8().size() <= kLabelMax)
+        return name;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    qsizetype fits = 0;
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+        if (QStringView(name).left(at).toUtf8().size() > kLabelMax)
+            break;
+        fits = at;
+    }
+    return name.left(fits);
 }
 
 }  // namespace
@@ -68,7 +86,7 @@ bool AvahiDnsSd::Register(const QString& type, const QString& name, const QStrin
         return false;
     mType = AvahiForm(type);
     mDomain = AvahiForm(domain);
-    mName = name;
+    mName = fitLabel(name);
     mPort = port;
     mReporter = std::move(reporter);
     const QDBusMessage reply =

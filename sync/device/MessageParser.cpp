@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -467,9 +468,16 @@ void MessageParser::permissionAnswered(int answer, const QString& key, const QSt
             device->SyncAllowed = SyncDevice::No;
             Debug::SyncLog(QStringLiteral("Permission denied to sync with ") + device->DisplayName, 1);
             HelloAnswered(Refuse);
-            // Device sync goes off: the server stops listening, withdraws
-            // its announcement and closes this connection too.
-            app->Prefs->SetWinPrefsSyncWifi(false);
+            // Device sync goes off (the server stops listening, withdraws its
+            // announcement and closes this connection too), unless another
+            // paired device is allowed: refusing a stranger on the network
+            // must not end the syncing of the user's own phone.
+            const auto devices = app->SyncKeyKeeper->GetSyncDevices();
+            const bool anotherAllowed = std::any_of(devices.begin(), devices.end(), [&](const auto& d) {
+                return d && d != device && d->SyncAllowed == SyncDevice::Yes;
+            });
+            if (!anotherAllowed)
+                app->Prefs->SetWinPrefsSyncWifi(false);
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("MessageParser.Authenticate"), 3, &e);

@@ -183,6 +183,11 @@ double XMLParser::OurNumber(const Date& date) {
 void XMLParser::parse() {
     myXMLDocument::Limits limits;
     limits.maxBytes = DocumentSizeCap();
+    // No text of a document the cap lets in is refused for its length: notes
+    // of any length are ours to hold, and one long text refusing the whole
+    // document would stop that phone's every later document as well. Each
+    // byte of UTF-8 gives at most one UTF-16 unit of two bytes.
+    limits.maxTextBytes = 2 * limits.maxBytes;
     if (!SourcePath.isEmpty()) {
         QFile file(SourcePath);
         if (file.open(QIODevice::ReadOnly))

@@ -8,6 +8,7 @@
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -85,7 +87,12 @@ void copyProjects(myXMLDocument& doc, const std::optional<Date>& since, bool fav
 // the memory of the sessions: each lies in a heap block of its own, in no
 // order, so the loop asks for the blocks (and then the texts) of the
 // sessions a few places ahead while it copies the current one.
-void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOnly, bool includeBilled) {
+// `mergedInto`: the projects that took in a project merged away since the
+// date. Their sessions go out whatever their own last change: a merge moves
+// sessions without changing them, and the device, told of the merged
+// project's deletion, would otherwise drop them with it.
+void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOnly, bool includeBilled,
+                  const std::unordered_set<const Project*>& mergedInto) {
     App* app = App::instance();
     const auto me = app->EmployeeKeeper->GetCurrentEmployee();
     struct ProjectFacts {
@@ -148,7 +155,7 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
             if (facts.leftOut)
                 continue;
             const Date lastModified = s->GetLastModified();
-            if (lastModified < since || s->Deleted())
+            if ((lastModified < since && !mergedInto.count(project)) || s->Deleted())
                 continue;
             if (s->Employee() != me)
                 continue;
@@ -276,11 +283,15 @@ myXMLDocSync::Copy myXMLDocSync::Take(const std::optional<Date>& sinceOrNone, co
     const auto registry = app->DeletedItems->Get(copy.since);
     if (!registry)
         throw RuntimeException(QStringLiteral("The deleted items could not be read"));
-    for (auto it = registry->cbegin(); it != registry->cend(); ++it)
+    std::unordered_set<const Project*> mergedInto;
+    for (auto it = registry->cbegin(); it != registry->cend(); ++it) {
         copy.deletions.push_back({Deletion::Registry, it.key(), QString(), it.value()});
+        if (const auto target = LiveRecord::ProjectOf(*app->ProjectKeeper, it.key()))
+            mergedInto.insert(target.get());
+    }
     for (auto& w : withdrawn)
         copy.deletions.push_back(std::move(w));
-    copySessions(copy, copy.since, favouritesOnly, includeBilled);
+    copySessions(copy, copy.since, favouritesOnly, includeBilled, mergedInto);
     return copy;
 }
 

@@ -26,6 +26,8 @@
 namespace {
 
 const QString kGroupInterface = QStringLiteral("org.freedesktop.Avahi.EntryGroup");
+// The longest DNS label, in bytes.
+constexpr qsizetype kLabelMax = 63;
 
 struct Service {
     int interface = 0, protocol = 0;
@@ -68,6 +70,14 @@ public Q_SLOTS:
                     const QString& domain, const QString& host, ushort port, const QList<QByteArray>& txt) {
         if (committed) {
             sendErrorReply(QStringLiteral("org.freedesktop.Avahi.BadStateError"), QStringLiteral("Bad state"));
+            return;
+        }
+        // The daemon's rule for an instance name: one DNS label, 1 to 63
+        // bytes of UTF-8.
+        const qsizetype bytes = name.toUtf8().size();
+        if (bytes == 0 || bytes > kLabelMax) {
+            sendErrorReply(QStringLiteral("org.freedesktop.Avahi.InvalidServiceNameError"),
+                           QStringLiteral("Invalid service name"));
             return;
         }
         services.append({interface, protocol, flags, name, type, domain, host, port, txt});
@@ -126,14 +136,17 @@ public Q_SLOTS:
         groups.append(group);
         return QDBusObjectPath(path);
     }
-    // The daemon's rule: "name" becomes "name #2", "name #2" becomes "name #3".
+    // The daemon's rule: "name" becomes "name #2", "name #2" becomes "name #3";
+    // the name is shortened by whole characters so that it stays one label.
     QString GetAlternativeServiceName(const QString& name) {
         const qsizetype hash = name.lastIndexOf(QStringLiteral(" #"));
         bool number = false;
         const int n = hash >= 0 ? name.mid(hash + 2).toInt(&number) : 0;
-        if (number)
-            return name.left(hash) + QStringLiteral(" #") + QString::number(n + 1);
-        return name + QStringLiteral(" #2");
+        QString base = number ? name.left(hash) : name;
+        const QString suffix = QStringLiteral(" #") + QString::number(number ? n + 1 : 2);
+        while (!base.isEmpty() && (base + suffix).toUtf8().size() > kLabelMax)
+            base.chop(base.size() >= 2 && base.back().isLowSurrogate() ? 2 : 1);
+        return base + suffix;
     }
 };
 

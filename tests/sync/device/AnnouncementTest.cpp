@@ -180,3 +180,46 @@ TEST_F(AnnouncementTest, FollowsDeviceSync) {
     EXPECT_TRUE(announced(*bus)[0].contains(QStringLiteral("\t%1\t").arg(server->Port())));
     EXPECT_EQ(groupsMade(*bus), 2);
 }
+
+// Added case A4 (kind 6): the computer's name is announced as one DNS label,
+// which the daemon takes only up to 63 bytes of UTF-8. A longer name (a
+// pretty host name such as "Ana María's ThinkPad ... 😀") is announced cut to
+// the label by whole characters, never refused, or no phone finds this
+// computer; a name collision then still finds a name of its own.
+TEST_F(AnnouncementTest, ANameLongerThanALabelIsAnnouncedCutByWholeCharacters) {
+    const QString a61(61, QLatin1Char('a'));
+    const struct {
+        const char* id;
+        QString name;
+        bool collide;
+        QString announced;
+    } rows[] = {
+        {"a short name", QStringLiteral("Ana's laptop"), false, QStringLiteral("Ana's laptop")},
+        {"63 bytes", QString(63, QLatin1Char('n')), false, QString(63, QLatin1Char('n'))},
+        {"64 bytes", QString(64, QLatin1Char('n')), false, QString(63, QLatin1Char('n'))},
+        {"an emoji across byte 63", a61 + QStringLiteral("\U0001F600 office"), false, a61},
+        {"an e acute across byte 63", a61 + QStringLiteral("b\u00e9"), false, a61 + QStringLiteral("b")},
+        {"2000 characters", QString(2000, QChar(0x05D0)), false, QString(31, QChar(0x05D0))},
+        {"cut, then a collision", QString(70, QLatin1Char('n')), true,
+         QString(60, QLatin1Char('n')) + QStringLiteral(" #2")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        startBus(QStringLiteral("avahi"));
+        if (row.collide)
+            bus->call("CollideOnce");
+        QList<int> reported;
+        ASSERT_TRUE(avahi->Register(QStringLiteral("_bellwick-sync._tcp."), row.name, QStringLiteral("local."), 4321,
+                                    [&](const DnsSd::Registration& r) { reported << r.errorCode; }));
+        EXPECT_TRUE(waitUntil([&] { return announced(*bus).size() == 1 && reported.contains(0); }, 5000))
+            << announced(*bus).join('\n').toStdString();
+        const QStringList now = announced(*bus);
+        ASSERT_EQ(now.size(), 1);
+        EXPECT_EQ(now[0].split(QLatin1Char('\t')).value(3).toStdString(), row.announced.toStdString());
+        EXPECT_LE(row.announced.toUtf8().size(), 63);
+        avahi->Withdraw();
+        DnsSd::setInstance(&dnssd);
+        avahi.reset();
+        bus.reset();
+    }
+}

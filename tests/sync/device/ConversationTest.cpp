@@ -232,6 +232,23 @@ TEST_F(ConversationTest, HellosAndPermissions) {
              ASSERT_TRUE(d);
              EXPECT_EQ(d->SyncAllowed, SyncDevice::No);
          }},
+        // Added case A5: a stranger refused on the network the user's own
+        // phone syncs on; the own phone, still allowed, goes on syncing.
+        {"\"Don't Sync\" for a stranger while the own phone is allowed",
+         [&] {
+             pair("K-1", "My Phone", SyncDevice::Yes);
+             dialogs.answers = {{DeviceSyncDialogs::Answer::DontSync, 0}};
+         },
+         {hello(kFirst, "K-9", "Stranger"), expect("DeniedBWV1"), hello(kAgain, "K-1", "My Phone"), expect(kFirst)},
+         {"< DeniedBWV1", "< HelloBWv1"},
+         {"Permission denied to sync with Stranger"},
+         [&](const PeerRun&) {
+             EXPECT_TRUE(app->Prefs->WinPrefsSyncWifi.load());
+             EXPECT_TRUE(server->Listening());
+             EXPECT_TRUE(dnssd.announced);
+             EXPECT_EQ(app->SyncKeyKeeper->GetDeviceByKey("K-9")->SyncAllowed, SyncDevice::No);
+             EXPECT_EQ(app->SyncKeyKeeper->GetDeviceByKey("K-1")->SyncAllowed, SyncDevice::Yes);
+         }},
         {"a dialog closed without an answer",
          [&] { dialogs.answers = {{DeviceSyncDialogs::Answer::Closed, 0}}; },
          {hello(kFirst, "K-9", "Stranger"), expect("DeniedBWV1")},
@@ -252,6 +269,8 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
     const QJsonObject hi = hello(kAgain, "K-1", "My Phone");
     const qint64 now = nowUnix();
     const QString doc = sessionDocument("S-phone", now - 600, "from the phone");
+    const QString cut = sessionDocument("S-cut", now - 600, QStringLiteral("caf\u00e9 \U0001F600 cut"));
+    const QByteArray cutBytes = cut.toUtf8();
     const Row rows[] = {
         {"the phone's clock 30 s ahead",
          accepted,
@@ -309,6 +328,22 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
          {"Goodbye Received"},
          [&](const PeerRun&) {
              ASSERT_TRUE(waitUntil([&] { return sessionsOf("from the phone") == 1; }));
+             EXPECT_EQ(msgs().filter("Received XML...").size(), 1);
+         }},
+        // Case B2 (kind 9): cut inside the two bytes of an e acute, inside
+        // the four of an emoji, and before the last byte.
+        {"a document cut inside its characters",
+         accepted,
+         {hi, expect(kFirst), tellClock(), ask(now - 100),
+          sendDocument(cut, {{"split", QJsonArray{int(cutBytes.indexOf("\xC3\xA9")) + 1,
+                                                 int(cutBytes.indexOf("\xF0\x9F\x98\x80")) + 2,
+                                                 int(cutBytes.size()) - 1}},
+                             {"split_pause_ms", 120}}),
+          goodbye(), silence(300)},
+         {},
+         {"Goodbye Received"},
+         [&](const PeerRun&) {
+             ASSERT_TRUE(waitUntil([&] { return sessionsOf(QStringLiteral("caf\u00e9 \U0001F600 cut")) == 1; }));
              EXPECT_EQ(msgs().filter("Received XML...").size(), 1);
          }},
         {"a length that is no number",

@@ -508,15 +508,16 @@ TEST_F(ReaderSteps, LastModifiedComparedAsSentAcrossTheDaylightSavingChange) {
 // summer, shows its own wall-clock hour whichever half of the year the
 // program is in later; the document built for the next device then carries
 // the same number, and the moment the calendar and cloud sync read is the
-// same. In Berlin and in New York: the zone set with TZ, the moment by the
-// fixture's clock.
+// same. In Berlin, New York, Lord Howe and Kolkata: the zone set with TZ,
+// the moment by the fixture's clock.
 TEST_F(ReaderSteps, PhoneTimesKeepTheirHourInEitherHalfOfTheYear) {
     auto acme = newProject(QStringLiteral("Acme"));
     const qint64 halves[] = {QDateTime(QDate(2026, 1, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch(),
                              QDateTime(QDate(2026, 7, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch()};
     const auto fixedAgain = qScopeGuard([&] { clock->setOffsetSeconds(0); });
     int n = 0;
-    for (const char* zoneName : {"Europe/Berlin", "America/New_York"}) {
+    // Lord Howe moves its clocks by half an hour, Kolkata not at all.
+    for (const char* zoneName : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata"}) {
         const ScopedTZ tz(zoneName);
         clock->followSystemZone();
         const QTimeZone zone(zoneName);

@@ -1,0 +1,97 @@
+// A phone's changes to a project or a category applied while the main window
+// is open: the list's subtotal rows and money cells, and the totals line,
+// show the new name and rate once the pass ends, as a fresh build of them
+// shows it, for a document small enough to apply without the windows'
+// freeze and for one large enough to apply under it.
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/SessionListListing.h"
+
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "sync/device/XMLParser.h"
+#include "ui/main/DisplayTotalV2.h"
+
+namespace {
+class PhoneRecordChangesReachTheMainWindow : public MainWindowProgram {
+protected:
+    void phoneSends(const QByteArray& categories, const QByteArray& projects) {
+        const QByteArray doc = "<bellwick-sync changesSince=\"1\" changesUntil=\"" +
+                               QByteArray::number(kStartMs / 1000) + "\"><categories>" + categories +
+                               "</categories><projects>" + projects +
+                               "</projects><sessions/><expenses/><deleted-objects/></bellwick-sync>";
+        bool done = false;
+        auto reader = std::make_shared<XMLParser>(doc, nullptr, [&] { done = true; }, 0);
+        reader->Run();
+        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
+        ASSERT_TRUE(reader->Applied);
+        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
+        deliverPosts(*app);
+    }
+    static QByteArray now() { return QByteArray::number(kStartMs / 1000); }
+};
+}  // namespace
+
+// Case I2 (kind 7), for the records a session row shows besides its own.
+TEST_F(PhoneRecordChangesReachTheMainWindow, NamesAndRatesShowAsAFreshBuildShowsThem) {
+    const struct {
+        const char* id;
+        bool renameProject;
+        bool changeRate;
+        int moreProjects;  // new projects in the same document
+    } rows[] = {
+        {"I2 a project renamed", true, false, 0},
+        {"I2 a category's new name and rate", false, true, 0},
+        {"I2 both, among twelve projects under the freeze", true, true, 11},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        app->Prefs->WinPrefsSyncWifi = true;
+        auto travel = Category::make(QStringLiteral("Travel"), Currency::fromUnits(30), 0x112233, QString());
+        app->CatKeeper->AddNewCategory(travel, true);
+        for (int i = 0; i < 2; ++i)
+            design->AddSession(Date::now(), 3600, QStringLiteral("trip %1").arg(i), travel, Currency(), Currency(),
+                               QString(), true, false, nullptr, false, QString(), true, false);
+        const Date before = Date::fromUnixSeconds(double(kStartMs / 1000 - 3600), 0);
+        design->LastModified = before;
+        travel->SetLastModified(before);
+
+        MainWindow* main = nullptr;
+        SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
+        ASSERT_NE(list, nullptr);
+        deliverPosts(*app);
+        auto* totals = main->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
+        ASSERT_NE(totals, nullptr);
+        const QString totalBefore = totals->text();
+
+        QByteArray categories;
+        if (row.changeRate)
+            categories = "<category uid=\"" + travel->UID().toUtf8() +
+                         "\"><name>Travel abroad</name><rate>45</rate><lastModified>" + now() +
+                         "</lastModified><menuOrder>1</menuOrder><color>&amp;h00112233</color></category>";
+        QByteArray projects;
+        if (row.renameProject)
+            projects = "<project uid=\"" + design->UID().toUtf8() +
+                       "\"><name>Design &amp; Build</name><defaultCategoryUID></defaultCategoryUID><lastModified>" +
+                       now() + "</lastModified><notes></notes><menuOrder>1</menuOrder></project>";
+        for (int i = 0; i < row.moreProjects; ++i)
+            projects += "<project uid=\"P-phone-" + QByteArray::number(i) + "\"><name>Phone " + QByteArray::number(i) +
+                        "</name><lastModified>" + now() + "</lastModified><menuOrder>" + QByteArray::number(i + 2) +
+                        "</menuOrder></project>";
+        ASSERT_NO_FATAL_FAILURE(phoneSends(categories, projects));
+
+        const QString shown = listing(*list);
+        const QString totalShown = totals->text();
+        const QString name = row.renameProject ? QStringLiteral("Design & Build") : QStringLiteral("Design");
+        EXPECT_TRUE(shown.contains(QStringLiteral("S1 ") + name + QStringLiteral(" | 2h"))) << shown.toStdString();
+        EXPECT_EQ(travel->Rate(), Currency::fromUnits(row.changeRate ? 45 : 30));
+        list->UpdateSessions();
+        totals->Update();
+        deliverPosts(*app);
+        EXPECT_EQ(shown.toStdString(), listing(*list).toStdString()) << "as a fresh build shows it";
+        EXPECT_EQ(totalShown.toStdString(), totals->text().toStdString()) << "before the pass: "
+                                                                          << totalBefore.toStdString();
+        closeWindows();
+        File::CloseWithoutSaving(false);
+    }
+}
