@@ -224,9 +224,16 @@ bool ChangeArrows::ReceiveBC(const QVariant& value) {
             Debug::Msg(QStringLiteral("Started Decimal Type mode"));
             return true;
         }
-        if (key.size() != 1 || key.at(0) < QLatin1Char('0') || key.at(0) > QLatin1Char('9'))
+        // A digit of any script: a keyboard of Arabic, Devanagari or
+        // full-width digits types its own, which the list hands on as the
+        // digits they are. Signs that only look like numbers (superscripts,
+        // fractions) are no digits.
+        const QList<uint> points = key.toUcs4();
+        if (points.size() != 1 || QChar::category(char32_t(points.front())) != QChar::Number_DecimalDigit)
             return false;
-        const int k = key.at(0).unicode() - '0';
+        const int k = QChar::digitValue(char32_t(points.front()));
+        if (k < 0 || k > 9)
+            return false;
         if (!MySession)
             throw NilObjectException();
         if (refusedAsGone())

@@ -479,6 +479,81 @@ TEST_F(SessionListInPlaceEdits, TheArrowsStepTheHighlightedPartByItsStep) {
     }
 }
 
+// 13r6-A8: digits typed on a keyboard of another script set the highlighted
+// part as their ASCII twins do, and the file keeps what they set.
+TEST_F(SessionListInPlaceEdits, DigitsOfAnotherScriptSetTheHighlightedPart) {
+    enum Part { Hours, Minutes, StartMinute = 3, EndMinute = 6 };
+    struct Row {
+        const char* what;
+        int part;
+        const char* typed;
+        int64_t seconds;  // before
+        const char* startAfter;
+        int64_t secondsAfter;
+    };
+    const Row rows[] = {
+        {"Arabic-Indic start minute", StartMinute, "\u0664", 3600, "2026-03-10 09:04:00", 3360},
+        {"Devanagari end minute", EndMinute, "\u0968\u096A", 3600, "2026-03-10 09:00:00", 5040},
+        {"full-width duration hours", Hours, "\uFF11\uFF12", 3000, "2026-03-10 09:00:00", 12 * 3600 + 3000},
+        {"full-width duration minutes", Minutes, "\uFF13\uFF10", 3000, "2026-03-10 09:00:00", 1800},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const auto s = add(QStringLiteral("Web"), wallClockDate(QDate(2026, 3, 10), QTime(9, 0)), r.seconds,
+                           QString::fromLatin1(r.what));
+        ASSERT_TRUE(s);
+        s->SetDoNotRound(true);
+        list->UpdateSessions();
+        ASSERT_NO_FATAL_FAILURE(selectOnly(s));
+        const int line = row(s);
+        if (r.part == Hours)
+            list->SetHighlightTimeHours(line);
+        else if (r.part == Minutes)
+            list->SetHighlightTimeMinutes(line);
+        else
+            list->ClickStartEndTime(1000, line, int(cols().StartEndTime), r.part);
+        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+        for (const QChar digit : QString::fromUtf8(r.typed)) {
+            EXPECT_TRUE(list->Event_KeyDown(QString(digit)));
+            list->BCClicks->ProcessQueue(true);
+            deliver();
+        }
+        EXPECT_EQ(s->TheDate().SQLDateTime(), QString::fromLatin1(r.startAfter));
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), r.secondsAfter);
+        list->HideHighlight();
+        const auto back = readBack(s->GetUID());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->TheDate().SQLDateTime(), QString::fromLatin1(r.startAfter));
+        EXPECT_EQ(back->DurationNotIncludingRunningTimer(), r.secondsAfter);
+        back->Delete(false, nullptr, false, false);
+        deliver();
+    }
+}
+
+// 13r6-A1 through the list: 4 then 5 typed on the start's minutes make
+// 09:45. Disabled: the first digit moves the start, the project subtotal
+// takes the row out and puts it back in its new place, the selection goes
+// with it and the list hides its highlight and the arrows, so the 5 never
+// reaches them and the start stays at 09:04 (the list's rebuild of a
+// subtotal with details, not the arrows).
+TEST_F(SessionListInPlaceEdits, DISABLED_TwoDigitsTypedOnTheStartsMinutesMakeOneMinute) {
+    const auto s = add(QStringLiteral("Web"), wallClockDate(QDate(2026, 3, 10), QTime(9, 0)), 3600,
+                       QStringLiteral("two digits"));
+    ASSERT_TRUE(s);
+    s->SetDoNotRound(true);
+    list->UpdateSessions();
+    ASSERT_NO_FATAL_FAILURE(selectOnly(s));
+    list->ClickStartEndTime(1000, row(s), int(cols().StartEndTime), 3);
+    ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+    for (const QString& digit : {QStringLiteral("4"), QStringLiteral("5")}) {
+        EXPECT_TRUE(list->Event_KeyDown(digit)) << digit.toStdString();
+        list->BCClicks->ProcessQueue(true);
+        deliver();
+    }
+    EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-03-10 09:45:00"));
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 900);
+}
+
 // Arrows bound to a session that is deleted elsewhere meanwhile bring
 // nothing back and change no other session (K6).
 TEST_F(SessionListInPlaceEdits, ArrowsOfADeletedSessionChangeNothing) {

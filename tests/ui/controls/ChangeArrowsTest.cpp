@@ -205,6 +205,39 @@ TEST_F(ChangeArrowsKeys, DigitsOnTheNightsTheClocksChange) {
     }
 }
 
+// 13r6-A8: digits typed on a keyboard of another script (Arabic-Indic,
+// Devanagari, full-width) set the time as the same digits in ASCII do;
+// signs that only look like numbers (superscripts, fractions) set nothing.
+TEST_F(ChangeArrowsKeys, DigitsOfEveryScriptSetTheTime) {
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    struct Case {
+        const char* what;
+        int changeWhat, amount;
+        QStringList keys;
+        const char* after;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"Arabic-Indic start minutes", ChangeArrows::Start, 60, {"\u0664", "\u0665"}, "0 09:45 - 0 10:00", 900},
+        {"Devanagari end minutes", ChangeArrows::End, 60, {"\u0968", "\u096A"}, "0 09:00 - 0 10:24", 5040},
+        {"full-width duration hours", ChangeArrows::Duration, 3600, {"\uFF11", "\uFF12"}, "0 09:00 - 0 21:00",
+         12 * 3600},
+        {"Persian end hour", ChangeArrows::End, 3600, {"\u06F1", "\u06F1"}, "0 09:00 - 0 11:00", 7200},
+        {"superscript two and a half are no digits", ChangeArrows::Start, 60, {"\u00B2", "\u00BD"},
+         "0 09:00 - 0 10:00", 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(at(0, 9, 0), 3600);
+        arrows->Init(s, c.changeWhat, c.amount, clicks);
+        for (const QString& k : c.keys)
+            type(k);
+        EXPECT_EQ(state(s), QString::fromLatin1(c.after));
+        EXPECT_EQ(s->GetTimeUnrounded(), c.seconds);
+        arrows->LoseFocus();
+    }
+}
+
 TEST_F(ChangeArrowsKeys, ValuesThatAreNoKeys) {
     auto s = session(at(0, 9, 0), 3600);
     arrows->Init(s, ChangeArrows::Start, 60, clicks);

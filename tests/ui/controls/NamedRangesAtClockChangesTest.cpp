@@ -88,3 +88,39 @@ TEST_F(NamedRangesAtClockChanges, YesterdayAndLastWeekAreCalendarDays) {
         EXPECT_EQ(day(high->myDate), row.last);
     }
 }
+
+// 13r6-D1, D3: weeks, months and years with a clock change inside them run
+// from midnight at the offset of their first day to 23:59:59 at the offset
+// of their last, and a range named on 29 February or in January reaches
+// back into the year before.
+TEST_F(NamedRangesAtClockChanges, WeeksMonthsAndYearsOverAClockChange) {
+    struct Row {
+        const char* now;
+        int weekStart;
+        const char* range;
+        const char* low;
+        const char* high;
+    };
+    const Row rows[] = {
+        {"2026-10-29 10:00:00 +01:00", 1, "This Week", "2026-10-25 00:00:00 +02:00", "2026-10-31 23:59:59 +01:00"},
+        {"2026-11-01 10:00:00 +01:00", 1, "Last Week", "2026-10-25 00:00:00 +02:00", "2026-10-31 23:59:59 +01:00"},
+        {"2026-04-02 10:00:00 +02:00", 1, "This Week", "2026-03-29 00:00:00 +01:00", "2026-04-04 23:59:59 +02:00"},
+        {"2026-03-29 23:30:00 +02:00", 1, "This Week", "2026-03-29 00:00:00 +01:00", "2026-04-04 23:59:59 +02:00"},
+        {"2026-10-15 10:00:00 +02:00", 2, "This Month", "2026-10-01 00:00:00 +02:00", "2026-10-31 23:59:59 +01:00"},
+        {"2026-11-15 10:00:00 +01:00", 2, "Last Month", "2026-10-01 00:00:00 +02:00", "2026-10-31 23:59:59 +01:00"},
+        {"2027-01-15 10:00:00 +01:00", 2, "Last Month", "2026-12-01 00:00:00 +01:00", "2026-12-31 23:59:59 +01:00"},
+        {"2026-07-01 10:00:00 +02:00", 2, "This Year", "2026-01-01 00:00:00 +01:00", "2026-12-31 23:59:59 +01:00"},
+        {"2028-02-29 10:00:00 +01:00", 2, "Last Year", "2027-01-01 00:00:00 +01:00", "2027-12-31 23:59:59 +01:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.now) + " " + row.range);
+        app->Prefs->WeekStartDay = row.weekStart;
+        clock->setNow(localTextMs(QString::fromLatin1(row.now)));
+        pop->SetDate(QString::fromLatin1("All Dates"));
+        pop->setCurrentIndex(pop->findText(QString::fromLatin1(row.range)));
+        ASSERT_TRUE(bounds.low && bounds.high);
+        EXPECT_EQ(localText(*bounds.low).toStdString(), row.low);
+        EXPECT_EQ(localText(*bounds.high).toStdString(), row.high);
+        EXPECT_EQ(pop->currentText().toStdString(), row.range) << "a named range is not shown as Custom";
+    }
+}
