@@ -358,12 +358,29 @@ void RowSubtotal::ShowDetails() {
             // that came all the same leaves its old line for a new row,
             // which is selected when the line was.
             QSet<const ::Session*> reselect;
+            // The session whose line holds the click and the highlight: they
+            // wait for its new line.
+            const ::Session* clicked = nullptr;
+            struct HeldHighlight {
+                SessionBox_o* list = nullptr;
+                ~HeldHighlight() {
+                    if (list)
+                        list->EndHeldHighlight();
+                }
+            } held;
             for (auto& row : madeRows)
                 if (adopted.remove(row.get())) {
                     const auto session = row->Session;
                     if (SessionBox_o* list = SessionBox)
-                        if (const int line = list->RowOf(row.get()); line >= 0 && list->IsRowSelected(line))
-                            reselect.insert(session.get());
+                        if (const int line = list->RowOf(row.get()); line >= 0) {
+                            if (list->IsRowSelected(line))
+                                reselect.insert(session.get());
+                            if (line == list->ClickedRow && !held.list) {
+                                list->HoldHighlight();
+                                held.list = list;
+                                clicked = session.get();
+                            }
+                        }
                     row->RemoveRow();
                     row = RowData::Create(SessionBox, mLevel, ColumnList, session);
                 }
@@ -394,6 +411,8 @@ void RowSubtotal::ShowDetails() {
                     row->AddtoSessionBox(TheRow + int64_t(j) + 1);
                     if (list && reselect.contains(row->Session.get()))
                         list->SetRowSelected(int(TheRow + int64_t(j) + 1), true);
+                    if (list && row->Session.get() == clicked)
+                        list->FollowHeldHighlight(int(TheRow + int64_t(j) + 1));
                 }
             }
         }

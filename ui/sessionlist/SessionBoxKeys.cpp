@@ -57,11 +57,39 @@ void SessionBox_o::bindArrows(const std::shared_ptr<Session>& session, int what,
     arrows->GetFocus();
 }
 
+void SessionBox_o::HoldHighlight() {
+    mHighlightHeld = Highlight && Highlight->Visible;
+}
+
+void SessionBox_o::FollowHeldHighlight(int line) {
+    if (!mHighlightHeld || line < 0 || line >= ListCount())
+        return;
+    mHighlightHeld = false;
+    ClickedRow = line;
+    const int was = Highlight->FocusRow;
+    Highlight->FocusRow = line;
+    InvalidateCellSafe(was, Highlight->FocusColumn);
+    InvalidateCellSafe(line, Highlight->FocusColumn);
+    if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession) {
+        const int x = arrows->x();
+        arrows->SetY(this, line);
+        arrows->move(x, HasHeading() ? arrows->y() : arrows->y() - HeaderHeight());
+    }
+}
+
+void SessionBox_o::EndHeldHighlight() {
+    if (!mHighlightHeld)
+        return;
+    mHighlightHeld = false;
+    HideHighlight();
+    ClickedRow = -1;
+}
+
 void SessionBox_o::HideHighlight() {
     Calls << QStringLiteral("HideHighlight");
     try {
         App* app = App::instance();
-        if ((app && app->IsQuiting()) || !Highlight)
+        if ((app && app->IsQuiting()) || !Highlight || mHighlightHeld)
             return;
         // Arrows bound to a session let it go and hide; arrows a window laid
         // out and never bound stay as laid out.

@@ -135,7 +135,7 @@ void SessionBox_o::holdClickedLine() {
 }
 
 void SessionBox_o::followClickedLine() {
-    if (ClickedRow < 0)
+    if (ClickedRow < 0 || mHighlightHeld)
         return;
     const auto row = mClickedLineRow.lock();
     mClickedLineRow.reset();

@@ -562,6 +562,15 @@ public:
     // The font the rows draw and are measured in: the list's own at the
     // list style's size in pixels.
     QFont rowFont() const;
+    // A row placed again among its group takes a new line: while it is out
+    // of the list, the click and the highlight on its line wait for it and
+    // the arrows stay bound to its session, so that what the user types goes
+    // on where it was typed (the 5 of "45" on the start's minutes, after the
+    // 4 moved the session). Hold before the line goes; FollowHeldHighlight
+    // gives the new line; EndHeldHighlight hides what no line took up.
+    void HoldHighlight();
+    void FollowHeldHighlight(int line);
+    void EndHeldHighlight();
     // Whether a shown time (or start-end text) carries a day-half word, before
     // or after the time, so that its AM/PM part can be picked.
     static bool ShowsDayHalf(const QString& time);
@@ -702,6 +711,7 @@ private:
     // The row of the clicked line, taken just before lines come, go or move:
     // the click then follows that row to its new line, or ends with it.
     std::weak_ptr<RowParent> mClickedLineRow;
+    bool mHighlightHeld = false;
     void holdClickedLine();
     void followClickedLine();
     // Layouts applied inside a layout (a default made from another) are

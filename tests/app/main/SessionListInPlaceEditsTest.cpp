@@ -531,12 +531,10 @@ TEST_F(SessionListInPlaceEdits, DigitsOfAnotherScriptSetTheHighlightedPart) {
 }
 
 // 13r6-A1 through the list: 4 then 5 typed on the start's minutes make
-// 09:45. Disabled: the first digit moves the start, the project subtotal
-// takes the row out and puts it back in its new place, the selection goes
-// with it and the list hides its highlight and the arrows, so the 5 never
-// reaches them and the start stays at 09:04 (the list's rebuild of a
-// subtotal with details, not the arrows).
-TEST_F(SessionListInPlaceEdits, DISABLED_TwoDigitsTypedOnTheStartsMinutesMakeOneMinute) {
+// 09:45. The 4 moves the start, and the project subtotal takes the row out
+// and puts it back in its place: the highlight and the arrows wait for its
+// new line, so the 5 reaches them.
+TEST_F(SessionListInPlaceEdits, TwoDigitsTypedOnTheStartsMinutesMakeOneMinute) {
     const auto s = add(QStringLiteral("Web"), wallClockDate(QDate(2026, 3, 10), QTime(9, 0)), 3600,
                        QStringLiteral("two digits"));
     ASSERT_TRUE(s);
