@@ -418,6 +418,9 @@ void NewProjectDialog::Reset() {
         theColorPicker->MyColor = Colors::GetNextProjectColor();
         theColorPicker->update();
         ClientPop->setCurrentIndex(0);
+        // The contact chosen for the project just saved is its billing
+        // address, not the next project's.
+        CopyAddress->ClearChoice();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::Msg(QStringLiteral("NewProjectDialog.Reset"));
