@@ -45,6 +45,9 @@ TEST_F(ProjectDialogLeavesWhatWasNotTyped, NamesNotRetypedStayAsStored) {
         {"D9 tag in other letter case", "Website [j-17]", "J-17"},
         {"D9 em dash", QString::fromUtf8("Plan \xE2\x80\x94 draft"), ""},
         {"D9 blanks around and two inside", " Two  Spaces ", ""},
+        {"A23 ampersand", "R&D", ""},
+        {"A23 reserved word", "Plan^r", ""},
+        {"A23 leading hashes", "###Old", ""},
     };
     QStringList uids;
     for (const auto& row : rows) {

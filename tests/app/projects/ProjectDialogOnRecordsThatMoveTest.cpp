@@ -13,10 +13,13 @@
 #include "ui/controls/ColorPicker.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/main/CatChanger_o.h"
+#include "integrations/calendar/ciCalPopup.h"
+#include "tests/support/QtPrinters.h"
 #include "windows/projects/ClientPopup.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +197,32 @@ TEST_F(ProjectDialogOnRecordsThatMove, NotesOfAClosedFileChangeNothingOfTheNextF
     EXPECT_EQ(theirs->Notes(), "the copy's notes");
     File::CloseWithoutSaving(false);
     ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+}
+
+// A22: "Design" already reads every event of Work; its case twin "design"
+// (from a merge or a sync) is set to read every event of Work too. The
+// other project is another record, whatever its name: the warning names it.
+TEST_F(ProjectDialogOnRecordsThatMove, ACaseTwinOnTheSameCalendarIsWarnedOf) {
+    putCalendar("w", "Work");
+    auto upper = add("Design");
+    upper->SetCalendar("Work", "w", true, false, true, std::nullopt);
+    auto lower = add("placeholder");
+    lower->SetName("design");
+    NewProjectDialog* d = open(lower);
+    d->show();
+    d->IntegrateCheckBox->setChecked(true);
+    d->iCalPop->CurrentCalendar = "Work";
+    d->iCalPop->SetSelectiontoCurrent();
+    d->WriteBox->setChecked(false);
+    d->ReadBox->setChecked(true);
+    d->ReadAllBut->setChecked(true);
+    dialogs.asked.clear();
+    dialogs.answers = {UserDialogs::Answer::Cancel};
+    EXPECT_FALSE(d->CreateOrModifyProject());
+    EXPECT_EQ(dialogs.asked,
+              QStringList{"The project Design already reads all events from this calendar. \n\nIf you continue, "
+                          "only one of the projects will read all events from this calendar. "});
+    EXPECT_FALSE(lower->iCalRead());
 }
 
 }  // namespace
