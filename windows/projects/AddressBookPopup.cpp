@@ -97,6 +97,11 @@ void AddressBookPopup::Choose(const std::shared_ptr<cAddressBookContact>& contac
     Q_EMIT activated(row);
 }
 
+void AddressBookPopup::ClearChoice() {
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(count() > 0 && !RowContact(0) ? 0 : -1);
+}
+
 void AddressBookPopup::rowChosen(int row) {
     // The title and the message rows carry no contact and raise nothing.
     if (auto contact = RowContact(row))

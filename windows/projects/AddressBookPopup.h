@@ -31,6 +31,9 @@ public:
     // Chooses the contact as the user would: its row (added when missing)
     // becomes the selected row and ContactChosen is raised.
     void Choose(const std::shared_ptr<cAddressBookContact>& contact);
+    // No contact chosen any more: the title row when there is one, else no
+    // row. Raises nothing.
+    void ClearChoice();
 
     void showPopup() override;
 

@@ -19,6 +19,7 @@
 #include "ui/controls/CharacterLimitValidator.h"
 #include "ui/controls/ColorPicker.h"
 #include "ui/main/CatChanger_o.h"
+#include "ui/main/ProjectMenuResponder.h"
 #include "windows/projects/AddressBookPopup.h"
 #include "windows/projects/ClientPopup.h"
 
@@ -82,6 +83,10 @@ const std::vector<NewProjectDialog::ControlRow>& NewProjectDialog::Controls() {
 NewProjectDialog::NewProjectDialog(ProjectMenuResponder* creator, const std::shared_ptr<Project>& project,
                                    QWidget* parent)
     : BWWindow(parent), Creator(creator) {
+    if (auto* object = dynamic_cast<QObject*>(creator)) {
+        m_creatorObject = object;
+        m_creatorIsObject = true;
+    }
     try {
         theProject = project;
         setWindowTitle(QStringLiteral("Create New Project"));
@@ -105,6 +110,12 @@ NewProjectDialog::NewProjectDialog(ProjectMenuResponder* creator, const std::sha
 }
 
 NewProjectDialog::~NewProjectDialog() = default;
+
+ProjectMenuResponder* NewProjectDialog::LiveCreator() const {
+    if (m_creatorIsObject && !m_creatorObject)
+        return nullptr;
+    return Creator;
+}
 
 void NewProjectDialog::buildControls() {
     QFont small = font();
@@ -407,6 +418,9 @@ void NewProjectDialog::Reset() {
         theColorPicker->MyColor = Colors::GetNextProjectColor();
         theColorPicker->update();
         ClientPop->setCurrentIndex(0);
+        // The contact chosen for the project just saved is its billing
+        // address, not the next project's.
+        CopyAddress->ClearChoice();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::Msg(QStringLiteral("NewProjectDialog.Reset"));

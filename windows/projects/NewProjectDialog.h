@@ -3,6 +3,7 @@
 #include "ui/controls/BWWindow.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -63,6 +64,10 @@ public:
     // ---- state ----
     std::shared_ptr<Project> theProject;
     ProjectMenuResponder* const Creator;
+    // The creator while it lives. A window that asked for a free dialog can
+    // be closed while the dialog stays open; a creator that is no window is
+    // kept alive by whoever opened the dialog.
+    ProjectMenuResponder* LiveCreator() const;
     bool CancelShouldDeleteProject = false;
     bool FreezeUpdateJobNumber = false;
 
@@ -182,6 +187,9 @@ private:
     void writeFields(bool isNew);
 
     QHash<QString, QWidget*> m_controls;
+    // Set when the creator is a window or another object of the framework.
+    QPointer<QObject> m_creatorObject;
+    bool m_creatorIsObject = false;
     // Per control: what its pointer-enter and focus-in events show.
     QHash<QObject*, std::function<void()>> m_enterHelp;
     QHash<QObject*, std::function<void()>> m_focusHelp;

@@ -207,8 +207,8 @@ bool NewProjectDialog::CreateOrModifyProject() {
         // 10-14.
         writeFields(isNew);
         // 15.
-        if (isNew && Creator)
-            Creator->SetCurrentProject(theProject);
+        if (ProjectMenuResponder* creator = LiveCreator(); isNew && creator)
+            creator->SetCurrentProject(theProject);
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

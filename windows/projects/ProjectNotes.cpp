@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
@@ -220,6 +221,16 @@ void ProjectNotes::PrepareToClose() {
 void ProjectNotes::closeEvent(QCloseEvent* event) {
     Event_CancelClose(false);
     event->accept();
+}
+
+void ProjectNotes::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A close has written already and let go of the project; a window the
+    // system hides (minimized, another desktop) comes back by itself.
+    if (event->spontaneous() || !TheProject)
+        return;
+    Event_CancelClose(false);
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void ProjectNotes::changeEvent(QEvent* event) {

@@ -52,6 +52,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Put away from code (the segment bar hides the notes window when the
+    // user goes to another segment): nothing shows it again, so the window
+    // closes as its close box would, and what was typed reaches the project
+    // now rather than at the quit.
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

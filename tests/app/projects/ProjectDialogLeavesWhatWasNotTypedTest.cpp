@@ -41,6 +41,13 @@ TEST_F(ProjectDialogLeavesWhatWasNotTyped, NamesNotRetypedStayAsStored) {
         {"A9 line separator", QString::fromUtf8("One\xE2\x80\xA8Two"), ""},
         {"A9 tab", "Tab\tName", ""},
         {"A9 no-break space", QString::fromUtf8("No\xC2\xA0" "Break"), ""},
+        {"D9 tag, a word, another bracket", "A [x] B [y]", "x"},
+        {"D9 tag in other letter case", "Website [j-17]", "J-17"},
+        {"D9 em dash", QString::fromUtf8("Plan \xE2\x80\x94 draft"), ""},
+        {"D9 blanks around and two inside", " Two  Spaces ", ""},
+        {"A23 ampersand", "R&D", ""},
+        {"A23 reserved word", "Plan^r", ""},
+        {"A23 leading hashes", "###Old", ""},
     };
     QStringList uids;
     for (const auto& row : rows) {
