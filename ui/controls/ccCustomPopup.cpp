@@ -652,14 +652,16 @@ int ccCustomPopup::CalcMaxPopupHeightandPosition() {
 
 double ccCustomPopup::CalcMaxPopupWidth() const {
     try {
-        // Every row is measured: the name with the most characters need not
-        // be the widest ("MMMMMMMMMM" against "iiiiiiiiiiii"), and a name cut
-        // short in the list may look like its namesake.
+        // Every row is measured, in the weight the list draws it in: the name
+        // with the most characters need not be the widest ("MMMMMMMMMM"
+        // against "iiiiiiiiiiii"), bold rows are wider than regular ones, and
+        // a name cut short in the list may look like its namesake.
         const QString family = UIStyles::GetTextFontSmallSize().family();
         const int size = UIStyles::GetCustomPopUpFontSize();
         int measured = 0;
         for (const Item& item : PopUpValues) {
-            measured = std::max(measured, Utils::GetStringWidth(item->DisplayText, family, size, false, false, false));
+            measured = std::max(measured,
+                                Utils::GetStringWidth(item->DisplayText, family, size, false, TextEntryBold, false));
             if (PopupGeometry::ListWidth(measured) >= 500)
                 break;  // the widest a list gets
         }

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using namespace PopupUser;
@@ -217,31 +220,57 @@ TEST_F(PopupActsOnTheRecordMeant, NamesFromOutsideAreListedAndShownAsWritten) {
     }
 }
 
-// 12-r5-G2: the list is as wide as its widest name, not as the name with the
-// most characters (up to its limit of 500).
+// 12-r5-G2: every name fits the list, the widest rather than the one with the
+// most characters, and in the weight the list shows it in (up to the list's
+// limit of 500 points).
 TEST_F(PopupActsOnTheRecordMeant, TheListIsWideEnoughForItsWidestName) {
     const QString wide = QStringLiteral("MMMMMMMMMM");
     const QString narrow = QStringLiteral("iiiiiiiiiiii");
-    for (const QStringList& texts : {QStringList{wide, narrow}, QStringList{narrow, wide}}) {
-        SCOPED_TRACE(texts.join(',').toStdString());
+    const QString longBold = QStringLiteral("MWMWMWMWMWMWMWMWMWMWMWMWMW");
+    const struct {
+        const char* name;
+        QStringList texts;
+        bool bold;
+        QString widest;
+    } table[] = {
+        {"fewer characters, wider, first", {wide, narrow}, false, wide},
+        {"fewer characters, wider, last", {narrow, wide}, false, wide},
+        {"a long name in bold rows", {longBold, narrow}, true, longBold},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
         PopupHost host;
         ccCustomPopup* p = host.popup;
         p->AlphaSort = false;
-        addRows(p, texts);
-        int width = 0;
-        double wideWidth = 0, narrowWidth = 0;
+        p->TextEntryBold = row.bold;
+        addRows(p, row.texts);
+        int width = 0, visible = 0;
+        double widest = 0, regular = 0, others = 0;
         host.whileOpen([&](PopUpWindow* w) {
             width = w->width();
-            QFont regular = w->lbPopupList->font();
-            regular.setBold(false);
-            const QFontMetricsF fm(regular);
-            wideWidth = fm.horizontalAdvance(wide);
-            narrowWidth = fm.horizontalAdvance(narrow);
+            visible = w->lbPopupList->viewport()->width();
+            // The rows are drawn in the small text font at the popup size, in
+            // points, in the list's weight.
+            ASSERT_EQ(w->lbPopupList->font().bold(), row.bold);
+            QFont shown = UIStyles::GetTextFontSmallSize();
+            shown.setPointSize(UIStyles::GetCustomPopUpFontSize());
+            shown.setBold(row.bold);
+            widest = QFontMetricsF(shown).horizontalAdvance(row.widest);
+            QFont plain = shown;
+            plain.setBold(false);
+            regular = QFontMetricsF(plain).horizontalAdvance(row.widest);
+            for (const QString& t : row.texts)
+                if (t != row.widest)
+                    others = std::max(others, QFontMetricsF(shown).horizontalAdvance(t));
             keys(w, QString(QChar(kEscape)));
         });
-        ASSERT_GT(wideWidth, narrowWidth) << "the fixture's premise: fewer characters, wider";
-        ASSERT_LT(wideWidth + 70, 500);
-        EXPECT_GE(width, int(wideWidth) + 70);
+        // The fixture's premises: the widest name has no more characters than
+        // the others, or is wider in bold by more than the list's spare room.
+        ASSERT_GT(widest, others);
+        ASSERT_LT(widest + 70, 500);
+        if (row.bold)
+            ASSERT_GT(widest - regular, 29);
+        EXPECT_GE(visible, 21 + int(std::ceil(widest))) << "the whole name is in view";
         EXPECT_LE(width, 500);
     }
 }
