@@ -656,15 +656,13 @@ double ccCustomPopup::CalcMaxPopupWidth() const {
         // with the most characters need not be the widest ("MMMMMMMMMM"
         // against "iiiiiiiiiiii"), bold rows are wider than regular ones, and
         // a name cut short in the list may look like its namesake.
-        const QString family = UIStyles::GetTextFontSmallSize().family();
-        const int size = UIStyles::GetCustomPopUpFontSize();
-        int measured = 0;
-        for (const Item& item : PopUpValues) {
-            measured = std::max(measured,
-                                Utils::GetStringWidth(item->DisplayText, family, size, false, TextEntryBold, false));
-            if (PopupGeometry::ListWidth(measured) >= 500)
-                break;  // the widest a list gets
-        }
+        QStringList texts;
+        texts.reserve(PopUpValues.size());
+        for (const Item& item : PopUpValues)
+            texts.append(item->DisplayText);
+        // Past 430 points the list is at its widest (500) whatever follows.
+        const int measured = Utils::GetWidestStringWidth(texts, UIStyles::GetTextFontSmallSize().family(),
+                                                         UIStyles::GetCustomPopUpFontSize(), TextEntryBold, 430);
         return PopupGeometry::ListWidth(measured);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ccCustomPopup.CalcMaxPopupWidth"), 3, e);
