@@ -59,6 +59,19 @@ int GetStringWidth(const QString& text, const QString& fontName, int size, bool 
     return width;
 }
 
+int GetWidestStringWidth(const QStringList& texts, const QString& fontName, int size, bool bold, int enough) {
+    QImage picture(1, 1, QImage::Format_ARGB32);
+    const QFontMetricsF metrics(measuringFont(fontName, size, bold, false), &picture);
+    int widest = 0;
+    for (const QString& text : texts) {
+        const bool breaks = text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+        widest = std::max(widest, int(metrics.horizontalAdvance(breaks ? oneLine(text) : text)));
+        if (widest >= enough)
+            break;
+    }
+    return widest;
+}
+
 void AlignVertically(QLabel* label, const QWidget* rectangle) {
     if (!label || !rectangle)
         throw NilObjectException("Utils.AlignVertically");

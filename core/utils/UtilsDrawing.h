@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+
+#include <limits>
 
 class QLabel;
 class QPainter;
@@ -20,6 +23,12 @@ int GetStringHeight(const QString& text, const QString& fontName, int size);
 // for every character. Errors reach the caller.
 int GetStringWidth(const QString& text, const QString& fontName, int size, bool compressed,
                    bool bold, bool italic);
+
+// The width GetStringWidth gives the widest of the texts (regular, not
+// compressed, not italic unless asked), measured with one set of metrics; 0
+// for no texts. Measuring stops at the first text at least `enough` wide.
+int GetWidestStringWidth(const QStringList& texts, const QString& fontName, int size, bool bold,
+                         int enough = std::numeric_limits<int>::max());
 
 // Gives the label the height of its text and centres it vertically on the
 // rectangle control; its left and width stay.

@@ -481,9 +481,9 @@ void PopUpWindow::lbPopupList_LostFocus() {
     // Typing has ended: the face shows the value again, and what the host
     // sets when it hears of the choice shows too.
     c->TextFieldIsEditing = false;
+    c->PopupOpen = false;
     c->Update();
     c->ToggleSimulatedCursor(false);
-    c->PopupOpen = false;
     mkeyInputBuffer.clear();
     lblNoMatches->hide();
     hide();

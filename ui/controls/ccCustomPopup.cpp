@@ -184,9 +184,16 @@ void ccCustomPopup::ReleaseSpareRows() {
 
 // ---- value and display ----
 
+bool ccCustomPopup::ListIsUp() const {
+    if (!PopupOpen || !PopUpWindow::isOpen())
+        return false;
+    const PopUpWindow* w = PopUpWindow::instance();
+    return w->Caller == this && w->isVisible();
+}
+
 void ccCustomPopup::Update() {
     try {
-        if (TextFieldIsEditing)
+        if (TextFieldIsEditing || ListIsUp())
             return;
         QFont f = tfEntryField->font();
         if (!OverrideText.isEmpty()) {
@@ -218,10 +225,12 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
     try {
         const bool shown = tfEntryField->text().compare(text, Qt::CaseInsensitive) == 0;
         if (text.isEmpty()) {
-            if (!shown) {
-                tfEntryField->setText(CueText());
-                tfEntryField->deselect();
-            }
+            // No value named: nothing is chosen, so no later refresh brings
+            // back a row the face no longer shows.
+            CurrentValueIndex = -1;
+            mValueBeforeRefill.reset();
+            OverrideText.clear();
+            Update();
             return;
         }
         // The row that holds the value now, also when the face already shows
@@ -249,8 +258,10 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
         if (found >= 0) {
             CurrentValueIndex = found;
             mValueBeforeRefill.reset();
-            tfEntryField->setText(text);
-            tfEntryField->deselect();
+            if (!ListIsUp()) {
+                tfEntryField->setText(text);
+                tfEntryField->deselect();
+            }
             OverrideText.clear();
             Update();
             return;
@@ -259,8 +270,10 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
             return;
         // Shown as the override, which goes with the value: the cue stays
         // what the face shows once nothing is chosen.
-        tfEntryField->deselect();
-        tfEntryField->setText(text);
+        if (!ListIsUp()) {
+            tfEntryField->deselect();
+            tfEntryField->setText(text);
+        }
         OverrideText = text;
         Update();
     } catch (const std::exception& e) {
@@ -269,7 +282,8 @@ void ccCustomPopup::SetCurrentSelection(const QString& text) {
 }
 
 void ccCustomPopup::ClearSelection() {
-    tfEntryField->setText(QString());
+    if (!ListIsUp())
+        tfEntryField->setText(QString());
     CurrentValueIndex = -1;
     mValueBeforeRefill.reset();
     OverrideText.clear();
@@ -638,12 +652,17 @@ int ccCustomPopup::CalcMaxPopupHeightandPosition() {
 
 double ccCustomPopup::CalcMaxPopupWidth() const {
     try {
+        // Every row is measured, in the weight the list draws it in: the name
+        // with the most characters need not be the widest ("MMMMMMMMMM"
+        // against "iiiiiiiiiiii"), bold rows are wider than regular ones, and
+        // a name cut short in the list may look like its namesake.
         QStringList texts;
+        texts.reserve(PopUpValues.size());
         for (const Item& item : PopUpValues)
             texts.append(item->DisplayText);
-        const QString text = PopupGeometry::LongestText(texts);
-        const int measured = Utils::GetStringWidth(text, UIStyles::GetTextFontSmallSize().family(),
-                                                   UIStyles::GetCustomPopUpFontSize(), false, false, false);
+        // Past 430 points the list is at its widest (500) whatever follows.
+        const int measured = Utils::GetWidestStringWidth(texts, UIStyles::GetTextFontSmallSize().family(),
+                                                         UIStyles::GetCustomPopUpFontSize(), TextEntryBold, 430);
         return PopupGeometry::ListWidth(measured);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ccCustomPopup.CalcMaxPopupWidth"), 3, e);

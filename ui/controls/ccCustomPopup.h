@@ -191,6 +191,11 @@ private:
     };
     std::vector<TickBeforeRefill> mTicksBeforeRefill;
 
+    // True while the shared list is up for this control: the entry field
+    // then mirrors what is typed in the list, and a value set meanwhile is
+    // shown once the list has gone.
+    bool ListIsUp() const;
+
     bool CursorVisible = false;
     QString mCueText;
     bool m_opened = false;

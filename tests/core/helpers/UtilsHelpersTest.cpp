@@ -26,6 +26,19 @@ TEST(TextMeasure, LinesAreJoinedAndCompressionTakesPointNineACharacter) {
     EXPECT_EQ(Utils::GetStringWidth("Client\ntwo", font, 12, false, false, false),
               Utils::GetStringWidth("Clienttwo", font, 12, false, false, false));
     EXPECT_GE(Utils::GetStringWidth("Client two", font, 12, false, true, false), plain) << "bold is not narrower";
+
+    // The widest of several texts is the widest measured, not the longest.
+    for (const bool bold : {false, true}) {
+        const int wide = Utils::GetStringWidth("MMMMMMMMMM", font, 12, false, bold, false);
+        const QStringList texts{"iiiiiiiiiiii", "MMMMMMMMMM", "ab\r\ncd"};
+        EXPECT_EQ(Utils::GetWidestStringWidth(texts, font, 12, bold), wide) << bold;
+        EXPECT_EQ(Utils::GetWidestStringWidth({"ab\r\ncd"}, font, 12, bold),
+                  Utils::GetStringWidth("abcd", font, 12, false, bold, false)) << bold;
+        EXPECT_EQ(Utils::GetWidestStringWidth(texts, font, 12, bold, 1),
+                  Utils::GetStringWidth("iiiiiiiiiiii", font, 12, false, bold, false))
+            << "measuring stops at the first text wide enough";
+    }
+    EXPECT_EQ(Utils::GetWidestStringWidth({}, font, 12, false), 0);
 }
 
 TEST(TextMeasure, LabelIsCentredOnTheRectangle) {

@@ -166,8 +166,10 @@ TEST_F(PopupValueTest, ValueTableAfterEachCall) {
              p->SetCurrentSelection("Clients...");
              p->Reset();
          }, -1, "", "All Dates", "All Dates", false},
-        {"empty text", [](ccCustomPopup* p) { p->SetCurrentSelection(""); }, 1, "", "All Dates", "All Dates",
-         true},
+        // No value named: the cue shows as the cue, and nothing is left
+        // chosen for a later refresh to bring back.
+        {"empty text", [](ccCustomPopup* p) { p->SetCurrentSelection(""); }, -1, "", "All Dates", "All Dates",
+         false},
         {"text already shown", [](ccCustomPopup* p) { p->SetCurrentSelection("YESTERDAY"); }, 1, "",
          "All Dates", "Yesterday", true},
         // The value is a row, not a place: set again after a rebuild, the
