@@ -15,6 +15,7 @@
 #include "windows/away/Away_win.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -233,32 +234,53 @@ TEST_F(TesterProbesThatChangeData, ResetPrefsWritesNothing) {
     EXPECT_EQ(bytesOf(file), written);
 }
 
-// D7: away windows opened just after midnight say five minutes away, not a
-// day less five minutes. (A paused session loses no time away and gets no
+// D7: away windows opened just after midnight, and in the second hour of
+// the autumn night (02:02 after the clocks went back in Berlin, 5 minutes
+// after 02:57 of the first pass), say five minutes away, not a day or an
+// hour more or less. (A paused session loses no time away and gets no
 // window.)
-TEST_F(TesterProbesThatChangeData, DisplayIdleJustAfterMidnightSaysFiveMinutes) {
+TEST_F(TesterProbesThatChangeData, DisplayIdleSaysFiveMinutesAfterMidnightAndOnTheAutumnNight) {
     ASSERT_NO_FATAL_FAILURE(loadDesign());
-    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 50)).toMSecsSinceEpoch());
     auto other = std::make_shared<Project>(QStringLiteral("Support"), QString());
     app->ProjectKeeper->AddNewProject(other, true, false);
     app->Prefs->StopOthers = 0;
-    auto timing = addSession(design, 0, "timing");
-    timing->StartTiming(false);
-    auto second = addSession(other, 0, "second");
-    second->StartTiming(false);
-    clock->setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 2)).toMSecsSinceEpoch());
-    ASSERT_EQ(app->SessionKeeper->GetTimingAndPausedSessions().size(), 2u);
+    const struct {
+        const char* name;
+        QDateTime now;
+    } rows[] = {
+        {"00:02 after midnight", QDateTime(QDate(2026, 3, 11), QTime(0, 2))},
+        {"01:02 UTC on the autumn night", QDateTime(QDate(2026, 10, 25), QTime(1, 2), QTimeZone::utc())},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        clock->setNow(r.now.toMSecsSinceEpoch() - 12 * 60 * 1000);
+        auto timing = addSession(design, 0, "timing");
+        timing->StartTiming(false);
+        auto second = addSession(other, 0, "second");
+        second->StartTiming(false);
+        clock->setNow(r.now.toMSecsSinceEpoch());
+        ASSERT_EQ(app->SessionKeeper->GetTimingAndPausedSessions().size(), 2u);
 
-    press("PushButton62");
-    ASSERT_TRUE(waitUntil([&] { return openCount<Away_win>() == 2; }));
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* away = qobject_cast<Away_win*>(top);
-        if (!away || !away->isVisible())
-            continue;
-        SCOPED_TRACE(away->mySession()->Comment().toStdString());
-        EXPECT_EQ(away->DateWentIdle, Date::fromLocalFields(2026, 3, 10, 23, 57, 0));
-        EXPECT_NEAR(away->AwaySeconds(), 300, 5);
-        EXPECT_EQ(away->myMinutes, 5);
+        press("PushButton62");
+        ASSERT_TRUE(waitUntil([&] { return openCount<Away_win>() == 2; }));
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* away = qobject_cast<Away_win*>(top);
+            if (!away || !away->isVisible())
+                continue;
+            SCOPED_TRACE(away->mySession()->Comment().toStdString());
+            EXPECT_EQ(away->DateWentIdle.UnixSeconds(), double(r.now.toSecsSinceEpoch() - 300));
+            EXPECT_NEAR(away->AwaySeconds(), 300, 5);
+            EXPECT_EQ(away->myMinutes, 5);
+        }
+        // Asked again, the same two windows come forward.
+        press("PushButton62");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(openCount<Away_win>(), 2);
+
+        timing->StopTiming(true, true);
+        second->StopTiming(true, true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return openCount<Away_win>() == 0; }));
     }
 }
 
@@ -294,4 +316,30 @@ TEST_F(TesterProbesThatChangeData, TheUpdateCheckFieldRefusesDaysThatDoNotExist)
             EXPECT_EQ(dialogs.beeps, beeps + 1);
         }
     }
+}
+
+// B1: the data dropped by "Show OpenQuit" leaves no open main window showing
+// it: none lists the session that was never saved, nor offers its project.
+TEST_F(TesterProbesThatChangeData, ShowOpenQuitLeavesNoWindowOnTheDroppedData) {
+    ASSERT_NO_FATAL_FAILURE(loadDesign());
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    const auto dropped = addSession(design, 60, QStringLiteral("never saved"));
+    ASSERT_TRUE(waitUntil([&] { return rowOf(*w->SessionBox(), dropped) >= 0; }));
+    const QPointer<MainWindow> held(w);
+
+    press("PushButton22");
+    ASSERT_FALSE(File::FileLoaded);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<MainWindow*>(top);
+        if (!main || !main->isVisible())
+            continue;
+        EXPECT_EQ(rowOf(*main->SessionBox(), dropped), -1) << "a window still lists the dropped session";
+        EXPECT_FALSE(projectRows(*main->MainProjectsMenu()).contains("Design"));
+    }
+    EXPECT_TRUE(held.isNull() || !held->isVisible());
+    if (app->NoFileWindow)
+        app->NoFileWindow->hide();
 }
