@@ -521,7 +521,11 @@ void Tester::PushButton36_Action() {
 
 void Tester::PushButton38_Action() {
     TESTER_PROBE();
-    need(theApp().CatKeeper, "No category store").ReorderCategoriesByMenuOrder();
+    CatKeeper_o& cats = need(theApp().CatKeeper, "No category store");
+    cats.ReorderCategoriesByMenuOrder();
+    // The reorder posts nothing itself: the open category menus are told, so
+    // that they show the order the store now holds.
+    cats.Update();
 }
 
 void Tester::PushButton48_Action() {
