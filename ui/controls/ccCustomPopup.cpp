@@ -10,6 +10,7 @@
 #include "ui/controls/ccCustomPopupController.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -656,14 +657,23 @@ double ccCustomPopup::CalcMaxPopupWidth() const {
         // with the most characters need not be the widest ("MMMMMMMMMM"
         // against "iiiiiiiiiiii"), bold rows are wider than regular ones, and
         // a name cut short in the list may look like its namesake.
+        // Measuring costs a few microseconds a row, hashing the texts a
+        // fraction of that: a list opened again with the same rows in the
+        // same type keeps the width it had.
+        const QString family = UIStyles::GetTextFontSmallSize().family();
+        const int size = UIStyles::GetCustomPopUpFontSize();
+        size_t key = qHashMulti(0, family, size, TextEntryBold, PopUpValues.size());
         QStringList texts;
         texts.reserve(PopUpValues.size());
-        for (const Item& item : PopUpValues)
+        for (const Item& item : PopUpValues) {
             texts.append(item->DisplayText);
-        // Past 430 points the list is at its widest (500) whatever follows.
-        const int measured = Utils::GetWidestStringWidth(texts, UIStyles::GetTextFontSmallSize().family(),
-                                                         UIStyles::GetCustomPopUpFontSize(), TextEntryBold, 430);
-        return PopupGeometry::ListWidth(measured);
+            key = qHashMulti(key, item->DisplayText);
+        }
+        if (!mMeasuredWidth || mMeasuredWidth->first != key) {
+            // Past 430 points the list is at its widest (500) whatever follows.
+            mMeasuredWidth = std::make_pair(key, Utils::GetWidestStringWidth(texts, family, size, TextEntryBold, 430));
+        }
+        return PopupGeometry::ListWidth(mMeasuredWidth->second);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ccCustomPopup.CalcMaxPopupWidth"), 3, e);
         return 99999;

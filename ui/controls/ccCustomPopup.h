@@ -195,6 +195,9 @@ private:
     // then mirrors what is typed in the list, and a value set meanwhile is
     // shown once the list has gone.
     bool ListIsUp() const;
+    // The widest row's width and the hash of the rows and type it was
+    // measured for (CalcMaxPopupWidth).
+    mutable std::optional<std::pair<size_t, int>> mMeasuredWidth;
 
     bool CursorVisible = false;
     QString mCueText;

@@ -275,4 +275,34 @@ TEST_F(PopupActsOnTheRecordMeant, TheListIsWideEnoughForItsWidestName) {
     }
 }
 
+// The width measured at one opening serves the next only while the rows and
+// their type stay as they were: a row renamed or added, or the rows turned
+// bold, widen the list at the next opening.
+TEST_F(PopupActsOnTheRecordMeant, TheListFollowsItsRowsBetweenOpenings) {
+    const QString wide = QStringLiteral("MWMWMWMWMWMWMWMWMWMW");
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->AlphaSort = false;
+    p->TextEntryBold = false;
+    addRows(p, {QStringLiteral("Beta"), QStringLiteral("Acme")});
+    const auto openWidth = [&] {
+        int width = 0;
+        host.whileOpen([&](PopUpWindow* w) {
+            width = w->width();
+            keys(w, QString(QChar(kEscape)));
+        });
+        return width;
+    };
+    const int first = openWidth();
+    EXPECT_EQ(openWidth(), first) << "nothing changed";
+    p->PopUpValues.back()->DisplayText = wide;
+    const int renamed = openWidth();
+    EXPECT_GT(renamed, first) << "a row renamed wider";
+    p->TextEntryBold = true;
+    const int bold = openWidth();
+    EXPECT_GT(bold, renamed) << "the rows in bold";
+    p->AddMenuItem(wide + wide.left(6), QPixmap(), false, 3, false);
+    EXPECT_GT(openWidth(), bold) << "a wider row added";
+}
+
 }  // namespace
