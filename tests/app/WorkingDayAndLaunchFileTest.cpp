@@ -22,6 +22,11 @@ namespace {
 TEST(WorkingDay, BeginsAtFourInTheMorningThroughTheYearsTurnLeapDayAndSummerTime) {
     const ScopedTZ berlin("Europe/Berlin");
     auto at = [](int y, int mo, int d, int h, int mi) { return wallClockDate(QDate(y, mo, d), QTime(h, mi)); };
+    // A moment given in GMT, read at the offset the zone has then.
+    auto utc = [](int y, int mo, int d, int h, int mi, int offsetHours) {
+        return Date::fromUnixSeconds(double(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toSecsSinceEpoch()),
+                                     offsetHours);
+    };
     const struct {
         const char* name;  // case id
         Date last;
@@ -36,6 +41,15 @@ TEST(WorkingDay, BeginsAtFourInTheMorningThroughTheYearsTurnLeapDayAndSummerTime
         {"A9 spring night, 04:00", at(2026, 3, 28, 12, 0), at(2026, 3, 29, 4, 0), true},
         {"A10 autumn night, 02:30", at(2026, 10, 24, 12, 0), at(2026, 10, 25, 2, 30), false},
         {"A10 autumn night, 04:00", at(2026, 10, 24, 12, 0), at(2026, 10, 25, 4, 0), true},
+        // 09r5-02: each pass of the hour the clocks repeat, and the last
+        // minutes before 04:00 after the hour they skip.
+        {"09r5-02 autumn night, 02:30 summer time", at(2026, 10, 24, 22, 0), utc(2026, 10, 25, 0, 30, 2), false},
+        {"09r5-02 autumn night, 02:30 winter time", at(2026, 10, 24, 22, 0), utc(2026, 10, 25, 1, 30, 1), false},
+        {"09r5-02 autumn night, 03:59 winter time", at(2026, 10, 24, 22, 0), utc(2026, 10, 25, 2, 59, 1), false},
+        {"09r5-02 spring night, 01:59 winter time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 0, 59, 1), false},
+        {"09r5-02 spring night, 03:00 summer time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 1, 0, 2), false},
+        {"09r5-02 spring night, 03:59 summer time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 1, 59, 2), false},
+        {"09r5-02 spring night, 04:00 summer time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 2, 0, 2), true},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
