@@ -106,6 +106,49 @@ TEST_F(SignedInShell, TheNewDayRollOverSyncsOnlyWhileSignedIn) {
     EXPECT_FALSE(serverSessions().contains(second));
 }
 
+// 09r5-35: Remove Duplicates while signed in: the copy it removes leaves the
+// local sync database and the server, and the next cycles do not bring it
+// back; the one it keeps stays on both.
+TEST_F(SignedInShell, ADuplicateRemovedStaysGoneAfterTheNextSyncs) {
+    const QString a = newWork(QStringLiteral("the same call"));
+    const QString b = newWork(QStringLiteral("the same call"));
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(cycleRan());
+    ASSERT_TRUE(serverSessions().contains(a) && serverSessions().contains(b));
+    const QString gone = std::min(a, b);
+    const QString kept = std::max(a, b);
+
+    dialogs.answers = {UserDialogs::Answer::Action};
+    EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+    ASSERT_FALSE(dialogs.asked.isEmpty());
+    EXPECT_EQ(dialogs.asked.last().toStdString(), "Removed 1 duplicates.");
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    const auto rows = [&](const QString& uid) {
+        return syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(uid));
+    };
+    EXPECT_EQ(rows(gone).toStdString(), "0") << "the lower UID goes";
+    EXPECT_EQ(rows(kept).toStdString(), "1");
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        advance(60);
+        d->HaveLocalChangesToUpload = true;
+        d->SyncNow();
+        ASSERT_TRUE(cycleRan());
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(serverSessions().contains(gone));
+        EXPECT_TRUE(serverSessions().contains(kept));
+        EXPECT_EQ(rows(gone).toStdString(), "0");
+        qsizetype left = 0;
+        for (const auto& s : project->GetAllSessions())
+            left += !s->Deleted() && s->Comment() == QStringLiteral("the same call");
+        EXPECT_EQ(left, 1) << "one call in the records";
+    }
+}
+
 // A change made a moment before the quit still waits on the change keeper's
 // bus when the quit begins: it reaches the local sync database, which is what
 // the next start reads (the data file is not saved while cloud sync is on),
