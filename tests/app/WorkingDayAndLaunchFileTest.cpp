@@ -177,4 +177,34 @@ TEST_F(LaunchRun, AnotherFileHandedOverSavesTheOpenOneFirst) {
     EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("not yet saved"), QStringLiteral("work")}));
 }
 
+// 09r5-38: a file handed over is the file open only when it is that very
+// file: another whose name differs only in letter case (a file of its own on
+// this system) is opened, the open one saved first; a link to the open file
+// and the same path written another way are the file open.
+TEST_F(LaunchRun, AFileHandedOverIsTheOpenOneOnlyWhenItIsThatFile) {
+    auto web = loadNewFile();
+    const QString twin = otherFile(QStringLiteral("work.bwd"), QStringLiteral("only in the lower-case file"));
+    ASSERT_NE(twin, dataPath());
+    const QString link = dir->path() + QStringLiteral("/Link to Work.bwd");
+    ASSERT_TRUE(QFile::link(dataPath(), link));
+    const QString roundabout = dir->path() + QStringLiteral("/./sub/../Work.bwd");
+    ASSERT_TRUE(QDir(dir->path()).mkpath(QStringLiteral("sub")));
+    addSession(web, 600, QStringLiteral("not yet saved"));
+
+    for (const QString& same : {link, roundabout}) {
+        SCOPED_TRACE(same.toStdString());
+        app->Event_OpenDocument(FolderItem(same));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("not yet saved"), QStringLiteral("work")}))
+            << "the open file goes on, its unsaved work with it";
+    }
+
+    app->Event_OpenDocument(FolderItem(twin));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath(), twin);
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("only in the lower-case file"), QStringLiteral("work")}));
+    EXPECT_TRUE(bytesOf(dataPath()).contains("not yet saved")) << "the file left was saved";
+    EXPECT_FALSE(bytesOf(twin).contains("not yet saved"));
+}
+
 }  // namespace
