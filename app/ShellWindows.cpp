@@ -98,8 +98,11 @@ void Shell::CreateWindowsFromPreferences() {
 
 MainWindow* Shell::GetTopWindow() {
     const QList<QWidget*> windows = WindowList();
+    // A window the user has closed stays listed until it is destroyed, with
+    // its view state already gone: a command shown there would be shown
+    // nowhere.
     for (QWidget* w : windows)
-        if (auto* main = qobject_cast<MainWindow*>(w))
+        if (auto* main = qobject_cast<MainWindow*>(w); main && !main->WindowWasClosed)
             return main;
     auto* window = new MainWindow(std::shared_ptr<Project>());
     window->show();

@@ -5,7 +5,9 @@
 #include "app/DemoData.h"
 #include "core/utils/UtilsFiles.h"
 #include "sync/cloud/SyncKeeper.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedHome.h"
+#include "tests/support/ScopedTZ.h"
 
 #include "tests/support/LayoutRules.h"
 
@@ -94,6 +96,42 @@ TEST_F(FirstRun, DemonstrationDatesOnTheFirstAndSecondOfAMonthFallInTheMonthBefo
         ASSERT_FALSE(days.isEmpty());
         for (const QDate& day : days)
             EXPECT_TRUE(day == c.yesterday || day == c.dayBefore) << day.toString().toStdString();
+    }
+}
+
+// 09r5-20: a first run just after midnight dates the demonstration on the
+// two calendar days before, on the nights the clock jumps, at the year's
+// turn and after 29 February, in zones with summer time and far from GMT.
+TEST_F(FirstRun, DemonstrationDatesJustAfterMidnightAreTheTwoDaysBefore) {
+    struct Case {
+        const char* zone;
+        QDate today;
+        QTime at;
+        QDate yesterday, dayBefore;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", QDate(2026, 3, 30), QTime(0, 10), QDate(2026, 3, 29), QDate(2026, 3, 28)},
+        {"Europe/Berlin", QDate(2026, 10, 26), QTime(0, 10), QDate(2026, 10, 25), QDate(2026, 10, 24)},
+        {"Europe/Berlin", QDate(2027, 1, 1), QTime(0, 10), QDate(2026, 12, 31), QDate(2026, 12, 30)},
+        {"Europe/Berlin", QDate(2026, 3, 29), QTime(23, 55), QDate(2026, 3, 28), QDate(2026, 3, 27)},
+        {"America/New_York", QDate(2026, 3, 9), QTime(0, 10), QDate(2026, 3, 8), QDate(2026, 3, 7)},
+        {"Pacific/Kiritimati", QDate(2028, 3, 1), QTime(0, 10), QDate(2028, 2, 29), QDate(2028, 2, 28)},
+        {"Australia/Lord_Howe", QDate(2026, 4, 6), QTime(0, 10), QDate(2026, 4, 5), QDate(2026, 4, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.today.toString(Qt::ISODate).toStdString());
+        const ScopedTZ tz(c.zone);
+        File::EraseAllData();
+        QFile::remove(dataPath());
+        clock->setNow(wallClockMs(c.today, c.at));
+        app->Prefs->FilePath = FolderItem(dataPath());
+        dialogs.answers = {Answer::Action};
+        ASSERT_TRUE(app->NewUser());
+        const QList<QDate> days = sessionDays();
+        ASSERT_FALSE(days.isEmpty());
+        EXPECT_TRUE(days.contains(c.yesterday) && days.contains(c.dayBefore)) << "both days hold sessions";
+        for (const QDate& day : days)
+            EXPECT_TRUE(day == c.yesterday || day == c.dayBefore) << day.toString(Qt::ISODate).toStdString();
     }
 }
 

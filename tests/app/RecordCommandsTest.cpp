@@ -284,7 +284,7 @@ TEST_F(TimingStatus, ATimerOfAProjectArchivedSinceIsStillFound) {
 // ---------------------------------------------------------------- quick start
 
 TEST_F(TimingStatus, QuickStartChoosesTheWindowToTimeIn) {
-    enum class Windows { None, IdleOnProject, TimingOtherInFront, IdleOnOtherBehindIdleOnProject };
+    enum class Windows { None, IdleOnProject, TimingOtherInFront, IdleOnOtherBehindIdleOnProject, ClosedOnProject };
     enum class Chosen { New, Front, Back };
     struct Case {
         const char* name;
@@ -298,6 +298,8 @@ TEST_F(TimingStatus, QuickStartChoosesTheWindowToTimeIn) {
         {"only window timing another project switches", Windows::TimingOtherInFront, Chosen::Front, false},
         {"idle window on the project behind another is chosen", Windows::IdleOnOtherBehindIdleOnProject,
          Chosen::Back, true},
+        // 09r5-39: the user closed it; it waits to be destroyed.
+        {"a window on the project already closed: a new one", Windows::ClosedOnProject, Chosen::New, false},
     };
     app->CreateDefaultData();
     app->AfterDataCreated();
@@ -320,6 +322,14 @@ TEST_F(TimingStatus, QuickStartChoosesTheWindowToTimeIn) {
             front = new MainWindow(other);
             front->StartTiming(std::shared_ptr<Session>());
             ASSERT_TRUE(front->Running());
+            break;
+        case Windows::ClosedOnProject:
+            front = new MainWindow(web);
+            own = addSession(web, 60);
+            front->SetCurrentSession(own);
+            front->show();
+            front->hide();
+            front->WindowWasClosed = true;
             break;
         case Windows::IdleOnOtherBehindIdleOnProject:
             back = new MainWindow(web);

@@ -8,6 +8,7 @@
 
 #include "core/bus/CallLater.h"
 #include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
 #include "windows/projectwin/ProjectWin.h"
 
 namespace {
@@ -190,6 +191,96 @@ TEST_F(RemoveDuplicates, AVersion1WindowsTimerRunsOn) {
     clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(11, 0), Qt::UTC).toMSecsSinceEpoch());
     timed->StopTiming(true, false);
     EXPECT_EQ(timed->GetTimeUnrounded(), 3600) << "10:00 to 11:00, all of it timed";
+}
+
+// 09r5-31, 09r5-32: a copy is the same work of the same person: sessions of
+// two team members in one meeting, notes that differ in letter case, lengths
+// or starts a few seconds apart and expenses of other amounts all stay.
+TEST_F(RemoveDuplicates, WorkOfAnotherPersonNotesLengthOrAmountIsNoCopy) {
+    enum class Twin { Same, OtherMember, NotesCase, LengthSeconds, StartSecond, SameExpense, OtherAmount };
+    struct Row {
+        const char* id;
+        Twin twin;
+        const char* said;
+        QStringList left;  // "member notes seconds cents", sorted
+    };
+    const Row rows[] = {
+        {"31a a true copy of one person's hour", Twin::Same, "Removed 1 duplicates.", {"Ana Call 3600 0"}},
+        {"31b Ana and Ben in one meeting", Twin::OtherMember, "No duplicates were found.",
+         {"Ana Call 3600 0", "Ben Call 3600 0"}},
+        {"31c notes Call and call", Twin::NotesCase, "No duplicates were found.",
+         {"Ana Call 3600 0", "Ana call 3600 0"}},
+        {"31e 1:00 and 1:00:30", Twin::LengthSeconds, "No duplicates were found.",
+         {"Ana Call 3600 0", "Ana Call 3630 0"}},
+        {"31f starts one second apart", Twin::StartSecond, "No duplicates were found.",
+         {"Ana Call 3600 0", "Ana Call 3600 0"}},
+        {"32 two taxis of 1250", Twin::SameExpense, "Removed 1 duplicates.", {"Ana Call 3600 0", "Ana Taxi 0 1250"}},
+        {"32 taxis of 12.50 and 1000", Twin::OtherAmount, "No duplicates were found.",
+         {"Ana Call 3600 0", "Ana Taxi 0 1000", "Ana Taxi 0 1250"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        auto ana = cEmployee::makeLocal(QStringLiteral("Ana"), QStringLiteral("AN"));
+        auto ben = cEmployee::makeLocal(QStringLiteral("Ben"), QStringLiteral("BE"));
+        app->EmployeeKeeper->AddEmployee(ana);
+        app->EmployeeKeeper->AddEmployee(ben);
+        const Date nine = Date::fromLocalFields(2026, 3, 10, 9, 0);
+        auto session = [&](const std::shared_ptr<cEmployee>& who, const QString& notes, int64_t seconds, const Date& at) {
+            return design->AddSession(at, seconds, notes, nullptr, Currency(), Currency(), QString(), true, false, who,
+                                      false, QString(), true, false);
+        };
+        auto expense = [&](Currency amount) {
+            return design->AddExpense(nine, 0, QStringLiteral("Taxi"), nullptr, amount, Currency(), QString(), true, false,
+                                      ana, false, QString(), true);
+        };
+        ASSERT_TRUE(session(ana, QStringLiteral("Call"), 3600, nine));
+        Date nineAndOne = nine;
+        nineAndOne.SetTotalSeconds(nine.TotalSeconds() + 1);
+        switch (row.twin) {
+        case Twin::Same: ASSERT_TRUE(session(ana, QStringLiteral("Call"), 3600, nine)); break;
+        case Twin::OtherMember: ASSERT_TRUE(session(ben, QStringLiteral("Call"), 3600, nine)); break;
+        case Twin::NotesCase: ASSERT_TRUE(session(ana, QStringLiteral("call"), 3600, nine)); break;
+        case Twin::LengthSeconds: ASSERT_TRUE(session(ana, QStringLiteral("Call"), 3630, nine)); break;
+        case Twin::StartSecond: ASSERT_TRUE(session(ana, QStringLiteral("Call"), 3600, nineAndOne)); break;
+        case Twin::SameExpense:
+            ASSERT_TRUE(expense(Currency::fromCents(1250)));
+            ASSERT_TRUE(expense(Currency::fromCents(1250)));
+            break;
+        case Twin::OtherAmount:
+            ASSERT_TRUE(expense(Currency::fromCents(1250)));
+            ASSERT_TRUE(expense(Currency::fromCents(1000)));
+            break;
+        }
+        auto left = [&] {
+            QStringList out;
+            for (const auto& s : design->GetAllSessions())
+                if (!s->Invisible() && !s->Deleted())
+                    out << (s->Employee() ? s->Employee()->GetName() : QStringLiteral("(nobody)")) + QLatin1Char(' ') +
+                               s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeUnrounded()) +
+                               QLatin1Char(' ') + QString::number(s->ExpenseAmount().toCentsRounded());
+            out.sort();
+            return out;
+        };
+
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        EXPECT_EQ(dialogs.asked.last().toStdString(), row.said);
+        EXPECT_EQ(left(), row.left);
+
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+        EXPECT_EQ(left(), row.left) << "as the file keeps them";
+    }
 }
 
 }  // namespace

@@ -251,6 +251,9 @@ TEST_F(ReportCommandsTest, SixCommandsLogTheirErrorsTheOthersPassThemOn) {
     window->show();
     window->Event_Close();
     ASSERT_EQ(window->TheUIState(), nullptr);
+    // Not one the user closed (a closed window is passed over): still the
+    // front main window.
+    window->WindowWasClosed = false;
     for (const auto& [item, context] : std::vector<std::pair<QString, QString>>{
              {"SumarizeWeekByCategory", "App.SumarizeWeekByCategory"},
              {"SumarizeWeekByProject", "App.SumarizeWeekByProject"},

@@ -648,6 +648,44 @@ TEST_F(ShellRun, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
     EXPECT_EQ(mainWindows().size(), 1);
 }
 
+// 09r5-40: a main window the user has just closed, still waiting to be
+// destroyed, is never the window a report command is shown in: the front
+// main window is one that is open, or a new one.
+TEST_F(ShellRun, TheTopWindowIsNeverAWindowAlreadyClosed) {
+    loadNewFile();
+    auto* open = new MainWindow(std::shared_ptr<Project>());
+    open->show();
+    auto* closing = new MainWindow(std::shared_ptr<Project>());
+    closing->show();
+    const QPointer<MainWindow> closed(closing);
+    ASSERT_TRUE(closing->close());
+    ASSERT_FALSE(closed.isNull()) << "not yet destroyed";
+    ASSERT_TRUE(closed->WindowWasClosed);
+    MainWindow* top = app->GetTopWindow();
+    EXPECT_EQ(top, open) << "the open one, not the one closed in front of it";
+
+    delete open;
+    ASSERT_FALSE(closed.isNull());
+    top = app->GetTopWindow();
+    ASSERT_NE(top, nullptr);
+    EXPECT_NE(top, closed.data()) << "only a closed one left: a new one";
+    EXPECT_FALSE(top->WindowWasClosed);
+    EXPECT_TRUE(top->isVisible());
+
+    // A report chosen while the window just closed is the only other one:
+    // an open window shows it.
+    delete top;
+    ASSERT_FALSE(closed.isNull());
+    bool answered = false;
+    EXPECT_NO_THROW(answered = app->RunReportCommand(QStringLiteral("ReportsThisMonth")));
+    EXPECT_TRUE(answered);
+    int showing = 0;
+    for (MainWindow* w : mainWindows())
+        showing += !w->WindowWasClosed && w->isVisible() && w->Segment() == 5;
+    EXPECT_EQ(showing, 1) << "one open window shows the month's report";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ShellRun, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
     ASSERT_FALSE(File::FileLoaded);
     EXPECT_TRUE(app->FileNewWindow_Action());

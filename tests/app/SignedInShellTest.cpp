@@ -4,6 +4,7 @@
 // service; signed out, neither syncs.
 #include "tests/app/cloud/CloudShellFixture.h"
 
+#include "app/CloudResync.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "sync/cloud/DravikBase.h"
@@ -104,6 +105,104 @@ TEST_F(SignedInShell, TheNewDayRollOverSyncsOnlyWhileSignedIn) {
     EXPECT_FALSE(d->SyncThreadRunning());
     EXPECT_FALSE(d->SyncNowPending());
     EXPECT_FALSE(serverSessions().contains(second));
+}
+
+// 09r5-35: Remove Duplicates while signed in: the copy it removes leaves the
+// local sync database and the server, and the next cycles do not bring it
+// back; the one it keeps stays on both.
+TEST_F(SignedInShell, ADuplicateRemovedStaysGoneAfterTheNextSyncs) {
+    const QString a = newWork(QStringLiteral("the same call"));
+    const QString b = newWork(QStringLiteral("the same call"));
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(cycleRan());
+    ASSERT_TRUE(serverSessions().contains(a) && serverSessions().contains(b));
+    const QString gone = std::min(a, b);
+    const QString kept = std::max(a, b);
+
+    dialogs.answers = {UserDialogs::Answer::Action};
+    EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+    ASSERT_FALSE(dialogs.asked.isEmpty());
+    EXPECT_EQ(dialogs.asked.last().toStdString(), "Removed 1 duplicates.");
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    const auto rows = [&](const QString& uid) {
+        return syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(uid));
+    };
+    EXPECT_EQ(rows(gone).toStdString(), "0") << "the lower UID goes";
+    EXPECT_EQ(rows(kept).toStdString(), "1");
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        advance(60);
+        d->HaveLocalChangesToUpload = true;
+        d->SyncNow();
+        ASSERT_TRUE(cycleRan());
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(serverSessions().contains(gone));
+        EXPECT_TRUE(serverSessions().contains(kept));
+        EXPECT_EQ(rows(gone).toStdString(), "0");
+        qsizetype left = 0;
+        for (const auto& s : project->GetAllSessions())
+            left += !s->Deleted() && s->Comment() == QStringLiteral("the same call");
+        EXPECT_EQ(left, 1) << "one call in the records";
+    }
+}
+
+// 09r5-37: Download All From Cloud promises to keep what is new here: a
+// session already in the local sync database but not yet sent, and one made
+// a moment before whose change still waits on the bus, are in the records
+// and on the server after the resync, beside the one the server had.
+TEST_F(SignedInShell, DownloadAllFromCloudKeepsWhatWasNotYetSent) {
+    const QString synced = newWork(QStringLiteral("already on the server"));
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(cycleRan());
+    ASSERT_TRUE(serverSessions().contains(synced));
+    advance(60);
+    const QString unsent = newWork(QStringLiteral("in the database, not sent"));
+    const QString waiting = addSession(project, 600, QStringLiteral("made just before"))->UID;
+
+    // The sign-in window asks again, and Ann types her password.
+    d->ShowLoginDialog = [](bool) {
+        DravikBase::LoginDialogResult typed;
+        typed.Cancelled = false;
+        typed.UserName = kAnn;
+        typed.Password = standins::UserNamed(kAnn).password;
+        return typed;
+    };
+    dialogs.answers = {UserDialogs::Answer::Action};
+    ASSERT_TRUE(app->FullCloudResync());
+    if (CloudResync* resync = CloudResync::Running()) {
+        bool finished = false;
+        QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    }
+    ASSERT_FALSE(dialogs.asked.isEmpty());
+    ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
+    ASSERT_TRUE(d->isLoggedIn());
+    // The sign-in hands every record to the sync database from a thread of
+    // its own; the program's loop takes them in.
+    ASSERT_TRUE(waitUntil([&] { return app->ChangeKeeper->SnapshotSizes() == QList<int>({0, 0, 0, 0, 0}); }, 30000));
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    if (d->SyncThreadRunning())
+        ASSERT_TRUE(cycleRan());
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(cycleRan());
+
+    const auto inRecords = [&](const QString& uid) {
+        const auto s = app->SessionKeeper->GetSession(uid);
+        return s && !s->Deleted();
+    };
+    const QStringList onServer = serverSessions();
+    for (const QString& uid : {synced, unsent, waiting}) {
+        SCOPED_TRACE(uid.toStdString());
+        EXPECT_TRUE(inRecords(uid));
+        EXPECT_TRUE(onServer.contains(uid));
+    }
+    d->ShowLoginDialog = nullptr;
 }
 
 // A change made a moment before the quit still waits on the change keeper's

@@ -4,7 +4,9 @@
 
 #include "app/VersionCheckerWin.h"
 #include "tests/servers/VendorSiteStandIn.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "windows/support/NewVersionAvailable.h"
@@ -101,6 +103,46 @@ TEST_F(UpdateCheck, TheScheduleDecidesWhenTheAutomaticCheckRuns) {
         qDeleteAll(checkers());
     }
     app->SafeMode = false;
+}
+
+// 09r5-33: a day or a week of the schedule is counted in seconds, so the
+// night the clocks go back or forward moves the next check by that hour.
+TEST_F(UpdateCheck, TheScheduleCountsTheHoursOfADaylightSavingNight) {
+    const ScopedTZ berlin("Europe/Berlin");
+    struct Row {
+        const char* name;
+        int64_t mode;
+        QDate lastDay;
+        QTime lastTime;
+        QDate nowDay;
+        QTime nowTime;
+        bool checks;
+    };
+    const Row rows[] = {
+        // 12:00 summer time to 11:30 winter time is 24.5 hours.
+        {"daily, autumn: 23.5 hours on the wall, 24.5 elapsed", 1, QDate(2026, 10, 24), QTime(12, 0), QDate(2026, 10, 25),
+         QTime(11, 30), true},
+        // 12:00 winter time to 12:30 summer time is 23.5 hours.
+        {"daily, spring: 24.5 hours on the wall, 23.5 elapsed", 1, QDate(2026, 3, 28), QTime(12, 0), QDate(2026, 3, 29),
+         QTime(12, 30), false},
+        {"weekly, a week across the spring night less an hour", 2, QDate(2026, 3, 24), QTime(12, 0), QDate(2026, 3, 31),
+         QTime(12, 30), false},
+        {"weekly, a week across the spring night", 2, QDate(2026, 3, 24), QTime(12, 0), QDate(2026, 3, 31), QTime(13, 0),
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clock->setNow(wallClockMs(row.nowDay, row.nowTime));
+        const Date last = wallClockDate(row.lastDay, row.lastTime);
+        app->Prefs->CheckUpdatesMode = row.mode;
+        app->Prefs->CheckUpdatesLastCheck = last;
+        LogCapture log;
+        app->AutoCheckNewVersion();
+        EXPECT_EQ(checkers().size(), row.checks ? 1 : 0);
+        EXPECT_EQ(app->Prefs->CheckUpdatesLastCheck->TotalSeconds(),
+                  row.checks ? Date::now().TotalSeconds() : last.TotalSeconds());
+        qDeleteAll(checkers());
+    }
 }
 
 TEST_F(UpdateCheck, TheDefaultsCheckAtTheFirstLoadAndAMissingDateChecksNothing) {

@@ -2,6 +2,7 @@
 // project) and what the restore makes of saved entries, damaged ones
 // included (too many windows, sizes beyond any screen).
 #include "tests/app/MainWindows.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "ui/controls/ModeState.h"
@@ -106,6 +107,56 @@ TEST_F(WindowAttributes, WindowsWriteBackmostFirstWithTheirModeAndSegment) {
     // The saved place is the frame's: the window comes back with its title bar where it was.
     EXPECT_EQ(app->GetTopWindow()->frameGeometry().topLeft(),
               QPoint(saved.value("2left").toInt(), saved.value("2top").toInt()));
+}
+
+// 09r5-23: two projects whose names differ only in letter case: each saved
+// window reopens on its own one, also once the data file has been saved and
+// opened again.
+TEST_F(WindowAttributes, WindowsOfProjectsTwinnedByCaseReopenOnTheirOwn) {
+    auto upper = std::make_shared<Project>(QStringLiteral("Design"), QString());
+    auto lower = std::make_shared<Project>(QStringLiteral("design"), QString());
+    app->ProjectKeeper->AddNewProject(upper, true, false);
+    app->ProjectKeeper->AddNewProject(lower, true, false);
+    addSession(lower, 600, QStringLiteral("lower's work"));
+    addSession(upper, 900, QStringLiteral("upper's work"));
+    const QString upperUID = upper->GetUID();
+    const QString lowerUID = lower->GetUID();
+    ASSERT_NE(upperUID, lowerUID);
+    for (MainWindow* w : mainWindows())
+        delete w;
+    auto* back = new MainWindow(10, 20, 700, 300, 1, 1, lower);
+    auto* front = new MainWindow(50, 60, 800, 400, 1, 1, upper);
+    for (QWidget* w : {static_cast<QWidget*>(back), static_cast<QWidget*>(front)}) {
+        w->raise();
+        w->activateWindow();
+        QApplication::processEvents();
+    }
+    QMap<QString, QVariant> saved;
+    MainWindow::WriteAllWindowAttributes(saved);
+    ASSERT_TRUE(File::SaveFile());
+    for (MainWindow* w : mainWindows())
+        delete w;
+    File::CloseWithoutSaving(false);
+    upper.reset();
+    lower.reset();
+
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    // This program runs without windows of its own: the restore is asked for.
+    attributes() = saved;
+    app->CreateWindowsFromPreferences();
+    QStringList shown;
+    for (MainWindow* w : mainWindows()) {
+        ASSERT_TRUE(w->CurrentProject);
+        shown << w->CurrentProject->GetName() + QLatin1Char(' ') + w->CurrentProject->GetUID() + QLatin1Char(' ') +
+                     QString::number(ownSize(w).width());
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Design ") + upperUID + QStringLiteral(" 800"),
+                                  QStringLiteral("design ") + lowerUID + QStringLiteral(" 700")}));
+    MainWindow* top = app->GetTopWindow();
+    ASSERT_TRUE(top && top->CurrentProject);
+    EXPECT_EQ(top->CurrentProject->GetUID(), upperUID) << "the front one comes back in front";
 }
 
 TEST_F(WindowAttributes, DamagedEntriesOpenFewWindowsWithinTheScreen) {

@@ -22,6 +22,11 @@ namespace {
 TEST(WorkingDay, BeginsAtFourInTheMorningThroughTheYearsTurnLeapDayAndSummerTime) {
     const ScopedTZ berlin("Europe/Berlin");
     auto at = [](int y, int mo, int d, int h, int mi) { return wallClockDate(QDate(y, mo, d), QTime(h, mi)); };
+    // A moment given in GMT, read at the offset the zone has then.
+    auto utc = [](int y, int mo, int d, int h, int mi, int offsetHours) {
+        return Date::fromUnixSeconds(double(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toSecsSinceEpoch()),
+                                     offsetHours);
+    };
     const struct {
         const char* name;  // case id
         Date last;
@@ -36,6 +41,15 @@ TEST(WorkingDay, BeginsAtFourInTheMorningThroughTheYearsTurnLeapDayAndSummerTime
         {"A9 spring night, 04:00", at(2026, 3, 28, 12, 0), at(2026, 3, 29, 4, 0), true},
         {"A10 autumn night, 02:30", at(2026, 10, 24, 12, 0), at(2026, 10, 25, 2, 30), false},
         {"A10 autumn night, 04:00", at(2026, 10, 24, 12, 0), at(2026, 10, 25, 4, 0), true},
+        // 09r5-02: each pass of the hour the clocks repeat, and the last
+        // minutes before 04:00 after the hour they skip.
+        {"09r5-02 autumn night, 02:30 summer time", at(2026, 10, 24, 22, 0), utc(2026, 10, 25, 0, 30, 2), false},
+        {"09r5-02 autumn night, 02:30 winter time", at(2026, 10, 24, 22, 0), utc(2026, 10, 25, 1, 30, 1), false},
+        {"09r5-02 autumn night, 03:59 winter time", at(2026, 10, 24, 22, 0), utc(2026, 10, 25, 2, 59, 1), false},
+        {"09r5-02 spring night, 01:59 winter time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 0, 59, 1), false},
+        {"09r5-02 spring night, 03:00 summer time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 1, 0, 2), false},
+        {"09r5-02 spring night, 03:59 summer time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 1, 59, 2), false},
+        {"09r5-02 spring night, 04:00 summer time", at(2026, 3, 28, 21, 0), utc(2026, 3, 29, 2, 0, 2), true},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
@@ -161,6 +175,36 @@ TEST_F(LaunchRun, AnotherFileHandedOverSavesTheOpenOneFirst) {
     app->CatKeeper->EraseAll();
     ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
     EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("not yet saved"), QStringLiteral("work")}));
+}
+
+// 09r5-38: a file handed over is the file open only when it is that very
+// file: another whose name differs only in letter case (a file of its own on
+// this system) is opened, the open one saved first; a link to the open file
+// and the same path written another way are the file open.
+TEST_F(LaunchRun, AFileHandedOverIsTheOpenOneOnlyWhenItIsThatFile) {
+    auto web = loadNewFile();
+    const QString twin = otherFile(QStringLiteral("work.bwd"), QStringLiteral("only in the lower-case file"));
+    ASSERT_NE(twin, dataPath());
+    const QString link = dir->path() + QStringLiteral("/Link to Work.bwd");
+    ASSERT_TRUE(QFile::link(dataPath(), link));
+    const QString roundabout = dir->path() + QStringLiteral("/./sub/../Work.bwd");
+    ASSERT_TRUE(QDir(dir->path()).mkpath(QStringLiteral("sub")));
+    addSession(web, 600, QStringLiteral("not yet saved"));
+
+    for (const QString& same : {link, roundabout}) {
+        SCOPED_TRACE(same.toStdString());
+        app->Event_OpenDocument(FolderItem(same));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("not yet saved"), QStringLiteral("work")}))
+            << "the open file goes on, its unsaved work with it";
+    }
+
+    app->Event_OpenDocument(FolderItem(twin));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath(), twin);
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("only in the lower-case file"), QStringLiteral("work")}));
+    EXPECT_TRUE(bytesOf(dataPath()).contains("not yet saved")) << "the file left was saved";
+    EXPECT_FALSE(bytesOf(twin).contains("not yet saved"));
 }
 
 }  // namespace

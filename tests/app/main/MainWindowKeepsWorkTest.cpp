@@ -398,6 +398,66 @@ TEST_F(MainWindowKeepsWork, AWindowOnACaseTwinTimesTheTwin) {
     EXPECT_EQ(back->GetTimeUnrounded(), 3600);
 }
 
+// 09r5-36: a session timed in the evening and paused, still waiting in its
+// window when the new working day begins, keeps its day, its start and what
+// was timed; resumed in the morning it goes on from there.
+TEST_F(MainWindowKeepsWork, ANewDayLeavesAPausedSessionOnItsOwnDay) {
+    struct Row {
+        const char* name;
+        QByteArray zone;
+        const char* evening;  // timing starts
+        const char* paused;   // five minutes later
+        const char* morning;  // after the new day; resumed for ten minutes
+    };
+    const Row rows[] = {
+        {"UTC", "UTC", "2026-03-10 23:50:00 +00:00", "2026-03-10 23:55:00 +00:00", "2026-03-11 04:10:00 +00:00"},
+        {"Berlin, the year's turn", "Europe/Berlin", "2026-12-31 23:50:00 +01:00", "2026-12-31 23:55:00 +01:00",
+         "2027-01-01 04:10:00 +01:00"},
+        {"Berlin, the night the clocks go back", "Europe/Berlin", "2026-10-24 23:50:00 +02:00",
+         "2026-10-24 23:55:00 +02:00", "2026-10-25 04:10:00 +01:00"},
+        {"Berlin, the night the clocks go forward", "Europe/Berlin", "2026-03-28 23:50:00 +01:00",
+         "2026-03-28 23:55:00 +01:00", "2026-03-29 04:10:00 +02:00"},
+    };
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedTZ zone(row.zone);
+        const QString evening = QString::fromLatin1(row.evening);
+        clock->setNow(localTextMs(evening));
+        app->NewDayCleanup(false);
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        w->StartStop();
+        settle();
+        const auto timed = w->CurrentSession();
+        ASSERT_TRUE(timed && timed->IsTiming());
+        clock->setNow(localTextMs(QString::fromLatin1(row.paused)));
+        w->StartStop();
+        settle();
+        ASSERT_TRUE(timed->IsPaused());
+
+        clock->setNow(localTextMs(QString::fromLatin1(row.morning)));
+        app->NewDayCheck();
+        settle();
+        EXPECT_TRUE(timed->IsPaused());
+        EXPECT_EQ(startOf(timed), evening);
+        EXPECT_EQ(timed->GetTimeUnrounded(), 300);
+        ASSERT_EQ(w->CurrentSession(), timed) << "the window still holds the paused session";
+        EXPECT_TRUE(w->Paused());
+
+        w->StartStop();  // resume
+        settle();
+        ASSERT_TRUE(timed->IsTiming());
+        advance(600);
+        w->StopTiming(nullptr);
+        settle();
+        const auto back = readBackDesignSession(timed->GetUID());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(startOf(back), evening);
+        EXPECT_EQ(back->GetTimeUnrounded(), 900) << "five minutes in the evening, ten in the morning";
+        back->Delete(false, nullptr, false, false);
+    }
+}
+
 // D1, D2: a new working day moves the entry waiting in the window to it and
 // leaves a timed session on its own day.
 TEST_F(MainWindowKeepsWork, ANewDayMovesTheWaitingEntryButNotTheTimedSession) {
