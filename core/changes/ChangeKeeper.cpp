@@ -18,10 +18,6 @@ namespace {
 // Records handed to the main thread in one step of the bulk announcement.
 constexpr qsizetype kBatch = 250;
 
-bool namedLike(const SyncableDataPtr& item, const char* placeholder) {
-    return item->SyncName().compare(QLatin1String(placeholder), Qt::CaseInsensitive) == 0;
-}
-
 // A worker of the bulk announcement ends its work when a quit or an erase of
 // the data asks the registered threads to stop. It never looks at the
 // application object itself: that may be gone once the quit is over.
@@ -62,10 +58,10 @@ void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForClo
             Debug::Warning(QStringLiteral("ChangeKeeper.AddChangedItem nil UID"), 3);
             return;
         }
-        if (item->SyncKind() == SyncableKind::Project && namedLike(item, "No Project"))
-            return;
-        if (item->SyncKind() == SyncableKind::Category && namedLike(item, "No Category"))
-            return;
+        // "No Project" and "No Category" are passed on like any record: the
+        // data file and the recovery journal keep their changes. Only the
+        // cloud leaves them out (each copy keeps its own), which its writer
+        // decides.
         const QVariant value = QVariant::fromValue(item);
         if (now)
             mBroadcaster->BroadcastNow(value, sender);
