@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeSnapshotSource.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsPrefs.h"
@@ -170,6 +171,12 @@ int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions) {
                 ++*missed;
                 continue;
             }
+            // The bulk announcement uploads the records to the cloud after a
+            // sign-in: the placeholders each copy makes for itself have no
+            // place there, and the data file holds them already.
+            if ((item->SyncKind() == SyncableKind::Project && PlaceholderNames::IsNoProject(item->SyncName())) ||
+                (item->SyncKind() == SyncableKind::Category && PlaceholderNames::IsNoCategory(item->SyncName())))
+                continue;
             self.AddChangedItem(item, true, nullptr, false, false);
         }
     });
