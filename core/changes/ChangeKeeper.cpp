@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeSnapshotSource.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsPrefs.h"
@@ -17,10 +18,6 @@ namespace {
 
 // Records handed to the main thread in one step of the bulk announcement.
 constexpr qsizetype kBatch = 250;
-
-bool namedLike(const SyncableDataPtr& item, const char* placeholder) {
-    return item->SyncName().compare(QLatin1String(placeholder), Qt::CaseInsensitive) == 0;
-}
 
 // A worker of the bulk announcement ends its work when a quit or an erase of
 // the data asks the registered threads to stop. It never looks at the
@@ -62,10 +59,10 @@ void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForClo
             Debug::Warning(QStringLiteral("ChangeKeeper.AddChangedItem nil UID"), 3);
             return;
         }
-        if (item->SyncKind() == SyncableKind::Project && namedLike(item, "No Project"))
-            return;
-        if (item->SyncKind() == SyncableKind::Category && namedLike(item, "No Category"))
-            return;
+        // "No Project" and "No Category" are passed on like any record: the
+        // data file and the recovery journal keep their changes. Only the
+        // cloud leaves them out (each copy keeps its own), which its writer
+        // decides.
         const QVariant value = QVariant::fromValue(item);
         if (now)
             mBroadcaster->BroadcastNow(value, sender);
@@ -174,6 +171,12 @@ int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions) {
                 ++*missed;
                 continue;
             }
+            // The bulk announcement uploads the records to the cloud after a
+            // sign-in: the placeholders each copy makes for itself have no
+            // place there, and the data file holds them already.
+            if ((item->SyncKind() == SyncableKind::Project && PlaceholderNames::IsNoProject(item->SyncName())) ||
+                (item->SyncKind() == SyncableKind::Category && PlaceholderNames::IsNoCategory(item->SyncName())))
+                continue;
             self.AddChangedItem(item, true, nullptr, false, false);
         }
     });

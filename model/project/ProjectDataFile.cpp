@@ -26,13 +26,18 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace V = DataFileValues;
 
 namespace {
 
 const QString kReserved = QStringLiteral("Reserved");
-constexpr int64_t kMaxSessions = 99999;
+// The writer writes every visible session of a project, so any count it can
+// write must read back: a project of a team's years of work passes 99,999
+// sessions. A count beyond this bound is a damaged line; one within it that
+// the file cannot hold fails at the first missing block.
+constexpr int64_t kMaxSessions = std::numeric_limits<int32_t>::max();
 
 // Every text value of the block is encoded: line breaks, a leading "###",
 // "^r" typed by the user and the empty-value line all read back as written.

@@ -9,6 +9,7 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/FieldMerge.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
@@ -366,6 +367,12 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
     bool begun = false;
     try {
         if (!record)
+            return WriteResult::Written;
+        // The placeholders every copy makes for itself never go to the cloud;
+        // the data file keeps their changes all the same.
+        const SyncableKind kind = record->SyncKind();
+        if ((kind == SyncableKind::Project && PlaceholderNames::IsNoProject(record->SyncName())) ||
+            (kind == SyncableKind::Category && PlaceholderNames::IsNoCategory(record->SyncName())))
             return WriteResult::Written;
         const std::shared_ptr<DataToFromSync> row = record->SyncExport();
         if (!row || !row->ForCloud)

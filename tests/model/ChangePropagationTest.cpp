@@ -153,8 +153,10 @@ TEST_F(ChangePropagation, EachKindOfChangeReachesWhatItShould) {
              return Subject{p->UID(), [p] { return p->GetLastModified(); },
                             [p] { return p->UpdateForCloud; }};
          },
+         // Recorded for the data file and the recovery journal like any
+         // project; the cloud writer alone leaves the placeholder out.
          [](ChangePropagation& t, Subject&) { t.noProject->SetNotes(QStringLiteral("n")); },
-         false, false, false, Stamp::Now, true},
+         false, false, true, Stamp::Now, true},
         {"edit of the placeholder category",
          [](ChangePropagation& t) {
              t.noCategory = t.app->CatKeeper->GetNoCategory();
@@ -163,7 +165,7 @@ TEST_F(ChangePropagation, EachKindOfChangeReachesWhatItShould) {
                             [c] { return c->UpdateForCloud; }};
          },
          [](ChangePropagation& t, Subject&) { t.noCategory->SetRate(Currency::fromUnits(5)); },
-         false, false, false, Stamp::Now, true},
+         false, false, true, Stamp::Now, true},
         {"edit of an ordinary project",
          [](ChangePropagation& t) {
              t.project = t.newProject(QStringLiteral("Acme"));

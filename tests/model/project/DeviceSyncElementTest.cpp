@@ -239,3 +239,31 @@ TEST(XMLDocumentBuilder, Numbers) {
         EXPECT_EQ(r.readElementText(), QString::fromLatin1(c.out));
     }
 }
+
+// G1: what the project holds reaches the phone as it stands, read back by an
+// XML reader: line ends of every system (which XML readers fold to one
+// line feed unless they are written as references), blanks at the ends,
+// markup and characters beyond the basic plane.
+TEST_F(DeviceSyncElement, ProjectTextsReadBackAsTheyStand) {
+    const QString texts[] = {
+        QStringLiteral("a\r\nb"),
+        QStringLiteral("a\rb"),
+        QStringLiteral("  two blanks first, one last "),
+        QStringLiteral("tab\there\u00A0nbsp\u2028sep"),
+        QString::fromUtf8("Tom & Jerry <b>x</b> \xF0\x9F\x98\x80 \"q\" 'a'"),
+        QStringLiteral("]]> and <![CDATA[ x"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        acme->SetNotes(text);
+        acme->SetJobNumber(text);
+        acme->Contact->City = text;
+        const auto read = projects({acme});
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].child(QStringLiteral("notes")), text);
+        EXPECT_EQ(read[0].child(QStringLiteral("job_number")), text);
+        EXPECT_EQ(read[0].child(QStringLiteral("billing_city")), text);
+        acme->SetNotes(QString());
+        acme->SetJobNumber(QString());
+    }
+}

@@ -144,12 +144,14 @@ TEST_F(ChangeKeeperTest, WhichChangesTravel) {
         {"update for the cloud off", record(SyncableKind::Session, "S-3"), false, true, false, false, ""},
         {"no data file loaded", record(SyncableKind::Session, "S-4"), true, false, false, false, ""},
         {"no data file, even without file", record(SyncableKind::Session, "S-5"), true, false, true, true, ""},
-        {"the placeholder project", record(SyncableKind::Project, "P-1", "No Project"), true, true, false, false, ""},
+        // The placeholders reach the data file's and the journal's listeners
+        // like any record; the cloud writer itself leaves them out.
+        {"the placeholder project", record(SyncableKind::Project, "P-1", "No Project"), true, true, false, true, ""},
         {"the placeholder project in other case", record(SyncableKind::Project, "P-2", "no project"), true, true,
-         false, false, ""},
+         false, true, ""},
         {"a project named No Projects", record(SyncableKind::Project, "P-3", "No Projects"), true, true, false, true,
          ""},
-        {"the placeholder category", record(SyncableKind::Category, "C-1", "NO CATEGORY"), true, true, false, false,
+        {"the placeholder category", record(SyncableKind::Category, "C-1", "NO CATEGORY"), true, true, false, true,
          ""},
         {"a category named like the placeholder project", record(SyncableKind::Category, "C-2", "No Project"), true,
          true, false, true, ""},

@@ -243,3 +243,25 @@ TEST_F(RecordsReachTheLocalDatabase, TeamMembersAreFoundWhateverTheCaseOfTheirAd
 }
 
 }  // namespace
+
+// The placeholders every copy makes for itself ("No Project", "No Category",
+// in any letter case) stay out of the database however they change, while a
+// project and a category changed beside them are written.
+TEST_F(RecordsReachTheLocalDatabase, PlaceholdersOfEachCopyStayOut) {
+    auto none = app->ProjectKeeper->GetNoProject();
+    ASSERT_TRUE(none);
+    auto lower = newProject(QStringLiteral("no project"));
+    auto noCat = app->CatKeeper->GetNoCategory();
+    ASSERT_TRUE(noCat);
+    written();
+    none->SetNotes(QStringLiteral("changed here"));
+    none->SetIconColor(0x336699);
+    lower->SetBudgetedHours(3);
+    noCat->SetRate(Currency::fromUnits(55));
+    auto kept = newProject(QStringLiteral("Kept"));
+    kept->SetNotes(QStringLiteral("written"));
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(40));
+    written();
+    EXPECT_EQ(peek->rows("SELECT name FROM project ORDER BY name"), QStringList{"Kept"});
+    EXPECT_EQ(peek->rows("SELECT name FROM category ORDER BY name"), QStringList{"Design"});
+}

@@ -92,3 +92,31 @@ TEST_F(ProjectRowValuesFromOutside, AnExpenseAmountInCentsArrivesExactly) {
         EXPECT_EQ(e->GetMoney(true, true), expected);
     }
 }
+
+// E4: a last-modified moment no copy writes (before 1970, or past what 64
+// bits of seconds hold) never leaves the project dated in the far future,
+// where every later row of the project would count as older and be ignored.
+TEST_F(ProjectRowValuesFromOutside, AnOutOfRangeLastModifiedNeverDatesTheProjectAhead) {
+    ownedByMe(acme);
+    app->Dravik->UserManualSignin = true;  // the age rule applies
+    // 2026-03-10 12:00:00 UTC, the fixture's clock, and a day later.
+    const Date dayAfter = Date::fromUnixSeconds(1773144000.0 + 86400, 0);
+    const char* values[] = {"-1", "-86400", "18446744073709551615", "1e19", "9223372036854775807", "1e300"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        try {
+            acme->SyncImport(textRow(acme, {{"last_modified", QString::fromLatin1(value)},
+                                            {"notes", QStringLiteral("odd date")}}));
+        } catch (const std::exception&) {
+            // refused: what matters is the project's date afterwards
+        }
+        EXPECT_FALSE(dayAfter < acme->GetLastModified())
+            << "dated " << acme->GetLastModified().SQLDateTime().toStdString();
+        // A proper row of a moment later than now still applies.
+        advance(60);
+        const qint64 later = qint64(Utils::GetUnixTimeFromDate(Date::now()));
+        acme->SyncImport(textRow(acme, {{"last_modified", QString::number(later)},
+                                        {"notes", QStringLiteral("later ") + QString::fromLatin1(value)}}));
+        EXPECT_EQ(acme->Notes(), QStringLiteral("later ") + QString::fromLatin1(value));
+    }
+}

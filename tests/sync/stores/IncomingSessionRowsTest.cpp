@@ -162,7 +162,13 @@ TEST_F(IncomingSessionRows, NewSessionsFollowTheTeamPermission) {
             EXPECT_TRUE(warnings.contains(r.warning)) << warnings.toStdString();
         else
             EXPECT_FALSE(warnings.contains("cSessionKeeper.ReceiveDataToSync")) << warnings.toStdString();
-        EXPECT_EQ(recorded.posted, r.sentBack ? QStringList{uid} : QStringList());
+        // "No Project", made for a session that names none, is recorded for
+        // the data file (the cloud writer leaves it out); the session itself
+        // is sent back only when it moved.
+        QStringList sent = recorded.posted;
+        if (const auto none = app->ProjectKeeper->NoProjectIfAny())
+            sent.removeAll(none->UID());
+        EXPECT_EQ(sent, r.sentBack ? QStringList{uid} : QStringList());
         if (!s)
             continue;
         EXPECT_EQ(s->myProject(), r.inAcme ? acme : app->ProjectKeeper->GetNoProject());
