@@ -174,8 +174,7 @@ int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions) {
             // The bulk announcement uploads the records to the cloud after a
             // sign-in: the placeholders each copy makes for itself have no
             // place there, and the data file holds them already.
-            if ((item->SyncKind() == SyncableKind::Project && PlaceholderNames::IsNoProject(item->SyncName())) ||
-                (item->SyncKind() == SyncableKind::Category && PlaceholderNames::IsNoCategory(item->SyncName())))
+            if (PlaceholderNames::IsPlaceholder(item->SyncKind(), item->SyncName()))
                 continue;
             self.AddChangedItem(item, true, nullptr, false, false);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/changes/SyncableData.h"
+
 #include <QString>
 
 // The names of the two placeholder records every data file has: the project
@@ -15,6 +17,13 @@ inline bool IsNoProject(const QString& name) {
 }
 inline bool IsNoCategory(const QString& name) {
     return name.compare(NoCategory(), Qt::CaseInsensitive) == 0;
+}
+
+// A record the cloud never holds: the placeholder project or category each
+// copy makes for itself.
+inline bool IsPlaceholder(SyncableKind kind, const QString& name) {
+    return (kind == SyncableKind::Project && IsNoProject(name)) ||
+           (kind == SyncableKind::Category && IsNoCategory(name));
 }
 
 }  // namespace PlaceholderNames

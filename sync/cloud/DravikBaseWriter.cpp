@@ -370,9 +370,7 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
             return WriteResult::Written;
         // The placeholders every copy makes for itself never go to the cloud;
         // the data file keeps their changes all the same.
-        const SyncableKind kind = record->SyncKind();
-        if ((kind == SyncableKind::Project && PlaceholderNames::IsNoProject(record->SyncName())) ||
-            (kind == SyncableKind::Category && PlaceholderNames::IsNoCategory(record->SyncName())))
+        if (PlaceholderNames::IsPlaceholder(record->SyncKind(), record->SyncName()))
             return WriteResult::Written;
         const std::shared_ptr<DataToFromSync> row = record->SyncExport();
         if (!row || !row->ForCloud)
