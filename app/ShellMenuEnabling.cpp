@@ -75,7 +75,7 @@ void Shell::Event_EnableMenuItems() {
             auto* entry = new WindowMenu(windowMenu);
             windowMenu->addAction(entry);
             // Titles hold project names, shown as written.
-            entry->setText(Utils::MenuFriendlyName(main ? main->GetTitle() : display->windowTitle()));
+            entry->SetCaption(main ? main->GetTitle() : display->windowTitle());
             entry->SetWindow(display);
         }
     } catch (...) {

@@ -14,6 +14,10 @@ class WindowMenu : public QAction {
 public:
     explicit WindowMenu(QObject* parent = nullptr);
     void SetWindow(QWidget* window);
+    // The caption as the user reads it: a window's title shown as written,
+    // its "&" not taken for the mark of an access key.
+    void SetCaption(const QString& caption);
+    QString Caption() const { return mCaption; }
     QWidget* Window() const { return myWindow; }
     // The item's action; false: the choice is reported as not handled, so
     // that nothing else takes it for a command.
@@ -21,4 +25,5 @@ public:
 
 private:
     QPointer<QWidget> myWindow;
+    QString mCaption;
 };
