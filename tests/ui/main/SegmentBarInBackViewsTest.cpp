@@ -9,6 +9,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/SegmentText.h"
 #include "ui/main/BottomMenus.h"
+#include "ui/main/DateMenu.h"
 #include "ui/main/ReportsContainer.h"
 #include "ui/main/SegmentedLabel.h"
 
