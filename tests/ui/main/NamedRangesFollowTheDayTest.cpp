@@ -128,4 +128,26 @@ TEST_F(NamedRangesFollowTheDay, AViewNamedEarlierHoldsItsNamesRangeWhenShownAgai
     }
 }
 
+// B1: the month turns while the CLIENTS segment is shown; the timesheet,
+// selected afterwards, holds the new Recent range, lists the new month's
+// session, and its filters count as cleared (a Recent range is the
+// timesheet's unfiltered state), so the bar offers no "Clear Filters".
+TEST_F(NamedRangesFollowTheDay, TheTimesheetNotShownAtTheMonthsTurnIsRecentAgain) {
+    session(internal, 2027, 1, 1, 4, 30, 5400);
+    flush();
+    open(1);
+    ASSERT_EQ(range(), QStringLiteral("2026-09-01 00:00:00 to 2026-12-31 23:59:59"));
+    select(2);
+    settle();
+    setNow(2027, 1, 1, 5, 0);
+    window->NewDay();
+    settle();
+    select(1);
+    settle();
+    EXPECT_EQ(range(), QStringLiteral("2026-10-01 00:00:00 to 2027-01-31 23:59:59"));
+    EXPECT_EQ(face(), QStringLiteral("Recent"));
+    EXPECT_FALSE(view().FiltersAreActive());
+    EXPECT_TRUE(showsSeconds(12 * 3600 + 5400)) << described();
+}
+
 }  // namespace
