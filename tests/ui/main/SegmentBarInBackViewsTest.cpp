@@ -13,7 +13,10 @@
 #include "ui/main/ReportsContainer.h"
 #include "ui/main/SegmentedLabel.h"
 
+#include "core/WindowMakers.h"
+
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 
@@ -89,6 +92,31 @@ TEST_F(SegmentBarInBackViews, ClearFiltersAndProjectNotesFollowTheViewShown) {
         EXPECT_EQ(offered(), QStringLiteral("clear hidden, label hidden, notes hidden, back hidden"));
         delete window.data();
     }
+}
+
+// D4 (added after the code was read): the notes button of a back view of
+// one project opens that project's notes, not those of the project the
+// window's timer area holds (Design).
+TEST_F(SegmentBarInBackViews, TheNotesButtonOpensTheNotesOfTheProjectShown) {
+    const auto saved = WindowMakers::detail::makers();
+    const auto restore = qScopeGuard([&] { WindowMakers::detail::makers() = saved; });
+    std::vector<std::shared_ptr<Project>> opened;
+    WindowMakers::Register(QStringLiteral("ProjectNotes"), [&](const WindowMakers::Request& r) -> QWidget* {
+        opened.push_back(r.project);
+        return nullptr;
+    });
+    open(3);
+    ASSERT_EQ(window->CurrentProject, design);
+    const int r = rowOf(QStringLiteral("Audit"));
+    ASSERT_GE(r, 0) << described();
+    list()->ClickSubtotal(r);
+    settle();
+    ASSERT_TRUE(showsSeconds(3 * 3600)) << described();
+    ASSERT_TRUE(segments()->ProjectNotesButton->isVisible());
+    segments()->ProjectNotesButton->Press();
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0] ? opened[0]->Name() : QStringLiteral("none"), QStringLiteral("Audit"));
 }
 
 }  // namespace
