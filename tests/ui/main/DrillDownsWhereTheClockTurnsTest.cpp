@@ -32,7 +32,7 @@ protected:
     }
 };
 
-// In Berlin: the spring change on Sunday 29 March 2026 (a day of 23 hours,
+// D5: in Berlin, the spring change on Sunday 29 March 2026 (a day of 23 hours,
 // its week Sunday 29 March to Saturday 4 April, its month March), the
 // autumn change on Sunday 25 October (25 hours). Each row's period ends
 // shortly before a session of the next period.

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-// G1 (added after the code was read): "Audit" searched in the TIMESHEET
+// G1: "Audit" searched in the TIMESHEET
 // segment (Audit's three sessions, 3 h of the 12 h), then the user clicks
 // CLIENTS, then TIMESHEET again, then a broadcast of the same view arrives
 // while the user types in the field.

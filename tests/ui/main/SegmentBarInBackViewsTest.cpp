@@ -94,7 +94,7 @@ TEST_F(SegmentBarInBackViews, ClearFiltersAndProjectNotesFollowTheViewShown) {
     }
 }
 
-// D4 (added after the code was read): the notes button of a back view of
+// D4: the notes button of a back view of
 // one project opens that project's notes, not those of the project the
 // window's timer area holds (Design).
 TEST_F(SegmentBarInBackViews, TheNotesButtonOpensTheNotesOfTheProjectShown) {
