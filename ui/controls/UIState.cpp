@@ -142,6 +142,17 @@ void UIState::SetMode(int mode, bool post) {
     }
 }
 
+void UIState::NewDay() {
+    // Every view held, not only the one shown: a segment the user named
+    // "Today" and left must not show yesterday under that name when it is
+    // selected again. A view without a range's name keeps its bounds.
+    for (const auto& [mode, state] : mModes)
+        if (state)
+            for (const auto& [segment, view] : state->Segments())
+                if (view)
+                    view->NewDay();
+}
+
 void UIState::Save() {
     // Only the timesheet mode's views are kept between runs; a window that
     // never showed the timesheet writes nothing.

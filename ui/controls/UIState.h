@@ -114,6 +114,9 @@ public:
     // shown included; a REPORTS segment's view only while it is shown. Posts.
     void ResetShowComplete();
     void ResetShowShowAllEmployees();
+    // The working day has turned: every view of every mode moves its named
+    // date range to the new day (ViewData::NewDay); posts nothing.
+    void NewDay();
     // Writes the timesheet mode's views (ModeState::Write); nothing when that
     // mode has no state.
     void Save();

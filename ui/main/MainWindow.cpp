@@ -1176,8 +1176,7 @@ void MainWindow::NewDay() {
         ShownDay = Date::now();
         if (!mUIState)
             return;
-        if (::ViewData* view = mUIState->GetCurrentState()->ViewData())
-            view->NewDay();
+        mUIState->NewDay();
         mUIState->Update(true);
         // Only an untouched placeholder follows the day: a session that
         // times, is paused or was committed keeps its start (the retroactive

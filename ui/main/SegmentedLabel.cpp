@@ -273,6 +273,15 @@ bool SegmentedLabel::ReceiveBC(const QVariant& value) {
         ::ViewData& view = *mode->ViewData();
         Freeze = true;
         const int64_t s = mode->SegmentedLabelState();
+        // Each view keeps its own search: a view newly shown brings its text
+        // into the field, while the same view posting again leaves what the
+        // user is typing.
+        const std::pair<int64_t, int64_t> shownView{TheUIState->Mode(), s};
+        if (shownView != mSearchFieldView) {
+            mSearchFieldView = shownView;
+            if (sfSearch->text() != view.SearchText)
+                sfSearch->setText(view.SearchText);
+        }
         const bool back = s == 7 || s == 22;
         const bool clearable = view.FiltersAreActive() && !back;
         ResetFilters->setVisible(clearable);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class Button;
 class CanvasRetina;
@@ -114,6 +115,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The mode and segment whose search the search field shows.
+    std::pair<int64_t, int64_t> mSearchFieldView{0, 0};
     // The current view of the bound view state; NilObjectException without.
     ::ViewData& currentView() const;
     void exportPushed();
