@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/WindowMakers.h"
 #include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsDates.h"
@@ -256,6 +257,17 @@ BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent) {
 BottomMenus::~BottomMenus() {
     if (UIState* state = UISTate; state && mListener)
         state->Unsubscribe(mListener.get());
+    Event_Close();
+}
+
+void BottomMenus::Event_Close() {
+    if (App* app = App::instance(); app && mRecordsListener) {
+        if (app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+            app->ProjectKeeper->myBroadcaster->DeRegister(mRecordsListener.get());
+        if (app->CatKeeper)
+            app->CatKeeper->Unsubscribe(mRecordsListener.get());
+    }
+    mRecordsListener.reset();
 }
 
 ccCustomPopup* BottomMenus::PopupAt(int index) const {
@@ -287,6 +299,20 @@ void BottomMenus::Init(UIState* state, SessionBox_o* box) {
     });
     if (state)
         state->Subscribe(mListener);
+    // A record renamed, merged or deleted elsewhere (an editor, a sync)
+    // posts on its store, not on the view state: the faces that name the
+    // view's chosen records are read from the view again at once.
+    mRecordsListener = std::make_shared<FunctionListener>([self](const QVariant&) {
+        if (self && !self->Freeze && self->UISTate && self->CurrentMode)
+            self->ReceiveBC(QVariant::fromValue(self->UISTate.data()));
+        return false;
+    });
+    if (App* app = App::instance()) {
+        if (app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+            app->ProjectKeeper->myBroadcaster->Register(mRecordsListener);
+        if (app->CatKeeper)
+            app->CatKeeper->Subscribe(mRecordsListener);
+    }
     ListBox = box;
     for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Popup5, Popup6, static_cast<ccCustomPopup*>(DatePop)})
         setTextColour(p->tfEntryField, UIStyles::GetTextColorDarkGrey());
@@ -747,6 +773,8 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         }
         {
             const ViewData::EmployeeList chosen = v.ShowAllEmployees() ? ViewData::EmployeeList{} : v.GetEmployees();
+            if (chosen.size() == 1 && chosen.front())
+                nameRecordRow(Popup4, chosen.front(), chosen.front()->GetName());
             showChosen(Popup4, v.ShowAllEmployees(),
                        chosen.size() == 1 && chosen.front() ? chosen.front()->GetName() : QString(),
                        QStringLiteral("People..."));

@@ -48,6 +48,8 @@ public:
     // popups and lays the bar out. The first post fills the popups.
     void Init(UIState* state, SessionBox_o* box);
     void AppearanceChange();
+    // The window closes: the bar stops hearing the record stores.
+    void Event_Close();
     void PopupIsAboutToOpen(ccCustomPopup* popup) override;
 
     // A choice in one of the six popups: record rows set the view's chosen
@@ -127,5 +129,7 @@ private:
     QWidget* openWindow(const QString& name);
 
     std::shared_ptr<FunctionListener> mListener;
+    // Hears the project and category stores' posts.
+    std::shared_ptr<FunctionListener> mRecordsListener;
     bool mHasBackground = true;
 };
