@@ -63,8 +63,20 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
             return false;
         }
         if (value.value<std::shared_ptr<CatKeeper_o>>()) {
-            if (loaded)
-                UpdateSessions();
+            if (!loaded)
+                return false;
+            // A chosen category deleted into another or merged: the view
+            // follows it there and asks for a reload, which takes the
+            // sessions that went with it.
+            ModeState* mode = TheUIState ? TheUIState->GetCurrentState() : nullptr;
+            if (::ViewData* view = mode ? mode->ViewData() : nullptr; view && !view->ShowAllCategories()) {
+                view->GetCategories();
+                if (view->SessionReloadNeeded()) {
+                    SetStateFromUI(mode);
+                    return false;
+                }
+            }
+            UpdateSessions();
             return false;
         }
         if (TimerKeeper* keeper = value.value<TimerKeeper*>()) {
