@@ -63,6 +63,9 @@ public:
     // A post of the view state; true when handled.
     bool ReceiveBC(const QVariant& value);
     void ReceiveBCDelete(const QVariant&) {}
+    // A post of the project or category store: the faces that name the
+    // view's chosen records are read from the view again.
+    void RecordsChanged();
     // A comma-separated list of popup kinds, one per popup from the left.
     void SetMenus(const QString& types);
     // Fills the popups from MenuTypes.
@@ -124,6 +127,7 @@ private:
     // view state posts and the bar is laid out again.
     void changeDates(const std::function<bool(ViewData&)>& change);
     ViewData& view() const;
+    void showChosenFaces(ViewData& v);
     QPixmap picture(const QString& name) const;
     bool retina() const;
     QWidget* openWindow(const QString& name);

@@ -151,4 +151,89 @@ TEST_F(FilterFacesAfterTheRecordChanges, ACategoryDeletedIntoAnotherIsFollowedTh
     EXPECT_TRUE(showsSeconds(3600)) << described();
 }
 
+// A project merged into another while it is the popup's one choice: the
+// filter, the face and the list follow its sessions into the other.
+TEST_F(FilterFacesAfterTheRecordChanges, AMergedChoiceIsFollowedIntoTheProjectItJoined) {
+    open(5);
+    ccCustomPopup* projects = bar()->Popup2;
+    PopupChoices::tick(bar(), projects, {QStringLiteral("Build")});
+    ASSERT_TRUE(showsSeconds(3 * 3600)) << described();
+    app->ProjectKeeper->MergeProjects(audit, build);
+    flush();
+    settle();
+    EXPECT_EQ(PopupChoices::face(projects).toStdString(), "Audit");
+    EXPECT_TRUE(showsSeconds(8 * 3600)) << described();
+    EXPECT_EQ(tickedRows(projects).join(QLatin1Char('|')).toStdString(), "Audit");
+}
+
+// R13: names with markup, an ampersand, a leading "=", a non-BMP character,
+// right-to-left letters and a no-break space are the rows' and the face's
+// text as they stand.
+TEST_F(FilterFacesAfterTheRecordChanges, OddNamesAreShownAsTheyStand) {
+    const QString clientName = QStringLiteral("R&D <b>Labs</b>");
+    const QString projectName = QString::fromUtf8("=SUM(A1) \xF0\x9D\x84\x9E");
+    const QString categoryName = QString::fromUtf8("\xD7\xA2\xD7\x99\xD7\xA6\xD7\x95\xD7\x91 review");
+    const QString memberName = QString::fromUtf8("Zo\xC3\xAB\xC2\xA0Ng");
+    auto client = app->ClientKeeper->CreateClient(clientName);
+    auto project = projectOf(projectName, client);
+    auto cat = Category::make(categoryName, Currency(), 0x445566, QString());
+    app->CatKeeper->AddNewCategory(cat, true);
+    auto member = cEmployee::makeLocal(memberName, QStringLiteral("ZN"));
+    app->EmployeeKeeper->AddEmployee(member);
+    session(project, 2026, 12, 14, 9, 0, 1800, cat, member);
+    flush();
+    open(5);
+    const struct {
+        int popup;
+        QString name;
+    } rows[] = {{1, clientName}, {2, projectName}, {3, categoryName}, {4, memberName}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        ccCustomPopup* popup = bar()->PopupAt(row.popup - 1);
+        EXPECT_TRUE(recordRows(popup).contains(row.name)) << recordRows(popup).join(QLatin1Char('|')).toStdString();
+        PopupChoices::tick(bar(), popup, {row.name});
+        EXPECT_EQ(PopupChoices::face(popup).toStdString(), row.name.toStdString());
+        EXPECT_TRUE(showsSeconds(1800)) << described();
+        window->TheUIState()->Update(true);
+        settle();
+        EXPECT_EQ(PopupChoices::face(popup).toStdString(), row.name.toStdString()) << "after the next post";
+        PopupChoices::tick(bar(), popup, QStringList{});
+    }
+}
+
+// A client deleted, or a team member removed, while it is its popup's one
+// choice: the choice is gone, and the popup and the list show every client
+// or member again.
+TEST_F(FilterFacesAfterTheRecordChanges, AClientOrMemberGoneIsNoChoiceAnyMore) {
+    struct Row {
+        const char* name;
+        int popup;
+        const char* ticked;
+        int64_t seconds;  // shown while chosen
+        std::function<void()> remove;
+        const char* face;
+    };
+    const Row rows[] = {
+        {"client deleted", 1, "Acme", 6 * 3600, [&] { app->ClientKeeper->Delete(acme); }, "All Clients"},
+        {"member removed", 4, "Dana Lee", 7200, [&] { app->EmployeeKeeper->Remove(dana); }, "All People"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        open(5);
+        ccCustomPopup* popup = bar()->PopupAt(row.popup - 1);
+        PopupChoices::tick(bar(), popup, {QString::fromLatin1(row.ticked)});
+        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
+        row.remove();
+        flush();
+        settle();
+        window->TheUIState()->Update(true);
+        settle();
+        EXPECT_EQ(PopupChoices::face(popup).toStdString(), row.face);
+        EXPECT_EQ(tickedRows(popup).join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_TRUE(showsSeconds(15 * 3600)) << described();
+        delete window.data();
+        clearViews();
+    }
+}
+
 }  // namespace
