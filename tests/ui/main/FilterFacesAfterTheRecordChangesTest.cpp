@@ -10,7 +10,10 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
+#include "ui/main/DateTextField.h"
 #include "ui/main/ReportsContainer.h"
+
+#include <QTest>
 
 namespace {
 
@@ -234,6 +237,28 @@ TEST_F(FilterFacesAfterTheRecordChanges, AClientOrMemberGoneIsNoChoiceAnyMore) {
         delete window.data();
         clearViews();
     }
+}
+
+// A record renamed by a sync while the user types a first day into the
+// empty "from" field: the faces follow the rename, the typing stays, and
+// Return applies the day typed.
+TEST_F(FilterFacesAfterTheRecordChanges, ADayBeingTypedOutlastsARenameElsewhere) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // "Dec 9"
+    open(5);
+    PopupChoices::tick(bar(), bar()->Popup2, {QStringLiteral("Audit")});
+    DateTextField* from = bar()->fromDate;
+    from->setFocus();
+    from->selectAll();
+    QTest::keyClicks(from, QStringLiteral("Dec 9"));
+    audit->SetName(QStringLiteral("Audit 2027"));
+    flush();
+    settle();
+    EXPECT_EQ(PopupChoices::face(bar()->Popup2).toStdString(), "Audit 2027");
+    EXPECT_EQ(from->text().toStdString(), "Dec 9");
+    QTest::keyClick(from, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shown(view().LowDate).toStdString(), "2026-12-09 00:00:00");
+    EXPECT_TRUE(showsSeconds(4 * 3600)) << described();  // 9 and 15 Dec, and Dana's 2:00 on 14 Dec
 }
 
 }  // namespace
