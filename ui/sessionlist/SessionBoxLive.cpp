@@ -54,10 +54,14 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                     throw NilObjectException(QStringLiteral("no view state"));
                 ModeState* mode = state->GetCurrentState();
                 // A project that joined or left a chosen client changes what
-                // a client filter shows: the view derives its projects afresh
-                // and asks for a reload when they changed.
+                // a client filter shows, and a chosen project merged or
+                // deleted what a project choice does: the view derives or
+                // follows its projects afresh and asks for a reload when
+                // they changed.
                 if (::ViewData* view = mode ? mode->ViewData() : nullptr; view && view->ProjectsFollowClients())
                     view->RefreshProjectsFromClients();
+                else if (view)
+                    view->GetProjects();
                 SetStateFromUI(mode);
             }
             return false;
