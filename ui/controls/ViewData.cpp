@@ -45,6 +45,17 @@ PointerSet<T> pointerSet(const std::vector<std::shared_ptr<T>>& list, size_t roo
     return set;
 }
 
+// Follows held records to the live ones (LiveRecord::FollowAll); true when
+// one of them had gone (merged, deleted, given another UID): the sessions
+// the filter takes are then others than the session list last loaded.
+template <class List>
+bool followGone(List& held) {
+    if (std::all_of(held.begin(), held.end(), [](const auto& r) { return !r || LiveRecord::Of(r) == r; }))
+        return false;
+    LiveRecord::FollowAll(held);
+    return true;
+}
+
 void logCaught(const char* context, int level) {
     const std::exception_ptr e = std::current_exception();
     rethrowIfEnding(e);
@@ -497,7 +508,8 @@ void ViewData::ClickColumn(int64_t column) {
 // means, not an empty list under a face that names no record.
 const ViewData::CategoryList& ViewData::GetCategories() {
     if (!mShowAllCategories && !mCategories.empty()) {
-        LiveRecord::FollowAll(mCategories);
+        if (followGone(mCategories))
+            SetSessionReloadNeeded(true);
         if (mCategories.empty())
             SetShowAllCategories(true);
     }
@@ -510,7 +522,8 @@ const ViewData::CategoryList& ViewData::GetCategories() {
 void ViewData::forgetGoneClients() {
     if (mShowAllClients || mClients.empty())
         return;
-    LiveRecord::FollowAll(mClients);
+    if (followGone(mClients))
+        SetSessionReloadNeeded(true);
     // With "No Client" still chosen the filter keeps the projects without a
     // client, which the gone client's projects now are.
     if (mClients.empty() && !mShowNoClient)
@@ -527,7 +540,8 @@ ViewData::ClientList ViewData::GetClients() {
 
 const ViewData::EmployeeList& ViewData::GetEmployees() {
     if (!mShowAllEmployees && !mEmployees.empty()) {
-        LiveRecord::FollowAll(mEmployees);
+        if (followGone(mEmployees))
+            SetSessionReloadNeeded(true);
         if (mEmployees.empty())
             SetShowAllEmployees(true);
     }
@@ -548,10 +562,22 @@ const ViewData::ProjectList& ViewData::GetProjects() {
 
 const ViewData::ProjectList& ViewData::projectsAsHeld() {
     App* a = app();
+    if (!mShowAllProjects && !mProjects.empty()) {
+        if (followGone(mProjects))
+            SetSessionReloadNeeded(true);
+        // As for the other kinds: a choice of projects that have all gone
+        // since is no choice any more. Left empty, the next project the
+        // window adds (its current one) would become the filter alone.
+        // Projects that follow the chosen clients may end empty: that
+        // client has no projects now.
+        if (mProjects.empty() && !ProjectsFollowClients()) {
+            SetShowAllProjects(true);
+            if (!mShowAllClients)
+                RefreshProjectsFromClients();
+        }
+    }
     if (mShowAllProjects && a && a->ProjectKeeper)
         mProjects = a->ProjectKeeper->GetAllProjects();
-    else
-        LiveRecord::FollowAll(mProjects);
     return mProjects;
 }
 
@@ -585,6 +611,9 @@ void ViewData::SetEmployees(const EmployeeList& list) {
 void ViewData::SetProjects(const ProjectList& list, bool append, bool keepAsGiven) {
     try {
         SetSessionReloadNeeded(true);
+        // A choice whose projects have all gone is no choice to add to.
+        if (append && !mShowAllProjects)
+            projectsAsHeld();
         if (append && mShowAllProjects)
             return;
         SetShowAllProjects(false);

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/WindowMakers.h"
 #include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsDates.h"
@@ -256,6 +257,30 @@ BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent) {
 BottomMenus::~BottomMenus() {
     if (UIState* state = UISTate; state && mListener)
         state->Unsubscribe(mListener.get());
+    Event_Close();
+}
+
+void BottomMenus::RecordsChanged() {
+    // Only the faces: the date fields may hold a day being typed.
+    if (Freeze || !UISTate || !CurrentMode || !CurrentMode->ViewData() || !CurrentMode->ViewData()->ShowFilters ||
+        MenuTypes.isEmpty())
+        return;
+    try {
+        showChosenFaces(view());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.RecordsChanged"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::Event_Close() {
+    if (App* app = App::instance(); app && mRecordsListener) {
+        if (app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+            app->ProjectKeeper->myBroadcaster->DeRegister(mRecordsListener.get());
+        if (app->CatKeeper)
+            app->CatKeeper->Unsubscribe(mRecordsListener.get());
+    }
+    mRecordsListener.reset();
 }
 
 ccCustomPopup* BottomMenus::PopupAt(int index) const {
@@ -287,6 +312,20 @@ void BottomMenus::Init(UIState* state, SessionBox_o* box) {
     });
     if (state)
         state->Subscribe(mListener);
+    // A record renamed, merged or deleted elsewhere (an editor, a sync)
+    // posts on its store, not on the view state: the faces that name the
+    // view's chosen records are read from the view again at once.
+    mRecordsListener = std::make_shared<FunctionListener>([self](const QVariant&) {
+        if (self)
+            self->RecordsChanged();
+        return false;
+    });
+    if (App* app = App::instance()) {
+        if (app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+            app->ProjectKeeper->myBroadcaster->Register(mRecordsListener);
+        if (app->CatKeeper)
+            app->CatKeeper->Subscribe(mRecordsListener);
+    }
     ListBox = box;
     for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Popup5, Popup6, static_cast<ccCustomPopup*>(DatePop)})
         setTextColour(p->tfEntryField, UIStyles::GetTextColorDarkGrey());
@@ -695,77 +734,85 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         fromDate->SetDate(v.LowDate);
         toDate->SetDate(v.HighDate);
         SetWidths();
-        for (int i = 0; i < 6; ++i)
-            PopupAt(i)->Update();
-        if (ccCustomPopup* projects = ProjectPopup) {
-            // Projects that follow the chosen clients are no choice of
-            // projects: the face says all, as after choosing the clients.
-            if (v.ShowAllProjects() || v.ProjectsFollowClients()) {
-                projects->Reset();
-            } else {
-                const ViewData::ProjectList& chosen = v.GetProjects();
-                // With archived projects included the list shows more than
-                // the one project: the face says so, as after the choice.
-                if (chosen.size() == 1 && chosen.front() && !v.ShowArchived()) {
-                    nameRecordRow(projects, chosen.front(), chosen.front()->Name());
-                    projects->SetCurrentSelection(chosen.front()->Name());
-                }
-                else
-                    projects->SetCurrentSelection(QStringLiteral("Projects..."));
-            }
-            SetWidths();
-        }
-        // The record popups show the view's chosen records as the project
-        // popup does: a view brought back filters by them as well as one
-        // chosen here.
-        const auto showChosen = [this](ccCustomPopup* popup, bool all, const QString& one, const QString& several) {
-            if (all)
-                popup->Reset();
-            else
-                popup->SetCurrentSelection(one.isEmpty() ? several : one);
-            SetWidths();
-        };
-        {
-            const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
-            if (chosen.size() == 1 && chosen.front())
-                nameRecordRow(Popup3, chosen.front(), chosen.front()->Name());
-            showChosen(Popup3, v.ShowAllCategories(),
-                       chosen.size() == 1 && chosen.front() ? chosen.front()->Name() : QString(),
-                       QStringLiteral("Categories..."));
-        }
-        {
-            const ViewData::ClientList chosen = v.ShowAllClients() ? ViewData::ClientList{} : v.GetClients();
-            // "No Client" is a choice of its own; with a client it is two.
-            QString one;
-            if (v.ShowNoClient() && chosen.empty())
-                one = QStringLiteral("No Client");
-            else if (!v.ShowNoClient() && chosen.size() == 1 && chosen.front()) {
-                nameRecordRow(Popup1, chosen.front(), chosen.front()->Name());
-                one = chosen.front()->Name();
-            }
-            showChosen(Popup1, v.ShowAllClients(), one, QStringLiteral("Clients..."));
-        }
-        {
-            const ViewData::EmployeeList chosen = v.ShowAllEmployees() ? ViewData::EmployeeList{} : v.GetEmployees();
-            showChosen(Popup4, v.ShowAllEmployees(),
-                       chosen.size() == 1 && chosen.front() ? chosen.front()->GetName() : QString(),
-                       QStringLiteral("People..."));
-        }
-        // The options face says whether any option is on, as after the
-        // choice: hidden empty subtotals or a reversed sort count too, and a
-        // view brought back with an option on says so though the face was
-        // at its cue.
-        if (includeAtDefaults(v))
-            Popup5->Reset();
-        else
-            Popup5->SetCurrentSelection(QStringLiteral("Options..."));
-        SetWidths();
+        showChosenFaces(v);
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("BottomMenus.ReceiveBC"), 3, std::current_exception());
         return false;
     }
+}
+
+// The faces of the record and Include popups, read from the view: a view
+// brought back, or a chosen record renamed, merged or deleted elsewhere.
+void BottomMenus::showChosenFaces(ViewData& v) {
+    for (int i = 0; i < 6; ++i)
+        PopupAt(i)->Update();
+    if (ccCustomPopup* projects = ProjectPopup) {
+        // Projects that follow the chosen clients are no choice of
+        // projects: the face says all, as after choosing the clients.
+        if (v.ShowAllProjects() || v.ProjectsFollowClients()) {
+            projects->Reset();
+        } else {
+            const ViewData::ProjectList& chosen = v.GetProjects();
+            // With archived projects included the list shows more than
+            // the one project: the face says so, as after the choice.
+            if (chosen.size() == 1 && chosen.front() && !v.ShowArchived()) {
+                nameRecordRow(projects, chosen.front(), chosen.front()->Name());
+                projects->SetCurrentSelection(chosen.front()->Name());
+            }
+            else
+                projects->SetCurrentSelection(QStringLiteral("Projects..."));
+        }
+        SetWidths();
+    }
+    // The record popups show the view's chosen records as the project
+    // popup does: a view brought back filters by them as well as one
+    // chosen here.
+    const auto showChosen = [this](ccCustomPopup* popup, bool all, const QString& one, const QString& several) {
+        if (all)
+            popup->Reset();
+        else
+            popup->SetCurrentSelection(one.isEmpty() ? several : one);
+        SetWidths();
+    };
+    {
+        const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
+        if (chosen.size() == 1 && chosen.front())
+            nameRecordRow(Popup3, chosen.front(), chosen.front()->Name());
+        showChosen(Popup3, v.ShowAllCategories(),
+                   chosen.size() == 1 && chosen.front() ? chosen.front()->Name() : QString(),
+                   QStringLiteral("Categories..."));
+    }
+    {
+        const ViewData::ClientList chosen = v.ShowAllClients() ? ViewData::ClientList{} : v.GetClients();
+        // "No Client" is a choice of its own; with a client it is two.
+        QString one;
+        if (v.ShowNoClient() && chosen.empty())
+            one = QStringLiteral("No Client");
+        else if (!v.ShowNoClient() && chosen.size() == 1 && chosen.front()) {
+            nameRecordRow(Popup1, chosen.front(), chosen.front()->Name());
+            one = chosen.front()->Name();
+        }
+        showChosen(Popup1, v.ShowAllClients(), one, QStringLiteral("Clients..."));
+    }
+    {
+        const ViewData::EmployeeList chosen = v.ShowAllEmployees() ? ViewData::EmployeeList{} : v.GetEmployees();
+        if (chosen.size() == 1 && chosen.front())
+            nameRecordRow(Popup4, chosen.front(), chosen.front()->GetName());
+        showChosen(Popup4, v.ShowAllEmployees(),
+                   chosen.size() == 1 && chosen.front() ? chosen.front()->GetName() : QString(),
+                   QStringLiteral("People..."));
+    }
+    // The options face says whether any option is on, as after the
+    // choice: hidden empty subtotals or a reversed sort count too, and a
+    // view brought back with an option on says so though the face was
+    // at its cue.
+    if (includeAtDefaults(v))
+        Popup5->Reset();
+    else
+        Popup5->SetCurrentSelection(QStringLiteral("Options..."));
+    SetWidths();
 }
 
 void BottomMenus::SetMenus(const QString& types) {

@@ -48,6 +48,8 @@ public:
     // popups and lays the bar out. The first post fills the popups.
     void Init(UIState* state, SessionBox_o* box);
     void AppearanceChange();
+    // The window closes: the bar stops hearing the record stores.
+    void Event_Close();
     void PopupIsAboutToOpen(ccCustomPopup* popup) override;
 
     // A choice in one of the six popups: record rows set the view's chosen
@@ -61,6 +63,9 @@ public:
     // A post of the view state; true when handled.
     bool ReceiveBC(const QVariant& value);
     void ReceiveBCDelete(const QVariant&) {}
+    // A post of the project or category store: the faces that name the
+    // view's chosen records are read from the view again.
+    void RecordsChanged();
     // A comma-separated list of popup kinds, one per popup from the left.
     void SetMenus(const QString& types);
     // Fills the popups from MenuTypes.
@@ -122,10 +127,13 @@ private:
     // view state posts and the bar is laid out again.
     void changeDates(const std::function<bool(ViewData&)>& change);
     ViewData& view() const;
+    void showChosenFaces(ViewData& v);
     QPixmap picture(const QString& name) const;
     bool retina() const;
     QWidget* openWindow(const QString& name);
 
     std::shared_ptr<FunctionListener> mListener;
+    // Hears the project and category stores' posts.
+    std::shared_ptr<FunctionListener> mRecordsListener;
     bool mHasBackground = true;
 };

@@ -1238,6 +1238,7 @@ void MainWindow::Event_Close() {
         ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar"))->Event_Close();
         ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser"))->Event_Close();
         ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->Event_Close();
+        ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"))->Event_Close();
         if (mUIState) {
             mUIState->Kill();
             mUIState->deleteLater();

@@ -368,6 +368,8 @@ void ReportsContainer::Event_Close() {
     if (UIState* state = UISTate; state && mListener)
         state->Unsubscribe(mListener.get());
     UISTate = nullptr;
+    if (Filter)
+        Filter->Event_Close();
 }
 
 void ReportsContainer::paintEvent(QPaintEvent*) {

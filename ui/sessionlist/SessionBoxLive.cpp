@@ -54,17 +54,33 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                     throw NilObjectException(QStringLiteral("no view state"));
                 ModeState* mode = state->GetCurrentState();
                 // A project that joined or left a chosen client changes what
-                // a client filter shows: the view derives its projects afresh
-                // and asks for a reload when they changed.
+                // a client filter shows, and a chosen project merged or
+                // deleted what a project choice does: the view derives or
+                // follows its projects afresh and asks for a reload when
+                // they changed.
                 if (::ViewData* view = mode ? mode->ViewData() : nullptr; view && view->ProjectsFollowClients())
                     view->RefreshProjectsFromClients();
+                else if (view)
+                    view->GetProjects();
                 SetStateFromUI(mode);
             }
             return false;
         }
         if (value.value<std::shared_ptr<CatKeeper_o>>()) {
-            if (loaded)
-                UpdateSessions();
+            if (!loaded)
+                return false;
+            // A chosen category deleted into another or merged: the view
+            // follows it there and asks for a reload, which takes the
+            // sessions that went with it.
+            ModeState* mode = TheUIState ? TheUIState->GetCurrentState() : nullptr;
+            if (::ViewData* view = mode ? mode->ViewData() : nullptr; view && !view->ShowAllCategories()) {
+                view->GetCategories();
+                if (view->SessionReloadNeeded()) {
+                    SetStateFromUI(mode);
+                    return false;
+                }
+            }
+            UpdateSessions();
             return false;
         }
         if (TimerKeeper* keeper = value.value<TimerKeeper*>()) {

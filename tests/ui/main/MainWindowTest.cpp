@@ -156,8 +156,8 @@ TEST_F(MainWindowTest, TwoWindowsHaveTheirOwnStateAndUnregisterWhenClosed) {
     ASSERT_NE(one->TheUIState(), nullptr);
     EXPECT_NE(one->TheUIState(), two->TheUIState());
     EXPECT_NE(one->BCClicks, two->BCClicks);
-    EXPECT_EQ(app->ProjectKeeper->myBroadcaster->MemberCount(), projectListeners + 6)
-        << "each window, its project popup and its session list";
+    EXPECT_EQ(app->ProjectKeeper->myBroadcaster->MemberCount(), projectListeners + 8)
+        << "each window, its project popup, its session list and its filter bar";
     app->Dravik->NotifyObservers(0, QString(), std::nullopt);
     EXPECT_EQ(one->SyncNoticesSeen, 1);
     EXPECT_EQ(two->SyncNoticesSeen, 1);
