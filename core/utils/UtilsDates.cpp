@@ -110,15 +110,20 @@ bool daylightAtDayStart(const Date& date) {
 
 // Removes the weekday (and the separator after it) from a date pattern.
 QString withoutWeekday(QString pattern) {
-    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
+    // A weekday at the end takes the comma before it along ("yyyy. MMMM d.,
+    // dddd" is "2026. december 17.", not "2026. december 17.,"); elsewhere
+    // it takes the separator after it.
+    static const QRegularExpression last(QStringLiteral("\\s*,?\\s*d{3,4}\\s*$"));
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}\\s*[,.]?\\s*"));
+    pattern.remove(last);
     pattern.remove(weekday);
     return pattern.trimmed();
 }
 
-// A time pattern without the time zone, which would name the wrong zone here.
-// A time pattern without its zone field, together with the brackets around
-// it and the comma before it ("HH:mm:ss, t", "APh:mm:ss [t]"), so that no
-// stray "[]" or trailing "," is shown. Quoted text is left as it is.
+// A time pattern without the time zone, which would name the wrong zone here,
+// and without the brackets around it and the comma before it ("HH:mm:ss, t",
+// "APh:mm:ss [t]"), so that no stray "[]" or trailing "," is shown. Quoted
+// text is left as it is.
 QString withoutZone(const QString& pattern) {
     QString out;
     bool quoted = false;

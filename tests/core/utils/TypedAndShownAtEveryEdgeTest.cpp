@@ -143,7 +143,7 @@ TEST(TypedAndShownAtEveryEdge, TimesWithSecondsShowNoTraceOfTheZone) {
     };
     for (const Row& row : rows) {
         ScopedLocale locale(QString::fromLatin1(row.locale));
-        EXPECT_EQ(Utils::LongTimeWorking(at), QString::fromUtf8(row.shown)) << row.locale;
+        EXPECT_EQ(Utils::LongTimeWorking(at).toStdString(), std::string(row.shown)) << row.locale;
     }
     QStringList stray;
     for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
@@ -231,6 +231,46 @@ TEST(TypedAndShownAtEveryEdge, DayLabelsAtTheYearsTurnAndOnLeapDays) {
         EXPECT_EQ(Utils::DayOfTheYear(at(row.date), true, true, row.relative), QString::fromLatin1(row.label))
             << row.locale << " " << row.now << " " << row.date;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// L4 (added): a date without its weekday keeps no comma that stood before
+// the weekday: the backups of a Hungarian user were named "2026. dec. 17.,".
+TEST(TypedAndShownAtEveryEdge, DatesWithoutTheWeekdayKeepNoCommaOfIt) {
+    InZone zone("UTC", "2026-06-10 15:20:00 +00:00");
+    const Date at = Date::fromFields(2026, 12, 17, 14, 5, 40, 0);
+    struct Row {
+        const char* locale;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"hu_HU", "2026. dec. 17."},           // "yyyy. MMMM d., dddd"
+        {"az_AZ", "17 dek 2026"},              // "d MMMM yyyy, dddd"
+        {"hy_AM", "2026 \u0569. \u0564\u0565\u056F 17"},
+        {"en_US", "Dec 17, 2026"},             // "dddd, MMMM d, yyyy"
+        {"de_DE", "17. Dez. 2026"},
+        {"fr_FR", "17 d\u00E9c. 2026"},
+        {"ja_JP", "2026\u5E7412\u670817\u65E5"},
+    };
+    for (const Row& row : rows) {
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        EXPECT_EQ(Utils::DateToStringBase(at, Utils::DateStyle::Medium, Utils::DateStyle::None).toStdString(),
+                  std::string(row.shown))
+            << row.locale;
+    }
+    QStringList stray;
+    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        ScopedLocale locale(l.name());
+        for (const Utils::DateStyle style : {Utils::DateStyle::Medium, Utils::DateStyle::Long}) {
+            const QString shown = Utils::DateToStringBase(at, style, Utils::DateStyle::None);
+            if (shown.endsWith(QLatin1Char(',')) || shown.startsWith(QLatin1Char(',')))
+                stray << l.name() + " " + shown;
+        }
+    }
+    EXPECT_TRUE(stray.isEmpty()) << stray.size() << ": " << stray.mid(0, 5).join(" | ").toStdString();
 }
 
 }  // namespace
