@@ -110,16 +110,65 @@ bool daylightAtDayStart(const Date& date) {
 
 // Removes the weekday (and the separator after it) from a date pattern.
 QString withoutWeekday(QString pattern) {
-    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
+    // A weekday at the end takes the comma before it along ("yyyy. MMMM d.,
+    // dddd" is "2026. december 17.", not "2026. december 17.,"); elsewhere
+    // it takes the separator after it.
+    static const QRegularExpression last(QStringLiteral("\\s*,?\\s*d{3,4}\\s*$"));
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}\\s*[,.]?\\s*"));
+    pattern.remove(last);
     pattern.remove(weekday);
     return pattern.trimmed();
 }
 
-// A time pattern without the time zone, which would name the wrong zone here.
-QString withoutZone(QString pattern) {
-    static const QRegularExpression zone(QStringLiteral("\\s*\\(?t+\\)?"));
-    pattern.remove(zone);
-    return pattern.trimmed();
+// A time pattern without the time zone, which would name the wrong zone here,
+// and without the brackets around it and the comma before it ("HH:mm:ss, t",
+// "APh:mm:ss [t]"), so that no stray "[]" or trailing "," is shown. Quoted
+// text is left as it is.
+QString withoutZone(const QString& pattern) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out += c;
+            continue;
+        }
+        if (quoted || c != QLatin1Char('t')) {
+            out += c;
+            continue;
+        }
+        while (i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char('t'))
+            ++i;
+        const auto chopBlanks = [&out] {
+            while (!out.isEmpty() && out.back().isSpace())
+                out.chop(1);
+        };
+        chopBlanks();
+        QChar close;
+        if (out.endsWith(QLatin1Char('('))) {
+            close = QLatin1Char(')');
+        } else if (out.endsWith(QLatin1Char('['))) {
+            close = QLatin1Char(']');
+        }
+        if (!close.isNull()) {
+            out.chop(1);
+            chopBlanks();
+        }
+        if (out.endsWith(QLatin1Char(',')))
+            out.chop(1);
+        qsizetype next = i + 1;
+        while (next < pattern.size() && pattern.at(next).isSpace())
+            ++next;
+        if (!close.isNull() && next < pattern.size() && pattern.at(next) == close)
+            i = next;
+        // A zone in front: the separator after it goes with it.
+        if (out.trimmed().isEmpty()) {
+            while (i + 1 < pattern.size() && (pattern.at(i + 1).isSpace() || pattern.at(i + 1) == QLatin1Char(',')))
+                ++i;
+        }
+    }
+    return out.trimmed();
 }
 
 QString datePattern(const QLocale& locale, DateStyle style) {

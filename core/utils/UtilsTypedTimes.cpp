@@ -47,6 +47,42 @@ QList<Marker> markersOf(const QLocale& locale) {
     return markers;
 }
 
+// The words a locale's own time formats write around the digits ("ч." in
+// "9:30 ч.", "Kl." in "Kl. 9.30", "hodź.", the Tibetan words for hour and
+// minute), folded: the text a time field shows must read back as the time it
+// shows. Quoted text and letters outside ASCII are the patterns' literals;
+// ASCII letters are their fields.
+QStringList patternWordsOf(const QLocale& locale) {
+    QStringList words;
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QString pattern = locale.timeFormat(type);
+        QStringList runs{QString()};
+        bool quoted = false;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern.at(i);
+            if (c == QLatin1Char('\'')) {
+                if (i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char('\'')) {
+                    runs.last() += c;
+                    ++i;
+                } else {
+                    quoted = !quoted;
+                }
+            } else if (!quoted && c.unicode() < 128 && c.isLetter()) {
+                if (!runs.last().isEmpty())
+                    runs.append(QString());
+            } else {
+                runs.last() += c;
+            }
+        }
+        for (const QString& run : runs)
+            for (const QString& word : folded(run).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }) &&
+                    !words.contains(word))
+                    words.append(word);
+    }
+    return words;
+}
+
 // The times of day with a name of their own.
 std::optional<TypedTime> namedTime(const QString& f) {
     for (const char* noon : {"noon", "midday", "midi", "mittag", "\u6B63\u5348"})
@@ -344,6 +380,14 @@ std::optional<TypedTime> ReadTypedTime(QStringView text, const QLocale& locale, 
     QString f = folded(text).simplified();
     if (f.endsWith(QLatin1String(" uhr")))
         f.chop(4);
+    // The locale's own words around the digits, standing apart, are no part
+    // of the time ("9:30 ч." is 9:30); one joined to a digit ("14h30") stays.
+    const QStringList patternWords = patternWordsOf(locale);
+    if (!patternWords.isEmpty()) {
+        QStringList kept = f.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        kept.removeIf([&patternWords](const QString& word) { return patternWords.contains(word); });
+        f = kept.join(QLatin1Char(' '));
+    }
     if (f.isEmpty())
         return std::nullopt;
     if (const std::optional<TypedTime> named = namedTime(f))
