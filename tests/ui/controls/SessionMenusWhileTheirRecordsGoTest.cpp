@@ -132,4 +132,45 @@ TEST_F(SessionMenusWhileTheirRecordsGo, ASessionDeletedWhileTheNewRecordDialogIs
     }
 }
 
+// M6: the project or category the user picks was merged into another while
+// the menu was open (once, or twice along a chain): the sessions go where
+// the merged record's own sessions went.
+TEST_F(SessionMenusWhileTheirRecordsGo, ARecordMergedWhileTheMenuIsOpenLeadsToWhereItWent) {
+    auto delta = newProject(QStringLiteral("Delta"));
+    delta->SetMenuOrder(4);
+    {
+        SCOPED_TRACE("Beta merged into Gamma");
+        auto chosen = sessions(2, design, acme);
+        openAndPick(true, chosen, [&] { app->ProjectKeeper->MergeProjects(gamma, beta); }, QStringLiteral("Beta"));
+        for (const auto& s : chosen) {
+            EXPECT_FALSE(s->Deleted());
+            EXPECT_EQ(s->myProject(), gamma);
+            EXPECT_TRUE(holds(gamma, s));
+        }
+    }
+    {
+        SCOPED_TRACE("Gamma merged into Delta, then Delta into Acme");
+        auto target = newProject(QStringLiteral("Target"));
+        target->SetMenuOrder(5);
+        auto chosen = sessions(2, design, target);
+        openAndPick(true, chosen, [&] {
+            app->ProjectKeeper->MergeProjects(delta, gamma);
+            app->ProjectKeeper->MergeProjects(acme, delta);
+        }, QStringLiteral("Gamma"));
+        for (const auto& s : chosen) {
+            EXPECT_FALSE(s->Deleted());
+            EXPECT_EQ(s->myProject(), acme);
+            EXPECT_TRUE(holds(acme, s));
+        }
+    }
+    {
+        SCOPED_TRACE("Writing deleted with Meetings taking its place");
+        auto chosen = sessions(2, design, acme);
+        openAndPick(false, chosen, [&] { EXPECT_TRUE(app->CatKeeper->DeleteCategory(writing, meetings)); },
+                    QStringLiteral("Writing"));
+        for (const auto& s : chosen)
+            EXPECT_EQ(s->TheCategory(), meetings);
+    }
+}
+
 }  // namespace
