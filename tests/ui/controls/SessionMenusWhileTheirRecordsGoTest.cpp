@@ -173,4 +173,25 @@ TEST_F(SessionMenusWhileTheirRecordsGo, ARecordMergedWhileTheMenuIsOpenLeadsToWh
     }
 }
 
+// M7: an expense chosen with timed sessions keeps its amount when the menus
+// give it a category with an hourly rate or move it to another project; the
+// timed session beside it is paid at the new rate.
+TEST_F(SessionMenusWhileTheirRecordsGo, AnExpenseKeepsItsAmountThroughEitherMenu) {
+    auto consulting = newCategory(QStringLiteral("Consulting"), Currency::fromUnits(80));
+    auto timed = newSession(acme, 3600, QStringLiteral("call"), design);
+    auto expense = acme->AddExpense(Date::now(), 0, QStringLiteral("train"), design, Currency::fromCents(2500),
+                                    Currency(), QString(), true, false, nullptr, false, QString(), true);
+    ASSERT_TRUE(expense);
+    ASSERT_EQ(expense->GetMoney(true, true), Currency::fromCents(2500));
+    const std::vector<std::shared_ptr<Session>> chosen{timed, expense};
+    openAndPick(false, chosen, [] {}, QStringLiteral("Consulting"));
+    EXPECT_EQ(timed->GetMoney(true, true), Currency::fromUnits(80));
+    EXPECT_EQ(expense->TheCategory(), consulting);
+    EXPECT_EQ(expense->GetMoney(true, true), Currency::fromCents(2500));
+    openAndPick(true, chosen, [] {}, QStringLiteral("Beta"));
+    EXPECT_EQ(expense->myProject(), beta);
+    EXPECT_EQ(expense->GetMoney(true, true), Currency::fromCents(2500));
+    EXPECT_EQ(timed->GetMoney(true, true), Currency::fromUnits(80));
+}
+
 }  // namespace
