@@ -77,6 +77,25 @@ protected:
     std::vector<std::shared_ptr<Session>> sessions;
 };
 
+// Stored notes of every kind of character a phone, a calendar or another
+// program can leave, each typed into at its start and at its end.
+const struct {
+    const char* name;
+    QString notes;
+} kTypedIntoNotes[] = {
+    {"CR LF", QStringLiteral("first\r\nsecond")},
+    {"lone CR", QStringLiteral("first\rsecond")},
+    {"no-break space", QStringLiteral("10\u00A0km")},
+    {"U+2028", QStringLiteral("one\u2028two")},
+    {"U+2029", QStringLiteral("one\u2029two")},
+    {"tabs", QStringLiteral("\tcol\tcol")},
+    {"form feed and vertical tab", QStringLiteral("a\fb\vc")},
+    {"NEL", QStringLiteral("a\u0085b")},
+    {"non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 done \xF0\x9F\x98\x80")},
+    {"right-to-left", QStringLiteral("\u05E2\u05D9\u05E6\u05D5\u05D1 ok")},
+    {"a leading ###", QStringLiteral("###todo")},
+};
+
 TEST_F(NotesCellEditor, PlacementOverTheCell) {
     fillRows(20);
     list->SetCell(1, 1, QStringLiteral("first line\nsecond line"));
@@ -375,6 +394,25 @@ TEST_F(NotesCellEditor, TypingChangesOnlyWhatWasTypedAndKeepsChangesMadeMeanwhil
     list->CloseCommentEditing();
     EXPECT_EQ(session->Comment(), longNotes);
     app->Prefs->WinPrefSyncCloud = false;
+}
+
+// The characters around the typing stay as they were stored, whatever they
+// are, at either end of the notes.
+TEST_F(NotesCellEditor, TypingAtEitherEndKeepsEveryStoredCharacter) {
+    for (const auto& t : kTypedIntoNotes) {
+        for (bool atEnd : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (atEnd ? ", at the end" : ", at the start"));
+            auto session = addRow(t.notes);
+            const int row = list->RowCount() - 1;
+            ccMultiLineTextArea* editor = open(row);
+            ASSERT_TRUE(editor);
+            editor->taEdit()->moveCursor(atEnd ? QTextCursor::End : QTextCursor::Start);
+            QTest::keyClicks(editor->taEdit(), atEnd ? QStringLiteral(" x") : QStringLiteral("y "));
+            list->CloseCommentEditing();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(session->Comment(), atEnd ? t.notes + QStringLiteral(" x") : QStringLiteral("y ") + t.notes);
+        }
+    }
 }
 
 // A cell that still shows older notes (the list has not heard of a change

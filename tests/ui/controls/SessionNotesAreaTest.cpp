@@ -207,6 +207,42 @@ TEST_F(SessionNotesArea, UntouchedNotesStayAsTheyWereAndNewerNotesSurvive) {
     EXPECT_EQ(s->Comment(), QStringLiteral("call Bo\r\nsend the offer today"));
 }
 
+// Stored notes of every kind of character a phone, a calendar or another
+// program can leave, each typed into at its start and at its end.
+const struct {
+    const char* name;
+    QString notes;
+} kTypedIntoNotes[] = {
+    {"CR LF", QStringLiteral("first\r\nsecond")},
+    {"lone CR", QStringLiteral("first\rsecond")},
+    {"no-break space", QStringLiteral("10\u00A0km")},
+    {"U+2028", QStringLiteral("one\u2028two")},
+    {"U+2029", QStringLiteral("one\u2029two")},
+    {"tabs", QStringLiteral("\tcol\tcol")},
+    {"form feed and vertical tab", QStringLiteral("a\fb\vc")},
+    {"NEL", QStringLiteral("a\u0085b")},
+    {"non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 done \xF0\x9F\x98\x80")},
+    {"right-to-left", QStringLiteral("\u05E2\u05D9\u05E6\u05D5\u05D1 ok")},
+    {"a leading ###", QStringLiteral("###todo")},
+};
+
+// The characters around the typing stay as they were stored, whatever they
+// are, at either end of the notes.
+TEST_F(SessionNotesArea, TypingAtEitherEndKeepsEveryStoredCharacter) {
+    for (const auto& t : kTypedIntoNotes) {
+        for (bool atEnd : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (atEnd ? ", at the end" : ", at the start"));
+            auto s = newSession(acme, 600, t.notes);
+            field->SetSession(s);
+            focusIn();
+            field->moveCursor(atEnd ? QTextCursor::End : QTextCursor::Start);
+            QTest::keyClicks(field, atEnd ? QStringLiteral(" x") : QStringLiteral("y "));
+            focusElsewhere();
+            EXPECT_EQ(s->Comment(), atEnd ? t.notes + QStringLiteral(" x") : QStringLiteral("y ") + t.notes);
+        }
+    }
+}
+
 TEST_F(SessionNotesArea, EnterAndTabLeaveAndSaveReturnInsertsALine) {
     auto s = newSession(acme, 600, QStringLiteral("a"));
     field->SetSession(s);
