@@ -95,6 +95,37 @@ const struct {
     {"right-to-left", QStringLiteral("\u05E2\u05D9\u05E6\u05D5\u05D1 ok")},
     {"a leading ###", QStringLiteral("###todo")},
 };
+// Typing or deleting inside notes, after the first place that shows `after`:
+// the stored characters around the edit stay as they were.
+const struct {
+    const char* name;
+    QString notes;
+    QString after;
+    QString typed;  // "\b" is Backspace
+    QString expected;
+} kEditsInside[] = {
+    {"after a line's end, CR LF", QStringLiteral("first\r\nsecond\r\nthird"), QStringLiteral("second"),
+     QStringLiteral("!"), QStringLiteral("first\r\nsecond!\r\nthird")},
+    {"Backspace over a CR LF", QStringLiteral("ab\r\ncd\r\nef"), QStringLiteral("ab\ncd\n"),
+     QStringLiteral("\b"), QStringLiteral("ab\r\ncdef")},
+    {"after a lone CR", QStringLiteral("a\rb\rc"), QStringLiteral("b"), QStringLiteral("X"),
+     QStringLiteral("a\rbX\rc")},
+    {"after U+2028", QStringLiteral("one\u2028two\u2028three"), QStringLiteral("two"), QStringLiteral("X"),
+     QStringLiteral("one\u2028twoX\u2028three")},
+    {"after emoji", QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 ab"), QStringLiteral(" a"),
+     QStringLiteral("X"), QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 aXb")},
+    {"between no-break spaces", QStringLiteral("1\u00A02\u00A03"), QStringLiteral("2"), QStringLiteral("X"),
+     QStringLiteral("1\u00A02X\u00A03")},
+};
+
+void typeInto(QWidget* area, const QString& typed) {
+    for (QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(area, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(area, QString(c));
+    }
+}
 
 TEST_F(NotesCellEditor, PlacementOverTheCell) {
     fillRows(20);
@@ -412,6 +443,24 @@ TEST_F(NotesCellEditor, TypingAtEitherEndKeepsEveryStoredCharacter) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(session->Comment(), atEnd ? t.notes + QStringLiteral(" x") : QStringLiteral("y ") + t.notes);
         }
+    }
+}
+
+TEST_F(NotesCellEditor, EditsInsideTheNotesKeepTheStoredCharactersAroundThem) {
+    for (const auto& e : kEditsInside) {
+        SCOPED_TRACE(e.name);
+        auto session = addRow(e.notes);
+        ccMultiLineTextArea* editor = open(list->RowCount() - 1);
+        ASSERT_TRUE(editor);
+        const int at = editor->taEdit()->toPlainText().indexOf(e.after);
+        ASSERT_GE(at, 0) << editor->taEdit()->toPlainText().toStdString();
+        QTextCursor cursor = editor->taEdit()->textCursor();
+        cursor.setPosition(at + int(e.after.size()));
+        editor->taEdit()->setTextCursor(cursor);
+        typeInto(editor->taEdit(), e.typed);
+        list->CloseCommentEditing();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(session->Comment(), e.expected);
     }
 }
 

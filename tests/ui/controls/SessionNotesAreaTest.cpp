@@ -243,6 +243,55 @@ TEST_F(SessionNotesArea, TypingAtEitherEndKeepsEveryStoredCharacter) {
     }
 }
 
+// Typing or deleting inside notes, after the first place that shows `after`:
+// the stored characters around the edit stay as they were.
+const struct {
+    const char* name;
+    QString notes;
+    QString after;
+    QString typed;  // "\b" is Backspace
+    QString expected;
+} kEditsInside[] = {
+    {"after a line's end, CR LF", QStringLiteral("first\r\nsecond\r\nthird"), QStringLiteral("second"),
+     QStringLiteral("!"), QStringLiteral("first\r\nsecond!\r\nthird")},
+    {"Backspace over a CR LF", QStringLiteral("ab\r\ncd\r\nef"), QStringLiteral("ab\ncd\n"),
+     QStringLiteral("\b"), QStringLiteral("ab\r\ncdef")},
+    {"after a lone CR", QStringLiteral("a\rb\rc"), QStringLiteral("b"), QStringLiteral("X"),
+     QStringLiteral("a\rbX\rc")},
+    {"after U+2028", QStringLiteral("one\u2028two\u2028three"), QStringLiteral("two"), QStringLiteral("X"),
+     QStringLiteral("one\u2028twoX\u2028three")},
+    {"after emoji", QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 ab"), QStringLiteral(" a"),
+     QStringLiteral("X"), QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 aXb")},
+    {"between no-break spaces", QStringLiteral("1\u00A02\u00A03"), QStringLiteral("2"), QStringLiteral("X"),
+     QStringLiteral("1\u00A02X\u00A03")},
+};
+
+void typeInto(QWidget* area, const QString& typed) {
+    for (QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(area, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(area, QString(c));
+    }
+}
+
+TEST_F(SessionNotesArea, EditsInsideTheNotesKeepTheStoredCharactersAroundThem) {
+    for (const auto& e : kEditsInside) {
+        SCOPED_TRACE(e.name);
+        auto s = newSession(acme, 600, e.notes);
+        field->SetSession(s);
+        focusIn();
+        const int at = field->toPlainText().indexOf(e.after);
+        ASSERT_GE(at, 0) << field->toPlainText().toStdString();
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(at + int(e.after.size()));
+        field->setTextCursor(cursor);
+        typeInto(field, e.typed);
+        focusElsewhere();
+        EXPECT_EQ(s->Comment(), e.expected);
+    }
+}
+
 TEST_F(SessionNotesArea, EnterAndTabLeaveAndSaveReturnInsertsALine) {
     auto s = newSession(acme, 600, QStringLiteral("a"));
     field->SetSession(s);
