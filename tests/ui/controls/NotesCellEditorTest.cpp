@@ -529,6 +529,42 @@ TEST_F(NotesCellEditor, SessionDeletedWhileEditingGetsNothing) {
     EXPECT_FALSE(recorded.posted.contains(sessions[0]->UID));
 }
 
+// The edited session's project goes while the user types: deleted, the
+// session stays deleted; merged into another project, the session lives on
+// there and takes the typing.
+TEST_F(NotesCellEditor, TypingWhileTheProjectIsDeletedOrMerged) {
+    for (bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "deleted");
+        auto from = newProject(merged ? QStringLiteral("Merged") : QStringLiteral("Deleted"));
+        auto into = newProject(QStringLiteral("Into"));
+        auto s = newSession(from, 600, QStringLiteral("before"));
+        list->AddRow({from->Name(), QStringLiteral("before"), QStringLiteral("0:10")}, s);
+        QPointer<ccMultiLineTextArea> editor = open(list->RowCount() - 1);
+        ASSERT_FALSE(editor.isNull());
+        editor->taEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral(" typed"));
+        if (merged)
+            app->ProjectKeeper->MergeProjects(into, from);
+        else
+            app->ProjectKeeper->Delete(from);
+        flush();
+        clearRecorders();
+        QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }, 1000));
+        flush();
+        if (merged) {
+            const auto live = app->SessionKeeper->GetSession(s->UID);
+            ASSERT_TRUE(live);
+            EXPECT_EQ(live->myProject(), into);
+            EXPECT_EQ(live->Comment(), QStringLiteral("before typed"));
+        } else {
+            EXPECT_TRUE(s->Deleted());
+            EXPECT_FALSE(app->SessionKeeper->GetSession(s->UID));
+            EXPECT_FALSE(recorded.posted.contains(s->UID));
+        }
+    }
+}
+
 TEST_F(NotesCellEditor, ListDestroyedWhileEditing) {
     fillRows(2, QStringLiteral("before"));
     QPointer<ccMultiLineTextArea> editor = open(1);

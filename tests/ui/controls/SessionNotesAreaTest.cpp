@@ -342,6 +342,54 @@ TEST_F(SessionNotesArea, DeletionWithPendingEditWritesNothing) {
     EXPECT_EQ(onBus.posted.count(s->UID), 0);
 }
 
+// The bound session's project goes while the user types: deleted, the
+// session goes with it and the field writes nothing that could bring it
+// back; merged (once, or twice along a chain), the session lives on in the
+// project it went to and takes the typing there.
+TEST_F(SessionNotesArea, TypingWhileTheProjectIsDeletedOrMerged) {
+    auto beta = newProject(QStringLiteral("Beta"));
+    auto gamma = newProject(QStringLiteral("Gamma"));
+    {
+        SCOPED_TRACE("deleted");
+        auto s = newSession(beta, 600, QStringLiteral("kept"));
+        field->SetSession(s);
+        focusIn();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, QStringLiteral(" and more"));
+        app->ProjectKeeper->Delete(beta);
+        deliver(s);
+        clearRecorders();
+        focusElsewhere();
+        flush();
+        EXPECT_EQ(s->Comment(), QStringLiteral("kept"));
+        EXPECT_TRUE(s->Deleted());
+        EXPECT_FALSE(app->SessionKeeper->GetSession(s->UID));
+        EXPECT_EQ(recorded.posted.count(s->UID), 0) << recorded.posted.join(',').toStdString();
+        EXPECT_EQ(field->CurrentSession(), nullptr);
+        EXPECT_FALSE(field->isEnabled());
+    }
+    for (int merges : {1, 2}) {
+        SCOPED_TRACE(merges == 1 ? "merged once" : "merged twice");
+        auto from = newProject(QStringLiteral("From%1").arg(merges));
+        auto s = newSession(from, 600, QStringLiteral("kept"));
+        field->SetSession(s);
+        focusIn();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, QStringLiteral(" and more"));
+        auto middle = newProject(QStringLiteral("Middle%1").arg(merges));
+        app->ProjectKeeper->MergeProjects(merges == 1 ? gamma : middle, from);
+        if (merges == 2)
+            app->ProjectKeeper->MergeProjects(gamma, middle);
+        deliver(s);
+        focusElsewhere();
+        flush();
+        const auto live = app->SessionKeeper->GetSession(s->UID);
+        ASSERT_TRUE(live) << "the merged session is still in the store";
+        EXPECT_EQ(live->myProject(), gamma);
+        EXPECT_EQ(live->Comment(), QStringLiteral("kept and more"));
+    }
+}
+
 TEST_F(SessionNotesArea, SavingNeedsNoCueText) {
     auto first = newSession(acme, 600, QStringLiteral("one"));
     auto second = newSession(acme, 600, QStringLiteral("two"));
