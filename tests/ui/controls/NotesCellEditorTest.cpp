@@ -77,6 +77,56 @@ protected:
     std::vector<std::shared_ptr<Session>> sessions;
 };
 
+// Stored notes of every kind of character a phone, a calendar or another
+// program can leave, each typed into at its start and at its end.
+const struct {
+    const char* name;
+    QString notes;
+} kTypedIntoNotes[] = {
+    {"CR LF", QStringLiteral("first\r\nsecond")},
+    {"lone CR", QStringLiteral("first\rsecond")},
+    {"no-break space", QStringLiteral("10\u00A0km")},
+    {"U+2028", QStringLiteral("one\u2028two")},
+    {"U+2029", QStringLiteral("one\u2029two")},
+    {"tabs", QStringLiteral("\tcol\tcol")},
+    {"form feed and vertical tab", QStringLiteral("a\fb\vc")},
+    {"NEL", QStringLiteral("a\u0085b")},
+    {"non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 done \xF0\x9F\x98\x80")},
+    {"right-to-left", QStringLiteral("\u05E2\u05D9\u05E6\u05D5\u05D1 ok")},
+    {"a leading ###", QStringLiteral("###todo")},
+};
+// Typing or deleting inside notes, after the first place that shows `after`:
+// the stored characters around the edit stay as they were.
+const struct {
+    const char* name;
+    QString notes;
+    QString after;
+    QString typed;  // "\b" is Backspace
+    QString expected;
+} kEditsInside[] = {
+    {"after a line's end, CR LF", QStringLiteral("first\r\nsecond\r\nthird"), QStringLiteral("second"),
+     QStringLiteral("!"), QStringLiteral("first\r\nsecond!\r\nthird")},
+    {"Backspace over a CR LF", QStringLiteral("ab\r\ncd\r\nef"), QStringLiteral("ab\ncd\n"),
+     QStringLiteral("\b"), QStringLiteral("ab\r\ncdef")},
+    {"after a lone CR", QStringLiteral("a\rb\rc"), QStringLiteral("b"), QStringLiteral("X"),
+     QStringLiteral("a\rbX\rc")},
+    {"after U+2028", QStringLiteral("one\u2028two\u2028three"), QStringLiteral("two"), QStringLiteral("X"),
+     QStringLiteral("one\u2028twoX\u2028three")},
+    {"after emoji", QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 ab"), QStringLiteral(" a"),
+     QStringLiteral("X"), QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 aXb")},
+    {"between no-break spaces", QStringLiteral("1\u00A02\u00A03"), QStringLiteral("2"), QStringLiteral("X"),
+     QStringLiteral("1\u00A02X\u00A03")},
+};
+
+void typeInto(QWidget* area, const QString& typed) {
+    for (QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(area, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(area, QString(c));
+    }
+}
+
 TEST_F(NotesCellEditor, PlacementOverTheCell) {
     fillRows(20);
     list->SetCell(1, 1, QStringLiteral("first line\nsecond line"));
@@ -377,6 +427,43 @@ TEST_F(NotesCellEditor, TypingChangesOnlyWhatWasTypedAndKeepsChangesMadeMeanwhil
     app->Prefs->WinPrefSyncCloud = false;
 }
 
+// The characters around the typing stay as they were stored, whatever they
+// are, at either end of the notes.
+TEST_F(NotesCellEditor, TypingAtEitherEndKeepsEveryStoredCharacter) {
+    for (const auto& t : kTypedIntoNotes) {
+        for (bool atEnd : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (atEnd ? ", at the end" : ", at the start"));
+            auto session = addRow(t.notes);
+            const int row = list->RowCount() - 1;
+            ccMultiLineTextArea* editor = open(row);
+            ASSERT_TRUE(editor);
+            editor->taEdit()->moveCursor(atEnd ? QTextCursor::End : QTextCursor::Start);
+            QTest::keyClicks(editor->taEdit(), atEnd ? QStringLiteral(" x") : QStringLiteral("y "));
+            list->CloseCommentEditing();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(session->Comment(), atEnd ? t.notes + QStringLiteral(" x") : QStringLiteral("y ") + t.notes);
+        }
+    }
+}
+
+TEST_F(NotesCellEditor, EditsInsideTheNotesKeepTheStoredCharactersAroundThem) {
+    for (const auto& e : kEditsInside) {
+        SCOPED_TRACE(e.name);
+        auto session = addRow(e.notes);
+        ccMultiLineTextArea* editor = open(list->RowCount() - 1);
+        ASSERT_TRUE(editor);
+        const int at = editor->taEdit()->toPlainText().indexOf(e.after);
+        ASSERT_GE(at, 0) << editor->taEdit()->toPlainText().toStdString();
+        QTextCursor cursor = editor->taEdit()->textCursor();
+        cursor.setPosition(at + int(e.after.size()));
+        editor->taEdit()->setTextCursor(cursor);
+        typeInto(editor->taEdit(), e.typed);
+        list->CloseCommentEditing();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(session->Comment(), e.expected);
+    }
+}
+
 // A cell that still shows older notes (the list has not heard of a change
 // made elsewhere yet): the editor loads the cell's text, and that text is
 // the ground of the edit, so the newer notes are merged with it and never
@@ -440,6 +527,42 @@ TEST_F(NotesCellEditor, SessionDeletedWhileEditingGetsNothing) {
     EXPECT_EQ(sessions[0]->Comment(), QStringLiteral("before"));
     flush();
     EXPECT_FALSE(recorded.posted.contains(sessions[0]->UID));
+}
+
+// The edited session's project goes while the user types: deleted, the
+// session stays deleted; merged into another project, the session lives on
+// there and takes the typing.
+TEST_F(NotesCellEditor, TypingWhileTheProjectIsDeletedOrMerged) {
+    for (bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "deleted");
+        auto from = newProject(merged ? QStringLiteral("Merged") : QStringLiteral("Deleted"));
+        auto into = newProject(QStringLiteral("Into"));
+        auto s = newSession(from, 600, QStringLiteral("before"));
+        list->AddRow({from->Name(), QStringLiteral("before"), QStringLiteral("0:10")}, s);
+        QPointer<ccMultiLineTextArea> editor = open(list->RowCount() - 1);
+        ASSERT_FALSE(editor.isNull());
+        editor->taEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral(" typed"));
+        if (merged)
+            app->ProjectKeeper->MergeProjects(into, from);
+        else
+            app->ProjectKeeper->Delete(from);
+        flush();
+        clearRecorders();
+        QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }, 1000));
+        flush();
+        if (merged) {
+            const auto live = app->SessionKeeper->GetSession(s->UID);
+            ASSERT_TRUE(live);
+            EXPECT_EQ(live->myProject(), into);
+            EXPECT_EQ(live->Comment(), QStringLiteral("before typed"));
+        } else {
+            EXPECT_TRUE(s->Deleted());
+            EXPECT_FALSE(app->SessionKeeper->GetSession(s->UID));
+            EXPECT_FALSE(recorded.posted.contains(s->UID));
+        }
+    }
 }
 
 TEST_F(NotesCellEditor, ListDestroyedWhileEditing) {

@@ -207,6 +207,91 @@ TEST_F(SessionNotesArea, UntouchedNotesStayAsTheyWereAndNewerNotesSurvive) {
     EXPECT_EQ(s->Comment(), QStringLiteral("call Bo\r\nsend the offer today"));
 }
 
+// Stored notes of every kind of character a phone, a calendar or another
+// program can leave, each typed into at its start and at its end.
+const struct {
+    const char* name;
+    QString notes;
+} kTypedIntoNotes[] = {
+    {"CR LF", QStringLiteral("first\r\nsecond")},
+    {"lone CR", QStringLiteral("first\rsecond")},
+    {"no-break space", QStringLiteral("10\u00A0km")},
+    {"U+2028", QStringLiteral("one\u2028two")},
+    {"U+2029", QStringLiteral("one\u2029two")},
+    {"tabs", QStringLiteral("\tcol\tcol")},
+    {"form feed and vertical tab", QStringLiteral("a\fb\vc")},
+    {"NEL", QStringLiteral("a\u0085b")},
+    {"non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 done \xF0\x9F\x98\x80")},
+    {"right-to-left", QStringLiteral("\u05E2\u05D9\u05E6\u05D5\u05D1 ok")},
+    {"a leading ###", QStringLiteral("###todo")},
+};
+
+// The characters around the typing stay as they were stored, whatever they
+// are, at either end of the notes.
+TEST_F(SessionNotesArea, TypingAtEitherEndKeepsEveryStoredCharacter) {
+    for (const auto& t : kTypedIntoNotes) {
+        for (bool atEnd : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (atEnd ? ", at the end" : ", at the start"));
+            auto s = newSession(acme, 600, t.notes);
+            field->SetSession(s);
+            focusIn();
+            field->moveCursor(atEnd ? QTextCursor::End : QTextCursor::Start);
+            QTest::keyClicks(field, atEnd ? QStringLiteral(" x") : QStringLiteral("y "));
+            focusElsewhere();
+            EXPECT_EQ(s->Comment(), atEnd ? t.notes + QStringLiteral(" x") : QStringLiteral("y ") + t.notes);
+        }
+    }
+}
+
+// Typing or deleting inside notes, after the first place that shows `after`:
+// the stored characters around the edit stay as they were.
+const struct {
+    const char* name;
+    QString notes;
+    QString after;
+    QString typed;  // "\b" is Backspace
+    QString expected;
+} kEditsInside[] = {
+    {"after a line's end, CR LF", QStringLiteral("first\r\nsecond\r\nthird"), QStringLiteral("second"),
+     QStringLiteral("!"), QStringLiteral("first\r\nsecond!\r\nthird")},
+    {"Backspace over a CR LF", QStringLiteral("ab\r\ncd\r\nef"), QStringLiteral("ab\ncd\n"),
+     QStringLiteral("\b"), QStringLiteral("ab\r\ncdef")},
+    {"after a lone CR", QStringLiteral("a\rb\rc"), QStringLiteral("b"), QStringLiteral("X"),
+     QStringLiteral("a\rbX\rc")},
+    {"after U+2028", QStringLiteral("one\u2028two\u2028three"), QStringLiteral("two"), QStringLiteral("X"),
+     QStringLiteral("one\u2028twoX\u2028three")},
+    {"after emoji", QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 ab"), QStringLiteral(" a"),
+     QStringLiteral("X"), QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 aXb")},
+    {"between no-break spaces", QStringLiteral("1\u00A02\u00A03"), QStringLiteral("2"), QStringLiteral("X"),
+     QStringLiteral("1\u00A02X\u00A03")},
+};
+
+void typeInto(QWidget* area, const QString& typed) {
+    for (QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(area, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(area, QString(c));
+    }
+}
+
+TEST_F(SessionNotesArea, EditsInsideTheNotesKeepTheStoredCharactersAroundThem) {
+    for (const auto& e : kEditsInside) {
+        SCOPED_TRACE(e.name);
+        auto s = newSession(acme, 600, e.notes);
+        field->SetSession(s);
+        focusIn();
+        const int at = field->toPlainText().indexOf(e.after);
+        ASSERT_GE(at, 0) << field->toPlainText().toStdString();
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(at + int(e.after.size()));
+        field->setTextCursor(cursor);
+        typeInto(field, e.typed);
+        focusElsewhere();
+        EXPECT_EQ(s->Comment(), e.expected);
+    }
+}
+
 TEST_F(SessionNotesArea, EnterAndTabLeaveAndSaveReturnInsertsALine) {
     auto s = newSession(acme, 600, QStringLiteral("a"));
     field->SetSession(s);
@@ -255,6 +340,54 @@ TEST_F(SessionNotesArea, DeletionWithPendingEditWritesNothing) {
     flush();
     EXPECT_EQ(recorded.posted.count(s->UID), 0) << recorded.posted.join(',').toStdString();
     EXPECT_EQ(onBus.posted.count(s->UID), 0);
+}
+
+// The bound session's project goes while the user types: deleted, the
+// session goes with it and the field writes nothing that could bring it
+// back; merged (once, or twice along a chain), the session lives on in the
+// project it went to and takes the typing there.
+TEST_F(SessionNotesArea, TypingWhileTheProjectIsDeletedOrMerged) {
+    auto beta = newProject(QStringLiteral("Beta"));
+    auto gamma = newProject(QStringLiteral("Gamma"));
+    {
+        SCOPED_TRACE("deleted");
+        auto s = newSession(beta, 600, QStringLiteral("kept"));
+        field->SetSession(s);
+        focusIn();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, QStringLiteral(" and more"));
+        app->ProjectKeeper->Delete(beta);
+        deliver(s);
+        clearRecorders();
+        focusElsewhere();
+        flush();
+        EXPECT_EQ(s->Comment(), QStringLiteral("kept"));
+        EXPECT_TRUE(s->Deleted());
+        EXPECT_FALSE(app->SessionKeeper->GetSession(s->UID));
+        EXPECT_EQ(recorded.posted.count(s->UID), 0) << recorded.posted.join(',').toStdString();
+        EXPECT_EQ(field->CurrentSession(), nullptr);
+        EXPECT_FALSE(field->isEnabled());
+    }
+    for (int merges : {1, 2}) {
+        SCOPED_TRACE(merges == 1 ? "merged once" : "merged twice");
+        auto from = newProject(QStringLiteral("From%1").arg(merges));
+        auto s = newSession(from, 600, QStringLiteral("kept"));
+        field->SetSession(s);
+        focusIn();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, QStringLiteral(" and more"));
+        auto middle = newProject(QStringLiteral("Middle%1").arg(merges));
+        app->ProjectKeeper->MergeProjects(merges == 1 ? gamma : middle, from);
+        if (merges == 2)
+            app->ProjectKeeper->MergeProjects(gamma, middle);
+        deliver(s);
+        focusElsewhere();
+        flush();
+        const auto live = app->SessionKeeper->GetSession(s->UID);
+        ASSERT_TRUE(live) << "the merged session is still in the store";
+        EXPECT_EQ(live->myProject(), gamma);
+        EXPECT_EQ(live->Comment(), QStringLiteral("kept and more"));
+    }
 }
 
 TEST_F(SessionNotesArea, SavingNeedsNoCueText) {
