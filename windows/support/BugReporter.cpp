@@ -264,6 +264,8 @@ void BugReporter::SendReport() {
         path = n == 1 ? stem + QStringLiteral(".txt") : QStringLiteral("%1 %2.txt").arg(stem).arg(n);
         out.setFileName(path);
         opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!opened && !QFileInfo::exists(path))
+            break;  // not a name taken: the folder refuses, and another name won't help
     }
     const bool saved = opened && out.write(whole.toUtf8()) == whole.toUtf8().size() && out.flush();
     out.close();
