@@ -252,12 +252,22 @@ void BugReporter::SendReport() {
     // finds none), and by then this window, and often the program, is gone;
     // and the link may have had to lose the middles of its long parts.
     const QString whole = head + warnings + middle + crashLog;
-    const QString path = UserFolders::applicationSupport() + QStringLiteral("/Bug Report ") +
-                         Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
-                         QStringLiteral(".txt");
-    QFile out(path);
-    const bool saved = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                       out.write(whole.toUtf8()) == whole.toUtf8().size() && out.flush();
+    // The wall clock can read the same for two reports (one second, or the
+    // hour the clocks go back): a name already taken gets a number, so an
+    // earlier report the user was pointed to is never written over.
+    const QString stem = UserFolders::applicationSupport() + QStringLiteral("/Bug Report ") +
+                         Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+    QString path = stem + QStringLiteral(".txt");
+    QFile out;
+    bool opened = false;
+    for (int n = 1; n < 1000 && !opened; ++n) {
+        path = n == 1 ? stem + QStringLiteral(".txt") : QStringLiteral("%1 %2.txt").arg(stem).arg(n);
+        out.setFileName(path);
+        opened = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!opened && !QFileInfo::exists(path))
+            break;  // not a name taken: the folder refuses, and another name won't help
+    }
+    const bool saved = opened && out.write(whole.toUtf8()) == whole.toUtf8().size() && out.flush();
     out.close();
     const QString link = Utils::GetMailURL(QStringLiteral("Crash report"), body);
     const bool handed = !link.isEmpty() && DesktopShell::instance().openUrl(QUrl(link, QUrl::StrictMode));

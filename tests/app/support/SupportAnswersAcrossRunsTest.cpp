@@ -63,6 +63,8 @@ protected:
 TEST_F(AnswersAcrossRuns, AReminderMessageComesBackAsWritten) {
     const QString texts[] = {
         QStringLiteral("Call Ann\nabout the invoice"),
+        QStringLiteral("Call Ann\r\nabout the invoice\r\n"),
+        QStringLiteral("a lone\rcarriage return"),
         QStringLiteral("one\u2028line separator"),
         QStringLiteral("10\u00A0km\tand a tab"),
         QStringLiteral("\U0001F600 at both ends \U0001F600"),
@@ -76,7 +78,10 @@ TEST_F(AnswersAcrossRuns, AReminderMessageComesBackAsWritten) {
         app->Prefs->RemindMeText = text;
         auto* w = new RemindWin;
         w->show();
-        ASSERT_EQ(w->TextField->toPlainText().size(), text.size()) << "the window opens with the whole message";
+        // The text area shows a CR LF or a lone CR as one line break.
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        ASSERT_EQ(w->TextField->toPlainText().size(), shown.size()) << "the window opens with the whole message";
         w->OK_Action();
         ASSERT_TRUE(w->Timer1->isActive());
         EXPECT_EQ(app->Prefs->RemindMeText, text);
