@@ -503,7 +503,11 @@ TEST_F(ShellRun, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
     QString heading;
     QString location;
     bool savedBeforeTheReport = false;
-    QTimer::singleShot(0, [&] {
+    // The answer is bound to this test: when the report never waits (state a
+    // test before left behind), it is dropped with the test instead of firing
+    // into a later one with this test's locals gone.
+    QObject thisTest;
+    QTimer::singleShot(0, &thisTest, [&] {
         BugReporter* report = BugReporter::Shared();
         heading = report->Label3->text();
         location = report->Location;
