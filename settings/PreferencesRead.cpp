@@ -136,6 +136,15 @@ void Preferences_o::Read() {
         Debug::WarningFor(QStringLiteral("Prefs read had an exception error"), 3, std::current_exception());
         DamagedPrefs();
     }
+    // The account's rounding arrives as rows of the sync controller's bus.
+    // Whatever the start found to read (no file on a new computer, the old
+    // text file, a damaged or newer file), a first download must reach the
+    // settings, or this computer bills with its defaults while the others
+    // round as the account says. Register adds a listener once.
+    if (const auto bus = PreferencesRecords::CloudRowsBus()) {
+        if (auto self = weak_from_this().lock())
+            bus->Register(self);
+    }
     // The remembered password comes from the credential store, never from a
     // file, and only while the user asks to be remembered.
     CloudLoginCachedUserPwd.clear();
@@ -207,10 +216,6 @@ void Preferences_o::Read_XML(const QString& text) {
                 CheckUpdatesMode = 1;
         }
         Update();
-        if (const auto bus = PreferencesRecords::CloudRowsBus()) {
-            if (auto self = weak_from_this().lock())
-                bus->Register(self);
-        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Preferences_o.Read_XML"), 4, std::current_exception());

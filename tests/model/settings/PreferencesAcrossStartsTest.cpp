@@ -12,6 +12,7 @@
 #include "tests/model/settings/SettingsFixture.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -142,6 +143,36 @@ TEST_F(PreferencesAcrossStarts, WholeNumbersKeepEveryDigit) {
     EXPECT_EQ(back.DateWentIdleInSecondsSince1904.load(), 3850000000LL);
 }
 
+// A rate that is no number, endless or beyond any percentage costs neither
+// the file nor the settings beside it, and comes back as no tax.
+TEST_F(PreferencesAcrossStarts, RatesThatAreNoNumbersCostNoOtherSetting) {
+    const struct {
+        const char* name;
+        double rate;
+    } rows[] = {
+        {"not a number", std::numeric_limits<double>::quiet_NaN()},
+        {"endless", std::numeric_limits<double>::infinity()},
+        {"minus endless", -std::numeric_limits<double>::infinity()},
+        {"largest", std::numeric_limits<double>::max()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        notices.clear();
+        Preferences_o& p = firstRun();
+        p.TaxRate1 = row.rate;
+        p.GraphColorChange = row.rate;
+        p.RoundIncr = 15;
+        p.InvoiceNumber = QStringLiteral("1043");
+        Preferences_o& back = nextStart();
+        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_FALSE(back.NewUser.load());
+        EXPECT_EQ(back.RoundIncr.load(), 15);
+        EXPECT_EQ(back.InvoiceNumber, "1043");
+        EXPECT_EQ(back.TaxRate1.load(), 0) << "no rate to bill with: the default";
+        QFile::remove(currentFile());
+    }
+}
+
 // B5: a hand-edited value that is no number refuses nothing after it.
 TEST_F(PreferencesAcrossStarts, ANonNumberStopsNothingAfterIt) {
     writeFile(currentFile(), plist("<key>RoundIncr</key><integer>abc</integer>"
@@ -210,6 +241,7 @@ struct ReportDateRow {
     bool end;
     const char* date;
     const char* expected;  // wall clock of the date read at the next start
+    const char* zone = "UTC";
 };
 void PrintTo(const ReportDateRow& row, std::ostream* os) { *os << row.name; }
 
@@ -224,11 +256,23 @@ const ReportDateRow kReportDates[] = {
      "2027-03-01 23:59:59 +00:00", "2027-03-01 23:59:59"},  // C3
     {"EndTodayFollows", "2026-03-10 12:00:00 +00:00", "2026-03-11 09:00:00 +00:00", true,
      "2026-03-10 23:59:59 +00:00", "2026-03-11 23:59:59"},  // C4
+    {"StartTodayFollows", "2026-03-10 12:00:00 +00:00", "2026-03-11 09:00:00 +00:00", false,
+     "2026-03-10 00:00:00 +00:00", "2026-03-11 00:00:00"},
+    // A range's bounds move to their own day's edges on the nights the
+    // clocks change.
+    {"StartOnTheSpringNight", "2026-03-10 12:00:00 +01:00", "2026-03-10 12:05:00 +01:00", false,
+     "2026-03-29 09:15:00 +02:00", "2026-03-29 00:00:00", "Europe/Berlin"},
+    {"StartInTheSecondRepeatedHour", "2026-03-10 12:00:00 +01:00", "2026-03-10 12:05:00 +01:00", false,
+     "2026-10-25 02:30:00 +01:00", "2026-10-25 00:00:00", "Europe/Berlin"},
+    {"EndOnTheAutumnNight", "2026-03-10 12:00:00 +01:00", "2026-03-10 12:05:00 +01:00", true,
+     "2026-10-25 17:30:00 +01:00", "2026-10-25 23:59:59", "Europe/Berlin"},
+    {"EndBeforeTheSpringHour", "2026-03-10 12:00:00 +01:00", "2026-03-10 12:05:00 +01:00", true,
+     "2026-03-29 01:30:00 +01:00", "2026-03-29 23:59:59", "Europe/Berlin"},
 };
 
 TEST_P(ReportDatesAcrossStarts, KeepTheirDay) {
     const ReportDateRow& row = GetParam();
-    ScopedTZ zone("UTC");
+    ScopedTZ zone(row.zone);
     clock->setNow(localTextMs(row.now));
     Preferences_o& p = firstRun();
     (row.end ? p.ReportWinDateEnd : p.ReportWinDateStart) = localDate(row.date);
@@ -272,6 +316,28 @@ TEST_F(PreferencesAcrossStarts, TheDefaultAndRecentProjectsAreNotTheirCaseTwins)
     const auto recent = app->RecentProjects->GetRecent(-1);
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(recent.front(), lower);
+}
+
+// Two recent projects of one name but for letter case both come back, in
+// their order.
+TEST_F(PreferencesAcrossStarts, RecentCaseTwinsBothComeBack) {
+    auto upper = std::make_shared<Project>("Design", QString());
+    auto lower = std::make_shared<Project>("design", QString());
+    app->ProjectKeeper->AddNewProject(upper, true, false);
+    app->ProjectKeeper->AddNewProject(lower, true, false);
+    firstRun();
+    app->RecentProjects->AddProject(upper);
+    app->RecentProjects->AddProject(lower);
+    const auto before = app->RecentProjects->GetRecent(-1);
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_TRUE(app->Prefs->Write());
+    app->RecentProjects = std::make_shared<RecentProjects>();
+    readPrefs();
+    const auto recent = app->RecentProjects->GetRecent(-1);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0], before[0]);
+    EXPECT_EQ(recent[1], before[1]);
+    EXPECT_NE(recent[0], recent[1]);
 }
 
 // D4: a default category renamed while the settings hold it.

@@ -124,7 +124,7 @@ TEST_F(PreferencesRead, NoFileLeavesTheDefaultsAndSaysWhereItLooked) {
         "***** App supports Preference file not found. Looking for plist in preferences folder...",
         "**** Still couldn't find preferences. Trying old style in preferences folder",
         "***** Old prefs not found. Using default prefs *****"}));
-    EXPECT_FALSE(listensForCloudRows());
+    EXPECT_TRUE(listensForCloudRows()) << "a new computer's first download brings the account's rounding";
 }
 
 // The rows of the failure table: what the settings hold afterwards, whether
@@ -135,7 +135,7 @@ TEST_F(PreferencesRead, DamagedAndNewerFiles) {
         QByteArray text;
         bool told;           // the damaged-file notice (once) and every default
         bool muteRead;       // the pair before the fault was applied
-        bool endSteps;       // NewUser cleared and cloud rows followed
+        bool endSteps;       // NewUser cleared
         const char* logged;
         const char* keptAs = "";  // the copy kept before anything replaces the file
     } rows[] = {
@@ -178,7 +178,7 @@ TEST_F(PreferencesRead, DamagedAndNewerFiles) {
         EXPECT_EQ(prefs.Mute.load(), row.muteRead);
         EXPECT_EQ(prefs.RemindMeText, "Reminder!");
         EXPECT_EQ(prefs.NewUser.load(), !row.endSteps);
-        EXPECT_EQ(listensForCloudRows(), row.endSteps);
+        EXPECT_TRUE(listensForCloudRows()) << "cloud rows are followed whatever the file held";
         EXPECT_TRUE(warnings().contains(QString::fromLatin1(row.logged))) << warnings().toStdString();
         if (row.told) {
             EXPECT_TRUE(warnings().contains("Damaged Prefs. Reset"));
