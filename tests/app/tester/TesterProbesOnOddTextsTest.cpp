@@ -4,6 +4,7 @@
 #include "tests/app/tester/TesterFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TypeText.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/Grep.h"
@@ -162,4 +163,29 @@ TEST_F(GrepOnOddTexts, FindAndReplaceKeepWideCharactersAndTheRestOfTheSource) {
     grep->PushButton4->click();
     EXPECT_EQ(result(), QStringLiteral("<b>&\U0001F600</b>\u00A0z & <b>&\U0001D11E</b>"));
     EXPECT_EQ(TypedText(*grep->EditField3), source) << "the source stays";
+}
+
+// C15 (added after the first cases, before the code was read for it): a day
+// the field takes, far from today, is the day the next run reads back from
+// the preferences file: before the framework's 1904 zero date too.
+TEST_F(TesterProbesOnOddTexts, AFarUpdateCheckDateTheFieldTakesComesBackFromThePreferencesFile) {
+    const struct {
+        const char* typed;
+        QDate day;
+    } rows[] = {{"1850-06-01", QDate(1850, 6, 1)}, {"1903-12-31", QDate(1903, 12, 31)},
+                {"1904-01-01", QDate(1904, 1, 1)}, {"9999-12-31", QDate(9999, 12, 31)}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        delete tester.data();
+        tester = new Tester;
+        tester->show();
+        RetypeText(tester->EditField1, QString::fromLatin1(r.typed));
+        ASSERT_TRUE(app->Prefs->CheckUpdatesLastCheck);
+        ASSERT_EQ(app->Prefs->CheckUpdatesLastCheck->toQDateTime().toLocalTime().date(), r.day);
+        app->Prefs->Write();
+        delete tester.data();
+        startAgain();
+        ASSERT_TRUE(app->Prefs->CheckUpdatesLastCheck);
+        EXPECT_EQ(app->Prefs->CheckUpdatesLastCheck->toQDateTime().toLocalTime().date(), r.day);
+    }
 }
