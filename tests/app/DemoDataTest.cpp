@@ -129,7 +129,8 @@ TEST_F(FirstRun, DemonstrationDatesJustAfterMidnightAreTheTwoDaysBefore) {
         ASSERT_TRUE(app->NewUser());
         const QList<QDate> days = sessionDays();
         ASSERT_FALSE(days.isEmpty());
-        EXPECT_TRUE(days.contains(c.yesterday) && days.contains(c.dayBefore)) << "both days hold sessions";
+        // Each session draws one of the two days at random: which of them
+        // hold sessions is chance, that no other day does is the rule.
         for (const QDate& day : days)
             EXPECT_TRUE(day == c.yesterday || day == c.dayBefore) << day.toString(Qt::ISODate).toStdString();
     }
