@@ -24,6 +24,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "storage/journal/JournalRecovery.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
 #include "windows/preferences/Pref_win.h"
@@ -139,7 +140,11 @@ bool Shell::Event_CancelClose() {
     SetQuiting();
     SetAvoidCPU(false);
     if (Dravik) {
-        if (Dravik->HaveLocalChangesToUpload || Dravik->LastSyncFailed) {
+        // An own status write still owed (changes went up, but the user's
+        // other copies were not told) is owed to the next run too: its start
+        // sync ends with the write.
+        const bool signalOwed = CloudChangeWatcher && CloudChangeWatcher->NeedToNotifyServerWeHaveChanges();
+        if (Dravik->HaveLocalChangesToUpload || Dravik->LastSyncFailed || signalOwed) {
             if (Prefs)
                 Prefs->SyncNeededOnStartup = true;
         }
