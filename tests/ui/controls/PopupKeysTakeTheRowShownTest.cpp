@@ -153,3 +153,79 @@ TEST_F(PopupKeysTakeTheRowShown, ReturnAfterTheRowsWereReorderedTakesTheRecordSh
 }
 
 }  // namespace
+
+namespace {
+
+using namespace PopupUser;
+
+// 12-r6-B2, C3, D5 (added while writing the tests): keys on a list that shows
+// no match take nothing, and every way of leaving a list of tick boxes by the
+// keyboard tells the host the ticks once.
+TEST_F(PopupKeysTakeTheRowShown, LeavingByKeysTakesOnlyWhatIsShown) {
+    struct Row {
+        const char* name;
+        bool multiple;
+        std::function<void(PopUpWindow*)> act;
+        int single;       // ValueChanged raised
+        int multi;        // ValueChangedMulti raised
+        qint64 index;     // CurrentValueIndex afterwards (Alpha chosen before; Return
+                          // on a row makes it that row's in either mode)
+        QString ticked;   // the items' ticks afterwards
+    };
+    const Row table[] = {
+        {"12-r6-B2 no match, up, down, return", false,
+         [](PopUpWindow* w) {
+             keys(w, "zz");
+             QTest::keyClick(w->lbPopupList, Qt::Key_Up);
+             keys(w, QString(QChar(kDown)) + QChar(kReturn));
+         },
+         0, 0, 0, "000"},
+        {"12-r6-B2 no match, backspace twice, down, return", false,
+         [](PopUpWindow* w) { keys(w, QString("zz") + QChar(kBack) + QChar(kBack) + QChar(kDown) + QChar(kReturn)); },
+         1, 0, 1, "000"},
+        {"12-r6-D5 ticks, then no match and return", true,
+         [](PopUpWindow* w) {
+             clickRow(w, 1, 10);
+             keys(w, QString("zz") + QChar(kReturn) + QChar(kEscape));
+         },
+         0, 1, 0, "010"},
+        {"12-r6-C3 a tick, then tab", true,
+         [](PopUpWindow* w) {
+             clickRow(w, 2, 10);
+             QTest::keyClick(w->lbPopupList, Qt::Key_Tab);
+         },
+         0, 1, 0, "001"},
+        {"12-r6-D5 typed ga, return ticks gamma", true,
+         [](PopUpWindow* w) { keys(w, QString("ga") + QChar(kReturn)); }, 0, 1, 2, "001"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->AlphaSort = false;
+        p->MultipleSelection = row.multiple;
+        addRows(p, {"Alpha", "Beta", "Gamma"});
+        p->SetCurrentSelection("Alpha");
+        host.whileOpen([&](PopUpWindow* w) {
+            row.act(w);
+            if (w->isVisible())
+                w->hide();
+        });
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(int(host.single.size()), row.single);
+        EXPECT_EQ(int(host.multi.size()), row.multi);
+        EXPECT_EQ(p->CurrentValueIndex, row.index);
+        EXPECT_EQ(ticks(p), row.ticked);
+        if (!host.multi.empty()) {
+            QString told;
+            for (const auto& item : host.multi[0])
+                told += item->Selected ? '1' : '0';
+            EXPECT_EQ(told, row.ticked);
+        }
+        if (row.single == 0 && !row.multiple)
+            EXPECT_EQ(fieldText(p), "Alpha");
+    }
+}
+
+}  // namespace
