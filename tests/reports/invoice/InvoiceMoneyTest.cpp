@@ -446,6 +446,7 @@ TEST_F(InvoiceMoney, AGroupSelectedWithItsOwnLinesBillsEachSessionOnce) {
         // By hand, in cents: total, tax, total with tax; the time.
         int64_t total, tax, totalPlusTax;
         const char* time;
+        bool nested = false;  // a summary by project, then category, without lines
     };
     auto everyRow = [this] {
         std::vector<int> rows;
@@ -471,6 +472,11 @@ TEST_F(InvoiceMoney, AGroupSelectedWithItsOwnLinesBillsEachSessionOnce) {
         {"Support's row and C's line, a larger discount", -4000, supportRows, {c}, "19", -1000, -190, -1190, "1h"},
         // 30.00 - 30.05 = -0.05; 10 % of it is -0.005, away from zero -0.01.
         {"a half cent of credit", -3005, supportRows, {c}, "10", -5, -1, -6, "1h"},
+        // The project's row and the category rows under it: 130.00.
+        {"every row of two summary levels", 0, everyRow, {a, b, c}, "19", 13000, 2470, 15470, "3h", true},
+        {"the project's row and Design's row", 0,
+         [&] { return std::vector<int>{subtotalRow(QStringLiteral("Website")), subtotalRow(QStringLiteral("Design"))}; },
+         {a, b, c}, "19", 13000, 2470, 15470, "3h", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -479,7 +485,10 @@ TEST_F(InvoiceMoney, AGroupSelectedWithItsOwnLinesBillsEachSessionOnce) {
             off = expense(14, k.discount, false, QStringLiteral("Discount"), support);
         for (const auto& s : {a, b, c})
             s->SetTicked(false);
-        fill(true, {3});
+        if (k.nested)
+            fill(false, {1, 3});
+        else
+            fill(true, {3});
         select(k.rows());
         InvoiceGenerator& w = open();
         ASSERT_EQ(w.ShowWhat->currentIndex(), 1);
