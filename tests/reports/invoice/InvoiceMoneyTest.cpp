@@ -510,3 +510,66 @@ TEST_F(InvoiceMoney, AGroupSelectedWithItsOwnLinesBillsEachSessionOnce) {
         flush();
     }
 }
+
+// A reload the window itself asks for (leaving out items marked done,
+// another level of detail) after a selection was made: the selection keeps
+// the rows still shown, and the invoice bills and marks what is left of it,
+// nothing unselected.
+TEST_F(InvoiceMoney, AReloadOfTheWindowsOwnKeepsWhatIsLeftOfTheSelection) {
+    // A 1h 30m and B 30m of Design (75.00, 25.00), C 1h of Support (30.00);
+    // A is done already.
+    const auto a = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("A"), design);
+    const auto b = sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("B"), design);
+    const auto c = sessionAt(website, 2026, 2, 12, 10, 3600, QStringLiteral("C"), support);
+    enum Change { LeaveOutDone, SummaryAndDetails };
+    struct Case {
+        const char* name;
+        bool summary;  // a summary by category, else session lines
+        std::function<std::vector<int>()> rows;
+        Change change;
+        const char* before;
+        const char* invoice;  // [total]|[totaltime], then the item lines
+        std::vector<std::shared_ptr<Session>> marked;
+    };
+    // The list shows its newest items first.
+    const Case cases[] = {
+        {"lines A and B, done left out", false, [&] { return std::vector<int>{rowOf(a), rowOf(b)}; }, LeaveOutDone,
+         "$100.00", "$25.00|30m\nB;", {b}},
+        // Design now holds B alone: 25.00 + 30.00.
+        {"both groups, done left out", true,
+         [&] { return std::vector<int>{subtotalRow(QStringLiteral("Design")), subtotalRow(QStringLiteral("Support"))}; },
+         LeaveOutDone, "$130.00", "$55.00|1h 30m\n;\n;", {b, c}},
+        {"lines A and C, then groups with their lines", false, [&] { return std::vector<int>{rowOf(a), rowOf(c)}; },
+         SummaryAndDetails, "$105.00", "$105.00|2h 30m\nC;\nA;", {a, c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const auto& s : {a, b, c})
+            s->SetTicked(s == a);
+        view().SetShowComplete(true);
+        fill(!k.summary, k.summary ? std::vector<int64_t>{3} : std::vector<int64_t>{});
+        select(k.rows());
+        InvoiceGenerator& w = open();
+        ASSERT_EQ(w.ShowWhat->currentIndex(), 1);
+        w.TaxRate->setText(QStringLiteral("0"));
+        w.TaxRate2->setText(QStringLiteral("0"));
+        EXPECT_EQ(w.Total->text(), QLatin1String(k.before));
+        if (k.change == LeaveOutDone) {
+            ASSERT_FALSE(w.DontIncludeComplete->isChecked());
+            w.DontIncludeComplete->click();
+        } else {
+            w.pmDetails->setCurrentIndex(2);
+        }
+        flush();
+        EXPECT_EQ(w.ShowWhat->currentIndex(), 1);
+        const QString invoice = make("[total]|[totaltime]\n[>][notes];[<]");
+        EXPECT_EQ(invoice, QLatin1String(k.invoice));
+        flush();
+        for (const auto& s : {a, b, c}) {
+            const bool wanted = s == a || std::find(k.marked.begin(), k.marked.end(), s) != k.marked.end();
+            EXPECT_EQ(s->Ticked(), wanted) << "done mark of " << s->Comment().toStdString();
+        }
+        delete win.data();
+        flush();
+    }
+}
