@@ -556,6 +556,65 @@ void InvoiceGenerator::SetCurrentProjectWithoutUpdatingSessionBox(const std::sha
     setFocus();
 }
 
+namespace {
+// A subtotal row's place among the groups: the keys of its group and of the
+// groups above it. It outlives the row objects, which a reload makes anew.
+QString groupPath(const std::shared_ptr<RowSubtotal>& row) {
+    QString path;
+    for (auto r = row; r; r = r->ParentRow.lock())
+        path.prepend(QString::number(r->Level()) + QLatin1Char(':') + r->Key + QChar(0x1F));
+    return path;
+}
+
+// What the user selected in the list, by session and by group, so that a
+// reload this window asks for keeps it.
+struct HeldSelection {
+    std::vector<std::shared_ptr<Session>> sessions;
+    QStringList groups;
+
+    explicit HeldSelection(SessionBox_o* list) {
+        if (!list)
+            return;
+        for (const int row : list->SelectedRows()) {
+            if (const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row)))
+                groups << groupPath(group);
+            else if (const auto s = list->RowSession(row))
+                sessions.push_back(s);
+        }
+    }
+    // Selects again the rows still listed; a session or group no longer
+    // shown (left out as done, say) leaves the selection.
+    void restore(SessionBox_o* list) const {
+        if (!list || !list->selectionModel() || (sessions.empty() && groups.isEmpty()))
+            return;
+        list->clearSelection();
+        for (int row = 0; row < list->ListCount(); ++row) {
+            const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
+            const bool wanted = group ? groups.contains(groupPath(group))
+                                      : std::find(sessions.begin(), sessions.end(), list->RowSession(row)) !=
+                                            sessions.end();
+            if (wanted && (group || list->RowSession(row)))
+                list->selectionModel()->select(list->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+};
+}  // namespace
+
+// After a reload this window asked for: the selection is what is left of
+// the one the user made; when nothing of it is left, the invoice bills what
+// the list shows rather than nothing.
+void InvoiceGenerator::ReloadKeepingSelection() {
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const HeldSelection held(selectedOnly ? MySessionBox.data() : nullptr);
+    UIState->Update(true);
+    if (!selectedOnly || !MySessionBox)
+        return;
+    held.restore(MySessionBox);
+    if (MySessionBox->SelectedRowCount() == 0)
+        ShowWhat->setCurrentIndex(0);
+}
+
 void InvoiceGenerator::pmDetails_Change() {
     ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
     ViewData* view = state ? state->ViewData() : nullptr;
@@ -570,7 +629,7 @@ void InvoiceGenerator::pmDetails_Change() {
     default: break;
     }
     if (!Freeze && (details != view->ShowDetails() || subtotals != view->ShowSubtotals))
-        UIState->Update(true);
+        ReloadKeepingSelection();
 }
 
 void InvoiceGenerator::DontIncludeComplete_Action() {
@@ -578,7 +637,7 @@ void InvoiceGenerator::DontIncludeComplete_Action() {
     ViewData* view = state ? state->ViewData() : nullptr;
     if (view && view->ShowComplete() != !DontIncludeComplete->isChecked()) {
         view->SetShowComplete(!DontIncludeComplete->isChecked());
-        UIState->Update(true);
+        ReloadKeepingSelection();
     }
     SetDatesandTotal();
 }

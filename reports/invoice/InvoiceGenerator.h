@@ -301,6 +301,7 @@ protected:
 private:
     void pmDetails_Change();
     void DontIncludeComplete_Action();
+    void ReloadKeepingSelection();
     void leaveUIState();
     bool run();
     void message(const QString& text);

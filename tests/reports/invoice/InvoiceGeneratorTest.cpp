@@ -731,6 +731,8 @@ TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
         {"7.5", 750, 750, 750, 750},     {"7,5", 750, 750, 750, 750},  {"1,000", -1, 100, 100, -1},
         {"7.5 %", 750, 750, 750, 750},   {"", 0, 0, 0, 0},             {"abc", -1, -1, -1, -1},
         {"-3", -1, -1, -1, -1},          {"7.500", 750, -1, -1, 750},
+        // no number, or a tax no amount can hold
+        {"nan", -1, -1, -1, -1},         {"inf", -1, -1, -1, -1},      {"99999999999999999", -1, -1, -1, -1},
     };
     for (const Case& k : cases) {
         for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {

@@ -427,3 +427,149 @@ TEST_F(InvoiceMoney, ASummaryOfSeveralProjectsNamesThemInTheOrderOfTheirRows) {
     EXPECT_EQ(w.DefaultFileName(w.GatheredProjects()), "Website, Shop Invoice #7");
     EXPECT_EQ(make("[projectname]: [total][>][<]").section(QLatin1Char('\\'), 0, 0), "Website, Shop: $105.00");
 }
+
+// A selection that takes a group's row and lines of that same group, as
+// Select All does in a summary with details: each session is billed, timed
+// and marked done once, never once for its group and again for its line.
+// A discount entered as a negative expense lowers the taxed base.
+TEST_F(InvoiceMoney, AGroupSelectedWithItsOwnLinesBillsEachSessionOnce) {
+    // A 1h 30m and B 30m of Design (75.00, 25.00), C 1h of Support (30.00).
+    const auto a = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("A"), design);
+    const auto b = sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("B"), design);
+    const auto c = sessionAt(website, 2026, 2, 12, 10, 3600, QStringLiteral("C"), support);
+    struct Case {
+        const char* name;
+        int64_t discount;  // cents of a Support expense without tax in it, 0: none
+        std::function<std::vector<int>()> rows;
+        std::vector<std::shared_ptr<Session>> billed;
+        const char* rate;
+        // By hand, in cents: total, tax, total with tax; the time.
+        int64_t total, tax, totalPlusTax;
+        const char* time;
+        bool nested = false;  // a summary by project, then category, without lines
+    };
+    auto everyRow = [this] {
+        std::vector<int> rows;
+        for (int row = 0; row < list->ListCount(); ++row)
+            rows.push_back(row);
+        return rows;
+    };
+    auto supportRows = [&] { return std::vector<int>{subtotalRow(QStringLiteral("Support")), rowOf(c)}; };
+    const Case cases[] = {
+        // 130.00 taxed 24.70.
+        {"every row", 0, everyRow, {a, b, c}, "19", 13000, 2470, 15470, "3h"},
+        // Design's row and A's line under it: A + B = 100.00, taxed 19.00.
+        {"Design's row and A's line", 0,
+         [&] { return std::vector<int>{subtotalRow(QStringLiteral("Design")), rowOf(a)}; }, {a, b}, "19", 10000, 1900,
+         11900, "2h"},
+        // Design's row, A's and B's lines: still 100.00.
+        {"Design's row and both its lines", 0,
+         [&] { return std::vector<int>{subtotalRow(QStringLiteral("Design")), rowOf(a), rowOf(b)}; }, {a, b}, "19",
+         10000, 1900, 11900, "2h"},
+        // 130.00 - 10.00 = 120.00, taxed 22.80.
+        {"every row, with a discount", -1000, everyRow, {a, b, c}, "19", 12000, 2280, 14280, "3h"},
+        // A credit: 30.00 - 40.00 = -10.00, taxed -1.90.
+        {"Support's row and C's line, a larger discount", -4000, supportRows, {c}, "19", -1000, -190, -1190, "1h"},
+        // 30.00 - 30.05 = -0.05; 10 % of it is -0.005, away from zero -0.01.
+        {"a half cent of credit", -3005, supportRows, {c}, "10", -5, -1, -6, "1h"},
+        // The project's row and the category rows under it: 130.00.
+        {"every row of two summary levels", 0, everyRow, {a, b, c}, "19", 13000, 2470, 15470, "3h", true},
+        {"the project's row and Design's row", 0,
+         [&] { return std::vector<int>{subtotalRow(QStringLiteral("Website")), subtotalRow(QStringLiteral("Design"))}; },
+         {a, b, c}, "19", 13000, 2470, 15470, "3h", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::shared_ptr<Session> off;
+        if (k.discount)
+            off = expense(14, k.discount, false, QStringLiteral("Discount"), support);
+        for (const auto& s : {a, b, c})
+            s->SetTicked(false);
+        if (k.nested)
+            fill(false, {1, 3});
+        else
+            fill(true, {3});
+        select(k.rows());
+        InvoiceGenerator& w = open();
+        ASSERT_EQ(w.ShowWhat->currentIndex(), 1);
+        w.TaxRate->setText(QLatin1String(k.rate));
+        w.TaxRate2->setText(QStringLiteral("0"));
+        EXPECT_EQ(w.Total->text(), money(k.total)) << "the window's total";
+        const QString text = make("[total]|[tax]|[totalplustax]|[totaltime]\n[>][<]");
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0),
+                  QStringList({money(k.total), money(k.tax), money(k.totalPlusTax), QLatin1String(k.time)})
+                      .join(QLatin1Char('|')));
+        flush();
+        for (const auto& s : {a, b, c}) {
+            const bool wanted = std::find(k.billed.begin(), k.billed.end(), s) != k.billed.end();
+            EXPECT_EQ(s->Ticked(), wanted) << "done mark of " << s->Comment().toStdString();
+        }
+        delete win.data();
+        if (off)
+            off->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// A reload the window itself asks for (leaving out items marked done,
+// another level of detail) after a selection was made: the selection keeps
+// the rows still shown, and the invoice bills and marks what is left of it,
+// nothing unselected.
+TEST_F(InvoiceMoney, AReloadOfTheWindowsOwnKeepsWhatIsLeftOfTheSelection) {
+    // A 1h 30m and B 30m of Design (75.00, 25.00), C 1h of Support (30.00);
+    // A is done already.
+    const auto a = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("A"), design);
+    const auto b = sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("B"), design);
+    const auto c = sessionAt(website, 2026, 2, 12, 10, 3600, QStringLiteral("C"), support);
+    enum Change { LeaveOutDone, SummaryAndDetails };
+    struct Case {
+        const char* name;
+        bool summary;  // a summary by category, else session lines
+        std::function<std::vector<int>()> rows;
+        Change change;
+        const char* before;
+        const char* invoice;  // [total]|[totaltime], then the item lines
+        std::vector<std::shared_ptr<Session>> marked;
+    };
+    // The list shows its newest items first.
+    const Case cases[] = {
+        {"lines A and B, done left out", false, [&] { return std::vector<int>{rowOf(a), rowOf(b)}; }, LeaveOutDone,
+         "$100.00", "$25.00|30m\nB;", {b}},
+        // Design now holds B alone: 25.00 + 30.00.
+        {"both groups, done left out", true,
+         [&] { return std::vector<int>{subtotalRow(QStringLiteral("Design")), subtotalRow(QStringLiteral("Support"))}; },
+         LeaveOutDone, "$130.00", "$55.00|1h 30m\n;\n;", {b, c}},
+        {"lines A and C, then groups with their lines", false, [&] { return std::vector<int>{rowOf(a), rowOf(c)}; },
+         SummaryAndDetails, "$105.00", "$105.00|2h 30m\nC;\nA;", {a, c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const auto& s : {a, b, c})
+            s->SetTicked(s == a);
+        view().SetShowComplete(true);
+        fill(!k.summary, k.summary ? std::vector<int64_t>{3} : std::vector<int64_t>{});
+        select(k.rows());
+        InvoiceGenerator& w = open();
+        ASSERT_EQ(w.ShowWhat->currentIndex(), 1);
+        w.TaxRate->setText(QStringLiteral("0"));
+        w.TaxRate2->setText(QStringLiteral("0"));
+        EXPECT_EQ(w.Total->text(), QLatin1String(k.before));
+        if (k.change == LeaveOutDone) {
+            ASSERT_FALSE(w.DontIncludeComplete->isChecked());
+            w.DontIncludeComplete->click();
+        } else {
+            w.pmDetails->setCurrentIndex(2);
+        }
+        flush();
+        EXPECT_EQ(w.ShowWhat->currentIndex(), 1);
+        const QString invoice = make("[total]|[totaltime]\n[>][notes];[<]");
+        EXPECT_EQ(invoice, QLatin1String(k.invoice));
+        flush();
+        for (const auto& s : {a, b, c}) {
+            const bool wanted = s == a || std::find(k.marked.begin(), k.marked.end(), s) != k.marked.end();
+            EXPECT_EQ(s->Ticked(), wanted) << "done mark of " << s->Comment().toStdString();
+        }
+        delete win.data();
+        flush();
+    }
+}
