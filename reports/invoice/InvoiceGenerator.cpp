@@ -54,6 +54,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -569,8 +570,8 @@ QString groupPath(const std::shared_ptr<RowSubtotal>& row) {
 // What the user selected in the list, by session and by group, so that a
 // reload this window asks for keeps it.
 struct HeldSelection {
-    std::vector<std::shared_ptr<Session>> sessions;
-    QStringList groups;
+    QSet<const Session*> sessions;
+    QSet<QString> groups;
 
     explicit HeldSelection(SessionBox_o* list) {
         if (!list)
@@ -579,7 +580,7 @@ struct HeldSelection {
             if (const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row)))
                 groups << groupPath(group);
             else if (const auto s = list->RowSession(row))
-                sessions.push_back(s);
+                sessions.insert(s.get());
         }
     }
     // Selects again the rows still listed; a session or group no longer
@@ -590,10 +591,9 @@ struct HeldSelection {
         list->clearSelection();
         for (int row = 0; row < list->ListCount(); ++row) {
             const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
-            const bool wanted = group ? groups.contains(groupPath(group))
-                                      : std::find(sessions.begin(), sessions.end(), list->RowSession(row)) !=
-                                            sessions.end();
-            if (wanted && (group || list->RowSession(row)))
+            const auto session = group ? nullptr : list->RowSession(row);
+            const bool wanted = group ? groups.contains(groupPath(group)) : session && sessions.contains(session.get());
+            if (wanted)
                 list->selectionModel()->select(list->model()->index(row, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
