@@ -82,6 +82,14 @@ void Init() {
 
 namespace {
 
+// Whether the owner a data file names is the user: the same name in any
+// letter case, and with its accented letters composed or decomposed, as
+// another program or system may have stored them.
+bool SameOwnerName(const QString& owner, const QString& user) {
+    return owner.normalized(QString::NormalizationForm_C)
+               .compare(user.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive) == 0;
+}
+
 RecoveryJournal* journalOf(Shell& a) {
     return a.FileKeeper ? a.FileKeeper->Journal() : nullptr;
 }
@@ -185,7 +193,7 @@ bool OpenThisDocument(const FolderItem& file) {
         const QString owner = GetUserName(file);
         if (owner.compare(QStringLiteral("Template"), Qt::CaseInsensitive) == 0) {
             takeOver = true;
-        } else if (!owner.isEmpty() && owner.compare(a.Prefs->GetUserName(), Qt::CaseInsensitive) != 0) {
+        } else if (!owner.isEmpty() && !SameOwnerName(owner, a.Prefs->GetUserName())) {
             UserDialogs::MessageDialog question;
             question.icon = UserDialogs::Icon::Caution;
             question.message = QStringLiteral("Opening a file that belongs to ") + owner + QStringLiteral(".");

@@ -55,6 +55,20 @@ QString pick(const QStringList& fields, int index, int line, const char* name) {
     return fields[index];
 }
 
+// The records a name of the file answers: as the file writes it and, when
+// none does, with its accented letters composed, as names typed here are
+// held (files from other systems often write a letter and a combining mark).
+template <class Find>
+auto namedInAnyForm(const QString& name, Find find) {
+    auto match = find(name);
+    if (!match.Any()) {
+        const QString composed = name.normalized(QString::NormalizationForm_C);
+        if (composed != name)
+            match = find(composed);
+    }
+    return match;
+}
+
 QString withoutWeekday(QString pattern) {
     static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
     return pattern.remove(weekday).trimmed();
@@ -374,7 +388,8 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             // ignored only when no record has it exactly; a name several
             // records answer alike skips the line rather than pick one.
             const QString projectName = pick(fields, 0, i, "project");
-            const auto projects = app->ProjectKeeper->ProjectNamed(projectName);
+            const auto projects =
+                namedInAnyForm(projectName, [&](const QString& n) { return app->ProjectKeeper->ProjectNamed(n); });
             if (!projects.record) {
                 report(i, projects.Tie() ? " Project named by more than one: " : " Unknown project ", projectName);
                 continue;
@@ -382,9 +397,11 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             const auto project = projects.record;
             const QString who = pick(fields, 1, i, "team member");
             if (!who.isEmpty()) {
-                auto members = app->EmployeeKeeper->MemberNamed(who);
+                auto members = namedInAnyForm(who, [&](const QString& n) { return app->EmployeeKeeper->MemberNamed(n); });
                 if (!members.Any())
-                    members = app->EmployeeKeeper->MemberWithInitials(who.trimmed());
+                    members = namedInAnyForm(who.trimmed(), [&](const QString& n) {
+                        return app->EmployeeKeeper->MemberWithInitials(n);
+                    });
                 if (!members.record) {
                     report(i, members.Tie() ? " Team member named by more than one: " : " Unknown employee ", who);
                     // No member is carried past a line that named one not
@@ -454,7 +471,8 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 continue;
             }
             const QString categoryName = pick(fields, 4, i, "category");
-            const auto categories = app->CatKeeper->CategoryNamed(categoryName);
+            const auto categories =
+                namedInAnyForm(categoryName, [&](const QString& n) { return app->CatKeeper->CategoryNamed(n); });
             if (!categories.record) {
                 report(i, categories.Tie() ? " Category named by more than one: " : " Unknown category ",
                        categoryName);
