@@ -7,6 +7,9 @@
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
 
+#include <QDateTime>
+#include <QFile>
+
 namespace {
 
 class BackupsWhenTheWallClockGoesBack : public LifeCycleFixture {
@@ -46,10 +49,21 @@ TEST_F(BackupsWhenTheWallClockGoesBack, TheCopiesOfTheLastTwoRunsAreKept) {
         for (const QString& name : backups())
             QFile::remove(backupPath() + QLatin1Char('/') + name);
         int n = 0;
+        const QDateTime first = QDateTime::currentDateTimeUtc();
         for (const char* at : row.runs) {
             clock->setNow(localTextMs(QString::fromLatin1(at)));
-            writeText(dataPath(), "run " + QByteArray::number(++n));
+            const QByteArray text = "run " + QByteArray::number(++n);
+            writeText(dataPath(), text);
             app->FileKeeper->DoBackups();
+            // The copies are told apart by the file system's times, and four
+            // made in a row can share one tick of its clock, where runs
+            // minutes apart never do: once made, each run's copies are dated
+            // a minute after the last run's, all before the next copy.
+            for (const QString& name : backups()) {
+                QFile copy(backupPath() + QLatin1Char('/') + name);
+                if (copy.open(QIODevice::ReadOnly) && copy.peek(text.size() + 1) == text)
+                    copy.setFileTime(first.addSecs(-3600 + 60 * n), QFileDevice::FileModificationTime);
+            }
         }
         EXPECT_EQ(currentCopies(), (QStringList{"run 3", "run 4"})) << backups().join(" | ").toStdString();
     }
