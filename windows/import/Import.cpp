@@ -456,14 +456,21 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 // A sign belongs to the whole time ("-0:30" is half an hour
                 // less, never half an hour), so it is taken off the hours
                 // and put back on the sum; minutes carry none ("1:-30").
+                // Spreadsheets and other trackers add the seconds
+                // ("1:30:45"): they are part of the time, not text after it.
                 const QString minutes = parts[1].trimmed();
-                if (minutes.startsWith(QLatin1Char('-')) || minutes.startsWith(QLatin1Char('+'))) {
+                const QString secs = parts.size() > 2 ? parts[2].trimmed() : QString();
+                const auto signedPart = [](const QString& t) {
+                    return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
+                };
+                if (parts.size() > 3 || signedPart(minutes) || signedPart(secs)) {
                     report(i, " Unknown duration ", duration);
                     continue;
                 }
                 const double hours = LeadingNumber(parts[0]);
                 const bool negative = parts[0].trimmed().startsWith(QLatin1Char('-'));
-                seconds = wholeSecondsTyped(std::abs(hours) * 3600 + LeadingNumber(minutes) * 60, true);
+                seconds = wholeSecondsTyped(
+                    std::abs(hours) * 3600 + LeadingNumber(minutes) * 60 + LeadingNumber(secs), true);
                 if (negative)
                     seconds = -seconds;
             }

@@ -54,4 +54,36 @@ TEST_F(ImportedHoursAsTyped, DecimalHoursGiveTheirWholeSeconds) {
     }
 }
 
+// H5 (added): spreadsheets and other trackers write times as hours, minutes
+// and seconds; the seconds are part of the time, not text to pass over.
+TEST_F(ImportedHoursAsTyped, ClockTimesKeepTheirSeconds) {
+    const struct {
+        const char* duration;
+        int64_t seconds;  // -1: the line is skipped and named
+    } rows[] = {
+        {"1:30:45", 5445},
+        {"1:30:-5", -1},
+        {"1:2:3:4", -1},
+        {"0:00:30", 30},
+        {"12:05:09", 43509},
+        {"01:30", 5400},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.duration);
+        const QString notes = QStringLiteral("clock ") + QString::fromLatin1(row.duration);
+        Import w;
+        w.show();
+        w.pmDateFormat->setCurrentIndex(1);
+        importLines(w, {QStringLiteral("Web\t\t") + QString::fromLatin1(row.duration) +
+                        QStringLiteral("\t2026-03-14 09:00\tDesign\t") + notes});
+        EXPECT_EQ(importedSeconds(notes), row.seconds);
+        if (row.seconds < 0) {
+            ASSERT_FALSE(dialogs.asked.isEmpty());
+            EXPECT_TRUE(dialogs.asked.last().contains(QStringLiteral("Skipped Line: 0 Unknown duration ") +
+                                                      QString::fromLatin1(row.duration)))
+                << dialogs.asked.last().toStdString();
+        }
+    }
+}
+
 }  // namespace
