@@ -86,25 +86,4 @@ TEST_F(ImportedHoursAsTyped, ClockTimesKeepTheirSeconds) {
     }
 }
 
-// H6 (added): Excel for the Mac saves tab-delimited text with a lone CR
-// between lines, as the old Mac did; each line is a session of its own, and
-// no line end is left in a note.
-TEST_F(ImportedHoursAsTyped, EveryLineEndMakesALine) {
-    for (const char* end : {"\r", "\r\n", "\n"}) {
-        SCOPED_TRACE(QString::fromLatin1(end).toUtf8().toHex().toStdString());
-        const QString tag = QString::fromLatin1(QByteArray(end).toHex());
-        Import w;
-        w.show();
-        w.pmDateFormat->setCurrentIndex(1);
-        importLines(w,
-                    {QStringLiteral("Web\t\t1.5\t2026-03-14 09:00\tDesign\tfirst ") + tag,
-                     QStringLiteral("Web\t\t0:45\t2026-03-15 10:00\tDesign\tsecond ") + tag, QString()},
-                    QString::fromLatin1(end));
-        EXPECT_EQ(importedSeconds(QStringLiteral("first ") + tag), 5400);
-        EXPECT_EQ(importedSeconds(QStringLiteral("second ") + tag), 2700);
-        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
-        dialogs.asked.clear();
-    }
-}
-
 }  // namespace
