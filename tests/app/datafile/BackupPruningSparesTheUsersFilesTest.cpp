@@ -11,6 +11,7 @@ namespace {
 
 class BackupPruningSparesTheUsersFiles : public LifeCycleFixture {};
 
+// F9 (added).
 TEST_F(BackupPruningSparesTheUsersFiles, FilesNamedLikeAKindsCopiesStay) {
     const char* usersFiles[] = {
         "Work (Current plan).bwd",     "Work (Daily log).bwd",         "Work (Weekly) notes.txt",

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-// H2 (added): hours and minutes typed in decimals.
+// H5 (added): hours and minutes typed in decimals.
 TEST_F(ImportedHoursAsTyped, DecimalHoursGiveTheirWholeSeconds) {
     const struct {
         const char* locale;
@@ -54,7 +54,7 @@ TEST_F(ImportedHoursAsTyped, DecimalHoursGiveTheirWholeSeconds) {
     }
 }
 
-// H5 (added): spreadsheets and other trackers write times as hours, minutes
+// H6 (added): spreadsheets and other trackers write times as hours, minutes
 // and seconds; the seconds are part of the time, not text to pass over.
 TEST_F(ImportedHoursAsTyped, ClockTimesKeepTheirSeconds) {
     const struct {
