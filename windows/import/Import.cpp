@@ -30,6 +30,9 @@
 #include <QStringDecoder>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
+
 struct Import::Anchored {
     QWidget* widget;
     QRect base;
@@ -310,6 +313,19 @@ static std::optional<double> typedHours(const QString& field) {
     return text.toDouble();
 }
 
+// The whole seconds of hours or minutes typed in decimals. The product in
+// binary floating point can land a hair beside the whole second that the
+// typed digits make (4.1 hours times 3600 is 14759.999999999998, not 14760):
+// that hair is no part of the time the person wrote, so a product that near
+// a whole second is that second; any real part of a second is dropped
+// toward the lower whole second, as before.
+static double wholeSecondsTyped(double seconds, bool towardZero) {
+    const double nearest = std::round(seconds);
+    if (std::abs(seconds - nearest) <= std::max(1e-9, std::abs(seconds) * 1e-12))
+        return nearest;
+    return towardZero ? std::trunc(seconds) : std::floor(seconds);
+}
+
 double Import::LeadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = number.match(text);
@@ -428,7 +444,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                     report(i, " Unknown duration ", duration);
                     continue;
                 }
-                seconds = std::floor(*hours * 3600);
+                seconds = wholeSecondsTyped(*hours * 3600, false);
             } else {
                 // Hours and minutes ("1:30"), also after decimal lines: the
                 // colon says how the field is meant.
@@ -440,14 +456,21 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 // A sign belongs to the whole time ("-0:30" is half an hour
                 // less, never half an hour), so it is taken off the hours
                 // and put back on the sum; minutes carry none ("1:-30").
+                // Spreadsheets and other trackers add the seconds
+                // ("1:30:45"): they are part of the time, not text after it.
                 const QString minutes = parts[1].trimmed();
-                if (minutes.startsWith(QLatin1Char('-')) || minutes.startsWith(QLatin1Char('+'))) {
+                const QString secs = parts.size() > 2 ? parts[2].trimmed() : QString();
+                const auto signedPart = [](const QString& t) {
+                    return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
+                };
+                if (parts.size() > 3 || signedPart(minutes) || signedPart(secs)) {
                     report(i, " Unknown duration ", duration);
                     continue;
                 }
                 const double hours = LeadingNumber(parts[0]);
                 const bool negative = parts[0].trimmed().startsWith(QLatin1Char('-'));
-                seconds = std::trunc(std::abs(hours) * 3600 + LeadingNumber(minutes) * 60);
+                seconds = wholeSecondsTyped(
+                    std::abs(hours) * 3600 + LeadingNumber(minutes) * 60 + LeadingNumber(secs), true);
                 if (negative)
                     seconds = -seconds;
             }
