@@ -63,10 +63,12 @@ void AboutToLogin() {
         const FolderItem backup = folder.isNil() ? FolderItem() : folder.child(BackupNameFor(data.name()));
         bool copied = false;
         if (!backup.isNil()) {
-            // A backup newer than the data file is kept.
-            const bool newer = backup.exists() && backup.modificationDate() > data.modificationDate();
+            // The data file was saved a moment ago, so it is the newest state
+            // whatever the dates say: an earlier copy dated later than it was
+            // made while the clock ran ahead, and keeping it would leave the
+            // user an older state of their work to fall back on.
             QString why;
-            copied = !newer && SafeFileWriter::Copy(data.nativePath(), backup.nativePath(), &why);
+            copied = SafeFileWriter::Copy(data.nativePath(), backup.nativePath(), &why);
         }
         if (!copied)
             Debug::Warning(QStringLiteral("Unable to make backup prior to login."), 3);

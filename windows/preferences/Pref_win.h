@@ -342,6 +342,8 @@ private:
     QWidget* page(int index) const;
     void resizePage(int height);
     void applySyncPageChoice();
+    // True when the sync controller has somebody signed in to the cloud.
+    bool signedInToCloud() const;
     void showPage(int index);
     void setRowCaptions(int page, const QString& none, const QString& wifi, const QString& cloud);
     void signOut();

@@ -371,11 +371,13 @@ void Pref_win::holdFields() {
         });
     {
         // The Sync page shows the page of the stored mode until the user
-        // moves between its pages: a sign-out or a mode set elsewhere shows.
+        // moves between its pages: a sign-out or a mode set elsewhere shows,
+        // also a sign-out that leaves cloud sync on (the data file closing).
         HeldFields::Field f;
         f.name = QStringLiteral("SyncMode");
-        f.stored = [] {
-            return QVariant(QVariantList{bool(prefs().WinPrefsSyncWifi), bool(prefs().WinPrefSyncCloud)});
+        f.stored = [this] {
+            return QVariant(QVariantList{bool(prefs().WinPrefsSyncWifi), bool(prefs().WinPrefSyncCloud),
+                                         signedInToCloud()});
         };
         f.shown = [this] { return QVariant(mSyncPageMoves); };
         f.show = [this](const QVariant&) { showSyncPageOfMode(); };

@@ -244,8 +244,17 @@ void Pref_win::applySyncPageChoice() {
         // The labels of the Wi-Fi introduction, as the page switch has always
         // set them; state 11 marks the cloud account page's own.
         setRowCaptions(kWifiIntroPage, QStringLiteral("None"), QStringLiteral("WiFi"), QStringLiteral("Cloud") + kCheck);
-        StateTransition(11);
+        // Cloud sync stays on when the sign-in at start was refused or the
+        // data file closed: the account page would then claim a sign-in and
+        // offer Sign Out, so the introduction, whose Continue signs in,
+        // shows instead.
+        StateTransition(signedInToCloud() ? 11 : 0);
     }
+}
+
+bool Pref_win::signedInToCloud() const {
+    App* a = app();
+    return a && a->Dravik && a->Dravik->isLoggedIn();
 }
 
 void Pref_win::showSyncPageOfMode() {
@@ -264,6 +273,8 @@ void Pref_win::showSyncPageOfMode() {
     } else if (wifi) {
         setRowCaptions(kWifiSyncPage, QStringLiteral("None"), QStringLiteral("WiFi") + kCheck, QStringLiteral("Cloud"));
         showPage(kWifiSyncPage);
+    } else if (!signedInToCloud()) {
+        showPage(kCloudIntroPage);
     } else {
         QString header = kSignedInHeader;
         App* a = app();

@@ -256,13 +256,15 @@ TEST_F(SignInWindows, BackupBeforeSignIn) {
     EXPECT_TRUE(newWarnings().contains("Unable to make backup prior to login."));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
 
-    // A newer backup is kept; the demonstration UIDs are still replaced.
+    // An earlier backup dated after the data file (made while the clock ran
+    // ahead) is replaced too: the data file was just saved. The
+    // demonstration UIDs are replaced as well.
     auto d = demo();
-    TestFiles::writeFile(backupPath, "newer backup", QDateTime::currentDateTime().addSecs(3600));
+    TestFiles::writeFile(backupPath, "backup dated ahead", QDateTime::currentDateTime().addSecs(3600));
     historyStart = Debug::WarningHistory().size();
     SyncKeeper::AboutToLogin();
-    EXPECT_EQ(TestFiles::readFile(backupPath), "newer backup");
-    EXPECT_TRUE(newWarnings().contains("Unable to make backup prior to login."));
+    EXPECT_EQ(TestFiles::readFile(backupPath), TestFiles::readFile(dataPath));
+    EXPECT_FALSE(newWarnings().contains("Unable to make backup prior to login."));
     EXPECT_NE(d->UID(), "DEMO-C-901");
 
     // No data file loaded: only the flag.

@@ -44,6 +44,8 @@ protected:
         app->Dravik = dravik;
         dravik->ShowLoginDialog = {};
         dravik->mCurrentUserName.clear();
+        dravik->mCurrentUserPassword.clear();
+        dravik->CurrentUserID = 0;
         app->Prefs->LastCloudSyncMessage.clear();
         app->Prefs->WinPrefiPhoneShowXML = false;
         DnsSd::setInstance(nullptr);
@@ -58,6 +60,12 @@ protected:
         app->Prefs->CloudLoginRememberMe = true;
     }
     bool signedOut() const { return app->Prefs->CloudLoginCachedUserName.isEmpty(); }
+    // Somebody signed in to the cloud, as the account page needs (with cloud
+    // sync on); a sign-out clears the password and the id again.
+    void signInToCloud() {
+        dravik->mCurrentUserPassword = QStringLiteral("pw-ann-1");
+        dravik->CurrentUserID = 77;
+    }
 
     void setModes(bool wifi, bool cloud) {
         app->Prefs->SetWinPrefsSyncWifi(wifi);

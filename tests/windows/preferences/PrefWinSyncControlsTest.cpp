@@ -103,6 +103,7 @@ TEST_F(PrefWinControls, StatusDisplay) {
 // The cloud account page asks before leaving the cloud; every other row acts at once.
 TEST_F(PrefWinControls, ModeButtons) {
     setModes(false, true);
+    signInToCloud();
     Pref_win* w = open();
     w->PressButton(QStringLiteral("tbSync"), true);
     ASSERT_EQ(w->Page(), Pref_win::kCloudAccountPage);

@@ -131,6 +131,7 @@ TEST_F(PrefWinStates, SignOutQuestion) {
         SCOPED_TRACE(int(row.answer));
         setModes(false, true);
         rememberAccount();
+        signInToCloud();
         Pref_win* w = open();
         w->PressButton(QStringLiteral("tbSync"), true);
         ASSERT_EQ(w->Page(), Pref_win::kCloudAccountPage);
@@ -244,6 +245,7 @@ TEST_F(PrefWinStates, SyncPageChoice) {
         SCOPED_TRACE(testing::Message() << "wifi " << row.wifi << " cloud " << row.cloud);
         setModes(row.wifi, row.cloud);
         rememberAccount();
+        signInToCloud();
         auto device = addDevice(QStringLiteral("k1"), QStringLiteral("Phone"), SyncDevice::Ask);
         Pref_win* w = open();
         w->PressButton(QStringLiteral("tbSync"), true);
