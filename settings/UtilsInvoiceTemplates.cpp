@@ -7,6 +7,8 @@
 #include "settings/Preferences_o.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -28,13 +30,47 @@ bool isAtRisk(const FolderItem& tmpl, const FolderItem& applicationsFolder) {
 
 // Moves an item out of the way under "Old " and its name; when that name is
 // taken too, a number is added, so nothing the user has is ever replaced.
-void setAside(const FolderItem& item) {
+FolderItem setAside(const FolderItem& item) {
     const FolderItem folder = item.parent();
     FolderItem aside = folder.child("Old " + item.name());
     for (int n = 2; aside.exists() || aside.isSymLink(); ++n)
         aside = folder.child(QStringLiteral("Old %1 ").arg(n) + item.name());
     if (!QDir().rename(item.nativePath(), aside.nativePath()))
         throw IOException("could not set aside " + item.nativePath());
+    return aside;
+}
+
+bool sameContents(const QString& a, const QString& b) {
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    return fa.size() == fb.size() && fa.readAll() == fb.readAll();
+}
+
+// The merge of the shipped templates replaces a file of the user's folder
+// that was not changed after the shipped one. It runs again whenever the
+// preferences lose their flag (a damaged or a new preferences file), and by
+// then the user may have edited that file before a newer program came with
+// its own: every such file whose text is not the shipped one is put aside
+// first, so the user's edits are never overwritten. When the template in use
+// is put aside, it is followed there.
+void setAsideEditedCopies(const FolderItem& shipped, const FolderItem& mine, FolderItem& inUse) {
+    if (shipped.isNil() || !shipped.isFolder() || mine.isNil() || !mine.isFolder())
+        return;
+    const QDir shippedDir(shipped.nativePath());
+    QDirIterator it(shipped.nativePath(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const FolderItem target(mine.nativePath() + '/' + shippedDir.relativeFilePath(source));
+        if (!target.exists() || target.isFolder() ||
+            target.modificationDate() > FolderItem(source).modificationDate() ||
+            sameContents(source, target.nativePath()))
+            continue;
+        const FolderItem aside = setAside(target);
+        if (!inUse.isNil() && inUse.nativePath() == target.nativePath())
+            inUse = aside;
+    }
 }
 
 }  // namespace
@@ -102,6 +138,7 @@ void MoveInvoiceTemplates(Preferences_o& prefs, const TemplateMoveQuestion& ask,
             }
         }
 
+        setAsideEditedCopies(resources.child(kTemplatesFolder), templates, inUse);
         CopyFileorFolder(resources.child(kTemplatesFolder), support, QString(), false);
 
         // With no template set, or the one set gone, the next invoice asks

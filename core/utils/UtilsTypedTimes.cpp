@@ -304,6 +304,18 @@ std::optional<double> colonForm(const QString& t) {
     return double(hours.toLongLong()) * 3600.0 + double(minutes.toLongLong()) * 60.0;
 }
 
+// Whether the text holds only what the units form reads: digits, the marks
+// inside numbers, letters (with their marks) and blanks. Anything else (a
+// fraction "1/2" or "½", a sum "1+1") would be passed over unseen, and the
+// numbers left would be read as another length.
+bool onlyUnitsFormCharacters(const QString& f) {
+    for (const QChar c : f)
+        if (!IsPlainDigit(c) && !c.isLetter() && !c.isMark() && !c.isSpace() && c != QLatin1Char('.') &&
+            c != QLatin1Char(',') && c != QLatin1Char('\''))
+            return false;
+    return true;
+}
+
 std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& locale) {
     QList<std::optional<Decimal>> numbers;
     bool anyUnit = false;
@@ -320,6 +332,12 @@ std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& local
     if (numbers.isEmpty())
         return std::nullopt;
     if (!anyUnit) {
+        // A number followed by a word that is no unit of ours ("2 days",
+        // "1d", "2 uur") is no bare number of minutes: read as one it would
+        // store another length.
+        for (qsizetype i = 0; i + 1 < tokens.size(); ++i)
+            if (tokens[i].isNumber && !tokens[i + 1].isNumber)
+                return std::nullopt;
         // A bare number: with a fraction it is hours, else minutes; two bare
         // whole numbers are hours and minutes, as the time reader reads them.
         if (numbers.size() == 1) {
@@ -509,6 +527,8 @@ std::optional<double> ReadTypedDuration(QStringView typed, const QLocale& locale
         return std::nullopt;
     if (f.contains(QLatin1Char(':')))
         return colonForm(f);
+    if (!onlyUnitsFormCharacters(f))
+        return std::nullopt;
     return unitsForm(tokens, locale);
 }
 

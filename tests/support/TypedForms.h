@@ -57,6 +57,22 @@ inline const std::vector<Duration>& Durations() {
         {"1:30 h", InEveryLocale<qint64>(-1)},
         {"1 30 45", InEveryLocale<qint64>(-1)},
         {"99999999999999999999h", InEveryLocale<qint64>(-1)},
+        // a number with a word that is no unit of ours, a fraction or a sum:
+        // read as bare minutes it would store another length (two days as
+        // two minutes, half an hour as one hour two)
+        {"2 days", InEveryLocale<qint64>(-1)},
+        {"1d", InEveryLocale<qint64>(-1)},
+        {"3 Tage", InEveryLocale<qint64>(-1)},
+        {"2 uur", InEveryLocale<qint64>(-1)},
+        {"1/2", InEveryLocale<qint64>(-1)},
+        {"3/4 h", InEveryLocale<qint64>(-1)},
+        {"1\u00BD", InEveryLocale<qint64>(-1)},
+        {"\u00BD h", InEveryLocale<qint64>(-1)},
+        {"1+1", InEveryLocale<qint64>(-1)},
+        // and what stands beside the forms we read keeps them
+        {"90 min.", InEveryLocale<qint64>(5400)},
+        {"1h, 30m", InEveryLocale<qint64>(5400)},
+        {"30\u2032", InEveryLocale<qint64>(1800)},
         // a time of day is no duration
         {"2:30 pm", InEveryLocale<qint64>(-1)},
         {"2 pm", InEveryLocale<qint64>(-1)},

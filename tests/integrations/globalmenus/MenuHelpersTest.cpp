@@ -18,6 +18,13 @@ TEST(MenuHelpers, StatusItemTitle) {
         {"nothing timed", "", -1, {true, true, 17, true}, ""},
         {"time switched off", "Client work", 7200, {true, true, 17, false}, "Client work"},
         {"long run", "A", 100.0 * 3600 + 61, {true, true, 17, true}, "A 100:01"},
+        // the cut counts what a person sees: never half of a character
+        // outside the Basic Multilingual Plane, of a flag or of an accent
+        {"emoji at the cut", "\U0001F4CE\U0001F4CE\U0001F4CE", 1000, {true, true, 2, true},
+         "\U0001F4CE\U0001F4CE... 0:16"},
+        {"flag at the cut", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 1000, {true, true, 1, true},
+         "\U0001F1E9\U0001F1EA... 0:16"},
+        {"accent at the cut", "Re\u0301sume\u0301", 1000, {true, true, 2, true}, "Re\u0301... 0:16"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Utils::GetMenuIconTitle(row.name, row.seconds, row.settings), QString(row.expected)) << row.why;

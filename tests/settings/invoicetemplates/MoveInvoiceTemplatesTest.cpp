@@ -173,6 +173,30 @@ TEST_F(InvoiceTemplates, TemplateTheUserChangedLaterIsKept) {
     EXPECT_EQ(readFile(templates("Fancy.rtfd/TXT.rtf")), "shipped fancy");
 }
 
+// The merge runs again whenever the flag is lost (a damaged or new
+// preferences file): a template the user edited before a newer program came
+// with its own of that name is put aside, never overwritten, and the one in
+// use stays the user's. A copy with the shipped text is simply brought up to
+// date.
+TEST_F(InvoiceTemplates, EditedTemplateOlderThanTheShippedOneIsSetAsideNotLost) {
+    const QDateTime edited = shippedDate.addDays(-30);
+    writeFile(templates("Standard.rtf"), "my bank details", edited);
+    writeFile(templates("Fancy.rtfd/TXT.rtf"), "my fancy text", edited);
+    writeFile(shipped("Same.rtf"), "shipped same", shippedDate);
+    writeFile(templates("Same.rtf"), "shipped same", edited);
+    prefs.FilePathInvoiceTemplate = FolderItem(templates("Standard.rtf"));
+    run();
+    EXPECT_EQ(readFile(templates("Standard.rtf")), "shipped standard");
+    EXPECT_EQ(readFile(templates("Old Standard.rtf")), "my bank details");
+    EXPECT_EQ(readFile(templates("Fancy.rtfd/TXT.rtf")), "shipped fancy");
+    EXPECT_EQ(readFile(templates("Fancy.rtfd/Old TXT.rtf")), "my fancy text");
+    EXPECT_EQ(readFile(templates("Same.rtf")), "shipped same");
+    EXPECT_FALSE(QFile::exists(templates("Old Same.rtf"))) << "nothing to keep when the text is the shipped one";
+    EXPECT_EQ(prefs.FilePathInvoiceTemplate.nativePath(), templates("Old Standard.rtf"))
+        << "invoices keep the user's text";
+    EXPECT_TRUE(prefs.InvoiceTemplatesHaveBeenMoved2);
+}
+
 TEST_F(InvoiceTemplates, NoApplicationSupportFolderLeavesTheFlagForTheNextStart) {
     writeFile(root.path() + "/home/.local/share/Bellwick", "in the way");
     const qsizetype before = Debug::WarningHistory().size();
