@@ -125,8 +125,10 @@ protected:
             report->SetShowDetailed(details);
             for (const int k : kinds)
                 if (k != 2)
-                    report->SetSubTotal(true, k == 1 ? QStringLiteral("project")
-                                                     : k == 3 ? QStringLiteral("category") : QStringLiteral("day"));
+                    report->SetSubTotal(true, k == 1   ? QStringLiteral("project")
+                                              : k == 3 ? QStringLiteral("category")
+                                              : k == 5 ? QStringLiteral("week")
+                                                       : QStringLiteral("day"));
         } else if (kind == Kind::ProjectWindow) {
             list->SubtotalList = kinds;
             list->SubTotalShowDetails = details;
@@ -440,21 +442,26 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAFreezeOfAnySi
 }
 
 // The preferences that change how every list writes its lines (the duration
-// style, relative dates) ask for the full refresh themselves: every window's
-// list then shows what a fresh build of it shows.
+// style, relative dates) or groups them (the day weeks start on) ask for the
+// full refresh themselves: every window's list then shows what a fresh build
+// of it shows.
 TEST_F(ListsAfterFreeze, APreferenceThatRefreshesEveryWindowReachesEveryList) {
     const struct {
         const char* name;
+        std::vector<int> kinds;
         std::function<void(Pref_win*)> change;
     } changes[] = {
-        {"durations shown as 1.5h", [](Pref_win* w) { w->pmDurationType->setCurrentIndex(2); }},
-        {"dates shown without Today and Yesterday", [](Pref_win* w) { w->cbRelativeDates->click(); }},
+        {"durations shown as 1.5h", {2, 4}, [](Pref_win* w) { w->pmDurationType->setCurrentIndex(2); }},
+        {"dates shown without Today and Yesterday", {2, 4}, [](Pref_win* w) { w->cbRelativeDates->click(); }},
+        // Case W1: week rows of 7 to 10 March, weeks then starting a day later.
+        {"weeks starting on the next day", {2, 5},
+         [](Pref_win* w) { w->WeeksPop->setCurrentIndex(int(App::instance()->Prefs->WeekStartDay % 7)); }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(openFile());
-        SessionBox_o* lists[] = {openList(Kind::Main, {2, 4}, true, false), openList(Kind::Report, {2, 4}, true, false),
-                                 openList(Kind::ProjectWindow, {2, 4}, true, false)};
+        SessionBox_o* lists[] = {openList(Kind::Main, c.kinds, true, false), openList(Kind::Report, c.kinds, true, false),
+                                 openList(Kind::ProjectWindow, c.kinds, true, false)};
         QStringList before;
         for (SessionBox_o* list : lists)
             before << listing(*list);

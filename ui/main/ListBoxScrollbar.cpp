@@ -12,6 +12,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 ListBoxScrollbar::ListBoxScrollbar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
     setFixedWidth(16);
     setTracking(true);
@@ -74,9 +76,14 @@ void ListBoxScrollbar::SetVisibleAndSize() {
         const int rows = list->RowCount();
         const int rowHeight = std::max(1, list->RowHeight());
         setVisible(list->height() < rows * rowHeight);
-        const int maximum = int(rows - double(list->height()) / rowHeight + 1);
-        if (maximum != this->maximum())
-            setMaximum(maximum);
+        // Rows that all fit give the formula 0 or less. A bar's range cannot
+        // end below its start: a negative maximum would pull the minimum and
+        // the value below the list's first row, record that place in the
+        // view, and leave the top of the thumb's travel moving nothing once
+        // the rows outgrow the list again. The range starts at the first row.
+        const int maximum = std::max(0, int(rows - double(list->height()) / rowHeight + 1));
+        if (maximum != this->maximum() || minimum() != 0)
+            setRange(0, maximum);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ListBoxScrollbar.SetVisibleAndSize"), 3, std::current_exception());

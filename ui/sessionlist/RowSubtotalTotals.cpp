@@ -223,14 +223,22 @@ void RowSubtotal::keptForget(size_t at) {
     }
 }
 
+// The session a click on the row's resume button acts on. A row with a
+// running timer shows its stop button, so a running timer comes before a
+// paused one, wherever each stands among the row's sessions: the first
+// paused one would be resumed by a click meant to stop the other.
 std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
+    std::shared_ptr<Session> paused;
     for (const auto& [uid, s] : Sessions.entries()) {
         if (!s)
             throw NilObjectException(QStringLiteral("missing session"));
-        if (s->IsTiming() || s->IsPaused())
+        // Timing as the row's own state reads it (UpdateTimingStatus).
+        if (s->IsTiming())
             return s;
+        if (!paused && s->IsPaused())
+            paused = s;
     }
-    return nullptr;
+    return paused;
 }
 
 std::shared_ptr<Session> RowSubtotal::GetTopmostSession() const {

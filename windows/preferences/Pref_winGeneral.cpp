@@ -171,9 +171,15 @@ void Pref_win::WeeksPop_Change(int row) {
     if (row < 0)
         return;
     Label11->setText(QStringLiteral("weekly reporting is 7 days starting ") + WeeksPop->itemText(row));
+    const bool changed = prefs().WeekStartDay != row + 1;
     prefs().WeekStartDay = row + 1;
     if (app() && app()->SessionKeeper)
         app()->SessionKeeper->ClearCache();
+    // Week rows are grouped by the day weeks start on: lists built on the
+    // old day would keep its weeks, and a session changed later would leave
+    // them for a week of the new day beside its old one.
+    if (changed && app())
+        app()->UpdateAllWindows();
 }
 
 void Pref_win::pmDurationType_Open() {

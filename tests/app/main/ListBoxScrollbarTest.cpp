@@ -79,15 +79,16 @@ TEST_F(ListBoxScrollbarTest, ShownAndRangedByTheRowsThatDoNotFit) {
     struct Row {
         int rows;
         bool shown;
-        int maximum;  // rows - 368 / 29 + 1, cut toward zero
+        int maximum;  // rows - 368 / 29 + 1, cut toward zero, and never below the first row
     };
-    const Row rows[] = {{100, true, 88}, {13, true, 1}, {12, false, 0}, {10, false, -1}, {1, false, -10}};
+    const Row rows[] = {{100, true, 88}, {13, true, 1}, {12, false, 0}, {10, false, 0}, {1, false, 0}};
     for (const Row& row : rows) {
         list->DeleteAllRowsSafely();
         fill(row.rows);
         bar->SetVisibleAndSize();
         EXPECT_EQ(!bar->isHidden(), row.shown) << row.rows << " rows";
         EXPECT_EQ(bar->maximum(), row.maximum) << row.rows << " rows";
+        EXPECT_EQ(bar->minimum(), 0) << row.rows << " rows";
     }
 }
 
@@ -164,4 +165,37 @@ TEST_F(ListBoxScrollbarTest, WithoutABoundBarTheWheelDoesNotScroll) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list->viewport(), &wheel);
     EXPECT_EQ(list->ScrollPosition(), 0);
+}
+
+// Case S1: the rows come to fit (a narrower view) and then outgrow the list
+// again. The bar never ranges below the list's top row, so its top is the
+// list's top and no position before the first row is recorded in the view.
+TEST_F(ListBoxScrollbarTest, RowsThatComeToFitLeaveTheBarAtTheListsTop) {
+    UIState state;
+    bind(100, &state);
+    bar->SetVisibleAndSize();
+    bar->setValue(40);
+    ASSERT_EQ(list->ScrollPosition(), 40);
+    const struct {
+        int rows;
+        bool shown;
+    } steps[] = {{5, false}, {1, false}, {100, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.rows);
+        list->DeleteAllRowsSafely();
+        fill(step.rows);
+        bar->SetVisibleAndSize();
+        EXPECT_EQ(!bar->isHidden(), step.shown);
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_GE(bar->value(), 0);
+        EXPECT_GE(state.GetCurrentState()->ViewData()->ListBoxScrollPosition, 0);
+    }
+    EXPECT_EQ(bar->maximum(), 88);
+    // The thumb dragged to the top shows the first row.
+    list->SetScrollPosition(20);
+    bar->setValue(20);
+    bar->setValue(bar->minimum());
+    EXPECT_EQ(list->ScrollPosition(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(state.GetCurrentState()->ViewData()->ListBoxScrollPosition, 0);
 }

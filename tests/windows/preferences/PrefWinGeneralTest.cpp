@@ -71,7 +71,8 @@ TEST_F(PrefWinGeneral, HandlersTable) {
              EXPECT_EQ(p.WeekStartDay, 4);
              EXPECT_EQ(w->Label11->text(), QStringLiteral("weekly reporting is 7 days starting Wednesday"));
          },
-         0},
+         // The lists' week rows are grouped by it.
+         1},
         {"week start loaded", [&] { p.WeekStartDay = 2; }, [](Pref_win*) {},
          [&](Pref_win* w) {
              EXPECT_EQ(p.WeekStartDay, 2);
