@@ -1103,6 +1103,12 @@ void BottomMenus::SetCategory(ccCustomPopup* popup) {
         std::vector<std::shared_ptr<Category>> listed;
         theApp().CatKeeper->GetAll(listed, std::nullopt);
         const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
+        // A chosen category archived since keeps its row, ticked: without
+        // one, the next closing of the list would drop it from the filter
+        // unasked.
+        for (const auto& c : chosen)
+            if (c && c->Archived() && !contains(listed, c))
+                listed.push_back(c);
         const QPixmap icon = picture(QStringLiteral("tasks_dark_grey"));
         if (!chosen.empty())
             popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), false,

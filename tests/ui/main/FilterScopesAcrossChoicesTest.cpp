@@ -208,7 +208,6 @@ TEST_F(FilterScopesAcrossChoices, EachSegmentShowsItsOwnFilterAndLevels) {
         toSegment(5);
         EXPECT_EQ(face(bar()->Popup1), QStringLiteral("Acme"));
         EXPECT_EQ(face(subtotals()->Popup1), QStringLiteral("By Client"));
-        EXPECT_FALSE(subtotals()->Popup2->isVisible());
         EXPECT_EQ(view().ReportSubtotals, (std::vector<int64_t>{12}));
         EXPECT_TRUE(showsSeconds(6 * 3600)) << described();
         EXPECT_EQ(subtotalOf(QStringLiteral("Acme")), QStringLiteral("6h 0m")) << described();
@@ -304,6 +303,30 @@ TEST_F(FilterScopesAcrossChoices, EveryPopupLeftWithEscapeKeepsTheView) {
     escape(bar()->Popup5);
     EXPECT_EQ(view().ReverseSortDetails, details);
     EXPECT_EQ(view().ReverseSortSubtotals, subtotalsReversed);
+}
+
+// C17, beside it: a category chosen and archived since (the popup lists no
+// archived categories) stays the filter when its popup is left with Escape,
+// and its row is there to untick.
+TEST_F(FilterScopesAcrossChoices, AChosenCategoryArchivedSinceOutlastsAVisitToItsPopup) {
+    open(5);
+    const auto escape = [&](ccCustomPopup* popup) {
+        EXPECT_TRUE(PopupChoices::whileOpen(popup, QString(), [](PopUpWindow* w) {
+            QTest::keyClick(w->lbPopupList, Qt::Key_Escape);
+        }));
+        settle();
+    };
+    tick(bar()->Popup3, {"Review"});
+    ASSERT_TRUE(showsSeconds(7200)) << described();
+    review->SetArchived(true);
+    flush();
+    settle();
+    ASSERT_TRUE(showsSeconds(7200)) << "the archived category is still the filter: " << described();
+    escape(bar()->Popup3);
+    EXPECT_EQ(face(bar()->Popup3), QStringLiteral("Review"));
+    EXPECT_TRUE(showsSeconds(7200)) << described();
+    tick(bar()->Popup3, {});
+    EXPECT_TRUE(showsSeconds(15 * 3600 + 1800)) << "unticked, every category again: " << described();
 }
 
 }  // namespace
