@@ -118,6 +118,33 @@ std::vector<std::shared_ptr<T>> chosenRecords(const BottomMenus::Items& rows) {
     return chosen;
 }
 
+// Whether the client rows ask for the clients (and "No Client") the view
+// already shows. Choosing clients derives the projects afresh, which would
+// drop a project chosen under them although the client choice is the same.
+bool sameClientChoice(ViewData& v, const BottomMenus::Items& rows) {
+    bool noClient = v.ShowNoClient();
+    for (const BottomMenus::Item& row : rows)
+        if (row && tagBegins(row->Tag, kNoClientTag)) {
+            noClient = row->Selected;
+            break;
+        }
+    if (noClient != v.ShowNoClient())
+        return false;
+    std::vector<std::shared_ptr<Client>> chosen = chosenRecords<Client>(rows);
+    std::vector<std::shared_ptr<Client>> shown;
+    if (!v.ShowAllClients()) {
+        shown = v.Clients();
+        LiveRecord::FollowAll(shown);
+    } else if (noClient) {
+        return false;
+    }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    return chosen == shown && !(shown.empty() && !v.ShowAllClients() && !noClient);
+}
+
 // The records of a choice by address, sorted once: a fill of thousands of
 // rows asks for each row without walking the whole choice each time.
 template <typename T>
@@ -409,7 +436,10 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             deciding = QVariant();
 
         ViewData& v = view();
-        if (recordOf<Client>(deciding)) {
+        if (recordOf<Client>(deciding) && sameClientChoice(v, rows)) {
+            // The list closed as it opened (Escape, a click elsewhere): the
+            // clients shown stay, and so do the projects chosen under them.
+        } else if (recordOf<Client>(deciding)) {
             for (const Item& row : rows)
                 if (row && tagBegins(row->Tag, kNoClientTag)) {
                     if (row->Selected) {
@@ -543,8 +573,12 @@ void BottomMenus::MenuChangedActionCheckbox(const Items& rows, ccCustomPopup* po
                 current().SetShowComplete(!marked);
                 options();
             } else if (is("Reverse")) {
-                current().ReverseSortDetails = marked;
-                current().ReverseSortSubtotals = marked;
+                // The tick shows the session rows' order; left as it was, it
+                // keeps a subtotal order reversed by a click on a column.
+                if (marked != current().ReverseSortDetails) {
+                    current().ReverseSortDetails = marked;
+                    current().ReverseSortSubtotals = marked;
+                }
             } else if (is("ARCHIVED")) {
                 current().SetShowArchived(marked);
                 if (marked) {
@@ -1002,7 +1036,13 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
         else
             ofClients = app.ClientKeeper->GetProjectsFromClients(v.GetClients(), v.ShowNoClient(), false);
         const bool extras = all && store.HasExtras();
-        const ViewData::ProjectList chosen = v.ShowAllProjects() ? ViewData::ProjectList{} : v.GetProjects();
+        // Projects that follow the chosen clients are no choice of projects
+        // (the face says all): ticking them would make the next closing of
+        // the list fix them as a choice, and a project the client gets later
+        // would stay out of the view.
+        const ViewData::ProjectList chosen = v.ShowAllProjects() || v.ProjectsFollowClients()
+                                                 ? ViewData::ProjectList{}
+                                                 : v.GetProjects();
         const ChosenSet<Project> chosenSet(chosen);
         const QPixmap grey = PictureFactory::GetProjectIcon(UIStyles::GetTextColorDarkGrey(), retina());
         if (!chosen.empty() || v.ShowArchived())
@@ -1063,6 +1103,12 @@ void BottomMenus::SetCategory(ccCustomPopup* popup) {
         std::vector<std::shared_ptr<Category>> listed;
         theApp().CatKeeper->GetAll(listed, std::nullopt);
         const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
+        // A chosen category archived since keeps its row, ticked: without
+        // one, the next closing of the list would drop it from the filter
+        // unasked.
+        for (const auto& c : chosen)
+            if (c && c->Archived() && !contains(listed, c))
+                listed.push_back(c);
         const QPixmap icon = picture(QStringLiteral("tasks_dark_grey"));
         if (!chosen.empty())
             popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), false,

@@ -185,9 +185,11 @@ TEST_F(FilterBarTest, RecordPopupsAreFilledFromTheStoresAndTheView) {
                      "Design|[project]|", "Design|[project]|/"} +
              projectTail,
          "All Projects"},
+        // The client's projects follow the client: none of them is chosen,
+        // so none is ticked and there is nothing to clear.
         {"exactly one project listed takes its name", "Project", [&] { view().SetClients({clientB}); },
-         QStringList{"Clear|ACTION: No Projects|", "Select All|ACTION: All Projects|/",
-                     "Include Archived Projects|ACTION-CHECKBOX: ARCHIVED|/", "Design|[project]|x/"} +
+         QStringList{"Select All|ACTION: All Projects|/",
+                     "Include Archived Projects|ACTION-CHECKBOX: ARCHIVED|/", "Design|[project]|/"} +
              projectTail,
          "Design"},
     };
