@@ -172,13 +172,21 @@ bool NewProjectDialog::CreateOrModifyProject() {
             return false;
         }
         const QString calendar = iCalPop->GetSelection();
-        if (integrateOn() && (calendar.isEmpty() || calendar == QLatin1String("Select Calendar"))) {
+        // A project bound to a calendar the folder no longer lists (its
+        // account offline, the calendar removed) opens on another row. Left
+        // as it opened, the panel changes nothing: the binding stays as
+        // stored, for when the calendar comes back, and asks nothing of a
+        // user who came to change another field.
+        const bool boundCalendarMissing = theProject && !touched("calendar") && theProject->HasCalendar() &&
+                                          calendar.compare(theProject->iCalName(), Qt::CaseInsensitive) != 0;
+        if (!boundCalendarMissing && integrateOn() &&
+            (calendar.isEmpty() || calendar == QLatin1String("Select Calendar"))) {
             plainBox(QStringLiteral("Please choose a calendar to integrate with."));
             return false;
         }
         // 7: the other projects on this calendar.
         const QString typedName = Name_f->text();
-        if (!calendarChecks(calendar, typedName))
+        if (!boundCalendarMissing && !calendarChecks(calendar, typedName))
             return false;
         // 8: the job number given last.
         App* app = App::instance();
@@ -518,7 +526,10 @@ bool NewProjectDialog::CreateProject() {
 }
 
 bool NewProjectDialog::calendarMoveWanted() const {
+    // Only a calendar the user chose: an untouched panel differs from the
+    // stored calendar only when that calendar is missing from the folder.
     return theProject && integrateOn() && WriteBox->isChecked() && theProject->HasCalendar() &&
+           touched("calendar") &&
            iCalPop->GetSelection().compare(theProject->iCalName(), Qt::CaseInsensitive) != 0;
 }
 
