@@ -172,21 +172,21 @@ bool NewProjectDialog::CreateOrModifyProject() {
             return false;
         }
         const QString calendar = iCalPop->GetSelection();
-        // A project bound to a calendar the folder no longer lists (its
-        // account offline, the calendar removed) opens on another row. Left
-        // as it opened, the panel changes nothing: the binding stays as
-        // stored, for when the calendar comes back, and asks nothing of a
-        // user who came to change another field.
-        const bool boundCalendarMissing = theProject && !touched("calendar") && theProject->HasCalendar() &&
-                                          calendar.compare(theProject->iCalName(), Qt::CaseInsensitive) != 0;
-        if (!boundCalendarMissing && integrateOn() &&
-            (calendar.isEmpty() || calendar == QLatin1String("Select Calendar"))) {
+        // Left as it opened, the calendar panel of a project changes nothing
+        // (step 11 writes the binding only when the user changed it): its
+        // checks are the binding's, and a user who came to change another
+        // field is asked nothing. So a project bound to a calendar the folder
+        // no longer lists (its account offline, the calendar removed), or one
+        // that became read-only since, keeps its binding as stored, for when
+        // the calendar comes back, and its other fields still save.
+        const bool panelKept = theProject && !touched("calendar");
+        if (!panelKept && integrateOn() && (calendar.isEmpty() || calendar == QLatin1String("Select Calendar"))) {
             plainBox(QStringLiteral("Please choose a calendar to integrate with."));
             return false;
         }
         // 7: the other projects on this calendar.
         const QString typedName = Name_f->text();
-        if (!boundCalendarMissing && !calendarChecks(calendar, typedName))
+        if (!panelKept && !calendarChecks(calendar, typedName))
             return false;
         // 8: the job number given last.
         App* app = App::instance();

@@ -1,8 +1,8 @@
 // A project bound to a calendar that the calendar folder no longer lists (an
 // account offline, the calendar removed in the calendar program, access
-// withdrawn): its dialog opened to change another field saves that field and
-// leaves the binding as stored, so that the calendar sync goes on when the
-// calendar comes back. The user who never touched the calendar panel is
+// withdrawn) or that takes no events now: its dialog opened to change another
+// field saves that field and leaves the binding as stored, so that the
+// calendar sync goes on when the calendar comes back. The user who never touched the calendar panel is
 // neither stopped nor made to switch the sync off.
 #include "tests/app/projects/ProjectWindowsFixture.h"
 
@@ -37,10 +37,12 @@ TEST_F(ProjectOnAMissingCalendar, AnotherFieldIsSavedAndTheBindingKept) {
         const char* id;
         bool otherCalendarLeft;  // false: the folder lists no calendar at all
         bool read, write, readAll;
+        bool readOnlyInstead = false;  // the calendar stays, but takes no events now
     } rows[] = {
         {"writes, another calendar left", true, false, true, false},
         {"reads all, another calendar left", true, true, false, true},
         {"reads and writes, no calendar left", false, true, true, false},
+        {"writes, the calendar read-only now", true, false, true, false, true},
     };
     int n = 0;
     QStringList uids;
@@ -55,7 +57,10 @@ TEST_F(ProjectOnAMissingCalendar, AnotherFieldIsSavedAndTheBindingKept) {
         p->SetCalendar(title, key, row.read, row.write, row.readAll, std::nullopt);
         uids << p->UID();
         ASSERT_EQ(p->iCalName(), title);
-        calendars->RemoveCalendarDirectly(key);
+        if (row.readOnlyInstead)
+            putCalendar(key, title, false);
+        else
+            calendars->RemoveCalendarDirectly(key);
         if (!row.otherCalendarLeft)
             calendars->RemoveCalendarDirectly(QStringLiteral("home"));
 
