@@ -138,4 +138,49 @@ TEST_F(BudgetsFromElsewhere, OddBudgetTextsAreRefusedOrReadAsWritten) {
     }
 }
 
+// D21 with the kind changing: while the dialog is open a sync turns an hours
+// budget into a money budget, or the other way round, or sets both; the user
+// changes only the colour. The budget stands as the sync left it.
+TEST_F(BudgetsFromElsewhere, ABudgetOfAnotherKindFromElsewhereStands) {
+    const struct {
+        const char* id;
+        double hoursBefore;
+        int64_t centsBefore;
+        double hoursAfter;
+        int64_t centsAfter;
+    } rows[] = {
+        {"hours become money", 10, 0, 0, 50000},
+        {"money becomes hours", 0, 50000, 12.5, 0},
+        {"hours become both", 10, 0, 40, 300000},
+        {"both become none", 40, 300000, 0, 0},
+    };
+    QStringList uids;
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto p = add(QStringLiteral("Kinds %1").arg(++n));
+        p->SetBudgetedHours(row.hoursBefore);
+        p->SetBudgetedMoney(Currency::fromCents(row.centsBefore));
+        uids << p->UID();
+        NewProjectDialog* d = open(p);
+        p->SetBudgetedHours(row.hoursAfter);
+        p->SetBudgetedMoney(Currency::fromCents(row.centsAfter));
+        flush();
+        d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
+        dialogs.asked.clear();
+        d->OK->click();
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+        EXPECT_EQ(p->BudgetedHours(), row.hoursAfter);
+        EXPECT_EQ(p->BudgetedMoney(), Currency::fromCents(row.centsAfter));
+        EXPECT_EQ(p->IconColor(), 0x123456u);
+    }
+    saveAndReopen();
+    for (qsizetype i = 0; i < uids.size(); ++i) {
+        auto back = byUID(uids[i]);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->BudgetedHours(), rows[i].hoursAfter) << rows[i].id;
+        EXPECT_EQ(back->BudgetedMoney(), Currency::fromCents(rows[i].centsAfter)) << rows[i].id;
+    }
+}
+
 }  // namespace
