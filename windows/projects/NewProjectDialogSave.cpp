@@ -172,13 +172,21 @@ bool NewProjectDialog::CreateOrModifyProject() {
             return false;
         }
         const QString calendar = iCalPop->GetSelection();
-        if (integrateOn() && (calendar.isEmpty() || calendar == QLatin1String("Select Calendar"))) {
+        // Left as it opened, the calendar panel of a project changes nothing
+        // (step 11 writes the binding only when the user changed it): its
+        // checks are the binding's, and a user who came to change another
+        // field is asked nothing. So a project bound to a calendar the folder
+        // no longer lists (its account offline, the calendar removed), or one
+        // that became read-only since, keeps its binding as stored, for when
+        // the calendar comes back, and its other fields still save.
+        const bool panelKept = theProject && !touched("calendar");
+        if (!panelKept && integrateOn() && (calendar.isEmpty() || calendar == QLatin1String("Select Calendar"))) {
             plainBox(QStringLiteral("Please choose a calendar to integrate with."));
             return false;
         }
         // 7: the other projects on this calendar.
         const QString typedName = Name_f->text();
-        if (!calendarChecks(calendar, typedName))
+        if (!panelKept && !calendarChecks(calendar, typedName))
             return false;
         // 8: the job number given last.
         App* app = App::instance();
@@ -518,7 +526,10 @@ bool NewProjectDialog::CreateProject() {
 }
 
 bool NewProjectDialog::calendarMoveWanted() const {
+    // Only a calendar the user chose: an untouched panel differs from the
+    // stored calendar only when that calendar is missing from the folder.
     return theProject && integrateOn() && WriteBox->isChecked() && theProject->HasCalendar() &&
+           touched("calendar") &&
            iCalPop->GetSelection().compare(theProject->iCalName(), Qt::CaseInsensitive) != 0;
 }
 

@@ -23,14 +23,17 @@
 
 namespace {
 
-// Whether time or an expense has been recorded in the project: the sharing
-// button hands the project it made to the window that asked, where the user
-// can time it while the dialog stays open.
-bool holdsWork(const Project& project) {
+// Why the project the sharing button made holds work of the user's: time or
+// an expense recorded in it, or its notes written, while the dialog stayed
+// open (the button hands the project to the window that asked, where the
+// user can time it and open its notes). Empty when it holds nothing.
+QString workHeldBy(const Project& project) {
     for (const auto& s : project.GetAllSessions())
         if (s && !s->Deleted() && !s->Invisible())
-            return true;
-    return false;
+            return QStringLiteral("time has been recorded in it");
+    if (!project.Notes().isEmpty())
+        return QStringLiteral("notes have been written in it");
+    return QString();
 }
 
 void setPauseSyncing(bool value) {
@@ -126,12 +129,12 @@ void NewProjectDialog::Cancel_Action() {
             return;
         }
         // Cancel takes back the project the sharing button made, not the
-        // work recorded in it meanwhile.
-        if (holdsWork(*theProject)) {
+        // work recorded or written in it meanwhile.
+        if (const QString held = workHeldBy(*theProject); !held.isEmpty()) {
             Debug::Msg(QStringLiteral("NewProjectDialog.Cancel.Action kept ") + theProject->GetName() +
-                       QStringLiteral(": time is recorded in it"));
+                       QStringLiteral(": ") + held);
             UserDialogs::instance().Message(QStringLiteral("The project ") + theProject->GetName() +
-                                            QStringLiteral(" was kept because time has been recorded in it."));
+                                            QStringLiteral(" was kept because ") + held + QStringLiteral("."));
             close();
             return;
         }

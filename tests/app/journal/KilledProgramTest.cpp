@@ -5,11 +5,19 @@
 #include "tests/app/journal/ProgramRuns.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHome.h"
+#include "ui/controls/ColorPicker.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "windows/projects/ClientPopup.h"
+#include "windows/projects/NewProjectDialog.h"
+#include "windows/projects/ProjectNotes.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QComboBox>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -179,6 +187,38 @@ const std::vector<Kind>& kinds() {
          [](App& a) {
              EXPECT_EQ(projectNames(a), QStringList({"Office", "Online Shop"}));
              EXPECT_EQ(session(a, "Sketch"), nullptr);
+         }},
+        // The project's own windows: the notes window closed with OK, and the
+        // project dialog confirmed with a budget, a colour and a client.
+        {"ProjectNotesWindow",
+         [](App& a) {
+             auto* w = new ProjectNotes;
+             w->Init(project(a, "Office"));
+             w->show();
+             w->taNotes->setPlainText(QStringLiteral("Ring the landlord\nabout the keys \U0001F511"));
+             w->pbOK->click();
+         },
+         [](App& a) {
+             EXPECT_EQ(project(a, "Office")->Notes(),
+                       QStringLiteral("Ring the landlord\nabout the keys \U0001F511"));
+         }},
+        {"ProjectDialogEdit",
+         [](App& a) {
+             auto* d = new NewProjectDialog(nullptr, project(a, "Garden Shed"));
+             d->show();
+             d->pmKind->setCurrentIndex(0);
+             d->tfBudget->setText(QStringLiteral("12.5"));
+             d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
+             d->ClientPop->SetPopupToThis(client(a, "Beta Ltd"));
+             d->OK->click();
+         },
+         [](App& a) {
+             auto p = project(a, "Garden Shed");
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->BudgetedHours(), 12.5);
+             EXPECT_EQ(p->IconColor(), 0x123456u);
+             ASSERT_NE(p->Client(), nullptr);
+             EXPECT_EQ(p->Client()->Name(), "Beta Ltd");
          }},
         {"CategoryMade",
          [](App& a) {
