@@ -302,7 +302,7 @@ void Project::readRateEntries(DiskIO& io, const QStringList& memberUIDs) {
         // Rates are kept by address: an entry that leaves its member without
         // one would bill everyone who has none.
         const QString key = namesake || !member ? email : (made || member->Email.isEmpty() ? email : member->Email);
-        if ((namesake || member) && key.trimmed().isEmpty()) {
+        if ((namesake || member) && key.isEmpty()) {
             Debug::Warning(QStringLiteral("Project.ReadProjectSettings: the rate of ") + name +
                                QStringLiteral(" has no address; it is not kept"),
                            3);

@@ -27,7 +27,7 @@ bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
         return false;
     // Rates are kept by address: one under no address would bill everyone
     // who has none.
-    if (email.trimmed().isEmpty()) {
+    if (email.isEmpty()) {
         Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmail refused a rate without an address on ") +
                            mName,
                        3);

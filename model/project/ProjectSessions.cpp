@@ -258,7 +258,7 @@ Currency Project::GetEmployeeRate(const std::shared_ptr<cEmployee>& member) cons
         // A member without an address has no rate of their own: a rate kept
         // under no address would otherwise be every such member's, the
         // user's own included.
-        if (!EmployeeRates || !member || member->Email.trimmed().isEmpty())
+        if (!EmployeeRates || !member || member->Email.isEmpty())
             return Currency::fromUnits(-1);
         const auto it = EmployeeRates->constFind(member->Email.toLower());
         if (it == EmployeeRates->constEnd())
