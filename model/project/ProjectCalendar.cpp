@@ -154,7 +154,10 @@ bool Project::CanAddSessionFromNewEvent(const CalEvent& event) {
         if (miCalReadAll)
             return true;
         const QString title = event.GetSummary();
-        if (!mJobNumber.isEmpty() && title.contains(mJobNumber, Qt::CaseInsensitive))
+        // Blanks around a job number are no part of it: one left as a blank
+        // would be found in nearly every title.
+        const QString job = mJobNumber.trimmed();
+        if (!job.isEmpty() && title.contains(job, Qt::CaseInsensitive))
             return true;
         const QString name = GetNameWithoutJobNumber();
         return !name.isEmpty() && title.contains(name, Qt::CaseInsensitive);

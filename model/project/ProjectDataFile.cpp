@@ -299,6 +299,15 @@ void Project::readRateEntries(DiskIO& io, const QStringList& memberUIDs) {
             namesake = named.Tie() || (member && !made && members->MadeByThisRead(*member) &&
                                        !member->Email.isEmpty() && member->Email.compare(email, Qt::CaseInsensitive) != 0);
         }
+        // Rates are kept by address: an entry that leaves its member without
+        // one would bill everyone who has none.
+        const QString key = namesake || !member ? email : (made || member->Email.isEmpty() ? email : member->Email);
+        if ((namesake || member) && key.isEmpty()) {
+            Debug::Warning(QStringLiteral("Project.ReadProjectSettings: the rate of ") + name +
+                               QStringLiteral(" has no address; it is not kept"),
+                           3);
+            continue;
+        }
         if (namesake) {
             if (!EmployeeRates)
                 EmployeeRates.emplace();

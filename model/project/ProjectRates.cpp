@@ -25,6 +25,14 @@ RecordsCloud* dravik() {
 bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase) {
     if (!FieldRanges::Takes(FieldRanges::kMoneyUnits, rate.toDouble(), "A team member's rate"))
         return false;
+    // Rates are kept by address: one under no address would bill everyone
+    // who has none.
+    if (email.isEmpty()) {
+        Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmail refused a rate without an address on ") +
+                           mName,
+                       3);
+        return false;
+    }
     try {
         if (!EmployeeRates)
             EmployeeRates.emplace();

@@ -255,7 +255,10 @@ bool Project::HaveSession(const std::shared_ptr<Session>& session) const {
 
 Currency Project::GetEmployeeRate(const std::shared_ptr<cEmployee>& member) const {
     try {
-        if (!EmployeeRates || !member)
+        // A member without an address has no rate of their own: a rate kept
+        // under no address would otherwise be every such member's, the
+        // user's own included.
+        if (!EmployeeRates || !member || member->Email.isEmpty())
             return Currency::fromUnits(-1);
         const auto it = EmployeeRates->constFind(member->Email.toLower());
         if (it == EmployeeRates->constEnd())

@@ -34,4 +34,31 @@ TEST_F(EventTitleNamesTheProject, OnlyATitleThatNamesTheProjectIsTaken) {
     }
 }
 
+// K1 (added): blanks around a job number are no part of it. A job number
+// cleared down to a blank names nothing (else nearly every title, which holds
+// a blank, would name the project), and one typed with a blank after it is
+// still found in a title.
+TEST_F(EventTitleNamesTheProject, BlanksAroundAJobNumberAreNoPartOfIt) {
+    struct Case {
+        QString jobNumber, title;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {" ", "Lunch with Bob", false},
+        {"\t", "Lunch\twith Bob", false},
+        {QStringLiteral("\u00A0"), QStringLiteral("Lunch\u00A0with Bob"), false},
+        {"J-7 ", "J-7: site visit", true},
+        {" J-7", "Visit (J-7)", true},
+        {"J-7 ", "Lunch with Bob", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.jobNumber.toStdString() + "\" / " + c.title.toStdString());
+        auto p = newProject(QStringLiteral("Acme"));
+        p->SetJobNumber(c.jobNumber);
+        p->SetCalendar(QStringLiteral("Work"), QString(), true, false, false, std::nullopt);
+        EXPECT_EQ(p->CanAddSessionFromNewEvent(eventOf(c.title, QStringLiteral("Work"))), c.taken);
+        app->ProjectKeeper->EraseAll();
+    }
+}
+
 }  // namespace

@@ -198,7 +198,7 @@ TEST_F(SessionCloudRow, TextRowsFromTheDatabase) {
     EXPECT_FALSE(log.msgs().join('\n').contains("got unknown key last_round"));
 
     // The member's own rate on the project beats the row's rate.
-    acme->SetEmployeeRateByEmail(me()->Email, Currency::fromUnits(99), false);
+    acme->SetEmployeeRateByEmail(me()->Email = "ann@example.org", Currency::fromUnits(99), false);
     s->SyncImport(textRow(s->UID, {{"rate", QStringLiteral("7550")}}));
     EXPECT_EQ(s->StoredRate(), Currency::fromUnits(99));
 }
@@ -208,7 +208,7 @@ TEST_F(SessionCloudRow, TextRowsFromTheDatabase) {
 // rate on the row's project still wins; an unknown column is read last.
 TEST_F(SessionCloudRow, ColumnsInAnyLetterCaseKeepTheirOrder) {
     auto other = newProject(QStringLiteral("Other"));
-    other->SetEmployeeRateByEmail(me()->Email, Currency::fromUnits(99), false);
+    other->SetEmployeeRateByEmail(me()->Email = "ann@example.org", Currency::fromUnits(99), false);
     auto s = newSession(acme, 60, QStringLiteral("old"));
     LogCapture log;
     s->SyncImport(textRow(s->UID, {{"RATE", QStringLiteral("7550")},
