@@ -447,8 +447,16 @@ void XMLParser::endPass(bool reachedEnd) {
                 Debug::Msg(QStringLiteral("Device sync was switched off during the pass; sync dates kept"));
             } else {
                 Debug::Msg(QStringLiteral("Received changes until: ") + mDates->second.SQLDateTime());
+                // The phone is next asked for its changes from this date on. A
+                // document claiming to run past our present (a phone clock
+                // set wrong after the exchange) would skip the work the phone
+                // does until then, so the date goes no later than now.
+                Date until = mDates->second;
+                const Date now = Date::now();
+                if (now < until)
+                    until = now;
                 if (CurrentSyncDevice)
-                    CurrentSyncDevice->SetLastSynced(mDates->second);
+                    CurrentSyncDevice->SetLastSynced(until);
                 Applied = true;
             }
         } catch (const std::exception& e) {
