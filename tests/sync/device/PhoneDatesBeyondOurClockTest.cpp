@@ -80,3 +80,59 @@ TEST_F(PhoneDatesBeyondOurClock, AnEndDateAheadOfOurClockIsNotTakenAsSynced) {
         EXPECT_EQ(reread->LastSynced().UnixSeconds(), row.lastSynced);
     }
 }
+
+// H3 (added): a change the phone dates later than our present (after its
+// clock offset) was stamped by a clock set wrong; no clock of ours can give
+// that date, so it claims nothing, like a change without a date. Taken as
+// dated it would beat every later change here each time the phone sends its
+// copy again, and the user's edit could never stick.
+TEST_F(PhoneDatesBeyondOurClock, AChangeDatedAheadOfOurClockNeverBeatsOurEdits) {
+    const QByteArray yearAhead = QByteArray::number(nowUnix(31536000));
+    const auto copies = [&](const QString& categoryUID, const QString& projectUID, const QString& sessionUID) {
+        return doc("<category uid=\"" + categoryUID.toUtf8() +
+                       "\"><name>Design (phone)</name><rate>50</rate><lastModified>" + yearAhead +
+                       "</lastModified><menuOrder>1</menuOrder><color>&amp;h00112233</color></category>",
+                   "<project uid=\"" + projectUID.toUtf8() + "\"><name>Acme (phone)</name><notes>phone notes</notes>"
+                       "<lastModified>" + yearAhead + "</lastModified><menuOrder>1</menuOrder></project>",
+                   "<s uid=\"" + sessionUID.toUtf8() + "\"><notes>phone</notes><projectUID>" + projectUID.toUtf8() +
+                       "</projectUID><date>" + QByteArray::number(nowUnix(-7200)) +
+                       "</date><duration>1800</duration><lastModified>" + yearAhead + "</lastModified></s>");
+    };
+
+    // Our records, last changed an hour ago, meet the phone's copies: ours
+    // stand, as against copies without a date.
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
+    design->SetLastModified(Date::fromUnixSeconds(double(nowUnix(-3600)), 0));
+    acme->LastModified = Date::fromUnixSeconds(double(nowUnix(-3600)), 0);
+    auto work = newSession(acme, 3600, QStringLiteral("ours"));
+    work->Update(false, false, Date::fromUnixSeconds(double(nowUnix(-3600)), 0), true);
+    flush();
+    apply(copies(design->UID(), acme->UID(), work->GetUID()));
+    EXPECT_EQ(design->Name(), QStringLiteral("Design"));
+    EXPECT_EQ(design->Rate(), Currency::fromUnits(80));
+    EXPECT_EQ(acme->Name(), QStringLiteral("Acme"));
+    EXPECT_EQ(work->Comment(), QStringLiteral("ours"));
+    EXPECT_EQ(work->DurationNotIncludingRunningTimer(), 3600);
+
+    // New records the phone dates so are made, dated the time of applying;
+    // a minute later the user edits each here, then the phone sends the same
+    // copies again: the user's edits stand.
+    apply(copies(QStringLiteral("C-ahead"), QStringLiteral("P-ahead"), QStringLiteral("S-ahead")));
+    auto category = app->CatKeeper->FindCategoryByUID(QStringLiteral("C-ahead"));
+    auto project = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-ahead"));
+    auto session = app->SessionKeeper->GetSession(QStringLiteral("S-ahead"));
+    ASSERT_TRUE(category && project && session);
+    EXPECT_EQ(category->LastModified().UnixSeconds(), double(nowUnix()));
+    EXPECT_EQ(project->LastModified.UnixSeconds(), double(nowUnix()));
+    EXPECT_EQ(session->GetLastModified().UnixSeconds(), double(nowUnix()));
+    clock->advanceMSecs(60000);
+    category->SetRate(Currency::fromUnits(90));
+    project->SetNotes(QStringLiteral("desk notes"));
+    session->SetComment(QStringLiteral("desk"));
+    flush();
+    clock->advanceMSecs(60000);
+    apply(copies(QStringLiteral("C-ahead"), QStringLiteral("P-ahead"), QStringLiteral("S-ahead")));
+    EXPECT_EQ(category->Rate(), Currency::fromUnits(90));
+    EXPECT_EQ(project->Notes(), QStringLiteral("desk notes"));
+    EXPECT_EQ(session->Comment(), QStringLiteral("desk"));
+}
