@@ -468,6 +468,11 @@ void XMLParser::endPass(bool reachedEnd) {
                 const Date now = Date::now();
                 if (now < until)
                     until = now;
+                // Kept on the phone's own clock, as it sent the date: the
+                // next sync asks from there moved by the offset measured
+                // then, so our clock set back or forward between two syncs
+                // neither skips the phone's work nor asks for it twice.
+                until.SetTotalSeconds(until.TotalSeconds() - ClockOffset);
                 if (CurrentSyncDevice)
                     CurrentSyncDevice->SetLastSynced(until);
                 Applied = true;

@@ -43,14 +43,14 @@ TEST_F(PhoneDatesBeyondOurClock, AnEndDateAheadOfOurClockIsNotTakenAsSynced) {
         QByteArray until;
         double offset;      // our clock minus the phone's
         bool applied;       // the document's session arrived
-        double lastSynced;  // unix seconds on our clock after the pass
+        double lastSynced;  // unix seconds after the pass, on the phone's clock
     } rows[] = {
-        // The ordinary pass: the end date as sent, moved onto our clock.
+        // The ordinary pass: the end date as sent.
         {"a minute ago", QByteArray::number(nowUnix(-60)), 0, true, double(nowUnix(-60))},
-        {"a minute ago on a phone 30 s ahead", QByteArray::number(nowUnix(-30)), -30, true, double(nowUnix(-60))},
+        {"a minute ago on a phone 30 s ahead", QByteArray::number(nowUnix(-30)), -30, true, double(nowUnix(-30))},
         // Beyond our clock: no later than the moment the pass was applied.
         {"ten years ahead", QByteArray::number(nowUnix(315360000)), 0, true, double(nowUnix())},
-        {"an hour ahead on a phone 30 s behind", QByteArray::number(nowUnix(3600)), 30, true, double(nowUnix())},
+        {"an hour ahead on a phone 30 s behind", QByteArray::number(nowUnix(3600)), 30, true, double(nowUnix(-30))},
         // A stamp that is no moment refuses the document: the dates stay.
         {"beyond any clock", "1e300", 0, false, double(nowUnix(-86400))},
         {"twenty digits", "99999999999999999999", 0, false, double(nowUnix(-86400))},
