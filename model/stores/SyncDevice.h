@@ -26,6 +26,8 @@ public:
     // Appends the device's seven lines. False (a warning) on failure.
     bool Write(DiskIO& io) const;
 
+    // The end of the last document received from the device, on the
+    // device's own clock (its changesUntil as sent).
     Date LastSynced() const { return mLastSynced; }
     // A completed sync (or none: the zero date). The next-sync date becomes
     // the earliest one asked for since the changes for this sync were taken

@@ -566,7 +566,11 @@ void MessageParser::GetCurrentXMLFinish(int conversation, const QByteArray& text
         App* app = App::instance();
         if (app && app->Prefs && app->Prefs->WinPrefiPhoneShowXML.load())
             NetworkUtils::SetLastDataSent(QString::fromUtf8(text));
+        // The end of the last sync is kept on the phone's clock: on ours it
+        // lies the offset measured at this sync later.
         Date since = DateOfLastSync;
+        if (DateOfLastSync != Date())
+            since.SetTotalSeconds(since.TotalSeconds() + ClockOffset);
         since.SetTotalSeconds(since.TotalSeconds() - 1);
         Send(xmlUtils::xsdDateTime(since), true);
         Debug::Msg(QStringLiteral("Send Request XML since:") + Utils::LongTimeWorking(DateOfLastSync));

@@ -163,14 +163,27 @@ std::optional<Date> XMLParser::importDate(const QString& text) const {
 // returns. A text that carries no date claims nothing: 0, older than any
 // copy.
 double XMLParser::receivedNumber(const QString& text) const {
-    return CarriesDate(text) ? std::round(xmlUtils::LeadingNumber(text) + ClockOffset) : 0;
+    return ClaimsStamp(text) ? std::round(xmlUtils::LeadingNumber(text) + ClockOffset) : 0;
+}
+
+// A last-modified date later than our present, once moved onto our clock,
+// was stamped by a clock set wrong: no change can have been made then. It
+// claims nothing, as a missing date claims nothing; taken as dated it would
+// beat every change made here until that moment, each time the device sends
+// its copy again. A minute's grace covers the rounding of the offset. A
+// number no date can hold still claims, and is refused where it is read.
+bool XMLParser::ClaimsStamp(const QString& text) const {
+    if (!CarriesDate(text))
+        return false;
+    const std::optional<Date> stamp = importDate(text);
+    return !stamp || stamp->UnixSeconds() <= Date::now().UnixSeconds() + 60;
 }
 
 // The date a record's last-modified text gives what it makes or takes over:
 // its own, or the time of applying when it carries none. None when a date it
 // carries can't be read.
 std::optional<Date> XMLParser::stampDate(const QString& text) const {
-    const std::optional<Date> stamp = CarriesDate(text) ? importDate(text) : std::optional<Date>(Date::now());
+    const std::optional<Date> stamp = ClaimsStamp(text) ? importDate(text) : std::optional<Date>(Date::now());
     if (stamp && (!mEarliestStamp || *stamp < *mEarliestStamp))
         mEarliestStamp = stamp;
     return stamp;
@@ -447,8 +460,21 @@ void XMLParser::endPass(bool reachedEnd) {
                 Debug::Msg(QStringLiteral("Device sync was switched off during the pass; sync dates kept"));
             } else {
                 Debug::Msg(QStringLiteral("Received changes until: ") + mDates->second.SQLDateTime());
+                // The phone is next asked for its changes from this date on. A
+                // document claiming to run past our present (a phone clock
+                // set wrong after the exchange) would skip the work the phone
+                // does until then, so the date goes no later than now.
+                Date until = mDates->second;
+                const Date now = Date::now();
+                if (now < until)
+                    until = now;
+                // Kept on the phone's own clock, as it sent the date: the
+                // next sync asks from there moved by the offset measured
+                // then, so our clock set back or forward between two syncs
+                // neither skips the phone's work nor asks for it twice.
+                until.SetTotalSeconds(until.TotalSeconds() - ClockOffset);
                 if (CurrentSyncDevice)
-                    CurrentSyncDevice->SetLastSynced(mDates->second);
+                    CurrentSyncDevice->SetLastSynced(until);
                 Applied = true;
             }
         } catch (const std::exception& e) {
@@ -955,7 +981,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // A missing or non-positive date: the element carries no claim of
     // being newer; it counts as the epoch against an existing copy,
     // and a new record is stamped with the time of applying.
-    const bool dated = CarriesDate(lastModifiedText);
+    const bool dated = ClaimsStamp(lastModifiedText);
     const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));

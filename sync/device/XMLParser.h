@@ -117,6 +117,7 @@ private:
     bool syncOn() const;
     std::optional<Date> importDate(const QString& text) const;
     double receivedNumber(const QString& text) const;
+    bool ClaimsStamp(const QString& text) const;
     std::optional<Date> stampDate(const QString& text) const;
     static double OurNumber(const Date& date);
     bool mNotified = false;

@@ -166,3 +166,22 @@ TEST_F(FolderQueue, AFileThatFailedIsQueuedAgainAtTheNextScan) {
         EXPECT_EQ(scan(queue), QStringList());  // applied: seen
     }
 }
+
+// Q1 (added): a sync file written again within the second of its last
+// writing (a sync tool that writes a file twice) holds another document:
+// the next scan applies it again.
+TEST_F(FolderQueue, AFileRewrittenWithinTheSameSecondIsAppliedAgain) {
+    FSAQueue queue;
+    write(QStringLiteral("phone.xml"), 10);
+    EXPECT_EQ(scan(queue), QStringList{"phone.xml"});
+    {
+        QFile f(folder->filePath(QStringLiteral("phone.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(doc("<category uid=\"C-second\"><name>second writing</name><lastModified>" +
+                    QByteArray::number(nowUnix()) + "</lastModified></category>"));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromMSecsSinceEpoch(kStartMs + 10400, Qt::UTC),
+                                  QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(scan(queue), QStringList{"phone.xml"});
+    EXPECT_TRUE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-second")));
+}

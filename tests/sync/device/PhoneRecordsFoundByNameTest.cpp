@@ -109,4 +109,52 @@ TEST_F(PhoneRecordsFoundByName, ABlankNameIsRefusedAndRenamesNothing) {
     }
 }
 
+// C4 (added): a phone's record that meets ours by its name only was made
+// apart from ours, so which values stand is decided by the two change dates
+// as for a record met by its UID: a phone's older copy does not wipe our
+// later notes or set our rate back, and the two records still become one.
+TEST_F(PhoneRecordsFoundByName, TheOlderOfTwoNamesakesGivesWayToTheNewer) {
+    const struct {
+        const char* name;
+        qint64 phoneEdited;  // unix seconds of the phone's last change
+        bool phoneWins;
+    } rows[] = {
+        {"the phone's made a day before our last change", nowUnix(-86400), false},
+        {"the phone's changed after ours", nowUnix(60), true},
+    };
+    int k = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++k;
+        const QString name = QStringLiteral("Design %1").arg(k);
+        auto ours = newCategory(name, Currency::fromUnits(80));
+        ours->SetLastModified(Date::fromUnixSeconds(double(nowUnix(-60)), 0));
+        auto project = newProject(name);
+        project->SetNotes(QStringLiteral("contract terms: net 30"));
+        project->LastModified = Date::fromUnixSeconds(double(nowUnix(-60)), 0);
+        auto work = newSession(project, 3600, "our work", ours);
+
+        const QString cUID = QStringLiteral("C-namesake-%1").arg(k), pUID = QStringLiteral("P-namesake-%1").arg(k);
+        const QByteArray category =
+            ("<category uid=\"" + cUID + "\"><name>" + name + "</name><rate>0</rate><lastModified>" +
+             QString::number(row.phoneEdited) +
+             "</lastModified><menuOrder>1</menuOrder><color>&amp;h00112233</color></category>")
+                .toUtf8();
+        const QByteArray phoneProject =
+            ("<project uid=\"" + pUID + "\"><name>" + name + "</name><defaultCategoryUID></defaultCategoryUID>"
+             "<lastModified>" + QString::number(row.phoneEdited) + "</lastModified><notes></notes>"
+             "<menuOrder>1</menuOrder></project>")
+                .toUtf8();
+        apply(doc(category, phoneProject));
+
+        // One record of each, whichever UID the phone knows it by.
+        EXPECT_EQ(app->CatKeeper->FindCategoryByUID(cUID), ours);
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(pUID), project);
+        EXPECT_EQ(work->TheCategory(), ours);
+        EXPECT_EQ(work->myProject(), project);
+        EXPECT_EQ(ours->Rate(), Currency::fromUnits(row.phoneWins ? 0 : 80));
+        EXPECT_EQ(project->Notes(), row.phoneWins ? QString() : QStringLiteral("contract terms: net 30"));
+    }
+}
+
 }  // namespace
