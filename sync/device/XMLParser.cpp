@@ -173,10 +173,16 @@ double XMLParser::receivedNumber(const QString& text) const {
 // its copy again. A minute's grace covers the rounding of the offset. A
 // number no date can hold still claims, and is refused where it is read.
 bool XMLParser::ClaimsStamp(const QString& text) const {
-    if (!CarriesDate(text))
+    const double number = xmlUtils::LeadingNumber(text);
+    if (!(number > 0))
         return false;
-    const std::optional<Date> stamp = importDate(text);
-    return !stamp || stamp->UnixSeconds() <= Date::now().UnixSeconds() + 60;
+    // Our present in the document's numbers, taken once: every record of a
+    // large document asks, and the minute's grace spans the pass.
+    if (!mLatestClaim)
+        mLatestClaim = OurNumber(Date::now()) + 60;
+    if (std::round(number + ClockOffset) <= *mLatestClaim)
+        return true;
+    return !importDate(text);
 }
 
 // The date a record's last-modified text gives what it makes or takes over:

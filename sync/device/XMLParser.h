@@ -131,6 +131,8 @@ private:
     std::optional<std::pair<Date, Date>> mDates;
     // The earliest last-modified date of what the pass took over.
     mutable std::optional<Date> mEarliestStamp;
+    // The latest last-modified number a record may claim (ClaimsStamp).
+    mutable std::optional<double> mLatestClaim;
     // Found with the parse: each step's elements and the roots.
     std::optional<QList<Node>> mFound[kSteps];
     std::optional<QList<Node>> mRoots;
