@@ -6,6 +6,7 @@
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
 #include "core/utils/UtilsTyped.h"
+#include "core/utils/UtilsTypedTimes.h"
 #include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -81,6 +82,72 @@ void endAsOf(Session& s, const WorkBeforeStop& before, const Date& end) {
     s.Update(true, false, std::nullopt, false);
 }
 
+// A time of day as typed into the start-time field: its minute and the
+// hours it may name. A 12-hour clock shows an unmarked 1:00 to 12:59 twice a
+// day, so such a time names both halves of the day ("12:30" is 0:30 and
+// 12:30, "1:00" 1:00 and 13:00); a time marked AM or PM, one written with an
+// hour of 0 or past 12, and every time on a 24-hour clock name one hour.
+struct TimeOfDayTyped {
+    int minute = 0;
+    QList<int> hours;
+};
+
+std::optional<TimeOfDayTyped> timeOfDayTyped(const QString& text) {
+    const std::optional<Date> time = Utils::ParseTime(text);
+    if (!time)
+        return std::nullopt;
+    TimeOfDayTyped typed{time->Minute(), {time->Hour()}};
+    const QLocale locale;
+    if (!Utils::ClockIs24Hour(locale)) {
+        const std::optional<Utils::TypedTime> asTyped = Utils::ReadTypedTime(text, locale, false);
+        const std::optional<Utils::TypedTime> asWritten = Utils::ReadTypedTime(text, locale, true);
+        if (asTyped && asWritten && asTyped->half == Utils::DayHalf::None && asWritten->hour >= 1 &&
+            asWritten->hour <= 12)
+            typed.hours = {asWritten->hour % 12, asWritten->hour % 12 + 12};
+    }
+    return typed;
+}
+
+// Whether the date's wall clock shows the typed time of day.
+bool shows(const Date& date, const TimeOfDayTyped& typed) {
+    return date.Minute() == typed.minute && typed.hours.contains(date.Hour());
+}
+
+// The start the typed time means near `now`: the latest moment not after
+// now that any of its hours names.
+Utils::MomentMeant startMeant(const TimeOfDayTyped& typed, int second, const Date& now) {
+    std::optional<Utils::MomentMeant> best;
+    const double present = now.UnixSeconds();
+    for (const int hour : typed.hours) {
+        const Utils::MomentMeant m = Utils::StartMeant(hour, typed.minute, second, now);
+        if (!best) {
+            best = m;
+            continue;
+        }
+        // One gone beats one to come; of two gone the later, of two to
+        // come the sooner.
+        const double at = m.moment.UnixSeconds(), bestAt = best->moment.UnixSeconds();
+        const bool past = at <= present, bestPast = bestAt <= present;
+        const bool better = past != bestPast ? past : (past ? at > bestAt : at < bestAt);
+        if (better)
+            best = m;
+    }
+    return *best;
+}
+
+// The end the typed time means for a timer running from `from` until `now`:
+// the latest moment in that span that any of its hours names.
+std::optional<Utils::MomentMeant> endMeant(const TimeOfDayTyped& typed, int second, const Date& from,
+                                           const Date& now) {
+    std::optional<Utils::MomentMeant> best;
+    for (const int hour : typed.hours) {
+        const std::optional<Utils::MomentMeant> m = Utils::EndMeant(hour, typed.minute, second, from, now);
+        if (m && (!best || m->moment.UnixSeconds() > best->moment.UnixSeconds()))
+            best = m;
+    }
+    return best;
+}
+
 // "1h 30m", "2h", "45m", "0m": whole hours and minutes (the formatter's
 // mode 6).
 QString hoursAndMinutes(qint64 seconds) {
@@ -113,12 +180,13 @@ void EditStartTime::textChange() {
         bool& flag;
         ~Thaw() { flag = false; }
     } thaw{Freeze};
-    const std::optional<Date> time = Utils::ParseTime(text());
+    const std::optional<TimeOfDayTyped> time = timeOfDayTyped(text());
     if (time) {
         // The moment the typed time of day means near now: 23:50 typed
-        // at 00:20 is the 23:50 just gone, not tonight's.
+        // at 00:20 is the 23:50 just gone, not tonight's, and an unmarked
+        // 12:30 typed at 13:05 on a 12-hour clock the 12:30 just gone.
         const Date now = Date::now();
-        const Utils::MomentMeant meant = Utils::StartMeant(time->Hour(), time->Minute(), now.Second(), now);
+        const Utils::MomentMeant meant = startMeant(*time, now.Second(), now);
         if (meant.skipped)
             UserDialogs::instance().Beep();
         myContainer->SetStartTime(meant.moment);
@@ -373,26 +441,25 @@ void RetroactiveTimeEdit::Done() {
 }
 
 std::optional<Utils::MomentMeant> RetroactiveTimeEdit::chosenStart() const {
-    const std::optional<Date> time = Utils::ParseTime(tfStartTime->text());
+    const std::optional<TimeOfDayTyped> time = timeOfDayTyped(tfStartTime->text());
     if (!time)
         return std::nullopt;
     const Date now = Date::now();
     // The field shows the panel's start (typed, from the minutes or moved by
     // the arrows): that moment is the one meant, on whichever day or pass of
     // a repeated hour it lies; the seconds are the present's.
-    if (mStartTime.Hour() == time->Hour() && mStartTime.Minute() == time->Minute())
+    if (shows(mStartTime, *time))
         return Utils::MomentMeant{Utils::ElapsedFrom(mStartTime, double(now.Second() - mStartTime.Second())), false};
-    return Utils::StartMeant(time->Hour(), time->Minute(), now.Second(), now);
+    return startMeant(*time, now.Second(), now);
 }
 
 std::optional<Date> RetroactiveTimeEdit::chosenEnd(const Date& start) const {
-    const std::optional<Date> time = Utils::ParseTime(tfStartTime->text());
+    const std::optional<TimeOfDayTyped> time = timeOfDayTyped(tfStartTime->text());
     if (!time)
         return std::nullopt;
     // Between the session's start and now, with the start's seconds, so that
     // the session lasts whole minutes.
-    const std::optional<Utils::MomentMeant> meant =
-        Utils::EndMeant(time->Hour(), time->Minute(), start.Second(), start, Date::now());
+    const std::optional<Utils::MomentMeant> meant = endMeant(*time, start.Second(), start, Date::now());
     if (!meant || meant->skipped)
         UserDialogs::instance().Beep();
     if (!meant)

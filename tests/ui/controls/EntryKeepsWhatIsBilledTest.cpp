@@ -273,4 +273,43 @@ TEST_F(EntryKeepsWhatIsBilled, AnExpenseWindowWhoseProjectWasDeletedFilesNothing
         w->close();
 }
 
+// M5 (13r7): the project of an open expense window is merged away, once or
+// twice (Acme into Mid, Mid into Kept): the expense is filed in the project
+// at the end of the chain, with its amount, and in no other.
+TEST_F(EntryKeepsWhatIsBilled, AnExpenseWindowWhoseProjectWasMergedFilesInTheProjectKept) {
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "merged twice" : "merged once");
+        auto from = newProject(twice ? QStringLiteral("Acme 2") : QStringLiteral("Acme 1"));
+        auto mid = twice ? newProject(QStringLiteral("Mid")) : nullptr;
+        auto kept = newProject(twice ? QStringLiteral("Kept 2") : QStringLiteral("Kept 1"));
+        QPointer<Expense_Win> w = Expense_Win::Open(from, std::nullopt);
+        ASSERT_TRUE(w);
+        w->Amount_f->setText(QStringLiteral("12.50"));
+        if (twice) {
+            app->ProjectKeeper->MergeProjects(mid, from);
+            app->ProjectKeeper->MergeProjects(kept, mid);
+        } else {
+            app->ProjectKeeper->MergeProjects(kept, from);
+        }
+        flush();
+        EXPECT_TRUE(w->AddExpense());
+        flush();
+        int filed = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            if (!s->IsExpense() || s->Deleted())
+                continue;
+            ++filed;
+            ASSERT_TRUE(s->myProject());
+            EXPECT_EQ(s->myProject(), kept) << "filed under " << s->myProject()->Name().toStdString();
+            EXPECT_EQ(s->GetMoney(true, true).raw(), Currency::fromCents(1250).raw());
+        }
+        EXPECT_EQ(filed, 1);
+        if (w)
+            w->close();
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->IsExpense())
+                s->Delete(false, nullptr, false, false);
+    }
+}
+
 }  // namespace

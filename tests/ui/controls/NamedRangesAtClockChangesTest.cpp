@@ -76,6 +76,9 @@ TEST_F(NamedRangesAtClockChanges, YesterdayAndLastWeekAreCalendarDays) {
         {"2025-10-27 00:30:00 +01:00", "Yesterday", "2025-10-26", "2025-10-26"},
         {"2025-03-31 00:30:00 +02:00", "Last Week", "2025-03-24", "2025-03-30"},
         {"2025-10-27 00:30:00 +01:00", "Last Week", "2025-10-20", "2025-10-26"},
+        // 13r7-D1, D2: the morning after the spring change of 2026.
+        {"2026-03-30 00:30:00 +02:00", "Yesterday", "2026-03-29", "2026-03-29"},
+        {"2026-03-30 00:30:00 +02:00", "Last Week", "2026-03-23", "2026-03-29"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.now) + " " + row.range);
@@ -111,6 +114,8 @@ TEST_F(NamedRangesAtClockChanges, WeeksMonthsAndYearsOverAClockChange) {
         {"2027-01-15 10:00:00 +01:00", 2, "Last Month", "2026-12-01 00:00:00 +01:00", "2026-12-31 23:59:59 +01:00"},
         {"2026-07-01 10:00:00 +02:00", 2, "This Year", "2026-01-01 00:00:00 +01:00", "2026-12-31 23:59:59 +01:00"},
         {"2028-02-29 10:00:00 +01:00", 2, "Last Year", "2027-01-01 00:00:00 +01:00", "2027-12-31 23:59:59 +01:00"},
+        // 13r7-D3: a week from Monday that ends on the night the clocks go back.
+        {"2026-10-25 23:30:00 +01:00", 2, "This Week", "2026-10-19 00:00:00 +02:00", "2026-10-25 23:59:59 +01:00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.now) + " " + row.range);

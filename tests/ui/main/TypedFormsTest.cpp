@@ -211,10 +211,13 @@ TEST_F(TypedFieldsTest, TimesOfDayInEveryTimeField) {
                 continue;
             }
             // A start is the latest such moment not after now (14:07:33 on
-            // the 15th): a time still to come today is yesterday's.
-            const QStringList hhmm = time.split(QLatin1Char(':'));
+            // the 15th): a time still to come today is yesterday's. On a
+            // 12-hour clock an unmarked 12 is midnight or noon, and noon is
+            // the later one gone.
+            const QString started = typed == QLatin1String("12") ? QStringLiteral("12:00") : time;
+            const QStringList hhmm = started.split(QLatin1Char(':'));
             const bool stillToCome = hhmm[0].toInt() * 60 + hhmm[1].toInt() > 14 * 60 + 7;
-            EXPECT_EQ(startTimerAt(typed), QString::number(stillToCome ? 14 : 15) + QLatin1Char(' ') + time)
+            EXPECT_EQ(startTimerAt(typed), QString::number(stillToCome ? 14 : 15) + QLatin1Char(' ') + started)
                 << "start timer at";
             // A lone start moves the session and keeps its length.
             const auto [shown, minutes] = startEnd(typed);

@@ -1,0 +1,145 @@
+// "Start as of...", "Stop as of..." and "Switch as of..." in the real main
+// window, with a time of day typed on a 12-hour clock (en_US) and on a
+// 24-hour one (de_DE): an unmarked time may name either half of the day,
+// and the panel takes the latest moment that fits (not after now; for an
+// end, not before the timer's start either). A time marked AM or PM, or
+// written past 12, names one hour only. Europe/Berlin.
+#include "tests/app/main/EntryFieldsFixture.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/TypeText.h"
+#include "tests/support/WaitUntil.h"
+
+#include "ui/controls/RetroactiveTimeEdit.h"
+
+#include <QTest>
+
+class RetroactiveTimesOnATwelveHourClock : public EntryFields {
+protected:
+    void windowAt(const char* now) {
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    }
+    std::shared_ptr<Session> timerFrom(const char* start, const char* now) {
+        clock->setNow(localTextMs(QString::fromLatin1(start)));
+        w->StartTiming(std::shared_ptr<Session>());
+        auto s = w->CurrentSession();
+        EXPECT_TRUE(s && s->IsTiming());
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        return s;
+    }
+};
+
+// G1, G2, G5 (given), R1: the start a typed time of day means.
+TEST_F(RetroactiveTimesOnATwelveHourClock, StartAsOfTakesTheLatestTimeOfDayNotAfterNow) {
+    struct Row {
+        const char* locale;
+        const char* now;
+        const char* typed;
+        const char* start;
+        const char* minutesShown;  // the minutes field after the typing
+        int64_t timed;
+    };
+    const Row rows[] = {
+        // Unmarked on a 12-hour clock: either half, the latest gone.
+        {"en_US", "2026-06-10 13:05:20 +02:00", "12:30", "2026-06-10 12:30:20 +02:00", "35", 2100},
+        {"en_US", "2026-06-10 13:05:20 +02:00", "1:00", "2026-06-10 13:00:20 +02:00", "5", 300},
+        {"en_US", "2026-06-10 13:05:20 +02:00", "1:30", "2026-06-10 01:30:20 +02:00", "695", 41700},
+        {"en_US", "2026-06-11 00:20:10 +02:00", "11:50", "2026-06-10 23:50:10 +02:00", "30", 1800},
+        {"en_US", "2026-06-10 09:10:00 +02:00", "12:15", "2026-06-10 00:15:00 +02:00", "535", 32100},
+        // Marked, or written as no 12-hour clock shows it: as typed.
+        {"en_US", "2026-06-10 13:05:20 +02:00", "1:00 AM", "2026-06-10 01:00:20 +02:00", "725", 43500},
+        {"en_US", "2026-06-10 13:05:20 +02:00", "12:30 AM", "2026-06-10 00:30:20 +02:00", "755", 45300},
+        {"en_US", "2026-06-10 13:05:20 +02:00", "0:30", "2026-06-10 00:30:20 +02:00", "755", 45300},
+        {"en_US", "2026-06-10 13:05:20 +02:00", "13:00", "2026-06-10 13:00:20 +02:00", "5", 300},
+        {"en_US", "2026-06-10 13:05:20 +02:00", "12:50 PM", "2026-06-10 12:50:20 +02:00", "15", 900},
+        // A 24-hour clock reads every time as written.
+        {"de_DE", "2026-06-10 13:05:20 +02:00", "12:30", "2026-06-10 12:30:20 +02:00", "35", 2100},
+        {"de_DE", "2026-06-10 13:05:20 +02:00", "1:00", "2026-06-10 01:00:20 +02:00", "725", 43500},
+        {"de_DE", "2026-06-11 00:20:10 +02:00", "23:50", "2026-06-10 23:50:10 +02:00", "30", 1800},
+        // The second 2:10 of the autumn night is the later one on either clock.
+        {"en_US", "2026-10-25 02:40:00 +01:00", "2:10", "2026-10-25 02:10:00 +01:00", "30", 1800},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.now + " " + row.typed);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(windowAt(row.now));
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
+        EXPECT_EQ(panel->tfMinutes->text(), QString::fromLatin1(row.minutesShown));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        auto s = w->CurrentSession();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.timed);
+        w->StopTiming(std::shared_ptr<Session>());
+        s->Delete(false, nullptr, false, false);
+    }
+}
+
+// G3 (given), R2: the end a typed time of day means, between the timer's
+// start and now, read back from the saved file.
+TEST_F(RetroactiveTimesOnATwelveHourClock, StopAsOfEndsAtTheLatestTimeOfDaySinceTheStart) {
+    struct Row {
+        const char* locale;
+        const char* started;
+        const char* now;
+        const char* typed;
+        const char* end;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"en_US", "2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00", "12:30", "2026-06-10 12:30:00 +02:00",
+         1200},
+        {"en_US", "2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00", "1:00", "2026-06-10 13:00:00 +02:00",
+         3000},
+        {"en_US", "2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00", "12:50 PM",
+         "2026-06-10 12:50:00 +02:00", 2400},
+        {"en_US", "2026-06-10 23:30:00 +02:00", "2026-06-11 00:10:00 +02:00", "11:55", "2026-06-10 23:55:00 +02:00",
+         1500},
+        {"de_DE", "2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00", "12:30", "2026-06-10 12:30:00 +02:00",
+         1200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(windowAt(row.started));
+        auto s = timerFrom(row.started, row.now);
+        ASSERT_TRUE(s);
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
+        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        EXPECT_FALSE(s->IsTiming());
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(row.end));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        const auto again = readBackDesignSession(s->UID);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(localText(again->TheDate()), QString::fromLatin1(row.started));
+        EXPECT_EQ(again->GetTimeUnrounded(), row.seconds);
+        again->Delete(false, nullptr, false, false);
+    }
+}
+
+// G4 (given): a switch at an unmarked afternoon time ends the timer and
+// starts the next at that time today, not in the small hours.
+TEST_F(RetroactiveTimesOnATwelveHourClock, SwitchAsOfAnAfternoonTimeEndsOneWhereTheNextBegins) {
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:10:00 +02:00"));
+    auto first = timerFrom("2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00");
+    ASSERT_TRUE(first);
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Switch")));
+    RetypeText(panel->tfStartTime, QStringLiteral("12:40"));
+    EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("25"));
+    QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+    auto second = w->CurrentSession();
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(first->IsTiming());
+    EXPECT_EQ(localText(first->GetEndTimeUnrounded()), QStringLiteral("2026-06-10 12:40:00 +02:00"));
+    EXPECT_EQ(first->GetTimeUnrounded(), 1800);
+    EXPECT_TRUE(second->IsTiming());
+    EXPECT_EQ(localText(second->TheDate()), QStringLiteral("2026-06-10 12:40:00 +02:00"));
+    EXPECT_EQ(second->GetTimeUnrounded(), 1520);
+    w->StopTiming(std::shared_ptr<Session>());
+}
