@@ -228,6 +228,9 @@ bool Shell::mFileOpen(const FolderItem& given) {
             Prefs->WinPrefSyncCloud = false;
         }
         if (File::OpenThisDocument(file)) {
+            // A backup opened to get back what it holds is read, and the
+            // work that follows is saved under a fresh name, as at a launch.
+            leaveAutomaticCopy();
             SyncKeyKeeper->SetAllDevicesToAskForPermission();
             SyncKeyKeeper->SetAllDevicesToAskForFullDataNextSync();
             Prefs->Write();
