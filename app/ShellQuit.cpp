@@ -85,7 +85,7 @@ void Shell::Event_NewDocument() {
     }
 }
 
-void Shell::leaveAutomaticCopy() {
+bool Shell::leaveAutomaticCopy() {
     // The safe writer's temporary files and the automatic copies must not
     // stay the file in use: the backups prune their copies and a clean close
     // deletes the crash-recovery copy, and the work saved into one would go
@@ -93,11 +93,12 @@ void Shell::leaveAutomaticCopy() {
     // ordinary files.
     const QString name = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.name();
     if (!name.contains(QLatin1String("Temp (")) && !name.contains(QLatin1String("AutoBackup)")))
-        return;
+        return false;
     const FolderItem folder = Prefs->GetDefaultSaveFolder();
     Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data.bwd"));
     for (int counter = 1; Prefs->FilePath.exists(); ++counter)
         Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data%1.bwd").arg(counter));
+    return true;
 }
 
 void Shell::Event_OpenDocument(const FolderItem& file) {

@@ -273,6 +273,7 @@ TEST_F(LaunchRun, AnAutomaticCopyOpenedLaterSavesItsNewWorkToAFreshName) {
         }
         advance(61);
 
+        const QStringList freshNamesBefore = QDir(folder).entryList({QStringLiteral("Bellwick Data*.bwd")}, QDir::Files);
         if (row.fromTheDesktop)
             app->Event_OpenDocument(FolderItem(copy));
         else
@@ -286,7 +287,9 @@ TEST_F(LaunchRun, AnAutomaticCopyOpenedLaterSavesItsNewWorkToAFreshName) {
         } else {
             EXPECT_EQ(QDir::cleanPath(QFileInfo(inUse).path()), QDir::cleanPath(folder));
             EXPECT_TRUE(app->Prefs->FilePath.name().startsWith(QLatin1String("Bellwick Data"))) << inUse.toStdString();
-            EXPECT_FALSE(app->Prefs->FilePath.exists()) << "a fresh name, not an existing file";
+            EXPECT_FALSE(freshNamesBefore.contains(app->Prefs->FilePath.name()))
+                << "a fresh name, not an existing file";
+            EXPECT_TRUE(bytesOf(inUse).contains("work")) << "written there at once";
         }
         addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600,
                    QStringLiteral("work done after opening the copy"));
@@ -311,6 +314,31 @@ TEST_F(LaunchRun, AnAutomaticCopyOpenedLaterSavesItsNewWorkToAFreshName) {
         for (const QString& name : backups())
             QFile::remove(backupPath() + QLatin1Char('/') + name);
     }
+}
+
+// L9: the program is killed after such a copy was opened and before anything
+// was saved: the next start opens a file holding what the copy held, and
+// the work added after opening it that the journal kept.
+TEST_F(LaunchRun, AnAutomaticCopyOpenedThenKilledIsWhatTheNextStartOpens) {
+    const QString folder = app->Prefs->GetDefaultSaveFolder().nativePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    app->Prefs->NewUser = false;  // a user of some runs
+    loadNewFile();
+    app->FileKeeper->DoBackups();
+    ASSERT_EQ(backups().size(), 1);
+    const QString copy = backupPath() + QLatin1Char('/') + backups().first();
+    advance(61);
+    app->Event_OpenDocument(FolderItem(copy));
+    ASSERT_TRUE(File::FileLoaded);
+
+    startAgain();  // killed: no quit, nothing saved
+    File::FileLoaded = false;  // a new process
+    app->Event_NewDocument();
+    ASSERT_TRUE(File::FileLoaded) << "the next start finds its file";
+    EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
+    File::CloseWithoutSaving(false);
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("Bellwick Data*.bwd")}, QDir::Files))
+        QFile::remove(folder + QLatin1Char('/') + name);
 }
 
 }  // namespace
