@@ -467,6 +467,11 @@ private:
     void wireGlobalMenus();
     // Gives the window icon back its normal picture (no running-time badge).
     void resetDockIcon();
+    // When the file in use is one of the safe writer's temporary files or an
+    // automatic copy, points the preferences at the first free "Bellwick
+    // Data" name of the data folder, so that the next save goes there; true
+    // when it did.
+    bool leaveAutomaticCopy();
 
     Shell* m_previousShell = nullptr;
     ShellRequests* m_previousRequests = nullptr;

@@ -228,6 +228,18 @@ bool Shell::mFileOpen(const FolderItem& given) {
             Prefs->WinPrefSyncCloud = false;
         }
         if (File::OpenThisDocument(file)) {
+            // A backup opened to get back what it holds is read, and the
+            // work that follows is saved under a fresh name, as at a launch.
+            // The file is written there at once: the preferences name it
+            // from now on, and a run killed before its next save must find
+            // it at the next start.
+            const FolderItem opened = Prefs->FilePath;
+            if (leaveAutomaticCopy() && !File::SaveFile()) {
+                Debug::Warning(QStringLiteral("App.mFileOpen could not write the opened copy under a fresh name: ") +
+                                   Prefs->FilePath.nativePath(),
+                               3);
+                Prefs->FilePath = opened;
+            }
             SyncKeyKeeper->SetAllDevicesToAskForPermission();
             SyncKeyKeeper->SetAllDevicesToAskForFullDataNextSync();
             Prefs->Write();

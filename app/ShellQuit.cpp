@@ -74,16 +74,7 @@ void Shell::Event_NewDocument() {
         }
         if (!CrashLogContentsOnAppLaunch.isEmpty())
             BugReporter::ShowOnStartup(CrashLogContentsOnAppLaunch);
-        // The safe writer's temporary files and the automatic backups must
-        // not stay the file in use: the next save goes to a fresh name. Only
-        // the file's own name tells: a folder named so holds ordinary files.
-        const QString name = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.name();
-        if (name.contains(QLatin1String("Temp (")) || name.contains(QLatin1String("AutoBackup)"))) {
-            const FolderItem folder = Prefs->GetDefaultSaveFolder();
-            Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data.bwd"));
-            for (int counter = 1; Prefs->FilePath.exists(); ++counter)
-                Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data%1.bwd").arg(counter));
-        }
+        leaveAutomaticCopy();
         Debug::Msg(QStringLiteral("OS is ") + QSysInfo::prettyProductName());
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -92,6 +83,22 @@ void Shell::Event_NewDocument() {
         Debug::WarningFor(QStringLiteral("App.NewDocument"), 5, std::current_exception());
         File::CloseWithoutSaving(true);
     }
+}
+
+bool Shell::leaveAutomaticCopy() {
+    // The safe writer's temporary files and the automatic copies must not
+    // stay the file in use: the backups prune their copies and a clean close
+    // deletes the crash-recovery copy, and the work saved into one would go
+    // with it. Only the file's own name tells: a folder named so holds
+    // ordinary files.
+    const QString name = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.name();
+    if (!name.contains(QLatin1String("Temp (")) && !name.contains(QLatin1String("AutoBackup)")))
+        return false;
+    const FolderItem folder = Prefs->GetDefaultSaveFolder();
+    Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data.bwd"));
+    for (int counter = 1; Prefs->FilePath.exists(); ++counter)
+        Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data%1.bwd").arg(counter));
+    return true;
 }
 
 void Shell::Event_OpenDocument(const FolderItem& file) {

@@ -67,4 +67,64 @@ TEST_F(QuickStart, DoesNothingWithNoDataFile) {
     File::FileLoaded = true;
 }
 
+// S5: quick start on the idle window whose shown session was timed and
+// stopped (an hour this morning, or two hours yesterday afternoon, the day
+// rolled over since): a new session times from now, and the stopped one
+// keeps its length and its day.
+TEST_F(QuickStart, AStoppedSessionInTheIdleWindowKeepsItsHoursAndDay) {
+    const struct {
+        const char* name;
+        qint64 timed;  // seconds timed before the stop
+        qint64 gap;    // seconds from the stop to the quick start
+        bool rollOver;
+    } rows[] = {
+        {"S5a an hour this morning, quick start three hours later", 3600, 3 * 3600, false},
+        {"S5b two hours yesterday, quick start the next morning", 7200, 17 * 3600, true},
+    };
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        closeWindows();
+        app->mNewProjectsWindow(design);
+        ASSERT_EQ(mainWindows().size(), 1);
+        MainWindow* w = mainWindows().first();
+        app->QuickStartProject(design);
+        ASSERT_TRUE(w->Running());
+        const auto first = w->CurrentSession();
+        ASSERT_TRUE(first);
+        const Date began = first->TheDate();
+        advance(row.timed);
+        w->StopTiming(nullptr);
+        ASSERT_FALSE(w->Running());
+        ASSERT_EQ(first->DurationNotIncludingRunningTimer(), row.timed);
+        advance(row.gap);
+        if (row.rollOver)
+            app->NewDayCheck();
+
+        app->QuickStartProject(design);
+        ASSERT_EQ(mainWindows().size(), 1);
+        EXPECT_TRUE(w->Running());
+        EXPECT_FALSE(first->IsTiming()) << "the stopped session is not timed again";
+        EXPECT_EQ(first->DurationNotIncludingRunningTimer(), row.timed);
+        EXPECT_EQ(first->TheDate().TotalSeconds(), began.TotalSeconds()) << "nor moved";
+        const auto now = w->CurrentSession();
+        ASSERT_TRUE(now);
+        EXPECT_NE(now, first);
+        EXPECT_TRUE(now->IsTiming());
+        EXPECT_EQ(now->TheDate().TotalSeconds(), Date::now().TotalSeconds()) << "timed from now";
+        w->StopTiming(nullptr);
+        // Both as the saved file keeps them.
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+        const auto back = app->SessionKeeper->GetSession(first->UID);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->DurationNotIncludingRunningTimer(), row.timed);
+        EXPECT_EQ(back->TheDate().TotalSeconds(), began.TotalSeconds());
+    }
+}
+
 }  // namespace

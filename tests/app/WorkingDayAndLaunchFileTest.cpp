@@ -9,7 +9,9 @@
 
 #include "platform/Date.h"
 #include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedTZ.h"
+#include "windows/support/Open_Quit_win.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,6 +207,138 @@ TEST_F(LaunchRun, AFileHandedOverIsTheOpenOneOnlyWhenItIsThatFile) {
     EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("only in the lower-case file"), QStringLiteral("work")}));
     EXPECT_TRUE(bytesOf(dataPath()).contains("not yet saved")) << "the file left was saved";
     EXPECT_FALSE(bytesOf(twin).contains("not yet saved"));
+}
+
+// L7: the data file is away at a launch (its drive not mounted): the user
+// quits from the window that offers to open another, and the next start,
+// with the drive back, opens that same file. The quit made no file in its
+// place and the preferences kept naming it.
+TEST_F(LaunchRun, AFileAwayAtALaunchIsTheOneTheNextStartOpens) {
+    loadNewFile();
+    const QString away = otherFile(QStringLiteral("Away.bwd"), QStringLiteral("on the drive that went away"));
+    File::CloseWithoutSaving(false);
+    app->Prefs->FilePath = FolderItem(away);
+    app->Prefs->NewUser = false;
+    ASSERT_TRUE(app->Prefs->Write());
+    ASSERT_TRUE(QFile::rename(away, away + QStringLiteral(".unmounted")));
+
+    startAgain();
+    ASSERT_EQ(app->Prefs->FilePath.nativePath(), away);
+    app->Event_NewDocument();
+    ASSERT_FALSE(File::FileLoaded);
+    ASSERT_TRUE(app->NoFileWindow && app->NoFileWindow->isVisible()) << "the window that offers another file";
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_FALSE(QFile::exists(away)) << "the quit made no file in the user's file's place";
+
+    ASSERT_TRUE(QFile::rename(away + QStringLiteral(".unmounted"), away));
+    startAgain();
+    EXPECT_EQ(app->Prefs->FilePath.nativePath(), away);
+    app->Event_NewDocument();
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath(), away);
+    EXPECT_TRUE(visibleNotes().contains(QStringLiteral("on the drive that went away")));
+}
+
+// L8: an automatic copy that the user opens later, from the desktop or with
+// File > Open, to get back what it holds, is read, but like a launch file of
+// that kind it does not stay the file in use: the work done after opening a
+// periodic backup is saved under a fresh name, and the copies the backups
+// later prune take none of it with them. The crash-recovery copy is opened
+// as the data file it stands for, which keeps the work.
+TEST_F(LaunchRun, AnAutomaticCopyOpenedLaterSavesItsNewWorkToAFreshName) {
+    const struct {
+        const char* name;  // case id
+        bool recoveryCopy;
+        bool fromTheDesktop;
+    } rows[] = {
+        {"L8a a backup double-clicked", false, true},
+        {"L8b a backup chosen in File > Open", false, false},
+        {"L8c the crash-recovery copy double-clicked, the data file in use", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startNewShell();
+        app->Prefs->BackupNumberToKeep = 2;
+        const QString folder = app->Prefs->GetDefaultSaveFolder().nativePath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        auto web = loadNewFile();
+        QString copy;
+        if (row.recoveryCopy) {
+            copy = backupPath() + QStringLiteral("/Work (Recovery AutoBackup).bwd");
+            ASSERT_TRUE(QFile::copy(dataPath(), copy));
+        } else {
+            app->FileKeeper->DoBackups();
+            ASSERT_EQ(backups().size(), 1);
+            copy = backupPath() + QLatin1Char('/') + backups().first();
+        }
+        advance(61);
+
+        const QStringList freshNamesBefore = QDir(folder).entryList({QStringLiteral("Bellwick Data*.bwd")}, QDir::Files);
+        if (row.fromTheDesktop)
+            app->Event_OpenDocument(FolderItem(copy));
+        else
+            ASSERT_TRUE(app->mFileOpen(FolderItem(copy)));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")}) << "the copy's records are read";
+        const QString inUse = app->Prefs->FilePath.nativePath();
+        EXPECT_NE(QDir::cleanPath(inUse), QDir::cleanPath(copy));
+        if (row.recoveryCopy) {
+            EXPECT_EQ(QDir::cleanPath(inUse), QDir::cleanPath(dataPath()));
+        } else {
+            EXPECT_EQ(QDir::cleanPath(QFileInfo(inUse).path()), QDir::cleanPath(folder));
+            EXPECT_TRUE(app->Prefs->FilePath.name().startsWith(QLatin1String("Bellwick Data"))) << inUse.toStdString();
+            EXPECT_FALSE(freshNamesBefore.contains(app->Prefs->FilePath.name()))
+                << "a fresh name, not an existing file";
+            EXPECT_TRUE(bytesOf(inUse).contains("work")) << "written there at once";
+        }
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600,
+                   QStringLiteral("work done after opening the copy"));
+        ASSERT_TRUE(File::SaveFile());
+
+        // Back to the data file, whose backups go on and prune its copies,
+        // and whose close deletes its crash-recovery copy.
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_EQ(loadedPath(), dataPath());
+        for (const char* run : {"run 1", "run 2", "run 3"}) {
+            addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 60, QLatin1String(run));
+            ASSERT_TRUE(File::SaveFile());
+            app->FileKeeper->DoBackups();
+            advance(61);
+        }
+        EXPECT_FALSE(app->Event_CancelClose());
+        EXPECT_TRUE(bytesOf(inUse).contains("work done after opening the copy"))
+            << "the work is kept in " << inUse.toStdString();
+
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("Bellwick Data*.bwd")}, QDir::Files))
+            QFile::remove(folder + QLatin1Char('/') + name);
+        for (const QString& name : backups())
+            QFile::remove(backupPath() + QLatin1Char('/') + name);
+    }
+}
+
+// L9: the program is killed after such a copy was opened and before anything
+// was saved: the next start opens a file holding what the copy held, and
+// the work added after opening it that the journal kept.
+TEST_F(LaunchRun, AnAutomaticCopyOpenedThenKilledIsWhatTheNextStartOpens) {
+    const QString folder = app->Prefs->GetDefaultSaveFolder().nativePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    app->Prefs->NewUser = false;  // a user of some runs
+    loadNewFile();
+    app->FileKeeper->DoBackups();
+    ASSERT_EQ(backups().size(), 1);
+    const QString copy = backupPath() + QLatin1Char('/') + backups().first();
+    advance(61);
+    app->Event_OpenDocument(FolderItem(copy));
+    ASSERT_TRUE(File::FileLoaded);
+
+    startAgain();  // killed: no quit, nothing saved
+    File::FileLoaded = false;  // a new process
+    app->Event_NewDocument();
+    ASSERT_TRUE(File::FileLoaded) << "the next start finds its file";
+    EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
+    File::CloseWithoutSaving(false);
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("Bellwick Data*.bwd")}, QDir::Files))
+        QFile::remove(folder + QLatin1Char('/') + name);
 }
 
 }  // namespace
