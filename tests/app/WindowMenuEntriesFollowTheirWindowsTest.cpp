@@ -6,7 +6,12 @@
 #include "app/WindowMenu.h"
 #include "app/menubar/MenuBar1.h"
 #include "ui/main/MainWindow.h"
+#include "app/VersionCheckerWin.h"
+#include "windows/support/BugReporter.h"
+#include "windows/support/NewVersionAvailable.h"
 #include "windows/support/Open_Quit_win.h"
+#include "windows/support/RemindWin.h"
+#include "windows/support/TipsWizard.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -69,6 +74,34 @@ TEST_F(WindowEntries, EachEntryBringsItsOwnWindowAndAGoneOneNothing) {
     bar->EnableMenuItems();
     ASSERT_EQ(entries().size(), 1);
     EXPECT_EQ(entries().first()->Window(), second.get());
+}
+
+// W3: the support windows, shown or hidden, never get an entry of their
+// own; the one document window among them keeps its entry, which still
+// brings it forward.
+TEST_F(WindowEntries, SupportWindowsGetNoEntry) {
+    auto main = std::make_unique<MainWindow>(web);
+    main->setWindowTitle(QStringLiteral("Design"));
+    auto remind = std::make_unique<RemindWin>();
+    remind->setWindowTitle(QStringLiteral("Design"));
+    remind->show();
+    auto waiting = std::make_unique<RemindWin>();
+    waiting->show();
+    waiting->hide();
+    auto notice = std::make_unique<NewVersionAvailable>(QStringLiteral("Faster"), QStringLiteral("9.9.9"));
+    notice->show();
+    BugReporter::ShowOnStartup(QStringLiteral("offer"));
+    QPointer<BugReporter> offer = BugReporter::Shared();
+    ASSERT_TRUE(app->HelpTipsWizard_Action());
+    bar->EnableMenuItems();
+    const QList<WindowMenu*> items = entries();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first()->Window(), main.get());
+    main->hide();
+    items.first()->trigger();
+    EXPECT_TRUE(main->isVisible());
+    delete offer.data();
+    delete TipsWizard::current();
 }
 
 }  // namespace
