@@ -489,26 +489,30 @@ void InvoiceGenerator::UpdateFromUIState() {
             pmDetails->setCurrentIndex(1);
         else if (subtotals && details)
             pmDetails->setCurrentIndex(2);
-        // The project the invoice is for is the one whose sessions the list
-        // holds: a view of all projects can hold one project's sessions.
-        std::shared_ptr<Project> only = listsOneProject(view->GetProjects());
-        if (only) {
-            MultiProjects = false;
-            SetCurrentProjectWithoutUpdatingSessionBox(only);
-            if (ClientPop->count() != 1 || ClientPop->itemText(0) != only->Name()) {
-                ClientPop->clear();
-                ClientPop->addItem(only->Name());
-            }
-        } else {
-            MultiProjects = true;
-            ClientPop->clear();
-            ClientPop->addItem(QStringLiteral("Multiple Projects..."));
-        }
+        FollowListedProjects();
         DontIncludeComplete->setChecked(!view->ShowComplete());
         SetDatesandTotal();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.UpdateFromUIState"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGenerator::FollowListedProjects() {
+    ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
+    ViewData* view = state ? state->ViewData() : nullptr;
+    if (!view)
+        return;
+    // The project the invoice is for is the one whose sessions the list
+    // holds: a view of all projects can hold one project's sessions.
+    const std::shared_ptr<Project> only = listsOneProject(view->GetProjects());
+    const QString shown = only ? only->Name() : QStringLiteral("Multiple Projects...");
+    MultiProjects = !only;
+    if (only)
+        SetCurrentProjectWithoutUpdatingSessionBox(only);
+    if (ClientPop->count() != 1 || ClientPop->itemText(0) != shown) {
+        ClientPop->clear();
+        ClientPop->addItem(shown);
     }
 }
 
@@ -1333,6 +1337,10 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
 bool InvoiceGenerator::run() {
     if (!TaxRatesReadable())
         return false;
+    // A change of the list's sessions not yet heard by the window (the
+    // refresh comes at the next turn of the event loop) still decides whose
+    // invoice this is.
+    FollowListedProjects();
     if (!MultiProjects) {
         FollowCurrentProject();
         if (!CurrentProject)

@@ -244,6 +244,11 @@ public:
     // The one project whose sessions the list holds; with an empty list the
     // one chosen project; else none (several projects).
     std::shared_ptr<Project> listsOneProject(const std::vector<std::shared_ptr<Project>>& chosen);
+    // One project or several, as the list holds them now: a session of
+    // another project arriving in the list, or the last one of a project
+    // leaving it, changes whose invoice this is (its names, its address,
+    // its note) even when the view itself did not change.
+    void FollowListedProjects();
     // The projects of the invoiced rows, in the order of their first rows.
     QList<std::shared_ptr<Project>> GatheredProjects();
 
@@ -295,6 +300,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void RefreshTotal() override {
         FollowCurrentProject();
+        FollowListedProjects();
         SetDatesandTotal();
     }
 

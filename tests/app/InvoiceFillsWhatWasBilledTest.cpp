@@ -455,7 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
         Due{"FirstOfTheMonth", "Europe/Berlin", QDate(2025, 3, 1), QTime(10, 0), "3/1/25 3/8/25"},
         Due{"AcrossTheMissingHour", "Europe/Berlin", QDate(2025, 3, 29), QTime(23, 30), "3/29/25 4/5/25"},
         Due{"AcrossTheDoubledHour", "Europe/Berlin", QDate(2025, 10, 25), QTime(0, 10), "10/25/25 11/1/25"},
-        Due{"NewYorkAutumnLateEvening", "America/New_York", QDate(2025, 10, 31), QTime(23, 30), "10/31/25 11/7/25"}),
+        Due{"NewYorkAutumnLateEvening", "America/New_York", QDate(2025, 10, 31), QTime(23, 30), "10/31/25 11/7/25"},
+        // Through 29 February, across the year's turn, and across Lord Howe's
+        // half-hour change just after midnight.
+        Due{"ThroughTheLeapDay", "Europe/Berlin", QDate(2028, 2, 25), QTime(0, 10), "2/25/28 3/3/28"},
+        Due{"ToTheLeapDay", "America/New_York", QDate(2028, 2, 22), QTime(23, 55), "2/22/28 2/29/28"},
+        Due{"AcrossTheYearsTurn", "Europe/Berlin", QDate(2026, 12, 28), QTime(23, 55), "12/28/26 1/4/27"},
+        Due{"LordHoweHalfHourBack", "Australia/Lord_Howe", QDate(2026, 4, 4), QTime(0, 10), "4/4/26 4/11/26"}),
     idOf<Due>);
 
 namespace {

@@ -1,0 +1,131 @@
+// An invoice made on one of two computers signed in to one account: what it
+// records (the billed sessions marked done, the note in the project) reaches
+// the other computer, and what the other computer did meanwhile (a billed
+// session's notes edited, a new session of the project) stands on both. Two
+// whole programs, the real sync helper and the stand-in servers.
+#include "tests/sync/cloud/TwoComputers.h"
+
+#include "model/money/Number.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "settings/Preferences_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+class InvoiceOnTwoComputers : public TwoComputers {
+protected:
+    void TearDown() override {
+        delete win.data();
+        delete list;
+        DesktopShell::setInstance(nullptr);
+        QLocale::setDefault(QLocale::c());
+        TwoComputers::TearDown();
+    }
+    QString notesOf(const QString& project) {
+        const auto p = projectNamed(project);
+        return p ? p->Notes() : QStringLiteral("no project ") + project;
+    }
+
+    ScriptedUserDialogs dialogs;
+    RecordingDesktopShell shell;
+    SessionBox_o* list = nullptr;
+    QPointer<InvoiceGenerator> win;
+};
+
+// Computer B: carries out A's commands, and "project-notes|<name>" answers
+// with that project's notes.
+TEST_F(InvoiceOnTwoComputers, OtherComputer) {
+    if (!isOther())
+        GTEST_SKIP() << "started by InvoiceOnTwoComputers.WhatItRecordsReachesTheOtherAndLosesNothing";
+    serveAsOther([this](const QString& line) -> QStringList {
+        if (line.startsWith(QLatin1String("project-notes|")))
+            return {notesOf(line.section(QLatin1Char('|'), 1)).toUtf8().toPercentEncoding()};
+        return carryOut(line);
+    });
+}
+
+// Case T1: A invoices project Design (sessions a and b, ten minutes each at
+// 60.00 an hour: 20.00) with "Mark invoiced items as Done" and the project
+// note; meanwhile B edits a's notes and adds a session to Design. After
+// both sync, both copies hold a (as B named it) and b done, B's new session
+// open (it was not billed), c of another project open, and the note.
+TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
+    if (isOther())
+        GTEST_SKIP();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ScopedUserDialogs installed(&dialogs);
+    DesktopShell::setInstance(&shell);
+    app->TimeFormatter = std::make_shared<Number>();
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    app->Prefs->MsgInvoiceShowHowEdit = false;
+    app->Prefs->InvoiceNumber = QStringLiteral("7");
+
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    at(100);
+    onThis({"project|inv-Design", "project|inv-Other", "category|inv-X|6000", "session|inv-a|inv-Design|inv-X",
+            "session|inv-b|inv-Design|inv-X", "session|inv-c|inv-Other|inv-X"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther("InvoiceOnTwoComputers.OtherComputer");
+    const QStringList made = {"category X 6000", "project Design", "project Other", "session a|Design|X|6000|open",
+                              "session b|Design|X|6000|open", "session c|Other|X|6000|open"};
+    {
+        const QStringList seen = onOther({"sync", "describe|inv-"});
+        ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
+        ASSERT_EQ(seen.mid(1), made);
+        ASSERT_EQ(recordsNamed("inv-"), made);
+    }
+
+    // A's invoice window over Design's two sessions.
+    const auto design = projectNamed("inv-Design");
+    ASSERT_TRUE(design);
+    list = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
+    list->AddRow({}, sessionWithNotes("inv-a"));
+    list->AddRow({}, sessionWithNotes("inv-b"));
+    win = new InvoiceGenerator;
+    win->Now = [] { return Date::fromLocalFields(2026, 3, 10, 15); };
+    win->Constructor(list, design);
+    win->TaxRate->setText(QStringLiteral("0"));
+    win->TaxRate2->setText(QStringLiteral("0"));
+    win->MarkBilled->setChecked(true);
+    win->MakeNotes->setChecked(true);
+    ASSERT_EQ(win->Total->text(), "$20.00");
+
+    // Meanwhile on B.
+    ASSERT_EQ(onOther({"at|200", "notes|inv-a|inv-a2", "session|inv-new|inv-Design|inv-X", "sync"}).value(0), "synced");
+
+    at(300);
+    const QString tpl = files.filePath(QStringLiteral("tpl.txt"));
+    TestFiles::writeFile(tpl, "#[number] [total]\n[>][notes] [amount]\n[<]");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    dialogs.files << FolderItem(files.filePath(QStringLiteral("invoice.txt")));
+    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join('|').toStdString();
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(files.filePath(QStringLiteral("invoice.txt")))),
+              "#7 $20.00\ninv-a $10.00\ninv-b $10.00");
+    flush();
+    const QString note = QStringLiteral("3/10/26 Invoice #7 ($20.00) made. Status: UNPAID\n");
+    ASSERT_EQ(design->Notes(), note);
+
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(onOther({"sync"}).value(0), "synced");
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    const QStringList wanted = {"category X 6000", "project Design", "project Other",
+                                "session a2|Design|X|6000|done", "session b|Design|X|6000|done",
+                                "session c|Other|X|6000|open", "session new|Design|X|6000|open"};
+    EXPECT_EQ(recordsNamed("inv-"), wanted) << "on A";
+    EXPECT_EQ(onOther({"describe|inv-"}), wanted) << "on B";
+    EXPECT_EQ(notesOf("inv-Design"), note) << "on A";
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(onOther({"project-notes|inv-Design"}).value(0).toUtf8())),
+              note)
+        << "on B";
+    stopOther();
+}
+
+}  // namespace
