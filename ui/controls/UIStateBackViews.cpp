@@ -91,7 +91,8 @@ void UIState::SetBackMode(const std::shared_ptr<RowSubtotal>& row) {
             v.SetEmployees(w->GetEmployees());
         v.SetShowComplete(w->ShowComplete());
         v.SetShowArchived(w->ShowArchived());
-        v.MembersOfTheRow = false;
+        // A member filter taken from a drill-down above is still that row's.
+        v.MembersOfTheRow = !w->ShowAllEmployees() && w->MembersOfTheRow;
         row->SetUIStateToShowOnlyThisRow(this);
         v.ShowFilters = false;
         v.SetFiltersAreActive(false);

@@ -113,44 +113,78 @@ namespace {
 
 // A team member's drill-down while "Hide other team members" is turned on or
 // off in the preferences: the view stays that member's, it never shows the
-// current member's hours, or everyone's, under the other member's "BACK".
+// current member's hours, or everyone's, under the other member's "BACK";
+// so does a drill-down below it (a client row under the member, then a
+// project row of that client).
 TEST_F(ABackViewWhoseRecordGoes, AMembersViewKeepsItsMemberWhenThePreferenceTurns) {
     ben = cEmployee::makeLocal(QStringLiteral("Ben Ode"), QStringLiteral("BO"));
     ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(ben));
     session(internal, 2026, 12, 14, 9, 0, 7200, nullptr, ben);
+    session(design, 2026, 12, 14, 13, 0, 3600, nullptr, ben);
     flush();
-    open(5);
-    auto* subtotals = window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
-    PopupChoices::pick(subtotals->Popup1, QStringLiteral("Team"));
-    PopupChoices::pick(subtotals->Popup2, QStringLiteral("None"));
-    settle();
-    ASSERT_TRUE(showsSeconds(14 * 3600)) << described();
-    const int r = subtotalRow(QStringLiteral("Ben Ode"));
-    ASSERT_GE(r, 0) << described();
-    list()->ClickSubtotal(r);
-    settle();
-    ASSERT_TRUE(showsSeconds(7200)) << described();
-
-    for (const bool hideOthers : {true, false}) {
-        SCOPED_TRACE(hideOthers ? "hide other team members turned on" : "and off again");
-        // As the preferences window does for every open main window.
-        app->Prefs->ShowAllEmployeesInProjectWindow = !hideOthers;
-        window->TheUIState()->ResetShowShowAllEmployees();
+    struct Row {
+        const char* id;
+        const char* second;  // the subtotal level below the team member's
+        QStringList path;    // the rows drilled into, the member's first
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"the member's row", "None", {"Ben Ode"}, 3 * 3600},
+        {"a project row of a client row under the member", "Client", {"Ben Ode", "Acme", "Design"}, 3600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        app->Prefs->ShowAllEmployeesInProjectWindow = true;
+        open(5);
+        auto* subtotals = window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
+        PopupChoices::pick(subtotals->Popup1, QStringLiteral("Team"));
+        PopupChoices::pick(subtotals->Popup2, QString::fromLatin1(row.second));
         settle();
-        ASSERT_TRUE(window->TheUIState()->IsShowingBackMode());
-        EXPECT_TRUE(showsSeconds(7200)) << described();
+        ASSERT_TRUE(showsSeconds(15 * 3600)) << described();
+        // The member's row; below it, the first row of the next name after
+        // it (the one under the member), then a row of the view that opens.
+        const int member = subtotalRow(row.path.front());
+        ASSERT_GE(member, 0) << described();
+        int r = member;
+        if (row.path.size() == 3) {
+            r = -1;
+            for (int i = member + 1; i < list()->RowCount() && r < 0; ++i)
+                if (list()->IsRowASubtotal(i) && list()->Cell(i, 4).trimmed() == row.path[1])
+                    r = i;
+            ASSERT_GE(r, 0) << described();
+            list()->ClickSubtotal(r);
+            settle();
+            ASSERT_EQ(window->TheUIState()->GetCurrentState()->SegmentedLabelState(), 22);
+            r = subtotalRow(row.path[2]);
+            ASSERT_GE(r, 0) << described();
+        }
+        list()->ClickSubtotal(r);
+        settle();
+        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
+
+        for (const bool hideOthers : {true, false}) {
+            SCOPED_TRACE(hideOthers ? "hide other team members turned on" : "and off again");
+            // As the preferences window does for every open main window.
+            app->Prefs->ShowAllEmployeesInProjectWindow = !hideOthers;
+            window->TheUIState()->ResetShowShowAllEmployees();
+            settle();
+            ASSERT_TRUE(window->TheUIState()->IsShowingBackMode());
+            EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+            for (const auto& s : list()->GetActiveSessions())
+                EXPECT_EQ(s->Employee(), ben) << described();
+        }
+        // The view drilled from follows the preference: with other team
+        // members hidden it shows the current member's 12 hours.
+        app->Prefs->ShowAllEmployeesInProjectWindow = false;
+        window->TheUIState()->ResetShowShowAllEmployees();
+        while (window->TheUIState()->IsShowingBackMode())
+            window->TheUIState()->LeaveBackMode(true);
+        settle();
+        EXPECT_TRUE(showsSeconds(12 * 3600)) << described();
         for (const auto& s : list()->GetActiveSessions())
-            EXPECT_EQ(s->Employee(), ben) << described();
+            EXPECT_NE(s->Employee(), ben) << described();
+        delete window.data();
     }
-    // The view drilled from follows the preference: with other team members
-    // hidden it shows the current member's 12 hours.
-    app->Prefs->ShowAllEmployeesInProjectWindow = false;
-    window->TheUIState()->ResetShowShowAllEmployees();
-    window->TheUIState()->LeaveBackMode(true);
-    settle();
-    EXPECT_TRUE(showsSeconds(12 * 3600)) << described();
-    for (const auto& s : list()->GetActiveSessions())
-        EXPECT_NE(s->Employee(), ben) << described();
 }
 
 }  // namespace
