@@ -46,8 +46,8 @@ struct GoneRow {
     const char* row;           // the row's name
     int64_t seconds;           // the back view's total before
     std::function<void(ABackViewWhoseRecordGoes&)> go;
-    std::set<QString> allowed;  // projects the view may still list afterwards, beside
-                                // the one the window's timer area takes
+    std::set<QString> allowed;  // projects the view may still list afterwards
+    bool timerAreaMoves = false;  // the window's timer area leaves the record for another project
 };
 
 TEST_F(ABackViewWhoseRecordGoes, ItListsNoOtherRecordsSessions) {
@@ -66,7 +66,7 @@ TEST_F(ABackViewWhoseRecordGoes, ItListsNoOtherRecordsSessions) {
         {"a team member's row, the member removed with his sessions kept", 5, "Ben Ode", 7200,
          [](ABackViewWhoseRecordGoes& t) { t.app->EmployeeKeeper->Remove(t.ben); }, {"Internal"}},
         {"a project row, the project deleted", 3, "Build", 3 * 3600,
-         [](ABackViewWhoseRecordGoes& t) { t.app->ProjectKeeper->Delete(t.Build()); }, {}},
+         [](ABackViewWhoseRecordGoes& t) { t.app->ProjectKeeper->Delete(t.Build()); }, {}, true},
     };
     // Each row's record goes for good: the rows run in an order in which no
     // row's figures depend on one gone before.
@@ -95,7 +95,7 @@ TEST_F(ABackViewWhoseRecordGoes, ItListsNoOtherRecordsSessions) {
         // a project the timer area takes joins whatever view is shown, so
         // that its session is seen: that one project may be listed too.
         std::set<QString> allowed = row.allowed;
-        if (window->CurrentProject && window->CurrentProject != build && !window->CurrentProject->Deleted())
+        if (row.timerAreaMoves && window->CurrentProject && !window->CurrentProject->Deleted())
             allowed.insert(window->CurrentProject->Name());
         for (const QString& p : listedProjects())
             EXPECT_TRUE(allowed.count(p)) << p.toStdString() << " listed: " << described();
