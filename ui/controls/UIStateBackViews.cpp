@@ -91,6 +91,8 @@ void UIState::SetBackMode(const std::shared_ptr<RowSubtotal>& row) {
             v.SetEmployees(w->GetEmployees());
         v.SetShowComplete(w->ShowComplete());
         v.SetShowArchived(w->ShowArchived());
+        // A member filter taken from a drill-down above is still that row's.
+        v.MembersOfTheRow = !w->ShowAllEmployees() && w->MembersOfTheRow;
         row->SetUIStateToShowOnlyThisRow(this);
         v.ShowFilters = false;
         v.SetFiltersAreActive(false);
@@ -258,6 +260,11 @@ void UIState::ResetShowShowAllEmployees() {
         const bool all = prefs("UIState.ResetShowShowAllEmployees")->ShowAllEmployeesInProjectWindow.load();
         App* app = App::instance();
         forViewsOfThePreferences(mModes, [&](::ViewData& v) {
+            // A team member's drill-down shows that member whatever the
+            // preference: the current member's hours, or everyone's, are no
+            // part of the row.
+            if (v.MembersOfTheRow)
+                return;
             v.SetShowAllEmployees(all);
             // No current team member narrows to nobody rather than to a null member.
             if (!v.ShowAllEmployees() && app && app->EmployeeKeeper)

@@ -155,6 +155,11 @@ int64_t ViewData::ownerSegment() const {
     return MyModeState ? MyModeState->SegmentedLabelState() : 0;
 }
 
+bool ViewData::showsOneRow() const {
+    const int64_t segment = ownerSegment();
+    return segment == 7 || segment == 8 || segment == 22;
+}
+
 void ViewData::SetSessionReloadNeeded(bool value) {
     mSessionReloadNeeded = value;
     if (value)
@@ -505,12 +510,14 @@ void ViewData::ClickColumn(int64_t column) {
 
 // A choice whose every record has gone since (deleted, not merged) is no
 // choice any more: the kind shows everything again, as an empty choice
-// means, not an empty list under a face that names no record.
+// means, not an empty list under a face that names no record. A drill-down
+// view is the one row's records and no choice of the user's: when they have
+// gone it shows none, never every other record's sessions under "BACK".
 const ViewData::CategoryList& ViewData::GetCategories() {
     if (!mShowAllCategories && !mCategories.empty()) {
         if (followGone(mCategories))
             SetSessionReloadNeeded(true);
-        if (mCategories.empty())
+        if (mCategories.empty() && !showsOneRow())
             SetShowAllCategories(true);
     }
     App* a = app();
@@ -526,7 +533,7 @@ void ViewData::forgetGoneClients() {
         SetSessionReloadNeeded(true);
     // With "No Client" still chosen the filter keeps the projects without a
     // client, which the gone client's projects now are.
-    if (mClients.empty() && !mShowNoClient)
+    if (mClients.empty() && !mShowNoClient && !showsOneRow())
         SetShowAllClients(true);
 }
 
@@ -542,7 +549,7 @@ const ViewData::EmployeeList& ViewData::GetEmployees() {
     if (!mShowAllEmployees && !mEmployees.empty()) {
         if (followGone(mEmployees))
             SetSessionReloadNeeded(true);
-        if (mEmployees.empty())
+        if (mEmployees.empty() && !showsOneRow())
             SetShowAllEmployees(true);
     }
     App* a = app();
@@ -570,7 +577,7 @@ const ViewData::ProjectList& ViewData::projectsAsHeld() {
         // window adds (its current one) would become the filter alone.
         // Projects that follow the chosen clients may end empty: that
         // client has no projects now.
-        if (mProjects.empty() && !ProjectsFollowClients()) {
+        if (mProjects.empty() && !ProjectsFollowClients() && !showsOneRow()) {
             SetShowAllProjects(true);
             if (!mShowAllClients)
                 RefreshProjectsFromClients();

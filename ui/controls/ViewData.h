@@ -101,6 +101,11 @@ public:
     // True also marks the list for re-applying the view.
     void SetSessionReloadNeeded(bool value);
 
+    // A drill-down view's team-member filter is its row's own (a team
+    // member's row, or one below it): the preference that hides other team
+    // members leaves it alone. Not saved.
+    bool MembersOfTheRow = false;
+
     bool FiltersAreActive() const { return mFiltersAreActive; }
     void SetFiltersAreActive(bool value) { mFiltersAreActive = value; }
     void SetFiltersAreActiveAsNeeded();
@@ -177,6 +182,9 @@ public:
 
 private:
     int64_t ownerSegment() const;
+    // The owner shows a drill-down (back) view: the view of one subtotal
+    // row's records (segments 7, 8 and 22).
+    bool showsOneRow() const;
     // The project list as it stands, filled from the store while every
     // project shows.
     const ProjectList& projectsAsHeld();

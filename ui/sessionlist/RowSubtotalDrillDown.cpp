@@ -157,6 +157,7 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
             if (members.empty())
                 members.push_back(topmost()->Employee());
             view->SetEmployees(members);
+            view->MembersOfTheRow = true;
             break;
         }
         case 4: {

@@ -29,7 +29,7 @@ TEST_F(DateMenuNamesEveryRange, AwkwardDaysGiveTheirCalendarRanges) {
     struct Row {
         const char* id;
         QDate today;
-        int weekStart;  // 1 Sunday, 2 Monday
+        int weekStart;  // 1 Sunday, 2 Monday, 7 Saturday
         const char* name;
         QString expected;
     };
@@ -50,6 +50,14 @@ TEST_F(DateMenuNamesEveryRange, AwkwardDaysGiveTheirCalendarRanges) {
          QStringLiteral("2026-10-01 00:00:00 to 2027-01-31 23:59:59")},
         {"A6 recent seen from 31 May", QDate(2026, 5, 31), 1, "Recent",
          QStringLiteral("2026-02-01 00:00:00 to 2026-05-31 23:59:59")},
+        {"C3 a week from Monday seen from its Sunday", QDate(2026, 12, 20), 2, "This Week",
+         QStringLiteral("2026-12-14 00:00:00 to 2026-12-20 23:59:59")},
+        {"C3 a week from Monday seen from its Monday", QDate(2026, 12, 14), 2, "This Week",
+         QStringLiteral("2026-12-14 00:00:00 to 2026-12-20 23:59:59")},
+        {"C3 last week from Monday seen from a Sunday", QDate(2026, 12, 20), 2, "Last Week",
+         QStringLiteral("2026-12-07 00:00:00 to 2026-12-13 23:59:59")},
+        {"C3 a week from Saturday seen from its Friday", QDate(2026, 12, 18), 7, "This Week",
+         QStringLiteral("2026-12-12 00:00:00 to 2026-12-18 23:59:59")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
