@@ -195,6 +195,9 @@ private:
     std::shared_ptr<Controller> mController;
     std::shared_ptr<const S3> mS3;
     std::vector<int64_t> mEmployeeIDsToWrite;
+    // Team mates of changes a cycle handed over without uploading them: they
+    // are queued by the cycle that does.
+    std::vector<int64_t> mEmployeeIDsOfUnsentChanges;
     int64_t mFailures = 0;
     QString mLastReadAWSValue;
     QDateTime mLastSuccessfulRead;
