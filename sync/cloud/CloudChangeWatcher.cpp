@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -639,6 +640,7 @@ void CloudChangeWatcher::DidUploadChangesToCloud() {
     ++mUploadsTold;
     QMutexLocker lock(&mLock);
     mNeedToNotify = true;
+    mUploadedThisCycle = true;
 }
 
 void CloudChangeWatcher::SyncFinished(const std::vector<int64_t>& employeeIDs) {
@@ -653,16 +655,23 @@ void CloudChangeWatcher::SyncFinished(const std::vector<int64_t>& employeeIDs) {
                 if (id > 0 && std::find(list.begin(), list.end(), id) == list.end())
                     list.push_back(id);
         };
-        if (!NeedToNotifyServerWeHaveChanges()) {
-            // The controller hands its list over at the end of every cycle,
-            // and empties it. A cycle that failed, or left its upload to the
-            // next cycle, uploaded nothing: the mates of its changes are told
-            // by the cycle that gets those changes up, or never.
+        // The controller hands its list over at the end of every cycle, and
+        // empties it. A cycle that failed, or left its upload to the next
+        // cycle, got none of those changes up: their mates are told by the
+        // cycle that does, neither before (they would sync and find nothing)
+        // nor never.
+        bool uploaded = false;
+        {
             QMutexLocker lock(&mLock);
-            addTo(mEmployeeIDsOfUnsentChanges, employeeIDs);
-            return;
+            uploaded = std::exchange(mUploadedThisCycle, false);
+            if (!uploaded)
+                addTo(mEmployeeIDsOfUnsentChanges, employeeIDs);
         }
+        if (!NeedToNotifyServerWeHaveChanges())
+            return;
         WriteToAWS(0);
+        if (!uploaded)
+            return;
         QMutexLocker lock(&mLock);
         addTo(mEmployeeIDsToWrite, mEmployeeIDsOfUnsentChanges);
         mEmployeeIDsOfUnsentChanges.clear();

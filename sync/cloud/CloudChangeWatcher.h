@@ -202,6 +202,9 @@ private:
     QString mLastReadAWSValue;
     QDateTime mLastSuccessfulRead;
     bool mNeedToNotify = false;
+    // DidUploadChangesToCloud came since the last SyncFinished: the cycle
+    // now ending got changes up (the flag above may be owed from before).
+    bool mUploadedThisCycle = false;
     int64_t mReadFrequencyInactive = 3600;
     int64_t mReadWhenBackAfter = 240;
     bool mTriedWhileIdle = false;

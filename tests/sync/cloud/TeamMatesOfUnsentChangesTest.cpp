@@ -31,6 +31,7 @@ struct Cycle {
     bool uploaded;                  // the cycle got local changes to the server
     std::vector<int64_t> toTell;    // the team mates the controller hands over
     QStringList writtenAfterTick;   // team objects the next team-write tick writes
+    bool ownRefused = false;        // the store refuses the cycle's own write
 };
 
 }  // namespace
@@ -50,6 +51,11 @@ TEST_F(ChangeWatcher, TeamMatesOfAChangeAreToldWhenItIsUploaded) {
          {{false, {2077}, {}}, {false, {3001, 2077}, {}}, {true, {4004}, {t2077, t3001, t4004}}}},
         {"nothing ever uploaded tells no one", {{false, {2077}, {}}, {false, {}, {}}}},
         {"mates told once are not told again", {{false, {2077}, {}}, {true, {}, {t2077}}, {true, {}, {}}}},
+        // The own write still owed from a cycle that did upload is made at
+        // the failed cycle's end; that tells the user's other copies of the
+        // earlier changes, not the mates of the change still to go up.
+        {"an own write owed, then a failed cycle",
+         {{true, {}, {}, true}, {false, {2077}, {}}, {true, {}, {t2077}}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -59,12 +65,17 @@ TEST_F(ChangeWatcher, TeamMatesOfAChangeAreToldWhenItIsUploaded) {
             SCOPED_TRACE(++n);
             const qsizetype before = store.requests().size();
             // The end of the cycle, on the sync thread.
+            S3::SetSecretSource([&c](const QString&) -> std::optional<QString> {
+                return QString::fromLatin1(c.ownRefused ? "wrong" : ObjectStore::kSecret);
+            });
             std::thread([&] {
                 if (c.uploaded)
                     w->DidUploadChangesToCloud();
                 w->SyncFinished(c.toTell);
             }).join();
             settle();
+            S3::SetSecretSource([](const QString&) -> std::optional<QString> { return QString(ObjectStore::kSecret); });
+            EXPECT_EQ(w->NeedToNotifyServerWeHaveChanges(), c.ownRefused) << "the own write owed";
             w->WriteOtherEmployees();
             ASSERT_TRUE(waitWorkers());
             EXPECT_EQ(teamKeysWritten(store, before).join(' '), c.writtenAfterTick.join(' '));
