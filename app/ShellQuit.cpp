@@ -143,6 +143,13 @@ bool Shell::Event_CancelClose() {
             if (const auto bus = ChangeKeeper->GetBroadcaster())
                 bus->ProcessQueue(true);
         }
+        // Team mates a cycle queued to be told of its upload wait for the
+        // team-write tick, which does nothing once the quit has begun, and
+        // the queue goes with the process: they are told now. (A quit during
+        // a cycle comes back here when the cycle has ended.) The watcher's
+        // end, when the controller goes, waits for these writes.
+        if (Dravik && Dravik->ChangeWatcher)
+            Dravik->ChangeWatcher->WriteOtherEmployees();
     }
     SetQuiting();
     SetAvoidCPU(false);

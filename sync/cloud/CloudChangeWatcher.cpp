@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -639,22 +640,42 @@ void CloudChangeWatcher::DidUploadChangesToCloud() {
     ++mUploadsTold;
     QMutexLocker lock(&mLock);
     mNeedToNotify = true;
+    mUploadedThisCycle = true;
 }
 
 void CloudChangeWatcher::SyncFinished(const std::vector<int64_t>& employeeIDs) {
     ++mFinishedTold;
     try {
         SetTimerFrequency();
-        if (!NeedToNotifyServerWeHaveChanges())
-            return;
-        WriteToAWS(0);
-        QMutexLocker lock(&mLock);
         // A member's cloud user id is positive: 0 would write the user's own
         // object once more (as if another copy of the user had changes) and
         // a negative id names an object nobody reads.
-        for (int64_t id : employeeIDs)
-            if (id > 0 && std::find(mEmployeeIDsToWrite.begin(), mEmployeeIDsToWrite.end(), id) == mEmployeeIDsToWrite.end())
-                mEmployeeIDsToWrite.push_back(id);
+        const auto addTo = [](std::vector<int64_t>& list, const std::vector<int64_t>& ids) {
+            for (int64_t id : ids)
+                if (id > 0 && std::find(list.begin(), list.end(), id) == list.end())
+                    list.push_back(id);
+        };
+        // The controller hands its list over at the end of every cycle, and
+        // empties it. A cycle that failed, or left its upload to the next
+        // cycle, got none of those changes up: their mates are told by the
+        // cycle that does, neither before (they would sync and find nothing)
+        // nor never.
+        bool uploaded = false;
+        {
+            QMutexLocker lock(&mLock);
+            uploaded = std::exchange(mUploadedThisCycle, false);
+            if (!uploaded)
+                addTo(mEmployeeIDsOfUnsentChanges, employeeIDs);
+        }
+        if (!NeedToNotifyServerWeHaveChanges())
+            return;
+        WriteToAWS(0);
+        if (!uploaded)
+            return;
+        QMutexLocker lock(&mLock);
+        addTo(mEmployeeIDsToWrite, mEmployeeIDsOfUnsentChanges);
+        mEmployeeIDsOfUnsentChanges.clear();
+        addTo(mEmployeeIDsToWrite, employeeIDs);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CloudChangeWatcher.SyncFinished"), 3, &e);
     }

@@ -195,10 +195,16 @@ private:
     std::shared_ptr<Controller> mController;
     std::shared_ptr<const S3> mS3;
     std::vector<int64_t> mEmployeeIDsToWrite;
+    // Team mates of changes a cycle handed over without uploading them: they
+    // are queued by the cycle that does.
+    std::vector<int64_t> mEmployeeIDsOfUnsentChanges;
     int64_t mFailures = 0;
     QString mLastReadAWSValue;
     QDateTime mLastSuccessfulRead;
     bool mNeedToNotify = false;
+    // DidUploadChangesToCloud came since the last SyncFinished: the cycle
+    // now ending got changes up (the flag above may be owed from before).
+    bool mUploadedThisCycle = false;
     int64_t mReadFrequencyInactive = 3600;
     int64_t mReadWhenBackAfter = 240;
     bool mTriedWhileIdle = false;

@@ -138,7 +138,8 @@ TEST_F(TeamSignalWhenToSync, OwnWriteWakesTheOtherCopyOnly) {
 
 // B6: a run that quit owing an upload syncs at the next start, and the end
 // of that sync tells the user's other copies even when the cycle itself had
-// nothing left to upload.
+// nothing left to upload. Team mates handed over by a cycle that uploaded
+// nothing wait for the cycle that gets their change up.
 TEST_F(TeamSignalWhenToSync, TheSyncOwedFromTheLastRunEndsWithTheOwnObjectWritten) {
     put(1042, QStringLiteral("8,t"));
     Copy& x = copy(QStringLiteral("7,p"));
@@ -151,9 +152,11 @@ TEST_F(TeamSignalWhenToSync, TheSyncOwedFromTheLastRunEndsWithTheOwnObjectWritte
     cycleEnds(*x.w, {7}, false);
     EXPECT_EQ(object(1042), QStringLiteral("9,p"));
     EXPECT_FALSE(x.w->NeedToNotifyServerWeHaveChanges());
-    EXPECT_EQ(x.w->EmployeeIDsToWrite(), (std::vector<int64_t>{7}));
+    EXPECT_TRUE(x.w->EmployeeIDsToWrite().empty());
     readOn(x);
     EXPECT_EQ(x.controller->syncNows.load(), 1) << "its own value wakes it no more";
+    cycleEnds(*x.w, {}, true);
+    EXPECT_EQ(x.w->EmployeeIDsToWrite(), (std::vector<int64_t>{7}));
 }
 
 // C1, C3: from the fourth failed read on, a sync is forced once more than

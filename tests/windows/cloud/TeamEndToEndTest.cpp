@@ -1,15 +1,18 @@
 // A team saved in the project team window reaches the sync server through
 // the real helper: the team rows, and the project and its sessions under the
-// new group; the team mate to tell reaches the change watcher.
+// new group; the team mate to tell reaches the change watcher, also when the
+// change goes up only at a cycle after the one that failed.
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/CloudChangeWatcher.h"
+#include "sync/cloud/S3.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/cloud/ObjectStore.h"
 #include "tests/sync/cloud/StandIns.h"
 #include "windows/team/AddEditProjectTeam.h"
 #include "windows/team/ccAddEditTeam.h"
@@ -128,6 +131,105 @@ TEST_F(TeamEndToEnd, ASavedTeamReachesTheServer) {
     const std::vector<int64_t> told = dravik->ChangeWatcher->EmployeeIDsToWrite();
     const standins::User bo = standins::UserNamed(QStringLiteral("bo@example.org"));
     EXPECT_NE(std::find(told.begin(), told.end(), bo.id), told.end());
+}
+
+// A change to a shared project whose first cycle fails goes up with the next
+// one: the team mate is told then, not forgotten with the failed cycle.
+TEST_F(TeamEndToEnd, ATeamMateIsToldOfAChangeThatWentUpAfterAFailedCycle) {
+    standins::SyncServer server;
+    ASSERT_TRUE(server.start());
+    standins::AccountService accounts;
+    ASSERT_TRUE(accounts.start());
+    standins::ObjectStore store;
+    QString why;
+    ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
+    S3::SetSecretSource([](const QString&) -> std::optional<QString> {
+        return QString::fromLatin1(standins::ObjectStore::kSecret);
+    });
+    dravik->Settings.SyncServer = server.base;
+    dravik->Settings.CloudApp = accounts.base;
+    dravik->Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
+    dravik->Settings.ProbeName = QStringLiteral("localhost");
+    dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
+    const standins::User ann = standins::UserNamed(QStringLiteral("ann@example.org"));
+    const standins::User bo = standins::UserNamed(QStringLiteral("bo@example.org"));
+    ASSERT_TRUE(dravik->ChangeWatcher);
+    CloudChangeWatcher& watcher = *dravik->ChangeWatcher;
+    CloudChangeWatcher::Account account;
+    account.AccessKeyID = standins::ObjectStore::kAccessKey;
+    account.Region = QStringLiteral("us-east-1");
+    account.Endpoint = store.endpoint;
+    watcher.SetAccount(account);
+    // Ticks by hand; the controller outlives the test, the account does not.
+    watcher.ReadTimer()->stop();
+    watcher.TeamWriteTimer()->stop();
+    struct Restore {
+        CloudChangeWatcher& w;
+        ~Restore() {
+            w.SetAccount({});
+            S3::SetSecretSource({});
+            w.ReadTimer()->start();
+            w.TeamWriteTimer()->start();
+        }
+    } restore{watcher};
+    ASSERT_TRUE(dravik->Login(ann.name, ann.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
+    flush();
+    auto project = newProject("Shared work");
+    newSession(project, 600, "before sharing");
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    {
+        AddEditProjectTeam window({project}, false);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        window.ccAddEditTeam1->txtEmailAddress->setText("bo@example.org");
+        window.pbOk->click();
+        ASSERT_TRUE(window.Saved) << dialogs.asked.join('\n').toStdString();
+    }
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    // The watcher tells Bo of the sharing, and its queue is empty again; the
+    // own writes went through.
+    const auto tick = [&] {
+        watcher.WriteOtherEmployees();
+        return waitUntil([&] { return !watcher.WorkersRunning(); }, 20000);
+    };
+    ASSERT_TRUE(tick());
+    ASSERT_TRUE(watcher.EmployeeIDsToWrite().empty());
+    ASSERT_FALSE(watcher.NeedToNotifyServerWeHaveChanges());
+    S3 direct(standins::ObjectStore::kAccessKey, "x", "us-east-1", store.endpoint, standins::ObjectStore::kBucket);
+    const QString boKey = QString::number(bo.id) + QStringLiteral("/status.txt");
+    const QString told = direct.StringDownload(boKey);
+    ASSERT_TRUE(told.endsWith(",t")) << told.toStdString();
+
+    // Ann renames the project; the server cannot be reached for a cycle.
+    project->SetName(QStringLiteral("Shared work, renamed"));
+    flush();
+    ASSERT_FALSE(dravik->EmployeesToNotify().empty()) << "the rename is for Bo to hear of";
+    dravik->Settings.SyncServer = QStringLiteral("http://127.0.0.1:1");
+    EXPECT_FALSE(cycle());
+    ASSERT_TRUE(dravik->LastSyncFailed);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(direct.StringDownload(boKey), told) << "not told before the rename is up";
+
+    // The next cycle gets the rename up: Bo is told.
+    dravik->Settings.SyncServer = server.base;
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    bool renamedOnServer = false;
+    for (const QJsonValue& v : dump(server, "t4")) {
+        const QJsonObject c = v.toObject()["cols"].toObject();
+        if (c["guid"].toString() == project->UID())
+            renamedOnServer = c["name"].toString() == QStringLiteral("Shared work, renamed");
+    }
+    EXPECT_TRUE(renamedOnServer);
+    const std::vector<int64_t> queued = watcher.EmployeeIDsToWrite();
+    EXPECT_NE(std::find(queued.begin(), queued.end(), bo.id), queued.end());
+    ASSERT_TRUE(tick());
+    const QString now = direct.StringDownload(boKey);
+    EXPECT_TRUE(now.endsWith(",t")) << now.toStdString();
+    EXPECT_NE(now, told);
 }
 
 }  // namespace
