@@ -423,6 +423,18 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             app->ChangeKeeper->PreloadBroadcastAllData(stores);
         }
         LoadFromLocalDB();
+        // The rounding settings are one row of the account. An account that
+        // has none yet gets this computer's now, while no other computer can
+        // have made one unseen: otherwise the first rounding change on each of
+        // two computers inserts its own row, the server refuses the second as
+        // a duplicate, and that computer's database is reset and its change
+        // lost. Once the row exists, every change updates it.
+        if (app->Prefs) {
+            const DBResult rows = DB.exec(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = ?"),
+                                          {SQLiteValue::ofText(app->Prefs->GetUID())});
+            if (rows.ok() && rows.firstInteger() == 0 && !WriteToLocalDB(app->Prefs))
+                Debug::Warning(QStringLiteral("DravikBase.LoginAndSync could not write the rounding settings"), 3);
+        }
         if (const auto& after = ErasersAbove().AfterSignInLoad)
             after(user);
         if (fileLoaded) {
