@@ -6,6 +6,7 @@
 // once fails at every later change, and each of them is lost at the quit.
 
 #include "tests/model/settings/SettingsFixture.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTZ.h"
 
 #include <cmath>
@@ -67,6 +68,34 @@ TEST_F(PreferencesDatesFromOutside, NoValueStopsTheSettingsAfterItNorTheNextWrit
             EXPECT_EQ(back.TaxRate1.load(), 19.0);
             EXPECT_EQ(back.RoundIncr.load(), 15);
         }
+    }
+}
+
+// A moment is a count of some three thousand million seconds: a locale that
+// groups digits (German ".", French narrow spaces, Indian lakhs) must not
+// reach the file, or the next start reads a date of 1904 and every backup
+// falls due at once.
+TEST_F(PreferencesDatesFromOutside, MomentsAreWrittenWithoutGroupingInEveryLocale) {
+    ScopedTZ berlin("Europe/Berlin");
+    for (const char* locale : {"de_DE", "fr_FR", "en_IN", "ja_JP", "ar_EG"}) {
+        SCOPED_TRACE(locale);
+        ScopedLocale in{QString::fromLatin1(locale)};
+        app->Prefs = std::make_shared<Preferences_o>();
+        Preferences_o& p = *app->Prefs;
+        p.SetDefaultPrefs();
+        // 2026-03-10 08:00:00 on Berlin's wall clock.
+        p.BackupLastDaily = Date::fromLocalFields(2026, 3, 10, 8, 0, 0);
+        p.LastSessionUserCreatedEndDate = Date::fromLocalFields(2026, 3, 10, 8, 0, 0);
+        ASSERT_TRUE(p.Write());
+        const QByteArray bytes = TestFiles::readFile(currentFile());
+        EXPECT_TRUE(bytes.contains("<key>BackupLastDaily</key><real>3855974400.</real>"));
+        EXPECT_TRUE(bytes.contains("<key>LastSessionUserCreatedEndDate</key><real>3855974400.</real>"));
+        Preferences_o& back = readPrefs();
+        ASSERT_TRUE(back.BackupLastDaily.has_value());
+        ASSERT_TRUE(back.LastSessionUserCreatedEndDate.has_value());
+        // 07:00 UTC.
+        EXPECT_EQ(back.BackupLastDaily->UnixSeconds(), 1773126000.0);
+        EXPECT_EQ(back.LastSessionUserCreatedEndDate->UnixSeconds(), 1773126000.0);
     }
 }
 
