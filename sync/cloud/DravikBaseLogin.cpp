@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -381,6 +382,8 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             Debug::Msg(QStringLiteral("synchronization service could not be contacted"));
             serverAnswered = false;
         }
+        // A database made now is the account as the server holds it.
+        const bool freshDownload = !QFile::exists(LocalDBPath(user));
         if (!OpenDBForUser(user, password, userID)) {
             Debug::Msg(QStringLiteral("Local sync DB could not be opened, aborting"));
             SetStatus(QStringLiteral("Could not open local database"));
@@ -423,6 +426,20 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             app->ChangeKeeper->PreloadBroadcastAllData(stores);
         }
         LoadFromLocalDB();
+        // The rounding settings are one row of the account. An account that
+        // has none yet gets this computer's now, right after the download
+        // showed that no other computer made one: otherwise the first
+        // rounding change on each of two computers inserts its own row, the
+        // server refuses the second as a duplicate, and that computer's
+        // database is reset and its change lost. Once the row exists, every
+        // change updates it. An older database may lack a row that another
+        // computer has pushed since, so it makes none.
+        if (freshDownload && ReSyncFlag && app->Prefs) {
+            const DBResult rows = DB.exec(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = ?"),
+                                          {SQLiteValue::ofText(app->Prefs->GetUID())});
+            if (rows.ok() && rows.firstInteger() == 0 && !WriteToLocalDB(app->Prefs))
+                Debug::Warning(QStringLiteral("DravikBase.LoginAndSync could not write the rounding settings"), 3);
+        }
         if (const auto& after = ErasersAbove().AfterSignInLoad)
             after(user);
         if (fileLoaded) {

@@ -444,6 +444,10 @@ const IncomingRow kIncoming[] = {
     {"TextIncrement", QStringLiteral("nearest"), QStringLiteral("abc")},
     {"HugeIncrement", QStringLiteral("nearest"), QStringLiteral("1e300")},
     {"UnknownMode", QStringLiteral("<b>sideways</b>"), 6},
+    {"IncrementBeyondSixtyFourBits", QStringLiteral("nearest"), QStringLiteral("99999999999999999999")},
+    {"EmptyIncrement", QStringLiteral("nearest"), QStringLiteral("")},
+    {"FractionOfAMinute", QStringLiteral("nearest"), 0.5},
+    {"EmptyMode", QStringLiteral(""), 6},
 };
 
 TEST_P(IncomingRounding, LeavesTheSettingsAsTheyWere) {
