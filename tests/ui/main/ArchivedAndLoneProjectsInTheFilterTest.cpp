@@ -116,4 +116,41 @@ TEST_F(ArchivedAndLoneProjectsInTheFilter, TheLoneProjectsNameLeavesTheFaceWhenT
         << "no project was chosen, so South alone is no filter";
 }
 
+// A client with no project of its own, or only archived ones: choosing it
+// lists nothing (an empty project list is no "every project"), and so does
+// "No Client" when every clientless project is archived, until the archived
+// projects are included.
+TEST_F(ArchivedAndLoneProjectsInTheFilter, AClientWithoutRegularProjectsListsNothing) {
+    archivedPair();
+    auto empty = app->ClientKeeper->CreateClient(QStringLiteral("Empty Co"));
+    auto shelf = app->ClientKeeper->CreateClient(QStringLiteral("Shelf Co"));
+    auto shelved = projectOf(QStringLiteral("Shelved"), shelf);
+    session(shelved, 2026, 12, 15, 13, 0, 1800);
+    shelved->SetArchived(true);
+    internal->SetArchived(true);
+    flush();
+    open(5);
+    ASSERT_TRUE(showsSeconds(9 * 3600)) << "Design, Build, Audit: " << described();
+    const struct {
+        QStringList clients;
+        int64_t seconds;
+        int64_t withArchived;
+    } rows[] = {
+        {{"Empty Co"}, 0, 0},
+        {{"Shelf Co"}, 0, 1800},
+        {{"No Client"}, 0, 3 * 3600},
+        {{"Empty Co", "Shelf Co"}, 0, 1800},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.clients.join(QLatin1Char('+')).toStdString());
+        tick(bar()->Popup1, row.clients);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        tick(bar()->Popup2, {"Include Archived Projects"});
+        EXPECT_TRUE(showsSeconds(row.withArchived)) << "archived included: " << described();
+        tick(bar()->Popup2, {});
+        tick(bar()->Popup1, {});
+        EXPECT_TRUE(showsSeconds(9 * 3600)) << described();
+    }
+}
+
 }  // namespace
