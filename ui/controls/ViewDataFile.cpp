@@ -279,7 +279,16 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
             if (auto p = a && a->ProjectKeeper ? LiveRecord::ProjectOf(*a->ProjectKeeper, uid) : nullptr)
                 if (std::find(found.begin(), found.end(), p) == found.end())
                     found.push_back(p);
-        SetProjects(found, false, false);
+        // Chosen projects that have all gone since the view was saved are no
+        // choice any more, as in a view held open while they go: an empty
+        // choice would list nothing and name "Projects..." on the face.
+        if (!found.empty()) {
+            SetProjects(found, false, false);
+        } else {
+            SetShowAllProjects(true);
+            if (!mShowAllClients)
+                RefreshProjectsFromClients();
+        }
     }
     if (const auto names = r.texts("Employees")) {
         // Each member by the UID saved beside its name; a view without UIDs
