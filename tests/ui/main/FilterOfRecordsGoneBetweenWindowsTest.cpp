@@ -70,6 +70,37 @@ TEST_F(FilterOfRecordsGoneBetweenWindows, TheNextWindowShowsNoFilterOnAGoneRecor
 
     // Under a client filter, the project chosen beside it gone: the projects
     // follow the client again, Acme's Design 3:00 (Build's sessions went).
+    {
+        // A member removed while a namesake stays. The view saved the
+        // member's UID; with that member gone the namesake is another
+        // person, not the one the user chose.
+        SCOPED_TRACE("a member removed beside a namesake");
+        auto first = cEmployee::makeLocal(QStringLiteral("Sam Roe"), QStringLiteral("SR"));
+        auto namesake = cEmployee::makeLocal(QStringLiteral("Sam Roe"), QStringLiteral("SR"));
+        app->EmployeeKeeper->AddEmployee(first);
+        app->EmployeeKeeper->AddEmployee(namesake);
+        session(internal, 2026, 12, 14, 15, 0, 600, nullptr, first);
+        session(internal, 2026, 12, 14, 16, 0, 1200, nullptr, namesake);
+        flush();
+        open(5);
+        PopupChoices::open(bar(), bar()->Popup4);
+        PopupChoices::tickOpened(bar()->Popup4, [&](const PopupMenuItem& r) {
+            return r.Tag.value<std::shared_ptr<cEmployee>>() == first;
+        });
+        ASSERT_TRUE(showsSeconds(600)) << described();
+        window->close();
+        settle();
+        delete window.data();
+        app->EmployeeKeeper->Remove(first);
+        flush();
+        open(5);
+        EXPECT_TRUE(view().GetEmployees().empty() || view().ShowAllEmployees())
+            << "the namesake is not the member chosen";
+        EXPECT_EQ(PopupChoices::face(bar()->Popup4).toStdString(), "All People");
+        EXPECT_NE(listedSeconds(), 1200) << "the namesake's sessions alone: " << described();
+        delete window.data();
+    }
+
     SCOPED_TRACE("a project deleted under a client filter");
     open(5);
     PopupChoices::tick(bar(), bar()->Popup1, {"Acme"});
