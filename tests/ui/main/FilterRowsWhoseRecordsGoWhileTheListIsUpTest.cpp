@@ -25,9 +25,14 @@ protected:
         app->CatKeeper->AddNewCategory(c, true);
         return c;
     }
-    // The names of the records the view chooses in that popup.
+    // The names of the records the view chooses in that popup; "(all)" while
+    // it shows every record of the kind.
     QStringList chosen(int popup) {
         QStringList out;
+        const bool all[] = {view().ShowAllClients(), view().ShowAllProjects(), view().ShowAllCategories(),
+                            view().ShowAllEmployees()};
+        if (all[popup - 1])
+            return {QStringLiteral("(all)")};
         switch (popup) {
         case 1:
             for (const auto& c : view().GetClients())
@@ -65,7 +70,15 @@ TEST_F(FilterRowsWhoseRecordsGoWhileTheListIsUp, OnlyRecordsThatStillExistAreCho
     app->EmployeeKeeper->AddEmployee(eli);
     session(audit, 2026, 12, 14, 9, 0, 7200, nullptr, dana);
     session(build, 2026, 12, 14, 9, 0, 3600, nullptr, eli);
+    // Spare 0:30, and a client Lone without projects: both go while ticked
+    // alone.
+    auto spare = projectOf(QStringLiteral("Spare"), nullptr);
+    session(spare, 2026, 12, 14, 9, 0, 1800);
+    auto lone = app->ClientKeeper->CreateClient(QStringLiteral("Lone"));
     flush();
+    // Every session: 12:00 of the world, 3:30 of categories, Dana's 2:00
+    // and Eli's 1:00.
+    const int64_t every = 12 * 3600 + 3 * 3600 + 1800 + 7200 + 3600;
 
     struct Row {
         const char* name;
@@ -77,6 +90,10 @@ TEST_F(FilterRowsWhoseRecordsGoWhileTheListIsUp, OnlyRecordsThatStillExistAreCho
         int64_t seconds;
     };
     const Row rows[] = {
+        {"a project deleted, ticked alone", 2, {"Spare"}, [&] { ASSERT_TRUE(app->ProjectKeeper->Delete(spare)); },
+         {"(all)"}, "All Projects", every},
+        {"a client deleted, ticked alone", 1, {"Lone"}, [&] { app->ClientKeeper->Delete(lone); }, {"(all)"}, "All Clients",
+         every},
         {"a client deleted beside a live one", 1, {"Acme", "Zeta"}, [&] { app->ClientKeeper->Delete(acme); },
          {"Zeta"}, "Zeta", 3 * 3600 + 7200},
         {"a project merged twice over", 2, {"Build"},
