@@ -116,7 +116,7 @@ TEST_F(ArchivedAndLoneProjectsInTheFilter, TheLoneProjectsNameLeavesTheFaceWhenT
         << "no project was chosen, so South alone is no filter";
 }
 
-// A client with no project of its own, or only archived ones: choosing it
+// F32: a client with no project of its own, or only archived ones: choosing it
 // lists nothing (an empty project list is no "every project"), and so does
 // "No Client" when every clientless project is archived, until the archived
 // projects are included.

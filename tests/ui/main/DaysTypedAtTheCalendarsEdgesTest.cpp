@@ -105,7 +105,7 @@ TEST_F(DaysTypedAtTheCalendarsEdges, ADayWhoseClocksChangeTakesItsOwnSessions) {
     }
 }
 
-// F17, F18 beside it: a day that does not exist, typed into either field,
+// F34: a day that does not exist, typed into either field,
 // moves no bound (it is not read as the next month's day); the view keeps
 // the range it had.
 TEST_F(DaysTypedAtTheCalendarsEdges, ADayThatDoesNotExistMovesNoBound) {
@@ -125,7 +125,7 @@ TEST_F(DaysTypedAtTheCalendarsEdges, ADayThatDoesNotExistMovesNoBound) {
     }
 }
 
-// F31: a first or last day in a year far from today: whatever bound the
+// F39: a first or last day in a year far from today: whatever bound the
 // field takes (the typed day, or none when it refuses the year, which then
 // shows its placeholder again rather than the refused text) is the bound
 // the view's file gives back to the next window and the preferences file to
@@ -178,7 +178,7 @@ TEST_F(DaysTypedAtTheCalendarsEdges, AFarDayTakenIsTheDayReadBack) {
     }
 }
 
-// F18 beside it: a range the view holds (from a view file, or typed in
+// F35: a range the view holds (from a view file, or typed in
 // another language) is shown in the fields in the user's language; a visit
 // to a field without typing, left with Return or Tab, reads that text back
 // as the same day: no day and month swapped, no century lost to a two-digit
@@ -217,7 +217,7 @@ TEST_F(DaysTypedAtTheCalendarsEdges, AShownDayVisitedWithoutTypingIsTheSameDay) 
     }
 }
 
-// A day typed into a field and left there, unconfirmed, when the window
+// F36: a day typed into a field and left there, unconfirmed, when the window
 // closes: the view the next window reads holds either that day or the bound
 // the list showed, and the field of the next window says which.
 TEST_F(DaysTypedAtTheCalendarsEdges, ADayTypedAndLeftAtACloseIsWhatTheNextWindowShows) {

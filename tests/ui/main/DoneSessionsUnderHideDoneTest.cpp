@@ -14,6 +14,7 @@ protected:
     BottomMenus* bar() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"))->Filter; }
 };
 
+// F38.
 TEST_F(DoneSessionsUnderHideDone, SessionsMarkedElsewhereLeaveAndComeBack) {
     auto bulk = projectOf(QStringLiteral("Bulk"), nullptr);
     std::vector<std::shared_ptr<Session>> minutes;

@@ -18,6 +18,7 @@ protected:
     BottomMenus* bar() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"))->Filter; }
 };
 
+// F37.
 TEST_F(FilterBarKeepsItsDatesInSight, LongNamesOnTheFacesLeaveTheDateFieldsInTheWindow) {
     const struct {
         const char* name;

@@ -26,6 +26,7 @@ protected:
     }
 };
 
+// F40.
 TEST_F(FilterOfRecordsGoneBetweenWindows, TheNextWindowShowsNoFilterOnAGoneRecord) {
     auto dana = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
     app->EmployeeKeeper->AddEmployee(dana);

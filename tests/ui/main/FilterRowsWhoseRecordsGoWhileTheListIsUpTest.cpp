@@ -55,6 +55,7 @@ protected:
     }
 };
 
+// F33.
 TEST_F(FilterRowsWhoseRecordsGoWhileTheListIsUp, OnlyRecordsThatStillExistAreChosen) {
     // Categories: Review 1:00, Edit 2:00, Plan 0:30 on Internal.
     auto review = category(QStringLiteral("Review"), 0x112233);
