@@ -279,17 +279,29 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
             if (auto p = a && a->ProjectKeeper ? LiveRecord::ProjectOf(*a->ProjectKeeper, uid) : nullptr)
                 if (std::find(found.begin(), found.end(), p) == found.end())
                     found.push_back(p);
-        SetProjects(found, false, false);
+        // Chosen projects that have all gone since the view was saved are no
+        // choice any more, as in a view held open while they go: an empty
+        // choice would list nothing and name "Projects..." on the face.
+        if (!found.empty()) {
+            SetProjects(found, false, false);
+        } else {
+            SetShowAllProjects(true);
+            if (!mShowAllClients)
+                RefreshProjectsFromClients();
+        }
     }
     if (const auto names = r.texts("Employees")) {
         // Each member by the UID saved beside its name; a view without UIDs
-        // (or a UID no member holds now) by the name, which a name several
-        // members answer alike leaves out.
+        // (or a UID no member holds now, as after signing in) by the name,
+        // which a name several members answer alike leaves out.
         const auto uids = r.texts("EmployeeUIDs").value_or(QStringList());
         EmployeeList found;
         for (qsizetype i = 0; i < names->size() && a && a->EmployeeKeeper; ++i) {
-            auto m = a->EmployeeKeeper->GetEmployeeByUID(uids.value(i));
-            if (!m)
+            const QString uid = uids.value(i);
+            auto m = a->EmployeeKeeper->GetEmployeeByUID(uid);
+            // A member the user removed is gone: a namesake left behind is
+            // another person, not the one chosen.
+            if (!m && !a->EmployeeKeeper->WasRemoved(uid))
                 m = a->EmployeeKeeper->GetEmployeeByName((*names)[i]);
             if (m && std::find(found.begin(), found.end(), m) == found.end())
                 found.push_back(m);

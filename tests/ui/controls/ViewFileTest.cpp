@@ -194,10 +194,15 @@ TEST_F(ViewFileTest, StoredRecordsResolveByUIDToTheirLiveRecordsAndMembersByName
          }},
         {"categories all gone: every category", R"({"ShowAllCategories":"False","Categories":["C-gone"]})",
          [&](ViewData& v) { EXPECT_TRUE(v.ShowAllCategories()); }},
-        {"projects all gone: an empty filter", R"({"ShowAllProjects":"False","Projects":["P-gone"]})",
+        // As for categories and clients: an empty project choice would
+        // list no session at all.
+        {"projects all gone: every project", R"({"ShowAllProjects":"False","Projects":["P-gone"]})",
+         [&](ViewData& v) { EXPECT_TRUE(v.ShowAllProjects()); }},
+        {"projects all gone under a client: the client's own",
+         withUIDs(R"({"ShowAllClients":"False","Clients":["CL-B"],"ShowAllProjects":"False","Projects":["P-gone"]})"),
          [&](ViewData& v) {
-             EXPECT_FALSE(v.ShowAllProjects());
-             EXPECT_TRUE(v.Projects().empty());
+             EXPECT_TRUE(v.ProjectsFollowClients());
+             EXPECT_EQ(names(v.Projects()), QStringLiteral("b1"));
          }},
         {"projects with an archived one, archived shown",
          R"({"ShowArchived":"True","ShowAllProjects":"False","Projects":["P-a3","P-b1"]})",
