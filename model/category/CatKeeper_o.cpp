@@ -289,6 +289,19 @@ void CatKeeper_o::Update() {
                            QStringLiteral("UpdateFromCategoryKeeper"));
 }
 
+NameMatch<Category> CatKeeper_o::ActiveCategoryNamed(const QString& name) const {
+    try {
+        if (GlobalCats.size() < 2)
+            return {};
+        return MatchName<Category>(
+            std::span(GlobalCats).subspan(1), name, [](const Category& c) { return c.Name(); },
+            [](const Category& c) { return !c.Archived(); }, NameFold::Case);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.ActiveCategoryNamed"), 3, &e);
+    }
+    return {};
+}
+
 NameMatch<Category> CatKeeper_o::CategoryNamed(const QString& name, const std::shared_ptr<Category>& skip,
                                                bool exact) const {
     try {

@@ -78,6 +78,10 @@ public:
     // such. skip takes no part; with exact, only exact names count.
     NameMatch<Category> CategoryNamed(const QString& name, const std::shared_ptr<Category>& skip = nullptr,
                                       bool exact = false) const;
+    // CategoryNamed among the categories in use: archived ones take no
+    // part. A name from outside (a phone's new category) names work going
+    // on now, not a category put away with its old rate.
+    NameMatch<Category> ActiveCategoryNamed(const QString& name) const;
     // The category CategoryNamed picks; nullptr when none answers and on a
     // tie (a check whether a name is taken asks CategoryNamed(...).Any()).
     std::shared_ptr<Category> FindCategory(const QString& name, bool exact,

@@ -364,6 +364,20 @@ NameMatch<Project> ProjectKeeper_o::ProjectNamed(const QString& name, const std:
     return {};
 }
 
+NameMatch<Project> ProjectKeeper_o::ActiveProjectNamed(const QString& name) const {
+    try {
+        const auto it = mByName.constFind(nameKey(name));
+        if (it == mByName.constEnd())
+            return {};
+        return MatchName<Project>(
+            it.value(), name, [](const Project& p) { return p.GetName(); },
+            [](const Project& p) { return !p.Deleted() && !p.Archived(); }, NameFold::CaseAndBlanks);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.ActiveProjectNamed"), 3, &e);
+    }
+    return {};
+}
+
 std::shared_ptr<Project> ProjectKeeper_o::FindProject(const QString& name, bool exact,
                                                       const std::shared_ptr<Project>& passOver) const {
     return ProjectNamed(name, passOver, exact).record;

@@ -89,6 +89,10 @@ public:
     // no part; with exact, only exact names count.
     NameMatch<Project> ProjectNamed(const QString& name, const std::shared_ptr<Project>& passOver = nullptr,
                                     bool exact = false) const;
+    // ProjectNamed among the projects in use: archived ones take no part
+    // either. What comes from outside under a name (a phone's new project)
+    // is work going on now, and must not land in a project put away.
+    NameMatch<Project> ActiveProjectNamed(const QString& name) const;
     // The project ProjectNamed picks; none when no project answers and on a
     // tie (a check whether a name is taken asks ProjectNamed(...).Any()).
     std::shared_ptr<Project> FindProject(const QString& name, bool exact = false,

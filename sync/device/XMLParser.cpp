@@ -850,9 +850,11 @@ bool XMLParser::applyCategory(Node node) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
             return true;
         }
-    } else if ((cat = store.CategoryNamed(name).record)) {
+    } else if ((cat = store.ActiveCategoryNamed(name).record)) {
         // The one category the phone's new name picks (the exact name
-        // first); a name several answer alike takes over none of them. It
+        // first; an archived one takes no part, so that new work is not
+        // filed under it nor its rate changed); a name several answer alike
+        // takes over none of them. It
         // takes the phone's UID, and whoever still names the old one (another
         // phone) reaches it under the new.
         store.ChangeCategoryUID(cat, uid);
@@ -923,9 +925,11 @@ bool XMLParser::applyProject(Node node) {
                            3);
             return true;
         }
-    } else if ((project = store.ProjectNamed(name).record)) {
+    } else if ((project = store.ActiveProjectNamed(name).record)) {
         // As for categories: the one project the name picks, else a new
-        // one; the later change of the two stands.
+        // one; the later change of the two stands. An archived namesake is
+        // passed over: taken, the phone's new work would be filed away here
+        // and the phone told to drop its project at the next sync.
         store.ChangeProjectUID(project, uid);
         if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Project. Took the device's UID; our project was newer. Project: ") +
