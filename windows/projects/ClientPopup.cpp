@@ -101,6 +101,10 @@ void ClientPopup::rowChosen(int row) {
         return;
     const QString text = itemText(row);
     if (text == kNewClient) {
+        // Cancelled, the editor leaves the client chosen before: a project's
+        // client (and the address its invoices go to) is never dropped by a
+        // look at the editor.
+        const auto before = m_chosen;
         auto* editor = new wClientEdit(nullptr, window());
         if (NameOfProjectBeingCreated && !NameOfProjectBeingCreated->text().isEmpty())
             editor->AddProjectUnderConstruction(NameOfProjectBeingCreated->text());
@@ -112,6 +116,7 @@ void ClientPopup::rowChosen(int row) {
             SetPopupToThis(made);
         } else {
             select(0);
+            SetPopupToThis(before);
         }
     } else if (text == kEditClients) {
         // The client chosen before stays chosen when it still exists: only

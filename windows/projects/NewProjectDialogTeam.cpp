@@ -42,6 +42,11 @@ void setPauseSyncing(bool value) {
         app->Dravik->PauseSyncing = value;
 }
 
+bool pauseSyncingNow() {
+    App* app = App::instance();
+    return app && app->Dravik && app->Dravik->PauseSyncing;
+}
+
 void setAppFreeze(bool value) {
     if (App* app = App::instance())
         app->Freeze = value;
@@ -84,6 +89,11 @@ void NewProjectDialog::btnAddEditTeam_Action() {
 }
 
 void NewProjectDialog::EditTeam() {
+    // Syncing is held back from here until the sharing window closes. A pause
+    // already in force (a newer server schema, items of another account, a
+    // resync waiting for its cycle) is the program's own stop and outlasts
+    // this one.
+    const bool pausedBefore = pauseSyncingNow();
     try {
         if (!VerifyProjectName())
             return;
@@ -92,13 +102,13 @@ void NewProjectDialog::EditTeam() {
         setPauseSyncing(true);
         setAppFreeze(true);
         if (!CreateOrModifyProject()) {
-            setPauseSyncing(false);
+            setPauseSyncing(pausedBefore);
             setAppFreeze(false);
             return;
         }
         setAppFreeze(false);
         if (!AddEditProjectTeam::isProjectValid(theProject)) {
-            setPauseSyncing(false);
+            setPauseSyncing(pausedBefore);
             return;
         }
         // Modal within the dialog, waiting until it closes.
@@ -108,11 +118,11 @@ void NewProjectDialog::EditTeam() {
         team->exec();
         if (team)
             team->deleteLater();
-        setPauseSyncing(false);
+        setPauseSyncing(pausedBefore);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("NewProjectDialog.EditTeam"), 3, std::current_exception());
-        setPauseSyncing(false);
+        setPauseSyncing(pausedBefore);
         setAppFreeze(false);
     }
 }

@@ -303,12 +303,17 @@ TEST_F(ClientManagerTest, PopupCommands) {
     pick(&p, oddRow);
     EXPECT_EQ(editors, 0);
     EXPECT_EQ(p.RowTag(p.currentIndex()), odd);
-    // New Client... then Cancel: "None".
+    // New Client... then Cancel: the client chosen before stays chosen.
     const int lastRow = p.count() - 2;
     ASSERT_EQ(p.itemText(lastRow), "New Client...");
     ASSERT_NE(lastRow, oddRow);
     pick(&p, lastRow);
     EXPECT_EQ(editors, 1);
+    EXPECT_EQ(p.RowTag(p.currentIndex()), odd);
+    // ... and "None" when none was.
+    p.setCurrentIndex(0);
+    pick(&p, lastRow);
+    EXPECT_EQ(editors, 2);
     EXPECT_EQ(p.currentText(), "None");
     // New Client... then OK with a project being made: the editor lists it
     // and the new client is selected.

@@ -1109,8 +1109,9 @@ TEST_F(NewProjectDialogTest, SharingButtonMakesThenRefusesAndCancelDeletes) {
     const auto made = d->theProject;
     EXPECT_TRUE(d->CancelShouldDeleteProject);
     EXPECT_EQ(dialogs.asked.last(), "Please name your project before sharing it.");
-    EXPECT_FALSE(app->Dravik->PauseSyncing);
+    EXPECT_TRUE(app->Dravik->PauseSyncing) << "a pause from before stays";
     EXPECT_FALSE(app->Freeze);
+    app->Dravik->PauseSyncing = false;
     // Twice: still one project.
     d->EditTeam();
     int untitled = 0;

@@ -43,12 +43,13 @@ TEST_F(SharingAProjectAsStored, ReachesTheSharingCheck) {
         made << d;
         d->show();
         dialogs.asked.clear();
+        const bool pausedBefore = app->Dravik->PauseSyncing;
         d->btnAddEditTeam->click();
         EXPECT_EQ(dialogs.asked, QStringList{"Please connect to the internet first."});
         EXPECT_EQ(p->Name(), row.name);
         EXPECT_EQ(p->JobNumber(), row.job);
         EXPECT_EQ(p->iCalName(), row.missingCalendar ? QStringLiteral("Gone") : QString());
-        EXPECT_FALSE(app->Dravik->PauseSyncing);
+        EXPECT_EQ(bool(app->Dravik->PauseSyncing), pausedBefore) << "the sync pause as it was";
     }
 }
 
