@@ -18,6 +18,25 @@
 
 namespace V = DataFileValues;
 
+namespace {
+
+// The number an invoice number counts by: its last run of digits, as the
+// next invoice number is made from it; NaN when it has none.
+double countingPart(const QString& text) {
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    qsizetype end = text.size();
+    while (end > 0 && !digit(text[end - 1]))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && digit(text[start - 1]))
+        --start;
+    if (start == end)
+        return std::nan("");
+    return text.mid(start, end - start).toDouble();
+}
+
+}  // namespace
+
 bool CurrentFile::Write(DiskIO& io) {
     try {
         App* app = App::instance();
@@ -83,7 +102,12 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
             const double invoice = values[0].trimmed().toDouble(&isNumber);
             // "nan" and "inf" read as numbers too, and would number the next
             // invoice.
-            if (isNumber && std::isfinite(invoice) && invoice != 0)
+            // Older files kept the number here. A file reopened from an
+            // older copy or a backup holds a lower number than the one this
+            // program has reached: taking it would issue invoice numbers a
+            // second time.
+            if (isNumber && std::isfinite(invoice) && invoice != 0 &&
+                !(countingPart(prefs->InvoiceNumber) >= invoice))
                 prefs->InvoiceNumber = values[0];
         }
         if (n >= 7) {
