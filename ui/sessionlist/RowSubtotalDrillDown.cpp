@@ -36,6 +36,17 @@ App& theApp() {
 // have none (the row of projects without a client); a row without sessions,
 // the records its name picks (all of a tie). `of` gives a session's record
 // (null: none).
+// A row's projects as the view's choice of archived projects allows: an
+// archived one goes when the view leaves archived projects out. Nothing is
+// added: the view's own way of applying the setting would add every archived
+// project of every client shown, and the drill-down would list their
+// sessions beside the row's.
+ViewData::ProjectList asTheViewAllowsArchived(ViewData::ProjectList projects, const ViewData& view) {
+    if (!view.ShowArchived())
+        std::erase_if(projects, [](const std::shared_ptr<Project>& p) { return p && p->Archived(); });
+    return projects;
+}
+
 template <class T, class Of, class Named>
 std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<Session>>& sessions, Of of,
                                              Named named) {
@@ -111,7 +122,15 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
                 if (Name.compare(QStringLiteral("No Client"), Qt::CaseInsensitive) != 0)
                     Debug::Warning(kContext + QStringLiteral(" client not found ") + Name, 3);
                 view->SetClients({});
-                view->SetProjects(app.ClientKeeper->GetProjectsWithoutAClient(), false, false);
+                // The regular projects without a client and, when the view
+                // includes archived projects, the archived ones without one.
+                ViewData::ProjectList without = app.ClientKeeper->GetProjectsWithoutAClient();
+                if (view->ShowArchived() && app.ProjectKeeper)
+                    for (const auto& p : app.ProjectKeeper->GetArchivedProjects())
+                        if (p && !p->Deleted() && !p->ClientPointer() &&
+                            std::find(without.begin(), without.end(), p) == without.end())
+                            without.push_back(p);
+                view->SetProjects(without, false, true);
             }
             if (chosenAbove) {
                 ViewData::ProjectList kept;
@@ -199,7 +218,7 @@ void RowSubtotal::SetUIStateToShowOnlyThisRow(UIState* state) {
                 GetSessions(), [](Session& x) { return x.myProject(); }, [] { return NameMatch<Project>{}; });
             if (projects.empty())
                 projects = {s->myProject()};
-            view->SetProjects(projects, false, false);
+            view->SetProjects(asTheViewAllowsArchived(std::move(projects), *view), false, true);
             // A timer row gathers its project's sessions of every category
             // (one on one line, of its own): the categories of all of them.
             auto categories = recordsOfRow<Category>(

@@ -377,9 +377,11 @@ TEST_F(DrillDownTest, RenamedRecordsLetterCaseArchivedTimersAndKilledRows) {
         // Alpha's timer row holds a Design and a Support session.
         {"a timer row without archived projects", {2, 10}, [&] { return narrow(rowOf(sessions[0], 1)); },
          "clients=all projects=Alpha cats=Design,Support none to none", ""},
+        // Showing archived projects lets an archived row project through;
+        // it adds no other project to the row's own.
         {"a timer row with archived projects shown", {2, 10},
          [&] { return narrow(rowOf(sessions[0], 1), std::nullopt, std::nullopt, true); },
-         "clients=all projects=Alpha,Old cats=Design,Support none to none", ""},
+         "clients=all projects=Alpha cats=Design,Support none to none", ""},
         {"a project row keeps its one project whatever the archived switch", {2, 1},
          [&] { return narrow(rowOf(sessions[0], 1), std::nullopt, std::nullopt, true); },
          "clients=all projects=Alpha cats=all none to none", ""},
