@@ -31,11 +31,6 @@ App& theApp() {
     return *app;
 }
 
-// The records a row of projects, categories or clients stands for: those of
-// its sessions (one: rows are keyed by their record), none when its sessions
-// have none (the row of projects without a client); a row without sessions,
-// the records its name picks (all of a tie). `of` gives a session's record
-// (null: none).
 // A row's projects as the view's choice of archived projects allows: an
 // archived one goes when the view leaves archived projects out. Nothing is
 // added: the view's own way of applying the setting would add every archived
@@ -47,6 +42,11 @@ ViewData::ProjectList asTheViewAllowsArchived(ViewData::ProjectList projects, co
     return projects;
 }
 
+// The records a row of projects, categories or clients stands for: those of
+// its sessions (one: rows are keyed by their record), none when its sessions
+// have none (the row of projects without a client); a row without sessions,
+// the records its name picks (all of a tie). `of` gives a session's record
+// (null: none).
 template <class T, class Of, class Named>
 std::vector<std::shared_ptr<T>> recordsOfRow(const std::vector<std::shared_ptr<Session>>& sessions, Of of,
                                              Named named) {
