@@ -283,4 +283,72 @@ TEST_F(RemoveDuplicates, WorkOfAnotherPersonNotesLengthOrAmountIsNoCopy) {
     }
 }
 
+// 09r7-R3, R4, R7: copies are found wherever they stand among the other
+// sessions of their start, the copy kept is the one whose UID sorts highest
+// however they were entered, and a session of the case twin "design" is no
+// copy of Design's.
+TEST_F(RemoveDuplicates, CopiesAmongOtherWorkOfTheSameStartAllGo) {
+    struct Entry {
+        const char* project;
+        const char* notes;
+        const char* uid;
+    };
+    struct Row {
+        const char* id;
+        std::vector<Entry> entries;
+        const char* said;
+        QStringList left;  // "project notes uid", sorted
+    };
+    const Row rows[] = {
+        {"R3 three copies", {{"Design", "x", "A1"}, {"Design", "x", "C3"}, {"Design", "x", "B2"}},
+         "Removed 2 duplicates.", {"Design x C3"}},
+        {"R7 another session between two copies", {{"Design", "x", "A1"}, {"Design", "y", "B2"}, {"Design", "x", "C3"}},
+         "Removed 1 duplicates.", {"Design x C3", "Design y B2"}},
+        {"R7 the same, entered the other way", {{"Design", "x", "C3"}, {"Design", "y", "B2"}, {"Design", "x", "A1"}},
+         "Removed 1 duplicates.", {"Design x C3", "Design y B2"}},
+        {"R7 two pairs interleaved",
+         {{"Design", "x", "A1"}, {"Design", "y", "B2"}, {"Design", "x", "C3"}, {"Design", "y", "D4"}},
+         "Removed 2 duplicates.", {"Design x C3", "Design y D4"}},
+        {"R4 the case twin's session", {{"Design", "x", "A1"}, {"design", "x", "B2"}}, "No duplicates were found.",
+         {"Design x A1", "design x B2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        auto twin = std::make_shared<Project>(QStringLiteral("design"), QString());
+        app->ProjectKeeper->AddNewProject(twin, true, false);
+        const Date nine = Date::fromLocalFields(2026, 3, 10, 9, 0);
+        for (const Entry& e : row.entries) {
+            const auto& p = QString::fromUtf8(e.project) == QStringLiteral("Design") ? design : twin;
+            ASSERT_TRUE(p->AddSession(nine, 3600, QString::fromUtf8(e.notes), nullptr, Currency(), Currency(),
+                                      QString::fromUtf8(e.uid), true, false, nullptr, false, QString(), true, false));
+        }
+        auto left = [&] {
+            QStringList out;
+            for (const auto& p : app->ProjectKeeper->GetAllProjects())
+                for (const auto& s : p->GetAllSessions())
+                    if (!s->Invisible() && !s->Deleted())
+                        out << p->GetName() + QLatin1Char(' ') + s->Comment() + QLatin1Char(' ') + s->GetUID();
+            out.sort();
+            return out;
+        };
+
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        EXPECT_EQ(dialogs.asked.last().toStdString(), row.said);
+        EXPECT_EQ(left(), row.left);
+
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(left(), row.left) << "as the file keeps them";
+    }
+}
+
 }  // namespace
