@@ -351,4 +351,84 @@ TEST_F(RemoveDuplicates, CopiesAmongOtherWorkOfTheSameStartAllGo) {
     }
 }
 
+// 09r7-R9, R10: a session the user already deleted is no copy to keep in
+// place of a live one, and a timer that runs or waits paused is no copy of a
+// stopped session that happens to match it: the live work stays, its timer
+// with it, and the count is of nothing.
+TEST_F(RemoveDuplicates, DeletedOrTimingSessionsAreNoCopies) {
+    enum class Other { Deleted, Running, Paused };
+    struct Row {
+        const char* id;
+        Other other;
+        const char* otherUID;  // sorts below ("!") or above ("~") the live one's
+    };
+    const Row rows[] = {
+        {"R10 a deleted copy sorting higher", Other::Deleted, "~deleted"},
+        {"R10 a deleted copy sorting lower", Other::Deleted, "!deleted"},
+        {"R9 a stopped match of a running timer, sorting higher", Other::Running, "~stopped"},
+        {"R9 a stopped match of a running timer, sorting lower", Other::Running, "!stopped"},
+        {"R9 a stopped match of a paused timer, sorting higher", Other::Paused, "~stopped"},
+        {"R9 a stopped match of a paused timer, sorting lower", Other::Paused, "!stopped"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        const QString otherUID = QString::fromLatin1(row.otherUID);
+        std::shared_ptr<Session> live;
+        if (row.other == Other::Deleted) {
+            live = add(nullptr, Currency(), false);
+            ASSERT_TRUE(live);
+            auto gone = design->AddSession(live->TheDate(), 3600, QStringLiteral("x"), nullptr, Currency(), Currency(),
+                                           otherUID, true, false, nullptr, false, QString(), true, false);
+            ASSERT_TRUE(gone);
+            gone->Delete(true, nullptr, true, false);
+            ASSERT_TRUE(gone->Deleted());
+        } else {
+            clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch());
+            MainWindow* w = opened([&] { app->mNewProjectsWindow(design); });
+            ASSERT_NE(w, nullptr);
+            w->StartStop();
+            ASSERT_TRUE(w->Running());
+            live = w->CurrentSession();
+            clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+            if (row.other == Other::Paused) {
+                w->StartStop();
+                ASSERT_TRUE(live->IsPaused());
+            }
+            ASSERT_EQ(live->GetTimeUnrounded(), 3600);
+            ASSERT_TRUE(design->AddSession(live->TheDate(), 3600, live->Comment(), live->TheCategory(), Currency(),
+                                           live->StoredRate(), otherUID, true, false, live->Employee(), false,
+                                           QString(), true, false));
+        }
+        const QString liveUID = live->GetUID();
+
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        EXPECT_EQ(dialogs.asked.last().toStdString(), "No duplicates were found.");
+        EXPECT_FALSE(live->Deleted()) << "the live session stays";
+        if (row.other == Other::Running)
+            EXPECT_TRUE(live->IsTiming()) << "its timer runs on";
+        if (row.other == Other::Paused)
+            EXPECT_TRUE(live->IsPaused()) << "it still waits paused";
+
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+        QStringList liveUIDs;
+        for (const auto& s : design->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted())
+                liveUIDs << s->GetUID();
+        EXPECT_TRUE(liveUIDs.contains(liveUID)) << "as the file keeps it";
+        closeWindows();
+    }
+}
+
 }  // namespace
