@@ -249,10 +249,13 @@ int64_t cSessionKeeper::RemoveDuplicates() {
         // ones need not be neighbours in any order.
         // Invisible ones are no work of the user's (the empty entry of each
         // window and project): windows opened in one second hold identical
-        // ones, which are neither removed nor counted.
+        // ones, which are neither removed nor counted. A session that times
+        // or waits paused is live work, not a copy: a stopped session that
+        // matches it so far may be the earlier part of it or another entry,
+        // and deleting the live one would stop the user's timer.
         QHash<qint64, std::vector<std::shared_ptr<Session>>> byStart;
         for (const auto& s : GetAllSessions())
-            if (!s->Invisible())
+            if (!s->Invisible() && !s->IsTiming() && !s->IsPaused())
                 byStart[qint64(s->TheDate().TotalSeconds())].push_back(s);
         for (const auto& sameStart : std::as_const(byStart)) {
             if (sameStart.size() < 2)

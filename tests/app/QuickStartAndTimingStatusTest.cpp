@@ -300,6 +300,52 @@ TEST_F(QuickStartAndStatus, AResumeEntryResumesItsPausedSession) {
     }
 }
 
+// 09r7-Q1: a "Resume" entry resumes its paused session even when a window
+// idle on the same project stands in front: that window's own fresh entry
+// is not what the user chose, and starting it would leave the paused hours
+// waiting and split the work into two sessions.
+TEST_F(QuickStartAndStatus, AResumeEntryResumesItsSessionPastAnIdleWindowOnItsProject) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    const struct {
+        const char* name;
+        bool pausingWindowStays;
+    } rows[] = {
+        {"Q1 the pausing window closed, another idle on Design", false},
+        {"Q1 the pausing window open, another idle on Design in front", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        closeWindows();
+        std::shared_ptr<Session> paused;
+        if (row.pausingWindowStays) {
+            MainWindow* w = windowOn(design);
+            ASSERT_TRUE(w);
+            w->StartTiming(design);
+            ASSERT_EQ(sessionsWhere(true).size(), 1u);
+            paused = sessionsWhere(true).front();
+            w->Pause(paused);
+        } else {
+            paused = pausedIn(design);
+        }
+        ASSERT_TRUE(paused);
+        ASSERT_TRUE(paused->IsPaused());
+        MainWindow* idle = windowOn(design);
+        ASSERT_TRUE(idle);
+        ASSERT_FALSE(idle->Running());
+        const int before = visibleSessions(design);
+
+        app->QuickStartProject(paused);
+
+        EXPECT_TRUE(paused->IsTiming()) << "the chosen session times again";
+        EXPECT_EQ(sessionsWhere(true).size(), 1u) << "and nothing else times";
+        EXPECT_TRUE(sessionsWhere(false).empty()) << "nothing is left paused";
+        EXPECT_EQ(visibleSessions(design), before) << "no new session was made";
+        for (MainWindow* m : mainWindows())
+            if (m->Running())
+                m->StopTiming(nullptr);
+    }
+}
+
 // Q9, Q13, Q15: nothing is timed while quitting, nor for a project (or a
 // paused session's project) deleted while a menu entry still held it: hours
 // timed into a deleted project would be billed nowhere and seen by no one.

@@ -283,4 +283,152 @@ TEST_F(RemoveDuplicates, WorkOfAnotherPersonNotesLengthOrAmountIsNoCopy) {
     }
 }
 
+// 09r7-R3, R4, R7: copies are found wherever they stand among the other
+// sessions of their start, the copy kept is the one whose UID sorts highest
+// however they were entered, and a session of the case twin "design" is no
+// copy of Design's.
+TEST_F(RemoveDuplicates, CopiesAmongOtherWorkOfTheSameStartAllGo) {
+    struct Entry {
+        const char* project;
+        const char* notes;
+        const char* uid;
+    };
+    struct Row {
+        const char* id;
+        std::vector<Entry> entries;
+        const char* said;
+        QStringList left;  // "project notes uid", sorted
+    };
+    const Row rows[] = {
+        {"R3 three copies", {{"Design", "x", "A1"}, {"Design", "x", "C3"}, {"Design", "x", "B2"}},
+         "Removed 2 duplicates.", {"Design x C3"}},
+        {"R7 another session between two copies", {{"Design", "x", "A1"}, {"Design", "y", "B2"}, {"Design", "x", "C3"}},
+         "Removed 1 duplicates.", {"Design x C3", "Design y B2"}},
+        {"R7 the same, entered the other way", {{"Design", "x", "C3"}, {"Design", "y", "B2"}, {"Design", "x", "A1"}},
+         "Removed 1 duplicates.", {"Design x C3", "Design y B2"}},
+        {"R7 two pairs interleaved",
+         {{"Design", "x", "A1"}, {"Design", "y", "B2"}, {"Design", "x", "C3"}, {"Design", "y", "D4"}},
+         "Removed 2 duplicates.", {"Design x C3", "Design y D4"}},
+        {"R4 the case twin's session", {{"Design", "x", "A1"}, {"design", "x", "B2"}}, "No duplicates were found.",
+         {"Design x A1", "design x B2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        auto twin = std::make_shared<Project>(QStringLiteral("design"), QString());
+        app->ProjectKeeper->AddNewProject(twin, true, false);
+        const Date nine = Date::fromLocalFields(2026, 3, 10, 9, 0);
+        for (const Entry& e : row.entries) {
+            const auto& p = QString::fromUtf8(e.project) == QStringLiteral("Design") ? design : twin;
+            ASSERT_TRUE(p->AddSession(nine, 3600, QString::fromUtf8(e.notes), nullptr, Currency(), Currency(),
+                                      QString::fromUtf8(e.uid), true, false, nullptr, false, QString(), true, false));
+        }
+        auto left = [&] {
+            QStringList out;
+            for (const auto& p : app->ProjectKeeper->GetAllProjects())
+                for (const auto& s : p->GetAllSessions())
+                    if (!s->Invisible() && !s->Deleted())
+                        out << p->GetName() + QLatin1Char(' ') + s->Comment() + QLatin1Char(' ') + s->GetUID();
+            out.sort();
+            return out;
+        };
+
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        EXPECT_EQ(dialogs.asked.last().toStdString(), row.said);
+        EXPECT_EQ(left(), row.left);
+
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(left(), row.left) << "as the file keeps them";
+    }
+}
+
+// 09r7-R9, R10: a session the user already deleted is no copy to keep in
+// place of a live one, and a timer that runs or waits paused is no copy of a
+// stopped session that happens to match it: the live work stays, its timer
+// with it, and the count is of nothing.
+TEST_F(RemoveDuplicates, DeletedOrTimingSessionsAreNoCopies) {
+    enum class Other { Deleted, Running, Paused };
+    struct Row {
+        const char* id;
+        Other other;
+        const char* otherUID;  // sorts below ("!") or above ("~") the live one's
+    };
+    const Row rows[] = {
+        {"R10 a deleted copy sorting higher", Other::Deleted, "~deleted"},
+        {"R10 a deleted copy sorting lower", Other::Deleted, "!deleted"},
+        {"R9 a stopped match of a running timer, sorting higher", Other::Running, "~stopped"},
+        {"R9 a stopped match of a running timer, sorting lower", Other::Running, "!stopped"},
+        {"R9 a stopped match of a paused timer, sorting higher", Other::Paused, "~stopped"},
+        {"R9 a stopped match of a paused timer, sorting lower", Other::Paused, "!stopped"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        const QString otherUID = QString::fromLatin1(row.otherUID);
+        std::shared_ptr<Session> live;
+        if (row.other == Other::Deleted) {
+            live = add(nullptr, Currency(), false);
+            ASSERT_TRUE(live);
+            auto gone = design->AddSession(live->TheDate(), 3600, QStringLiteral("x"), nullptr, Currency(), Currency(),
+                                           otherUID, true, false, nullptr, false, QString(), true, false);
+            ASSERT_TRUE(gone);
+            gone->Delete(true, nullptr, true, false);
+            ASSERT_TRUE(gone->Deleted());
+        } else {
+            clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch());
+            MainWindow* w = opened([&] { app->mNewProjectsWindow(design); });
+            ASSERT_NE(w, nullptr);
+            w->StartStop();
+            ASSERT_TRUE(w->Running());
+            live = w->CurrentSession();
+            clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+            if (row.other == Other::Paused) {
+                w->StartStop();
+                ASSERT_TRUE(live->IsPaused());
+            }
+            ASSERT_EQ(live->GetTimeUnrounded(), 3600);
+            ASSERT_TRUE(design->AddSession(live->TheDate(), 3600, live->Comment(), live->TheCategory(), Currency(),
+                                           live->StoredRate(), otherUID, true, false, live->Employee(), false,
+                                           QString(), true, false));
+        }
+        const QString liveUID = live->GetUID();
+
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        EXPECT_EQ(dialogs.asked.last().toStdString(), "No duplicates were found.");
+        EXPECT_FALSE(live->Deleted()) << "the live session stays";
+        if (row.other == Other::Running)
+            EXPECT_TRUE(live->IsTiming()) << "its timer runs on";
+        if (row.other == Other::Paused)
+            EXPECT_TRUE(live->IsPaused()) << "it still waits paused";
+
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+        QStringList liveUIDs;
+        for (const auto& s : design->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted())
+                liveUIDs << s->GetUID();
+        EXPECT_TRUE(liveUIDs.contains(liveUID)) << "as the file keeps it";
+        closeWindows();
+    }
+}
+
 }  // namespace

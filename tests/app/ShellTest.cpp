@@ -458,6 +458,43 @@ TEST_F(ShellRun, QuitDecisions) {
     }
 }
 
+// 09r7-X1: a quit with cloud sync off stops the timers and keeps what they
+// timed: one running from 09:00 and quit at 09:45 holds 45 minutes, one timed
+// 09:00 to 09:20 and paused since holds 20, as the next start reads them.
+TEST_F(ShellRun, AQuitStopsTheTimersAndKeepsWhatTheyTimed) {
+    auto web = loadNewFile();
+    // Starting one timer leaves the other as it is.
+    app->Prefs->StopOthers = 0;
+    auto running = addSession(web, 0, QStringLiteral("running at the quit"));
+    auto paused = addSession(web, 0, QStringLiteral("paused at the quit"));
+    running->StartTiming(false);
+    paused->StartTiming(false);
+    advance(20 * 60);
+    paused->Pause(true, false);
+    ASSERT_TRUE(paused->IsPaused());
+    advance(25 * 60);
+    const QString runningUID = running->UID;
+    const QString pausedUID = paused->UID;
+
+    EXPECT_FALSE(app->Event_CancelClose());
+
+    startNewShell();
+    File::FileLoaded = false;
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    const struct {
+        QString uid;
+        int64_t seconds;
+    } rows[] = {{runningUID, 45 * 60}, {pausedUID, 20 * 60}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.uid.toStdString());
+        const auto s = app->SessionKeeper->GetSession(row.uid);
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->IsTiming());
+        EXPECT_FALSE(s->IsPaused());
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+    }
+}
+
 // The crash report goes only once the quit saved and closed everything: a
 // run killed during its quit save starts next time as one that did not end
 // well.

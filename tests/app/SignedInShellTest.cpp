@@ -205,6 +205,54 @@ TEST_F(SignedInShell, DownloadAllFromCloudKeepsWhatWasNotYetSent) {
     d->ShowLoginDialog = nullptr;
 }
 
+// 09r7-X4: Download All From Cloud while a timer runs: the session comes back
+// from the server still timing from its own start, so stopping it half an
+// hour after the resync gives the full hour; the resync neither stops it nor
+// restarts it from the moment of the reload.
+TEST_F(SignedInShell, DownloadAllFromCloudKeepsATimerRunningFromItsStart) {
+    auto timed = addSession(project, 0, QStringLiteral("timed across the resync"));
+    ASSERT_TRUE(timed);
+    timed->StartTiming(false);
+    ASSERT_TRUE(timed->IsTiming());
+    const QString uid = timed->UID;
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(cycleRan());
+    ASSERT_TRUE(serverSessions().contains(uid));
+    advance(1800);
+
+    d->ShowLoginDialog = [](bool) {
+        DravikBase::LoginDialogResult typed;
+        typed.Cancelled = false;
+        typed.UserName = kAnn;
+        typed.Password = standins::UserNamed(kAnn).password;
+        return typed;
+    };
+    dialogs.answers = {UserDialogs::Answer::Action};
+    ASSERT_TRUE(app->FullCloudResync());
+    if (CloudResync* resync = CloudResync::Running()) {
+        bool finished = false;
+        QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    }
+    ASSERT_FALSE(dialogs.asked.isEmpty());
+    ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
+    ASSERT_TRUE(waitUntil([&] { return app->ChangeKeeper->SnapshotSizes() == QList<int>({0, 0, 0, 0, 0}); }, 30000));
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    if (d->SyncThreadRunning())
+        ASSERT_TRUE(cycleRan());
+
+    const auto again = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->Deleted());
+    EXPECT_TRUE(again->IsTiming()) << "the timer still runs";
+    advance(1800);
+    again->StopTiming(true, false);
+    EXPECT_EQ(again->GetTimeUnrounded(), 3600) << "timed from its own start, not from the reload";
+    d->ShowLoginDialog = nullptr;
+}
+
 // A change made a moment before the quit still waits on the change keeper's
 // bus when the quit begins: it reaches the local sync database, which is what
 // the next start reads (the data file is not saved while cloud sync is on),
