@@ -45,6 +45,9 @@ TEST_F(FilterBarKeepsItsDatesInSight, LongNamesOnTheFacesLeaveTheDateFieldsInThe
         ASSERT_TRUE(showsSeconds(3600)) << described();
         EXPECT_EQ(PopupChoices::face(bar()->Popup2), row.project) << "the face holds the whole name";
         settle();
+        // The bar shows itself on a post of the view, which a fast build can
+        // still have ahead of it after the settling turns.
+        ASSERT_TRUE(waitUntil([&] { return bar()->isVisible(); }, 2000));
         const int right = window->width();
         for (QWidget* w : std::initializer_list<QWidget*>{bar()->DatePop, bar()->fromDate, bar()->toDate}) {
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
