@@ -94,6 +94,40 @@ protected:
         clock->setNow(localTextMs(QString::fromLatin1(now)));
         ASSERT_TRUE(waitUntil([&] { return range->isVisible(); }));
     }
+    // The front window on Design at `now`, idle. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void windowAt(const char* now) {
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    }
+    // A timer the front window on Design runs from `start`, the clock then
+    // at `now`. Call under ASSERT_NO_FATAL_FAILURE.
+    void timerFrom(const char* start, const char* now, std::shared_ptr<Session>& s) {
+        windowAt(start);
+        w->StartTiming(std::shared_ptr<Session>());
+        s = w->CurrentSession();
+        ASSERT_TRUE(s && s->IsTiming());
+        ASSERT_EQ(localText(s->TheDate()), QString::fromLatin1(start));
+        clock->setNow(localTextMs(QString::fromLatin1(now)));
+    }
+    // "Stop as of..." with `typed` in its time field ends the timer `s`,
+    // which began at `started`, at `end` after `seconds`; the saved file
+    // holds the same. Call under ASSERT_NO_FATAL_FAILURE.
+    void expectStoppedAsOf(const std::shared_ptr<Session>& s, const char* typed, const char* started, const char* end,
+                           int64_t seconds) {
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
+        RetypeText(panel->tfStartTime, QString::fromLatin1(typed));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        EXPECT_FALSE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(started));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(end));
+        EXPECT_EQ(s->GetTimeUnrounded(), seconds);
+        const auto again = readBackDesignSession(s->UID);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(localText(again->TheDate()), QString::fromLatin1(started));
+        EXPECT_EQ(again->GetTimeUnrounded(), seconds);
+        again->Delete(false, nullptr, false, false);
+    }
     // The program quits with cloud sync off and the next run opens the data
     // file: the session of that UID there, null when the file lacks it.
     std::shared_ptr<Session> afterQuitAndNextRun(const QString& uid) {

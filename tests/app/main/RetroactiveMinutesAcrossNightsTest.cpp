@@ -15,17 +15,6 @@
 
 class RetroactiveMinutesAcrossNights : public EntryFields {
 protected:
-    // A timer the front window on Design runs from `start`, the clock then
-    // at `now`. Call under ASSERT_NO_FATAL_FAILURE.
-    void timerFrom(const char* start, const char* now, std::shared_ptr<Session>& s) {
-        clock->setNow(localTextMs(QString::fromLatin1(start)));
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        w->StartTiming(std::shared_ptr<Session>());
-        s = w->CurrentSession();
-        ASSERT_TRUE(s && s->IsTiming());
-        ASSERT_EQ(localText(s->TheDate()), QString::fromLatin1(start));
-        clock->setNow(localTextMs(QString::fromLatin1(now)));
-    }
     static std::shared_ptr<Session> find(const std::vector<std::shared_ptr<Session>>& sessions, const QString& uid) {
         for (const auto& s : sessions)
             if (s->UID == uid)

@@ -15,26 +15,7 @@
 #include <QLabel>
 #include <QTest>
 
-class RetroactiveMoments : public EntryFields {
-protected:
-    // The front main window at `now`, idle on Design. Call under
-    // ASSERT_NO_FATAL_FAILURE.
-    void windowAt(const char* now) {
-        clock->setNow(localTextMs(QString::fromLatin1(now)));
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        panel = w->ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"));
-        ASSERT_NE(panel, nullptr);
-    }
-    // A timer started in the window at `start`, then the clock at `now`.
-    std::shared_ptr<Session> timerFrom(const char* start, const char* now) {
-        clock->setNow(localTextMs(QString::fromLatin1(start)));
-        w->StartTiming(std::shared_ptr<Session>());
-        auto s = w->CurrentSession();
-        EXPECT_TRUE(s && s->IsTiming());
-        clock->setNow(localTextMs(QString::fromLatin1(now)));
-        return s;
-    }
-};
+using RetroactiveMoments = EntryFields;
 
 // 13-F1: the forms of "minutes ago".
 TEST_F(RetroactiveMoments, MinutesAgoReadsTheFormsPeopleType) {
@@ -143,29 +124,16 @@ TEST_F(RetroactiveMoments, StopAsOfEndsWhenMeant) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_NO_FATAL_FAILURE(windowAt(row.started));
-        auto s = timerFrom(row.started, row.now);
-        ASSERT_TRUE(s);
-        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
-        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
-        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
-        EXPECT_FALSE(s->IsTiming());
-        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.started));
-        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(row.end));
-        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
-        const auto again = readBackDesignSession(s->UID);
-        ASSERT_TRUE(again);
-        EXPECT_EQ(localText(again->TheDate()), QString::fromLatin1(row.started));
-        EXPECT_EQ(again->GetTimeUnrounded(), row.seconds);
-        again->Delete(false, nullptr, false, false);
+        std::shared_ptr<Session> s;
+        ASSERT_NO_FATAL_FAILURE(timerFrom(row.started, row.now, s));
+        ASSERT_NO_FATAL_FAILURE(expectStoppedAsOf(s, row.typed, row.started, row.end, row.seconds));
     }
 }
 
 // 13-F7: "Switch as of..." ends the timer where the next one begins.
 TEST_F(RetroactiveMoments, SwitchAsOfEndsOneWhereTheNextBegins) {
-    ASSERT_NO_FATAL_FAILURE(windowAt("2025-12-15 09:05:42 +01:00"));
-    auto first = timerFrom("2025-12-15 09:05:42 +01:00", "2025-12-15 10:30:00 +01:00");
-    ASSERT_TRUE(first);
+    std::shared_ptr<Session> first;
+    ASSERT_NO_FATAL_FAILURE(timerFrom("2025-12-15 09:05:42 +01:00", "2025-12-15 10:30:00 +01:00", first));
     ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Switch")));
     RetypeText(panel->tfStartTime, QStringLiteral("10:20"));
     QTest::keyClick(panel->tfStartTime, Qt::Key_Return);

@@ -15,21 +15,7 @@
 
 #include <QTest>
 
-class RetroactiveTimesOnATwelveHourClock : public EntryFields {
-protected:
-    void windowAt(const char* now) {
-        clock->setNow(localTextMs(QString::fromLatin1(now)));
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-    }
-    std::shared_ptr<Session> timerFrom(const char* start, const char* now) {
-        clock->setNow(localTextMs(QString::fromLatin1(start)));
-        w->StartTiming(std::shared_ptr<Session>());
-        auto s = w->CurrentSession();
-        EXPECT_TRUE(s && s->IsTiming());
-        clock->setNow(localTextMs(QString::fromLatin1(now)));
-        return s;
-    }
-};
+using RetroactiveTimesOnATwelveHourClock = EntryFields;
 
 // G1, G2, G5 (given), R1: the start a typed time of day means.
 TEST_F(RetroactiveTimesOnATwelveHourClock, StartAsOfTakesTheLatestTimeOfDayNotAfterNow) {
@@ -105,29 +91,17 @@ TEST_F(RetroactiveTimesOnATwelveHourClock, StopAsOfEndsAtTheLatestTimeOfDaySince
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
         ScopedLocale here(QString::fromLatin1(row.locale));
-        ASSERT_NO_FATAL_FAILURE(windowAt(row.started));
-        auto s = timerFrom(row.started, row.now);
-        ASSERT_TRUE(s);
-        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
-        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
-        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
-        EXPECT_FALSE(s->IsTiming());
-        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(row.end));
-        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
-        const auto again = readBackDesignSession(s->UID);
-        ASSERT_TRUE(again);
-        EXPECT_EQ(localText(again->TheDate()), QString::fromLatin1(row.started));
-        EXPECT_EQ(again->GetTimeUnrounded(), row.seconds);
-        again->Delete(false, nullptr, false, false);
+        std::shared_ptr<Session> s;
+        ASSERT_NO_FATAL_FAILURE(timerFrom(row.started, row.now, s));
+        ASSERT_NO_FATAL_FAILURE(expectStoppedAsOf(s, row.typed, row.started, row.end, row.seconds));
     }
 }
 
 // G4 (given): a switch at an unmarked afternoon time ends the timer and
 // starts the next at that time today, not in the small hours.
 TEST_F(RetroactiveTimesOnATwelveHourClock, SwitchAsOfAnAfternoonTimeEndsOneWhereTheNextBegins) {
-    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:10:00 +02:00"));
-    auto first = timerFrom("2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00");
-    ASSERT_TRUE(first);
+    std::shared_ptr<Session> first;
+    ASSERT_NO_FATAL_FAILURE(timerFrom("2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00", first));
     ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Switch")));
     RetypeText(panel->tfStartTime, QStringLiteral("12:40"));
     EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("25"));
