@@ -45,6 +45,23 @@ protected:
                 made = m;
         return made;
     }
+    // Remove Duplicates, confirmed: what it then told the user.
+    std::string removeDuplicatesSays() {
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        return dialogs.asked.isEmpty() ? std::string("(nothing said)") : dialogs.asked.last().toStdString();
+    }
+    // The file saved and opened again; `design` is the Design it holds.
+    // Call under ASSERT_NO_FATAL_FAILURE.
+    void saveAndOpenAgain() {
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+    }
     std::shared_ptr<Session> add(const std::shared_ptr<Category>& category, Currency rate, bool done) {
         return design->AddSession(Date::fromLocalFields(2026, 3, 10, 9, 0), 3600, QStringLiteral("x"), category,
                                   Currency(), rate, QString(), true, false, nullptr, done, QString(), true, false);
@@ -92,17 +109,10 @@ TEST_F(RemoveDuplicates, OnlyTheUsersOwnCopiesGoAndAreCounted) {
         for (int i = 0; i < row.windowsInOneSecond; ++i)
             app->mNewProjectsWindow(design);
 
-        dialogs = ScriptedUserDialogs();
-        dialogs.answers = {UserDialogs::Answer::Action};
-        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
-        ASSERT_FALSE(dialogs.asked.isEmpty());
-        EXPECT_EQ(dialogs.asked.last().toStdString(), row.said);
+        EXPECT_EQ(removeDuplicatesSays(), row.said);
         EXPECT_EQ(designSessions(), row.left);
 
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
         EXPECT_EQ(designSessions(), row.left) << "as the file keeps them";
     }
 }
@@ -266,19 +276,10 @@ TEST_F(RemoveDuplicates, WorkOfAnotherPersonNotesLengthOrAmountIsNoCopy) {
             return out;
         };
 
-        dialogs = ScriptedUserDialogs();
-        dialogs.answers = {UserDialogs::Answer::Action};
-        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
-        ASSERT_FALSE(dialogs.asked.isEmpty());
-        EXPECT_EQ(dialogs.asked.last().toStdString(), row.said);
+        EXPECT_EQ(removeDuplicatesSays(), row.said);
         EXPECT_EQ(left(), row.left);
 
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-        ASSERT_TRUE(design);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
         EXPECT_EQ(left(), row.left) << "as the file keeps them";
     }
 }
@@ -336,17 +337,10 @@ TEST_F(RemoveDuplicates, CopiesAmongOtherWorkOfTheSameStartAllGo) {
             return out;
         };
 
-        dialogs = ScriptedUserDialogs();
-        dialogs.answers = {UserDialogs::Answer::Action};
-        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
-        ASSERT_FALSE(dialogs.asked.isEmpty());
-        EXPECT_EQ(dialogs.asked.last().toStdString(), row.said);
+        EXPECT_EQ(removeDuplicatesSays(), row.said);
         EXPECT_EQ(left(), row.left);
 
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
         EXPECT_EQ(left(), row.left) << "as the file keeps them";
     }
 }
@@ -405,23 +399,14 @@ TEST_F(RemoveDuplicates, DeletedOrTimingSessionsAreNoCopies) {
         }
         const QString liveUID = live->GetUID();
 
-        dialogs = ScriptedUserDialogs();
-        dialogs.answers = {UserDialogs::Answer::Action};
-        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
-        ASSERT_FALSE(dialogs.asked.isEmpty());
-        EXPECT_EQ(dialogs.asked.last().toStdString(), "No duplicates were found.");
+        EXPECT_EQ(removeDuplicatesSays(), "No duplicates were found.");
         EXPECT_FALSE(live->Deleted()) << "the live session stays";
         if (row.other == Other::Running)
             EXPECT_TRUE(live->IsTiming()) << "its timer runs on";
         if (row.other == Other::Paused)
             EXPECT_TRUE(live->IsPaused()) << "it still waits paused";
 
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
-        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-        ASSERT_TRUE(design);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
         QStringList liveUIDs;
         for (const auto& s : design->GetAllSessions())
             if (!s->Invisible() && !s->Deleted())
