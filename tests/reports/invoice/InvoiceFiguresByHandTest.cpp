@@ -9,6 +9,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
 #include "tests/ui/sessionlist/SessionListFixture.h"
 
@@ -35,11 +36,6 @@
 #include <map>
 
 namespace {
-
-struct ShellGuard {
-    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
-    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
-};
 
 // "Make an Invoice" (the main window's) and "Quick Invoice Generator" (the
 // report window's).

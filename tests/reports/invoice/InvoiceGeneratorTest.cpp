@@ -4,6 +4,7 @@
 #include "tests/reports/invoice/InvoiceNumberCases.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
@@ -119,11 +120,6 @@ protected:
     std::shared_ptr<Session> s1, s2;
     SessionBox_o* list = nullptr;
     QPointer<InvoiceGenerator> win;
-};
-
-struct ShellGuard {
-    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
-    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
 };
 
 }  // namespace

@@ -2,99 +2,35 @@
 // of a rich-text control word ("C:\part", "\\server\pages"), the item-line
 // markers "[>]" and "[<]". They reach the invoice as typed, and they never
 // move where the invoice's item lines go or where its first page ends.
-#include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/reports/invoice/HarbourInvoiceFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
-#include "tests/support/TestFiles.h"
 
-#include "model/client/Contact.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice/InvoiceGenerator.h"
-#include "settings/Preferences_o.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFocusEvent>
-#include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
-void typeInto(QLineEdit* field, const QString& text) {
-    QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
-    QApplication::sendEvent(field, &in);
-    field->setText(text);
-    QApplication::sendEvent(field, &out);
-}
-
-struct ShellGuard {
-    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
-    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
-};
-
 const QByteArray kRtfHead = "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Helvetica;}}\\f0 ";
 
-// Project "Harbour" in March 2026, billed to ACME at no tax; the list shows
-// its sessions, each an hour at 40.00.
-class InvoiceMarksTypedInTexts : public SessionListFixture {
+// Each session an hour at 40.00, and the invoice at no tax.
+class InvoiceMarksTypedInTexts : public HarbourInvoice {
 protected:
-    void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
-        harbour = newProject(QStringLiteral("Harbour"));
-        harbour->Contact->NameOfCompany = QStringLiteral("ACME");
-        view().SetProjects({harbour}, false, false);
-        view().SetLowDate(Date::fromLocalFields(2026, 3, 1));
-        view().SetHighDate(Date::fromLocalFields(2026, 3, 31, 23, 59, 59));
-        view().SetShowDetails(true);
-        view().ShowSubtotals = false;
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-    }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
     void work(int day, const QString& notes) {
         sessionAt(harbour, 2026, 3, day, 9, 3600, notes)->SetRate(Currency::fromUnits(40));
     }
     InvoiceGenerator& open() {
-        delete win.data();
-        view().SetSessionReloadNeeded(true);
-        list->SetStateFromUI(state->GetCurrentState());
-        win = new InvoiceGenerator;
-        win->Now = [] { return Date::fromLocalFields(2026, 4, 1, 9); };
-        win->Constructor(list.get(), nullptr);
-        win->Invoice->setText(QStringLiteral("7"));
-        win->TaxRate->setText(QStringLiteral("0"));
-        win->TaxRate2->setText(QStringLiteral("0"));
-        win->MarkBilled->setChecked(false);
-        win->MakeNotes->setChecked(false);
-        return *win;
+        InvoiceGenerator& w = HarbourInvoice::open();
+        w.TaxRate->setText(QStringLiteral("0"));
+        w.TaxRate2->setText(QStringLiteral("0"));
+        return w;
     }
     // The invoice made from this template as its client reads it (unrtf for
     // rich text); empty when none was written.
     QString make(const QByteArray& text, bool rich) {
-        const char* extension = rich ? ".rtf" : ".txt";
-        const QString tpl = out.filePath(QStringLiteral("tpl%1%2").arg(++made).arg(QLatin1String(extension)));
-        TestFiles::writeFile(tpl, text);
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-        const QString path = out.filePath(QStringLiteral("inv%1%2").arg(made).arg(QLatin1String(extension)));
-        dialogs.files << FolderItem(path);
-        if (!win->GenerateInvoice())
+        const QString path = HarbourInvoice::make(text, rich ? ".rtf" : ".txt");
+        if (path.isEmpty())
             return QString();
         return rich ? ReadBack::Rtf(path) : QString::fromUtf8(TestFiles::readFile(path));
     }
-
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    int made = 0;
-    std::shared_ptr<Project> harbour;
-    QPointer<InvoiceGenerator> win;
 };
 
 }  // namespace

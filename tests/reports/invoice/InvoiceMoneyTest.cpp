@@ -5,6 +5,7 @@
 #include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
 
 #include "core/utils/UtilsDates.h"
@@ -23,11 +24,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-struct ShellGuard {
-    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
-    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
-};
 
 // Project "Website" (billed to Ann Lee) in February 2026; Design work at
 // 50.00 an hour, Support at 30.00.

@@ -1,98 +1,18 @@
 // What the records and the window's fields hold reaches the invoice as it
 // was typed: an address's lines end as the template's own lines end, a placeholder typed in a value stays text, and the item lines
 // add up to the total they stand above.
-#include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/reports/invoice/HarbourInvoiceFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
-#include "tests/support/TestFiles.h"
 
-#include "model/client/Contact.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice/InvoiceGenerator.h"
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
-#include "settings/Preferences_o.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QFocusEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 namespace {
 
-// Typed as a user types: the field gains the focus, takes the text and
-// loses the focus.
-template <class Field>
-void typeInto(Field* field, const QString& text) {
-    QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
-    QApplication::sendEvent(field, &in);
-    if constexpr (std::is_same_v<Field, QPlainTextEdit>)
-        field->setPlainText(text);
-    else
-        field->setText(text);
-    QApplication::sendEvent(field, &out);
-}
-
-struct ShellGuard {
-    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
-    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
-};
-
-// Project "Harbour" in March 2026, billed to ACME; the list shows its
-// sessions.
-class InvoiceTextsAsTyped : public SessionListFixture {
+class InvoiceTextsAsTyped : public HarbourInvoice {
 protected:
-    void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
-        harbour = newProject(QStringLiteral("Harbour"));
-        harbour->Contact->NameOfCompany = QStringLiteral("ACME");
-        view().SetProjects({harbour}, false, false);
-        view().SetLowDate(Date::fromLocalFields(2026, 3, 1));
-        view().SetHighDate(Date::fromLocalFields(2026, 3, 31, 23, 59, 59));
-        view().SetShowDetails(true);
-        view().ShowSubtotals = false;
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-    }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
-    InvoiceGenerator& open() {
-        delete win.data();
-        view().SetSessionReloadNeeded(true);
-        list->SetStateFromUI(state->GetCurrentState());
-        win = new InvoiceGenerator;
-        win->Now = [] { return Date::fromLocalFields(2026, 4, 1, 9); };
-        win->Constructor(list.get(), nullptr);
-        win->Invoice->setText(QStringLiteral("7"));
-        win->MarkBilled->setChecked(false);
-        win->MakeNotes->setChecked(false);
-        return *win;
-    }
-    // Makes the invoice from this template; the path written, empty when
-    // nothing was.
-    QString make(const QByteArray& text, const char* extension, const std::function<bool()>& generate = {}) {
-        const QString tpl = out.filePath(QStringLiteral("tpl%1%2").arg(++made).arg(QLatin1String(extension)));
-        TestFiles::writeFile(tpl, text);
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-        const QString path = out.filePath(QStringLiteral("inv%1%2").arg(made).arg(QLatin1String(extension)));
-        dialogs.files << FolderItem(path);
-        return (generate ? generate() : win->GenerateInvoice()) ? path : QString();
-    }
     // The bytes with their line ends and other controls visible.
     static std::string shown(const QByteArray& bytes) { return bytes.toPercentEncoding(" $|:").toStdString(); }
-
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    int made = 0;
-    std::shared_ptr<Project> harbour;
-    QPointer<InvoiceGenerator> win;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -40,11 +41,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-struct ShellGuard {
-    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
-    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
-};
 
 QString templatesFolder() {
     return QDir(TestFiles::fixtures()).absoluteFilePath(QStringLiteral("../../resources/Invoice Templates"));
