@@ -28,21 +28,10 @@ namespace {
 
 class InvoiceOfTheView : public InvoiceWindowsProgram {
 protected:
-    // Invoiced on 3/10/26 at noon, invoice number 1042, no tax; `records`
-    // makes the projects, then the data is saved and opened again.
+    // The data `records` makes, saved and opened again; `design` is D-1.
+    // Call under ASSERT_NO_FATAL_FAILURE.
     void openData(const std::function<void()>& records) {
-        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch());
-        app->CreateDefaultData();
-        app->Prefs->MoneySymbol = QStringLiteral("$");
-        app->Prefs->Rounding = QStringLiteral("none");
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-        app->Prefs->InvoiceNumber = QStringLiteral("1042");
-        records();
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_NO_FATAL_FAILURE(openDataMadeBy(records));
         design = app->ProjectKeeper->FindProjectByJobNumber(QStringLiteral("D-1"));
     }
     std::shared_ptr<Project> project(const char* name, const char* job) {
@@ -56,53 +45,14 @@ protected:
         ASSERT_TRUE(p->AddSession(start, seconds, notes, nullptr, Currency(), Currency::fromUnits(60), QString(), true,
                                   false, nullptr, false, QString(), true, false));
     }
-    // The main window on every date of these projects (all of them when
-    // none is named), and its invoice window with notes and done marks on.
     InvoiceGenerator* openInvoice(const std::vector<std::shared_ptr<Project>>& shown) {
-        MainWindow* main = app->GetTopWindow();
-        EXPECT_NE(main, nullptr);
-        if (!main)
-            return nullptr;
-        UIState* ui = main->TheUIState();
-        ViewData* view = ui->GetCurrentState()->ViewData();
-        view->SetDateByString(QStringLiteral("All Dates"));
-        view->SetShowAllProjects(shown.empty());
-        if (!shown.empty())
-            view->SetProjects(shown, false, true);
-        view->SetShowComplete(true);
-        view->SetSessionReloadNeeded(true);
-        ui->Update(true);
-        EXPECT_TRUE(main->filemakeInvoice_Action());
-        InvoiceGenerator* w = newest<InvoiceGenerator>();
-        EXPECT_NE(w, nullptr);
-        if (!w)
-            return nullptr;
-        w->pmDetails->setCurrentIndex(0);
-        w->MakeNotes->setChecked(true);
-        w->MarkBilled->setChecked(true);
-        return w;
-    }
-    // "Make Invoice" with this plain template, saved where the dialog is
-    // told; the invoice's text.
-    QString make(InvoiceGenerator* w, const QByteArray& tmpl) {
-        useTemplate(tmpl);
-        const QString target = home() + QStringLiteral("/invoice.txt");
-        QFile::remove(target);
-        dialogs.files = {FolderItem(target)};
-        dialogs.asked.clear();
-        EXPECT_TRUE(w->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
-        return QString::fromUtf8(TestFiles::readFile(target));
+        return openInvoiceOfAllDates(shown, true);
     }
     template <class W>
     static void closeWindowsOf() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<W*>(w))
                 delete w;
-    }
-    QString home() const { return QFileInfo(dataPath()).dir().path(); }
-    void useTemplate(const QByteArray& tmpl) {
-        TestFiles::writeFile(home() + QStringLiteral("/t.txt"), tmpl);
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(home() + QStringLiteral("/t.txt"));
     }
     // The texts between "<" and ">" of the item lines, in order.
     static QStringList items(const QString& text) {

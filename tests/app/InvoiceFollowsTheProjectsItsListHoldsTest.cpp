@@ -27,28 +27,19 @@ protected:
     // the data is saved and opened again; invoiced on 3/10/26 at noon, number
     // 1042, no tax.
     void openData(const std::function<void()>& records) {
-        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch());
-        app->CreateDefaultData();
-        app->Prefs->MoneySymbol = QStringLiteral("$");
-        app->Prefs->Rounding = QStringLiteral("none");
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-        app->Prefs->InvoiceNumber = QStringLiteral("1042");
-        for (const auto& [name, job, company] : {std::tuple{"Design", "D-1", "Bauer GmbH"},
-                                                 std::tuple{"Web", "W-1", "Acme Ltd"}}) {
-            auto p = std::make_shared<Project>(QString::fromLatin1(name), QString());
-            app->ProjectKeeper->AddNewProject(p, true, false);
-            p->SetJobNumber(QString::fromLatin1(job));
-            p->SetNotes(QStringLiteral("Earlier notes"));
-            p->Contact->NameOfCompany = QString::fromLatin1(company);
-            p->Contact->TaxRate = 0;
-            p->Contact->TaxRate2 = 0;
-        }
-        records();
-        app->AfterDataCreated();
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        app->Event_OpenDocument(FolderItem(dataPath()));
-        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_NO_FATAL_FAILURE(openDataMadeBy([&] {
+            for (const auto& [name, job, company] :
+                 {std::tuple{"Design", "D-1", "Bauer GmbH"}, std::tuple{"Web", "W-1", "Acme Ltd"}}) {
+                auto p = std::make_shared<Project>(QString::fromLatin1(name), QString());
+                app->ProjectKeeper->AddNewProject(p, true, false);
+                p->SetJobNumber(QString::fromLatin1(job));
+                p->SetNotes(QStringLiteral("Earlier notes"));
+                p->Contact->NameOfCompany = QString::fromLatin1(company);
+                p->Contact->TaxRate = 0;
+                p->Contact->TaxRate2 = 0;
+            }
+            records();
+        }));
     }
     std::shared_ptr<Project> byJob(const char* job) { return app->ProjectKeeper->FindProjectByJobNumber(job); }
     std::shared_ptr<Session> work(const char* job, int day, const char* notes) {
@@ -58,40 +49,7 @@ protected:
     }
     // The main window on every project and date, and its invoice window with
     // notes on and done marks off.
-    InvoiceGenerator* openInvoice() {
-        MainWindow* main = app->GetTopWindow();
-        EXPECT_NE(main, nullptr);
-        if (!main)
-            return nullptr;
-        UIState* ui = main->TheUIState();
-        ViewData* view = ui->GetCurrentState()->ViewData();
-        view->SetDateByString(QStringLiteral("All Dates"));
-        view->SetShowAllProjects(true);
-        view->SetShowComplete(true);
-        view->SetSessionReloadNeeded(true);
-        ui->Update(true);
-        EXPECT_TRUE(main->filemakeInvoice_Action());
-        InvoiceGenerator* w = newest<InvoiceGenerator>();
-        EXPECT_NE(w, nullptr);
-        if (!w)
-            return nullptr;
-        w->pmDetails->setCurrentIndex(0);
-        w->MakeNotes->setChecked(true);
-        w->MarkBilled->setChecked(false);
-        return w;
-    }
-    // "Make Invoice" with this plain template; the invoice's text.
-    QString make(InvoiceGenerator* w, const QByteArray& tmpl) {
-        const QString home = QFileInfo(dataPath()).dir().path();
-        TestFiles::writeFile(home + QStringLiteral("/t.txt"), tmpl);
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(home + QStringLiteral("/t.txt"));
-        const QString target = home + QStringLiteral("/invoice.txt");
-        QFile::remove(target);
-        dialogs.files = {FolderItem(target)};
-        dialogs.asked.clear();
-        EXPECT_TRUE(w->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
-        return QString::fromUtf8(TestFiles::readFile(target));
-    }
+    InvoiceGenerator* openInvoice() { return openInvoiceOfAllDates({}, false); }
 };
 
 const QByteArray kTemplate = "[clientname]|[projectname]|[job]|[total]\n[>]<[notes]>[<]end";

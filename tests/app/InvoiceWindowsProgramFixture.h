@@ -3,6 +3,7 @@
 // The real program for tests that open the invoice windows, in US English:
 // the report and invoice windows a test leaves open go with it.
 #include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include "model/client/Contact.h"
 #include "model/project/Project.h"
@@ -10,10 +11,22 @@
 #include "reports/ReportWin.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "reports/invoice/InvoiceGeneratorV1.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class InvoiceWindowsProgram : public MainWindowProgram {
 protected:
@@ -69,6 +82,68 @@ protected:
         if (w)
             w->SetCurrentProject(project);
         return w;
+    }
+    // Invoiced on 3/10/26 at noon, invoice number 1042, no rounding;
+    // `records` makes the records, then the data is saved and opened again.
+    // Call under ASSERT_NO_FATAL_FAILURE.
+    void openDataMadeBy(const std::function<void()>& records) {
+        clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)).toMSecsSinceEpoch());
+        app->CreateDefaultData();
+        app->Prefs->MoneySymbol = QStringLiteral("$");
+        app->Prefs->Rounding = QStringLiteral("none");
+        app->Prefs->MsgInvoiceShowHowEdit = false;
+        app->Prefs->InvoiceNumber = QStringLiteral("1042");
+        records();
+        app->AfterDataCreated();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+    }
+    // The front main window on every date of these projects (all of them
+    // when none is named), and its invoice window with notes on and done
+    // marks as asked; none (with a failure) when it did not open.
+    InvoiceGenerator* openInvoiceOfAllDates(const std::vector<std::shared_ptr<Project>>& shown, bool markBilled) {
+        MainWindow* main = app->GetTopWindow();
+        EXPECT_NE(main, nullptr);
+        if (!main)
+            return nullptr;
+        UIState* ui = main->TheUIState();
+        ViewData* view = ui->GetCurrentState()->ViewData();
+        view->SetDateByString(QStringLiteral("All Dates"));
+        view->SetShowAllProjects(shown.empty());
+        if (!shown.empty())
+            view->SetProjects(shown, false, true);
+        view->SetShowComplete(true);
+        view->SetSessionReloadNeeded(true);
+        ui->Update(true);
+        EXPECT_TRUE(main->filemakeInvoice_Action());
+        InvoiceGenerator* w = newest<InvoiceGenerator>();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        w->pmDetails->setCurrentIndex(0);
+        w->MakeNotes->setChecked(true);
+        w->MarkBilled->setChecked(markBilled);
+        return w;
+    }
+    // The folder the data file is in.
+    QString home() const { return QFileInfo(dataPath()).dir().path(); }
+    // This plain template is the one invoices are made from.
+    void useTemplate(const QByteArray& tmpl) {
+        TestFiles::writeFile(home() + QStringLiteral("/t.txt"), tmpl);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(home() + QStringLiteral("/t.txt"));
+    }
+    // "Make Invoice" with this plain template, saved where the dialog is
+    // told; the invoice's text.
+    QString make(InvoiceGenerator* w, const QByteArray& tmpl) {
+        useTemplate(tmpl);
+        const QString target = home() + QStringLiteral("/invoice.txt");
+        QFile::remove(target);
+        dialogs.files = {FolderItem(target)};
+        dialogs.asked.clear();
+        EXPECT_TRUE(w->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
+        return QString::fromUtf8(TestFiles::readFile(target));
     }
     bool closesAtEnd(QWidget* w) const override {
         return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
