@@ -82,6 +82,32 @@ public:
         app->EmployeeKeeper->EraseAll();
     }
 
+    // Saves the projects block and opens it again into emptied project and
+    // session stores; the categories and team members stay, as their own
+    // blocks of the file give them back. False when the block did not read.
+    bool projectsSavedAndReopened() {
+        flush();
+        DiskIO io;
+        EXPECT_TRUE(app->ProjectKeeper->Write(io, false));
+        const QStringList lines = io.Lines();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        DiskIO in;
+        load(in, lines);
+        const bool ok = app->ProjectKeeper->Read(in, 24, ImportStyle{});
+        flush();
+        return ok;
+    }
+
+    // The project of exactly that name (letter case included), none when
+    // the store has none.
+    std::shared_ptr<Project> projectNamed(const QString& name) const {
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            if (p->Name() == name)
+                return p;
+        return nullptr;
+    }
+
     // A client of that UID in the client store, read from its data-file
     // record as a file would give it.
     std::shared_ptr<Client> addClient(const QString& uid, const QString& name) {

@@ -16,28 +16,6 @@ namespace {
 
 class SavedProjects : public DataFileFixture {
 protected:
-    // Saves the projects block and opens it again into emptied project and
-    // session stores; the categories and team members stay, as their own
-    // blocks of the file give them back. False when the block did not read.
-    bool saveAndReopen() {
-        flush();
-        DiskIO io;
-        EXPECT_TRUE(app->ProjectKeeper->Write(io, false));
-        const QStringList lines = io.Lines();
-        app->SessionKeeper->EraseAll();
-        app->ProjectKeeper->EraseAll();
-        DiskIO in;
-        load(in, lines);
-        const bool ok = app->ProjectKeeper->Read(in, 24, ImportStyle{});
-        flush();
-        return ok;
-    }
-    std::shared_ptr<Project> exactly(const QString& name) {
-        for (const auto& p : app->ProjectKeeper->GetAllProjects())
-            if (p->Name() == name)
-                return p;
-        return nullptr;
-    }
     // Durations of the project's visible sessions with notes, in list order.
     static std::vector<int64_t> durations(const std::shared_ptr<Project>& p) {
         std::vector<int64_t> out;
@@ -79,8 +57,8 @@ TEST_F(SavedProjects, TypedTextsComeBackUnchanged) {
         p->Contact->NameOfCompany = row.text;
         p->Contact->City = row.text;
         p->Contact->Zip = row.text;
-        ASSERT_TRUE(saveAndReopen());
-        auto back = exactly(QStringLiteral("Design"));
+        ASSERT_TRUE(projectsSavedAndReopened());
+        auto back = projectNamed(QStringLiteral("Design"));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->Notes(), row.text);
         EXPECT_EQ(back->Contact->NameOfCompany, row.text);
@@ -114,15 +92,15 @@ TEST_F(SavedProjects, NamesWithLineMarksKeepTheFileInStep) {
         auto other = newProject(QStringLiteral("Other"));
         other->SetHourlyRate(Currency::fromUnits(55));
         add(other, 3600, QStringLiteral("other work"));
-        ASSERT_TRUE(saveAndReopen());
-        auto back = exactly(row.name);
+        ASSERT_TRUE(projectsSavedAndReopened());
+        auto back = projectNamed(row.name);
         for (const auto& p : app->ProjectKeeper->GetAllProjects())
             if (!back)
                 ADD_FAILURE() << "read back: \"" << p->Name().toStdString() << "\"";
         ASSERT_TRUE(back);
         EXPECT_EQ(back->JobNumber(), row.job);
         EXPECT_EQ(durations(back), std::vector<int64_t>{600});
-        auto otherBack = exactly(QStringLiteral("Other"));
+        auto otherBack = projectNamed(QStringLiteral("Other"));
         ASSERT_TRUE(otherBack);
         EXPECT_EQ(otherBack->HourlyRate(), Currency::fromUnits(55));
         EXPECT_EQ(durations(otherBack), std::vector<int64_t>{3600});
@@ -142,8 +120,8 @@ TEST_F(SavedProjects, NumbersComeBackExactInOtherLocales) {
         p->BillingDiscountPercent = 2.5;
         p->Contact->TaxRate = 7.25;
         p->Contact->TaxRate2 = 19;
-        ASSERT_TRUE(saveAndReopen());
-        auto back = exactly(QStringLiteral("Design"));
+        ASSERT_TRUE(projectsSavedAndReopened());
+        auto back = projectNamed(QStringLiteral("Design"));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->HourlyRate(), Currency::fromCents(1250));
         EXPECT_EQ(back->BudgetedHours(), 40.5);
@@ -186,12 +164,12 @@ TEST_F(SavedProjects, ANonFiniteNumberDoesNotLoseTheOtherProjects) {
         auto good = newProject(QStringLiteral("Good"));
         good->SetHourlyRate(Currency::fromUnits(80));
         add(good, 3600, QStringLiteral("kept"));
-        ASSERT_TRUE(saveAndReopen());
-        auto back = exactly(QStringLiteral("Good"));
+        ASSERT_TRUE(projectsSavedAndReopened());
+        auto back = projectNamed(QStringLiteral("Good"));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->HourlyRate(), Currency::fromUnits(80));
         EXPECT_EQ(durations(back), std::vector<int64_t>{3600});
-        auto badBack = exactly(QStringLiteral("Bad"));
+        auto badBack = projectNamed(QStringLiteral("Bad"));
         ASSERT_TRUE(badBack);
         EXPECT_EQ(badBack->BudgetedHours(), 12.0);
         EXPECT_EQ(badBack->Contact->TaxRate, -1.0);
@@ -211,13 +189,13 @@ TEST_F(SavedProjects, MomentsAndColourAreKept) {
     ASSERT_EQ(modified - created, 2096.0);
     auto black = newProject(QStringLiteral("Black"));
     black->SetIconColor(0);
-    ASSERT_TRUE(saveAndReopen());
-    auto back = exactly(QStringLiteral("Design"));
+    ASSERT_TRUE(projectsSavedAndReopened());
+    auto back = projectNamed(QStringLiteral("Design"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->IconColor(), 0xFF8800u);
     EXPECT_EQ(back->Created.TotalSeconds(), created);
     EXPECT_EQ(back->LastModified.TotalSeconds(), modified);
-    auto blackBack = exactly(QStringLiteral("Black"));
+    auto blackBack = projectNamed(QStringLiteral("Black"));
     ASSERT_TRUE(blackBack);
     EXPECT_NE(blackBack->IconColor(), 0u);
 }
@@ -249,9 +227,9 @@ TEST_F(SavedProjects, ProjectsSharingANameOrJobNumberStayApart) {
         second->SetJobNumber(QString::fromUtf8(row.secondJob));
         second->SetHourlyRate(Currency::fromUnits(90));
         add(second, 7200, QStringLiteral("second's"));
-        ASSERT_TRUE(saveAndReopen());
-        auto a = exactly(QString::fromUtf8(row.firstName));
-        auto b = exactly(QString::fromUtf8(row.secondName));
+        ASSERT_TRUE(projectsSavedAndReopened());
+        auto a = projectNamed(QString::fromUtf8(row.firstName));
+        auto b = projectNamed(QString::fromUtf8(row.secondName));
         ASSERT_TRUE(a);
         ASSERT_TRUE(b);
         ASSERT_NE(a, b);
@@ -270,13 +248,13 @@ TEST_F(SavedProjects, DefaultCategoryOfACaseTwinIsKept) {
     p->SetDefaultCategory(lower);
     auto q = newProject(QStringLiteral("Other"));
     q->SetDefaultCategory(upper);
-    ASSERT_TRUE(saveAndReopen());
-    auto back = exactly(QStringLiteral("Design"));
+    ASSERT_TRUE(projectsSavedAndReopened());
+    auto back = projectNamed(QStringLiteral("Design"));
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->DefaultCategory());
     EXPECT_EQ(back->DefaultCategory()->GetName(), QStringLiteral("travel"));
     EXPECT_EQ(back->DefaultCategory()->Rate(), Currency::fromUnits(30));
-    auto otherBack = exactly(QStringLiteral("Other"));
+    auto otherBack = projectNamed(QStringLiteral("Other"));
     ASSERT_TRUE(otherBack);
     ASSERT_TRUE(otherBack->DefaultCategory());
     EXPECT_EQ(otherBack->DefaultCategory()->GetName(), QStringLiteral("Travel"));
@@ -294,8 +272,8 @@ TEST_F(SavedProjects, RatesOfTwoMembersOfOneNameStayTheirOwn) {
     auto p = newProject(QStringLiteral("Design"));
     ASSERT_TRUE(p->SetEmployeeRateByEmail(QStringLiteral("dana1@x.test"), Currency::fromUnits(40), false));
     ASSERT_TRUE(p->SetEmployeeRateByEmail(QStringLiteral("dana2@x.test"), Currency::fromUnits(60), false));
-    ASSERT_TRUE(saveAndReopen());
-    auto back = exactly(QStringLiteral("Design"));
+    ASSERT_TRUE(projectsSavedAndReopened());
+    auto back = projectNamed(QStringLiteral("Design"));
     ASSERT_TRUE(back);
     EXPECT_EQ(dana1->Email, QStringLiteral("dana1@x.test"));
     EXPECT_EQ(dana2->Email, QStringLiteral("dana2@x.test"));
@@ -320,8 +298,8 @@ TEST_F(SavedProjects, PlaceholderUIDsAreReplacedOnceAndOthersKept) {
         app->ProjectKeeper->EraseAll();
         auto p = std::make_shared<Project>(QStringLiteral("Design"), QString::fromUtf8(row.uid));
         app->ProjectKeeper->AddNewProject(p, true, false);
-        ASSERT_TRUE(saveAndReopen());
-        auto back = exactly(QStringLiteral("Design"));
+        ASSERT_TRUE(projectsSavedAndReopened());
+        auto back = projectNamed(QStringLiteral("Design"));
         ASSERT_TRUE(back);
         const QString uid = back->UID();
         if (!row.replaced) {
@@ -331,8 +309,8 @@ TEST_F(SavedProjects, PlaceholderUIDsAreReplacedOnceAndOthersKept) {
         EXPECT_TRUE(uid.startsWith(QStringLiteral("P-"))) << uid.toStdString();
         EXPECT_EQ(uid.size(), 38);
         EXPECT_FALSE(QUuid::fromString(uid.mid(2)).isNull()) << uid.toStdString();
-        ASSERT_TRUE(saveAndReopen());
-        auto again = exactly(QStringLiteral("Design"));
+        ASSERT_TRUE(projectsSavedAndReopened());
+        auto again = projectNamed(QStringLiteral("Design"));
         ASSERT_TRUE(again);
         EXPECT_EQ(again->UID(), uid);
     }
@@ -348,8 +326,8 @@ TEST_F(SavedProjects, SessionsAndExpensesComeBackWithTheirTotal) {
     auto e = p->AddExpense(Date::now(), 0, QStringLiteral("train"), nullptr, Currency::fromCents(1250), Currency(),
                            QString(), true, false, nullptr, false, QString(), true);
     ASSERT_TRUE(e);
-    ASSERT_TRUE(saveAndReopen());
-    auto back = exactly(QStringLiteral("Design"));
+    ASSERT_TRUE(projectsSavedAndReopened());
+    auto back = projectNamed(QStringLiteral("Design"));
     ASSERT_TRUE(back);
     int expenses = 0;
     for (const auto& s : back->GetAllSessions()) {
@@ -383,9 +361,9 @@ TEST_F(SavedProjects, DeletingTakesTheSessionsOnceAndIsNotSaved) {
     design->DeleteMe(true);
     flush();
     EXPECT_EQ(syncLogText().count(line), 1);
-    ASSERT_TRUE(saveAndReopen());
+    ASSERT_TRUE(projectsSavedAndReopened());
     EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Design")));
-    auto otherBack = exactly(QStringLiteral("Other"));
+    auto otherBack = projectNamed(QStringLiteral("Other"));
     ASSERT_TRUE(otherBack);
     EXPECT_EQ(durations(otherBack), std::vector<int64_t>{1200});
 }
@@ -435,7 +413,7 @@ TEST_F(SavedProjects, ALetterCaseEditIsKept) {
         EXPECT_EQ(row.get(*p), row.after);
         EXPECT_EQ(p->LastModified.TotalSeconds(), stamped + 60) << "the edit is stamped, so a sync takes it";
         const QString uid = p->UID();
-        ASSERT_TRUE(saveAndReopen());
+        ASSERT_TRUE(projectsSavedAndReopened());
         auto back = app->ProjectKeeper->FindProjectByUID(uid);
         ASSERT_TRUE(back);
         EXPECT_EQ(row.get(*back), row.after);

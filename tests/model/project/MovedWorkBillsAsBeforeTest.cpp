@@ -18,25 +18,6 @@ protected:
         acme = newProject(QStringLiteral("Acme"));
         beta = newProject(QStringLiteral("Beta"));
     }
-    bool saveAndReopen() {
-        flush();
-        DiskIO io;
-        EXPECT_TRUE(app->ProjectKeeper->Write(io, false));
-        const QStringList lines = io.Lines();
-        app->SessionKeeper->EraseAll();
-        app->ProjectKeeper->EraseAll();
-        DiskIO in;
-        load(in, lines);
-        const bool ok = app->ProjectKeeper->Read(in, 24, ImportStyle{});
-        flush();
-        return ok;
-    }
-    std::shared_ptr<Project> named(const QString& name) {
-        for (const auto& p : app->ProjectKeeper->GetAllProjects())
-            if (p->Name() == name)
-                return p;
-        return nullptr;
-    }
     // The project's sessions that the user sees (not its placeholder).
     static std::vector<std::shared_ptr<Session>> visible(const std::shared_ptr<Project>& p) {
         std::vector<std::shared_ptr<Session>> out;
@@ -84,13 +65,13 @@ TEST_F(MovedWork, AHandSetRateIncludingZeroTravelsWithTheWork) {
         const QString copyUID = copy->UID;
         copy.reset();
         s.reset();
-        ASSERT_TRUE(saveAndReopen());
+        ASSERT_TRUE(projectsSavedAndReopened());
         const auto back = app->SessionKeeper->GetSession(copyUID);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->StoredRate(), row.rate);
         EXPECT_EQ(back->GetMoney(true, true), row.money);
-        acme = named(QStringLiteral("Acme"));
-        beta = named(QStringLiteral("Beta"));
+        acme = projectNamed(QStringLiteral("Acme"));
+        beta = projectNamed(QStringLiteral("Beta"));
         ASSERT_TRUE(acme && beta);
         for (const auto& p : {acme, beta})
             for (const auto& left : visible(p))
@@ -111,10 +92,10 @@ TEST_F(MovedWork, AMovedSessionIsInItsNewProjectOnceAfterReopening) {
     moved.reset();
     s.reset();
     kept.reset();
-    ASSERT_TRUE(saveAndReopen());
+    ASSERT_TRUE(projectsSavedAndReopened());
 
-    const auto acmeBack = named(QStringLiteral("Acme"));
-    const auto betaBack = named(QStringLiteral("Beta"));
+    const auto acmeBack = projectNamed(QStringLiteral("Acme"));
+    const auto betaBack = projectNamed(QStringLiteral("Beta"));
     ASSERT_TRUE(acmeBack && betaBack);
     const auto inBeta = visible(betaBack);
     ASSERT_EQ(inBeta.size(), 1u);
@@ -158,12 +139,12 @@ TEST_F(MovedWork, AMovedSessionStartsAtTheSameMomentAcrossTheNights) {
                 const QString uid = copy->UID;
                 copy.reset();
                 s.reset();
-                ASSERT_TRUE(saveAndReopen());
+                ASSERT_TRUE(projectsSavedAndReopened());
                 const auto back = app->SessionKeeper->GetSession(uid);
                 ASSERT_TRUE(back);
                 EXPECT_EQ(localText(back->TheDate()).toStdString(), start);
-                acme = named(QStringLiteral("Acme"));
-                beta = named(QStringLiteral("Beta"));
+                acme = projectNamed(QStringLiteral("Acme"));
+                beta = projectNamed(QStringLiteral("Beta"));
                 ASSERT_TRUE(acme && beta);
                 for (const auto& p : {acme, beta})
                     for (const auto& left : visible(p))
