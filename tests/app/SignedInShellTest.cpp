@@ -62,6 +62,36 @@ public:
         EXPECT_TRUE(waitUntil([&] { return !d->SyncThreadRunning(); }, 60000));
         return true;
     }
+    // Download All From Cloud, confirmed, Ann typing her password when the
+    // sign-in window asks; it completes, she is signed in, and the records
+    // it handed to the sync database have been taken in. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void downloadAllFromCloudAsAnn() {
+        d->ShowLoginDialog = [](bool) {
+            DravikBase::LoginDialogResult typed;
+            typed.Cancelled = false;
+            typed.UserName = kAnn;
+            typed.Password = standins::UserNamed(kAnn).password;
+            return typed;
+        };
+        dialogs.answers = {UserDialogs::Answer::Action};
+        ASSERT_TRUE(app->FullCloudResync());
+        if (CloudResync* resync = CloudResync::Running()) {
+            bool finished = false;
+            QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+            ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+        }
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
+        ASSERT_TRUE(d->isLoggedIn());
+        // The sign-in hands every record to the sync database from a thread
+        // of its own; the program's loop takes them in.
+        ASSERT_TRUE(
+            waitUntil([&] { return app->ChangeKeeper->SnapshotSizes() == QList<int>({0, 0, 0, 0, 0}); }, 30000));
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        if (d->SyncThreadRunning())
+            ASSERT_TRUE(cycleRan());
+    }
 
     std::shared_ptr<Project> project;
 };
@@ -165,29 +195,7 @@ TEST_F(SignedInShell, DownloadAllFromCloudKeepsWhatWasNotYetSent) {
     const QString waiting = addSession(project, 600, QStringLiteral("made just before"))->UID;
 
     // The sign-in window asks again, and Ann types her password.
-    d->ShowLoginDialog = [](bool) {
-        DravikBase::LoginDialogResult typed;
-        typed.Cancelled = false;
-        typed.UserName = kAnn;
-        typed.Password = standins::UserNamed(kAnn).password;
-        return typed;
-    };
-    dialogs.answers = {UserDialogs::Answer::Action};
-    ASSERT_TRUE(app->FullCloudResync());
-    if (CloudResync* resync = CloudResync::Running()) {
-        bool finished = false;
-        QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
-        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
-    }
-    ASSERT_FALSE(dialogs.asked.isEmpty());
-    ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
-    ASSERT_TRUE(d->isLoggedIn());
-    // The sign-in hands every record to the sync database from a thread of
-    // its own; the program's loop takes them in.
-    ASSERT_TRUE(waitUntil([&] { return app->ChangeKeeper->SnapshotSizes() == QList<int>({0, 0, 0, 0, 0}); }, 30000));
-    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-    if (d->SyncThreadRunning())
-        ASSERT_TRUE(cycleRan());
+    ASSERT_NO_FATAL_FAILURE(downloadAllFromCloudAsAnn());
     d->HaveLocalChangesToUpload = true;
     d->SyncNow();
     ASSERT_TRUE(cycleRan());
@@ -222,26 +230,7 @@ TEST_F(SignedInShell, DownloadAllFromCloudKeepsATimerRunningFromItsStart) {
     ASSERT_TRUE(serverSessions().contains(uid));
     advance(1800);
 
-    d->ShowLoginDialog = [](bool) {
-        DravikBase::LoginDialogResult typed;
-        typed.Cancelled = false;
-        typed.UserName = kAnn;
-        typed.Password = standins::UserNamed(kAnn).password;
-        return typed;
-    };
-    dialogs.answers = {UserDialogs::Answer::Action};
-    ASSERT_TRUE(app->FullCloudResync());
-    if (CloudResync* resync = CloudResync::Running()) {
-        bool finished = false;
-        QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
-        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
-    }
-    ASSERT_FALSE(dialogs.asked.isEmpty());
-    ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
-    ASSERT_TRUE(waitUntil([&] { return app->ChangeKeeper->SnapshotSizes() == QList<int>({0, 0, 0, 0, 0}); }, 30000));
-    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-    if (d->SyncThreadRunning())
-        ASSERT_TRUE(cycleRan());
+    ASSERT_NO_FATAL_FAILURE(downloadAllFromCloudAsAnn());
 
     const auto again = app->SessionKeeper->GetSession(uid);
     ASSERT_TRUE(again);
