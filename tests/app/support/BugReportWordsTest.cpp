@@ -1,6 +1,6 @@
 // The bug report carries the user's own words to the mail program as typed,
 // however long.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/support/KeptBugReportsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "platform/UserFolders.h"
@@ -13,27 +13,8 @@
 
 namespace {
 
-class BugReportWords : public LifeCycleFixture {
+class BugReportWords : public KeptBugReports {
 protected:
-    void SetUp() override {
-        LifeCycleFixture::SetUp();
-        BugReporter::QuitHook() = [this](bool dontSave) { quits << dontSave; };
-        removeKept();
-    }
-    void TearDown() override {
-        delete BugReporter::Shared();
-        BugReporter::QuitHook() = [](bool dontSave) { File::QuitNow(dontSave); };
-        app->BuginProgress = false;
-        removeKept();
-        LifeCycleFixture::TearDown();
-    }
-    static QStringList kept() {
-        return QDir(UserFolders::applicationSupport()).entryList({QStringLiteral("Bug Report *.txt")}, QDir::Files);
-    }
-    static void removeKept() {
-        for (const QString& name : kept())
-            QFile::remove(UserFolders::applicationSupport() + "/" + name);
-    }
     static QString keptText() {
         const QStringList files = kept();
         if (files.size() != 1)
@@ -49,7 +30,6 @@ protected:
         BugReporter::Shared()->SendReport();
         return shell.openedUrls.isEmpty() ? QUrl() : shell.openedUrls.first();
     }
-    QList<bool> quits;
 };
 
 // B1: the characters a link gives meaning to (&, #, %, +, ?, =) and those

@@ -2,7 +2,7 @@
 // times read alike (the same second, or the hour the clocks go back) must
 // not share a file, or the later one wipes out the one the user was told to
 // send.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/support/KeptBugReportsFixture.h"
 
 #include "platform/UserFolders.h"
 #include "tests/support/LocalTimeText.h"
@@ -15,27 +15,8 @@
 
 namespace {
 
-class BugReportsKeptApart : public LifeCycleFixture {
+class BugReportsKeptApart : public KeptBugReports {
 protected:
-    void SetUp() override {
-        LifeCycleFixture::SetUp();
-        BugReporter::QuitHook() = [](bool) {};
-        removeKept();
-    }
-    void TearDown() override {
-        removeKept();
-        delete BugReporter::Shared();
-        BugReporter::QuitHook() = [](bool dontSave) { File::QuitNow(dontSave); };
-        LifeCycleFixture::TearDown();
-    }
-    static QStringList kept() {
-        return QDir(UserFolders::applicationSupport())
-            .entryList({QStringLiteral("Bug Report *.txt")}, QDir::Files, QDir::Name);
-    }
-    static void removeKept() {
-        for (const QString& name : kept())
-            QFile::remove(UserFolders::applicationSupport() + "/" + name);
-    }
     // Sends a start-up offer's report with the description at the moment.
     void sendAt(const QString& moment, const QString& description) {
         clock->setNow(localTextMs(moment));

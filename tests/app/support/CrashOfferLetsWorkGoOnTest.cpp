@@ -2,7 +2,7 @@
 // back: every way out of it leaves the program running, and the work done
 // afterwards reaches the data file. The report's time line and the name of
 // the file it is kept in read the wall clock, at the clock's hard edges too.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/support/KeptBugReportsFixture.h"
 
 #include "platform/UserFolders.h"
 #include "tests/support/ClockEdges.h"
@@ -20,29 +20,7 @@
 
 namespace {
 
-class CrashOffer : public LifeCycleFixture {
-protected:
-    void SetUp() override {
-        LifeCycleFixture::SetUp();
-        BugReporter::QuitHook() = [this](bool dontSave) { quits << dontSave; };
-        removeKept();
-    }
-    void TearDown() override {
-        delete BugReporter::Shared();
-        BugReporter::QuitHook() = [](bool dontSave) { File::QuitNow(dontSave); };
-        app->BuginProgress = false;
-        removeKept();
-        LifeCycleFixture::TearDown();
-    }
-    static QStringList kept() {
-        return QDir(UserFolders::applicationSupport()).entryList({QStringLiteral("Bug Report *.txt")}, QDir::Files);
-    }
-    static void removeKept() {
-        for (const QString& name : kept())
-            QFile::remove(UserFolders::applicationSupport() + "/" + name);
-    }
-    QList<bool> quits;
-};
+using CrashOffer = KeptBugReports;
 
 // B2: "Continue", Escape, Return, the close box and "E-mail Bug Report" each
 // close the offer and nothing more; a session added after each is saved.
