@@ -3,6 +3,7 @@
 #include "app/FileLifeCycle.h"
 #include "tests/app/WithShell.h"
 #include "tests/windows/cloud/SignInFixture.h"
+#include "tests/sync/cloud/WatcherOnTheStore.h"
 
 // The sign-in fixture with the shell as its application object.
 class SignIn : public WithShell<SignInFixture> {};
@@ -381,18 +382,11 @@ TEST_F(SignIn, ASignInReadsTheTeamChangeSignalAtOnce) {
     standins::ObjectStore store;
     QString why;
     ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
-    S3::SetSecretSource([](const QString&) -> std::optional<QString> { return QString(standins::ObjectStore::kSecret); });
     CloudChangeWatcher* watcher = dravik->ChangeWatcher.get();
     ASSERT_NE(watcher, nullptr);
     // Only the sign-in may ask: the watcher's own timers stay still.
-    watcher->ReadTimer()->stop();
-    watcher->TeamWriteTimer()->stop();
+    const WatcherOnTheStore onTheStore(*watcher, store);
     watcher->FirstReadTimer()->stop();
-    CloudChangeWatcher::Account account;
-    account.AccessKeyID = standins::ObjectStore::kAccessKey;
-    account.Region = QStringLiteral("us-east-1");
-    account.Endpoint = store.endpoint;
-    watcher->SetAccount(account);
     const auto reads = [&] { return store.requests().filter(QRegularExpression("^GET /bwsync/77/")).size(); };
 
     makeDB(kAnn, 77);
@@ -403,8 +397,6 @@ TEST_F(SignIn, ASignInReadsTheTeamChangeSignalAtOnce) {
     ASSERT_TRUE(dravik->Login(kAnn, standins::UserNamed(kAnn).password));
     EXPECT_TRUE(waitUntil([&] { return reads() == 1; }, 20000)) << store.requests().join('\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return !watcher->WorkersRunning(); }, 20000));
-    watcher->SetAccount({});
-    S3::SetSecretSource({});
 }
 
 }  // namespace

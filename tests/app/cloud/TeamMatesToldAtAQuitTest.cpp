@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "tests/app/WithShell.h"
 #include "tests/windows/cloud/SignInFixture.h"
+#include "tests/sync/cloud/WatcherOnTheStore.h"
 
 #include <thread>
 
@@ -17,28 +18,9 @@ TEST_F(TeamMatesAtAQuit, MatesQueuedByTheLastCycleAreToldAtTheQuit) {
     standins::ObjectStore store;
     QString why;
     ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
-    S3::SetSecretSource([](const QString&) -> std::optional<QString> {
-        return QString::fromLatin1(standins::ObjectStore::kSecret);
-    });
     ASSERT_TRUE(dravik->ChangeWatcher);
     CloudChangeWatcher& watcher = *dravik->ChangeWatcher;
-    CloudChangeWatcher::Account account;
-    account.AccessKeyID = standins::ObjectStore::kAccessKey;
-    account.Region = QStringLiteral("us-east-1");
-    account.Endpoint = store.endpoint;
-    watcher.SetAccount(account);
-    // Ticks by hand; the controller outlives the test, the account does not.
-    watcher.ReadTimer()->stop();
-    watcher.TeamWriteTimer()->stop();
-    struct Restore {
-        CloudChangeWatcher& w;
-        ~Restore() {
-            w.SetAccount({});
-            S3::SetSecretSource({});
-            w.ReadTimer()->start();
-            w.TeamWriteTimer()->start();
-        }
-    } restore{watcher};
+    const WatcherOnTheStore onTheStore(watcher, store);
     const auto workersDone = [&] { return waitUntil([&] { return !watcher.WorkersRunning(); }, 20000); };
 
     const standins::User ann = standins::UserNamed(kAnn);

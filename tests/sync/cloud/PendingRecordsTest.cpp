@@ -6,6 +6,7 @@
 #include "storage/datafile/File.h"
 #include "sync/cloud/S3.h"
 #include "tests/sync/cloud/ObjectStore.h"
+#include "tests/sync/cloud/WatcherOnTheStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -213,16 +214,9 @@ TEST_F(PendingRecords, WhileQuittingEachWrittenRecordRaisesTheOwnChangeSignal) {
     standins::ObjectStore store;
     QString why;
     ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
-    S3::SetSecretSource([](const QString&) -> std::optional<QString> { return QString(standins::ObjectStore::kSecret); });
     CloudChangeWatcher* watcher = dravik->ChangeWatcher.get();
-    watcher->ReadTimer()->stop();
-    watcher->TeamWriteTimer()->stop();
+    const WatcherOnTheStore onTheStore(*watcher, store);
     watcher->FirstReadTimer()->stop();
-    CloudChangeWatcher::Account account;
-    account.AccessKeyID = standins::ObjectStore::kAccessKey;
-    account.Region = QStringLiteral("us-east-1");
-    account.Endpoint = store.endpoint;
-    watcher->SetAccount(account);
     // The signal is written only with a data file loaded.
     const bool wasLoaded = File::FileLoaded.load();
     File::FileLoaded = true;
@@ -245,8 +239,6 @@ TEST_F(PendingRecords, WhileQuittingEachWrittenRecordRaisesTheOwnChangeSignal) {
     ASSERT_TRUE(waitUntil([&] { return !watcher->WorkersRunning(); }, 20000));
     EXPECT_EQ(peek->one("SELECT count(*) FROM project WHERE name = 'During the quit'"), "1");
     File::FileLoaded = wasLoaded;
-    watcher->SetAccount({});
-    S3::SetSecretSource({});
 }
 
 }  // namespace

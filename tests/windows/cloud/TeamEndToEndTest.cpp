@@ -14,6 +14,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/cloud/ObjectStore.h"
 #include "tests/sync/cloud/StandIns.h"
+#include "tests/sync/cloud/WatcherOnTheStore.h"
 #include "windows/team/AddEditProjectTeam.h"
 #include "windows/team/ccAddEditTeam.h"
 
@@ -143,9 +144,6 @@ TEST_F(TeamEndToEnd, ATeamMateIsToldOfAChangeThatWentUpAfterAFailedCycle) {
     standins::ObjectStore store;
     QString why;
     ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
-    S3::SetSecretSource([](const QString&) -> std::optional<QString> {
-        return QString::fromLatin1(standins::ObjectStore::kSecret);
-    });
     dravik->Settings.SyncServer = server.base;
     dravik->Settings.CloudApp = accounts.base;
     dravik->Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
@@ -155,23 +153,7 @@ TEST_F(TeamEndToEnd, ATeamMateIsToldOfAChangeThatWentUpAfterAFailedCycle) {
     const standins::User bo = standins::UserNamed(QStringLiteral("bo@example.org"));
     ASSERT_TRUE(dravik->ChangeWatcher);
     CloudChangeWatcher& watcher = *dravik->ChangeWatcher;
-    CloudChangeWatcher::Account account;
-    account.AccessKeyID = standins::ObjectStore::kAccessKey;
-    account.Region = QStringLiteral("us-east-1");
-    account.Endpoint = store.endpoint;
-    watcher.SetAccount(account);
-    // Ticks by hand; the controller outlives the test, the account does not.
-    watcher.ReadTimer()->stop();
-    watcher.TeamWriteTimer()->stop();
-    struct Restore {
-        CloudChangeWatcher& w;
-        ~Restore() {
-            w.SetAccount({});
-            S3::SetSecretSource({});
-            w.ReadTimer()->start();
-            w.TeamWriteTimer()->start();
-        }
-    } restore{watcher};
+    const WatcherOnTheStore onTheStore(watcher, store);
     ASSERT_TRUE(dravik->Login(ann.name, ann.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
     flush();
