@@ -418,6 +418,24 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
             if (loneTwelve && afternoonEnd)
                 start.SetHour(12);
         }
+        // A running timer's lone start began before now: on a 12-hour clock
+        // an unmarked 1:00 to 12:59 names either half of its day, and the
+        // later one that is not after now is meant ("12:30" typed at 13:05
+        // is the half hour just gone, not the night's), as "Start timer at"
+        // reads it.
+        if (!startLeft && !typedEnd && mSession->IsTiming() && !Utils::is24HourTime()) {
+            const std::optional<Utils::TypedTime> asTyped = Utils::ReadTypedTime(startText, QLocale(), false);
+            const std::optional<Utils::TypedTime> asWritten = Utils::ReadTypedTime(startText, QLocale(), true);
+            if (asTyped && asTyped->half == Utils::DayHalf::None && asWritten && asWritten->hour >= 1 &&
+                asWritten->hour <= 12) {
+                const Date localNow = Utils::OnLocalClock(Date::now());
+                Date afternoon = onDayOf(sessionStart, start);
+                afternoon.SetHour(asWritten->hour % 12 + 12);
+                start.SetHour(afternoon.TotalSeconds() <= onDayOf(localNow, localNow).TotalSeconds()
+                                  ? asWritten->hour % 12 + 12
+                                  : asWritten->hour % 12);
+            }
+        }
         Date end;
         if (typedEnd) {
             end = *typedEnd;

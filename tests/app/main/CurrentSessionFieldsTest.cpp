@@ -265,6 +265,40 @@ TEST_F(TimerFields, AStartMovedElsewhereShowsAndTypingWins) {
     EXPECT_TRUE(entry->IsTiming());
 }
 
+// A running timer's start retyped as a lone time of day: on a 12-hour clock
+// an unmarked 1:00 to 12:59 names either half of the day, and the timer
+// starts at the latest of them not after now, as "Start timer at" takes it.
+// A marked time, an hour past 12 and a 24-hour clock name one hour.
+TEST_F(TimerFields, ALoneStartTypedIsTheLatestOfItsHoursNotAfterNow) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        const char* start;
+    };
+    const Row rows[] = {
+        {"en_US", "12:30", "2026-06-10 12:30:00 +02:00"},
+        {"en_US", "1:00", "2026-06-10 13:00:00 +02:00"},
+        {"en_US", "1:30", "2026-06-10 01:30:00 +02:00"},
+        {"en_US", "11", "2026-06-10 11:00:00 +02:00"},
+        {"en_US", "12:30 AM", "2026-06-10 00:30:00 +02:00"},
+        {"en_US", "12:50 PM", "2026-06-10 12:50:00 +02:00"},
+        {"en_US", "0:30", "2026-06-10 00:30:00 +02:00"},
+        {"de_DE", "12:30", "2026-06-10 12:30:00 +02:00"},
+        {"de_DE", "1:00", "2026-06-10 01:00:00 +02:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(timerAt("2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00"));
+        RetypeText(range, QString::fromLatin1(row.typed));
+        leave(range);
+        EXPECT_EQ(startText(), row.start);
+        EXPECT_TRUE(entry->IsTiming());
+        w->StopTiming(std::shared_ptr<Session>());
+        entry->Delete(false, nullptr, false, false);
+    }
+}
+
 // 16-C6, 16-C7: a day stepped in the field keeps the wall time across the
 // clock changes and reaches the saved file.
 TEST_F(CurrentSessionFields, ADayStepKeepsTheWallTimeAndIsSaved) {
