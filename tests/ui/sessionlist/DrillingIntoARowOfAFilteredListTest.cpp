@@ -17,7 +17,7 @@ class DrillingIntoARowOfAFilteredList : public SessionListFixture {
 public:
     void makeRecords() {
         made.clear();
-        auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+        acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
         alpha = newProject(QStringLiteral("Alpha"));
         gamma = newProject(QStringLiteral("Gamma"));
         beta = newProject(QStringLiteral("Beta"));
@@ -63,6 +63,7 @@ public:
         return notes;
     }
 
+    std::shared_ptr<Client> acme;
     std::shared_ptr<Project> alpha, gamma, beta;
     std::shared_ptr<Category> layout, calls;
     std::vector<std::shared_ptr<Session>> made;
@@ -93,6 +94,11 @@ TEST_F(DrillingIntoARowOfAFilteredList, TheBackViewListsWhatTheRowCounted) {
          {12},
          "1:30",
          {QStringLiteral("alpha calls"), QStringLiteral("alpha layout"), QStringLiteral("alpha taxi")}},
+        {"G6 one client shown, into a day row",
+         [](DrillingIntoARowOfAFilteredList& t) { t.view().SetClients({t.acme}); },
+         {4},
+         "0:50",
+         {QStringLiteral("alpha calls"), QStringLiteral("gamma layout")}},
         {"G7 a search, into a project row",
          [](DrillingIntoARowOfAFilteredList& t) { t.view().SetSearchText(QStringLiteral("calls")); },
          {1},
