@@ -12,6 +12,9 @@
 #include "ui/controls/ViewData.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // The back segments: 7 for a row of any kind but client, 22 for a client row.
@@ -93,7 +96,31 @@ void UIState::SetBackMode(const std::shared_ptr<RowSubtotal>& row) {
         v.SetShowArchived(w->ShowArchived());
         // A member filter taken from a drill-down above is still that row's.
         v.MembersOfTheRow = !w->ShowAllEmployees() && w->MembersOfTheRow;
+        // The row counted only what the list it stood in admitted: the
+        // back view keeps that list's categories, search and kinds of
+        // entry, or it would list (and bill) sessions the row never showed.
+        if (!w->ShowAllCategories())
+            v.SetCategories(w->GetCategories());
+        v.SetSearchText(w->SearchText);
+        v.SetShowSessions(w->ShowSessions());
+        v.SetShowExpenses(w->ShowExpenses());
+        std::optional<ViewData::ProjectList> shownBefore;
+        if (!w->ShowAllProjects())
+            shownBefore = w->GetProjects();
         row->SetUIStateToShowOnlyThisRow(this);
+        // The row's own level narrows the projects (a client row to all of
+        // its client's): of those, only the ones the list showed.
+        if (shownBefore) {
+            ViewData::ProjectList kept;
+            if (v.ShowAllProjects()) {
+                kept = *shownBefore;
+            } else {
+                for (const auto& p : v.GetProjects())
+                    if (std::find(shownBefore->begin(), shownBefore->end(), p) != shownBefore->end())
+                        kept.push_back(p);
+            }
+            v.SetProjects(kept, false, true);
+        }
         v.ShowFilters = false;
         v.SetFiltersAreActive(false);
     } catch (...) {

@@ -182,7 +182,10 @@ void RowSubtotal::removeSessionAt(const std::shared_ptr<::Session>& session, siz
         Sessions.removeAt(at);
         if (const auto row = mLines.take(session.get(), sessionLines()))
             row->RemoveRow();
-        if (session->IsPaused() || session->IsTiming())
+        // A session deleted or moved while it ran has often been stopped by
+        // then: a row that still shows a timer asks its remaining sessions
+        // again, or it would show one that no longer runs.
+        if (session->IsPaused() || session->IsTiming() || misTiming || misPaused)
             UpdateTimingStatus();
         if (IsEmpty() && mLevel >= 1)
             RemoveRow();

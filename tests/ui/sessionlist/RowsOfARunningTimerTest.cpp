@@ -174,4 +174,39 @@ TEST_F(RowsOfARunningTimer, RowsFollowTheTimerAsItsLinesDo) {
     }
 }
 
+// Case D8: the timer deleted while it runs, or while it is paused: its line
+// goes, the rows above it fall back to the session that stays, and nothing
+// is left showing a timer.
+TEST_F(RowsOfARunningTimer, ATimerDeletedWhileItRunsOrPausesLeavesItsRowsIdle) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "deleted while paused" : "deleted while running");
+        if (paused) {
+            TearDown();
+            SetUp();
+        }
+        minutesPass(25);
+        if (paused) {
+            running->Pause(true, true);
+            settle();
+        }
+        ASSERT_EQ(stateOf(QStringLiteral("Web")), paused ? "paused" : "timing");
+        const auto gone = running;
+        gone->Delete(false, nullptr, false, false);
+        running.reset();
+        settle();
+        deliver({gone});
+        EXPECT_EQ(listing(*list),
+                  QStringList({QStringLiteral("S1 k1 Web | 1:00 | $60.00"),
+                               QStringLiteral("S2 k4    Tues Mar 10 | 1:00 | $60.00"),
+                               QStringLiteral("D2       Web | 1:00 | $60.00 | done")}));
+        EXPECT_EQ(list->GetTotalTime(true, false), 3600);
+        EXPECT_EQ(stateOf(QStringLiteral("Web")), "idle");
+        EXPECT_EQ(stateOf(QStringLiteral("Tues Mar 10")), "idle");
+        made.erase(std::remove(made.begin(), made.end(), gone), made.end());
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, made));
+        const auto fresh = freshBuildOf(*list);
+        EXPECT_EQ(firstDifference(listing(*list), listing(*fresh)), "");
+    }
+}
+
 }  // namespace
