@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 QString DravikBase::SafeFileName(const QString& userName) {
@@ -23,6 +24,33 @@ QString DravikBase::SafeFileName(const QString& userName) {
         out.replace(0, 1, QStringLiteral("%2E"));
     if (out.isEmpty())
         out = QStringLiteral("%00");
+    // A file name holds at most 255 bytes, and the longest address (254
+    // characters, more once escaped) does not fit beside ".dat-journal" or
+    // in a switched data file's "(name)". Past kLongest bytes the name keeps
+    // its start, cut at a whole character, and ends in "%~" and a digest of
+    // the whole name: every "%" of a name that fits is followed by two hex
+    // digits, so no such name comes out alike, and two long names differ in
+    // their digest.
+    constexpr qsizetype kLongest = 180;
+    if (out.toUtf8().size() > kLongest) {
+        const QString tail = QStringLiteral("%~") +
+                             QString::fromLatin1(
+                                 QCryptographicHash::hash(userName.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
+        QString head;
+        qsizetype bytes = 0;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const bool pair = out.at(i).isHighSurrogate() && i + 1 < out.size();
+            const QString ch = out.mid(i, pair ? 2 : 1);
+            const qsizetype n = ch.toUtf8().size();
+            if (bytes + n + tail.size() > kLongest)
+                break;
+            head += ch;
+            bytes += n;
+            if (pair)
+                ++i;
+        }
+        out = head + tail;
+    }
     return out;
 }
 
