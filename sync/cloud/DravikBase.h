@@ -247,6 +247,7 @@ public:
     int64_t CurrentUserID = 0;
     int64_t SignedInUserID() const override { return CurrentUserID; }
     QString SignedInUserName() const override { return mCurrentUserName; }
+    QString LocalDBFileName() const override;
     bool SignedInByUser() const override { return UserManualSignin; }
     // The signed-in account's e-mail address.
     QString AccountEmail;

@@ -59,6 +59,10 @@ QString DravikBase::LocalDBPath(const QString& userName) {
            QStringLiteral(".dat");
 }
 
+QString DravikBase::LocalDBFileName() const {
+    return SafeFileName(mCurrentUserName) + QStringLiteral(".dat");
+}
+
 bool DravikBase::OpenDBForUser(const QString& userName, const QString& password, int64_t userID) {
     const QString path = LocalDBPath(userName);
     Debug::Msg(QStringLiteral("LocalDB file name for synchronization services is: ") + path);
