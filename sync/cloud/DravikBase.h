@@ -626,7 +626,7 @@ public:
     // ---- the per-user local sync database (DravikBaseLocalDB.cpp) ----
     // The user name made safe as a file name (path separators, NUL and
     // control characters escaped, ".", ".." and a leading "." made
-    // harmless, a name too long for a file cut and given a digest).
+    // harmless, a name too long for a file beside its journal cut and given a digest).
     static QString SafeFileName(const QString& userName);
     // The account's database file: the safe name + ".dat" in the program's
     // application-support folder. The helper gets the same path.

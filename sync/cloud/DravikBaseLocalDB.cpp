@@ -24,14 +24,15 @@ QString DravikBase::SafeFileName(const QString& userName) {
         out.replace(0, 1, QStringLiteral("%2E"));
     if (out.isEmpty())
         out = QStringLiteral("%00");
-    // A file name holds at most 255 bytes, and the longest address (254
-    // characters, more once escaped) does not fit beside ".dat-journal" or
-    // in a switched data file's "(name)". Past kLongest bytes the name keeps
-    // its start, cut at a whole character, and ends in "%~" and a digest of
-    // the whole name: every "%" of a name that fits is followed by two hex
-    // digits, so no such name comes out alike, and two long names differ in
-    // their digest.
-    constexpr qsizetype kLongest = 180;
+    // A file name holds at most 255 bytes, and SQLite puts "-journal"
+    // beside the database: past 243 bytes a name and its ".dat-journal"
+    // cannot be made, so no account's database has such a name today. The
+    // longest address (254 characters, more once escaped) gets there. Such a
+    // name keeps its start, cut at a whole character, and ends in "%~" and a
+    // digest of the whole name: every "%" of a name that fits is followed by
+    // two hex digits, so no such name comes out alike, and two long names
+    // differ in their digest. Names that fit keep their files.
+    constexpr qsizetype kLongest = 255 - 12;
     if (out.toUtf8().size() > kLongest) {
         const QString tail = QStringLiteral("%~") +
                              QString::fromLatin1(

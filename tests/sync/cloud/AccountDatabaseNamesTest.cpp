@@ -30,6 +30,13 @@ QStringList longAddresses() {
         label(u'a', 64) + u'@' + domain.chopped(5) + QStringLiteral("e.org"),  // ... and near the end
         label(u'%', 64) + u'@' + domain,                        // escaped, three bytes a character
         label(u'a', 60) + QStringLiteral("@example.org"),      // a plain long one
+        // 243 characters: the longest name whose ".dat-journal" fits, which
+        // an account may have a database under today.
+        label(u'a', 64) + u'@' + label(u'b', 63) + u'.' + label(u'c', 63) + u'.' + label(u'd', 46) +
+            QStringLiteral(".org"),
+        // One more.
+        label(u'a', 64) + u'@' + label(u'b', 63) + u'.' + label(u'c', 63) + u'.' + label(u'd', 47) +
+            QStringLiteral(".org"),
     };
 }
 
@@ -78,8 +85,9 @@ TEST(AccountDatabaseNames, EveryAddressTheDialogTakesGetsAFileTheSystemCanMake) 
     // characters typed as its escapes.
     EXPECT_NE(DravikBase::LocalDBPath(names[3]),
               DravikBase::LocalDBPath(DravikBase::SafeFileName(names[3])));
-    // The names every user has today keep their files.
-    EXPECT_EQ(QFileInfo(DravikBase::LocalDBPath(names[4])).fileName(), names[4] + QStringLiteral(".dat"));
+    // The names that can have a file today keep it.
+    for (const QString& kept : {names[4], names[5]})
+        EXPECT_EQ(QFileInfo(DravikBase::LocalDBPath(kept)).fileName(), kept + QStringLiteral(".dat"));
 }
 
 class AccountDatabaseOfALongAddress : public HelperFixture {
