@@ -61,6 +61,9 @@ public:
     // the user signed in by hand this run.
     virtual int64_t SignedInUserID() const = 0;
     virtual QString SignedInUserName() const = 0;
+    // The file name of that user's local sync database (the name made safe
+    // for a file), which its backup copy takes too.
+    virtual QString LocalDBFileName() const = 0;
     virtual bool SignedInByUser() const = 0;
 
     virtual int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const = 0;

@@ -127,7 +127,7 @@ void FileKeeper::DoBackups() {
             const FolderItem folder = p->GetBackupPath();
             if (folder.isNil())
                 throw NilObjectException(QStringLiteral("no backup folder"));
-            if (cloud->BackupLocalDB(folder.child(cloud->SignedInUserName() + QStringLiteral(".dat"))))
+            if (cloud->BackupLocalDB(folder.child(cloud->LocalDBFileName())))
                 Debug::Msg(QStringLiteral("Backed up database"));
             else
                 Debug::Warning(QStringLiteral("FileKeeper.DoBackups failed to backup database"), 3);

@@ -247,6 +247,7 @@ public:
     int64_t CurrentUserID = 0;
     int64_t SignedInUserID() const override { return CurrentUserID; }
     QString SignedInUserName() const override { return mCurrentUserName; }
+    QString LocalDBFileName() const override;
     bool SignedInByUser() const override { return UserManualSignin; }
     // The signed-in account's e-mail address.
     QString AccountEmail;
@@ -625,7 +626,7 @@ public:
     // ---- the per-user local sync database (DravikBaseLocalDB.cpp) ----
     // The user name made safe as a file name (path separators, NUL and
     // control characters escaped, ".", ".." and a leading "." made
-    // harmless).
+    // harmless, a name too long for a file beside its journal cut and given a digest).
     static QString SafeFileName(const QString& userName);
     // The account's database file: the safe name + ".dat" in the program's
     // application-support folder. The helper gets the same path.

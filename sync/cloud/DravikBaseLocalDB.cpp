@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 QString DravikBase::SafeFileName(const QString& userName) {
@@ -23,12 +24,44 @@ QString DravikBase::SafeFileName(const QString& userName) {
         out.replace(0, 1, QStringLiteral("%2E"));
     if (out.isEmpty())
         out = QStringLiteral("%00");
+    // A file name holds at most 255 bytes, and SQLite puts "-journal"
+    // beside the database: past 243 bytes a name and its ".dat-journal"
+    // cannot be made, so no account's database has such a name today. The
+    // longest address (254 characters, more once escaped) gets there. Such a
+    // name keeps its start, cut at a whole character, and ends in "%~" and a
+    // digest of the whole name: every "%" of a name that fits is followed by
+    // two hex digits, so no such name comes out alike, and two long names
+    // differ in their digest. Names that fit keep their files.
+    constexpr qsizetype kLongest = 255 - 12;
+    if (out.toUtf8().size() > kLongest) {
+        const QString tail = QStringLiteral("%~") +
+                             QString::fromLatin1(
+                                 QCryptographicHash::hash(userName.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
+        QString head;
+        qsizetype bytes = 0;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const bool pair = out.at(i).isHighSurrogate() && i + 1 < out.size();
+            const QString ch = out.mid(i, pair ? 2 : 1);
+            const qsizetype n = ch.toUtf8().size();
+            if (bytes + n + tail.size() > kLongest)
+                break;
+            head += ch;
+            bytes += n;
+            if (pair)
+                ++i;
+        }
+        out = head + tail;
+    }
     return out;
 }
 
 QString DravikBase::LocalDBPath(const QString& userName) {
     return Utils::GetApplicationSupportFolder().nativePath() + QLatin1Char('/') + SafeFileName(userName) +
            QStringLiteral(".dat");
+}
+
+QString DravikBase::LocalDBFileName() const {
+    return SafeFileName(mCurrentUserName) + QStringLiteral(".dat");
 }
 
 bool DravikBase::OpenDBForUser(const QString& userName, const QString& password, int64_t userID) {
