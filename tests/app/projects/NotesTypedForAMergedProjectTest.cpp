@@ -4,7 +4,6 @@
 // closes (OK, its close box, the quit); the data file keeps it.
 #include "tests/app/projects/ProjectWindowsFixture.h"
 
-#include "tests/support/QtPrinters.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QPushButton>
@@ -51,7 +50,7 @@ TEST_F(NotesTypedForAMergedProject, ReachTheReceiverBesideItsOwnNotes) {
         case Close::Quit: QMetaObject::invokeMethod(w, "PrepareToClose"); break;
         }
         flush();
-        EXPECT_EQ(receiver->Notes(), c.after);
+        EXPECT_EQ(receiver->Notes().toStdString(), c.after.toStdString());
         EXPECT_EQ(dialogs.asked, QStringList{ProjectNotes::MergedNotice(merged->GetName(), receiver->GetName())});
         expected << qMakePair(receiver->UID(), c.after);
     }
@@ -59,7 +58,7 @@ TEST_F(NotesTypedForAMergedProject, ReachTheReceiverBesideItsOwnNotes) {
     for (const auto& [uid, notes] : expected) {
         const auto back = byUID(uid);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->Notes(), notes) << back->Name().toStdString();
+        EXPECT_EQ(back->Notes().toStdString(), notes.toStdString()) << back->Name().toStdString();
     }
 }
 
