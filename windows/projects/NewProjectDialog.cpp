@@ -355,7 +355,15 @@ void NewProjectDialog::Event_OpenDialog() {
             Name_f->setText(p->GetName());
             FreezeUpdateJobNumber = false;
             Name_f->selectAll();
+            // Shown, the job number does not rewrite the name: with the tag
+            // put in anew, a name holding more than its tag ("[J-17] Site
+            // [draft]") would show as "[J-17]", and a word typed into it
+            // would save the cut name. The line under "Copy only events
+            // containing" still takes the job number.
+            FreezeUpdateJobNumber = true;
             JobNumberField->setText(p->JobNumber());
+            FreezeUpdateJobNumber = false;
+            HelpCopyOnly();
             if (p->AllowedToSeeMoney) {
                 if (p->BudgetedMoney() != Currency()) {
                     // In the form the save reads back, so that OK alone

@@ -81,9 +81,13 @@ void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
         UserDialogs::instance().Message(DeletedNotice(gone));
         return;
     }
+    // Only notes already added as they stand (the same text closed from a
+    // second window) are not added again: a text that merely appears inside
+    // the receiver's notes ("ok" in "Booking") is still the user's typing.
     const QString own = successor->Notes();
-    if (!own.contains(text))
-        successor->SetNotes(own.isEmpty() ? text : own + QStringLiteral("\n\n") + text);
+    const QString paragraph = QStringLiteral("\n\n") + text;
+    if (own != text && !own.endsWith(paragraph))
+        successor->SetNotes(own.isEmpty() ? text : own + paragraph);
     UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
 }
 
