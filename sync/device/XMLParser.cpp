@@ -41,6 +41,79 @@ namespace {
 
 using Node = myXMLDocument::Node;
 
+// A phone's writer may put a control character of its notes into the text
+// as it is, or as a character reference. XML holds neither, and a reader
+// refusing the whole document for one of them would lose every record in
+// it, and every later document of that phone that still carries the text.
+// Such characters are dropped before parsing, as the desktop's own document
+// drops them on the way out; tab, line feed and carriage return stay.
+bool characterXmlHolds(uint32_t c) {
+    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The length of a character reference ("&#1;", "&#x1F;") at `at` naming a
+// character XML does not hold; 0 when there is none.
+qsizetype refusedReferenceAt(const QByteArray& text, qsizetype at) {
+    if (text[at] != '&' || at + 3 >= text.size() || text[at + 1] != '#')
+        return 0;
+    qsizetype i = at + 2;
+    const bool hex = text[i] == 'x';
+    if (hex)
+        ++i;
+    const qsizetype digits = i;
+    uint64_t value = 0;
+    for (; i < text.size() && i - digits < 12; ++i) {
+        const char c = text[i];
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0)
+            break;
+        value = value * (hex ? 16 : 10) + uint64_t(d);
+    }
+    if (i == digits || i >= text.size() || text[i] != ';')
+        return 0;
+    return value <= 0x10FFFF && characterXmlHolds(uint32_t(value)) ? 0 : i + 1 - at;
+}
+
+QByteArray withoutCharactersXmlRefuses(QByteArray text) {
+    qsizetype out = 0, dropped = 0;
+    const bool references = text.contains("&#");
+    for (qsizetype i = 0; i < text.size();) {
+        const uchar c = uchar(text[i]);
+        if (c < 0x20 && !characterXmlHolds(c)) {
+            ++i;
+            ++dropped;
+            continue;
+        }
+        // U+FFFE and U+FFFF, as UTF-8.
+        if (c == 0xEF && i + 2 < text.size() && uchar(text[i + 1]) == 0xBF &&
+            (uchar(text[i + 2]) == 0xBE || uchar(text[i + 2]) == 0xBF)) {
+            i += 3;
+            ++dropped;
+            continue;
+        }
+        if (references && c == '&') {
+            if (const qsizetype n = refusedReferenceAt(text, i)) {
+                i += n;
+                ++dropped;
+                continue;
+            }
+        }
+        text[out++] = char(c);
+        ++i;
+    }
+    text.truncate(out);
+    if (dropped > 0)
+        Debug::Msg(QStringLiteral("Received document: %1 characters that XML cannot hold left out").arg(dropped));
+    return text;
+}
+
 // The steps' names, in the order of XMLParser::Step.
 const char* const kStepNames[] = {"Settings", "Deletions", "Categories", "Projects", "Sessions", "Expenses"};
 
@@ -215,7 +288,7 @@ void XMLParser::parse() {
         else
             Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
     }
-    Doc = myXMLDocument::Parse(XMLContents, limits);
+    Doc = myXMLDocument::Parse(withoutCharactersXmlRefuses(std::move(XMLContents)), limits);
     // The text is no longer needed; a large one should not stay twice.
     XMLContents = QByteArray();
     // Each step's elements are found here, with the parse: walking a large
