@@ -81,7 +81,24 @@ qsizetype refusedReferenceAt(const QByteArray& text, qsizetype at) {
     return value <= 0x10FFFF && characterXmlHolds(uint32_t(value)) ? 0 : i + 1 - at;
 }
 
+// A document in another encoding than the format's UTF-8, by its byte
+// order mark or its declaration, goes to the parser as it came.
+bool inAnotherEncoding(const QByteArray& text) {
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+        return true;
+    if (!text.startsWith("<?xml"))
+        return false;
+    const QByteArray declaration = text.left(text.indexOf("?>")).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return false;
+    const QByteArray named = declaration.mid(at);
+    return !named.contains("utf-8") && !named.contains("utf8");
+}
+
 QByteArray withoutCharactersXmlRefuses(QByteArray text) {
+    if (inAnotherEncoding(text))
+        return text;
     qsizetype out = 0, dropped = 0;
     const bool references = text.contains("&#");
     for (qsizetype i = 0; i < text.size();) {
@@ -111,6 +128,14 @@ QByteArray withoutCharactersXmlRefuses(QByteArray text) {
     text.truncate(out);
     if (dropped > 0)
         Debug::Msg(QStringLiteral("Received document: %1 characters that XML cannot hold left out").arg(dropped));
+    // Bytes that are no UTF-8 (a character cut in half, a byte of another
+    // encoding) make the parser refuse everything: each such character
+    // becomes the replacement character instead.
+    QByteArray whole = QString::fromUtf8(text).toUtf8();
+    if (whole != text) {
+        Debug::Msg(QStringLiteral("Received document: bytes that are no UTF-8 replaced"));
+        return whole;
+    }
     return text;
 }
 

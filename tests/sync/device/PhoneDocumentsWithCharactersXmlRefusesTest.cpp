@@ -6,6 +6,8 @@
 // date moves on, so that its next document is not refused again for it.
 #include "tests/sync/device/DeviceSyncFixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 class PhoneDocumentsWithCharactersXmlRefuses : public DeviceSyncFixture {
 protected:
@@ -39,6 +41,11 @@ TEST_F(PhoneDocumentsWithCharactersXmlRefuses, OneBadCharacterCostsOnlyThatChara
         {"a hex reference &#x1F;", QByteArray("hex&#x1F; here"), QStringLiteral("hex here")},
         {"a raw NUL", QByteArray("nul\0 here", 9), QStringLiteral("nul here")},
         {"a reference &#0; and a raw U+FFFF", QByteArray("z&#0;e\xEF\xBF\xBFro"), QStringLiteral("zero")},
+        // Bytes that are no UTF-8 (a character cut in half by the phone's
+        // own length limit, a Latin-1 byte): the character is lost, shown
+        // as the replacement character, and nothing else.
+        {"a character cut in half", QByteArray("cut\xF0\x9F\x98 here"), QString::fromUtf16(u"cut\uFFFD here")},
+        {"a Latin-1 byte", QByteArray("caf\xE9 au lait"), QString::fromUtf16(u"caf\uFFFD au lait")},
         // What XML holds stays, references and all.
         {"references XML holds", QByteArray("caf&#233; &#x1F600; &#9;&#10;&#13;&amp;#1;"),
          QString::fromUtf16(u"caf\u00E9 \U0001F600 \t\n\r&#1;")},
@@ -69,8 +76,24 @@ TEST_F(PhoneDocumentsWithCharactersXmlRefuses, OneBadCharacterCostsOnlyThatChara
         ASSERT_TRUE(before && bad && after);
         EXPECT_EQ(before->Comment(), QStringLiteral("before"));
         EXPECT_EQ(after->Comment(), QStringLiteral("after"));
-        EXPECT_EQ(bad->Comment().toStdString(), row.kept.toStdString());
+        // How many replacement characters stand for one broken sequence is
+        // the decoder's choice: a run of them counts as one.
+        QString notes = bad->Comment();
+        notes.replace(QRegularExpression(QStringLiteral("\uFFFD+")), QString(QChar(0xFFFD)));
+        EXPECT_EQ(notes.toStdString(), row.kept.toStdString());
         EXPECT_EQ(bad->DurationNotIncludingRunningTimer(), 1800);
         EXPECT_DOUBLE_EQ(device->LastSynced().UnixSeconds(), double(nowUnix()));
     }
+}
+
+// Beside S8: a document that declares another encoding is read in it; only
+// a document of the format's UTF-8 has its stray bytes replaced.
+TEST_F(PhoneDocumentsWithCharactersXmlRefuses, ADeclaredEncodingIsReadAsDeclared) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    const QByteArray body = doc({}, {}, session("S-latin", acme->UID(), "caf\xE9 cr\xE8me", nowUnix(-60)));
+    auto reader = apply("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body);
+    EXPECT_TRUE(reader->Applied);
+    const auto s = app->SessionKeeper->GetSession(QStringLiteral("S-latin"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Comment().toStdString(), QString::fromUtf16(u"caf\u00E9 cr\u00E8me").toStdString());
 }
