@@ -446,6 +446,15 @@ void XMLParser::startPass(bool sliced) {
             endPass(false);
             return;
         }
+        // A phone's document is for the data file that paired the phone:
+        // with another file loaded since, it is not applied to that one.
+        App* app = App::instance();
+        if (CurrentSyncDevice && (!app->SyncKeyKeeper || app->SyncKeyKeeper->GetDeviceByKey(
+                                                             CurrentSyncDevice->Key) != CurrentSyncDevice)) {
+            Debug::Msg(QStringLiteral("The data file of this phone's sync was closed; its document is not applied"));
+            endPass(false);
+            return;
+        }
         mDates = GetChangesDates();
         if (!mDates) {
             Debug::Msg(QStringLiteral("Received no change dates in XML. Probably a settings file"));

@@ -55,7 +55,8 @@ TEST_F(PhoneDocumentsWithCharactersXmlRefuses, OneBadCharacterCostsOnlyThatChara
         SCOPED_TRACE(row.name);
         ++k;
         auto acme = newProject(QStringLiteral("Acme %1").arg(k));
-        auto device = std::make_shared<SyncDevice>(QStringLiteral("K-%1").arg(k), QStringLiteral("Phone"));
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-%1").arg(k), QStringLiteral("Phone"));
+        auto device = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-%1").arg(k));
         device->SyncAllowed = SyncDevice::Yes;
         const QByteArray n = QByteArray::number(k);
         const QByteArray categories = "<category uid=\"C-" + n + "\"><name>Phone category " + n +
