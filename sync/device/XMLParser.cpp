@@ -131,12 +131,10 @@ QByteArray withoutCharactersXmlRefuses(QByteArray text) {
     // Bytes that are no UTF-8 (a character cut in half, a byte of another
     // encoding) make the parser refuse everything: each such character
     // becomes the replacement character instead.
-    QByteArray whole = QString::fromUtf8(text).toUtf8();
-    if (whole != text) {
-        Debug::Msg(QStringLiteral("Received document: bytes that are no UTF-8 replaced"));
-        return whole;
-    }
-    return text;
+    if (QByteArrayView(text).isValidUtf8())
+        return text;
+    Debug::Msg(QStringLiteral("Received document: bytes that are no UTF-8 replaced"));
+    return QString::fromUtf8(text).toUtf8();
 }
 
 // The steps' names, in the order of XMLParser::Step.
