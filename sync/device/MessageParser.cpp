@@ -242,6 +242,14 @@ void MessageParser::Receive(const QByteArray& bytes) {
             mBuilding = false;
             Debug::Msg(QStringLiteral("///// START NEW SYNC /////"));
         }
+        // The conversation is with the data file the hello was accepted
+        // for: once another file is loaded, that file's records are not
+        // sent to this phone, nor the phone's applied to them.
+        if (Stage >= 1 && Stage <= 4 && !pairedInTheLoadedFile()) {
+            Close(QStringLiteral("Device sync connection closed: another data file was loaded during the sync (") +
+                  mPeer + QLatin1Char(')'));
+            return;
+        }
         switch (Stage) {
         case 0:
             Debug::Msg(QStringLiteral("Received Hello: ") + message);
@@ -311,6 +319,12 @@ void MessageParser::Receive(const QByteArray& bytes) {
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("MessageParser.Receive"), 3, &e);
     }
+}
+
+bool MessageParser::pairedInTheLoadedFile() const {
+    App* app = App::instance();
+    return CurrentSyncDevice && File::FileLoaded.load() && app && app->SyncKeyKeeper &&
+           app->SyncKeyKeeper->GetDeviceByKey(CurrentSyncDevice->Key) == CurrentSyncDevice;
 }
 
 void MessageParser::HelloAnswered(int result) {

@@ -72,6 +72,8 @@ private:
     // asks the user, when the dialog closes.
     void Authenticate(const QString& hello);
     void HelloAnswered(int result);
+    // The device of this conversation is still the loaded file's pairing.
+    bool pairedInTheLoadedFile() const;
     void GetCurrentXMLStart(const QString& request);
     void GetCurrentXMLFinish(int conversation, const QByteArray& text);
     void ProcessGivenXML(const QByteArray& document);

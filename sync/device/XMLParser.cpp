@@ -41,6 +41,102 @@ namespace {
 
 using Node = myXMLDocument::Node;
 
+// A phone's writer may put a control character of its notes into the text
+// as it is, or as a character reference. XML holds neither, and a reader
+// refusing the whole document for one of them would lose every record in
+// it, and every later document of that phone that still carries the text.
+// Such characters are dropped before parsing, as the desktop's own document
+// drops them on the way out; tab, line feed and carriage return stay.
+bool characterXmlHolds(uint32_t c) {
+    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The length of a character reference ("&#1;", "&#x1F;") at `at` naming a
+// character XML does not hold; 0 when there is none.
+qsizetype refusedReferenceAt(const QByteArray& text, qsizetype at) {
+    if (text[at] != '&' || at + 3 >= text.size() || text[at + 1] != '#')
+        return 0;
+    qsizetype i = at + 2;
+    const bool hex = text[i] == 'x';
+    if (hex)
+        ++i;
+    const qsizetype digits = i;
+    uint64_t value = 0;
+    for (; i < text.size() && i - digits < 12; ++i) {
+        const char c = text[i];
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0)
+            break;
+        value = value * (hex ? 16 : 10) + uint64_t(d);
+    }
+    if (i == digits || i >= text.size() || text[i] != ';')
+        return 0;
+    return value <= 0x10FFFF && characterXmlHolds(uint32_t(value)) ? 0 : i + 1 - at;
+}
+
+// A document in another encoding than the format's UTF-8, by its byte
+// order mark or its declaration, goes to the parser as it came.
+bool inAnotherEncoding(const QByteArray& text) {
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+        return true;
+    if (!text.startsWith("<?xml"))
+        return false;
+    const QByteArray declaration = text.left(text.indexOf("?>")).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return false;
+    const QByteArray named = declaration.mid(at);
+    return !named.contains("utf-8") && !named.contains("utf8");
+}
+
+QByteArray withoutCharactersXmlRefuses(QByteArray text) {
+    if (inAnotherEncoding(text))
+        return text;
+    qsizetype out = 0, dropped = 0;
+    const bool references = text.contains("&#");
+    for (qsizetype i = 0; i < text.size();) {
+        const uchar c = uchar(text[i]);
+        if (c < 0x20 && !characterXmlHolds(c)) {
+            ++i;
+            ++dropped;
+            continue;
+        }
+        // U+FFFE and U+FFFF, as UTF-8.
+        if (c == 0xEF && i + 2 < text.size() && uchar(text[i + 1]) == 0xBF &&
+            (uchar(text[i + 2]) == 0xBE || uchar(text[i + 2]) == 0xBF)) {
+            i += 3;
+            ++dropped;
+            continue;
+        }
+        if (references && c == '&') {
+            if (const qsizetype n = refusedReferenceAt(text, i)) {
+                i += n;
+                ++dropped;
+                continue;
+            }
+        }
+        text[out++] = char(c);
+        ++i;
+    }
+    text.truncate(out);
+    if (dropped > 0)
+        Debug::Msg(QStringLiteral("Received document: %1 characters that XML cannot hold left out").arg(dropped));
+    // Bytes that are no UTF-8 (a character cut in half, a byte of another
+    // encoding) make the parser refuse everything: each such character
+    // becomes the replacement character instead.
+    if (QByteArrayView(text).isValidUtf8())
+        return text;
+    Debug::Msg(QStringLiteral("Received document: bytes that are no UTF-8 replaced"));
+    return QString::fromUtf8(text).toUtf8();
+}
+
 // The steps' names, in the order of XMLParser::Step.
 const char* const kStepNames[] = {"Settings", "Deletions", "Categories", "Projects", "Sessions", "Expenses"};
 
@@ -215,7 +311,7 @@ void XMLParser::parse() {
         else
             Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
     }
-    Doc = myXMLDocument::Parse(XMLContents, limits);
+    Doc = myXMLDocument::Parse(withoutCharactersXmlRefuses(std::move(XMLContents)), limits);
     // The text is no longer needed; a large one should not stay twice.
     XMLContents = QByteArray();
     // Each step's elements are found here, with the parse: walking a large
@@ -345,6 +441,15 @@ void XMLParser::startPass(bool sliced) {
     try {
         if (Doc.LastErrorCode() != 0) {
             Debug::Warning(QStringLiteral("Failed to parse XML. Error code:") + QString::number(Doc.LastErrorCode()), 3);
+            endPass(false);
+            return;
+        }
+        // A phone's document is for the data file that paired the phone:
+        // with another file loaded since, it is not applied to that one.
+        App* app = App::instance();
+        if (CurrentSyncDevice && (!app->SyncKeyKeeper || app->SyncKeyKeeper->GetDeviceByKey(
+                                                             CurrentSyncDevice->Key) != CurrentSyncDevice)) {
+            Debug::Msg(QStringLiteral("The data file of this phone's sync was closed; its document is not applied"));
             endPass(false);
             return;
         }
