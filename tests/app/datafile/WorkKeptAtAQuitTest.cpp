@@ -114,4 +114,35 @@ TEST_F(WorkKeptAtAQuit, NoProjectInMemoryLeavesTheFileOnDiskAsItWas) {
     EXPECT_EQ(bytesOf(dataPath()), onDisk);
 }
 
+// Added: the moment the next start measures time away from is the quit's,
+// also when the data was closed once before in this run (File > New closes
+// the loaded file the way a quit does): three hours of work in the new file
+// are never offered as time away.
+TEST_F(WorkKeptAtAQuit, TheNextStartMeasuresTimeAwayFromTheQuit) {
+    const struct {
+        const char* name;
+        bool newFileFirst;
+    } rows[] = {{"a quit", false}, {"a quit three hours after File > New", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        loadNewFile();
+        if (row.newFileFirst) {
+            dialogs.files = {FolderItem(dir->path() + QStringLiteral("/Fresh"))};
+            ASSERT_TRUE(app->mFileNew(true));
+            ASSERT_TRUE(File::FileLoaded);
+            advance(3 * 3600);
+            auto noProject = app->ProjectKeeper->FindProject(QStringLiteral("No Project"));
+            ASSERT_TRUE(noProject);
+            addSession(noProject, 3 * 3600, QStringLiteral("three hours in the new file"));
+        }
+        const qint64 quitAt = clock->nowMSecsSinceEpoch();
+        app->Event_CancelClose();
+        const auto away = app->Prefs->DateWentIdle();
+        ASSERT_TRUE(away.has_value());
+        EXPECT_EQ(qint64(away->UnixSeconds()), quitAt / 1000);
+    }
+}
+
 }  // namespace
