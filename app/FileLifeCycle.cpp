@@ -285,8 +285,11 @@ bool SaveAs(const QString& suggestedName) {
     bool dataFileSaved = false;
     if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved)
         return true;
-    UserDialogs::instance().Message(QStringLiteral("Your file could not be saved to that location."));
+    // The old place is named again before the message waits for the user:
+    // an auto-save that comes due meanwhile writes the data file in use,
+    // not the place that just failed.
     a.Prefs->FilePath = previous;
+    UserDialogs::instance().Message(QStringLiteral("Your file could not be saved to that location."));
     return false;
 }
 

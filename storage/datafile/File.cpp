@@ -80,6 +80,8 @@ qint64 modificationTime(const QString& path) {
 // The file whose modification time lastFileModificationDate holds: a save to
 // another place (a new file, a move) has no earlier version to compare with.
 QString gRecordedPath;
+// Saves of the data file under way on the main thread (see SaveFile).
+int gSaving = 0;
 
 void recordModificationTime(const QString& path) {
     lastFileModificationDate = modificationTime(path);
@@ -350,7 +352,23 @@ void WaitForDocumentPass() {
 
 bool SaveFile() {
     App* app = App::instance();
-    return app && app->Prefs && writeWhole(app->Prefs->FilePath.nativePath(), kFormat, true);
+    if (!app || !app->Prefs)
+        return false;
+    // A save whose question waits for the user runs the event loop: a timer
+    // that saves then finds this one under way and leaves it to finish.
+    if (gSaving > 0) {
+        Debug::Msg(QStringLiteral("File.SaveFile: a save is under way; this one is left to it"));
+        return false;
+    }
+    struct Under {
+        Under() { ++gSaving; }
+        ~Under() { --gSaving; }
+    } under;
+    return writeWhole(app->Prefs->FilePath.nativePath(), kFormat, true);
+}
+
+bool SaveInProgress() {
+    return gSaving > 0;
 }
 
 bool SaveFileAsVersion1(const QString& target) {

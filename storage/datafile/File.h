@@ -26,6 +26,10 @@ inline std::atomic<qint64> lastFileModificationDate{0};
 // off, a bug report is being made, a block cannot be written or the write
 // fails; the file on disk is then as it was.
 bool SaveFile();
+// True while a save of the data file is under way: a save that comes due
+// meanwhile (from a timer firing while the save's question waits for the
+// user) waits for it instead of asking again.
+bool SaveInProgress();
 // Writes all data in format 22 (read by older versions of the program) to
 // target, as SaveFile writes the data file, without touching the working
 // file's place, recorded modification time or changed state. False, with

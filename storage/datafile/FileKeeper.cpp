@@ -80,7 +80,9 @@ void FileKeeper::SaveChangesIfNeeded() {
         if (!File::FileLoaded)
             return;
         App* app = App::instance();
-        if (app && app->AvoidCPU()) {
+        // The low-CPU period, or a save whose question waits for the user:
+        // the auto-save tries again in a while, and no failure is counted.
+        if (app && (app->AvoidCPU() || File::SaveInProgress())) {
             std::weak_ptr<FileKeeper> weak = weak_from_this();
             mScheduler(kLowCPURetryMs, [weak] {
                 if (auto keeper = weak.lock())
