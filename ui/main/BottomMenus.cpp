@@ -722,16 +722,27 @@ void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> 
         if (from) {
             from = Utils::GetDayStart(*from);
             if (!v.LowDate || v.LowDate->TotalSeconds() != from->TotalSeconds()) {
+                const std::optional<Date> highBefore = v.HighDate;
                 v.SetLowDate(from);
                 theApp().Prefs->ReportWinDateStart = from;
+                // A first day after the last one moved the last day onto it:
+                // the kept report range moves with it, or the Reports menu
+                // would end its periods before they start.
+                if (v.HighDate != highBefore)
+                    theApp().Prefs->ReportWinDateEnd = v.HighDate;
                 changed = true;
             }
         }
         if (to) {
             to = Utils::GetDayEnd(*to);
             if (!v.HighDate || v.HighDate->TotalSeconds() != to->TotalSeconds()) {
+                const std::optional<Date> lowBefore = v.LowDate;
                 v.SetHighDate(to);
                 theApp().Prefs->ReportWinDateEnd = to;
+                // Likewise a last day before the first one: the kept range
+                // starts where the list now starts, not days later.
+                if (v.LowDate != lowBefore)
+                    theApp().Prefs->ReportWinDateStart = v.LowDate;
                 changed = true;
             }
         }
