@@ -551,9 +551,11 @@ void BottomMenus::MenuChangedActionCheckbox(const Items& rows, ccCustomPopup* po
                 v = &view();
             return *v;
         };
+        bool optionsFace = false;
         auto options = [&] {
             popup->ClearSelection();
             popup->OverrideText = QStringLiteral("Options...");
+            optionsFace = true;
         };
         for (const Item& row : rows) {
             if (!row || !tagBegins(row->Tag, QStringLiteral("ACTION-CHECKBOX")))
@@ -593,6 +595,11 @@ void BottomMenus::MenuChangedActionCheckbox(const Items& rows, ccCustomPopup* po
             v->SetShowSessions(true);
             v->SetShowExpenses(true);
         }
+        // "Options..." says an option is on: with sessions and expenses both
+        // ticked and nothing else the list leaves nothing out, and the face
+        // goes back to its cue as a later post of the view would put it.
+        if (optionsFace && v && includeAtDefaults(*v))
+            popup->Reset();
         SetWidths();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
