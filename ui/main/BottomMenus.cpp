@@ -464,6 +464,10 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                 v.SetClients(chosen);
             }
             Popup2->ClearSelection();
+            // Archived projects stay included under the new clients: the
+            // project face keeps saying so.
+            if (v.ShowArchived())
+                Popup2->SetCurrentSelection(QStringLiteral("Projects..."));
             Popup2->Update();
         } else if (recordOf<Category>(deciding)) {
             const ViewData::CategoryList chosen = chosenRecords<Category>(rows);
@@ -804,7 +808,12 @@ void BottomMenus::showChosenFaces(ViewData& v) {
         // Projects that follow the chosen clients are no choice of
         // projects: the face says all, as after choosing the clients.
         if (v.ShowAllProjects() || v.ProjectsFollowClients()) {
-            projects->Reset();
+            // Every project, and the archived ones as well: the face says
+            // more than "All Projects", as right after they were ticked.
+            if (v.ShowArchived())
+                projects->SetCurrentSelection(QStringLiteral("Projects..."));
+            else
+                projects->Reset();
         } else {
             const ViewData::ProjectList& chosen = v.GetProjects();
             // With archived projects included the list shows more than
