@@ -789,6 +789,12 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         toDate->show();
         fromDate->SetDate(v.LowDate);
         toDate->SetDate(v.HighDate);
+        // A day is named by its relation to today ("Yesterday"): the same
+        // bound gets its name again, so a new day renames it. A day being
+        // typed keeps its text.
+        for (DateTextField* field : {fromDate, toDate})
+            if (!field->Dirty && field->GetDate())
+                field->Update(false);
         SetWidths();
         showChosenFaces(v);
         return true;
