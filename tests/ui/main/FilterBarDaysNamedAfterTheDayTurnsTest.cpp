@@ -35,17 +35,27 @@ TEST_F(FilterBarDaysNamedAfterTheDayTurns, TheFieldsNameTheirDaysAfterTheNewDay)
         int turnTo;                    // the day of December the clock turns to
         const char* after;
         const char* range;             // the view's range, unchanged by the turn
+        const char* face;              // the date menu's, after the turn
     } rows[] = {
         {"picked days", [&] {
              bar()->fromDate->SetDate(day(2026, 12, 15));
              bar()->toDate->SetDate(day(2026, 12, 16));
          },
-         "Yesterday - Today", 17, "Dec 15 - Yesterday", "2026-12-15 00:00:00 - 2026-12-16 23:59:59"},
+         "Yesterday - Today", 17, "Dec 15 - Yesterday", "2026-12-15 00:00:00 - 2026-12-16 23:59:59",
+         "Dates"},
         {"today and the next day, two days on", [&] {
              bar()->fromDate->SetDate(day(2026, 12, 16));
              bar()->toDate->SetDate(day(2026, 12, 17));
          },
-         "Today - Dec 17", 18, "Dec 16 - Yesterday", "2026-12-16 00:00:00 - 2026-12-17 23:59:59"},
+         "Today - Dec 17", 18, "Dec 16 - Yesterday", "2026-12-16 00:00:00 - 2026-12-17 23:59:59",
+         "Dates"},
+        // One day picked as both bounds: the range of that day, named
+        // after the new day as well.
+        {"one day", [&] {
+             bar()->fromDate->SetDate(day(2026, 12, 16));
+             bar()->toDate->SetDate(day(2026, 12, 16));
+         },
+         "Today - Today", 17, "Yesterday - Yesterday", "2026-12-16 00:00:00 - 2026-12-16 23:59:59", "Yesterday"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -59,6 +69,7 @@ TEST_F(FilterBarDaysNamedAfterTheDayTurns, TheFieldsNameTheirDaysAfterTheNewDay)
         settle();
         EXPECT_EQ(fields().toStdString(), row.after);
         EXPECT_EQ(range().toStdString(), row.range);
+        EXPECT_EQ(PopupChoices::face(bar()->DatePop).toStdString(), row.face);
     }
 
     // Typing when the day turns: the typed text stays, and Return applies it.
