@@ -464,6 +464,10 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                 v.SetClients(chosen);
             }
             Popup2->ClearSelection();
+            // Archived projects stay included under the new clients: the
+            // project face keeps saying so.
+            if (v.ShowArchived())
+                Popup2->SetCurrentSelection(QStringLiteral("Projects..."));
             Popup2->Update();
         } else if (recordOf<Category>(deciding)) {
             const ViewData::CategoryList chosen = chosenRecords<Category>(rows);
@@ -551,9 +555,11 @@ void BottomMenus::MenuChangedActionCheckbox(const Items& rows, ccCustomPopup* po
                 v = &view();
             return *v;
         };
+        bool optionsFace = false;
         auto options = [&] {
             popup->ClearSelection();
             popup->OverrideText = QStringLiteral("Options...");
+            optionsFace = true;
         };
         for (const Item& row : rows) {
             if (!row || !tagBegins(row->Tag, QStringLiteral("ACTION-CHECKBOX")))
@@ -593,6 +599,11 @@ void BottomMenus::MenuChangedActionCheckbox(const Items& rows, ccCustomPopup* po
             v->SetShowSessions(true);
             v->SetShowExpenses(true);
         }
+        // "Options..." says an option is on: with sessions and expenses both
+        // ticked and nothing else the list leaves nothing out, and the face
+        // goes back to its cue as a later post of the view would put it.
+        if (optionsFace && v && includeAtDefaults(*v))
+            popup->Reset();
         SetWidths();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -722,16 +733,27 @@ void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> 
         if (from) {
             from = Utils::GetDayStart(*from);
             if (!v.LowDate || v.LowDate->TotalSeconds() != from->TotalSeconds()) {
+                const std::optional<Date> highBefore = v.HighDate;
                 v.SetLowDate(from);
                 theApp().Prefs->ReportWinDateStart = from;
+                // A first day after the last one moved the last day onto it:
+                // the kept report range moves with it, or the Reports menu
+                // would end its periods before they start.
+                if (v.HighDate != highBefore)
+                    theApp().Prefs->ReportWinDateEnd = v.HighDate;
                 changed = true;
             }
         }
         if (to) {
             to = Utils::GetDayEnd(*to);
             if (!v.HighDate || v.HighDate->TotalSeconds() != to->TotalSeconds()) {
+                const std::optional<Date> lowBefore = v.LowDate;
                 v.SetHighDate(to);
                 theApp().Prefs->ReportWinDateEnd = to;
+                // Likewise a last day before the first one: the kept range
+                // starts where the list now starts, not days later.
+                if (v.LowDate != lowBefore)
+                    theApp().Prefs->ReportWinDateStart = v.LowDate;
                 changed = true;
             }
         }
@@ -767,6 +789,12 @@ bool BottomMenus::ReceiveBC(const QVariant& value) {
         toDate->show();
         fromDate->SetDate(v.LowDate);
         toDate->SetDate(v.HighDate);
+        // A day is named by its relation to today ("Yesterday"): the same
+        // bound gets its name again, so a new day renames it. A day being
+        // typed keeps its text.
+        for (DateTextField* field : {fromDate, toDate})
+            if (!field->Dirty && field->GetDate())
+                field->Update(false);
         SetWidths();
         showChosenFaces(v);
         return true;
@@ -786,7 +814,12 @@ void BottomMenus::showChosenFaces(ViewData& v) {
         // Projects that follow the chosen clients are no choice of
         // projects: the face says all, as after choosing the clients.
         if (v.ShowAllProjects() || v.ProjectsFollowClients()) {
-            projects->Reset();
+            // Every project, and the archived ones as well: the face says
+            // more than "All Projects", as right after they were ticked.
+            if (v.ShowArchived())
+                projects->SetCurrentSelection(QStringLiteral("Projects..."));
+            else
+                projects->Reset();
         } else {
             const ViewData::ProjectList& chosen = v.GetProjects();
             // With archived projects included the list shows more than

@@ -191,6 +191,12 @@ void ReportsContainer::MenuChanged() {
             UIState* state = UISTate;
             if (!state)
                 throw NilObjectException(QStringLiteral("ReportsContainer.MenuChanged: no view state"));
+            // A summary shows subtotal rows only: with its last level gone it
+            // would list nothing and total nothing, so its sessions show.
+            if (subtotals.empty())
+                if (ModeState* mode = state->GetCurrentState())
+                    if (::ViewData* view = mode->ViewData(); view && !view->ShowDetails())
+                        view->SetShowDetails(true);
             state->SetReportSubtotals(subtotals);
             state->Update(true);
         }

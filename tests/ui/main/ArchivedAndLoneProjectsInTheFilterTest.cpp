@@ -154,3 +154,37 @@ TEST_F(ArchivedAndLoneProjectsInTheFilter, AClientWithoutRegularProjectsListsNot
 }
 
 }  // namespace
+
+namespace {
+
+// While archived projects are included the project face says "Projects...",
+// as right after ticking them: after a client is chosen and after any later
+// post of the view, never the "All Projects" of a view that leaves them out.
+TEST_F(ArchivedAndLoneProjectsInTheFilter, TheProjectFaceSaysArchivedProjectsAreIncluded) {
+    archivedPair();
+    open(5);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* face;
+        int64_t seconds;
+    } steps[] = {
+        {"archived included", [&] { tick(bar()->Popup2, {"Include Archived Projects"}); }, "Projects...", 15 * 3600},
+        {"a client chosen", [&] { tick(bar()->Popup1, {"Acme"}); }, "Projects...", 7 * 3600},
+        {"another client", [&] { tick(bar()->Popup1, {"Zeta"}); }, "Projects...", 5 * 3600},
+        {"the client filter cleared", [&] { tick(bar()->Popup1, {}); }, "Projects...", 15 * 3600},
+        {"archived left out again", [&] { tick(bar()->Popup2, {}); }, "All Projects", 12 * 3600},
+        {"a client chosen without them", [&] { tick(bar()->Popup1, {"Acme"}); }, "All Projects", 6 * 3600},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(face(bar()->Popup2).toStdString(), step.face) << "right after the choice";
+        EXPECT_TRUE(showsSeconds(step.seconds)) << described();
+        window->TheUIState()->Update(true);
+        settle();
+        EXPECT_EQ(face(bar()->Popup2).toStdString(), step.face) << "after the next post";
+    }
+}
+
+}  // namespace

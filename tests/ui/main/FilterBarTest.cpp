@@ -485,8 +485,12 @@ TEST_F(FilterBarTest, CheckBoxesAndCommands) {
          "clients all cats all people all projects all rows -EC-Z", "Options..."},
         {"Hide 'Done' marked", [&] { bar->MenuChangedActionCheckbox({box("Complete", true)}, bar->Popup5); },
          "clients all cats all people all projects all rows SE--Z", "Options..."},
+        // Every option left off: the face has no option to announce.
         {"Hide 'Done' unmarked", [&] { bar->MenuChangedActionCheckbox({box("Complete", false)}, bar->Popup5); }, all,
-         "Options..."},
+         ""},
+        {"Hide 'Done' unmarked beside Reverse Sort",
+         [&] { bar->MenuChangedActionCheckbox({box("Complete", false), box("Reverse", true)}, bar->Popup5); },
+         "clients all cats all people all projects all rows SECRZ", "Options..."},
         {"Hide empty", [&] { bar->MenuChangedActionCheckbox({box("ShowZeroDurationSubtotals", true)}, bar->Popup5); },
          "clients all cats all people all projects all rows SEC--", ""},
         {"Reverse Sort", [&] { bar->MenuChangedActionCheckbox({box("Reverse", true)}, bar->Popup5); },

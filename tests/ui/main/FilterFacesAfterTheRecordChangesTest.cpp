@@ -7,6 +7,7 @@
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/client/ClientKeeper.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
@@ -259,6 +260,40 @@ TEST_F(FilterFacesAfterTheRecordChanges, ADayBeingTypedOutlastsARenameElsewhere)
     settle();
     EXPECT_EQ(shown(view().LowDate).toStdString(), "2026-12-09 00:00:00");
     EXPECT_TRUE(showsSeconds(4 * 3600)) << described();  // 9 and 15 Dec, and Dana's 2:00 on 14 Dec
+}
+
+// One of two chosen clients deleted: the other is the one choice left, by
+// its name; the last one deleted leaves every client shown.
+TEST_F(FilterFacesAfterTheRecordChanges, OneOfTwoChosenClientsGoneLeavesTheOther) {
+    auto bolt = app->ClientKeeper->CreateClient(QStringLiteral("Bolt"));
+    auto north = projectOf(QStringLiteral("North"), bolt);
+    session(north, 2026, 12, 15, 13, 0, 7200);
+    flush();
+    open(5);
+    PopupChoices::tick(bar(), bar()->Popup1, {"Acme", "Bolt"});
+    ASSERT_EQ(PopupChoices::face(bar()->Popup1), QStringLiteral("Clients..."));
+    ASSERT_TRUE(showsSeconds(8 * 3600)) << described();
+    const struct {
+        const char* name;
+        std::shared_ptr<Client> gone;
+        const char* face;
+        const char* ticked;  // when the popup opens next
+        int64_t seconds;     // Acme's projects have no client once it is gone
+    } steps[] = {
+        {"Acme deleted", acme, "Bolt", "Bolt", 7200},
+        {"Bolt deleted too", bolt, "All Clients", "", 17 * 3600},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        app->ClientKeeper->Delete(step.gone);
+        flush();
+        settle();
+        window->TheUIState()->Update(true);
+        settle();
+        EXPECT_EQ(PopupChoices::face(bar()->Popup1).toStdString(), step.face);
+        EXPECT_EQ(tickedRows(bar()->Popup1).join(QLatin1Char('|')).toStdString(), step.ticked);
+        EXPECT_TRUE(showsSeconds(step.seconds)) << described();
+    }
 }
 
 }  // namespace
