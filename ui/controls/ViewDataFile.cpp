@@ -273,6 +273,12 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
                 found.push_back(c);
         SetClients(found);
     }
+    // A kind whose flag says "not all" in a file that holds no list for it
+    // (an older file, or one edited by hand) would be a filter on nothing:
+    // an empty list, as if the hours were gone. It reads as no filter of
+    // that kind, as a list whose records have all gone does.
+    if (!r.has("Clients") && !mShowAllClients)
+        SetShowAllClients(true);
     if (const auto uids = r.texts("Projects")) {
         ProjectList found;
         for (const QString& uid : *uids)
@@ -290,6 +296,23 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
                 RefreshProjectsFromClients();
         }
     }
+    if (!r.has("Projects") && !mShowAllProjects && mShowAllClients)
+        SetShowAllProjects(true);
+    if (!r.has("Categories") && !mShowAllCategories)
+        SetShowAllCategories(true);
+    // The members the preference shows when a view names none that is
+    // left: everyone, or only the current member while others are hidden
+    // (an empty choice would show everyone's hours against it).
+    const auto preferredMembers = [&] {
+        EmployeeList members;
+        if (SegmentNumber != 5 && a && a->Prefs && !a->Prefs->ShowAllEmployeesInProjectWindow.load() &&
+            a->EmployeeKeeper)
+            if (auto current = a->EmployeeKeeper->GetCurrentEmployee())
+                members.push_back(current);
+        return members;
+    };
+    if (!r.has("Employees") && !mShowAllEmployees)
+        SetEmployees(preferredMembers());
     if (const auto names = r.texts("Employees")) {
         // Each member by the UID saved beside its name; a view without UIDs
         // (or a UID no member holds now, as after signing in) by the name,
@@ -306,7 +329,7 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
             if (m && std::find(found.begin(), found.end(), m) == found.end())
                 found.push_back(m);
         }
-        SetEmployees(found);
+        SetEmployees(found.empty() ? preferredMembers() : found);
     }
     if (r.has("ReportSubtotals")) {
         const QJsonValue v = r.object().value(QLatin1String("ReportSubtotals"));
