@@ -176,6 +176,12 @@ std::optional<Decimal> decimalOf(QStringView token, const QLocale& locale) {
         return std::nullopt;
     const qsizetype at = plain->indexOf(QLatin1Char('.'));
     Decimal d{at < 0 ? *plain : plain->left(at), at < 0 ? QString() : plain->mid(at + 1)};
+    // "1." reads as 1 where numbers are read, but a mark typed after the
+    // digits makes it a decimal: hours, as "1.0" is, not a bare number of
+    // minutes.
+    if (d.fraction.isEmpty() && !token.isEmpty() &&
+        (token.back() == QLatin1Char('.') || token.back() == QLatin1Char(',')))
+        d.fraction = QStringLiteral("0");
     // No duration has an hour of fifteen digits; beyond that the sum could
     // wrap.
     if (d.whole.size() > 15)
@@ -287,6 +293,12 @@ QList<Token> tokenize(const QString& text, const QLocale& locale) {
                     break;
                 }
             }
+            // A point or comma that ends the text after digits ("1.", "2,")
+            // belongs to the number: it was typed as a decimal, and a
+            // decimal of hours stays hours.
+            if (j + 1 == n && (text.at(j) == QLatin1Char('.') || text.at(j) == QLatin1Char(',')) &&
+                IsPlainDigit(text.at(j - 1)))
+                ++j;
             tokens.append({true, text.mid(i, j - i)});
             i = j;
         } else if (c.isLetter()) {

@@ -59,7 +59,7 @@ std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime&
 // The seconds of a typed duration, exact to the second (truncated), before
 // any upper bound; nothing when the text is no duration. Forms:
 //   "1:30"               hours:minutes (a third piece is passed over)
-//   "1.5", "1,5"         decimal hours
+//   "1.5", "1,5", "1."   decimal hours
 //   "90"                 minutes
 //   "1 30"               hours and minutes, as "1:30"
 //   "1 500 min"          where the locale groups thousands with a space

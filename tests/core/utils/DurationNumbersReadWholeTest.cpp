@@ -69,3 +69,20 @@ TEST(DurationNumbersReadWhole, BareNumbersAfterAnHourAreMinutesThenSeconds) {
     };
     expectRows(std::begin(rows), std::end(rows));
 }
+
+// H3: a decimal of hours typed with nothing after its point ("1.", "2,") is
+// those hours, as "1.0" is; read as a bare number it was sixty times shorter.
+TEST(DurationNumbersReadWhole, APointAtTheEndKeepsTheHours) {
+    const Row rows[] = {
+        {"en_US", "1.", 3600},
+        {"en_US", "1.0", 3600},
+        {"en_US", "2.5", 9000},
+        {"de_DE", "2,", 7200},
+        {"fr_FR", "3,", 10800},
+        {"en_US", "1h 30.", 5400},
+        {"en_US", "90 min.", 5400},
+        {"en_US", "90", 5400},
+        {"en_US", ".", -1},
+    };
+    expectRows(std::begin(rows), std::end(rows));
+}
