@@ -43,9 +43,13 @@ TEST(DurationNumbersReadWhole, GroupedWithTheLocalesSpaceIsOneNumber) {
         {"fr_FR", "1 30", 5400},
         {"fr_FR", "2 h 15", 8100},
         {"fr_FR", "1,5 h", 5400},
-        // where a space is no grouping, it still parts hours and minutes
+        // where a space is no grouping, it still parts hours and minutes,
+        // and so does a tab pasted from a spreadsheet
         {"en_US", "1 30", 5400},
         {"de_DE", "2 15", 8100},
+        {"en_US", "1\t30", 5400},
+        {"en_US", "2h\t15m", 8100},
+        {"fr_FR", "\t1:30\t", 5400},
     };
     expectRows(std::begin(rows), std::end(rows));
 }
