@@ -176,6 +176,12 @@ std::optional<Decimal> decimalOf(QStringView token, const QLocale& locale) {
         return std::nullopt;
     const qsizetype at = plain->indexOf(QLatin1Char('.'));
     Decimal d{at < 0 ? *plain : plain->left(at), at < 0 ? QString() : plain->mid(at + 1)};
+    // "1." reads as 1 where numbers are read, but a mark typed after the
+    // digits makes it a decimal: hours, as "1.0" is, not a bare number of
+    // minutes.
+    if (d.fraction.isEmpty() && !token.isEmpty() &&
+        (token.back() == QLatin1Char('.') || token.back() == QLatin1Char(',')))
+        d.fraction = QStringLiteral("0");
     // No duration has an hour of fifteen digits; beyond that the sum could
     // wrap.
     if (d.whole.size() > 15)
@@ -238,19 +244,60 @@ struct Token {
 };
 
 // Numbers (digits, with "." "," or "'" inside them) and words (runs of
-// letters); everything else parts them.
-QList<Token> tokenize(const QString& text) {
+// letters); everything else parts them. Where the locale groups thousands
+// with a space (French, Russian, Swedish: a no-break space, plain once
+// typed), a blank followed by exactly three digits after a group of at most
+// three continues the number: "1 500 min" is fifteen hundred minutes, not a
+// minute replaced by five hundred. Two digits after a blank ("1 30") stay a
+// number of their own.
+QList<Token> tokenize(const QString& text, const QLocale& locale) {
     QList<Token> tokens;
     const qsizetype n = text.size();
     const auto isMark = [](QChar c) {
         return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('\'');
+    };
+    const bool spaceGroups = PlainTyped(locale.groupSeparator()) == QLatin1String(" ");
+    const auto digitsAt = [&](qsizetype from, qsizetype count) {
+        if (from + count > n)
+            return false;
+        for (qsizetype k = from; k < from + count; ++k)
+            if (!IsPlainDigit(text.at(k)))
+                return false;
+        return true;
+    };
+    // A thousands group at `j` (its blank): three digits, then no digit.
+    const auto groupAt = [&](qsizetype j, qsizetype groupDigits) {
+        return spaceGroups && groupDigits >= 1 && groupDigits <= 3 && text.at(j) == QLatin1Char(' ') &&
+               digitsAt(j + 1, 3) && (j + 4 == n || !IsPlainDigit(text.at(j + 4)));
     };
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text.at(i);
         if (IsPlainDigit(c) || (isMark(c) && i + 1 < n && IsPlainDigit(text.at(i + 1)))) {
             qsizetype j = i + 1;
-            while (j < n && (IsPlainDigit(text.at(j)) || (isMark(text.at(j)) && j + 1 < n && IsPlainDigit(text.at(j + 1)))))
+            qsizetype groupDigits = IsPlainDigit(c) ? 1 : 0;
+            bool marked = !IsPlainDigit(c);
+            while (j < n) {
+                const QChar d = text.at(j);
+                if (IsPlainDigit(d)) {
+                    ++groupDigits;
+                    ++j;
+                } else if (isMark(d) && j + 1 < n && IsPlainDigit(text.at(j + 1))) {
+                    marked = true;
+                    groupDigits = 0;
+                    ++j;
+                } else if (!marked && groupAt(j, groupDigits)) {
+                    groupDigits = 3;
+                    j += 4;
+                } else {
+                    break;
+                }
+            }
+            // A point or comma that ends the text after digits ("1.", "2,")
+            // belongs to the number: it was typed as a decimal, and a
+            // decimal of hours stays hours.
+            if (j + 1 == n && (text.at(j) == QLatin1Char('.') || text.at(j) == QLatin1Char(',')) &&
+                IsPlainDigit(text.at(j - 1)))
                 ++j;
             tokens.append({true, text.mid(i, j - i)});
             i = j;
@@ -371,10 +418,15 @@ std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& local
                 return std::nullopt;
         }
         const bool named = unit != Unit::None;
-        if (named)
+        if (named) {
             ++i;  // the unit word belongs to this number
-        else
+        } else {
+            // A bare number after seconds has no smaller unit left: taken
+            // for minutes it would replace those typed before it.
+            if (previous == Unit::Seconds)
+                return std::nullopt;
             unit = previous == Unit::Minutes ? Unit::Seconds : Unit::Minutes;
+        }
         const qint64 s = secondsOf(value, unitSecondsOf(unit));
         if (unit == Unit::Hours)
             hours = s;
@@ -382,7 +434,9 @@ std::optional<double> unitsForm(const QList<Token>& tokens, const QLocale& local
             minutes = s;
         else
             seconds = s;
-        previous = named ? unit : Unit::None;
+        // The unit this number counts, named or not: after "1h 30" a third
+        // bare number is the seconds, as after "1h 30m".
+        previous = unit;
     }
     return double(hours.value_or(0)) + double(minutes.value_or(0)) + double(seconds.value_or(0));
 }
@@ -522,7 +576,7 @@ std::optional<double> ReadTypedDuration(QStringView typed, const QLocale& locale
         return double(*seconds);
     }
     const QString f = t.toCaseFolded();
-    const QList<Token> tokens = tokenize(f);
+    const QList<Token> tokens = tokenize(f, locale);
     if (namesTimeOfDay(f, tokens, locale))
         return std::nullopt;
     if (f.contains(QLatin1Char(':')))

@@ -59,12 +59,15 @@ std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime&
 // The seconds of a typed duration, exact to the second (truncated), before
 // any upper bound; nothing when the text is no duration. Forms:
 //   "1:30"               hours:minutes (a third piece is passed over)
-//   "1.5", "1,5"         decimal hours
+//   "1.5", "1,5", "1."   decimal hours
 //   "90"                 minutes
 //   "1 30"               hours and minutes, as "1:30"
+//   "1 500 min"          where the locale groups thousands with a space
+//                        (fr_FR, ru_RU, sv_SE), one number: 1,500 minutes
 //   "2h 15m", "1h30", "14h30", "2 hours 15 minutes", "1m 30s", "1.5m",
 //   "1時間30分"          numbers with unit words; a bare number after hours is
-//                        minutes, after minutes seconds; a later value of a
+//                        minutes, after minutes seconds, after seconds
+//                        nothing (no duration); a later value of a
 //                        unit replaces an earlier one; other words are passed
 //                        over, but a number followed by a word that is no
 //                        unit ("1 uur 30 minuten") makes the text no duration
