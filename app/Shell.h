@@ -231,7 +231,12 @@ public:
     bool mFileNew(bool askForLocation) override;
     bool mFileOpen(const FolderItem& file) override;
     void mMergeFiles() override;
-    void mBackupNow();
+    // Backup Now: Made when the copy was written, Cancelled when the user
+    // chose no place, Failed when a copy was asked for and not made (the
+    // place refused, the copy not written, or a copy of the last saved data
+    // declined after the latest changes could not be saved).
+    enum class BackupOutcome { Made, Cancelled, Failed };
+    BackupOutcome mBackupNow();
     bool CreateNew();
     void CreateDefaultData();
 

@@ -265,17 +265,18 @@ void Shell::mMergeFiles() {
     }
 }
 
-void Shell::mBackupNow() {
+Shell::BackupOutcome Shell::mBackupNow() {
     UserDialogs& dialogs = UserDialogs::instance();
     QString name = QStringLiteral("Bellwick Backup ") + Prefs->GetUserInitials() + QLatin1Char(' ') +
                    Utils::ShortDateWorking(Date::now());
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const FolderItem backupFolder = Prefs->GetBackupPath();
+    bool refused = false;
     const FolderItem chosen = FileDialogs::ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
                                              QStringLiteral("Choose where to backup your Bellwick data to..."),
-                                             QString());
+                                             QString(), &refused);
     if (chosen.isNil())
-        return;
+        return refused ? BackupOutcome::Failed : BackupOutcome::Cancelled;
     // A copy of an older file must not pass for the latest data.
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
@@ -283,14 +284,14 @@ void Shell::mBackupNow() {
                            "saved to disk.\n\nMake the backup of the last saved data anyway?"),
             UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel);
         if (answer != UserDialogs::Answer::Ok)
-            return;
+            return BackupOutcome::Failed;
     }
     if (!Utils::CopyFile(Prefs->FilePath, chosen, true)) {
         dialogs.Message(QStringLiteral("Bellwick was unable to backup to that location."));
-        return;
+        return BackupOutcome::Failed;
     }
     if (Utils::Equals(chosen.parent(), backupFolder) || !Prefs->Backup)
-        return;
+        return BackupOutcome::Made;
     QString text = QStringLiteral("Use this location for automatic backups as well?\n\n");
     if (!backupFolder.isNil() && backupFolder.exists())
         text += QStringLiteral("Automatic backups are currently being made to the folder ") + backupFolder.name();
@@ -298,6 +299,7 @@ void Shell::mBackupNow() {
         text += QStringLiteral("Automatic backups do not have anywhere to backup to at the moment.");
     if (dialogs.Box(text, UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes)
         Prefs->SetBackupPath(chosen.parent());
+    return BackupOutcome::Made;
 }
 
 // ---------------------------------------------------------------- handlers

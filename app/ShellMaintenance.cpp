@@ -323,9 +323,11 @@ bool Shell::EditRemoveDuplicates_Action() {
         const UserDialogs::Answer answer = dialogs().Dialog(question);
         if (answer == UserDialogs::Answer::Cancel)
             return true;
-        // Whatever the backup did, the removal follows it.
-        if (answer == UserDialogs::Answer::Alternate)
-            mBackupNow();
+        // The removal can't be undone: a backup the user asked for and that
+        // was not made leaves everything as it is (the backup has said why).
+        // Choosing no place for it goes on without one.
+        if (answer == UserDialogs::Answer::Alternate && mBackupNow() == BackupOutcome::Failed)
+            return true;
         // The windows close so that none holds a session that goes; they are
         // opened again at once, so the timers they show run on (or stay
         // paused) and the new window shows the one that runs.

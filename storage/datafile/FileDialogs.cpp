@@ -71,7 +71,9 @@ FolderItem ShowOpenDialog() {
 }
 
 FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
-                          const QString& prompt, const QString& extension) {
+                          const QString& prompt, const QString& extension, bool* refused) {
+    if (refused)
+        *refused = false;
     try {
         EnsureFileTypes();
         const QString ext = FileDialogRules::EffectiveExtension(extension);
@@ -93,6 +95,8 @@ FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName,
         const FolderItem folder = chosen.parent();
         if (folder.isNil() || !folder.isFolder() || !File::FolderIsWritable(folder)) {
             UserDialogs::instance().Message(QStringLiteral("That location cannot be written to."));
+            if (refused)
+                *refused = true;
             return {};
         }
         return FileDialogRules::WithExtension(chosen, ext);

@@ -17,9 +17,10 @@ namespace FileDialogs {
 FolderItem ShowOpenDialog();
 // A place to write to whose folder can be written to, with the extension
 // (".bwd" for "") added when the name lacks it; nil when cancelled or
-// refused.
+// refused. `refused`, when given, tells the two apart: true when a place was
+// chosen and refused with a message.
 FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
-                          const QString& prompt, const QString& extension);
+                          const QString& prompt, const QString& extension, bool* refused = nullptr);
 // Documents/Bellwick when it is a folder, else Documents.
 FolderItem GetDefaultFolder();
 

@@ -5,6 +5,7 @@
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/app/MainWindows.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 #include "core/bus/CallLater.h"
 #include "model/category/Category.h"
@@ -413,6 +414,85 @@ TEST_F(RemoveDuplicates, DeletedOrTimingSessionsAreNoCopies) {
                 liveUIDs << s->GetUID();
         EXPECT_TRUE(liveUIDs.contains(liveUID)) << "as the file keeps it";
         closeWindows();
+    }
+}
+
+// 09r8-G6: the user asks for a backup before a removal that cannot be
+// undone. When that backup is not made (the place chosen can't be written
+// to, the copy fails, or the latest changes can't be saved and the user
+// declines a copy of the older file), nothing is removed: the user keeps
+// both sessions rather than ending with neither a backup nor the copy. A
+// backup made lets the removal go on, and the backup holds both.
+TEST_F(RemoveDuplicates, NothingGoesWhenTheBackupAskedForIsNotMade) {
+    using Step = SafeFileWriter::detail::Step;
+    enum class Backup { Made, PlaceRefused, CopyFails, SaveFailsAndDeclined };
+    struct Row {
+        const char* id;
+        Backup backup;
+        const char* told;     // what the backup told the user ("" for nothing)
+        const char* removed;  // Remove Duplicates' own report, "" when it removed nothing
+        QStringList left;
+    };
+    const Row rows[] = {
+        {"G6 backup made", Backup::Made, "", "Removed 1 duplicates.", {"x 3600"}},
+        {"G6 a place that can't be written to", Backup::PlaceRefused, "That location cannot be written to.", "",
+         {"x 3600", "x 3600"}},
+        {"G6 the copy can't be made", Backup::CopyFails, "Bellwick was unable to backup to that location.", "",
+         {"x 3600", "x 3600"}},
+        {"G6 latest changes unsaved, older copy declined", Backup::SaveFailsAndDeclined,
+         "Your latest changes could not be saved", "", {"x 3600", "x 3600"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        app->Prefs->Backup = false;  // no question about automatic backups
+        ASSERT_TRUE(add(nullptr, Currency(), false));
+        ASSERT_TRUE(add(nullptr, Currency(), false));
+        ASSERT_TRUE(File::SaveFile());
+
+        QString target = dir->path() + QStringLiteral("/Copy.bwd");
+        if (row.backup == Backup::PlaceRefused) {
+            // A "folder" that is a file: no copy can go in it.
+            const QString notAFolder = dir->path() + QStringLiteral("/Not a folder");
+            TestFiles::writeFile(notAFolder, "a file, not a folder");
+            target = notAFolder + QStringLiteral("/Copy.bwd");
+        }
+        if (row.backup == Backup::CopyFails) {
+            target = dir->path() + QStringLiteral("/Taken.bwd");
+            ASSERT_TRUE(QDir().mkpath(target)) << "a folder where the copy would go";
+        }
+        dialogs = ScriptedUserDialogs();
+        dialogs.files = {FolderItem(target)};
+        // Backup Now... at the question, then Cancel at any of the backup's own.
+        dialogs.answers = {UserDialogs::Answer::Alternate, UserDialogs::Answer::Cancel};
+        if (row.backup == Backup::SaveFailsAndDeclined)
+            SafeFileWriter::detail::FailAtStepForTests(Step::Rename);
+        EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+        SafeFileWriter::detail::FailAtStepForTests(Step::None);
+
+        const QString said = dialogs.asked.join(QStringLiteral(" | "));
+        if (*row.told)
+            EXPECT_TRUE(said.contains(QLatin1String(row.told))) << said.toStdString();
+        if (*row.removed)
+            EXPECT_TRUE(dialogs.asked.last() == QLatin1String(row.removed)) << said.toStdString();
+        else
+            EXPECT_FALSE(said.contains(QLatin1String("duplicates"))) << said.toStdString();
+        EXPECT_EQ(designSessions(), row.left);
+
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
+        EXPECT_EQ(designSessions(), row.left) << "as the file keeps them";
+        if (row.backup == Backup::Made) {
+            // The backup, opened as a data file, holds both sessions.
+            File::CloseWithoutSaving(false);
+            app->Event_OpenDocument(FolderItem(target));
+            ASSERT_TRUE(File::FileLoaded);
+            design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+            ASSERT_TRUE(design);
+            EXPECT_EQ(designSessions(), (QStringList{"x 3600", "x 3600"})) << "the backup holds both";
+        }
     }
 }
 

@@ -302,6 +302,7 @@ TEST_F(ShellRun, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
         launch.AfterDataCreated();
         ASSERT_TRUE(File::SaveFile());
         File::CloseWithoutSaving(false);
+        const QByteArray launchBytes = bytesOf(path);
         launch.Event_NewDocument();
         EXPECT_TRUE(File::FileLoaded);
         const QString now = launch.Prefs->FilePath.nativePath();
@@ -309,6 +310,12 @@ TEST_F(ShellRun, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
             EXPECT_NE(now, path);
             EXPECT_TRUE(launch.Prefs->FilePath.name().startsWith(QLatin1String("Bellwick Data"))) << now.toStdString();
             EXPECT_FALSE(launch.Prefs->FilePath.exists()) << "a fresh name, not an existing file";
+            // 09r8-B2: the next save writes the fresh name; the temporary
+            // or backup the data came from stays as it was.
+            ASSERT_TRUE(File::SaveFile());
+            EXPECT_FALSE(bytesOf(now).isEmpty()) << "the fresh file is written";
+            EXPECT_EQ(bytesOf(path), launchBytes) << "the file opened at launch is not written over";
+            QFile::remove(now);
         } else {
             EXPECT_EQ(now, path);
         }
