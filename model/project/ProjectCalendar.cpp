@@ -15,6 +15,70 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 
+namespace {
+
+// The code point that ends just before `at`, or 0 at the start.
+char32_t codePointBefore(const QString& text, qsizetype at) {
+    if (at <= 0)
+        return 0;
+    const QChar last = text.at(at - 1);
+    if (last.isLowSurrogate() && at >= 2 && text.at(at - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(at - 2), last);
+    return last.unicode();
+}
+
+// The code point that begins at `at`, or 0 at the end.
+char32_t codePointAt(const QString& text, qsizetype at) {
+    if (at >= text.size())
+        return 0;
+    const QChar first = text.at(at);
+    if (first.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at(at + 1));
+    return first.unicode();
+}
+
+// Scripts written without blanks between words: there a name is found
+// inside a run of letters, as a reader finds it.
+bool writtenWithoutBlanks(char32_t c) {
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Khmer:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Tibetan:
+    case QChar::Script_Yi:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether two neighbouring code points belong to one word.
+bool oneWord(char32_t a, char32_t b) {
+    return a != 0 && b != 0 && QChar::isLetterOrNumber(a) && QChar::isLetterOrNumber(b) &&
+           !writtenWithoutBlanks(a) && !writtenWithoutBlanks(b);
+}
+
+// Whether the title holds the word (letter case ignored) as a word of its
+// own, not run on into the letters or digits around it: job number J-7 is
+// no part of "J-71", a project called Art takes no "Quarterly start".
+bool titleNames(const QString& title, const QString& word) {
+    const char32_t first = codePointAt(word, 0);
+    const char32_t last = codePointBefore(word, word.size());
+    for (qsizetype at = title.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = title.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        if (oneWord(codePointBefore(title, at), first) || oneWord(last, codePointAt(title, at + word.size())))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Project::SetCalendar(const QString& name, const QString& key, bool read, bool write,
                           bool readAll, const std::optional<Date>& lastRead) {
     try {
@@ -157,10 +221,10 @@ bool Project::CanAddSessionFromNewEvent(const CalEvent& event) {
         // Blanks around a job number are no part of it: one left as a blank
         // would be found in nearly every title.
         const QString job = mJobNumber.trimmed();
-        if (!job.isEmpty() && title.contains(job, Qt::CaseInsensitive))
+        if (!job.isEmpty() && titleNames(title, job))
             return true;
         const QString name = GetNameWithoutJobNumber();
-        return !name.isEmpty() && title.contains(name, Qt::CaseInsensitive);
+        return !name.isEmpty() && titleNames(title, name);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.CanAddSessionFromNewEvent"), 3, &e);
         return false;
