@@ -1337,6 +1337,20 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
 bool InvoiceGenerator::run() {
     if (!TaxRatesReadable())
         return false;
+    // A session changed since the list last heard of it (a sync's or another
+    // window's post still waits in the queue) is judged now: one moved to a
+    // project the view does not show, or marked done while done items are
+    // left out, is neither billed on this invoice nor marked done by it.
+    if (MySessionBox) {
+        bool stale = false;
+        for (const auto& s : MySessionBox->GetActiveSessions())
+            if (s && !s->Deleted() && !MySessionBox->isSessionValid(s)) {
+                MySessionBox->SessionChanged(s);
+                stale = true;
+            }
+        if (stale)
+            MySessionBox->UpdateAllRows();
+    }
     // A change of the list's sessions not yet heard by the window (the
     // refresh comes at the next turn of the event loop) still decides whose
     // invoice this is.
