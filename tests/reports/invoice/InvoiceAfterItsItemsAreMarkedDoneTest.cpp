@@ -76,7 +76,7 @@ protected:
     QPointer<InvoiceGenerator> win;
 };
 
-// Case A1 (sub-24 r9 T6/N4 beside it): Layout 1h 30m (75.00) and Review 30m
+// sub-24 T6, N3: Layout 1h 30m (75.00) and Review 30m
 // (25.00) are billed and marked done by the first invoice; Fonts 1h (50.00),
 // added afterwards, is all the second invoice may bill. In every list
 // shape: session lines, a summary by project, both.

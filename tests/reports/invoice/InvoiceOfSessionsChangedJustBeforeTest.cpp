@@ -71,7 +71,7 @@ protected:
     QPointer<InvoiceGenerator> win;
 };
 
-// Layout 1h 30m (75.00) and Review 30m (25.00) of Website are listed; Review
+// sub-24 N7, N8: Layout 1h 30m (75.00) and Review 30m (25.00) of Website are listed; Review
 // changes just before the press or while the save dialog waits. Each case
 // by hand: only Layout's 75.00 and 1h 30m are Website's to bill, and only
 // Layout is marked done; with Layout and Review selected ("Only selected
