@@ -1334,9 +1334,33 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
     return true;
 }
 
+bool InvoiceGenerator::JudgeListedSessions() {
+    // A session changed since the list last heard of it (a sync's or another
+    // window's post still waits in the queue) is judged now: one moved to a
+    // project the view does not show, or marked done while done items are
+    // left out, is neither billed on this invoice nor marked done by it.
+    if (!MySessionBox)
+        return false;
+    bool stale = false;
+    for (const auto& s : MySessionBox->GetActiveSessions())
+        if (s && !s->Deleted() && !MySessionBox->isSessionValid(s))
+            stale = true;
+    if (!stale)
+        return false;
+    // What is left of the user's selection stays selected.
+    const HeldSelection held(ShowWhat->currentIndex() == 1 ? MySessionBox.data() : nullptr);
+    for (const auto& s : MySessionBox->GetActiveSessions())
+        if (s && !s->Deleted() && !MySessionBox->isSessionValid(s))
+            MySessionBox->SessionChanged(s);
+    MySessionBox->UpdateAllRows();
+    held.restore(MySessionBox);
+    return true;
+}
+
 bool InvoiceGenerator::run() {
     if (!TaxRatesReadable())
         return false;
+    JudgeListedSessions();
     // A change of the list's sessions not yet heard by the window (the
     // refresh comes at the next turn of the event loop) still decides whose
     // invoice this is.
@@ -1360,8 +1384,7 @@ bool InvoiceGenerator::run() {
                                "invoice could not be generated."));
         return false;
     }
-    const QList<std::shared_ptr<Project>> projects = GatheredProjects();
-    const QString defaultName = DefaultFileName(projects);
+    const QString defaultName = DefaultFileName(GatheredProjects());
     auto p = prefs();
     if (p)
         p->FilePathInvoiceTemplate = tmpl;
@@ -1389,6 +1412,17 @@ bool InvoiceGenerator::run() {
         return false;
     if (p)
         p->FilePathInvoiceSave = chosen.parent();
+    // Records changed while the dialog waited decide what is billed too.
+    QList<std::shared_ptr<Project>> projects = GatheredProjects();
+    if (JudgeListedSessions()) {
+        FollowListedProjects();
+        if (!MultiProjects) {
+            FollowCurrentProject();
+            if (!CurrentProject)
+                throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
+        }
+        projects = GatheredProjects();
+    }
 
     const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
     const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;

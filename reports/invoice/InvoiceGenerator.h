@@ -310,6 +310,9 @@ private:
     void ReloadKeepingSelection();
     void leaveUIState();
     bool run();
+    // Lets the list judge the sessions it holds that changed since it last
+    // heard of them; true when it took any out.
+    bool JudgeListedSessions();
     void message(const QString& text);
     QString hintOf(const QWidget* field) const;
 

@@ -1,0 +1,152 @@
+// A session of the listed rows changed elsewhere (a sync, another window)
+// in the same turn of the event loop as the press of Make Invoice, or while
+// the save dialog waits, before the main window's list has heard of it: the
+// invoice bills, marks and notes what the records hold when it is written,
+// not the row the list still shows.
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ShellGuard.h"
+#include "tests/support/TestFiles.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
+
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "settings/Preferences_o.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+// The save dialog, during which a sync or another window changes records.
+class DialogsWithAChange : public ScriptedUserDialogs {
+public:
+    FolderItem ChooseSave(const SaveFile& request) override {
+        if (const auto change = std::exchange(whileSaving, nullptr))
+            change();
+        return ScriptedUserDialogs::ChooseSave(request);
+    }
+    std::function<void()> whileSaving;
+};
+
+class InvoiceOfChangedSessions : public SessionListFixture {
+protected:
+    void SetUp() override {
+        SessionListFixture::SetUp();
+        ASSERT_TRUE(out.isValid());
+        list = makeList(true);
+        website = newProject(QStringLiteral("Website"));
+        other = newProject(QStringLiteral("Other"));
+        design = newCategory(QStringLiteral("Design"), Currency::fromUnits(50));
+        view().SetProjects({website}, false, false);
+        view().SetLowDate(Date::fromLocalFields(2026, 2, 1));
+        view().SetHighDate(Date::fromLocalFields(2026, 2, 28, 23, 59, 59));
+        app->Prefs->MsgInvoiceShowHowEdit = false;
+        tpl = out.filePath(QStringLiteral("tpl.txt"));
+        TestFiles::writeFile(tpl, "[total]|[totaltime]\n[>][notes] [amount][<]\nend");
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    }
+    void TearDown() override {
+        delete win.data();
+        SessionListFixture::TearDown();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            deliver();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    DialogsWithAChange dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    RecordingDesktopShell shell;
+    ShellGuard shellGuard{&shell};
+    QTemporaryDir out;
+    QString tpl;
+    std::shared_ptr<Project> website, other;
+    std::shared_ptr<Category> design;
+    QPointer<InvoiceGenerator> win;
+};
+
+// sub-24 N7, N8: Layout 1h 30m (75.00) and Review 30m (25.00) of Website are listed; Review
+// changes just before the press or while the save dialog waits. Each case
+// by hand: only Layout's 75.00 and 1h 30m are Website's to bill, and only
+// Layout is marked done; with Layout and Review selected ("Only selected
+// items") Fonts, unselected, is neither billed nor marked.
+TEST_F(InvoiceOfChangedSessions, AreBilledAsTheRecordsHoldThemAtThePress) {
+    struct Case {
+        const char* name;
+        bool leaveOutDone;
+        std::function<void(const std::shared_ptr<Session>&)> change;
+        bool reviewDone;  // Review's done mark afterwards
+    };
+    const Case cases[] = {
+        {"deleted", false, [](const std::shared_ptr<Session>& s) { s->Delete(false, nullptr, false, false); }, false},
+        {"moved to another project", false, [this](const std::shared_ptr<Session>& s) { s->SetProject(other, false); },
+         false},
+        {"marked done elsewhere, done items left out", true,
+         [](const std::shared_ptr<Session>& s) { s->SetTicked(true); }, true},
+    };
+    int made = 0;
+    for (const bool selectedOnly : {false, true}) {
+        for (const bool duringTheDialog : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(duringTheDialog ? "while the save dialog waits" : "just before the press");
+                SCOPED_TRACE(selectedOnly ? "only selected items" : "all visible items");
+                const auto layout = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+                const auto review = sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("Review"), design);
+                std::shared_ptr<Session> fonts;
+                if (selectedOnly)
+                    fonts = sessionAt(website, 2026, 2, 12, 10, 3600, QStringLiteral("Fonts"), design);
+                view().SetShowComplete(!c.leaveOutDone);
+                view().SetShowDetails(true);
+                view().ShowSubtotals = false;
+                view().SetSessionReloadNeeded(true);
+                list->SetStateFromUI(state->GetCurrentState());
+                settle();
+                if (selectedOnly) {
+                    list->clearSelection();
+                    for (int row = 0; row < list->ListCount(); ++row)
+                        if (list->RowSession(row) == layout || list->RowSession(row) == review)
+                            list->selectionModel()->select(list->model()->index(row, 0),
+                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                }
+                win = new InvoiceGenerator;
+                win->Now = [] { return Date::fromLocalFields(2026, 3, 2, 9); };
+                win->Constructor(list.get(), nullptr);
+                win->Invoice->setText(QStringLiteral("7"));
+                win->MakeNotes->setChecked(false);
+                win->MarkBilled->setChecked(true);
+                ASSERT_EQ(win->DontIncludeComplete->isChecked(), c.leaveOutDone);
+                ASSERT_EQ(win->ShowWhat->currentIndex(), selectedOnly ? 1 : 0);
+
+                SCOPED_TRACE(c.name);
+                if (duringTheDialog)
+                    dialogs.whileSaving = [&] { c.change(review); };
+                else
+                    c.change(review);
+                const QString path = out.filePath(QStringLiteral("inv%1.txt").arg(++made));
+                dialogs.files << FolderItem(path);
+                ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)),
+                          QStringLiteral("$75.00|1h 30m\nLayout $75.00\n\nend"));
+                settle();
+                EXPECT_TRUE(layout->Ticked());
+                EXPECT_EQ(review->Ticked(), c.reviewDone);
+                if (fonts)
+                    EXPECT_FALSE(fonts->Ticked());
+
+                delete win.data();
+                for (const auto& s : {layout, review, fonts})
+                    if (s && !s->Deleted())
+                        s->Delete(false, nullptr, false, false);
+                settle();
+            }
+        }
+    }
+}
+
+}  // namespace
