@@ -20,6 +20,7 @@
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
@@ -425,6 +426,53 @@ TEST_F(MoneyEntry, RateSheetTotalIsWorkedToTheCent) {
         ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
         EXPECT_EQ(s->StoredRate(), Currency::fromUnits(20));
     }
+}
+
+// 13r8-F4: the total the rate sheet shows for a rate is the money the list's
+// row shows for that session at that rate, worked out by hand, with rounding
+// of the time billed and cents that carry.
+TEST_F(MoneyEntry, RateSheetTotalIsTheMoneyTheRowShows) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    struct Row {
+        const char* rounding;
+        int64_t increment;
+        int64_t seconds;
+        const char* typed;
+        const char* time;   // the sheet's time: the duration billed
+        const char* total;  // by hand: the billed hours times the rate
+    };
+    const Row rows[] = {
+        {"none", 1, 60, "0.30", "0:01", "$0.01"},        // 0.005
+        {"none", 1, 100, "10", "0:01", "$0.17"},         // the whole minute shown: 0.1666…
+        {"none", 1, 2700, "33.33", "0:45", "$25.00"},    // 24.9975
+        {"up", 15, 4920, "20", "1:30", "$30.00"},        // 1:22 billed as 1:30
+        {"down", 15, 4920, "20", "1:15", "$25.00"},      // billed as 1:15
+        {"nearest", 15, 4920, "20", "1:15", "$25.00"},   // 7 past the quarter: down
+        {"up", 6, 125, "99.99", "0:06", "$10.00"},       // 9.999
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.rounding) + " " + std::to_string(row.seconds) + " at " + row.typed);
+        app->Prefs->Rounding = QString::fromLatin1(row.rounding);
+        app->Prefs->RoundIncr = row.increment;
+        auto s = timed(row.seconds, Currency::fromUnits(1));
+        s->SetDoNotRound(false);
+        s->Update(false, false, std::nullopt, false);
+        auto* sheet = clickMoney<AdjustRate_w>(s);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->Time_t->text(), QString::fromLatin1(row.time));
+        RetypeText(sheet->Rate_f, QString::fromLatin1(row.typed));
+        EXPECT_EQ(sheet->Total_t->text(), QString::fromLatin1(row.total));
+        sheet->pbOK->click();
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+        SessionBox_o* box = front()->SessionBox();
+        const int r = rowOf(s);
+        ASSERT_GE(r, 0);
+        EXPECT_TRUE(waitUntil([&] {
+            return box->Cell(r, int(box->ColumnList->Money)).trimmed() == QString::fromLatin1(row.total);
+        }, 2000)) << box->Cell(r, int(box->ColumnList->Money)).toStdString();
+        s->Delete(false, nullptr, false, false);
+    }
+    app->Prefs->Rounding = QStringLiteral("none");
 }
 
 // ---- the expense window ----
