@@ -20,6 +20,7 @@
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
@@ -115,6 +116,9 @@ TEST_F(MoneyEntry, RateSheetReadsTheFormsPeopleType) {
         {"en_US", "$", "$ 12.50", 125000},
         {"en_US", "$", "12.50 $", 125000},
         {"en_US", "$", "1,234.50", 12345000},
+        {"en_US", "$", "12,50", 125000},  // 13r8-F2: a comma before two digits is no grouping
+        {"en_US", "$", "0,5", 5000},      // 13r8-F2
+        {"en_US", "$", "1,234", 12340000},  // 13r8-F2: before three it is
         {"de_DE", "\u20AC", "12,50", 125000},
         {"de_DE", "\u20AC", "1.234,50", 12345000},
         {"de_DE", "\u20AC", "12,50 \u20AC", 125000},
@@ -123,6 +127,10 @@ TEST_F(MoneyEntry, RateSheetReadsTheFormsPeopleType) {
         {"fr_FR", "\u20AC", "1\u00A0234,50", 12345000},
         {"fr_FR", "\u20AC", "12,50 \u20AC", 125000},
         {"en_IN", "\u20B9", "1,23,456.50", 1234565000},
+        {"pt_BR", "R$", "R$ 1.234,56", 12345600},  // 13r8-F7: a symbol with a "$" in it goes whole
+        {"pt_BR", "R$", "R$12,50", 125000},        // 13r8-F7
+        {"sv_SE", "kr", "1 234,50 kr", 12345000},  // 13r8-F7: a plain space for the group
+        {"sv_SE", "kr", "12,50kr", 125000},        // 13r8-F7
         {"ja_JP", "\u00A5", "\u00A51,235", 12350000},
         {"ar_EG", "\u062C.\u0645.", "\u0661\u0662\u066B\u0665\u0660", 125000},
         {"en_US", "$", "0.0", 0},   // 13-A3: a zero is a zero
@@ -233,6 +241,59 @@ TEST_F(MoneyEntry, RateSheetOfADeletedSessionStoresNothing) {
     EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
     EXPECT_EQ(readBackDesignSession(uid), nullptr);
     EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr);
+}
+
+// 13r8-S1: what a sheet shows follows its record changed elsewhere (another
+// window, a sync) while it is open: its time, its total, and the value in
+// the field while the user has not typed there; a typed value stays.
+TEST_F(MoneyEntry, SheetsShowTheirRecordChangedElsewhere) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    struct Row {
+        const char* what;
+        int64_t seconds;       // the session's new length elsewhere, or 0
+        int64_t rateRaw;       // its new rate elsewhere, or 0
+        const char* typed;     // into the field before the change, or nullptr
+        const char* field;     // the rate field afterwards
+        const char* time;
+        const char* total;
+    };
+    const Row rows[] = {
+        {"longer elsewhere, untouched", 7200, 0, nullptr, "$20.00", "2:00", "$40.00"},
+        {"longer elsewhere, typed", 7200, 0, "30", "30", "2:00", "$60.00"},
+        {"rate elsewhere, untouched", 0, 400000, nullptr, "$40.00", "1:00", "$40.00"},
+        {"rate elsewhere, typed", 0, 400000, "30", "30", "1:00", "$30.00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto s = timed(3600, Currency::fromUnits(20));
+        auto* sheet = clickMoney<AdjustRate_w>(s);
+        ASSERT_NE(sheet, nullptr);
+        if (row.typed)
+            RetypeText(sheet->Rate_f, QString::fromLatin1(row.typed));
+        if (row.seconds)
+            s->SetTime(row.seconds);
+        if (row.rateRaw)
+            s->SetRate(Currency::fromRaw(row.rateRaw));
+        s->Update(false, false, std::nullopt, false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->Rate_f->text(), QString::fromLatin1(row.field));
+        EXPECT_EQ(sheet->Time_t->text(), QString::fromLatin1(row.time));
+        EXPECT_EQ(sheet->Total_t->text(), QString::fromLatin1(row.total));
+        sheet->pbCancel->click();
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+    }
+
+    // The amount sheet: an amount changed elsewhere shows while untouched.
+    auto e = expense(Currency::fromUnits(12), false);
+    auto* sheet = clickMoney<AdjustMoney_w>(e);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->Total_f->text(), QStringLiteral("$12.00"));
+    e->SetExpenseAmount(Currency::fromUnits(15));
+    e->Update(false, false, std::nullopt, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->Total_f->text(), QStringLiteral("$15.00"));
+    sheet->pbCancel->click();
+    ASSERT_TRUE(waitUntil([] { return openTop<AdjustMoney_w>() == nullptr; }));
 }
 
 // ---- the amount sheet ----
@@ -367,6 +428,53 @@ TEST_F(MoneyEntry, RateSheetTotalIsWorkedToTheCent) {
     }
 }
 
+// 13r8-F4: the total the rate sheet shows for a rate is the money the list's
+// row shows for that session at that rate, worked out by hand, with rounding
+// of the time billed and cents that carry.
+TEST_F(MoneyEntry, RateSheetTotalIsTheMoneyTheRowShows) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    struct Row {
+        const char* rounding;
+        int64_t increment;
+        int64_t seconds;
+        const char* typed;
+        const char* time;   // the sheet's time: the duration billed
+        const char* total;  // by hand: the billed hours times the rate
+    };
+    const Row rows[] = {
+        {"none", 1, 60, "0.30", "0:01", "$0.01"},        // 0.005
+        {"none", 1, 100, "10", "0:01", "$0.17"},         // the whole minute shown: 0.1666…
+        {"none", 1, 2700, "33.33", "0:45", "$25.00"},    // 24.9975
+        {"up", 15, 4920, "20", "1:30", "$30.00"},        // 1:22 billed as 1:30
+        {"down", 15, 4920, "20", "1:15", "$25.00"},      // billed as 1:15
+        {"nearest", 15, 4920, "20", "1:15", "$25.00"},   // 7 past the quarter: down
+        {"up", 6, 125, "99.99", "0:06", "$10.00"},       // 9.999
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.rounding) + " " + std::to_string(row.seconds) + " at " + row.typed);
+        app->Prefs->Rounding = QString::fromLatin1(row.rounding);
+        app->Prefs->RoundIncr = row.increment;
+        auto s = timed(row.seconds, Currency::fromUnits(1));
+        s->SetDoNotRound(false);
+        s->Update(false, false, std::nullopt, false);
+        auto* sheet = clickMoney<AdjustRate_w>(s);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->Time_t->text(), QString::fromLatin1(row.time));
+        RetypeText(sheet->Rate_f, QString::fromLatin1(row.typed));
+        EXPECT_EQ(sheet->Total_t->text(), QString::fromLatin1(row.total));
+        sheet->pbOK->click();
+        ASSERT_TRUE(waitUntil([] { return openTop<AdjustRate_w>() == nullptr; }));
+        SessionBox_o* box = front()->SessionBox();
+        const int r = rowOf(s);
+        ASSERT_GE(r, 0);
+        EXPECT_TRUE(waitUntil([&] {
+            return box->Cell(r, int(box->ColumnList->Money)).trimmed() == QString::fromLatin1(row.total);
+        }, 2000)) << box->Cell(r, int(box->ColumnList->Money)).toStdString();
+        s->Delete(false, nullptr, false, false);
+    }
+    app->Prefs->Rounding = QStringLiteral("none");
+}
+
 // ---- the expense window ----
 
 struct TypedExpense {
@@ -389,6 +497,7 @@ TEST_F(MoneyEntry, ExpenseWindowReadsTheDateAndAmountAsMeant) {
         {"ja_JP", "2025-03-20T10:00:00Z", "2025/03/07", "5", "2025-03-07 13:00:00", 50000, nullptr},
         {"en_IN", "2025-03-20T10:00:00Z", "07/03/25", "5", "2025-03-07 13:00:00", 50000, nullptr},
         {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "$12.50", "2025-03-07 13:00:00", 125000, nullptr},
+        {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "12,50", "2025-03-07 13:00:00", 125000, nullptr},  // 13r8-F2
         {"en_US", "2031-05-02T10:00:00Z", "5/2/2031", "5", "2031-05-02 13:00:00", 50000, nullptr},
         {"en_US", "2025-03-07T10:15:30Z", nullptr, "5", "2025-03-07 10:15:30", 50000, nullptr},
         {"en_US", "2025-03-20T10:00:00Z", "3/7/25", "abc", nullptr, 0, "Please enter a number for your expense."},

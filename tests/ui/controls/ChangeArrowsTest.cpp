@@ -296,6 +296,51 @@ TEST_F(ChangeArrowsKeys, ArrowClicksWithShiftRecordedOrHeld) {
     }
 }
 
+// 13r8-A3: a click on the arrows on the nights the clocks change moves the
+// time by the step itself: over the skipped hour the clock jumps two, over
+// the repeated one it shows the same time again at the later offset, and
+// the time that stays is where it was.
+TEST_F(ChangeArrowsKeys, ArrowClicksOnTheNightsTheClocksChange) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    Qt::KeyboardModifiers live = Qt::NoModifier;
+    KeyState::setSources([] { return Qt::KeyboardModifiers(); }, [&] { return live; });
+    struct Case {
+        const char* what;
+        int changeWhat;
+        bool up, shift;
+        const char* from;
+        int64_t seconds;
+        const char* start;
+        const char* end;
+        int64_t after;
+    };
+    const Case cases[] = {
+        {"start hour up over the skipped hour", ChangeArrows::Start, true, false, "2026-03-29 01:30:00 +01:00", 5400,
+         "2026-03-29 03:30:00 +02:00", "2026-03-29 04:00:00 +02:00", 1800},
+        {"end hour down over the skipped hour", ChangeArrows::End, false, false, "2026-03-29 01:00:00 +01:00", 5400,
+         "2026-03-29 01:00:00 +01:00", "2026-03-29 01:30:00 +01:00", 1800},
+        {"whole session up over the skipped hour", ChangeArrows::Start, true, true, "2026-03-29 01:30:00 +01:00",
+         1800, "2026-03-29 03:30:00 +02:00", "2026-03-29 04:00:00 +02:00", 1800},
+        {"end hour up into the repeated hour", ChangeArrows::End, true, false, "2026-10-25 01:00:00 +02:00", 5400,
+         "2026-10-25 01:00:00 +02:00", "2026-10-25 02:30:00 +01:00", 9000},
+        {"start hour down out of the repeated hour", ChangeArrows::Start, false, false, "2026-10-25 02:30:00 +01:00",
+         1800, "2026-10-25 02:30:00 +02:00", "2026-10-25 03:00:00 +01:00", 5400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(localDate(QString::fromLatin1(c.from)), c.seconds);
+        arrows->Init(s, c.changeWhat, 3600, clicks);
+        live = c.shift ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(6, c.up ? 4 : 19));
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(c.start));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(c.end));
+        EXPECT_EQ(s->GetTimeUnrounded(), c.after);
+        arrows->LoseFocus();
+    }
+}
+
 TEST_F(ChangeArrowsKeys, KeysQueuedBeforeLosingFocusAreNotApplied) {
     auto s = session(at(0, 9, 0), 3600);
     arrows->Init(s, ChangeArrows::Start, 60, clicks);

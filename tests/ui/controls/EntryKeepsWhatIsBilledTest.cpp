@@ -251,6 +251,47 @@ TEST_F(EntryKeepsWhatIsBilled, ADayPickedInAnotherSeasonKeepsTheClockTime) {
     }
 }
 
+// 13r8-C3: a day picked in the calendar for a running timer, or a paused
+// one, moves its start to that day at the same clock time; the time worked
+// stays what it was and the timer runs on from it, never a day more or less.
+TEST_F(EntryKeepsWhatIsBilled, ADayPickedForARunningTimerKeepsTheTimeWorked) {
+    const struct {
+        const char* what;
+        bool paused;
+        int month, day;
+        const char* to;
+    } cases[] = {
+        {"running, the day before", false, 6, 1, "2026-06-01 09:00:00 +02:00"},
+        {"running, a winter day", false, 1, 10, "2026-01-10 09:00:00 +01:00"},
+        {"paused, the day before", true, 6, 1, "2026-06-01 09:00:00 +02:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock->setNow(localTextMs(QStringLiteral("2026-06-02 09:00:00 +02:00")));
+        auto s = sessionAt("2026-06-02 09:00:00 +02:00", 0);
+        s->SetDoNotRound(true);
+        s->StartTiming(false);
+        clock->setNow(localTextMs(QStringLiteral("2026-06-02 10:00:00 +02:00")));
+        if (c.paused)
+            s->Pause(true, true);
+        ASSERT_EQ(s->GetTimeUnrounded(), 3600);
+        auto* calendar = new CalendarWindow();
+        calendar->Init(CalendarMakerForSession(s), s->TheDate(), 0, 0);
+        if (calendar->month != c.month)
+            calendar->MonthButton_Action(c.month - 1);
+        calendar->DayButton_Action(calendar->offset - 2 + c.day);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(c.to));
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+        EXPECT_EQ(s->IsTiming(), !c.paused);
+        EXPECT_EQ(s->IsPaused(), c.paused);
+        clock->setNow(localTextMs(QStringLiteral("2026-06-02 10:05:00 +02:00")));
+        EXPECT_EQ(s->GetTimeUnrounded(), c.paused ? 3600 : 3900) << "runs on from what it was";
+        s->StopTiming(true, true);
+        EXPECT_EQ(s->GetTimeUnrounded(), c.paused ? 3600 : 3900);
+    }
+}
+
 // 13r6-E4: the project of an open expense window is deleted (in another
 // window, by a sync): the window files nothing under it.
 TEST_F(EntryKeepsWhatIsBilled, AnExpenseWindowWhoseProjectWasDeletedFilesNothing) {
