@@ -1172,6 +1172,12 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (s && s->IsExpense() == sessions)
         throw OutOfBoundsException(QString::fromLatin1(sessions ? "a session element names an expense"
                                                                 : "an expense element names a timed session"));
+    // Billed work withdrawn from the phones: the phone was told to drop its
+    // copy, and the hours or amount billed here stay as billed.
+    if (s && withdrawnSession(*s)) {
+        Debug::SyncLog(QStringLiteral("Ignored change of withdrawn record ") + s->Comment() + QLatin1Char(' ') + uid, 3);
+        return true;
+    }
     if (s) {
         const Date ours = s->GetLastModified();
         const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
