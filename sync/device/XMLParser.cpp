@@ -18,6 +18,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
@@ -221,6 +222,14 @@ QString keepingOurLineEnds(const QString& ours, const QString& received) {
 bool withdrawnSession(const Session& s) {
     App* app = App::instance();
     return !app->Prefs->WinPrefiPhoneIncludeInvoiced.load() && s.GetTicked();
+}
+
+// A session no device is sent: another member's, or one withdrawn from the
+// devices. A device that deletes its project never held it.
+bool keptFromDevices(const Session& s) {
+    App* app = App::instance();
+    return withdrawnSession(s) ||
+           (app->EmployeeKeeper && s.Employee() != app->EmployeeKeeper->GetCurrentEmployee());
 }
 
 }  // namespace
@@ -888,16 +897,29 @@ bool XMLParser::applyDeletion(Node node) {
             return true;
         }
         // The project goes with its sessions: it stays when it or one of
-        // them changed here since, and all of it goes back to the phones.
+        // them changed here since, or when it holds work the phone was never
+        // sent (another member's, billed work held back), and all of it that
+        // the phones are sent goes back to them.
         bool changed = deletedAt > 0 && OurNumber(project->LastModified) > deletedAt;
-        for (const auto& s : project->GetAllSessions())
-            changed = changed || (s && !s->Invisible() && !s->Deleted() && changedSince(*s));
-        if (changed) {
+        bool holdsUnsent = false;
+        for (const auto& s : project->GetAllSessions()) {
+            if (!s || s->Invisible() || s->Deleted())
+                continue;
+            changed = changed || changedSince(*s);
+            holdsUnsent = holdsUnsent || keptFromDevices(*s);
+        }
+        if (changed || holdsUnsent) {
             project->LastModified = Date::now();
             project->Update(false);
             for (const auto& s : project->GetAllSessions())
-                if (s && !s->Invisible() && !s->Deleted())
+                if (s && !s->Invisible() && !s->Deleted() && !keptFromDevices(*s))
                     s->Update(false, false, Date::now(), true);
+            if (!changed) {
+                Debug::SyncLog(QStringLiteral("Ignored deletion of a project holding work the device was not sent: ") +
+                                   project->Name() + QLatin1Char(' ') + uid,
+                               3);
+                return true;
+            }
             return keptAgainst(project->Name());
         }
         Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
@@ -1150,6 +1172,12 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (s && s->IsExpense() == sessions)
         throw OutOfBoundsException(QString::fromLatin1(sessions ? "a session element names an expense"
                                                                 : "an expense element names a timed session"));
+    // Billed work withdrawn from the phones: the phone was told to drop its
+    // copy, and the hours or amount billed here stay as billed.
+    if (s && withdrawnSession(*s)) {
+        Debug::SyncLog(QStringLiteral("Ignored change of withdrawn record ") + s->Comment() + QLatin1Char(' ') + uid, 3);
+        return true;
+    }
     if (s) {
         const Date ours = s->GetLastModified();
         const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
