@@ -101,7 +101,15 @@ void Preferences_o::followDefaultCat() {
     if (const auto live = PreferencesRecords::LiveCategory(DefaultCat)) {
         DefaultCat = live;
         DefaultCatName = PreferencesRecords::CategoryName(*live);
+        return;
     }
+    // Deleted with no category to take its sessions: the default is no
+    // category now. Its name and UID are dropped with it, or the next lookup
+    // by name would make another category of that name (one differing only
+    // in letter case, with its own rate) the default.
+    DefaultCat.reset();
+    DefaultCatName.clear();
+    mDefaultCatUID.clear();
 }
 
 void Preferences_o::Recalc() {
