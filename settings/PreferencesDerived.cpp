@@ -62,6 +62,10 @@ void Preferences_o::SetBackupPath(const FolderItem& folder) {
 std::shared_ptr<Category> Preferences_o::GetDefaultCat() {
     try {
         followDefaultCat();
+        // Not held (the records were erased and read again): the UID kept
+        // picks the very category, never another of its name.
+        if (!DefaultCat)
+            DefaultCat = PreferencesRecords::FindCategoryByUID(mDefaultCatUID);
         if (DefaultCat && !PreferencesRecords::CategoryDeleted(*DefaultCat))
             return DefaultCat;
         return PreferencesRecords::NoCategory();
