@@ -7,6 +7,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
 #include "model/stores/cSessionKeeper.h"
 #include "settings/Preferences_o.h"
 
@@ -102,6 +103,24 @@ TEST_F(Reload, TheDefaultCategoryAndProjectStayTheSameRecords) {
     EXPECT_EQ(project->GetUID().toStdString(), acme->GetUID().toStdString());
     const QString xml = app->Prefs->Write_GetXML();
     EXPECT_TRUE(xml.contains("<key>DefaultCategory</key><string>design</string>")) << xml.toStdString();
+}
+
+// The recent projects of the quick-start menus, used since the start, are
+// the same after the reload, in their order.
+TEST_F(Reload, TheRecentProjectsStay) {
+    auto apollo = newProject("Apollo");
+    auto gemini = newProject("Gemini");
+    newProject("apollo");
+    written();
+    app->RecentProjects->AddProject(apollo);
+    app->RecentProjects->AddProject(gemini);
+    ASSERT_EQ(app->RecentProjects->GetRecent(-1).size(), 2u);
+
+    ASSERT_TRUE(dravik->ClearAndReload()) << newWarnings().toStdString();
+    const auto recent = app->RecentProjects->GetRecent(-1);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0]->GetUID().toStdString(), gemini->GetUID().toStdString());
+    EXPECT_EQ(recent[1]->GetUID().toStdString(), apollo->GetUID().toStdString());
 }
 
 }  // namespace
