@@ -103,7 +103,15 @@ void Preferences_o::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         }
         for (auto it = data->cbegin(); it != data->cend(); ++it)
             SyncImportReadElement(it.key(), it.value());
+        // The older "RoundWhenUnder" a preferences file may carry made this
+        // computer's own minimum when the file was read; the row brings the
+        // team's minimum, which it must not replace (a 30-minute minimum set
+        // to 0 bills a 5-minute call as 5 minutes, here and on every computer
+        // this one sends the row to).
+        const QString under = RoundWhenUnder;
+        RoundWhenUnder.clear();
         FixBounds(kPropertyListVersion);
+        RoundWhenUnder = under;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Preferences_o.SyncImport"), 3, std::current_exception());

@@ -62,6 +62,10 @@ void Preferences_o::SetBackupPath(const FolderItem& folder) {
 std::shared_ptr<Category> Preferences_o::GetDefaultCat() {
     try {
         followDefaultCat();
+        // Not held (the records were erased and read again): the UID kept
+        // picks the very category, never another of its name.
+        if (!DefaultCat)
+            DefaultCat = PreferencesRecords::FindCategoryByUID(mDefaultCatUID);
         if (DefaultCat && !PreferencesRecords::CategoryDeleted(*DefaultCat))
             return DefaultCat;
         return PreferencesRecords::NoCategory();
@@ -101,7 +105,15 @@ void Preferences_o::followDefaultCat() {
     if (const auto live = PreferencesRecords::LiveCategory(DefaultCat)) {
         DefaultCat = live;
         DefaultCatName = PreferencesRecords::CategoryName(*live);
+        return;
     }
+    // Deleted with no category to take its sessions: the default is no
+    // category now. Its name and UID are dropped with it, or the next lookup
+    // by name would make another category of that name (one differing only
+    // in letter case, with its own rate) the default.
+    DefaultCat.reset();
+    DefaultCatName.clear();
+    mDefaultCatUID.clear();
 }
 
 void Preferences_o::Recalc() {

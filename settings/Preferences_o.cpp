@@ -308,10 +308,12 @@ void Preferences_o::FixUserNameandInitials() {
 }
 
 void Preferences_o::EraseAll() {
+    // The records go and, when the cloud data are read again, come back with
+    // their UIDs: the default category's name and UID stay, as the default
+    // project's do, so that the default is found again instead of becoming
+    // "No Category".
     DefaultProject.reset();
     DefaultCat.reset();
-    DefaultCatName.clear();
-    mDefaultCatUID.clear();
     wProject.reset();
 }
 

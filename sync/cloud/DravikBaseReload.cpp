@@ -10,6 +10,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -86,8 +87,25 @@ bool DravikBase::ClearAndReload() {
         app->ChangeKeeper->EraseAll();
     if (above.RecentTimers)
         above.RecentTimers();
-    if (app->RecentProjects)
-        app->RecentProjects->EraseAll();
+    if (app->RecentProjects) {
+        // The recent projects come back from the records read again, each by
+        // its UID (projects may share a name), in their order: otherwise the
+        // quick-start menus lose them, and the next preferences file too.
+        RecentProjects& recent = *app->RecentProjects;
+        if (!recent.GetProjects().empty()) {
+            QStringList names;
+            QStringList uids;
+            for (const auto& project : recent.GetProjects()) {
+                if (!project)
+                    continue;
+                names << project->Name();
+                uids << project->GetUID();
+            }
+            recent.ProjectNamesFromAppLaunch = names;
+            recent.ProjectUIDsFromAppLaunch = uids;
+        }
+        recent.EraseAll();
+    }
     if (app->ClientKeeper)
         app->ClientKeeper->EraseAll();
 

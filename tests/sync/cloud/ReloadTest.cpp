@@ -3,10 +3,13 @@
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
 
 #include "core/changes/ChangeKeeper.h"
+#include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
 #include "model/stores/cSessionKeeper.h"
+#include "settings/Preferences_o.h"
 
 namespace {
 
@@ -74,6 +77,50 @@ TEST_F(Reload, NothingHappensWhileQuitting) {
     EXPECT_FALSE(dravik->ClearAndReload());
     EXPECT_FALSE(File::FileLoaded);
     EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s) << "no store emptied";
+}
+
+// The default category and project are the same records after the reload,
+// not "No Category" (a new project's sessions billed at no rate) nor the
+// twin of either whose name differs only in letter case; and the
+// preferences file names them for the next start.
+TEST_F(Reload, TheDefaultCategoryAndProjectStayTheSameRecords) {
+    newCategory("Design", Currency::fromUnits(100));
+    auto lower = newCategory("design", Currency::fromUnits(60));
+    newProject("Acme");
+    auto acme = newProject("acme");
+    app->Prefs->SetDefaultCat(lower);
+    app->Prefs->SetDefaultProject(acme);
+    written();
+
+    ASSERT_TRUE(dravik->ClearAndReload()) << newWarnings().toStdString();
+    const auto cat = app->Prefs->GetDefaultCat();
+    ASSERT_TRUE(cat);
+    EXPECT_EQ(cat->Name().toStdString(), "design");
+    EXPECT_EQ(cat->UID().toStdString(), lower->UID().toStdString());
+    EXPECT_TRUE(cat->Rate() == Currency::fromUnits(60));
+    const auto project = app->Prefs->GetDefaultProject();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->GetUID().toStdString(), acme->GetUID().toStdString());
+    const QString xml = app->Prefs->Write_GetXML();
+    EXPECT_TRUE(xml.contains("<key>DefaultCategory</key><string>design</string>")) << xml.toStdString();
+}
+
+// The recent projects of the quick-start menus, used since the start, are
+// the same after the reload, in their order.
+TEST_F(Reload, TheRecentProjectsStay) {
+    auto apollo = newProject("Apollo");
+    auto gemini = newProject("Gemini");
+    newProject("apollo");
+    written();
+    app->RecentProjects->AddProject(apollo);
+    app->RecentProjects->AddProject(gemini);
+    ASSERT_EQ(app->RecentProjects->GetRecent(-1).size(), 2u);
+
+    ASSERT_TRUE(dravik->ClearAndReload()) << newWarnings().toStdString();
+    const auto recent = app->RecentProjects->GetRecent(-1);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0]->GetUID().toStdString(), gemini->GetUID().toStdString());
+    EXPECT_EQ(recent[1]->GetUID().toStdString(), apollo->GetUID().toStdString());
 }
 
 }  // namespace

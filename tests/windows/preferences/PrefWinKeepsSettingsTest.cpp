@@ -198,6 +198,12 @@ TEST_F(PrefWinKeepsSettings, TypedNumbersSurviveTheNextStart) {
         {"negative reminder", "tbNotifications", reminder, every, "-10", 0},
         {"a century of idle minutes", "tbNotifications", [](Pref_win& w) { return w.tfIdleMinutes; },
          [](const Preferences_o& p) { return p.WarnIdleTicks.load(); }, "99999999999", 0},
+        // 08r7-B5: a name length past what the file reads back, and one
+        // below nothing.
+        {"menu-bar names of 99999 characters", "tbMenuBar", [](Pref_win& w) { return w.Menubar4; },
+         [](const Preferences_o& p) { return int64_t(p.MenuLetNameMaxLength.load()); }, "99999", 0},
+        {"menu-bar names of -5 characters", "tbMenuBar", [](Pref_win& w) { return w.Menubar4; },
+         [](const Preferences_o& p) { return int64_t(p.MenuLetNameMaxLength.load()); }, "-5", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
