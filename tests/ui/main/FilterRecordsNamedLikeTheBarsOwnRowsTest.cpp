@@ -1,0 +1,145 @@
+// Records that bear the names of the filter bar's own rows ("Clear", "No
+// Client", "Include Archived Projects", "Select All" aside, which other tests
+// hold), ticked in their popups: the record ticked is the filter, the list
+// shows its sessions alone, the face names it, and the popup's own check row
+// stays as it was. And a timer that has just started under "Hide empty": its
+// project's row has no time yet, but a running timer is no empty row.
+#include "tests/ui/main/ViewWorld.h"
+
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "tests/ui/main/PopupChoices.h"
+#include "ui/main/BottomMenus.h"
+#include "ui/main/ReportsContainer.h"
+
+namespace {
+
+class FilterRecordsNamedLikeTheBarsOwnRows : public ViewWorld {
+protected:
+    ReportsContainer* subtotals() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer")); }
+    BottomMenus* bar() { return subtotals()->Filter; }
+    static QString face(const ccCustomPopup* popup) { return PopupChoices::face(popup); }
+    // The popup opens and the user leaves ticked exactly the row of that
+    // record (found by the record itself, never by its text).
+    template <class Record>
+    void tickRecord(ccCustomPopup* popup, const std::shared_ptr<Record>& record) {
+        PopupChoices::tick(bar(), popup, [&](const PopupMenuItem& r) {
+            return r.Tag.template canConvert<std::shared_ptr<Record>>() &&
+                   r.Tag.template value<std::shared_ptr<Record>>() == record;
+        });
+    }
+    // When the popup opens next: the texts of its ticked rows, a record row
+    // marked "(record)" and a check row "(own)".
+    QStringList ticked(ccCustomPopup* popup) {
+        PopupChoices::open(bar(), popup);
+        QStringList out;
+        for (const auto& r : popup->PopUpValues) {
+            if (!r->Selected || r->IsCommandObject())
+                continue;
+            const bool own = r->Tag.typeId() == QMetaType::QString;
+            out << r->DisplayText + (own ? QStringLiteral(" (own)") : QStringLiteral(" (record)"));
+        }
+        return out;
+    }
+    QString subtotalOf(const QString& project) {
+        for (int i = 0; i < list()->RowCount(); ++i)
+            if (list()->IsRowASubtotal(i) && list()->Cell(i, 4).trimmed() == project)
+                return list()->Cell(i, 7);
+        return QStringLiteral("(no row)");
+    }
+};
+
+// Added cases A1-A3: a client, project and category named "Clear", a client
+// named "No Client", a project named "Include Archived Projects".
+TEST_F(FilterRecordsNamedLikeTheBarsOwnRows, ARecordNamedLikeARowOfThePopupIsTheRecordTicked) {
+    auto clearClient = app->ClientKeeper->CreateClient(QStringLiteral("Clear"));
+    auto noClient = app->ClientKeeper->CreateClient(QStringLiteral("No Client"));
+    auto clearProject = projectOf(QStringLiteral("Clear"), clearClient);       // 2:00
+    auto archivedNamed = projectOf(QStringLiteral("Include Archived Projects"), noClient);  // 0:30
+    auto old = projectOf(QStringLiteral("Old"), nullptr);  // archived, 3:00
+    session(clearProject, 2026, 12, 14, 9, 0, 7200);
+    session(archivedNamed, 2026, 12, 14, 13, 0, 1800);
+    session(old, 2026, 12, 14, 15, 0, 10800);
+    old->SetArchived(true);
+    auto clearCat = Category::make(QStringLiteral("Clear"), Currency(), 0x112233, QString());
+    app->CatKeeper->AddNewCategory(clearCat, true);
+    session(internal, 2026, 12, 14, 17, 0, 2700, clearCat);  // 0:45
+    flush();
+    open(5);
+    // The world's 12:00, 2:00, 0:30 and 0:45 (the archived 3:00 left out).
+    ASSERT_TRUE(showsSeconds(12 * 3600 + 7200 + 1800 + 2700)) << described();
+
+    // The client "Clear": its one project, not the popup's "Clear" command.
+    tickRecord(bar()->Popup1, clearClient);
+    EXPECT_TRUE(showsSeconds(7200)) << "client Clear " << described();
+    EXPECT_EQ(face(bar()->Popup1), QStringLiteral("Clear"));
+    EXPECT_FALSE(view().ShowNoClient());
+    EXPECT_EQ(ticked(bar()->Popup1), QStringList{QStringLiteral("Clear (record)")});
+
+    // The client "No Client": its project, not the projects without a client.
+    tickRecord(bar()->Popup1, noClient);
+    EXPECT_TRUE(showsSeconds(1800)) << "client No Client " << described();
+    EXPECT_FALSE(view().ShowNoClient()) << "the client is not the row of projects without one";
+    EXPECT_EQ(face(bar()->Popup1), QStringLiteral("No Client"));
+    EXPECT_EQ(ticked(bar()->Popup1), QStringList{QStringLiteral("No Client (record)")});
+    PopupChoices::tick(bar(), bar()->Popup1, QStringList{});
+    ASSERT_TRUE(view().ShowAllClients());
+
+    // The project named like the project popup's check row: that project,
+    // and the archived projects still left out.
+    tickRecord(bar()->Popup2, archivedNamed);
+    EXPECT_TRUE(showsSeconds(1800)) << "project Include Archived Projects " << described();
+    EXPECT_FALSE(view().ShowArchived()) << "ticking the project includes no archived project";
+    EXPECT_EQ(face(bar()->Popup2), QStringLiteral("Include Archived Projects"));
+    EXPECT_EQ(ticked(bar()->Popup2), QStringList{QStringLiteral("Include Archived Projects (record)")});
+
+    // The project "Clear".
+    tickRecord(bar()->Popup2, clearProject);
+    EXPECT_TRUE(showsSeconds(7200)) << "project Clear " << described();
+    EXPECT_EQ(face(bar()->Popup2), QStringLiteral("Clear"));
+    EXPECT_EQ(ticked(bar()->Popup2), QStringList{QStringLiteral("Clear (record)")});
+    PopupChoices::tick(bar(), bar()->Popup2, QStringList{});
+    ASSERT_TRUE(view().ShowAllProjects());
+
+    // The category "Clear".
+    tickRecord(bar()->Popup3, clearCat);
+    EXPECT_TRUE(showsSeconds(2700)) << "category Clear " << described();
+    EXPECT_EQ(face(bar()->Popup3), QStringLiteral("Clear"));
+    EXPECT_EQ(ticked(bar()->Popup3), QStringList{QStringLiteral("Clear (record)")});
+}
+
+// Added case A4: a timer started on a project with nothing else in the range,
+// with "Hide empty" on and subtotals by project: the running session and its
+// project's row are listed from the start, and still after ten minutes.
+TEST_F(FilterRecordsNamedLikeTheBarsOwnRows, ATimerJustStartedIsNoEmptyRowUnderHideEmpty) {
+    auto fresh = projectOf(QStringLiteral("Fresh"), nullptr);
+    flush();
+    open(5);
+    PopupChoices::pick(subtotals()->Popup1, QStringLiteral("Project"));
+    PopupChoices::tick(bar(), bar()->Popup5, QStringList{QStringLiteral("Hide empty")});
+    ASSERT_FALSE(view().ShowZeroDurationSubtotals);
+    ASSERT_EQ(subtotalOf(QStringLiteral("Fresh")), QStringLiteral("(no row)")) << "nothing timed on it yet";
+
+    auto s = session(fresh, 2026, 12, 16, 10, 30, 0);
+    s->StartTiming(false);
+    flush();
+    settle();
+    const auto listed = [&] {
+        for (const auto& x : list()->GetActiveSessions())
+            if (x == s)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return listed() && subtotalOf(QStringLiteral("Fresh")) != QStringLiteral("(no row)"); },
+                          2000))
+        << "just started " << described();
+
+    advance(600);
+    window->TheUIState()->Update(true);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return listed() && subtotalOf(QStringLiteral("Fresh")) != QStringLiteral("(no row)"); },
+                          2000))
+        << "ten minutes on " << described();
+}
+
+}  // namespace
