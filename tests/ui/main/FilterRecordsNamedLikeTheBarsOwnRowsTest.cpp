@@ -12,6 +12,8 @@
 #include "ui/main/BottomMenus.h"
 #include "ui/main/ReportsContainer.h"
 
+#include <QTest>
+
 namespace {
 
 class FilterRecordsNamedLikeTheBarsOwnRows : public ViewWorld {
@@ -140,6 +142,71 @@ TEST_F(FilterRecordsNamedLikeTheBarsOwnRows, ATimerJustStartedIsNoEmptyRowUnderH
     EXPECT_TRUE(waitUntil([&] { return listed() && subtotalOf(QStringLiteral("Fresh")) != QStringLiteral("(no row)"); },
                           2000))
         << "ten minutes on " << described();
+}
+
+// Added case A6: a project chosen, then archived elsewhere, stays the filter
+// through a visit to the project popup: left with Escape, or with a second
+// project ticked beside it (Build's 3:00 and Design's 3:00), never the one
+// ticked alone, and never every project.
+TEST_F(FilterRecordsNamedLikeTheBarsOwnRows, AChosenProjectArchivedSinceOutlastsAVisitToItsPopup) {
+    const auto escape = [&](ccCustomPopup* popup) {
+        EXPECT_TRUE(PopupChoices::whileOpen(popup, QString(), [](PopUpWindow* w) {
+            QTest::keyClick(w->lbPopupList, Qt::Key_Escape);
+        }));
+        settle();
+    };
+    open(5);
+    tickRecord(bar()->Popup2, build);
+    ASSERT_TRUE(showsSeconds(3 * 3600)) << described();
+    build->SetArchived(true);
+    flush();
+    settle();
+    ASSERT_TRUE(showsSeconds(3 * 3600)) << "the archived project is still the filter: " << described();
+    // A reload of the list (a day typed, a sync) keeps showing it.
+    view().SetSessionReloadNeeded(true);
+    window->TheUIState()->Update(true);
+    settle();
+    EXPECT_TRUE(showsSeconds(3 * 3600)) << "after a reload: " << described();
+
+    escape(bar()->Popup2);
+    EXPECT_EQ(face(bar()->Popup2), QStringLiteral("Build"));
+    EXPECT_TRUE(showsSeconds(3 * 3600)) << "after Escape: " << described();
+
+    // The popup offers the chosen project ticked; Design ticked beside it.
+    EXPECT_EQ(ticked(bar()->Popup2), QStringList{QStringLiteral("Build (record)")});
+    PopupChoices::tickOpened(bar()->Popup2, [&](const PopupMenuItem& r) {
+        const auto p = r.Tag.canConvert<std::shared_ptr<Project>>() ? r.Tag.value<std::shared_ptr<Project>>() : nullptr;
+        return p && (p == build || p == design);
+    });
+    EXPECT_TRUE(showsSeconds(6 * 3600)) << "Build and Design: " << described();
+    EXPECT_EQ(face(bar()->Popup2), QStringLiteral("Projects..."));
+}
+
+// Added case A7: under the client filter Acme, the project Build chosen and
+// then moved to Zeta elsewhere: the list keeps showing Build, and a visit to
+// the project popup left with Escape keeps it (its row is there, ticked).
+TEST_F(FilterRecordsNamedLikeTheBarsOwnRows, AChosenProjectMovedToAnotherClientOutlastsAVisitToItsPopup) {
+    session(build, 2026, 12, 14, 9, 0, 3600);  // Build 4:00, Design 3:00
+    flush();
+    open(5);
+    tickRecord(bar()->Popup1, acme);
+    ASSERT_TRUE(showsSeconds(7 * 3600)) << "Design and Build: " << described();
+    tickRecord(bar()->Popup2, build);
+    ASSERT_TRUE(showsSeconds(4 * 3600)) << described();
+    build->SetClient(zeta);
+    flush();
+    settle();
+    window->TheUIState()->Update(true);
+    settle();
+    ASSERT_TRUE(showsSeconds(4 * 3600)) << "Build is still the filter: " << described();
+
+    EXPECT_TRUE(PopupChoices::whileOpen(bar()->Popup2, QString(), [](PopUpWindow* w) {
+        QTest::keyClick(w->lbPopupList, Qt::Key_Escape);
+    }));
+    settle();
+    EXPECT_EQ(face(bar()->Popup2), QStringLiteral("Build"));
+    EXPECT_TRUE(showsSeconds(4 * 3600)) << "after Escape: " << described();
+    EXPECT_EQ(ticked(bar()->Popup2), QStringList{QStringLiteral("Build (record)")});
 }
 
 }  // namespace
