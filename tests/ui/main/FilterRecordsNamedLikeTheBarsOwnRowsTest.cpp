@@ -2,8 +2,11 @@
 // Client", "Include Archived Projects", "Select All" aside, which other tests
 // hold), ticked in their popups: the record ticked is the filter, the list
 // shows its sessions alone, the face names it, and the popup's own check row
-// stays as it was. And a timer that has just started under "Hide empty": its
-// project's row has no time yet, but a running timer is no empty row.
+// stays as it was. Two projects of one name, the one ticked is the one
+// listed. A project chosen and then archived or moved to another client
+// stays the filter through a visit to its popup. And a timer that has just
+// started under "Hide empty": its project's row has no time yet, but a
+// running timer is no empty row.
 #include "tests/ui/main/ViewWorld.h"
 
 #include "model/category/CatKeeper_o.h"
@@ -207,6 +210,39 @@ TEST_F(FilterRecordsNamedLikeTheBarsOwnRows, AChosenProjectMovedToAnotherClientO
     EXPECT_EQ(face(bar()->Popup2), QStringLiteral("Build"));
     EXPECT_TRUE(showsSeconds(4 * 3600)) << "after Escape: " << described();
     EXPECT_EQ(ticked(bar()->Popup2), QStringList{QStringLiteral("Build (record)")});
+}
+
+// Case F1, F2: of the projects "Design" (Acme, 3:00) and "design" (no client,
+// 2:00), the one ticked is the one listed, named and ticked again; the same
+// after Design is ticked instead.
+TEST_F(FilterRecordsNamedLikeTheBarsOwnRows, OfTwoProjectsOfOneNameTheOneTickedIsListed) {
+    auto twin = projectOf(QStringLiteral("design"), nullptr);
+    session(twin, 2026, 12, 14, 9, 0, 7200);
+    flush();
+    open(5);
+    const struct {
+        const char* name;
+        std::shared_ptr<Project> project;
+        int64_t seconds;
+        const char* face;
+    } rows[] = {
+        {"design", twin, 7200, "design"},
+        {"Design", design, 3 * 3600, "Design"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tickRecord(bar()->Popup2, row.project);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        EXPECT_EQ(face(bar()->Popup2), QLatin1String(row.face));
+        ASSERT_EQ(view().GetProjects().size(), 1u);
+        EXPECT_EQ(view().GetProjects().front(), row.project);
+        PopupChoices::open(bar(), bar()->Popup2);
+        QList<std::shared_ptr<Project>> tickedProjects;
+        for (const auto& r : bar()->Popup2->PopUpValues)
+            if (r->Selected && r->Tag.canConvert<std::shared_ptr<Project>>())
+                tickedProjects << r->Tag.value<std::shared_ptr<Project>>();
+        EXPECT_EQ(tickedProjects, QList<std::shared_ptr<Project>>{row.project});
+    }
 }
 
 }  // namespace
