@@ -39,6 +39,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <unordered_set>
 #include <functional>
 #include <vector>
 
@@ -496,9 +497,14 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             }
         } else if (recordOf<Project>(deciding)) {
             const ViewData::ProjectList chosen = chosenRecords<Project>(rows);
+            // While archived projects are left out, an archived project
+            // ticked is one chosen before it was archived (its row is there
+            // for that alone): it stays chosen. While they are included, the
+            // view adds them all.
+            const bool keepAsGiven = !v.ShowArchived();
             if (chosen.size() == 1) {
                 popup->SetCurrentSelection(chosen.front()->Name());
-                v.SetProjects(chosen, false, false);
+                v.SetProjects(chosen, false, keepAsGiven);
             } else if (chosen.empty()) {
                 popup->ClearSelection();
                 // No project chosen is every project the client filter
@@ -508,7 +514,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             } else {
                 popup->ClearSelection();
                 popup->OverrideText = QStringLiteral("Projects...");
-                v.SetProjects(chosen, false, false);
+                v.SetProjects(chosen, false, keepAsGiven);
             }
         }
 
@@ -1090,12 +1096,16 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
         const bool onRetina = retina();
         QString only;
         size_t listed = 0;
+        std::unordered_set<const Project*> chosenListed;
         const auto addRow = [&](const std::shared_ptr<Project>& p, const QString& name, uint32_t colour,
                                 bool dividerFollows) {
             auto icon = icons.constFind(colour);
             if (icon == icons.cend())
                 icon = icons.insert(colour, PictureFactory::GetProjectIcon(UIStyles::Colour(colour), onRetina));
-            popup->AddRecordMenuItem(name, *icon, dividerFollows, p, chosenSet.contains(p));
+            const bool ticked = chosenSet.contains(p);
+            popup->AddRecordMenuItem(name, *icon, dividerFollows, p, ticked);
+            if (ticked)
+                chosenListed.insert(p.get());
             if (++listed == 1)
                 only = name;
         };
@@ -1109,6 +1119,15 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
                 if (p && !p->Deleted())
                     addRow(p, p->Name(), p->IconColor(), p->dividerFollows());
         }
+        // A chosen project the list above leaves out (archived since, or
+        // moved to a client the view does not show) keeps its row, ticked,
+        // as a chosen category does: without one, the next closing of the
+        // list (Escape, or another project ticked beside it) would drop it
+        // from the filter unasked. While archived projects are included the
+        // view holds them all, and they have no rows of their own.
+        for (const auto& p : chosen)
+            if (p && !p->Deleted() && !(p->Archived() && v.ShowArchived()) && !chosenListed.count(p.get()))
+                addRow(p, p->Name(), p->IconColor(), p->dividerFollows());
         // The last project's row ends the projects with a divider.
         if (listed > 0)
             popup->PopUpValues.last()->DividerFollows = true;

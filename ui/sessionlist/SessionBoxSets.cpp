@@ -89,7 +89,9 @@ bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) {
             throw NilObjectException(QStringLiteral("a session without a project"));
         if (project->Deleted())
             return false;
-        if (project->Archived() && !ShowArchived)
+        // Archived projects are left out unless included; one the user
+        // chose by itself (archived since) stays in a list of chosen ones.
+        if (project->Archived() && !ShowArchived && ShowAllProjects)
             return false;
         if (!HaveProject(project))
             return false;

@@ -188,9 +188,16 @@ TEST_F(SessionListFilter, DecidesEachSessionByViewSetsAndBounds) {
              return at(alpha, day(10));
          },
          false, false},
-        {"an archived project while archived ones are hidden",
+        // A set of projects is what the user chose: one archived since stays.
+        {"an archived project in the set while archived ones are hidden",
          [&] {
              setIn({shelved});
+             return at(shelved, day(10));
+         },
+         true, false},
+        {"an archived project with all projects while archived ones are hidden",
+         [&] {
+             list->ShowAllProjects = true;
              return at(shelved, day(10));
          },
          false, false},
