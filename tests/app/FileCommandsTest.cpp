@@ -333,6 +333,41 @@ TEST_F(FileCommands, ExportWritesFormat22WithoutRepointingTheWorkingFile) {
     EXPECT_TRUE(bytesOf(dataPath()).contains("###EmployeeRates"));
 }
 
+// A copy for an older version, opened again by this program (the user going
+// back from the older version): every session, its duration and notes as
+// written, and the project's own rate, so nothing billed from it changes.
+TEST_F(FileCommands, ACopyForOlderVersionsOpensAgainWithTheSameWorkAndRates) {
+    auto web = loadNewFile();
+    web->SetHourlyRate(Currency::fromCents(12345));
+    const QStringList notes = {QStringLiteral("### Agenda\r\nitem"), QStringLiteral("[EMPTY_LINE]"),
+                               QStringLiteral("a^rb\u2028c\td\u00A0e"), QString::fromUtf8("\xF0\x9F\x98\x80 \u05E2\u05D1")};
+    for (const QString& n : notes)
+        addSession(web, 1800, n);
+    ASSERT_TRUE(File::SaveFile());
+    const QString target = dir->path() + QStringLiteral("/Old");
+    dialogs.answers = {Answer::Action};
+    dialogs.files = {FolderItem(target)};
+    app->ExportExportasVersion1_Action();
+    ASSERT_TRUE(QFile::exists(target + QStringLiteral(".bwd")));
+
+    startNewShell();
+    File::FileLoaded = false;
+    answerFileQuestions = true;
+    dialogs.answers = {Answer::Action, Answer::Action, Answer::Action};
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(target + QStringLiteral(".bwd"))));
+    const auto reopened = app->ProjectKeeper->FindProjectByUID(web->UID());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->HourlyRate(), Currency::fromCents(12345));
+    QStringList expected = notes;
+    expected << QStringLiteral("work");
+    expected.sort();
+    EXPECT_EQ(notesOf(reopened), expected);
+    int64_t total = 0;
+    for (const auto& s : reopened->GetAllSessions())
+        total += s->Invisible() ? 0 : s->GetTimeUnrounded();
+    EXPECT_EQ(total, 3600 + 4 * 1800);
+}
+
 TEST_F(FileCommands, ExportThatCanNotBeWrittenSaysSoAndKeepsThePath) {
     loadNewFile();
     dialogs.answers = {Answer::Action};

@@ -579,7 +579,9 @@ void Import::pbOK_Action() {
         }
         if (!outcome.errors.isEmpty()) {
             QString errors = outcome.errors;
-            if (errors.size() > kMaxErrorText)
+            // Counted in characters, as the cut is: "..." says that lines
+            // were left out, so it follows only a list that was cut.
+            if (Utils::CharacterCount(errors) > kMaxErrorText)
                 errors = Utils::CutToCharacters(errors, kMaxErrorText) + QStringLiteral("...");
             const auto answer = UserDialogs::instance().Box(
                 QStringLiteral("The following errors occured. Do you want to import anyway?\n\n") + errors,

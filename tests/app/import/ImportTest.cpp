@@ -284,6 +284,39 @@ TEST_F(ImportWindow, LongErrorListsAreCut) {
     EXPECT_TRUE(dialogs.asked[0].endsWith(QStringLiteral("...")));
 }
 
+// The list is cut at 1400 characters, not UTF-16 units: a character beyond
+// the BMP counts once and is never cut in half, and "..." follows only a list
+// that was cut.
+TEST_F(ImportWindow, LongErrorListsAreCountedInWholeCharacters) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString head = QStringLiteral("Skipped Line: 0 Unknown project ");  // 32 characters
+    const struct {
+        const char* row;
+        int lead;    // letters before the emoji of the project's name
+        int emojis;  // emoji in it
+        QString shown;  // the list as the question shows it
+    } rows[] = {
+        // 32 + 700 + 1 = 733 characters (1433 units): shown whole.
+        {"733 characters in 1433 units", 0, 700, head + emoji.repeated(700) + QStringLiteral("\n")},
+        {"734 characters in 1434 units", 1, 700, head + QStringLiteral("a") + emoji.repeated(700) + QStringLiteral("\n")},
+        // 32 + 1500 + 1 characters: the first 1400 kept, 1368 emoji of them.
+        {"cut inside the emoji", 0, 1500, head + emoji.repeated(1368) + QStringLiteral("...")},
+        {"cut inside the emoji, one letter on", 1, 1500,
+         head + QStringLiteral("a") + emoji.repeated(1367) + QStringLiteral("...")},
+    };
+    const QString question = QStringLiteral("The following errors occured. Do you want to import anyway?\n\n");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        Import w;
+        dialogs.asked.clear();
+        dialogs.answers = {Answer::Cancel};
+        importLines(w, {QString(r.lead, u'a') + emoji.repeated(r.emojis) + QStringLiteral("\t\t1\t3/14/26\tDesign\tx")});
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(dialogs.asked[0], question + r.shown);
+        EXPECT_TRUE(importedNotes().isEmpty());
+    }
+}
+
 TEST_F(ImportWindow, WindowChoosesItsFileAndShowsItsSamples) {
     Import w;
     w.show();
