@@ -388,7 +388,16 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
             numbers.push_back(r->GetTotalTime(true));
     } else if (code == c.Who) {
         for (const auto& r : rows) {
-            const auto s = r->GetTopmostSession();
+            // The row's work stands for it: the invisible stand-in session of
+            // a project without sessions is made by whoever made the project.
+            std::shared_ptr<::Session> s;
+            for (const auto& held : r->GetSessions())
+                if (held && !held->Invisible()) {
+                    s = held;
+                    break;
+                }
+            if (!s)
+                s = r->GetTopmostSession();
             if (!s) {
                 nilSession();
                 texts.push_back(QString());
