@@ -367,8 +367,19 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
         return rows;
     }
     if (code == 0 || code == c.Project) {
-        for (const auto& r : rows)
-            texts.push_back(r->NameForSorting);
+        for (const auto& r : rows) {
+            // A timer row stands for its latest change among the sessions it
+            // shows: the invisible stand-in of a project without sessions,
+            // made with the project, would otherwise date the row.
+            const int64_t kind = r->GetSubtotalKind();
+            std::shared_ptr<::Session> latest;
+            if (kind == 10 || kind == 11)
+                for (const auto& s : r->GetSessions())
+                    if (s && !s->Invisible() &&
+                        (!latest || s->GetLastModified().TotalSeconds() > latest->GetLastModified().TotalSeconds()))
+                        latest = s;
+            texts.push_back(latest ? r->GetSessionIdentifierPerSubtotal(latest, 0, true) : r->NameForSorting);
+        }
     } else if (code == c.Money) {
         for (const auto& r : rows)
             numbers.push_back(r->GetTotalMoney(true, true, false, true).raw());
@@ -377,7 +388,16 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
             numbers.push_back(r->GetTotalTime(true));
     } else if (code == c.Who) {
         for (const auto& r : rows) {
-            const auto s = r->GetTopmostSession();
+            // The row's work stands for it: the invisible stand-in session of
+            // a project without sessions is made by whoever made the project.
+            std::shared_ptr<::Session> s;
+            for (const auto& held : r->GetSessions())
+                if (held && !held->Invisible()) {
+                    s = held;
+                    break;
+                }
+            if (!s)
+                s = r->GetTopmostSession();
             if (!s) {
                 nilSession();
                 texts.push_back(QString());

@@ -1,0 +1,153 @@
+// Subtotal rows sort by the sessions they show. Timer rows (one per project,
+// or one per project and category on one line) stand in the order of their
+// sessions' last change, the most recent first, as a list of recent timers
+// does; project rows sorted by team member take the initials of the one who
+// did the work, also when the rows of projects without sessions are shown. The clock moves a minute between the
+// changes here, so each change has a moment of its own: Web's session is
+// made first, Print's a minute later, and then, a minute on, one of them is
+// changed.
+
+#include "tests/ui/sessionlist/SessionListFixture.h"
+
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
+
+#include <functional>
+
+namespace {
+
+class SubtotalRowsSortedByTheirOwnSessions : public SessionListFixture {
+public:
+    QStringList topRows(SessionBox_o& l) const {
+        QStringList rows;
+        for (const QString& line : listing(l))
+            if (line.startsWith(QLatin1String("S1 ")))
+                rows << line;
+        return rows;
+    }
+    void make() {
+        webProject = newProject(QStringLiteral("Web"));
+        printProject = newProject(QStringLiteral("Print"));
+        web = sessionAt(webProject, 2026, 3, 9, 9, 3600, QStringLiteral("web"));
+        advance(60);
+        print = sessionAt(printProject, 2026, 3, 9, 11, 1800, QStringLiteral("print"));
+        flush();
+    }
+    // The list laid out from the view with these kinds, as a window does.
+    void show(const std::vector<int64_t>& kinds, bool zeroDurationRows) {
+        view().SetShowDetails(false);
+        view().ReportSubtotals = kinds;
+        view().ShowSubtotals = true;
+        view().ShowZeroDurationSubtotals = zeroDurationRows;
+        view().SetSessionReloadNeeded(true);
+        list = makeList(true);
+        list->SetStateFromUI(state->GetCurrentState());
+    }
+    std::shared_ptr<Project> webProject, printProject;
+    std::shared_ptr<Session> web, print;
+};
+
+struct LastChangeCase {
+    const char* name;  // with its case id
+    std::vector<int64_t> kinds;
+    std::function<void(SubtotalRowsSortedByTheirOwnSessions&)> change;
+    QStringList rows;  // the first-level rows afterwards, in the list's order
+};
+
+const LastChangeCase kLastChangeCases[] = {
+    {"C33 Web's notes edited after Print was made, a row per project",
+     {10},
+     [](SubtotalRowsSortedByTheirOwnSessions& t) { t.web->SetComment(QStringLiteral("web, edited")); },
+     {QStringLiteral("S1 k10 Web | 1:00 | "), QStringLiteral("S1 k10 Print | 0:30 | ")}},
+    {"C33 Web retimed after Print was made, a row per project and category",
+     {11},
+     [](SubtotalRowsSortedByTheirOwnSessions& t) { t.web->SetDurationNotIncludingRunningTimer(7200); },
+     {QStringLiteral("S1 k11 Web | 2:00 | "), QStringLiteral("S1 k11 Print | 0:30 | ")}},
+    {"C33 Print edited last keeps its place at the top",
+     {10},
+     [](SubtotalRowsSortedByTheirOwnSessions& t) { t.print->SetComment(QStringLiteral("print, edited")); },
+     {QStringLiteral("S1 k10 Print | 0:30 | "), QStringLiteral("S1 k10 Web | 1:00 | ")}},
+};
+
+// A list built after the change puts the row of the latest change first.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, AListBuiltAfterTheChangePutsItsRowFirst) {
+    for (const LastChangeCase& c : kLastChangeCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        make();
+        advance(60);
+        c.change(*this);
+        flush();
+        show(c.kinds, false);
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, {web, print}));
+        EXPECT_EQ(topRows(*list), c.rows);
+    }
+}
+
+// C33, left open: a row whose session changes while the list shows it stays
+// where it was; only a list built afresh moves it to the top. Rows that were
+// there keep their lines when sessions change (createSubtotals places only
+// new child rows), and a timer row's sort key is fixed when it is made.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, DISABLED_ARowWhoseSessionChangesWhileShownComesFirst) {
+    for (const LastChangeCase& c : kLastChangeCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        make();
+        show(c.kinds, false);
+        ASSERT_EQ(topRows(*list).size(), 2);
+        EXPECT_TRUE(topRows(*list).front().contains(QLatin1String("Print"))) << "the later made first";
+        advance(60);
+        c.change(*this);
+        deliver();
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, {web, print}));
+        EXPECT_EQ(topRows(*list), c.rows);
+        EXPECT_EQ(topRows(*freshBuildOf(*list)), c.rows);
+    }
+}
+
+// C34: with rows of projects without sessions shown, each project's timer
+// row is made from the project's invisible stand-in session; the row still
+// stands for the last change of the sessions it shows, not for the day the
+// project was made. A project with no session at all keeps a row too.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, RowsOfProjectsWithoutSessionsShownStillFollowTheLastChange) {
+    make();
+    newProject(QStringLiteral("Idle"));
+    show({10}, true);
+    EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, {web, print}));
+    QStringList rows = topRows(*list);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows.removeOne(QStringLiteral("S1 k10 Idle | 0:00 | "))) << rows.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("S1 k10 Print | 0:30 | "), QStringLiteral("S1 k10 Web | 1:00 | ")}));
+}
+
+// C35: the same with project rows sorted by team member: each row sorts by
+// the initials of the one who did its work, not by those of the stand-in
+// session of its project. Zed's project was made first, Ann's second.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, ProjectRowsSortedByMemberTakeTheInitialsOfTheirSessions) {
+    auto member = [&](const QString& name, const QString& initials) {
+        auto m = cEmployee::makeLocal(name, initials);
+        EXPECT_TRUE(app->EmployeeKeeper->AddEmployee(m));
+        return m;
+    };
+    auto zed = member(QStringLiteral("Zed Young"), QStringLiteral("ZY"));
+    auto ann = member(QStringLiteral("Ann Avery"), QStringLiteral("AA"));
+    auto zeds = newProject(QStringLiteral("Zeds"));
+    auto anns = newProject(QStringLiteral("Anns"));
+    std::vector<std::shared_ptr<Session>> made{
+        sessionAt(zeds, 2026, 3, 9, 9, 3600, QStringLiteral("zed's"), nullptr, zed),
+        sessionAt(anns, 2026, 3, 9, 10, 1800, QStringLiteral("ann's"), nullptr, ann)};
+    flush();
+    for (const bool zeroDurationRows : {false, true}) {
+        SCOPED_TRACE(zeroDurationRows ? "rows of empty projects shown" : "only rows with sessions");
+        view().SortColumnSubtotals = 11;  // who
+        view().ReverseSortSubtotals = false;
+        show({1}, zeroDurationRows);
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, made));
+        EXPECT_EQ(topRows(*list),
+                  (QStringList{QStringLiteral("S1 k1 Anns | 0:30 | "), QStringLiteral("S1 k1 Zeds | 1:00 | ")}));
+    }
+}
+
+}  // namespace
