@@ -356,6 +356,15 @@ std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
     Currency rate;
     if (!plain || !Currency::parse(*plain, &rate) || rate < Currency())
         return std::nullopt;
+    // A rate is held to the ten-thousandth of a percent. Finer digits would
+    // be rounded away while the invoice prints the rate as typed, so its tax
+    // would follow another rate than the one it shows: such a rate is
+    // refused (trailing zeros are no finer digits).
+    if (const qsizetype dot = plain->indexOf(QLatin1Char('.')); dot >= 0) {
+        for (qsizetype i = dot + 5; i < plain->size() && plain->at(i).isDigit(); ++i)
+            if (plain->at(i) != QLatin1Char('0'))
+                return std::nullopt;
+    }
     // A "." or "," read as the locale's grouping, with no decimal mark
     // beside it, is as likely the other locale's decimal mark ("7.125" in
     // de_DE, "7,125" in en_US): taken as grouping it bills a thousand times
