@@ -32,4 +32,17 @@ TEST_F(StatusAfterAFailedRun, NeitherUpToDateNorStillSyncing) {
     }
 }
 
+// A cycle that fails before the helper runs (its snapshot of the synced
+// tables cannot be made) ends the "Syncing..." it began with.
+TEST_F(StatusAfterAFailedRun, ACycleThatFailsBeforeTheHelperRuns) {
+    helperSays("BWSYNCOK\n");
+    peek->exec(QStringLiteral("DROP TABLE proj2emp"));
+    dravik->HaveLocalChangesToUpload = true;
+    ASSERT_TRUE(cycle());
+    ASSERT_TRUE(dravik->LastSyncFailed);
+    EXPECT_TRUE(helperFile("args").isEmpty()) << "the helper never ran";
+    EXPECT_NE(status(), "Syncing...");
+    EXPECT_FALSE(status().startsWith("Up to date")) << status().toStdString();
+}
+
 }  // namespace
