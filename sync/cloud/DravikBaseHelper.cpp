@@ -220,12 +220,12 @@ QString DravikBase::DravikSyncWithProcess(const QString& userName, const QString
             return run.output;
         }
         HandleHelperOutput(run.output, password);
-        // The table above reads the words alone; a run that wrote the marker
-        // and then failed, or wrote nothing, still counts as failed, and the
-        // status must not say "Up to date" nor keep the "Syncing..." of a
-        // cycle that has ended.
-        if (!HelperSucceeded(run) &&
-            (run.output.trimmed().isEmpty() || run.output.contains(QLatin1String("BWSYNCOK"), Qt::CaseInsensitive)))
+        // The table above reads the words alone: a run that wrote the marker
+        // and then failed (a failure status, a crash, a kill) counts as
+        // failed, and the status must not say "Up to date". A run that wrote
+        // nothing leaves the status to the cycle, which ends its own
+        // "Syncing..." when it fails.
+        if (!HelperSucceeded(run) && run.output.contains(QLatin1String("BWSYNCOK"), Qt::CaseInsensitive))
             SetStatus(QStringLiteral("Sync did not finish. Will try again shortly."));
         return run.output;
     } catch (...) {

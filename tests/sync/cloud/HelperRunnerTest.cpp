@@ -146,9 +146,7 @@ TEST_F(HelperRunner, OutputTableRowByRow) {
          "SYNC ERROR: Error: 7 authentication_failed"},
         {"504 Gateway Time-out", "Timed out talking to the server. Trying again.", false, false, false,
          "SYNC ERROR: 504 Gateway Time-out"},
-        // Nothing written counts as a failed run: the status says so rather
-        // than keep what it said before.
-        {"", "Sync did not finish. Will try again shortly.", false, false, false, nullptr},
+        {"", nullptr, false, false, false, nullptr},
         {"Error: 9 purged_data_referenced", "Database too old to sync. Contact ", false, false, false,
          "Database is too old to sync with server. purged_data_referenced"},
         {"Error: 11 something_else", "Unable to sync: Error: 11 something_else", false, false, false,
