@@ -50,6 +50,19 @@ void onMainAndWait(F fn) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::BlockingQueuedConnection);
 }
 
+// A failed cycle replaces the "Syncing..." it began with by a failure's
+// text; a sign-in or a sign-out that wrote its own meanwhile keeps it.
+void endSyncingStatus() {
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return;
+    std::shared_ptr<Preferences_o> prefs = app->Prefs;
+    onMainAndWait([prefs] {
+        if (prefs->LastCloudSyncMessage == QLatin1String("Syncing..."))
+            prefs->LastCloudSyncMessage = QStringLiteral("Sync did not finish. Will try again shortly.");
+    });
+}
+
 // The sync thread: one cycle per run, at the lowest priority.
 class SyncThread : public QThread {
 public:
@@ -207,6 +220,7 @@ void DravikBase::ThreadHandler() {
             KeepSnapshotRowsOfChanges();
         }
         SyncInProgress = false;
+        endSyncingStatus();
     }
     EndOfCycle();
 }
@@ -217,6 +231,7 @@ bool DravikBase::RunSyncCycleSteps(const QString& user, const QString& password)
         syncLogAppend(QStringLiteral("FlushOutBoundQueue Failed in Sync Thread"));
         SyncInProgress = false;
         LastSyncFailed = true;
+        endSyncingStatus();
         return false;
     }
     // 2.
@@ -231,6 +246,7 @@ bool DravikBase::RunSyncCycleSteps(const QString& user, const QString& password)
         NotifyObservers(2, error, std::nullopt);
         SyncInProgress = false;
         LastSyncFailed = true;
+        endSyncingStatus();
         Debug::SyncLog(QStringLiteral("Sync has failed ") + QString::number(SyncErrorCount.load()) +
                            QStringLiteral(" times"),
                        3);

@@ -219,7 +219,15 @@ QString DravikBase::DravikSyncWithProcess(const QString& userName, const QString
             SetStatus(QStringLiteral("Sync error:") + OutputForLog(message, password));
             return run.output;
         }
-        return HandleHelperOutput(run.output, password);
+        HandleHelperOutput(run.output, password);
+        // The table above reads the words alone: a run that wrote the marker
+        // and then failed (a failure status, a crash, a kill) counts as
+        // failed, and the status must not say "Up to date". A run that wrote
+        // nothing leaves the status to the cycle, which ends its own
+        // "Syncing..." when it fails.
+        if (!HelperSucceeded(run) && run.output.contains(QLatin1String("BWSYNCOK"), Qt::CaseInsensitive))
+            SetStatus(QStringLiteral("Sync did not finish. Will try again shortly."));
+        return run.output;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         QString message = QStringLiteral("unknown error");
