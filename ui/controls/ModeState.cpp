@@ -101,8 +101,11 @@ void ModeState::SetSegment(int64_t previous, int64_t segment) {
 
 ::ViewData* ModeState::GetSegment(int64_t segment) {
     auto& view = mSegments[segment];
-    if (!view)
+    if (!view) {
         view = std::make_unique<::ViewData>(this, segment);
+        if (!mFileText.count(segment))
+            mFreshText[segment] = fileText(*view);
+    }
     return view.get();
 }
 
@@ -200,12 +203,19 @@ void ModeState::Write() {
                 const QByteArray now = diskText(path);
                 if (seen != mDiskText.end() && !now.isEmpty() && now != seen->second)
                     out = mergedText(known->second, text, now);
+            } else if (const auto fresh = mFreshText.find(segment); fresh != mFreshText.end()) {
+                // No file when this state read the folder: one there now was
+                // saved by another window since.
+                const QByteArray now = diskText(path);
+                if (!now.isEmpty())
+                    out = mergedText(fresh->second, text, now);
             }
             DiskIO writer;
             writer.Append(QString::fromUtf8(out), false);
             if (writer.WriteAll(path)) {
                 mFileText[segment] = text;
                 mDiskText[segment] = out;
+                mFreshText.erase(segment);
             } else
                 Debug::Warning(QStringLiteral("COULD NOT WRITE view folder. WriteAll failed"), 3);
         }

@@ -70,5 +70,8 @@ private:
     // them: when the file differs at a write, another window saved it
     // meanwhile, and only the fields this window changed go over its text.
     std::map<int64_t, QByteArray> mDiskText;
+    // Per segment whose view this state made afresh (its file missing when
+    // read), that view's file text as made: the base of the fields changed.
+    std::map<int64_t, QByteArray> mFreshText;
     ::ViewData* mView = nullptr;
 };

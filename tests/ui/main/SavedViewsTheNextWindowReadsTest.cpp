@@ -200,3 +200,29 @@ TEST_F(SavedViewsTheNextWindowReads, TwoWindowsChangesOfOneSavedViewBothStand) {
         settle();
     }
 }
+
+// R8-20, the first run: neither window found a saved timesheet when it
+// opened. The one closed later changed only its dates; the Design filter
+// saved by the first stands beside them.
+TEST_F(SavedViewsTheNextWindowReads, TwoWindowsOfAFirstRunKeepEachOthersChanges) {
+    clearViews();
+    open(1);
+    QPointer<MainWindow> first = window;
+    QPointer<MainWindow> other = new MainWindow(80, 80, 1100, 700, 1, 1, design);
+    other->show();
+    settle();
+    ASSERT_FALSE(QFile::exists(viewPath(QStringLiteral("TIMESHEET.json"))));
+    view().SetProjects({design}, false, false);
+    first->TheUIState()->Update(true);
+    ASSERT_TRUE(showsSeconds(3 * 3600)) << described();
+    first->close();
+    settle();
+
+    ViewData& v = *other->TheUIState()->GetCurrentState()->ViewData();
+    v.SetLowDate(Date::fromLocalFields(2026, 12, 9));
+    v.SetHighDate(Date::fromLocalFields(2026, 12, 15, 23, 59, 59));
+    other->close();
+    settle();
+    open(1);
+    EXPECT_TRUE(showsSeconds(2 * 3600)) << "Design on 9 and 15 December: " << described();
+}
