@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <set>
 
@@ -39,6 +40,43 @@ QByteArray fileText(const ViewData& view) {
     return QJsonDocument(view.SaveToJSON()).toJson(QJsonDocument::Compact);
 }
 
+// The whole text of a view file as it is now; empty when it cannot be read.
+QByteArray diskText(const QString& path) {
+    DiskIO reader;
+    if (!reader.ReadAll(path, false, 0))
+        return {};
+    return reader.Lines().value(0).toUtf8();
+}
+
+// The file another window saved since this one read it, with the fields
+// this window changed since then (`base` as read, `ours` now) laid over it:
+// each window keeps what it changed, the later one where both changed a
+// field. The format version is always this program's own.
+QByteArray mergedText(const QByteArray& base, const QByteArray& ours, const QByteArray& theirs) {
+    const QJsonDocument theirDoc = QJsonDocument::fromJson(theirs);
+    if (!theirDoc.isObject())
+        return ours;
+    const QJsonObject was = QJsonDocument::fromJson(base).object();
+    const QJsonObject now = QJsonDocument::fromJson(ours).object();
+    QJsonObject merged = theirDoc.object();
+    // Views that share a file name (the back views) may have left another
+    // segment's view in it: that one is replaced, not mixed in.
+    for (const char* key : {"SegmentNumber", "DisplayName"})
+        if (merged.value(QLatin1String(key)) != now.value(QLatin1String(key)))
+            return ours;
+    QStringList keys = was.keys() + now.keys();
+    for (const QString& key : keys) {
+        if (was.contains(key) == now.contains(key) && was.value(key) == now.value(key))
+            continue;
+        if (now.contains(key))
+            merged.insert(key, now.value(key));
+        else
+            merged.remove(key);
+    }
+    merged.insert(QStringLiteral("Version"), now.value(QStringLiteral("Version")));
+    return QJsonDocument(merged).toJson(QJsonDocument::Compact);
+}
+
 }  // namespace
 
 ModeState::ModeState(UIState* parent, int64_t mode) : mMode(mode), mParent(parent) {}
@@ -63,8 +101,11 @@ void ModeState::SetSegment(int64_t previous, int64_t segment) {
 
 ::ViewData* ModeState::GetSegment(int64_t segment) {
     auto& view = mSegments[segment];
-    if (!view)
+    if (!view) {
         view = std::make_unique<::ViewData>(this, segment);
+        if (!mFileText.count(segment))
+            mFreshText[segment] = fileText(*view);
+    }
     return view.get();
 }
 
@@ -112,8 +153,10 @@ void ModeState::Read() {
                 if (ownFile) {
                     fromOwnFile.insert(segment);
                     mFileText[segment] = fileText(*view);
+                    mDiskText[segment] = reader.Lines().value(0).toUtf8();
                 } else {
                     mFileText.erase(segment);
+                    mDiskText.erase(segment);
                 }
                 // The current view stays the object the window holds.
                 if (mView && mSegments.count(segment) && mSegments[segment].get() == mView)
@@ -153,11 +196,27 @@ void ModeState::Write() {
             const auto known = mFileText.find(segment);
             if (known != mFileText.end() && known->second == text)
                 continue;
+            const QString path = QDir(folder.nativePath()).filePath(view->DisplayName + QStringLiteral(".json"));
+            QByteArray out = text;
+            if (known != mFileText.end()) {
+                const auto seen = mDiskText.find(segment);
+                const QByteArray now = diskText(path);
+                if (seen != mDiskText.end() && !now.isEmpty() && now != seen->second)
+                    out = mergedText(known->second, text, now);
+            } else if (const auto fresh = mFreshText.find(segment); fresh != mFreshText.end()) {
+                // No file when this state read the folder: one there now was
+                // saved by another window since.
+                const QByteArray now = diskText(path);
+                if (!now.isEmpty())
+                    out = mergedText(fresh->second, text, now);
+            }
             DiskIO writer;
-            writer.Append(QString::fromUtf8(text), false);
-            if (writer.WriteAll(QDir(folder.nativePath()).filePath(view->DisplayName + QStringLiteral(".json"))))
+            writer.Append(QString::fromUtf8(out), false);
+            if (writer.WriteAll(path)) {
                 mFileText[segment] = text;
-            else
+                mDiskText[segment] = out;
+                mFreshText.erase(segment);
+            } else
                 Debug::Warning(QStringLiteral("COULD NOT WRITE view folder. WriteAll failed"), 3);
         }
     } catch (...) {

@@ -66,5 +66,12 @@ private:
     // wrote that file: a view still the same is not written over a change
     // another window saved meanwhile.
     std::map<int64_t, QByteArray> mFileText;
+    // Per segment, the file's own bytes as this state last read or wrote
+    // them: when the file differs at a write, another window saved it
+    // meanwhile, and only the fields this window changed go over its text.
+    std::map<int64_t, QByteArray> mDiskText;
+    // Per segment whose view this state made afresh (its file missing when
+    // read), that view's file text as made: the base of the fields changed.
+    std::map<int64_t, QByteArray> mFreshText;
     ::ViewData* mView = nullptr;
 };

@@ -15,6 +15,10 @@
 namespace {
 
 class SavedViewsTheNextWindowReads : public ViewWorld {
+public:
+    using ViewWorld::setNow;
+    std::shared_ptr<Project> Build() const { return build; }
+
 protected:
     // The window closes, saving its views, and the next one opens on the
     // timesheet.
@@ -124,3 +128,101 @@ TEST_F(SavedViewsTheNextWindowReads, AWindowThatChangedNothingKeepsAnothersChang
 }
 
 }  // namespace
+
+// R8-20 (added after the first cases): two windows read one saved
+// timesheet; the user narrows it to Design in one and closes it. The other
+// window's view then changes: by itself (its "Recent" range moves on at the
+// month's turn, its list is scrolled) or by the user in another field (its
+// dates) or in the same one (Build chosen instead). When that window closes
+// later, each window's change stands where they differ, the later one where
+// they meet.
+TEST_F(SavedViewsTheNextWindowReads, TwoWindowsChangesOfOneSavedViewBothStand) {
+    struct Row {
+        const char* name;
+        std::function<void(SavedViewsTheNextWindowReads&, MainWindow*)> otherChange;
+        int64_t seconds;
+        const char* project;
+    };
+    const Row rows[] = {
+        {"the other window crosses the month's turn",
+         [](SavedViewsTheNextWindowReads& t, MainWindow* other) {
+             t.setNow(2027, 1, 1, 0, 10);
+             other->NewDay();
+         },
+         3 * 3600, "Design"},
+        {"the other window's list is scrolled",
+         [](SavedViewsTheNextWindowReads&, MainWindow* other) {
+             other->TheUIState()->GetCurrentState()->ViewData()->ListBoxScrollPosition = 7;
+         },
+         3 * 3600, "Design"},
+        {"the other window's dates narrowed to 9 to 15 December",
+         [](SavedViewsTheNextWindowReads&, MainWindow* other) {
+             ViewData& v = *other->TheUIState()->GetCurrentState()->ViewData();
+             v.SetLowDate(Date::fromLocalFields(2026, 12, 9));
+             v.SetHighDate(Date::fromLocalFields(2026, 12, 15, 23, 59, 59));
+         },
+         2 * 3600, "Design"},
+        {"the other window chose Build",
+         [](SavedViewsTheNextWindowReads& t, MainWindow* other) {
+             other->TheUIState()->GetCurrentState()->ViewData()->SetProjects({t.Build()}, false, false);
+         },
+         3 * 3600, "Build"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clearViews();
+        setNow(2026, 12, 31, 23, 0);
+        open(1);
+        window->close();
+        settle();
+        ASSERT_TRUE(QFile::exists(viewPath(QStringLiteral("TIMESHEET.json"))));
+
+        open(1);
+        QPointer<MainWindow> first = window;
+        QPointer<MainWindow> other = new MainWindow(80, 80, 1100, 700, 1, 1, design);
+        other->show();
+        settle();
+        window = first;
+        view().SetProjects({design}, false, false);
+        first->TheUIState()->Update(true);
+        ASSERT_TRUE(showsSeconds(3 * 3600)) << described();
+        first->close();
+        settle();
+
+        row.otherChange(*this, other);
+        other->close();
+        settle();
+        open(1);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        ASSERT_EQ(view().GetProjects().size(), 1u);
+        EXPECT_EQ(view().GetProjects().front()->Name(), QString::fromLatin1(row.project));
+        window->close();
+        settle();
+    }
+}
+
+// R8-20, the first run: neither window found a saved timesheet when it
+// opened. The one closed later changed only its dates; the Design filter
+// saved by the first stands beside them.
+TEST_F(SavedViewsTheNextWindowReads, TwoWindowsOfAFirstRunKeepEachOthersChanges) {
+    clearViews();
+    open(1);
+    QPointer<MainWindow> first = window;
+    QPointer<MainWindow> other = new MainWindow(80, 80, 1100, 700, 1, 1, design);
+    other->show();
+    settle();
+    ASSERT_FALSE(QFile::exists(viewPath(QStringLiteral("TIMESHEET.json"))));
+    view().SetProjects({design}, false, false);
+    first->TheUIState()->Update(true);
+    ASSERT_TRUE(showsSeconds(3 * 3600)) << described();
+    first->close();
+    settle();
+
+    ViewData& v = *other->TheUIState()->GetCurrentState()->ViewData();
+    v.SetLowDate(Date::fromLocalFields(2026, 12, 9));
+    v.SetHighDate(Date::fromLocalFields(2026, 12, 15, 23, 59, 59));
+    other->close();
+    settle();
+    open(1);
+    EXPECT_TRUE(showsSeconds(2 * 3600)) << "Design on 9 and 15 December: " << described();
+}
