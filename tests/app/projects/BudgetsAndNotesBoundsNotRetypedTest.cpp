@@ -72,7 +72,7 @@ TEST_F(BudgetsAndNotesBoundsNotRetyped, BothBudgetsOfAProjectStayWhenOnlyTheColo
     }
 }
 
-// N12 (added after the first cases, before reading the code): bounds that no
+// N12 (added after the first cases): bounds that no
 // notes window of this program stored. The window opens on the screen, no
 // smaller than its minimum and no larger than the screen; its notes are
 // written at OK, and the bounds it stores open the next window in the same

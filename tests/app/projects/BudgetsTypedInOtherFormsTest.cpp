@@ -22,7 +22,7 @@ protected:
     QList<QPointer<NewProjectDialog>> made;
 };
 
-// D6, D12 (added after the first cases, before reading the code).
+// D6, D12 (added after the first cases).
 TEST_F(BudgetsTypedInOtherForms, AreTheAmountMeantOrRefused) {
     enum Kind { Hours = 0, Cost = 1 };
     const struct {

@@ -27,7 +27,7 @@ protected:
     QList<QPointer<NewProjectDialog>> made;
 };
 
-// N13, N14 (added after the first cases, before reading the code).
+// N13, N14 (added after the first cases).
 TEST_F(ContactAddressesKept, TheChosenContactsAddressComesBackAsTheAddressBookHoldsIt) {
     const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
     struct Row {

@@ -12,7 +12,7 @@ namespace {
 
 class NotesOfAMergeReceiver : public ProjectWindowsFixture {};
 
-// N15 (added after the first cases, before reading the code).
+// N15 (added after the first cases).
 TEST_F(NotesOfAMergeReceiver, TypingInTheReceiversWindowKeepsTheNotesAddedByTheMerge) {
     enum class Close { OK, Box, Quit };
     const struct {

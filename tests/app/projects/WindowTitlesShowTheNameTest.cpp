@@ -26,7 +26,7 @@ QString shownTitle(QWidget* w) {
     return w->windowHandle() ? w->windowHandle()->title() : QStringLiteral("(no window)");
 }
 
-// D14 (added after the first cases, before reading the code).
+// D14 (added after the first cases).
 TEST_F(WindowTitlesShowTheName, ANameHoldingTheModifiedMarkIsShownWhole) {
     const struct {
         const char* name;
