@@ -259,4 +259,27 @@ void ClearFocusFixed(QWidget* window) {
     }
 }
 
+namespace {
+const char* const kTitleAsWritten = "bellwickTitleAsWritten";
+const QString kModifiedMark = QStringLiteral("[*]");
+}  // namespace
+
+void SetWindowTitleAsWritten(QWidget* window, const QString& title) {
+    // Qt drops the last "[*]" of every run of an odd number of them and
+    // shows "[*][*]" as one: doubled, each stands as written.
+    QString escaped = title;
+    escaped.replace(kModifiedMark, QStringLiteral("[*][*]"));
+    window->setProperty(kTitleAsWritten, title);
+    window->setWindowTitle(escaped);
+}
+
+QString WindowTitleAsWritten(const QWidget* window) {
+    const QVariant written = window->property(kTitleAsWritten);
+    QString escaped = window->windowTitle();
+    // A title set some other way since (setWindowTitle itself) is as shown.
+    if (!written.isValid() || QString(written.toString()).replace(kModifiedMark, QStringLiteral("[*][*]")) != escaped)
+        return escaped;
+    return written.toString();
+}
+
 }  // namespace Utils

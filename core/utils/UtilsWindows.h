@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class QScreen;
 class QWidget;
@@ -57,6 +58,12 @@ QWidget* GetFrontWindow(bool documentsOnly);
 bool isFrontMostApplication();
 // No control of the window keeps the keyboard focus.
 void ClearFocusFixed(QWidget* window);
+// Titles that carry a record's name: Qt takes "[*]" in a window title for
+// the place of the modified mark and drops it, so a project named "Site [*]"
+// (the job number "*" shown in its name) would be titled "Site ". These set
+// and read back the title as written, every "[*]" shown.
+void SetWindowTitleAsWritten(QWidget* window, const QString& title);
+QString WindowTitleAsWritten(const QWidget* window);
 
 // The rules above on plain rectangles (screens in index order, 0 the main).
 int MyScreenIndex(const QRect& content, const QList<QRect>& screens, bool testRight);

@@ -3,6 +3,8 @@
 // the help area with the help text of every control.
 #include "windows/projects/NewProjectDialog.h"
 
+#include "core/utils/UtilsWindows.h"
+
 #include "core/App.h"
 #include "core/MenuBarItems.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -337,7 +339,7 @@ void NewProjectDialog::Event_OpenDialog() {
             Reset();
         } else {
             const std::shared_ptr<Project> p = theProject;
-            setWindowTitle(QStringLiteral("Edit Project ") + p->GetName());
+            Utils::SetWindowTitleAsWritten(this, QStringLiteral("Edit Project ") + p->GetName());
             theColorPicker->MyColor = QColor::fromRgb(p->IconColor());
             if (p->AllowedToSeeMoney) {
                 if (p->Client())

@@ -22,6 +22,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ColorPicker.h"
+#include "core/utils/UtilsWindows.h"
 #include "ui/controls/HeldFields.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/main/wBudgetChooser.h"
@@ -279,8 +280,8 @@ void NewProjectDialog::holdProject() {
         const auto p = live();
         return p ? QVariant(QStringLiteral("Edit Project ") + p->GetName()) : QVariant();
     };
-    title.shown = [this]() -> QVariant { return windowTitle(); };
-    title.show = [this](const QVariant& v) { setWindowTitle(v.toString()); };
+    title.shown = [this]() -> QVariant { return Utils::WindowTitleAsWritten(this); };
+    title.show = [this](const QVariant& v) { Utils::SetWindowTitleAsWritten(this, v.toString()); };
     m_held->Add(std::move(title));
     text("job", JobNumberField, [](const Project& p) { return p.JobNumber(); });
     HeldFields::Field budget;

@@ -119,7 +119,7 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
     }
     Utils::KeepWindowOnScreen(this, true);
     TheProject = project;
-    setWindowTitle((project ? project->GetName() : QString()) + QStringLiteral(" Notes"));
+    Utils::SetWindowTitleAsWritten(this, (project ? project->GetName() : QString()) + QStringLiteral(" Notes"));
     delete m_held;
     m_held = new HeldFields(this);
     HeldFields::Field notes;
@@ -165,8 +165,8 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
         return TheProject && LiveRecord::IsLive(TheProject) ? QVariant(TheProject->GetName() + QStringLiteral(" Notes"))
                                                             : QVariant();
     };
-    title.shown = [this]() -> QVariant { return windowTitle(); };
-    title.show = [this](const QVariant& v) { setWindowTitle(v.toString()); };
+    title.shown = [this]() -> QVariant { return Utils::WindowTitleAsWritten(this); };
+    title.show = [this](const QVariant& v) { Utils::SetWindowTitleAsWritten(this, v.toString()); };
     m_held->Add(std::move(title));
     m_held->Load();
     m_held->FollowWhileOpen(this);
