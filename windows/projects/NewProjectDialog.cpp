@@ -3,12 +3,11 @@
 // the help area with the help text of every control.
 #include "windows/projects/NewProjectDialog.h"
 
-#include "core/utils/UtilsWindows.h"
-
 #include "core/App.h"
 #include "core/MenuBarItems.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsWindows.h"
 #include "integrations/calendar/ciCalPopup.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
