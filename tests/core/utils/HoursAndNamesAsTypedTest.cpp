@@ -101,8 +101,8 @@ TEST(HoursAsTyped, YesterdayAcrossTheYearsTurn) {
               QStringLiteral("Yesterday"));
 }
 
-// C1, C2: a name pasted from elsewhere is cleaned to one line; what the user
-// typed on purpose stays.
+// C1, C2, C8: a name pasted from elsewhere is cleaned to one line without
+// invisible marks at its ends; what the user typed on purpose stays.
 TEST(NamesAsTyped, CleaningKeepsTheNameOnOneLine) {
     const struct {
         QString typed;
@@ -119,6 +119,15 @@ TEST(NamesAsTyped, CleaningKeepsTheNameOnOneLine) {
         {QStringLiteral("Design\u2028Review"), QStringLiteral("Design Review")},
         {QStringLiteral("A\u2029B"), QStringLiteral("A B")},
         {QStringLiteral("A\u0085B"), QStringLiteral("A B")},
+        // C8: a paste from a web page or a chat brings invisible marks at
+        // the ends; kept, "Design" and its copy look like one name.
+        {QStringLiteral("Design\u200B"), QStringLiteral("Design")},
+        {QStringLiteral("\u2060Design \uFEFF"), QStringLiteral("Design")},
+        {QStringLiteral("\u200B \u200BDesign"), QStringLiteral("Design")},
+        {QStringLiteral("\u200B"), QString()},
+        // ... while joiners and marks inside a name are its own.
+        {QStringLiteral("De\u200Dsign"), QStringLiteral("De\u200Dsign")},
+        {QStringLiteral("A\u200BB"), QStringLiteral("A\u200BB")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed.toStdString());
