@@ -30,10 +30,12 @@ QString GetMailURL(const QString& subject, const QString& body) {
 }
 
 bool CheckValidEmailAddress(const QString& address) {
+    // Both cases are spelled out rather than matched without regard to case:
+    // caseless matching folds the Kelvin sign onto "k" and the long s onto
+    // "s", and would take an address that only looks like an ASCII one.
     static const QRegularExpression rule(
-        QStringLiteral(R"(\A[a-z0-9!#$%&'*+/=?^_`{|}~-]+(\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
-                       R"(@([a-z0-9]([a-z0-9-]*[a-z0-9])?\.)+[a-z0-9]([a-z0-9-]*[a-z0-9])?\z)"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"(\A[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
+                       R"(@([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\.)+[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\z)"));
     return rule.match(address).hasMatch();
 }
 

@@ -72,7 +72,20 @@ void UserInputRemoveWhiteSpace(QString& text) {
         for (const char16_t lineBreak : {u'\u0085', u'\u2028', u'\u2029'})
             text.replace(QChar(lineBreak), u' ');
         text.replace(QChar(0x00A0), u' ');
-        text = text.trimmed();
+        // A paste from a web page or a chat can bring invisible marks at the
+        // ends (zero-width space, word joiner, byte-order mark); kept, a name
+        // and its copy would look alike and be two records. Inside a name
+        // they are left alone.
+        const auto atEnd = [](QChar c) {
+            return c.isSpace() || c == QChar(0x200B) || c == QChar(0x2060) || c == QChar(0xFEFF);
+        };
+        qsizetype first = 0;
+        qsizetype last = text.size();
+        while (first < last && atEnd(text.at(first)))
+            ++first;
+        while (last > first && atEnd(text.at(last - 1)))
+            --last;
+        text = text.mid(first, last - first);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Utils.UserInputRemoveWhiteSpace"), 3, &e);
     }
