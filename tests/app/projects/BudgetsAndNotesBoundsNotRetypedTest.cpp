@@ -20,20 +20,7 @@
 
 namespace {
 
-class BudgetsAndNotesBoundsNotRetyped : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    NewProjectDialog* open(const std::shared_ptr<Project>& p) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using BudgetsAndNotesBoundsNotRetyped = ProjectWindowsFixture;
 
 // D8: hours 10 and $500.00 on one project; the dialog shows the hours, the
 // user changes the colour and presses OK. Neither budget was touched, so
@@ -52,7 +39,7 @@ TEST_F(BudgetsAndNotesBoundsNotRetyped, BothBudgetsOfAProjectStayWhenOnlyTheColo
         p->SetBudgetedHours(row.hours);
         p->SetBudgetedMoney(Currency::fromCents(row.cents));
         uids << p->UID();
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         EXPECT_EQ(d->pmKind->currentIndex(), 0) << "the hours are shown";
         d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
         dialogs.asked.clear();

@@ -12,20 +12,7 @@
 
 namespace {
 
-class BudgetsWithMoneySymbols : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    NewProjectDialog* open(const std::shared_ptr<Project>& p) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using BudgetsWithMoneySymbols = ProjectWindowsFixture;
 
 // D5, and D2 with other symbols.
 TEST_F(BudgetsWithMoneySymbols, TheAmountTypedIsTheAmountStored) {
@@ -47,7 +34,7 @@ TEST_F(BudgetsWithMoneySymbols, TheAmountTypedIsTheAmountStored) {
         ScopedLocale inLocale(QString::fromLatin1(row.locale));
         app->Prefs->MoneySymbol = QString::fromUtf8(row.symbol);
         auto p = add(QStringLiteral("Money %1").arg(++n));
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         d->pmKind->setCurrentIndex(1);
         d->tfBudget->setText(QString::fromUtf8(row.typed));
         dialogs.asked.clear();
@@ -56,7 +43,7 @@ TEST_F(BudgetsWithMoneySymbols, TheAmountTypedIsTheAmountStored) {
         EXPECT_EQ(p->BudgetedHours(), 0.0);
 
         // Opened again and confirmed untouched: the same amount.
-        NewProjectDialog* again = open(p);
+        NewProjectDialog* again = dialogOn(p);
         const QString shown = again->tfBudget->text();
         EXPECT_EQ(again->pmKind->currentIndex(), 1);
         dialogs.asked.clear();
