@@ -274,6 +274,8 @@ TEST_F(TimerFields, ALoneStartTypedIsTheLatestOfItsHoursNotAfterNow) {
         const char* locale;
         const char* typed;
         const char* start;
+        const char* timerFrom = "2026-06-10 12:10:00 +02:00";
+        const char* now = "2026-06-10 13:05:20 +02:00";
     };
     const Row rows[] = {
         {"en_US", "12:30", "2026-06-10 12:30:00 +02:00"},
@@ -285,11 +287,13 @@ TEST_F(TimerFields, ALoneStartTypedIsTheLatestOfItsHoursNotAfterNow) {
         {"en_US", "0:30", "2026-06-10 00:30:00 +02:00"},
         {"de_DE", "12:30", "2026-06-10 12:30:00 +02:00"},
         {"de_DE", "1:00", "2026-06-10 01:00:00 +02:00"},
+        // A timer begun before midnight: the evening of its own day.
+        {"en_US", "11:30", "2026-06-09 23:30:00 +02:00", "2026-06-09 23:10:00 +02:00", "2026-06-10 00:05:00 +02:00"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
         ScopedLocale here(QString::fromLatin1(row.locale));
-        ASSERT_NO_FATAL_FAILURE(timerAt("2026-06-10 12:10:00 +02:00", "2026-06-10 13:05:20 +02:00"));
+        ASSERT_NO_FATAL_FAILURE(timerAt(row.timerFrom, row.now));
         RetypeText(range, QString::fromLatin1(row.typed));
         leave(range);
         EXPECT_EQ(startText(), row.start);
