@@ -33,6 +33,11 @@ public:
         // cycles here.
         if (d->mTimer)
             d->mTimer->stop();
+        // The cases move the clock on by half hours with nobody at the
+        // keyboard: the idle watcher would take that for an absence and open
+        // the away window, which none of them answers and which outlived the
+        // test (the leak check failed one run in a dozen).
+        app->Prefs->WarnMe = false;
         // The period the sync controller reads from the server's properties.
         syncdb::Peek(DravikBase::LocalDBPath(kAnn))
             .exec(QStringLiteral("INSERT INTO global_properties (prop_name, prop_value) VALUES ('k_Sync_Frequency_Secs', '600')"));
