@@ -289,13 +289,19 @@ void CatKeeper_o::Update() {
                            QStringLiteral("UpdateFromCategoryKeeper"));
 }
 
+template <class Keep>
+NameMatch<Category> CatKeeper_o::namedAmong(const QString& name, Keep keep, bool exact) const {
+    if (GlobalCats.size() < 2)
+        return {};
+    // Index 0 is the list's empty placeholder.
+    return MatchName<Category>(
+        std::span(GlobalCats).subspan(1), name, [](const Category& c) { return c.Name(); }, keep, NameFold::Case,
+        exact);
+}
+
 NameMatch<Category> CatKeeper_o::ActiveCategoryNamed(const QString& name) const {
     try {
-        if (GlobalCats.size() < 2)
-            return {};
-        return MatchName<Category>(
-            std::span(GlobalCats).subspan(1), name, [](const Category& c) { return c.Name(); },
-            [](const Category& c) { return !c.Archived(); }, NameFold::Case);
+        return namedAmong(name, [](const Category& c) { return !c.Archived(); }, false);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatKeeper_o.ActiveCategoryNamed"), 3, &e);
     }
@@ -305,12 +311,7 @@ NameMatch<Category> CatKeeper_o::ActiveCategoryNamed(const QString& name) const 
 NameMatch<Category> CatKeeper_o::CategoryNamed(const QString& name, const std::shared_ptr<Category>& skip,
                                                bool exact) const {
     try {
-        if (GlobalCats.size() < 2)
-            return {};
-        // Index 0 is the list's empty placeholder.
-        return MatchName<Category>(
-            std::span(GlobalCats).subspan(1), name, [](const Category& c) { return c.Name(); },
-            [&](const Category& c) { return &c != skip.get(); }, NameFold::Case, exact);
+        return namedAmong(name, [&](const Category& c) { return &c != skip.get(); }, exact);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatKeeper_o.FindCategory"), 3, &e);
     }

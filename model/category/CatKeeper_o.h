@@ -216,6 +216,9 @@ private:
     // The held category takes the name and rate of the one read when that
     // was changed later.
     void reconcile(const std::shared_ptr<Category>& held, const std::shared_ptr<Category>& read);
+    // The CategoryNamed rule over the categories that pass the test.
+    template <class Keep>
+    NameMatch<Category> namedAmong(const QString& name, Keep keep, bool exact) const;
 
     // The categories block last read: the store's record of each entry by
     // its name's FoldedKey, by its exact name and by its UID in the file.

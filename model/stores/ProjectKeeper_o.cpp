@@ -347,17 +347,22 @@ bool ProjectKeeper_o::RenameProject(const std::shared_ptr<Project>& project,
 // ---------------------------------------------------------------------------
 // Lookups
 
+template <class Keep>
+NameMatch<Project> ProjectKeeper_o::namedAmong(const QString& name, Keep keep, bool exact) const {
+    const auto it = mByName.constFind(nameKey(name));
+    if (it == mByName.constEnd())
+        return {};
+    // The bucket holds the projects of that name, blanks and letter case
+    // aside, in the order they joined.
+    return MatchName<Project>(
+        it.value(), name, [](const Project& p) { return p.GetName(); }, keep, NameFold::CaseAndBlanks, exact);
+}
+
 NameMatch<Project> ProjectKeeper_o::ProjectNamed(const QString& name, const std::shared_ptr<Project>& passOver,
                                                  bool exact) const {
     try {
-        const auto it = mByName.constFind(nameKey(name));
-        if (it == mByName.constEnd())
-            return {};
-        // The bucket holds the projects of that name, blanks and letter case
-        // aside, in the order they joined.
-        return MatchName<Project>(
-            it.value(), name, [](const Project& p) { return p.GetName(); },
-            [&](const Project& p) { return &p != passOver.get() && !p.Deleted(); }, NameFold::CaseAndBlanks, exact);
+        return namedAmong(
+            name, [&](const Project& p) { return &p != passOver.get() && !p.Deleted(); }, exact);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.FindProject"), 3, &e);
     }
@@ -366,12 +371,8 @@ NameMatch<Project> ProjectKeeper_o::ProjectNamed(const QString& name, const std:
 
 NameMatch<Project> ProjectKeeper_o::ActiveProjectNamed(const QString& name) const {
     try {
-        const auto it = mByName.constFind(nameKey(name));
-        if (it == mByName.constEnd())
-            return {};
-        return MatchName<Project>(
-            it.value(), name, [](const Project& p) { return p.GetName(); },
-            [](const Project& p) { return !p.Deleted() && !p.Archived(); }, NameFold::CaseAndBlanks);
+        return namedAmong(
+            name, [](const Project& p) { return !p.Deleted() && !p.Archived(); }, false);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.ActiveProjectNamed"), 3, &e);
     }

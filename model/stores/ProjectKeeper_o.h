@@ -383,6 +383,10 @@ private:
     // The held projects in menu order that pass the test.
     template <class Keep>
     ProjectList inMenuOrder(Keep keep) const;
+    // The ProjectNamed rule over the projects of the name's bucket that
+    // pass the test.
+    template <class Keep>
+    NameMatch<Project> namedAmong(const QString& name, Keep keep, bool exact) const;
     // Runs a change of the name lists now on the main thread; from another
     // thread hands it over and answers false.
     bool onMainThread(std::function<void(ProjectKeeper_o&)> change);
