@@ -6,6 +6,7 @@
 #include "core/MenuBarItems.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "core/utils/UtilsWindows.h"
 #include "model/category/Category.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -82,7 +83,7 @@ Delete_ChangeCat::Delete_ChangeCat(const std::shared_ptr<Category>& toDelete,
 
     if (toDelete) {
         ShowElidedName(CurrentCat, toDelete->Name());
-        setWindowTitle(QStringLiteral("Delete Category ") + toDelete->Name());
+        Utils::SetWindowTitleAsWritten(this, QStringLiteral("Delete Category ") + toDelete->Name());
     } else {
         setWindowTitle(QStringLiteral("Delete Category"));
     }

@@ -768,7 +768,7 @@ void ProjectWin::SetTitle(const QString& state) {
         const QString user = app && app->Prefs ? app->Prefs->GetUserName() : QString();
         if (member.compare(user, Qt::CaseInsensitive) != 0)
             title += QStringLiteral(" (") + member + QLatin1Char(')');
-        setWindowTitle(title);
+        Utils::SetWindowTitleAsWritten(this, title);
     });
 }
 

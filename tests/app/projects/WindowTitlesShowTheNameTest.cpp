@@ -1,25 +1,21 @@
-// The titles of the project dialog and the notes window show the project's
-// name as stored, with every character: a name holding "[*]" (the job number
-// "*" shown in the name) is not taken for the window system's modified mark
-// and dropped from the title.
+// The titles of the windows named for a project or a category show the name
+// as stored, with every character: a name holding "[*]" (the job number "*"
+// shown in the name) is not taken for the window system's modified mark and
+// dropped from the title.
 #include "tests/app/projects/ProjectWindowsFixture.h"
 
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "tests/support/QtPrinters.h"
+#include "windows/clients/Delete_ChangeCat.h"
+#include "windows/projectwin/ProjectWin.h"
 
 #include <QPushButton>
 #include <QWindow>
 
 namespace {
 
-class WindowTitlesShowTheName : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using WindowTitlesShowTheName = ProjectWindowsFixture;
 
 // The title the window system shows.
 QString shownTitle(QWidget* w) {
@@ -47,7 +43,6 @@ TEST_F(WindowTitlesShowTheName, ANameHoldingTheModifiedMarkIsShownWhole) {
         notes->pbCancel->click();
         ASSERT_TRUE(waitUntil([&] { return notes.isNull(); }, 5000));
         NewProjectDialog* d = dialogOn(p);
-        made << d;
         d->show();
         EXPECT_EQ(shownTitle(d), QStringLiteral("Edit Project ") + name);
         QPointer<ProjectNotes> open = notesOn(p);
@@ -64,6 +59,24 @@ TEST_F(WindowTitlesShowTheName, ANameHoldingTheModifiedMarkIsShownWhole) {
         EXPECT_EQ(shownTitle(again), name + QStringLiteral(" 2 Notes"));
         again->pbCancel->click();
         ASSERT_TRUE(waitUntil([&] { return again.isNull(); }, 5000));
+    }
+}
+
+TEST_F(WindowTitlesShowTheName, TheProjectWindowAndTheDeleteCategoryDialogShowTheNameWhole) {
+    for (const char* written : {"[*] Website", "Website [*]", "A [*][*] B"}) {
+        SCOPED_TRACE(written);
+        const QString name = QString::fromUtf8(written);
+        auto p = add(name, QStringLiteral("*"));
+        ASSERT_EQ(p->Name(), name);
+        std::unique_ptr<ProjectWin> w(new ProjectWin(p));
+        w->show();
+        EXPECT_EQ(shownTitle(w.get()), name + QLatin1Char(' '));
+
+        auto c = Category::make(name, Currency(), 0, QString());
+        app->CatKeeper->AddNewCategory(c, false);
+        Delete_ChangeCat d(c, nullptr);
+        d.show();
+        EXPECT_EQ(shownTitle(&d), QStringLiteral("Delete Category ") + name);
     }
 }
 
