@@ -1334,33 +1334,28 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
     return true;
 }
 
-bool InvoiceGenerator::JudgeListedSessions() {
-    // A session changed since the list last heard of it (a sync's or another
-    // window's post still waits in the queue) is judged now: one moved to a
-    // project the view does not show, or marked done while done items are
-    // left out, is neither billed on this invoice nor marked done by it.
-    if (!MySessionBox)
+bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
+    if (!list)
         return false;
     bool stale = false;
-    for (const auto& s : MySessionBox->GetActiveSessions())
-        if (s && !s->Deleted() && !MySessionBox->isSessionValid(s))
+    for (const auto& s : list->GetActiveSessions())
+        if (s && !s->Deleted() && !list->isSessionValid(s))
             stale = true;
     if (!stale)
         return false;
-    // What is left of the user's selection stays selected.
-    const HeldSelection held(ShowWhat->currentIndex() == 1 ? MySessionBox.data() : nullptr);
-    for (const auto& s : MySessionBox->GetActiveSessions())
-        if (s && !s->Deleted() && !MySessionBox->isSessionValid(s))
-            MySessionBox->SessionChanged(s);
-    MySessionBox->UpdateAllRows();
-    held.restore(MySessionBox);
+    const HeldSelection held(selectedOnly ? list : nullptr);
+    for (const auto& s : list->GetActiveSessions())
+        if (s && !s->Deleted() && !list->isSessionValid(s))
+            list->SessionChanged(s);
+    list->UpdateAllRows();
+    held.restore(list);
     return true;
 }
 
 bool InvoiceGenerator::run() {
     if (!TaxRatesReadable())
         return false;
-    JudgeListedSessions();
+    JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1);
     // A change of the list's sessions not yet heard by the window (the
     // refresh comes at the next turn of the event loop) still decides whose
     // invoice this is.
@@ -1414,7 +1409,7 @@ bool InvoiceGenerator::run() {
         p->FilePathInvoiceSave = chosen.parent();
     // Records changed while the dialog waited decide what is billed too.
     QList<std::shared_ptr<Project>> projects = GatheredProjects();
-    if (JudgeListedSessions()) {
+    if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1)) {
         FollowListedProjects();
         if (!MultiProjects) {
             FollowCurrentProject();

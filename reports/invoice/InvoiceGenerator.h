@@ -74,6 +74,13 @@ public:
     // session rows and so bill less than the item lines show. No list: 0.
     static Currency SelectionMoney(SessionBox_o* list, bool timeMoney, bool expenses, bool leaveOutTaxIncluded);
     static int64_t SelectionTime(SessionBox_o* list);
+    // Lets the list judge the sessions it holds that changed since it last
+    // heard of them (a sync's or another window's post still queued): one
+    // moved to a project the view does not show, or marked done while done
+    // items are left out, is then neither billed nor marked done. What is
+    // left of a selection stays selected where selectedOnly. True when the
+    // list took any out.
+    static bool JudgeListedSessions(SessionBox_o* list, bool selectedOnly);
 
     // Moves a package aside or into place (tests make it fail, as an
     // invoice open in another application does).
@@ -310,9 +317,6 @@ private:
     void ReloadKeepingSelection();
     void leaveUIState();
     bool run();
-    // Lets the list judge the sessions it holds that changed since it last
-    // heard of them; true when it took any out.
-    bool JudgeListedSessions();
     void message(const QString& text);
     QString hintOf(const QWidget* field) const;
 

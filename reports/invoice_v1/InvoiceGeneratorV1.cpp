@@ -795,6 +795,10 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
 bool InvoiceGeneratorV1::run() {
     if (!TaxRatesReadable())
         return false;
+    // Sessions changed since the list last heard of them are billed as the
+    // records hold them, at the press and again after the save dialog.
+    if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1))
+        SetDatesandTotal();
     FollowCurrentProject();
     const int mode = durationMode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
@@ -835,6 +839,8 @@ bool InvoiceGeneratorV1::run() {
         return false;
     if (p)
         p->FilePathInvoiceSave = chosen.parent();
+    if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1))
+        SetDatesandTotal();
 
     const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
     const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;

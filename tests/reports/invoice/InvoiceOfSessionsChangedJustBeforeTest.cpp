@@ -1,8 +1,8 @@
 // A session of the listed rows changed elsewhere (a sync, another window)
 // in the same turn of the event loop as the press of Make Invoice, or while
-// the save dialog waits, before the main window's list has heard of it: the
-// invoice bills, marks and notes what the records hold when it is written,
-// not the row the list still shows.
+// the save dialog waits, before the list has heard of it: the invoice (of
+// either invoice window) bills, marks and notes what the records hold when
+// it is written, not the row the list still shows.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
@@ -11,6 +11,7 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/invoice/InvoiceGenerator.h"
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 
 #include <QCheckBox>
@@ -53,6 +54,9 @@ protected:
         delete win.data();
         SessionListFixture::TearDown();
     }
+    // Runs every case through a window that open() builds on the list.
+    template <class Window>
+    void billsAsTheRecordsHold(const std::function<Window*(bool selectedOnly, bool leaveOutDone)>& open);
     void settle() {
         for (int i = 0; i < 3; ++i) {
             deliver();
@@ -68,15 +72,12 @@ protected:
     QString tpl;
     std::shared_ptr<Project> website, other;
     std::shared_ptr<Category> design;
-    QPointer<InvoiceGenerator> win;
+    QPointer<InvoiceWindow> win;
 };
 
-// sub-24 N7, N8: Layout 1h 30m (75.00) and Review 30m (25.00) of Website are listed; Review
-// changes just before the press or while the save dialog waits. Each case
-// by hand: only Layout's 75.00 and 1h 30m are Website's to bill, and only
-// Layout is marked done; with Layout and Review selected ("Only selected
-// items") Fonts, unselected, is neither billed nor marked.
-TEST_F(InvoiceOfChangedSessions, AreBilledAsTheRecordsHoldThemAtThePress) {
+template <class Window>
+void InvoiceOfChangedSessions::billsAsTheRecordsHold(
+    const std::function<Window*(bool selectedOnly, bool leaveOutDone)>& open) {
     struct Case {
         const char* name;
         bool leaveOutDone;
@@ -114,14 +115,13 @@ TEST_F(InvoiceOfChangedSessions, AreBilledAsTheRecordsHoldThemAtThePress) {
                             list->selectionModel()->select(list->model()->index(row, 0),
                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 }
-                win = new InvoiceGenerator;
-                win->Now = [] { return Date::fromLocalFields(2026, 3, 2, 9); };
-                win->Constructor(list.get(), nullptr);
-                win->Invoice->setText(QStringLiteral("7"));
-                win->MakeNotes->setChecked(false);
-                win->MarkBilled->setChecked(true);
-                ASSERT_EQ(win->DontIncludeComplete->isChecked(), c.leaveOutDone);
-                ASSERT_EQ(win->ShowWhat->currentIndex(), selectedOnly ? 1 : 0);
+                Window* w = open(selectedOnly, c.leaveOutDone);
+                win = w;
+                w->Now = [] { return Date::fromLocalFields(2026, 3, 2, 9); };
+                w->Invoice->setText(QStringLiteral("7"));
+                w->MakeNotes->setChecked(false);
+                w->MarkBilled->setChecked(true);
+                ASSERT_EQ(w->ShowWhat->currentIndex(), selectedOnly ? 1 : 0);
 
                 SCOPED_TRACE(c.name);
                 if (duringTheDialog)
@@ -130,7 +130,7 @@ TEST_F(InvoiceOfChangedSessions, AreBilledAsTheRecordsHoldThemAtThePress) {
                     c.change(review);
                 const QString path = out.filePath(QStringLiteral("inv%1.txt").arg(++made));
                 dialogs.files << FolderItem(path);
-                ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+                ASSERT_TRUE(w->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
                 EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)),
                           QStringLiteral("$75.00|1h 30m\nLayout $75.00\n\nend"));
                 settle();
@@ -147,6 +147,30 @@ TEST_F(InvoiceOfChangedSessions, AreBilledAsTheRecordsHoldThemAtThePress) {
             }
         }
     }
+}
+
+// Layout 1h 30m (75.00) and Review 30m (25.00) of Website are listed; Review
+// changes just before the press or while the save dialog waits. Each case
+// by hand: only Layout's 75.00 and 1h 30m are Website's to bill, and only
+// Layout is marked done; with Layout and Review selected ("Only selected
+// items") Fonts, unselected, is neither billed nor marked.
+TEST_F(InvoiceOfChangedSessions, AreBilledAsTheRecordsHoldThemAtThePress) {
+    billsAsTheRecordsHold<InvoiceGenerator>([this](bool, bool leaveOutDone) {
+        auto* w = new InvoiceGenerator;
+        w->Constructor(list.get(), nullptr);
+        EXPECT_EQ(w->DontIncludeComplete->isChecked(), leaveOutDone);
+        return w;
+    });
+}
+
+// The older invoice window, opened from a report on the same list, bills
+// alike.
+TEST_F(InvoiceOfChangedSessions, AreBilledAsTheRecordsHoldThemByTheOlderWindowToo) {
+    billsAsTheRecordsHold<InvoiceGeneratorV1>([this](bool selectedOnly, bool leaveOutDone) {
+        auto* w = new InvoiceGeneratorV1;
+        w->Constructor(selectedOnly, true, !leaveOutDone, list.get(), website, nullptr);
+        return w;
+    });
 }
 
 }  // namespace
