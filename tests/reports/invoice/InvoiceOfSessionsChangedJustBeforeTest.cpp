@@ -3,76 +3,31 @@
 // the save dialog waits, before the list has heard of it: the invoice (of
 // either invoice window) bills, marks and notes what the records hold when
 // it is written, not the row the list still shows.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/ShellGuard.h"
-#include "tests/support/TestFiles.h"
-#include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/reports/invoice/WebsiteInvoiceFixture.h"
 
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice/InvoiceGenerator.h"
+#include "tests/support/QtPrinters.h"
+
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
-#include "settings/Preferences_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
-// The save dialog, during which a sync or another window changes records.
-class DialogsWithAChange : public ScriptedUserDialogs {
-public:
-    FolderItem ChooseSave(const SaveFile& request) override {
-        if (const auto change = std::exchange(whileSaving, nullptr))
-            change();
-        return ScriptedUserDialogs::ChooseSave(request);
-    }
-    std::function<void()> whileSaving;
-};
-
-class InvoiceOfChangedSessions : public SessionListFixture {
+// Project "Other" beside Website, for a session moved away.
+class InvoiceOfChangedSessions : public WebsiteInvoiceFixture {
 protected:
     void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
-        list = makeList(true);
-        website = newProject(QStringLiteral("Website"));
+        WebsiteInvoiceFixture::SetUp();
         other = newProject(QStringLiteral("Other"));
-        design = newCategory(QStringLiteral("Design"), Currency::fromUnits(50));
-        view().SetProjects({website}, false, false);
-        view().SetLowDate(Date::fromLocalFields(2026, 2, 1));
-        view().SetHighDate(Date::fromLocalFields(2026, 2, 28, 23, 59, 59));
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-        tpl = out.filePath(QStringLiteral("tpl.txt"));
-        TestFiles::writeFile(tpl, "[total]|[totaltime]\n[>][notes] [amount][<]\nend");
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-    }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
     }
     // Runs every case through a window that open() builds on the list.
     template <class Window>
     void billsAsTheRecordsHold(const std::function<Window*(bool selectedOnly, bool leaveOutDone)>& open);
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            deliver();
-            QCoreApplication::processEvents();
-        }
-    }
 
-    DialogsWithAChange dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    QString tpl;
-    std::shared_ptr<Project> website, other;
-    std::shared_ptr<Category> design;
-    QPointer<InvoiceWindow> win;
+    std::shared_ptr<Project> other;
 };
 
 template <class Window>
@@ -91,7 +46,6 @@ void InvoiceOfChangedSessions::billsAsTheRecordsHold(
         {"marked done elsewhere, done items left out", true,
          [](const std::shared_ptr<Session>& s) { s->SetTicked(true); }, true},
     };
-    int made = 0;
     for (const bool selectedOnly : {false, true}) {
         for (const bool duringTheDialog : {false, true}) {
             for (const Case& c : cases) {
@@ -128,11 +82,7 @@ void InvoiceOfChangedSessions::billsAsTheRecordsHold(
                     dialogs.whileSaving = [&] { c.change(review); };
                 else
                     c.change(review);
-                const QString path = out.filePath(QStringLiteral("inv%1.txt").arg(++made));
-                dialogs.files << FolderItem(path);
-                ASSERT_TRUE(w->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
-                EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)),
-                          QStringLiteral("$75.00|1h 30m\nLayout $75.00\n\nend"));
+                EXPECT_EQ(make(w), QStringLiteral("$75.00|1h 30m\nLayout $75.00\n\nend"));
                 settle();
                 EXPECT_TRUE(layout->Ticked());
                 EXPECT_EQ(review->Ticked(), c.reviewDone);
