@@ -11,16 +11,6 @@ namespace {
 
 class BudgetKindAndNamesOfGoneProjects : public ProjectWindowsFixture {
 protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
-    }
     int liveNamed(const QString& name) const {
         int n = 0;
         for (const auto& p : app->ProjectKeeper->GetAllProjects())
@@ -28,7 +18,6 @@ protected:
                 ++n;
         return n;
     }
-    QList<QPointer<NewProjectDialog>> made;
 };
 
 // B5, B6: the dialog shows a budget, the user picks the other kind and
@@ -58,7 +47,7 @@ TEST_F(BudgetKindAndNamesOfGoneProjects, SwitchingTheKindKeepsTheFigureShown) {
             p->SetBudgetedHours(row.hoursBefore);
         if (row.centsBefore != 0)
             p->SetBudgetedMoney(Currency::fromCents(row.centsBefore));
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         const QString shown = d->tfBudget->text();
         d->pmKind->setCurrentIndex(row.kindChosen);
         dialogs.asked.clear();
@@ -78,7 +67,7 @@ TEST_F(BudgetKindAndNamesOfGoneProjects, ANameOrJobNumberOfADeletedProjectIsFree
     app->ProjectKeeper->Delete(old);
     flush();
 
-    NewProjectDialog* d = open();
+    NewProjectDialog* d = dialogOn();
     d->Name_f->setText("Website");
     d->JobAddToName->setChecked(false);
     d->JobNumberField->setText("J-9");
@@ -95,7 +84,7 @@ TEST_F(BudgetKindAndNamesOfGoneProjects, ANameOrJobNumberOfADeletedProjectIsFree
     auto gone = add("Store");
     app->ProjectKeeper->Delete(gone);
     flush();
-    NewProjectDialog* e = open(other);
+    NewProjectDialog* e = dialogOn(other);
     e->Name_f->setText("Store");
     dialogs.asked.clear();
     ASSERT_TRUE(e->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();

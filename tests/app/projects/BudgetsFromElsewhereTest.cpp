@@ -13,20 +13,7 @@
 
 namespace {
 
-class BudgetsFromElsewhere : public ProjectWindowsFixture {
-protected:
-    NewProjectDialog* open(const std::shared_ptr<Project>& p) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
-    }
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using BudgetsFromElsewhere = ProjectWindowsFixture;
 
 // D1, D3: the hours or money a project holds, shown in the field and given
 // back untouched, in three locales; after a save and reopen too.
@@ -56,7 +43,7 @@ TEST_F(BudgetsFromElsewhere, StayAsStoredWhenOnlyTheColourChanges) {
             p->SetBudgetedMoney(Currency::fromRaw(row.moneyRaw));
             uids << p->UID();
             stored.emplace_back(row.hours, Currency::fromRaw(row.moneyRaw));
-            NewProjectDialog* d = open(p);
+            NewProjectDialog* d = dialogOn(p);
             const QString shown = d->tfBudget->text();
             d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
             dialogs.asked.clear();
@@ -105,7 +92,7 @@ TEST_F(BudgetsFromElsewhere, OddBudgetTextsAreRefusedOrReadAsWritten) {
         auto p = add(QStringLiteral("Odd %1").arg(++n));
         p->SetBudgetedHours(3);
         uids << p->UID();
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         d->pmKind->setCurrentIndex(row.kind);
         d->tfBudget->setText(QString::fromUtf8(row.text));
         dialogs.asked.clear();
@@ -162,7 +149,7 @@ TEST_F(BudgetsFromElsewhere, ABudgetOfAnotherKindFromElsewhereStands) {
         p->SetBudgetedHours(row.hoursBefore);
         p->SetBudgetedMoney(Currency::fromCents(row.centsBefore));
         uids << p->UID();
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         p->SetBudgetedHours(row.hoursAfter);
         p->SetBudgetedMoney(Currency::fromCents(row.centsAfter));
         flush();

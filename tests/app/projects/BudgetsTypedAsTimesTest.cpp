@@ -11,15 +11,7 @@
 
 namespace {
 
-class BudgetsTypedAsTimes : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using BudgetsTypedAsTimes = ProjectWindowsFixture;
 
 TEST_F(BudgetsTypedAsTimes, AreTheHoursMeantOrRefused) {
     const struct {
@@ -37,7 +29,6 @@ TEST_F(BudgetsTypedAsTimes, AreTheHoursMeantOrRefused) {
         auto p = add(QStringLiteral("Budget %1").arg(n++));
         p->SetBudgetedHours(3);
         NewProjectDialog* d = dialogOn(p);
-        made << d;
         d->pmKind->setCurrentIndex(0);
         d->tfBudget->setText(QString::fromUtf8(r.text));
         dialogs.asked.clear();

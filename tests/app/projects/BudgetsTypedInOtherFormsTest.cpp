@@ -12,15 +12,7 @@
 
 namespace {
 
-class BudgetsTypedInOtherForms : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using BudgetsTypedInOtherForms = ProjectWindowsFixture;
 
 // D6, D12 (added after the first cases).
 TEST_F(BudgetsTypedInOtherForms, AreTheAmountMeantOrRefused) {
@@ -54,7 +46,6 @@ TEST_F(BudgetsTypedInOtherForms, AreTheAmountMeantOrRefused) {
         auto p = add(QStringLiteral("Typed budget %1").arg(++n));
         p->SetBudgetedHours(3);
         NewProjectDialog* d = dialogOn(p);
-        made << d;
         d->pmKind->setCurrentIndex(r.kind);
         d->tfBudget->setText(QString::fromUtf8(r.text));
         dialogs.asked.clear();

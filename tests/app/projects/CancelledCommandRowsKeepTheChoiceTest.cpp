@@ -24,14 +24,7 @@ protected:
     void TearDown() override {
         wClientEdit::ModalShowingForTests() = {};
         wClientManager::ModalShowingForTests() = {};
-        for (const auto& d : made)
-            delete d.data();
         ProjectWindowsFixture::TearDown();
-    }
-    NewProjectDialog* open(const std::shared_ptr<Project>& p) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
     }
     static void choose(QComboBox* popup, const QString& text) {
         const int row = popup->findText(text, Qt::MatchExactly);
@@ -39,7 +32,6 @@ protected:
         popup->setCurrentIndex(row);
         Q_EMIT popup->activated(row);
     }
-    QList<QPointer<NewProjectDialog>> made;
 };
 
 // C1 (added after reading the code): the project "Roof" of client Acme and
@@ -86,7 +78,7 @@ TEST_F(CancelledCommandRowsKeepTheChoice, TheProjectKeepsItsClientAndCategory) {
         const QString uid = p->UID();
         p->SetClient(acme);
         p->SetDefaultCategory(design);
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         ASSERT_EQ(d->ClientPop->currentText(), "Acme");
         row.giveUp(d);
         EXPECT_EQ(d->ClientPop->currentText(), "Acme") << "the popup shows the project's client again";

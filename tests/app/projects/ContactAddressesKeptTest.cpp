@@ -20,11 +20,8 @@ class ContactAddressesKept : public ProjectWindowsFixture {
 protected:
     void TearDown() override {
         cAddressBookContact::SetSourceForTests(nullptr);
-        for (const auto& d : made)
-            delete d.data();
         ProjectWindowsFixture::TearDown();
     }
-    QList<QPointer<NewProjectDialog>> made;
 };
 
 // N13, N14 (added after the first cases).
@@ -63,7 +60,6 @@ TEST_F(ContactAddressesKept, TheChosenContactsAddressComesBackAsTheAddressBookHo
         chosen->Postal = row.postal;
         cAddressBookContact::SetSourceForTests([other, chosen] { return cAddressBookContact::List{other, chosen}; });
         NewProjectDialog* d = dialogOn();
-        made << d;
         d->JobAddToName->setChecked(false);
         d->CopyAddress->Choose(other);  // N14: a change of mind before OK
         d->CopyAddress->Choose(chosen);

@@ -16,15 +16,7 @@
 
 namespace {
 
-class FieldsChangedAfterTheSharingButton : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using FieldsChangedAfterTheSharingButton = ProjectWindowsFixture;
 
 TEST_F(FieldsChangedAfterTheSharingButton, ReachTheProjectItMade) {
     auto acme = std::make_shared<Client>(QStringLiteral("Acme"));
@@ -35,7 +27,6 @@ TEST_F(FieldsChangedAfterTheSharingButton, ReachTheProjectItMade) {
         const QString renamed = first + QStringLiteral(" Site");
         const auto before = app->ProjectKeeper->GetAllProjects().size();
         NewProjectDialog* d = dialogOn();
-        made << d;
         d->show();
         d->JobAddToName->setChecked(false);
         d->Name_f->setText(first);

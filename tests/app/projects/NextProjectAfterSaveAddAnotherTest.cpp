@@ -18,25 +18,17 @@ namespace {
 
 class NextProjectAfterSaveAddAnother : public ProjectWindowsFixture {
 protected:
-    NewProjectDialog* open() {
-        NewProjectDialog* d = dialogOn();
-        made << d;
-        return d;
-    }
     void TearDown() override {
         cAddressBookContact::SetSourceForTests(nullptr);
-        for (const auto& d : made)
-            delete d.data();
         ProjectWindowsFixture::TearDown();
     }
-    QList<QPointer<NewProjectDialog>> made;
 };
 
 // D18: the job field keeps "J1" after the reset; the next name typed shows no
 // tag, and OK refuses the job number as the saved project's.
 TEST_F(NextProjectAfterSaveAddAnother, TheKeptJobNumberIsTheSavedProjectsUntilChanged) {
     const auto before = app->ProjectKeeper->GetAllProjects().size();
-    NewProjectDialog* d = open();
+    NewProjectDialog* d = dialogOn();
     d->show();
     d->JobAddToName->setChecked(true);
     d->Name_f->setText("One");
@@ -74,7 +66,7 @@ TEST_F(NextProjectAfterSaveAddAnother, TheFirstProjectsContactIsNotTheNextOnesAd
     for (const bool filled : {true, false}) {
         SCOPED_TRACE(filled ? "popup filled from the address book" : "popup not filled");
         cAddressBookContact::SetSourceForTests([dana] { return cAddressBookContact::List{dana}; });
-        NewProjectDialog* d = open();
+        NewProjectDialog* d = dialogOn();
         d->show();
         d->JobAddToName->setChecked(false);
         if (filled)
@@ -107,7 +99,7 @@ TEST_F(NextProjectAfterSaveAddAnother, TheFirstProjectsContactIsNotTheNextOnesAd
 // name field holds whole characters only.
 TEST_F(NextProjectAfterSaveAddAnother, AContactsLongNameIsNotCutInsideACharacter) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-    NewProjectDialog* d = open();
+    NewProjectDialog* d = dialogOn();
     d->JobAddToName->setChecked(false);
     auto longOne = std::make_shared<cAddressBookContactMemory>();
     longOne->Company = QString(99, QLatin1Char('a')) + emoji + "xyz";

@@ -29,11 +29,6 @@ namespace {
 
 class ProjectDialogOnRecordsThatMove : public ProjectWindowsFixture {
 protected:
-    NewProjectDialog* open(const std::shared_ptr<Project>& p) {
-        NewProjectDialog* d = dialogOn(p);
-        made << d;
-        return d;
-    }
     static NewProjectDialog* shownDialog() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<NewProjectDialog*>(w); d && d->isVisible())
@@ -45,12 +40,6 @@ protected:
         app->CatKeeper->AddNewCategory(cat, false);
         return cat;
     }
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
 };
 
 // A2: the main window's New Project opens a free dialog; the user closes
@@ -63,7 +52,6 @@ TEST_F(ProjectDialogOnRecordsThatMove, ANewProjectOutlivesTheWindowThatAskedForI
     ASSERT_TRUE(main->FileNewProject_Action());
     QPointer<NewProjectDialog> d = shownDialog();
     ASSERT_NE(d, nullptr);
-    made << d;
     d->setAttribute(Qt::WA_DeleteOnClose, false);
     delete main;
     d->Name_f->setText("After the window");
@@ -106,7 +94,7 @@ TEST_F(ProjectDialogOnRecordsThatMove, DefaultCategoryAndClientThatMovedAway) {
         p->SetClient(client);
         if (c.archivedBefore)
             cat->SetArchived(true);
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         if (c.categoryDeletedWhileOpen)
             ASSERT_TRUE(app->CatKeeper->DeleteCategory(cat, nullptr));
         if (c.clientDeletedWhileOpen)
@@ -151,7 +139,7 @@ TEST_F(ProjectDialogOnRecordsThatMove, MoneyRightsGrantedWhileOpenWriteNoBudgetO
     shared->SetBudgetedHours(40);
     shared->SetClient(acme);
     shared->AllowedToSeeMoney = false;
-    NewProjectDialog* d = open(shared);
+    NewProjectDialog* d = dialogOn(shared);
     ASSERT_FALSE(d->tfBudget->isEnabled());
     shared->AllowedToSeeMoney = true;  // the owner's grant arrives
     flush();
@@ -208,7 +196,7 @@ TEST_F(ProjectDialogOnRecordsThatMove, ACaseTwinOnTheSameCalendarIsWarnedOf) {
     upper->SetCalendar("Work", "w", true, false, true, std::nullopt);
     auto lower = add("placeholder");
     lower->SetName("design");
-    NewProjectDialog* d = open(lower);
+    NewProjectDialog* d = dialogOn(lower);
     d->show();
     d->IntegrateCheckBox->setChecked(true);
     d->iCalPop->CurrentCalendar = "Work";

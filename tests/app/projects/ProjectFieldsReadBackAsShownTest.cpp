@@ -18,17 +18,6 @@ namespace {
 
 class ProjectFieldsReadBackAsShown : public ProjectWindowsFixture {
 protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    NewProjectDialog* open(const std::shared_ptr<Project>& p) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
-    }
-    QList<QPointer<NewProjectDialog>> made;
     int n = 0;
 };
 
@@ -50,7 +39,7 @@ TEST_F(ProjectFieldsReadBackAsShown, ABudgetShownIsTheBudgetItWas) {
             p->SetBudgetedHours(double(hundredths) / 100.0);
         const double hours = p->BudgetedHours();
         const Currency amount = p->BudgetedMoney();
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         const QString shown = d->tfBudget->text();
         if (retype) {
             d->tfBudget->selectAll();

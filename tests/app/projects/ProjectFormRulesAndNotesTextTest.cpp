@@ -32,7 +32,6 @@ protected:
     NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr) {
         auto* d = new NewProjectDialog(nullptr, p);
         d->setAttribute(Qt::WA_DeleteOnClose, false);
-        made << d;
         return d;
     }
     ProjectNotes* notesFor(const std::shared_ptr<Project>& p) { return notesOn(p); }
@@ -42,12 +41,6 @@ protected:
             n += p->Name() == name ? 1 : 0;
         return n;
     }
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
 };
 
 // A new project's name and job number: what is stored, or the one message

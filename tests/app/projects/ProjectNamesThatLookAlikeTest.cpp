@@ -17,20 +17,7 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class ProjectNamesThatLookAlike : public ProjectWindowsFixture {
-protected:
-    NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr) {
-        NewProjectDialog* d = dialogOn(p);
-        made << d;
-        return d;
-    }
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using ProjectNamesThatLookAlike = ProjectWindowsFixture;
 
 QString duplicateMessage(const QString& name) {
     return "You already have a project called " + name + ".\n\nTry '" + name +
@@ -59,7 +46,7 @@ TEST_F(ProjectNamesThatLookAlike, ANameThatLooksLikeAnotherIsADuplicate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const size_t before = app->ProjectKeeper->GetAllProjects().size();
-        NewProjectDialog* d = open();
+        NewProjectDialog* d = dialogOn();
         d->Name_f->setText(c.typed);
         d->JobNumberField->clear();
         dialogs.asked.clear();
@@ -75,7 +62,7 @@ TEST_F(ProjectNamesThatLookAlike, ANameThatLooksLikeAnotherIsADuplicate) {
 // first is not, and the name is saved whole.
 TEST_F(ProjectNamesThatLookAlike, TypingCountsCharactersNotHalves) {
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
-    NewProjectDialog* d = open();
+    NewProjectDialog* d = dialogOn();
     d->show();
     d->Name_f->clear();
     d->Name_f->setFocus();
@@ -100,7 +87,7 @@ TEST_F(ProjectNamesThatLookAlike, CancellingTheMoveAndTheDialogLeavesTheProject)
     p->SetCalendar("Work", "w", false, true, false, std::nullopt);
     ASSERT_TRUE(p->HasCalendar());
     const QString uid = p->UID();
-    NewProjectDialog* d = open(p);
+    NewProjectDialog* d = dialogOn(p);
     d->show();
     d->Name_f->setText("Beta");
     d->JobNumberField->setText("J2");
@@ -132,7 +119,7 @@ TEST_F(ProjectNamesThatLookAlike, AJobNumberThatLooksLikeAnotherIsRefused) {
     for (const QString& job : typed) {
         SCOPED_TRACE(job.toStdString());
         const size_t before = app->ProjectKeeper->GetAllProjects().size();
-        NewProjectDialog* d = open();
+        NewProjectDialog* d = dialogOn();
         d->JobAddToName->setChecked(false);
         d->Name_f->setText("Beta");
         d->JobNumberField->setText(job);
@@ -162,7 +149,7 @@ TEST_F(ProjectNamesThatLookAlike, ACaseTwinKeepsItsOwnNameAndJobNumber) {
             second->SetJobNumber(r.secondJob);
         app->ProjectKeeper->AddNewProject(second, false, false);
         ASSERT_EQ(second->Name(), r.secondName);
-        NewProjectDialog* d = open(second);
+        NewProjectDialog* d = dialogOn(second);
         d->theColorPicker->MyColor = QColor(0x65, 0x43, 0x21);
         dialogs.asked.clear();
         EXPECT_TRUE(d->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();

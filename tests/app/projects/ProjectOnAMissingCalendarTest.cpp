@@ -16,20 +16,7 @@
 
 namespace {
 
-class ProjectOnAMissingCalendar : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    NewProjectDialog* open(const std::shared_ptr<Project>& p) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using ProjectOnAMissingCalendar = ProjectWindowsFixture;
 
 // D27 (added after reading the code).
 TEST_F(ProjectOnAMissingCalendar, AnotherFieldIsSavedAndTheBindingKept) {
@@ -64,7 +51,7 @@ TEST_F(ProjectOnAMissingCalendar, AnotherFieldIsSavedAndTheBindingKept) {
         if (!row.otherCalendarLeft)
             calendars->RemoveCalendarDirectly(QStringLiteral("home"));
 
-        NewProjectDialog* d = open(p);
+        NewProjectDialog* d = dialogOn(p);
         d->show();
         ASSERT_TRUE(d->IntegrateCheckBox->isChecked()) << "the panel shows the project is bound";
         d->pmKind->setCurrentIndex(0);

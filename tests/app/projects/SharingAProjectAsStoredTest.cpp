@@ -9,15 +9,7 @@
 
 namespace {
 
-class SharingAProjectAsStored : public ProjectWindowsFixture {
-protected:
-    void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<NewProjectDialog>> made;
-};
+using SharingAProjectAsStored = ProjectWindowsFixture;
 
 // D28 (added after reading the code).
 TEST_F(SharingAProjectAsStored, ReachesTheSharingCheck) {
@@ -40,7 +32,6 @@ TEST_F(SharingAProjectAsStored, ReachesTheSharingCheck) {
             p->SetCalendar(QStringLiteral("Gone"), QStringLiteral("gone"), false, true, false, std::nullopt);
         calendars->RemoveCalendarDirectly(QStringLiteral("gone"));
         NewProjectDialog* d = dialogOn(p);
-        made << d;
         d->show();
         dialogs.asked.clear();
         const bool pausedBefore = app->Dravik->PauseSyncing;

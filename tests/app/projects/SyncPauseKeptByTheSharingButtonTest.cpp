@@ -13,17 +13,9 @@ namespace {
 class SyncPauseKeptByTheSharingButton : public ProjectWindowsFixture {
 protected:
     void TearDown() override {
-        for (const auto& d : made)
-            delete d.data();
         app->Dravik->PauseSyncing = false;
         ProjectWindowsFixture::TearDown();
     }
-    NewProjectDialog* open(const std::shared_ptr<Project>& p = nullptr) {
-        auto* d = dialogOn(p);
-        made << d;
-        return d;
-    }
-    QList<QPointer<NewProjectDialog>> made;
 };
 
 // T1-T4: each way the sharing button ends, with syncing paused before and
@@ -52,7 +44,7 @@ TEST_F(SyncPauseKeptByTheSharingButton, APauseFromBeforeStaysAndNoneIsLeft) {
             std::shared_ptr<Project> p;
             if (row.existing)
                 p = add(QStringLiteral("%1 %2").arg(row.name).arg(++n));
-            NewProjectDialog* d = open(p);
+            NewProjectDialog* d = dialogOn(p);
             if (!row.existing)
                 d->Name_f->setText(row.name);
             d->JobNumberField->setText(row.job);
