@@ -3,51 +3,16 @@
 // shows them: closing the window keeps the change unless the user typed
 // over that field, and the rates it offers the next project are the ones
 // the user last typed or saw.
-#include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/reports/invoice/HarbourInvoiceFixture.h"
 
 #include "model/client/Contact.h"
-#include "reports/invoice/InvoiceGenerator.h"
-#include "settings/Preferences_o.h"
-
-#include <QApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
 
 #include <functional>
 
 namespace {
 
-void typeInto(QLineEdit* field, const QString& text) {
-    QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
-    QApplication::sendEvent(field, &in);
-    field->setText(text);
-    QApplication::sendEvent(field, &out);
-}
-
-class InvoiceRatesChangedElsewhere : public SessionListFixture {
-protected:
-    void SetUp() override {
-        SessionListFixture::SetUp();
-        harbour = newProject(QStringLiteral("Harbour"));
-        view().SetProjects({harbour}, false, false);
-        view().SetShowDetails(true);
-        view().ShowSubtotals = false;
-    }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
-    InvoiceGenerator& open() {
-        delete win.data();
-        view().SetSessionReloadNeeded(true);
-        list->SetStateFromUI(state->GetCurrentState());
-        win = new InvoiceGenerator;
-        win->Constructor(list.get(), nullptr);
-        return *win;
-    }
-    std::shared_ptr<Project> harbour;
-    QPointer<InvoiceGenerator> win;
-};
+// The Harbour window over the main list, without making an invoice.
+using InvoiceRatesChangedElsewhere = HarbourInvoice;
 
 }  // namespace
 
