@@ -121,3 +121,18 @@ TEST_F(EditedTemplatePackages, APackageNotInUseIsSetAsideWithoutMovingTheTemplat
     EXPECT_EQ(readFile(templates("Old Standard.rtf")), "my standard");
     EXPECT_EQ(readFile(templates("Standard.rtf")), "shipped standard");
 }
+
+// I2g: a package rescued from the Trash under a shipped template's name is
+// the one invoices use afterwards, with the user's text and logo.
+TEST_F(EditedTemplatePackages, APackageRescuedFromTheTrashKeepsTheUsersText) {
+    const QString trashed = root.path() + "/home/.local/share/Trash/files/Logo.rtfd";
+    writeFile(trashed + "/TXT.rtf", "my bank details", before);
+    writeFile(trashed + "/logo.png", "my own logo", before);
+    prefs.FilePathInvoiceTemplate = FolderItem(trashed);
+    run();
+    const QString inUse = prefs.FilePathInvoiceTemplate.nativePath();
+    EXPECT_TRUE(inUse.startsWith(templates(""))) << inUse.toStdString();
+    EXPECT_EQ(readFile(inUse + "/TXT.rtf"), "my bank details");
+    EXPECT_EQ(readFile(inUse + "/logo.png"), "my own logo");
+    EXPECT_EQ(readFile(templates("Logo.rtfd/TXT.rtf")), "shipped text") << "the shipped package stands beside it";
+}
