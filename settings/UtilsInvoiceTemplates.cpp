@@ -104,7 +104,7 @@ void setAsideEditedCopies(const FolderItem& shipped, const FolderItem& mine, Fol
         const FolderItem source = shipped.child(name);
         const FolderItem target = mine.child(name);
         if (source.isFolder()) {
-            if (!target.isFolder() || target.isSymLink())
+            if (!target.isFolder())
                 continue;
             if (!isPackage(source)) {
                 setAsideEditedCopies(source, target, inUse);

@@ -136,3 +136,21 @@ TEST_F(EditedTemplatePackages, APackageRescuedFromTheTrashKeepsTheUsersText) {
     EXPECT_EQ(readFile(inUse + "/logo.png"), "my own logo");
     EXPECT_EQ(readFile(templates("Logo.rtfd/TXT.rtf")), "shipped text") << "the shipped package stands beside it";
 }
+
+// I2h: the user keeps their package elsewhere and links it into the
+// templates folder: the merge never writes the shipped text through the
+// link into the user's own folder.
+TEST_F(EditedTemplatePackages, APackageLinkedFromElsewhereIsNeverWrittenThrough) {
+    const QString mine = root.path() + "/Documents/Logo.rtfd";
+    writeFile(mine + "/TXT.rtf", "my bank details", before);
+    writeFile(mine + "/logo.png", "my own logo", before);
+    QDir().mkpath(templates(""));
+    ASSERT_TRUE(QFile::link(mine, templates("Logo.rtfd")));
+    prefs.FilePathInvoiceTemplate = FolderItem(templates("Logo.rtfd"));
+    run();
+    EXPECT_EQ(readFile(mine + "/TXT.rtf"), "my bank details");
+    EXPECT_EQ(readFile(mine + "/logo.png"), "my own logo");
+    const QString inUse = prefs.FilePathInvoiceTemplate.nativePath();
+    EXPECT_EQ(readFile(inUse + "/TXT.rtf"), "my bank details");
+    EXPECT_EQ(readFile(templates("Logo.rtfd/TXT.rtf")), "shipped text");
+}
