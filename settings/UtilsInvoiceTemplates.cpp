@@ -20,6 +20,10 @@ bool isInside(const FolderItem& item, const FolderItem& folder) {
     return !folder.isNil() && item.nativePath().startsWith(folder.nativePath() + '/');
 }
 
+bool isInsideOrEqual(const FolderItem& item, const FolderItem& folder) {
+    return item.nativePath() == folder.nativePath() || isInside(item, folder);
+}
+
 bool isAtRisk(const FolderItem& tmpl, const FolderItem& applicationsFolder) {
     if (tmpl.isNil() || !tmpl.exists())
         return false;
@@ -48,28 +52,72 @@ bool sameContents(const QString& a, const QString& b) {
     return fa.size() == fb.size() && fa.readAll() == fb.readAll();
 }
 
+// Whether the merge would replace a file of the user's copy with another
+// text: the user's file is there, not changed after the shipped one, and
+// holds something else.
+bool wouldReplaceAnEdit(const QString& source, const FolderItem& target) {
+    return target.exists() && !target.isFolder() &&
+           !(target.modificationDate() > FolderItem(source).modificationDate()) &&
+           !sameContents(source, target.nativePath());
+}
+
+// A folder with an extension (an RTFD template: its text and its pictures)
+// is one template, not a folder of templates.
+bool isPackage(const FolderItem& folder) {
+    return folder.isFolder() && !Utils::GetExtension(folder).isEmpty();
+}
+
+// Whether the merge would replace any file inside the user's package with
+// another text.
+bool packageHasEdits(const FolderItem& shipped, const FolderItem& mine) {
+    const QDir shippedDir(shipped.nativePath());
+    QDirIterator it(shipped.nativePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        if (wouldReplaceAnEdit(source, FolderItem(mine.nativePath() + '/' + shippedDir.relativeFilePath(source))))
+            return true;
+    }
+    return false;
+}
+
+// The path of `path` once `from` (it or a folder above it) is renamed `to`.
+FolderItem followed(const FolderItem& path, const FolderItem& from, const FolderItem& to) {
+    if (path.nativePath() == from.nativePath())
+        return to;
+    return FolderItem(to.nativePath() + path.nativePath().mid(from.nativePath().size()));
+}
+
 // The merge of the shipped templates replaces a file of the user's folder
 // that was not changed after the shipped one. It runs again whenever the
 // preferences lose their flag (a damaged or a new preferences file), and by
 // then the user may have edited that file before a newer program came with
 // its own: every such file whose text is not the shipped one is put aside
-// first, so the user's edits are never overwritten. When the template in use
-// is put aside, it is followed there.
+// first, so the user's edits are never overwritten. A package is put aside
+// whole, so that its text and its pictures stay together under one name.
+// When the template in use is put aside, it is followed there.
 void setAsideEditedCopies(const FolderItem& shipped, const FolderItem& mine, FolderItem& inUse) {
     if (shipped.isNil() || !shipped.isFolder() || mine.isNil() || !mine.isFolder())
         return;
-    const QDir shippedDir(shipped.nativePath());
-    QDirIterator it(shipped.nativePath(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const FolderItem target(mine.nativePath() + '/' + shippedDir.relativeFilePath(source));
-        if (!target.exists() || target.isFolder() ||
-            target.modificationDate() > FolderItem(source).modificationDate() ||
-            sameContents(source, target.nativePath()))
+    const QStringList names =
+        QDir(shipped.nativePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const FolderItem source = shipped.child(name);
+        const FolderItem target = mine.child(name);
+        if (source.isFolder()) {
+            if (!target.isFolder())
+                continue;
+            if (!isPackage(source)) {
+                setAsideEditedCopies(source, target, inUse);
+                continue;
+            }
+            if (!packageHasEdits(source, target))
+                continue;
+        } else if (!wouldReplaceAnEdit(source.nativePath(), target)) {
             continue;
+        }
         const FolderItem aside = setAside(target);
-        if (!inUse.isNil() && inUse.nativePath() == target.nativePath())
-            inUse = aside;
+        if (!inUse.isNil() && isInsideOrEqual(inUse, target))
+            inUse = followed(inUse, target, aside);
     }
 }
 

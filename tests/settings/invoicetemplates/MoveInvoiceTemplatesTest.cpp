@@ -189,7 +189,7 @@ TEST_F(InvoiceTemplates, EditedTemplateOlderThanTheShippedOneIsSetAsideNotLost) 
     EXPECT_EQ(readFile(templates("Standard.rtf")), "shipped standard");
     EXPECT_EQ(readFile(templates("Old Standard.rtf")), "my bank details");
     EXPECT_EQ(readFile(templates("Fancy.rtfd/TXT.rtf")), "shipped fancy");
-    EXPECT_EQ(readFile(templates("Fancy.rtfd/Old TXT.rtf")), "my fancy text");
+    EXPECT_EQ(readFile(templates("Old Fancy.rtfd/TXT.rtf")), "my fancy text") << "a package is put aside whole";
     EXPECT_EQ(readFile(templates("Same.rtf")), "shipped same");
     EXPECT_FALSE(QFile::exists(templates("Old Same.rtf"))) << "nothing to keep when the text is the shipped one";
     EXPECT_EQ(prefs.FilePathInvoiceTemplate.nativePath(), templates("Old Standard.rtf"))
