@@ -222,8 +222,10 @@ bool OpenThisDocument(const FolderItem& file) {
             EraseAllData();
             a.Prefs->FilePath = previous;
             if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, file)) {
-                ImportStyle style;
-                if (ReadFile(previous.nativePath(), style, false)) {
+                // Read back whole, as it was opened: its paired phones,
+                // remembered deletions and file settings are what the next
+                // save writes.
+                if (ReadFile(previous.nativePath(), ImportStyle::Open(), false)) {
                     a.AfterDataCreated();
                     if (RecoveryJournal* journal = journalOf(a))
                         journal->Synced(previous.nativePath());
