@@ -27,6 +27,8 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/files/SafeFileWriter.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
@@ -40,6 +42,7 @@
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/main/TimerKeeper.h"
 #include "ui/sessionlist/SessionBox_o.h"
+#include "windows/projects/ProjectNotes.h"
 #include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
@@ -222,8 +225,10 @@ bool OpenThisDocument(const FolderItem& file) {
             EraseAllData();
             a.Prefs->FilePath = previous;
             if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, file)) {
-                ImportStyle style;
-                if (ReadFile(previous.nativePath(), style, false)) {
+                // Read back whole, as it was opened: its paired phones,
+                // remembered deletions and file settings are what the next
+                // save writes.
+                if (ReadFile(previous.nativePath(), ImportStyle::Open(), false)) {
                     a.AfterDataCreated();
                     if (RecoveryJournal* journal = journalOf(a))
                         journal->Synced(previous.nativePath());
@@ -354,6 +359,15 @@ void EndNotesEditing() {
         // window's would lose it with the data.
         for (CommentOldVersion1* notes : w->findChildren<CommentOldVersion1*>())
             notes->SaveText();
+        // The project notes window and the invoice windows write their
+        // typing only as they close, which an open of another file does
+        // after the save.
+        if (auto* projectNotes = qobject_cast<ProjectNotes*>(w))
+            projectNotes->WriteTyped();
+        if (auto* invoice = qobject_cast<InvoiceGenerator*>(w))
+            invoice->SaveText();
+        if (auto* invoice = qobject_cast<InvoiceGeneratorV1*>(w))
+            invoice->SaveText();
     }
 }
 

@@ -45,9 +45,9 @@ bool SaveFileAndPrefs(bool* dataFileSaved = nullptr);
 // only the preferences could not be written, which the user was told).
 bool SaveAs(const QString& suggestedName);
 // Stores the notes still being typed in the session lists' editors (closing
-// them) and in the windows' notes fields: they would otherwise store them
-// only when they close with their windows, after the data was saved and
-// closed.
+// them), in the windows' notes fields, in the project notes window and in the
+// invoice windows' billing fields: they would otherwise store them only when
+// they close with their windows, after the data was saved and closed.
 void EndNotesEditing();
 // Lets every document window store its state before the data closes (notes
 // being typed first).

@@ -30,6 +30,7 @@
 #include "windows/import/Import.h"
 #include "windows/support/NoticeChecker.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -349,12 +350,23 @@ bool Shell::fileSaveAs_Action() {
                         UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
             return true;
         const FolderItem old = Prefs->FilePath;
+        // A version another program wrote since this one read or saved the
+        // file (another computer, through a shared folder) is not this
+        // program's to throw away: the save in place would have kept it too.
+        const bool changedElsewhere = !old.isNil() && File::ChangedElsewhere(old.nativePath());
         if (!File::SaveAs(QString())) {
             dialogs.Message(QStringLiteral("Sorry.  Your data couldn't be moved to that location."));
             return true;
         }
-        if (!old.isNil() && old.exists() && !Utils::Equals(old, Prefs->FilePath))
-            Utils::DeleteButMoveToTrash(old);
+        if (!old.isNil() && old.exists() && !Utils::Equals(old, Prefs->FilePath)) {
+            if (changedElsewhere)
+                dialogs.Message(QStringLiteral("Your data file \u201C") + old.name() +
+                                QStringLiteral("\u201D was changed by another program after Bellwick read it, so "
+                                               "it was left where it is:\n\n") +
+                                QDir::toNativeSeparators(old.nativePath()));
+            else
+                Utils::DeleteButMoveToTrash(old);
+        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.fileSaveAs"), 4, std::current_exception());

@@ -371,6 +371,12 @@ bool SaveInProgress() {
     return gSaving > 0;
 }
 
+bool ChangedElsewhere(const QString& path) {
+    const qint64 recorded = lastFileModificationDate;
+    return recorded != 0 && !path.isEmpty() && QFileInfo(path).isFile() &&
+           Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)) && modificationTime(path) != recorded;
+}
+
 bool SaveFileAsVersion1(const QString& target) {
     // The copy for older versions lacks what only the current format holds
     // (team rates): it never takes the place of the working file or of the

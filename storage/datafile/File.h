@@ -30,6 +30,10 @@ bool SaveFile();
 // meanwhile (from a timer firing while the save's question waits for the
 // user) waits for it instead of asking again.
 bool SaveInProgress();
+// True when the file at path is the one this program last read or saved
+// and another program (another computer, through a shared folder) has
+// written it since.
+bool ChangedElsewhere(const QString& path);
 // Writes all data in format 22 (read by older versions of the program) to
 // target, as SaveFile writes the data file, without touching the working
 // file's place, recorded modification time or changed state. False, with

@@ -15,6 +15,7 @@
 #include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 #include <functional>
 
@@ -233,6 +234,41 @@ TEST_F(FileCommands, MoveFileStateTable) {
             EXPECT_TRUE(askedAbout(QString::fromLatin1(row.sorry)));
         EXPECT_EQ(dialogs.saveRequests.isEmpty(), row.answers.first() == Answer::Cancel);
     }
+}
+
+// M8 (added): the data file was changed by another program (another
+// computer, through a shared folder) after this program read it, and the
+// user moves the data file: the other program's version is not thrown into
+// the Trash unseen. It stays where it was, and the user is told so.
+TEST_F(FileCommands, MoveFileLeavesAFileChangedElsewhereWhereItIs) {
+    loadNewFile();
+    QByteArray theirs = bytesOf(dataPath());
+    ASSERT_TRUE(theirs.contains("\nwork\n"));
+    theirs.replace("\nwork\n", "\nthe laptop's work\n");
+    writeText(dataPath(), theirs);
+    {
+        QFile changed(dataPath());
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTimeUtc().addSecs(120),
+                                        QFileDevice::FileModificationTime));
+    }
+    const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
+    dialogs.answers = {Answer::Ok};
+    dialogs.files = {FolderItem(moved)};
+    app->fileSaveAs_Action();
+
+    EXPECT_EQ(loadedPath(), moved);
+    EXPECT_TRUE(bytesOf(moved).contains("\nwork\n")) << "this program's data went to the new place";
+    EXPECT_EQ(bytesOf(dataPath()), theirs) << "the other program's version stays where it was";
+    EXPECT_TRUE(askedAbout(QStringLiteral("Your data file \u201CWork.bwd\u201D was changed by another program")))
+        << dialogs.asked.join(" | ").toStdString();
+    // Unchanged since this program saved it, the old file goes to the Trash.
+    const QString again = dir->path() + QStringLiteral("/Again.bwd");
+    dialogs.answers = {Answer::Ok};
+    dialogs.files = {FolderItem(again)};
+    app->fileSaveAs_Action();
+    EXPECT_EQ(loadedPath(), again);
+    EXPECT_FALSE(QFile::exists(moved));
 }
 
 // ---- Backup Now ----

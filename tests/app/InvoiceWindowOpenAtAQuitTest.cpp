@@ -8,6 +8,8 @@
 #include "tests/support/TypeText.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +108,29 @@ TEST_P(InvoiceWindowOpenAtAQuit, KeepsWhatWasTypedIntoIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceWindowOpenAtAQuit, ::testing::ValuesIn(kAtQuit),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same typing, with the window still open when the user opens another
+// data file (File > Open): the save made before the other file is read holds
+// it, and the file that was open has it at the next start.
+class InvoiceWindowOpenWhenAnotherFileOpens : public InvoiceWindowOpenAtAQuit {};
+
+TEST_P(InvoiceWindowOpenWhenAnotherFileOpens, KeepsWhatWasTypedIntoIt) {
+    const AtQuitRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openDesignBilledToBauer());
+    ASSERT_TRUE(app->Prefs->Write());
+    const QString other = QFileInfo(dataPath()).absolutePath() + QStringLiteral("/Other.bwd");
+    ASSERT_TRUE(QFile::copy(dataPath(), other));
+    InvoiceGenerator* w = openMainInvoice(design);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->City->text(), "Bonn");
+    row.edit(*w);
+    ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+    ASSERT_NO_FATAL_FAILURE(quitAndStartAgain());
+    EXPECT_EQ(row.read(*app, design).toStdString(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Invoices, InvoiceWindowOpenWhenAnotherFileOpens, ::testing::ValuesIn(kAtQuit),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

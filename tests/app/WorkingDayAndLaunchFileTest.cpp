@@ -153,6 +153,50 @@ TEST_F(LaunchRun, ATemporaryLaunchFileSavesToTheFirstFreeName) {
     }
 }
 
+// C3 (added): only the file's own name marks a temporary or a backup: a
+// data file in folders named like them is the file the launch opens and
+// goes on saving.
+TEST_F(LaunchRun, AFileInFoldersNamedLikeCopiesStaysTheFileInUse) {
+    for (const char* folderName : {"Temp (2026)", "Old (Current AutoBackup) files"}) {
+        SCOPED_TRACE(folderName);
+        Shell launch;
+        launch.Prefs = std::make_shared<Preferences_o>();
+        launch.Init(Shell::Options{false});
+        launch.Prefs->NewUser = false;
+        const QString folder = dir->path() + QLatin1Char('/') + QLatin1String(folderName);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Work.bwd");
+        launch.Prefs->FilePath = FolderItem(path);
+        launch.CreateDefaultData();
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        launch.ProjectKeeper->AddNewProject(web, true, false);
+        launch.AfterDataCreated();
+        addSession(web, 5400, QStringLiteral("kept work"));
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+        launch.SessionKeeper->EraseAll();
+
+        launch.Event_NewDocument();
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(QDir::cleanPath(launch.Prefs->FilePath.nativePath()), QDir::cleanPath(path));
+        qsizetype kept = 0;
+        for (const auto& s : launch.SessionKeeper->GetAllSessions())
+            kept += s->Comment() == QStringLiteral("kept work") && s->DurationNotIncludingRunningTimer() == 5400;
+        EXPECT_EQ(kept, 1) << "the launch read the file in use";
+        auto reopened = launch.ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        ASSERT_TRUE(reopened);
+        addSession(reopened, 60, QStringLiteral("after the launch"));
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_TRUE(bytesOf(path).contains("\nafter the launch\n")) << "the next save writes the file in use";
+        File::CloseWithoutSaving(false);
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+        launch.SessionKeeper->EraseAll();
+    }
+}
+
 // D1: the file already open handed over again keeps the work not yet saved.
 TEST_F(LaunchRun, TheOpenFileHandedOverAgainKeepsTheUnsavedWork) {
     auto web = loadNewFile();

@@ -222,6 +222,11 @@ void ProjectNotes::PrepareToClose() {
     close();
 }
 
+void ProjectNotes::WriteTyped() {
+    if (!DontSave && TheProject && m_held)
+        m_held->Write();
+}
+
 void ProjectNotes::closeEvent(QCloseEvent* event) {
     Event_CancelClose(false);
     event->accept();

@@ -43,6 +43,10 @@ public:
     // (a quit included): the edit goes into the project now, while a save
     // still follows, and the window closes.
     Q_INVOKABLE void PrepareToClose();
+    // Writes what was typed into the project now and goes on with the window
+    // open (another data file is about to be opened: the save made before
+    // it must hold the typing).
+    void WriteTyped();
     // What the user is told when the edit replaced a change of the same
     // notes made elsewhere while the window was open.
     static QString OverwroteNotice();
