@@ -23,6 +23,13 @@ protected:
     bool closesAtEnd(QWidget* w) const override {
         return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectWin*>(w) != nullptr;
     }
+    // A row's own start: the last row's windows closed, a new shell
+    // without its day timer.
+    void freshShell() {
+        closeWindows();
+        startNewShell();
+        app->NewDayTimer->stop();
+    }
     // Design's visible sessions as "notes seconds", sorted.
     QStringList designSessions() const {
         QStringList out;
@@ -91,9 +98,7 @@ TEST_F(RemoveDuplicates, OnlyTheUsersOwnCopiesGoAndAreCounted) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        closeWindows();
-        startNewShell();
-        app->NewDayTimer->stop();
+        freshShell();
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
         auto drafting = Category::make(QStringLiteral("Drafting"), Currency::fromUnits(90), 0x336699, QString());
         auto review = Category::make(QStringLiteral("Review"), Currency::fromUnits(60), 0x993366, QString());
@@ -124,9 +129,7 @@ TEST_F(RemoveDuplicates, OnlyTheUsersOwnCopiesGoAndAreCounted) {
 TEST_F(RemoveDuplicates, TimersRunOnAndAreShownAgain) {
     for (const bool designRuns : {true, false}) {
         SCOPED_TRACE(designRuns ? "X5 one running, one paused" : "X5 one paused only");
-        closeWindows();
-        startNewShell();
-        app->NewDayTimer->stop();
+        freshShell();
         // Starting one timer leaves the others as they are.
         app->Prefs->StopOthers = 0;
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
@@ -231,9 +234,7 @@ TEST_F(RemoveDuplicates, WorkOfAnotherPersonNotesLengthOrAmountIsNoCopy) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        closeWindows();
-        startNewShell();
-        app->NewDayTimer->stop();
+        freshShell();
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
         auto ana = cEmployee::makeLocal(QStringLiteral("Ana"), QStringLiteral("AN"));
         auto ben = cEmployee::makeLocal(QStringLiteral("Ben"), QStringLiteral("BE"));
@@ -316,9 +317,7 @@ TEST_F(RemoveDuplicates, CopiesAmongOtherWorkOfTheSameStartAllGo) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        closeWindows();
-        startNewShell();
-        app->NewDayTimer->stop();
+        freshShell();
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
         auto twin = std::make_shared<Project>(QStringLiteral("design"), QString());
         app->ProjectKeeper->AddNewProject(twin, true, false);
@@ -367,9 +366,7 @@ TEST_F(RemoveDuplicates, DeletedOrTimingSessionsAreNoCopies) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        closeWindows();
-        startNewShell();
-        app->NewDayTimer->stop();
+        freshShell();
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
         const QString otherUID = QString::fromLatin1(row.otherUID);
         std::shared_ptr<Session> live;
@@ -444,9 +441,7 @@ TEST_F(RemoveDuplicates, NothingGoesWhenTheBackupAskedForIsNotMade) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        closeWindows();
-        startNewShell();
-        app->NewDayTimer->stop();
+        freshShell();
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
         app->Prefs->Backup = false;  // no question about automatic backups
         ASSERT_TRUE(add(nullptr, Currency(), false));
