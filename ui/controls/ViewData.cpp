@@ -206,10 +206,14 @@ void ViewData::SetShowArchived(bool value) {
     mShowArchived = value;
     SetSessionReloadNeeded(true);
     SetFiltersAreActiveAsNeeded();
-    if (mShowAllClients)
-        AddRemoveArchivedProjects(value);
-    else
+    // Projects that follow the chosen clients are derived again, archived
+    // ones with them or not. A choice of projects the user made stays that
+    // choice: only the archived projects join or leave it, as without a
+    // client filter, and a project left unticked is not listed.
+    if (!mShowAllClients && (mShowAllProjects || mProjectsFollowClients))
         RefreshProjectsFromClients();
+    else
+        AddRemoveArchivedProjects(value);
 }
 
 void ViewData::SetShowComplete(bool value) {
@@ -692,9 +696,12 @@ void ViewData::AddRemoveArchivedProjects(bool add) {
             }
             if (present.contains(p.get()))
                 continue;
+            // Under a client filter: the archived projects of the chosen
+            // clients, and those without a client while "No Client" is
+            // chosen, as the clients' own derivation takes them.
             if (!mShowAllClients) {
                 const Client* client = p->ClientPointer();
-                if (!client || !clients.contains(client))
+                if (client ? !clients.contains(client) : !mShowNoClient)
                     continue;
             }
             // As AddProject's append: a view showing all projects stays so.
