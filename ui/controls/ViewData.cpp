@@ -258,6 +258,10 @@ void ViewData::SetShowSessions(bool value) {
 }
 
 void ViewData::ShowAll() {
+    // "No Client" is a client choice like the others: showing every client
+    // drops it, or the client popup would tick it again and its next closing
+    // would narrow the list to the projects without a client.
+    mShowNoClient = false;
     SetShowAllClients(true);
     SetShowAllCategories(true);
     SetShowAllProjects(true);
@@ -279,6 +283,7 @@ void ViewData::ShowAll() {
 void ViewData::ResetFilters() {
     SetShowAllCategories(true);
     SetShowAllProjects(true);
+    mShowNoClient = false;  // a client choice, as in ShowAll
     SetShowAllClients(true);
     SetShowExpenses(true);
     SetShowSessions(true);
