@@ -206,10 +206,14 @@ void ViewData::SetShowArchived(bool value) {
     mShowArchived = value;
     SetSessionReloadNeeded(true);
     SetFiltersAreActiveAsNeeded();
-    if (mShowAllClients)
-        AddRemoveArchivedProjects(value);
-    else
+    // Projects that follow the chosen clients are derived again, archived
+    // ones with them or not. A choice of projects the user made stays that
+    // choice: only the archived projects join or leave it, as without a
+    // client filter, and a project left unticked is not listed.
+    if (!mShowAllClients && (mShowAllProjects || mProjectsFollowClients))
         RefreshProjectsFromClients();
+    else
+        AddRemoveArchivedProjects(value);
 }
 
 void ViewData::SetShowComplete(bool value) {
@@ -254,6 +258,10 @@ void ViewData::SetShowSessions(bool value) {
 }
 
 void ViewData::ShowAll() {
+    // "No Client" is a client choice like the others: showing every client
+    // drops it, or the client popup would tick it again and its next closing
+    // would narrow the list to the projects without a client.
+    mShowNoClient = false;
     SetShowAllClients(true);
     SetShowAllCategories(true);
     SetShowAllProjects(true);
@@ -275,6 +283,7 @@ void ViewData::ShowAll() {
 void ViewData::ResetFilters() {
     SetShowAllCategories(true);
     SetShowAllProjects(true);
+    mShowNoClient = false;  // a client choice, as in ShowAll
     SetShowAllClients(true);
     SetShowExpenses(true);
     SetShowSessions(true);
@@ -692,9 +701,12 @@ void ViewData::AddRemoveArchivedProjects(bool add) {
             }
             if (present.contains(p.get()))
                 continue;
+            // Under a client filter: the archived projects of the chosen
+            // clients, and those without a client while "No Client" is
+            // chosen, as the clients' own derivation takes them.
             if (!mShowAllClients) {
                 const Client* client = p->ClientPointer();
-                if (!client || !clients.contains(client))
+                if (client ? !clients.contains(client) : !mShowNoClient)
                     continue;
             }
             // As AddProject's append: a view showing all projects stays so.

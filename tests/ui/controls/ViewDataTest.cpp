@@ -246,7 +246,11 @@ TEST_F(ViewDataFixture, ResetFiltersReturnsToTheSegmentsStateAndKeepsWhatIsNotAF
         EXPECT_EQ(show(v.LowDate), QString::fromLatin1(r.low));
         EXPECT_EQ(show(v.HighDate), QString::fromLatin1(r.high));
         EXPECT_EQ(v.DateRangeString(), QString::fromLatin1(r.range));
-        EXPECT_TRUE(v.ShowNoClient() && v.ShowFilters);
+        // "No Client" is a client filter: kept, the client popup would tick
+        // it beside every client shown and its next closing would narrow the
+        // list to the projects without a client.
+        EXPECT_FALSE(v.ShowNoClient());
+        EXPECT_TRUE(v.ShowFilters);
         EXPECT_EQ(v.SearchText, QStringLiteral("notes"));
         EXPECT_EQ(v.ReportSubtotals, kinds);
         EXPECT_EQ(v.SortColumnDetails, 7);
