@@ -116,6 +116,10 @@ public:
     // from files saved before it).
     void ResetShowComplete();
     void ResetShowShowAllEmployees();
+    // The same switches written into the saved views, which the next window
+    // reads: a window open now saves its own views over them when it
+    // closes, but with none open they would keep what the switch undid.
+    static void FollowPreferencesInSavedViews(bool showComplete, bool showAllEmployees);
     // The working day has turned: every view of every mode moves its named
     // date range to the new day (ViewData::NewDay); posts nothing.
     void NewDay();

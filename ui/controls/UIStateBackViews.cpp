@@ -291,6 +291,26 @@ void UIState::applyShowAllEmployees(ModeState& mode) {
     });
 }
 
+void UIState::FollowPreferencesInSavedViews(bool showComplete, bool showAllEmployees) {
+    try {
+        // A state of no window: it reads the timesheet's saved views, follows
+        // the switches and writes back what they changed.
+        UIState saved;
+        saved.CreateStateIfNeeded(1);
+        ModeState* timesheet = saved.mModes[1].get();
+        if (!timesheet)
+            return;
+        if (showComplete)
+            saved.applyShowComplete(*timesheet);
+        if (showAllEmployees)
+            saved.applyShowAllEmployees(*timesheet);
+        saved.Save();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("UIState.FollowPreferencesInSavedViews"), 3, std::current_exception());
+    }
+}
+
 void UIState::ResetShowComplete() {
     try {
         prefs("UIState.ResetShowComplete");
