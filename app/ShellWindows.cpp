@@ -14,6 +14,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
@@ -136,10 +137,19 @@ void Shell::mNewProjectsWindow(const std::shared_ptr<Project>& project) {
 
 bool Shell::FileNewWindow_Action() {
     try {
-        if (!File::FileLoaded)
+        if (!File::FileLoaded) {
             UserDialogs::instance().Beep();
-        else
+        } else {
+            // The new window reads the saved views: those of the main windows
+            // open now, not of one closed earlier. The front window saves
+            // last, so that its view stands where two windows differ.
+            const QList<QWidget*> frontFirst = WindowList();
+            for (qsizetype n = frontFirst.size(); n >= 1; --n)
+                if (auto* main = qobject_cast<MainWindow*>(frontFirst[n - 1]); main && !main->WindowWasClosed)
+                    if (UIState* state = main->TheUIState())
+                        state->Save();
             mNewProjectsWindow();
+        }
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -123,6 +123,11 @@ void UIState::CreateStateIfNeeded(int64_t mode) {
     mModes[mode] = std::move(state);
     made->Read();
     made->SetSegmentedLabelState(1);
+    // The saved views were written before a switch this window has followed.
+    if (mFollowsShowComplete)
+        applyShowComplete(*made);
+    if (mFollowsShowAllEmployees)
+        applyShowAllEmployees(*made);
 }
 
 void UIState::SetMode(int mode, bool post) {

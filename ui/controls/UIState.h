@@ -112,8 +112,14 @@ public:
     // Every view of every mode but Reports follows the preferences'
     // done-sessions switch (resp. team-members switch), the segments not
     // shown included; a REPORTS segment's view only while it is shown. Posts.
+    // A mode first shown afterwards follows the switch too (its views come
+    // from files saved before it).
     void ResetShowComplete();
     void ResetShowShowAllEmployees();
+    // The same switches written into the saved views, which the next window
+    // reads: a window open now saves its own views over them when it
+    // closes, but with none open they would keep what the switch undid.
+    static void FollowPreferencesInSavedViews(bool showComplete, bool showAllEmployees);
     // The working day has turned: every view of every mode moves its named
     // date range to the new day (ViewData::NewDay); posts nothing.
     void NewDay();
@@ -145,6 +151,13 @@ Q_SIGNALS:
     void posted(bool reloadSessions);
 
 private:
+    // The preferences' switches applied to one mode's views.
+    void applyShowComplete(ModeState& mode);
+    void applyShowAllEmployees(ModeState& mode);
+    // Which switches this window has followed: a mode state made later
+    // follows them as well.
+    bool mFollowsShowComplete = false;
+    bool mFollowsShowAllEmployees = false;
     bool mShowingNothing = true;
     bool mShowingAdd = false;
     bool mShowingPlay = false;

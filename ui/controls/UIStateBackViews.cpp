@@ -37,17 +37,15 @@ constexpr int64_t kProjectColumn = 4;
 // show what the preference no longer allows as soon as their segment is
 // selected again. A REPORTS segment's view that is not shown keeps its own
 // rule (it shows every member and every done session).
-template <class Modes, class Apply>
-void forViewsOfThePreferences(const Modes& modes, Apply apply) {
+template <class Apply>
+void forViewsOfThePreferences(ModeState& mode, Apply apply) {
     constexpr int64_t kReportsMode = 5;
     constexpr int64_t kReportsSegment = 5;
-    for (const auto& [number, mode] : modes) {
-        if (!mode || mode->Mode() == kReportsMode)
-            continue;
-        for (const auto& [segment, view] : mode->Segments())
-            if (view && (view.get() == mode->ViewData() || segment != kReportsSegment))
-                apply(*view);
-    }
+    if (mode.Mode() == kReportsMode)
+        return;
+    for (const auto& [segment, view] : mode.Segments())
+        if (view && (view.get() == mode.ViewData() || segment != kReportsSegment))
+            apply(*view);
 }
 
 std::shared_ptr<Preferences_o> prefs(const char* context) {
@@ -271,10 +269,55 @@ void UIState::SetReportOLD(const QString& preset) {
     Update(true);
 }
 
+void UIState::applyShowComplete(ModeState& mode) {
+    const bool show = !prefs("UIState.ResetShowComplete")->ProjectWinHideInvoicedSessions.load();
+    forViewsOfThePreferences(mode, [&](::ViewData& v) { v.SetShowComplete(show); });
+}
+
+void UIState::applyShowAllEmployees(ModeState& mode) {
+    const bool all = prefs("UIState.ResetShowShowAllEmployees")->ShowAllEmployeesInProjectWindow.load();
+    App* app = App::instance();
+    forViewsOfThePreferences(mode, [&](::ViewData& v) {
+        // A team member's drill-down shows that member whatever the
+        // preference: the current member's hours, or everyone's, are no
+        // part of the row.
+        if (v.MembersOfTheRow)
+            return;
+        v.SetShowAllEmployees(all);
+        // No current team member narrows to nobody rather than to a null member.
+        if (!v.ShowAllEmployees() && app && app->EmployeeKeeper)
+            if (auto me = app->EmployeeKeeper->GetCurrentEmployee())
+                v.SetEmployees({me});
+    });
+}
+
+void UIState::FollowPreferencesInSavedViews(bool showComplete, bool showAllEmployees) {
+    try {
+        // A state of no window: it reads the timesheet's saved views, follows
+        // the switches and writes back what they changed.
+        UIState saved;
+        saved.CreateStateIfNeeded(1);
+        ModeState* timesheet = saved.mModes[1].get();
+        if (!timesheet)
+            return;
+        if (showComplete)
+            saved.applyShowComplete(*timesheet);
+        if (showAllEmployees)
+            saved.applyShowAllEmployees(*timesheet);
+        saved.Save();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("UIState.FollowPreferencesInSavedViews"), 3, std::current_exception());
+    }
+}
+
 void UIState::ResetShowComplete() {
     try {
-        const bool show = !prefs("UIState.ResetShowComplete")->ProjectWinHideInvoicedSessions.load();
-        forViewsOfThePreferences(mModes, [&](::ViewData& v) { v.SetShowComplete(show); });
+        prefs("UIState.ResetShowComplete");
+        mFollowsShowComplete = true;
+        for (const auto& [number, mode] : mModes)
+            if (mode)
+                applyShowComplete(*mode);
         Update(true);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -284,20 +327,12 @@ void UIState::ResetShowComplete() {
 
 void UIState::ResetShowShowAllEmployees() {
     try {
-        const bool all = prefs("UIState.ResetShowShowAllEmployees")->ShowAllEmployeesInProjectWindow.load();
+        prefs("UIState.ResetShowShowAllEmployees");
         App* app = App::instance();
-        forViewsOfThePreferences(mModes, [&](::ViewData& v) {
-            // A team member's drill-down shows that member whatever the
-            // preference: the current member's hours, or everyone's, are no
-            // part of the row.
-            if (v.MembersOfTheRow)
-                return;
-            v.SetShowAllEmployees(all);
-            // No current team member narrows to nobody rather than to a null member.
-            if (!v.ShowAllEmployees() && app && app->EmployeeKeeper)
-                if (auto me = app->EmployeeKeeper->GetCurrentEmployee())
-                    v.SetEmployees({me});
-        });
+        mFollowsShowAllEmployees = true;
+        for (const auto& [number, mode] : mModes)
+            if (mode)
+                applyShowAllEmployees(*mode);
         Update(true);
         if (app)
             app->UpdateAllWindows();

@@ -1346,6 +1346,12 @@ void MainWindow::WriteAllWindowAttributes(QMap<QString, QVariant>& attributes) {
 // ---- menu handlers ----
 
 bool MainWindow::FileNewWindow_Action() {
+    // The new window reads the saved views: it opens on what this one
+    // shows now, not on what a window closed earlier left there.
+    logged("MainWindow.FileNewWindow", 3, [&] {
+        if (mUIState)
+            mUIState->Save();
+    });
     new MainWindow(CurrentProject);
     return true;
 }

@@ -243,6 +243,7 @@ void Pref_win::cbHideDone_Action() {
         for (MainWindow* w : openMainWindows())
             if (UIState* state = w->TheUIState())
                 state->ResetShowComplete();
+        UIState::FollowPreferencesInSavedViews(true, false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Pref_win.cbHideDone.Action"), 3, std::current_exception());
@@ -263,6 +264,7 @@ void Pref_win::cbHideOtherTeamMembers_Action() {
         for (MainWindow* w : openMainWindows())
             if (UIState* state = w->TheUIState())
                 state->ResetShowShowAllEmployees();
+        UIState::FollowPreferencesInSavedViews(false, true);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Pref_win.cbHideOtherTeamMembers.Action"), 3, std::current_exception());

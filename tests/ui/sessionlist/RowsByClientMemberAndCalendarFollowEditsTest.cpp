@@ -105,7 +105,17 @@ public:
                 return d;
         }
     }
-    std::vector<std::shared_ptr<Session>> universe() const { return app->SessionKeeper->GetAllSessions(); }
+    // The store's sessions by their starts, which no two share. The store's
+    // own order follows a hash of random UIDs, which differs from run to
+    // run: a walk that picked its sessions from it would be another walk
+    // each time under one seed, and its failure could not be run again.
+    std::vector<std::shared_ptr<Session>> universe() const {
+        auto all = app->SessionKeeper->GetAllSessions();
+        std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+            return a->TheDate().TotalSeconds() < b->TheDate().TotalSeconds();
+        });
+        return all;
+    }
     std::vector<std::shared_ptr<Session>> alive() const {
         std::vector<std::shared_ptr<Session>> out;
         for (const auto& s : universe())

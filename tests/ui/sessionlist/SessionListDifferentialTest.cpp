@@ -69,6 +69,7 @@ public:
                                    QStringLiteral("n%1").arg(made * 37 % 101, 3, 10, QLatin1Char('0')),
                                    categories[size_t(made % 2)]);
                 s->SetDate(startOn(5 + made % 6, 8 + made % 3, made));
+                madeInOrder.push_back(s);
             }
         view().ShowZeroDurationSubtotals = true;
         list = makeList(true);
@@ -106,7 +107,23 @@ public:
         }
     }
 
-    std::vector<std::shared_ptr<Session>> universe() const { return app->SessionKeeper->GetAllSessions(); }
+    // The store's sessions in the order the test made them. The store's own
+    // order follows a hash of random UIDs, which differs from run to run: a
+    // walk that picked its sessions from it would be another walk each time
+    // under one seed, and its failure could not be run again.
+    std::vector<std::shared_ptr<Session>> universe() const {
+        auto all = app->SessionKeeper->GetAllSessions();
+        std::map<const Session*, size_t> order;
+        for (size_t i = 0; i < madeInOrder.size(); ++i)
+            order.emplace(madeInOrder[i].get(), i);
+        const auto rank = [&order](const std::shared_ptr<Session>& s) {
+            const auto at = order.find(s.get());
+            return at == order.end() ? order.size() : at->second;
+        };
+        std::stable_sort(all.begin(), all.end(),
+                         [&rank](const auto& a, const auto& b) { return rank(a) < rank(b); });
+        return all;
+    }
     // The sessions still there, in a fixed order.
     std::vector<std::shared_ptr<Session>> alive() const {
         std::vector<std::shared_ptr<Session>> out;
@@ -135,6 +152,7 @@ public:
     std::shared_ptr<Project> outside;
     std::vector<std::shared_ptr<Category>> categories;
     std::vector<std::shared_ptr<Session>> deleted;
+    std::vector<std::shared_ptr<Session>> madeInOrder;
     std::unique_ptr<ListWindow> window;
     std::set<qint64> starts;
 };
@@ -258,11 +276,14 @@ void walk(SessionListDifferential& t, unsigned seed, int steps) {
              list.mEditDelete(false);
          }},
         {"made", [&] {
-             for (size_t i = 1 + pick(3); i > 0; --i)
-                 t.sessionAt(t.projects[pick(t.projects.size())], 2026, 3, 4, 7, int64_t(60 * (1 + pick(120))),
-                             QStringLiteral("n%1").arg(pick(101), 3, 10, QLatin1Char('0')),
-                             t.categories[pick(t.categories.size())])
-                     ->SetDate(t.startOn(4 + int(pick(7)), 7 + int(pick(5)), int(pick(60))));
+             for (size_t i = 1 + pick(3); i > 0; --i) {
+                 const auto s =
+                     t.sessionAt(t.projects[pick(t.projects.size())], 2026, 3, 4, 7, int64_t(60 * (1 + pick(120))),
+                                 QStringLiteral("n%1").arg(pick(101), 3, 10, QLatin1Char('0')),
+                                 t.categories[pick(t.categories.size())]);
+                 t.madeInOrder.push_back(s);
+                 s->SetDate(t.startOn(4 + int(pick(7)), 7 + int(pick(5)), int(pick(60))));
+             }
          }},
         {"timing started or stopped", [&] {
              const auto s = some(1).front();

@@ -9,10 +9,14 @@
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProjectsMenu_o.h"
+#include "core/utils/UtilsFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -417,3 +421,53 @@ TEST_F(PrefWinGeneral, DefaultProject) {
 }
 
 }  // namespace
+
+// H20-9/R3 (added after the first cases were run): with no main window
+// open, the preferences' hiding switches still reach the views the next
+// window reads; the saved views an earlier window left are of before the
+// switch. The REPORTS segment keeps its own rule (every member, every done
+// session).
+TEST_F(PrefWinGeneral, HidingWithNoMainWindowOpenReachesTheNextOne) {
+    const QString views = Utils::GetApplicationSupportFolder().child(QStringLiteral("Views")).nativePath();
+    struct Row {
+        const char* what;
+        QCheckBox* Pref_win::*box;
+    };
+    const Row rows[] = {{"Hide Items Marked 'Done'", &Pref_win::cbHideDone},
+                        {"Hide Other Team Members", &Pref_win::cbHideOtherTeamMembers}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(views).removeRecursively();
+        app->Prefs->ProjectWinHideInvoicedSessions = false;
+        app->Prefs->ShowAllEmployeesInProjectWindow = true;
+        // An earlier window saved its views, everything shown.
+        QPointer<MainWindow> earlier = new MainWindow(website);
+        earlier->TheUIState()->GetCurrentState()->SetSegmentedLabelState(5);
+        earlier->close();
+        delete earlier.data();
+        ASSERT_TRUE(QFile::exists(views + QStringLiteral("/TIMESHEET.json")));
+
+        Pref_win* w = open();
+        (w->*row.box)->click();
+        delete w;
+
+        auto* next = new MainWindow(website);
+        ModeState* timesheet = next->TheUIState()->GetCurrentState();
+        for (const int64_t segment : {1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << "segment " << segment);
+            ViewData* v = timesheet->GetSegment(segment);
+            EXPECT_EQ(v->ShowComplete(), !app->Prefs->ProjectWinHideInvoicedSessions);
+            EXPECT_EQ(v->ShowAllEmployees(), bool(app->Prefs->ShowAllEmployeesInProjectWindow));
+            if (!v->ShowAllEmployees()) {
+                ASSERT_EQ(v->Employees().size(), 1u);
+                EXPECT_EQ(v->Employees().front(), me());
+            }
+        }
+        ViewData* reports = timesheet->GetSegment(5);
+        EXPECT_TRUE(reports->ShowComplete());
+        EXPECT_TRUE(reports->ShowAllEmployees());
+        next->close();
+        delete next;
+    }
+    QDir(views).removeRecursively();
+}
