@@ -333,6 +333,9 @@ private:
     // Gives the child rows made in this pass (`made`) their lines among
     // those there, in the sort of the child rows (reversed or not).
     void placeNewChildRows(const QSet<const RowSubtotal*>& made, bool reverse);
+    bool placeChangedTimerRowsAgain(const std::vector<std::shared_ptr<RowSubtotal>>& changedThere,
+                                    const QSet<const RowSubtotal*>& made, bool reverse,
+                                    QSet<const ::Session*>& selected);
     // The totals the row's line shows (every session counted, ticked ones
     // and expenses included), kept by the change while one turn of the
     // event loop lasts: a burst of changes (Mark Done on every session, a

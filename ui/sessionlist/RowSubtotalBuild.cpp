@@ -169,6 +169,54 @@ void RowSubtotal::placeNewChildRows(const QSet<const RowSubtotal*>& made, bool r
     }
 }
 
+// When the lines of the child rows no longer follow their sort, the rows
+// that were there and heard a change leave the list and their sessions are
+// queued again, so that the next pass makes their rows anew in their places
+// (the rows that did not change keep their order among themselves). The
+// sessions whose lines were selected are given back, to be selected again.
+// True when rows were taken out.
+bool RowSubtotal::placeChangedTimerRowsAgain(const std::vector<std::shared_ptr<RowSubtotal>>& changedThere,
+                                             const QSet<const RowSubtotal*>& made, bool reverse,
+                                             QSet<const ::Session*>& selected) {
+    SessionBox_o* list = SessionBox;
+    if (!list || mKilled)
+        return false;
+    auto sorted = SortSubtotalList();
+    if (reverse)
+        std::reverse(sorted.begin(), sorted.end());
+    std::vector<std::shared_ptr<RowSubtotal>> byLine = sorted;
+    std::vector<int64_t> lines;
+    for (const auto& c : byLine)
+        lines.push_back(c->GetRow());
+    std::vector<size_t> order(byLine.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&lines](size_t a, size_t b) { return lines[a] < lines[b]; });
+    bool inOrder = true;
+    for (size_t i = 0; i < order.size() && inOrder; ++i)
+        inOrder = order[i] == i;
+    if (inOrder)
+        return false;
+    std::vector<std::shared_ptr<::Session>> again;
+    for (const auto& c : changedThere) {
+        if (made.contains(c.get()) || c->Killed())
+            continue;
+        const int64_t first = c->GetRow();
+        const int64_t end = placeAfterGroup(c);
+        for (int64_t line = first; line >= 0 && line < end; ++line)
+            if (list->IsRowSelected(int(line)))
+                if (const auto s = list->GetSession(int(line)))
+                    selected.insert(s.get());
+        for (const auto& s : c->GetSessions())
+            again.push_back(s);
+        c->RemoveRow();
+    }
+    if (again.empty())
+        return false;
+    NewlyAddedSessions.insert(NewlyAddedSessions.end(), again.begin(), again.end());
+    return true;
+}
+
 void RowSubtotal::createSubtotals() {
     try {
         // A list without a view state (report and version-1 windows) sorts
@@ -214,6 +262,8 @@ void RowSubtotal::createSubtotals() {
             size_t touchedAt = kNotTouched;
         };
         QHash<qint64, Keyed> keys;
+        const bool timerRows = childKind == 10 || childKind == 11;
+        std::vector<std::shared_ptr<RowSubtotal>> changedThere;
         // The queues are read in place, not copied: the master row's holds
         // every session of the list. Nothing run below adds to them; they are
         // read by number all the same, so that a change could not leave a
@@ -245,6 +295,11 @@ void RowSubtotal::createSubtotals() {
             if (!keyed->child)
                 keyed->child = SubTotalsBelowUs.value(keyed->key);
             if (const auto& child = keyed->child) {
+                // A timer row that holds a changed session may sort
+                // elsewhere now.
+                if (timerRows && !made.contains(child.get()) &&
+                    std::find(changedThere.begin(), changedThere.end(), child) == changedThere.end())
+                    changedThere.push_back(child);
                 if (child->AddSession(s, true)) {
                     size_t at = keyed->touchedAt != kNotTouched ? keyed->touchedAt : findTouched(child.get());
                     if (at == kNotTouched)
@@ -277,7 +332,7 @@ void RowSubtotal::createSubtotals() {
         // each of them held by its child row on a retry all the same.
         releaseQueue(NewlyAddedSessions);
         releaseQueue(NewlyChangedSessions);
-        if (touched.empty())
+        if (touched.empty() && changedThere.empty())
             return;
         // Rows that were there keep their lines; only new ones need the
         // sort (which may add up every row's sessions) to find theirs. A
@@ -295,6 +350,17 @@ void RowSubtotal::createSubtotals() {
                 for (const auto& s : joined[t])
                     c->UpdateTimingStatus(s);
             c->Update(true);
+        }
+        // Timer rows stand in the order of their sessions' latest change,
+        // which a change to a row that is there moves; other rows keep keys
+        // fixed when they were made.
+        QSet<const ::Session*> selected;
+        if (!changedThere.empty() && placeChangedTimerRowsAgain(changedThere, made, reverseSubtotals, selected)) {
+            createSubtotals();
+            if (SessionBox_o* list = SessionBox; list && !selected.isEmpty())
+                for (int line = 0; line < list->ListCount(); ++line)
+                    if (const auto s = list->GetSession(line); s && selected.contains(s.get()))
+                        list->SetRowSelected(line, true);
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -85,11 +85,10 @@ TEST_F(SubtotalRowsSortedByTheirOwnSessions, AListBuiltAfterTheChangePutsItsRowF
     }
 }
 
-// C33, left open: a row whose session changes while the list shows it stays
-// where it was; only a list built afresh moves it to the top. Rows that were
-// there keep their lines when sessions change (createSubtotals places only
-// new child rows), and a timer row's sort key is fixed when it is made.
-TEST_F(SubtotalRowsSortedByTheirOwnSessions, DISABLED_ARowWhoseSessionChangesWhileShownComesFirst) {
+// C33: a row whose session changes while the list shows it moves to the top
+// at once, as a list built afresh puts it; it once stayed where it was until
+// the list was built again.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, ARowWhoseSessionChangesWhileShownComesFirst) {
     for (const LastChangeCase& c : kLastChangeCases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -104,6 +103,43 @@ TEST_F(SubtotalRowsSortedByTheirOwnSessions, DISABLED_ARowWhoseSessionChangesWhi
         EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, {web, print}));
         EXPECT_EQ(topRows(*list), c.rows);
         EXPECT_EQ(topRows(*freshBuildOf(*list)), c.rows);
+    }
+}
+
+// C33: a row that moves to the top takes its session lines along, and a
+// line selected before stays selected. Web's notes are edited with the session lines shown and
+// Web's line selected.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, ARowMovedToTheTopTakesItsLinesAndTheirSelection) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "subtotals in reverse order" : "subtotals in their order");
+        TearDown();
+        SetUp();
+        make();
+        view().ReverseSortSubtotals = reversed;
+        show({10}, false);
+        list->SubTotalShowDetails = true;
+        list->CreateMasterSubtotal();
+        const QString first = reversed ? QStringLiteral("Web") : QStringLiteral("Print");
+        ASSERT_TRUE(topRows(*list).front().contains(first)) << listing(*list).join('\n').toStdString();
+        int webLine = -1;
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->GetSession(i) == web)
+                webLine = i;
+        ASSERT_GE(webLine, 0);
+        list->SetRowSelected(webLine, true);
+        advance(60);
+        web->SetComment(QStringLiteral("edited while shown"));
+        deliver();
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, {web, print}));
+        const QStringList rows = topRows(*list);
+        ASSERT_EQ(rows.size(), 2);
+        // Reversed, the row of the latest change comes last.
+        EXPECT_TRUE(rows.front().contains(reversed ? QLatin1String("Print") : QLatin1String("Web")))
+            << rows.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(listing(*list), listing(*freshBuildOf(*list)));
+        const std::vector<int> selected = list->SelectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(list->GetSession(selected.front()), web);
     }
 }
 
