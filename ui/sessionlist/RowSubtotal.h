@@ -164,6 +164,11 @@ public:
     void UpdateOurRow();
     // A child left the list: a subtotal row is forgotten.
     void SubRowWasRemoved(const std::shared_ptr<RowParent>& row);
+    // Child rows sorted by what their sessions hold (timer rows by their
+    // latest change; totals, budget shares and initials) taken out and made
+    // again where the sort puts them now, when their lines stand out of it;
+    // at the next turn of the event loop, once for the changes made in it.
+    void KeepChildRowsInOrder();
 
     // The current view of the row's list, or none.
     ViewData* CurrentView() const;
@@ -333,6 +338,11 @@ private:
     // Gives the child rows made in this pass (`made`) their lines among
     // those there, in the sort of the child rows (reversed or not).
     void placeNewChildRows(const QSet<const RowSubtotal*>& made, bool reverse);
+    bool placeRowsOutOfOrderAgain(bool reverse, QSet<const ::Session*>& selected);
+    bool childKeysMove(const ViewData* view) const;
+    void putChildRowsInOrder();
+    // An order check waits for the next turn of the event loop.
+    bool mOrderCheckWaits = false;
     // The totals the row's line shows (every session counted, ticked ones
     // and expenses included), kept by the change while one turn of the
     // event loop lasts: a burst of changes (Mark Done on every session, a

@@ -1,9 +1,11 @@
 #include "ui/sessionlist/RowSubtotal.h"
 
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "ui/controls/ViewData.h"
+#include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/ListboxModel.h"
 #include "ui/sessionlist/RowData.h"
 #include "ui/sessionlist/RowDataEmpty.h"
@@ -11,8 +13,10 @@
 #include "ui/sessionlist/RowSubtotalParts.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +173,130 @@ void RowSubtotal::placeNewChildRows(const QSet<const RowSubtotal*>& made, bool r
     }
 }
 
+// Rows sorted by what their sessions hold (the latest change of a timer
+// row, a total, a budget share, initials) may belong elsewhere once those
+// change, though rows that are there keep their lines. When the lines no
+// longer follow the sort, the fewest rows are taken out (all but the longest
+// run of rows that stand in sort order) and their sessions queued again, so
+// that the next pass makes their rows anew in their places. The sessions
+// whose lines were selected are given back, to be selected again. True when
+// rows were taken out.
+bool RowSubtotal::placeRowsOutOfOrderAgain(bool reverse, QSet<const ::Session*>& selected) {
+    SessionBox_o* list = SessionBox;
+    if (!list || mKilled)
+        return false;
+    auto sorted = SortSubtotalList();
+    if (reverse)
+        std::reverse(sorted.begin(), sorted.end());
+    // The rows in the order of their lines, each with its place in the sort.
+    std::vector<std::pair<int64_t, size_t>> byLine;
+    byLine.reserve(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        byLine.emplace_back(sorted[i]->GetRow(), i);
+    std::sort(byLine.begin(), byLine.end());
+    // The longest run of rows whose places rise with their lines stays.
+    std::vector<size_t> tails;  // index into byLine of the last row of each run length
+    std::vector<size_t> before(byLine.size(), size_t(-1));
+    for (size_t i = 0; i < byLine.size(); ++i) {
+        const auto it = std::lower_bound(tails.begin(), tails.end(), byLine[i].second,
+                                         [&byLine](size_t t, size_t place) { return byLine[t].second < place; });
+        if (it != tails.begin())
+            before[i] = *(it - 1);
+        if (it == tails.end())
+            tails.push_back(i);
+        else
+            *it = i;
+    }
+    if (tails.size() == byLine.size())
+        return false;
+    std::vector<bool> stays(byLine.size(), false);
+    for (size_t i = tails.empty() ? size_t(-1) : tails.back(); i != size_t(-1); i = before[i])
+        stays[i] = true;
+    std::vector<std::shared_ptr<::Session>> again;
+    for (size_t i = 0; i < byLine.size(); ++i) {
+        if (stays[i])
+            continue;
+        const auto c = sorted[byLine[i].second];
+        if (c->Killed())
+            continue;
+        const int64_t first = c->GetRow();
+        const int64_t end = placeAfterGroup(c);
+        for (int64_t line = first; line >= 0 && line < end; ++line)
+            if (list->IsRowSelected(int(line)))
+                if (const auto s = list->GetSession(int(line)))
+                    selected.insert(s.get());
+        for (const auto& s : c->GetSessions())
+            again.push_back(s);
+        c->RemoveRow();
+    }
+    if (again.empty())
+        return false;
+    NewlyAddedSessions.insert(NewlyAddedSessions.end(), again.begin(), again.end());
+    return true;
+}
+
+bool RowSubtotal::childKeysMove(const ViewData* view) const {
+    if (mLevel < 0 || size_t(mLevel + 1) >= SubTotalList.size())
+        return false;
+    const int childKind = SubTotalList[size_t(mLevel + 1)];
+    if (childKind == 10 || childKind == 11)
+        return true;
+    const int64_t code = view ? view->SortColumnSubtotals : 0;
+    return ColumnList && code != 0 &&
+           (code == ColumnList->Money || code == ColumnList->Duration || code == ColumnList->Who ||
+            code == ColumnList->Budget);
+}
+
+void RowSubtotal::KeepChildRowsInOrder() {
+    if (mKilled || !SessionBox || !childKeysMove(CurrentView()))
+        return;
+    // Once for all the changes of one turn of the event loop: a command over
+    // many sessions sorts the rows once, not once for each session.
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (!loop) {
+        putChildRowsInOrder();
+        return;
+    }
+    if (mOrderCheckWaits)
+        return;
+    mOrderCheckWaits = true;
+    QTimer::singleShot(0, loop, [weak = std::weak_ptr<RowParent>(shared_from_this())] {
+        if (const auto row = std::static_pointer_cast<RowSubtotal>(weak.lock())) {
+            row->mOrderCheckWaits = false;
+            row->putChildRowsInOrder();
+        }
+    });
+}
+
+void RowSubtotal::putChildRowsInOrder() {
+    try {
+        if (mKilled || !SessionBox)
+            return;
+        // A cell edited in place keeps its line under the editor; the next
+        // change after the edit puts the rows in order.
+        if (SessionBox->EditinginProgress)
+            return;
+        // A freeze holds the lines; its end refreshes the rows, which puts
+        // them in order then.
+        if (App* app = App::instance(); app && app->Freeze.load())
+            return;
+        ViewData* view = CurrentView();
+        if (!childKeysMove(view))
+            return;
+        QSet<const ::Session*> selected;
+        if (!placeRowsOutOfOrderAgain(view && view->ReverseSortSubtotals, selected))
+            return;
+        createSubtotals();
+        if (SessionBox_o* list = SessionBox; list && !selected.isEmpty())
+            for (int line = 0; line < list->ListCount(); ++line)
+                if (const auto s = list->GetSession(line); s && selected.contains(s.get()))
+                    list->SetRowSelected(line, true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.KeepChildRowsInOrder"), 3, std::current_exception());
+    }
+}
+
 void RowSubtotal::createSubtotals() {
     try {
         // A list without a view state (report and version-1 windows) sorts
@@ -214,6 +342,11 @@ void RowSubtotal::createSubtotals() {
             size_t touchedAt = kNotTouched;
         };
         QHash<qint64, Keyed> keys;
+        // Whether a change can move a child row in the sort: timer rows
+        // sort by their latest change, and the sorts by totals, budget
+        // shares and initials by what the sessions hold.
+        const bool keysMove = childKeysMove(view);
+        bool changedThere = false;
         // The queues are read in place, not copied: the master row's holds
         // every session of the list. Nothing run below adds to them; they are
         // read by number all the same, so that a change could not leave a
@@ -245,6 +378,10 @@ void RowSubtotal::createSubtotals() {
             if (!keyed->child)
                 keyed->child = SubTotalsBelowUs.value(keyed->key);
             if (const auto& child = keyed->child) {
+                // A row that is there and hears of a session may sort
+                // elsewhere now.
+                if (keysMove && !made.contains(child.get()))
+                    changedThere = true;
                 if (child->AddSession(s, true)) {
                     size_t at = keyed->touchedAt != kNotTouched ? keyed->touchedAt : findTouched(child.get());
                     if (at == kNotTouched)
@@ -277,7 +414,7 @@ void RowSubtotal::createSubtotals() {
         // each of them held by its child row on a retry all the same.
         releaseQueue(NewlyAddedSessions);
         releaseQueue(NewlyChangedSessions);
-        if (touched.empty())
+        if (touched.empty() && !changedThere)
             return;
         // Rows that were there keep their lines; only new ones need the
         // sort (which may add up every row's sessions) to find theirs. A
@@ -296,6 +433,9 @@ void RowSubtotal::createSubtotals() {
                     c->UpdateTimingStatus(s);
             c->Update(true);
         }
+        // A change may have moved rows that are there in the sort.
+        if (changedThere)
+            KeepChildRowsInOrder();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.createSubtotals"), 3, std::current_exception());

@@ -197,6 +197,12 @@ void RowSubtotal::removeSessionAt(const std::shared_ptr<::Session>& session, siz
         drop(InvisibleSessions);
         drop(NewlyAddedSessions);
         drop(NewlyChangedSessions);
+        // A row that stays with less may sort elsewhere among its siblings;
+        // the row above heard of the session first, with this row still
+        // holding it.
+        if (!mKilled && mLevel >= 1)
+            if (const auto parent = ParentRow.lock())
+                parent->KeepChildRowsInOrder();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.RemoveSession"), 3, std::current_exception());

@@ -12,6 +12,8 @@
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 
 namespace {
@@ -43,7 +45,20 @@ public:
         list = makeList(true);
         list->SetStateFromUI(state->GetCurrentState());
     }
+    // The rows put themselves in order at the next turn of the event loop.
+    static void settle() { QCoreApplication::processEvents(); }
+    // The names of the first-level rows, in the list's order.
+    QStringList rowNames(SessionBox_o& l) const {
+        QStringList names;
+        const ColumnList& c = *l.ColumnList;
+        for (int i = 0; i < l.ListCount(); ++i)
+            if (auto row = std::dynamic_pointer_cast<RowSubtotal>(l.RowTag(i)); row && row->Level() == 1)
+                names << l.Cell(i, int(c.Project)).trimmed();
+        return names;
+    }
     std::shared_ptr<Project> webProject, printProject;
+    std::shared_ptr<Project> alpha, beta;
+    std::shared_ptr<Category> rate60;
     std::shared_ptr<Session> web, print;
 };
 
@@ -85,11 +100,10 @@ TEST_F(SubtotalRowsSortedByTheirOwnSessions, AListBuiltAfterTheChangePutsItsRowF
     }
 }
 
-// C33, left open: a row whose session changes while the list shows it stays
-// where it was; only a list built afresh moves it to the top. Rows that were
-// there keep their lines when sessions change (createSubtotals places only
-// new child rows), and a timer row's sort key is fixed when it is made.
-TEST_F(SubtotalRowsSortedByTheirOwnSessions, DISABLED_ARowWhoseSessionChangesWhileShownComesFirst) {
+// C33: a row whose session changes while the list shows it moves to the top
+// at once, as a list built afresh puts it; it once stayed where it was until
+// the list was built again.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, ARowWhoseSessionChangesWhileShownComesFirst) {
     for (const LastChangeCase& c : kLastChangeCases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -101,9 +115,133 @@ TEST_F(SubtotalRowsSortedByTheirOwnSessions, DISABLED_ARowWhoseSessionChangesWhi
         advance(60);
         c.change(*this);
         deliver();
+        settle();
         EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, {web, print}));
         EXPECT_EQ(topRows(*list), c.rows);
         EXPECT_EQ(topRows(*freshBuildOf(*list)), c.rows);
+    }
+}
+
+// C33: a row that moves to the top takes its session lines along, and a
+// line selected before stays selected. Web's notes are edited with the session lines shown and
+// Web's line selected.
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, ARowMovedToTheTopTakesItsLinesAndTheirSelection) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "subtotals in reverse order" : "subtotals in their order");
+        TearDown();
+        SetUp();
+        make();
+        view().ReverseSortSubtotals = reversed;
+        show({10}, false);
+        list->SubTotalShowDetails = true;
+        list->CreateMasterSubtotal();
+        const QString first = reversed ? QStringLiteral("Web") : QStringLiteral("Print");
+        ASSERT_TRUE(topRows(*list).front().contains(first)) << listing(*list).join('\n').toStdString();
+        int webLine = -1;
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->GetSession(i) == web)
+                webLine = i;
+        ASSERT_GE(webLine, 0);
+        list->SetRowSelected(webLine, true);
+        advance(60);
+        web->SetComment(QStringLiteral("edited while shown"));
+        deliver();
+        settle();
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, {web, print}));
+        const QStringList rows = topRows(*list);
+        ASSERT_EQ(rows.size(), 2);
+        // Reversed, the row of the latest change comes last.
+        EXPECT_TRUE(rows.front().contains(reversed ? QLatin1String("Print") : QLatin1String("Web")))
+            << rows.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(listing(*list), listing(*freshBuildOf(*list)));
+        const std::vector<int> selected = list->SelectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(list->GetSession(selected.front()), web);
+    }
+}
+
+// Project rows sorted by their totals follow the totals as sessions change
+// while the list is shown: a row that grows or shrinks past another takes its
+// place in the sort at once, as a list built afresh shows it. Alpha holds an
+// hour, Beta two, Gamma one and a half twice (3:00); the rate is $60 an hour.
+struct TotalsOrderCase {
+    const char* name;  // with its case id
+    bool byMoney;      // else by duration
+    bool reversed;
+    std::function<void(SubtotalRowsSortedByTheirOwnSessions&, std::vector<std::shared_ptr<Session>>&)> change;
+    QStringList before, after;  // the project rows' names in the list's order
+    bool frozen = false;        // the change made while the program holds the windows back
+};
+
+TEST_F(SubtotalRowsSortedByTheirOwnSessions, RowsSortedByTheirTotalsFollowChangesWhileShown) {
+    using S = std::vector<std::shared_ptr<Session>>;
+    const QStringList abg{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    const QStringList gba{QStringLiteral("Gamma"), QStringLiteral("Beta"), QStringLiteral("Alpha")};
+    const TotalsOrderCase cases[] = {
+        {"T1 Alpha's hour retimed to four",
+         false, false, [](auto&, S& s) { s[0]->SetDurationNotIncludingRunningTimer(4 * 3600); }, abg,
+         {QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Alpha")}},
+        {"T2 Beta's two hours retimed to half an hour",
+         false, false, [](auto&, S& s) { s[1]->SetDurationNotIncludingRunningTimer(1800); }, abg,
+         {QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Gamma")}},
+        {"T3 one of Gamma's sessions moved to Beta",
+         false, false, [](auto& t, S& s) { s[2]->SetProject(t.beta, false); }, abg,
+         {QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Beta")}},
+        {"T4 one of Gamma's sessions deleted",
+         false, false, [](auto&, S& s) { s[2]->Delete(false, nullptr, false, false); }, abg,
+         {QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Beta")}},
+        {"T5 a session of two and a half hours added to Alpha",
+         false, false,
+         [](auto& t, S& s) {
+             s.push_back(t.sessionAt(t.alpha, 2026, 3, 10, 9, 9000, QStringLiteral("alpha, more"), t.rate60));
+         },
+         abg, {QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Alpha")}},
+        {"T6 by money: Alpha's hour retimed to four",
+         true, false, [](auto&, S& s) { s[0]->SetDurationNotIncludingRunningTimer(4 * 3600); }, abg,
+         {QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Alpha")}},
+        {"T7 reversed: Alpha's hour retimed to four",
+         false, true, [](auto&, S& s) { s[0]->SetDurationNotIncludingRunningTimer(4 * 3600); }, gba,
+         {QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Beta")}},
+        {"T8 during a freeze: one of Gamma's sessions deleted",
+         false, false, [](auto&, S& s) { s[2]->Delete(false, nullptr, false, false); }, abg,
+         {QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Beta")}, true},
+        {"T9 during a freeze: Alpha's hour retimed to four",
+         false, false, [](auto&, S& s) { s[0]->SetDurationNotIncludingRunningTimer(4 * 3600); }, abg,
+         {QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Alpha")}, true},
+    };
+    for (const TotalsOrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        rate60 = newCategory(QStringLiteral("Work"), Currency::fromUnits(60));
+        alpha = newProject(QStringLiteral("Alpha"));
+        beta = newProject(QStringLiteral("Beta"));
+        auto gamma = newProject(QStringLiteral("Gamma"));
+        S sessions{sessionAt(alpha, 2026, 3, 9, 9, 3600, QStringLiteral("alpha"), rate60),
+                   sessionAt(beta, 2026, 3, 9, 11, 7200, QStringLiteral("beta"), rate60),
+                   sessionAt(gamma, 2026, 3, 9, 14, 5400, QStringLiteral("gamma 1"), rate60),
+                   sessionAt(gamma, 2026, 3, 9, 16, 5400, QStringLiteral("gamma 2"), rate60)};
+        flush();
+        const ColumnList columns;
+        view().SortColumnSubtotals = c.byMoney ? columns.Money : columns.Duration;
+        view().ReverseSortSubtotals = c.reversed;
+        show({1}, false);
+        list->SubTotalShowDetails = true;
+        list->CreateMasterSubtotal();
+        ASSERT_EQ(rowNames(*list), c.before) << listing(*list).join('\n').toStdString();
+        S all = sessions;
+        if (c.frozen)
+            app->Freeze = true;
+        c.change(*this, all);
+        deliver(sessions);
+        if (c.frozen) {
+            app->Unfreeze(0);
+            deliver(sessions);
+        }
+        settle();
+        EXPECT_NO_FATAL_FAILURE(checkInvariants(*list, all));
+        EXPECT_EQ(rowNames(*list), c.after) << listing(*list).join('\n').toStdString();
+        EXPECT_EQ(listing(*list), listing(*freshBuildOf(*list)));
     }
 }
 
