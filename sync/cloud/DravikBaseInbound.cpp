@@ -114,6 +114,7 @@ QString kindText(SyncableKind kind) {
     case SyncableKind::Category: return QStringLiteral("Category");
     case SyncableKind::Client: return QStringLiteral("Client");
     case SyncableKind::Employee: return QStringLiteral("Employee");
+    case SyncableKind::Preferences: return QStringLiteral("PREF");
     default: return QString();
     }
 }
