@@ -67,7 +67,15 @@ std::shared_ptr<DataToFromSync> Preferences_o::SyncExport() {
     row->AddDataPrivate(QStringLiteral("RoundIncr"), qint64(RoundIncr.load()));
     row->AddDataPrivate(QStringLiteral("RoundIncrMinimum"), qint64(RoundIncrMinimum.load()));
     row->OriginalObject = weak_from_this().lock();
+    // The writer asks for the row to put it into the local sync database.
+    noteRoundingExchanged();
     return row;
+}
+
+void Preferences_o::noteRoundingExchanged() {
+    const RoundingExchanged now{Rounding, RoundIncr.load(), RoundIncrMinimum.load()};
+    QMutexLocker lock(&mRoundingExchangedLock);
+    mRoundingExchanged = now;
 }
 
 void Preferences_o::Update() {
@@ -101,8 +109,40 @@ void Preferences_o::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             else if (isNamed(it.key(), "Rounding"))
                 checkMode(it.value());
         }
-        for (auto it = data->cbegin(); it != data->cend(); ++it)
-            SyncImportReadElement(it.key(), it.value());
+        // A change of this copy's still waiting in the outbound queue (the
+        // preferences window closed while the cycle ran) is not in the
+        // database the row was read from: the row holds the setting as it
+        // was before. A setting changed here stands over the row's older
+        // value, and is written, with the row's other settings, when the
+        // queue is written; the settings changed elsewhere only are taken.
+        std::optional<RoundingExchanged> exchanged;
+        {
+            QMutexLocker lock(&mRoundingExchangedLock);
+            exchanged = mRoundingExchanged;
+        }
+        const bool waits = row->LocalChangeWaits && exchanged;
+        RoundingExchanged inDatabase;
+        bool modeKept = false, incrementKept = false, minimumKept = false;
+        for (auto it = data->cbegin(); it != data->cend(); ++it) {
+            const QString& name = it.key();
+            bool kept = false;
+            if (waits && isNamed(name, "Rounding") && Rounding.compare(exchanged->mode, Qt::CaseInsensitive) != 0) {
+                kept = modeKept = true;
+                inDatabase.mode = it.value().toString();
+            } else if (waits && isNamed(name, "RoundIncr") && RoundIncr.load() != exchanged->increment) {
+                kept = incrementKept = true;
+                inDatabase.increment = incrementOf(name, it.value());
+            } else if (waits && isNamed(name, "RoundIncrMinimum") &&
+                       RoundIncrMinimum.load() != exchanged->minimum) {
+                kept = minimumKept = true;
+                inDatabase.minimum = incrementOf(name, it.value());
+            }
+            if (kept)
+                Debug::Msg(QStringLiteral("Preferences_o.SyncImport keeps this copy's waiting change over ") + name +
+                           QStringLiteral(" = ") + it.value().toString());
+            else
+                SyncImportReadElement(name, it.value());
+        }
         // The older "RoundWhenUnder" a preferences file may carry made this
         // computer's own minimum when the file was read; the row brings the
         // team's minimum, which it must not replace (a 30-minute minimum set
@@ -112,6 +152,17 @@ void Preferences_o::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         RoundWhenUnder.clear();
         FixBounds(kPropertyListVersion);
         RoundWhenUnder = under;
+        // What the database holds now: the row's values, also of the
+        // settings kept here (their change is still to be written).
+        RoundingExchanged now{Rounding, RoundIncr.load(), RoundIncrMinimum.load()};
+        if (modeKept)
+            now.mode = inDatabase.mode;
+        if (incrementKept)
+            now.increment = inDatabase.increment;
+        if (minimumKept)
+            now.minimum = inDatabase.minimum;
+        QMutexLocker lock(&mRoundingExchangedLock);
+        mRoundingExchanged = now;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Preferences_o.SyncImport"), 3, std::current_exception());

@@ -145,6 +145,9 @@ void Preferences_o::Read() {
         if (auto self = weak_from_this().lock())
             bus->Register(self);
     }
+    // What was read is what the database was last given or gave, as far as
+    // this copy knows before its first sync.
+    noteRoundingExchanged();
     // The remembered password comes from the credential store, never from a
     // file, and only while the user asks to be remembered.
     CloudLoginCachedUserPwd.clear();

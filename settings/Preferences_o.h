@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QVariant>
 
@@ -425,6 +426,9 @@ private:
     // it goes on as; leaves it as it is otherwise.
     void followDefaultCat();
     void storeCloudPassword();
+    // Notes the three rounding settings as they now stand as the ones the
+    // local sync database was last given or gave.
+    void noteRoundingExchanged();
 
     std::vector<std::pair<int, std::function<void(bool)>>> mSyncWifiFollowers;
     int mNextSyncWifiFollower = 0;
@@ -448,4 +452,16 @@ private:
     QString mStoredPwdUser;
     QString mStoredPwd;
     bool mStoredPwdKnown = false;
+
+    // The rounding settings as last handed to the local sync database or
+    // taken from it (none before the first read or exchange). A setting that
+    // differs from it holds a change of this copy's that the database has
+    // not seen yet.
+    struct RoundingExchanged {
+        QString mode;
+        int64_t increment = 0;
+        int64_t minimum = 0;
+    };
+    std::optional<RoundingExchanged> mRoundingExchanged;
+    mutable QMutex mRoundingExchangedLock;
 };

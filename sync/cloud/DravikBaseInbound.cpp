@@ -114,6 +114,7 @@ QString kindText(SyncableKind kind) {
     case SyncableKind::Category: return QStringLiteral("Category");
     case SyncableKind::Client: return QStringLiteral("Client");
     case SyncableKind::Employee: return QStringLiteral("Employee");
+    case SyncableKind::Preferences: return QStringLiteral("PREF");
     default: return QString();
     }
 }
@@ -830,6 +831,19 @@ void DravikBase::LoadFromLocalDB() {
                        .arg(QString::fromLatin1(s.table)) +
                    QString::number(rows.size()));
         changes.insert(QString::fromLatin1(s.table) + QStringLiteral("_updates"), std::move(rows));
+    }
+    // The account's rounding, the preferences' private values: the
+    // preferences file may hold other values (reset after damage, left by a
+    // newer version, or written before the last run's import when that run
+    // was killed), and no cycle brings the row again until it changes. One
+    // row of the guid carries all its values.
+    try {
+        SyncRows rounding = ConvertRecordSetToDict(
+            QStringLiteral("SELECT * FROM private_data WHERE guid = ? COLLATE NOCASE LIMIT 1"),
+            {SQLiteValue::ofText(QStringLiteral("PREFERENCES"))});
+        if (!rounding.empty())
+            changes.insert(QStringLiteral("private_data_updates"), std::move(rounding));
+    } catch (const IOException&) {
     }
     if (BroadcastChanges(changes, true))
         SettleSyncedRowsAfterLoad();
