@@ -362,10 +362,13 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                         SyncKeeper::LoginFailed();
                         return false;
                     }
-                    // The remember flag chosen first stays.
+                    // The remember flag chosen first stays, unless the
+                    // user unticked the box here: ticking it only here
+                    // remembers nothing, unticking it here is heard.
                     const QString checked = user;
                     user = accountName(r.UserName);
                     password = r.Password;
+                    remember = remember && r.RememberMe;
                     // Another account typed here is a switch of users like
                     // one typed at the first prompt: the file put away for
                     // the account first named goes back, and the records

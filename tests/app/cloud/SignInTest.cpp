@@ -115,6 +115,15 @@ TEST_F(SignIn, EachSituationEndsAsItShould) {
              t.loginAnswers << typed(kAnn, "wrong-pw", false) << typed(kAnn, ann.password, true);
          },
          "", "", true, kBefore, {"first dialog", "second dialog"}, 2, kAnn, false, true, true, "", "", 1},
+        // The repeated prompt shows "Remember Me?" too: a box the user
+        // unticks there, once the first password was wrong, is not
+        // overruled by the tick of the first prompt.
+        {"Invalid User, then Remember Me unticked in the second dialog: nothing remembered",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             t.loginAnswers << typed(kAnn, "wrong-pw", true) << typed(kAnn, ann.password, false);
+         },
+         "", "", true, kBefore, {"first dialog", "second dialog"}, 2, kAnn, false, true, true, "", "", 1},
         {"500 with JSON",
          [&](SignIn& t) {
              makeDB(kAnn, 77);
