@@ -374,6 +374,9 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                     // the account first named goes back, and the records
                     // are put away for this one.
                     if (user.compare(checked, Qt::CaseInsensitive) != 0) {
+                        // A remembered id is the remembered account's, never
+                        // this one's.
+                        userID = 0;
                         if (mSwitchedFromFile && app->Prefs)
                             app->Prefs->FilePath = *std::exchange(mSwitchedFromFile, std::nullopt);
                         if (!putAwayAnotherAccountsRecords(user)) {
