@@ -245,20 +245,25 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             password = givenPassword;
         }
 
-        // With no file open the path may still name the file another
-        // account closed: the records this sign-in loads go to a file of
-        // this account's own.
-        if (!File::FileLoaded && app->Prefs && !mClosedFile.path.isEmpty() &&
-            app->Prefs->FilePath.nativePath() == mClosedFile.path && isOtherUser(mClosedFile.lastUser, user)) {
-            mSwitchedFromFile = app->Prefs->FilePath;
-            app->Prefs->FilePath = DataFileForAccount(*mSwitchedFromFile, mClosedFile.lastUser, user);
-        }
-        // Records of another account, imported team members, long notes.
-        if (File::FileLoaded) {
-            if (!Login_SwitchIfNeeded(user)) {
-                SyncKeeper::LoginFailed();
-                return false;
+        // The records in memory, or the file another account closed, are
+        // that account's: another account's sign-in puts them away first.
+        const auto putAwayAnotherAccountsRecords = [&](const QString& who) {
+            // With no file open the path may still name the file another
+            // account closed: the records this sign-in loads go to a file
+            // of this account's own.
+            if (!File::FileLoaded && app->Prefs && !mClosedFile.path.isEmpty() &&
+                app->Prefs->FilePath.nativePath() == mClosedFile.path && isOtherUser(mClosedFile.lastUser, who)) {
+                mSwitchedFromFile = app->Prefs->FilePath;
+                app->Prefs->FilePath = DataFileForAccount(*mSwitchedFromFile, mClosedFile.lastUser, who);
             }
+            return !File::FileLoaded || Login_SwitchIfNeeded(who);
+        };
+        // Records of another account, imported team members, long notes.
+        if (!putAwayAnotherAccountsRecords(user)) {
+            SyncKeeper::LoginFailed();
+            return false;
+        }
+        if (File::FileLoaded) {
             if (app->EmployeeKeeper && !app->EmployeeKeeper->RemoveLocalEmployees()) {
                 SyncKeeper::LoginFailed();
                 return false;
@@ -357,9 +362,28 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                         SyncKeeper::LoginFailed();
                         return false;
                     }
-                    // The remember flag chosen first stays.
+                    // The remember flag chosen first stays, unless the
+                    // user unticked the box here: ticking it only here
+                    // remembers nothing, unticking it here is heard.
+                    const QString checked = user;
                     user = accountName(r.UserName);
                     password = r.Password;
+                    remember = remember && r.RememberMe;
+                    // Another account typed here is a switch of users like
+                    // one typed at the first prompt: the file put away for
+                    // the account first named goes back, and the records
+                    // are put away for this one.
+                    if (user.compare(checked, Qt::CaseInsensitive) != 0) {
+                        // A remembered id is the remembered account's, never
+                        // this one's.
+                        userID = 0;
+                        if (mSwitchedFromFile && app->Prefs)
+                            app->Prefs->FilePath = *std::exchange(mSwitchedFromFile, std::nullopt);
+                        if (!putAwayAnotherAccountsRecords(user)) {
+                            SyncKeeper::LoginFailed();
+                            return false;
+                        }
+                    }
                     continue;
                 }
                 Debug::Warning(QStringLiteral("DravikBase.LoginAndSync Socket error code: ") + QString::number(a.status), 3);

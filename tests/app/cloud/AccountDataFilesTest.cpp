@@ -220,4 +220,58 @@ TEST_F(AccountDataFiles, LongNotesAreCutOnAWholeCharacter) {
     EXPECT_EQ(stored, QString(14999, QLatin1Char('a')) + QString::fromUtf8("\U0001F600")) << stored.size();
 }
 
+// The repeated prompt after a wrong password, answered with another
+// account's address: that is a switch of users as much as a first prompt
+// typed so, and is asked about the same way. No: nobody is signed in, Ann's
+// file stays open and whole and none of her records reach Bo's account.
+// Yes: her file is put away whole, as on any switch.
+TEST_F(AccountDataFiles, AnotherAccountTypedAtTheRepeatedPromptIsASwitchToo) {
+    struct Case {
+        const char* name;
+        UserDialogs::Answer answer;
+        bool signedIn;
+    };
+    const Case cases[] = {{"No", UserDialogs::Answer::No, false}, {"Yes", UserDialogs::Answer::Yes, true}};
+    const QStringList annsRecords = {QStringLiteral("ann notes"), QStringLiteral("work"), QStringLiteral("|") + kAnn};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(annsFile());
+        d->ShowLoginDialog = [](bool repeated) {
+            DravikBase::LoginDialogResult typed;
+            typed.Cancelled = !repeated;
+            typed.UserName = kBo;
+            typed.Password = standins::UserNamed(kBo).password;
+            return typed;
+        };
+        dialogs.asked.clear();
+        dialogs.answers = {c.answer};
+        const bool signedIn = d->Login(kAnn, QStringLiteral("not her password"));
+        d->ShowLoginDialog = {};
+        EXPECT_EQ(signedIn, c.signedIn);
+        EXPECT_TRUE(askedAbout(QStringLiteral("Switch users?\n\nYou'll now see only entries from bo@example.org")))
+            << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        if (signedIn) {
+            ASSERT_NO_FATAL_FAILURE(settle());
+            EXPECT_FALSE(visibleNotes().contains(QStringLiteral("ann notes"))) << "Bo sees only Bo's entries";
+            ASSERT_NO_FATAL_FAILURE(workAndSave(QStringLiteral("Bo Work"), QStringLiteral("bo notes")));
+            EXPECT_NE(loadedPath(), dataPath());
+        } else {
+            EXPECT_TRUE(File::FileLoaded);
+            EXPECT_EQ(loadedPath(), dataPath());
+            EXPECT_TRUE(visibleNotes().contains(QStringLiteral("ann notes")));
+            EXPECT_FALSE(d->isLoggedIn());
+        }
+        if (QFile::exists(DravikBase::LocalDBPath(kBo))) {
+            syncdb::Peek peek(DravikBase::LocalDBPath(kBo));
+            EXPECT_FALSE(peek.rows(QStringLiteral("SELECT notes FROM session")).contains(QStringLiteral("ann notes")))
+                << "Ann's session in Bo's account";
+        }
+        EXPECT_EQ(readBack(dataPath()), annsRecords) << "Ann's file is as she left it";
+        d->PauseSyncing = true;
+        d->DB.close();
+        removeDB();
+        removeBosDB();
+    }
+}
+
 }  // namespace

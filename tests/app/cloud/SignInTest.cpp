@@ -115,6 +115,15 @@ TEST_F(SignIn, EachSituationEndsAsItShould) {
              t.loginAnswers << typed(kAnn, "wrong-pw", false) << typed(kAnn, ann.password, true);
          },
          "", "", true, kBefore, {"first dialog", "second dialog"}, 2, kAnn, false, true, true, "", "", 1},
+        // The repeated prompt shows "Remember Me?" too: a box the user
+        // unticks there, once the first password was wrong, is not
+        // overruled by the tick of the first prompt.
+        {"Invalid User, then Remember Me unticked in the second dialog: nothing remembered",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             t.loginAnswers << typed(kAnn, "wrong-pw", true) << typed(kAnn, ann.password, false);
+         },
+         "", "", true, kBefore, {"first dialog", "second dialog"}, 2, kAnn, false, true, true, "", "", 1},
         {"500 with JSON",
          [&](SignIn& t) {
              makeDB(kAnn, 77);
@@ -173,6 +182,20 @@ TEST_F(SignIn, EachSituationEndsAsItShould) {
              t.dialogs.answers << UserDialogs::Answer::No;
          },
          kAnn, ann.password, false, kBefore, {}, 0, "", true, false, false, "", ""},
+        // The remembered id is the remembered account's: another account
+        // typed at the repeated prompt, answered without an id of its own,
+        // signs in as nobody, never as the remembered member. Last: Ann's
+        // password stays changed.
+        {"remembered password changed elsewhere, another account without an id at the second dialog",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             makeDB(QStringLiteral("zero@example.org"), 77);  // Ann's member row in that account's team too
+             t.remember(kAnn, 77);
+             t.accounts.setPassword(kAnn, QStringLiteral("changed-on-the-web"));
+             t.loginAnswers << typed(QStringLiteral("zero@example.org"),
+                                     standins::UserNamed(QStringLiteral("zero@example.org")).password, true);
+         },
+         "", "", false, kBefore, {"second dialog"}, 2, kAnn, true, false, false, kAnn, kAnn},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
