@@ -1164,6 +1164,9 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         throw OutOfBoundsException(QStringLiteral("lastRound is beyond the duration: ") + value("lastRound"));
 
     bool isNew = false;
+    std::shared_ptr<Project> sentFromProject;
+    std::shared_ptr<Category> sentFromCategory;
+    bool sentHidden = false;
     auto s = app->SessionKeeper->GetSession(uid);
     // The UID names our record of the other kind: a session element never
     // turns an expense into hours, nor an expense element hours into money.
@@ -1200,6 +1203,12 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                            3);
             return true;
         }
+        // Where the session was when its rate was sent: a rate hidden there
+        // went to the phone as 0.
+        sentFromProject = s->myProject();
+        sentFromCategory = s->TheCategory();
+        sentHidden = (sentFromProject && !sentFromProject->AllowedToSeeMoney) ||
+                     (sentFromCategory && !sentFromCategory->AllowedToShowRates);
         s->Freeze = true;
         s->SetProject(project, false);
     } else {
@@ -1235,8 +1244,13 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         // rules give it here.
         const bool rateHidden = (s->myProject() && !s->myProject()->AllowedToSeeMoney) ||
                                 (category && !category->AllowedToShowRates);
+        // A session the phone moved out of such a place sends back the 0 it
+        // was given, which is no rate the phone chose: it takes the rate of
+        // its new place as the same move made here gives it.
         if (!sessions)
             s->SetRate(Currency());
+        else if (!rateHidden && sentHidden && rate == Currency())
+            s->UpdateRateAfterMove(sentFromProject, sentFromCategory, s->Employee());
         else if (!rateHidden)
             s->SetRate(rate);
         else if (isNew)
