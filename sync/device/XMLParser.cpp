@@ -941,7 +941,9 @@ bool XMLParser::applyCategory(Node node) {
     }
     const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
     const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
-    const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")), "rate");
+    // A rate left out or empty names none: ours stays.
+    const QString rateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate"));
+    const Currency rate = money(rateText, "rate");
     const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
                                           FieldRanges::kOrdinal, "menuOrder");
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
@@ -1004,7 +1006,8 @@ bool XMLParser::applyCategory(Node node) {
     cat->SetMenuOrder(menuOrder);
     if (!isNew) {
         cat->SetName(name);
-        cat->SetRate(rate);
+        if (!rateText.trimmed().isEmpty())
+            cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
             cat->SetTheColor(colour);
     }
@@ -1131,9 +1134,18 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (!date)
         throw NilObjectException(QStringLiteral("Session without a usable date"));
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
-    const int64_t duration = sessions ? wholeNumber(value("duration"), FieldRanges::kSessionTime, "duration") : 0;
-    const Currency rate = sessions ? money(value("rate"), "rate") : Currency();
-    const Currency amount = sessions ? Currency() : money(value("amount"), "amount");
+    // A length, rate or amount the element leaves out or empty names none:
+    // our record keeps its own (read as 0 it would wipe the hours or the
+    // money); a new record starts at 0.
+    const QString durationText = sessions ? value("duration") : QString();
+    const QString rateText = sessions ? value("rate") : QString();
+    const QString amountText = sessions ? QString() : value("amount");
+    const bool durationGiven = !durationText.trimmed().isEmpty();
+    const bool rateGiven = !rateText.trimmed().isEmpty();
+    const bool amountGiven = !amountText.trimmed().isEmpty();
+    const int64_t duration = sessions ? wholeNumber(durationText, FieldRanges::kSessionTime, "duration") : 0;
+    const Currency rate = sessions ? money(rateText, "rate") : Currency();
+    const Currency amount = sessions ? Currency() : money(amountText, "amount");
 
     if (app->DeletedItems->HaveUID(uid))
         return true;
@@ -1220,7 +1232,11 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         isNew = true;
     }
     try {
-        s->SetTheCategory(category);
+        // Set again, the same category would give the session its rate anew
+        // (the rules') before the element's own is set, and where the element
+        // names no rate that would be the one kept.
+        if (isNew || s->TheCategory() != category)
+            s->SetTheCategory(category);
         if (sessions && (s->IsTiming() || s->IsPaused())) {
             // The length of a session timed (or paused) here is its timer's:
             // the phone's is the one it knew before, and taking it (or its
@@ -1228,12 +1244,14 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             // tracked since. The phone's other changes are taken.
             Debug::SyncLog(QStringLiteral("Session. Kept the length of our timer: ") + s->Comment(), 3);
         } else if (sessions) {
-            s->SetTime(duration);
-            if (lastRound != 0) {
-                s->LastRoundAmount = lastRound;
-                s->RemoveLastRound();
+            if (isNew || durationGiven) {
+                s->SetTime(duration);
+                if (lastRound != 0) {
+                    s->LastRoundAmount = lastRound;
+                    s->RemoveLastRound();
+                }
             }
-        } else {
+        } else if (isNew || amountGiven) {
             s->SetMoney(amount);
         }
         s->SetDate(*date);
@@ -1251,7 +1269,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetRate(Currency());
         else if (!rateHidden && sentHidden && rate == Currency())
             s->UpdateRateAfterMove(sentFromProject, sentFromCategory, s->Employee());
-        else if (!rateHidden)
+        else if (!rateHidden && (isNew || rateGiven))
             s->SetRate(rate);
         else if (isNew)
             s->UpdateRate();
