@@ -832,14 +832,15 @@ bool XMLParser::applyDeletion(Node node) {
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
     }
-    // A change made here after the phone deleted the record (a running
-    // timer is one in progress) stands: the record stays and goes back to
-    // the phones as a change of now. A deletion without a date claims
-    // nothing to compare and deletes.
+    // A change made here after the phone deleted the record stands: the
+    // record stays and goes back to the phones as a change of now. A
+    // deletion without a date claims nothing to compare and deletes, but a
+    // timer running or paused here is a change in progress, later than any
+    // deletion: taken, it would lose the time being tracked.
     const double deletedAt = date ? receivedNumber(dateText) : 0;
     const auto changedSince = [&](const Session& s) {
-        return deletedAt > 0 &&
-               (s.IsTiming() || s.IsPaused() || (s.LastModified() && OurNumber(*s.LastModified()) > deletedAt));
+        return s.IsTiming() || s.IsPaused() ||
+               (deletedAt > 0 && s.LastModified() && OurNumber(*s.LastModified()) > deletedAt);
     };
     const auto keptAgainst = [&](const QString& name) {
         Debug::SyncLog(QStringLiteral("Ignored deletion of a record changed here since: ") + name + QLatin1Char(' ') +
