@@ -1029,6 +1029,8 @@ bool XMLParser::applyProject(Node node) {
     const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
     Debug::Msg(QStringLiteral("PARSING PROJECT: ") + name);
     const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
+    // As for sessions: notes left out leave ours, notes sent empty clear them.
+    const bool notesGiven = !Doc.Descendants(node, QStringLiteral("notes"), 1).isEmpty();
     const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
                                           FieldRanges::kOrdinal, "menuOrder");
     const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
@@ -1093,7 +1095,8 @@ bool XMLParser::applyProject(Node node) {
             store.RenameProject(project, name);
             Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
         }
-        project->SetNotes(keepingOurLineEnds(project->Notes(), notes));
+        if (isNew || notesGiven)
+            project->SetNotes(keepingOurLineEnds(project->Notes(), notes));
     } catch (...) {
         project->Freeze = false;
         throw;
@@ -1116,6 +1119,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     auto value = [&](const char* name) { return xmlUtils::GetElementValue(Doc, node, QString::fromLatin1(name)); };
     const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
     const QString notes = value("notes");
+    // Notes left out are no notes cleared (those come as an empty element).
+    const bool notesGiven = !Doc.Descendants(node, QStringLiteral("notes"), 1).isEmpty();
     const QString categoryUID = value("categoryUID");
     const QString projectUID = value("projectUID");
     const QString lastModifiedText = value("lastModified");
@@ -1256,7 +1261,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetMoney(amount);
         }
         s->SetDate(*date);
-        s->SetComment(keepingOurLineEnds(s->Comment(), notes));
+        if (isNew || notesGiven)
+            s->SetComment(keepingOurLineEnds(s->Comment(), notes));
         // Where this member may not see the rate, the phone was sent 0 for
         // it and can only send back 0 or a rate of its own making: an
         // existing session keeps its rate, a new one takes the rate the

@@ -102,3 +102,38 @@ TEST_F(PhoneFieldsLeftEmpty, OurHoursAndMoneyStayWhereThePhoneSendsNoNumber) {
         EXPECT_EQ(c->Rate(), row.expected);
     }
 }
+
+// Notes the phone leaves out are no notes cleared: ours stay. Notes it sends
+// empty are cleared, as the user cleared them on the phone.
+TEST_F(PhoneFieldsLeftEmpty, NotesLeftOutStayAndNotesSentEmptyAreCleared) {
+    const struct {
+        const char* id;
+        const char* notes;  // nullptr: no element
+        const char* expected;
+    } rows[] = {
+        {"no notes element", nullptr, "ours"},
+        {"notes sent empty", "", ""},
+        {"notes sent", "theirs", "theirs"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ++n;
+        auto s = newSession(acme, 3600, QStringLiteral("ours"));
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-600), 0), true);
+        auto p = newProject(QStringLiteral("Project %1").arg(n));
+        p->SetNotes(QStringLiteral("ours"));
+        p->LastModified = Date::fromUnixSeconds(nowUnix(-600), 0);
+        apply(doc({},
+                  "<project uid=\"" + p->UID().toUtf8() + "\"><name>Renamed " + QByteArray::number(n) + "</name>" +
+                      field("notes", row.notes) + "<lastModified>" + QByteArray::number(nowUnix()) +
+                      "</lastModified><menuOrder>1</menuOrder></project>",
+                  "<s uid=\"" + s->UID.toUtf8() + "\">" + field("notes", row.notes) + "<projectUID>" +
+                      acme->UID().toUtf8() + "</projectUID><date>1773100000</date><duration>1800</duration>"
+                      "<lastModified>" + QByteArray::number(nowUnix()) + "</lastModified></s>"));
+        ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 1800) << "the phone's change is applied";
+        ASSERT_EQ(p->Name(), QStringLiteral("Renamed %1").arg(n)) << "the phone's change is applied";
+        EXPECT_EQ(s->Comment(), QString::fromUtf8(row.expected));
+        EXPECT_EQ(p->Notes(), QString::fromUtf8(row.expected));
+    }
+}
