@@ -81,7 +81,9 @@ bool SyncDevice::Write(DiskIO& io) const {
 
 void SyncDevice::SetLastSynced(const std::optional<Date>& date) {
     mLastSynced = date.value_or(Date());
-    mMinDateForNextSync = date ? mAskedSinceTaken : std::nullopt;
+    // What another device's pass brought after this device's changes were
+    // taken has not reached it, whether its own pass succeeded or failed.
+    mMinDateForNextSync = mAskedSinceTaken;
     mAskedSinceTaken.reset();
 }
 

@@ -32,8 +32,8 @@ public:
     // A completed sync (or none: the zero date). The next-sync date becomes
     // the earliest one asked for since the changes for this sync were taken
     // (ChangesTaken): another device's pass applied those changes after
-    // they were sent, so they have not reached this device yet. With none
-    // asked for, or without a date, it is cleared.
+    // they were sent, so they have not reached this device yet, also when
+    // its own pass failed. With none asked for, it is cleared.
     void SetLastSynced(const std::optional<Date>& date);
     // The date held, else the current moment (not kept).
     Date GetMinDateForNextSync() const;

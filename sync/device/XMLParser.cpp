@@ -832,14 +832,15 @@ bool XMLParser::applyDeletion(Node node) {
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
     }
-    // A change made here after the phone deleted the record (a running
-    // timer is one in progress) stands: the record stays and goes back to
-    // the phones as a change of now. A deletion without a date claims
-    // nothing to compare and deletes.
+    // A change made here after the phone deleted the record stands: the
+    // record stays and goes back to the phones as a change of now. A
+    // deletion without a date claims nothing to compare and deletes, but a
+    // timer running or paused here is a change in progress, later than any
+    // deletion: taken, it would lose the time being tracked.
     const double deletedAt = date ? receivedNumber(dateText) : 0;
     const auto changedSince = [&](const Session& s) {
-        return deletedAt > 0 &&
-               (s.IsTiming() || s.IsPaused() || (s.LastModified() && OurNumber(*s.LastModified()) > deletedAt));
+        return s.IsTiming() || s.IsPaused() ||
+               (deletedAt > 0 && s.LastModified() && OurNumber(*s.LastModified()) > deletedAt);
     };
     const auto keptAgainst = [&](const QString& name) {
         Debug::SyncLog(QStringLiteral("Ignored deletion of a record changed here since: ") + name + QLatin1Char(' ') +
@@ -941,7 +942,9 @@ bool XMLParser::applyCategory(Node node) {
     }
     const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
     const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
-    const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")), "rate");
+    // A rate left out or empty names none: ours stays.
+    const QString rateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate"));
+    const Currency rate = money(rateText, "rate");
     const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
                                           FieldRanges::kOrdinal, "menuOrder");
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
@@ -1004,7 +1007,8 @@ bool XMLParser::applyCategory(Node node) {
     cat->SetMenuOrder(menuOrder);
     if (!isNew) {
         cat->SetName(name);
-        cat->SetRate(rate);
+        if (!rateText.trimmed().isEmpty())
+            cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
             cat->SetTheColor(colour);
     }
@@ -1025,6 +1029,8 @@ bool XMLParser::applyProject(Node node) {
     const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
     Debug::Msg(QStringLiteral("PARSING PROJECT: ") + name);
     const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
+    // As for sessions: notes left out leave ours, notes sent empty clear them.
+    const bool notesGiven = !Doc.Descendants(node, QStringLiteral("notes"), 1).isEmpty();
     const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
                                           FieldRanges::kOrdinal, "menuOrder");
     const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
@@ -1089,7 +1095,8 @@ bool XMLParser::applyProject(Node node) {
             store.RenameProject(project, name);
             Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
         }
-        project->SetNotes(keepingOurLineEnds(project->Notes(), notes));
+        if (isNew || notesGiven)
+            project->SetNotes(keepingOurLineEnds(project->Notes(), notes));
     } catch (...) {
         project->Freeze = false;
         throw;
@@ -1112,6 +1119,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     auto value = [&](const char* name) { return xmlUtils::GetElementValue(Doc, node, QString::fromLatin1(name)); };
     const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
     const QString notes = value("notes");
+    // Notes left out are no notes cleared (those come as an empty element).
+    const bool notesGiven = !Doc.Descendants(node, QStringLiteral("notes"), 1).isEmpty();
     const QString categoryUID = value("categoryUID");
     const QString projectUID = value("projectUID");
     const QString lastModifiedText = value("lastModified");
@@ -1131,9 +1140,18 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (!date)
         throw NilObjectException(QStringLiteral("Session without a usable date"));
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
-    const int64_t duration = sessions ? wholeNumber(value("duration"), FieldRanges::kSessionTime, "duration") : 0;
-    const Currency rate = sessions ? money(value("rate"), "rate") : Currency();
-    const Currency amount = sessions ? Currency() : money(value("amount"), "amount");
+    // A length, rate or amount the element leaves out or empty names none:
+    // our record keeps its own (read as 0 it would wipe the hours or the
+    // money); a new record starts at 0.
+    const QString durationText = sessions ? value("duration") : QString();
+    const QString rateText = sessions ? value("rate") : QString();
+    const QString amountText = sessions ? QString() : value("amount");
+    const bool durationGiven = !durationText.trimmed().isEmpty();
+    const bool rateGiven = !rateText.trimmed().isEmpty();
+    const bool amountGiven = !amountText.trimmed().isEmpty();
+    const int64_t duration = sessions ? wholeNumber(durationText, FieldRanges::kSessionTime, "duration") : 0;
+    const Currency rate = sessions ? money(rateText, "rate") : Currency();
+    const Currency amount = sessions ? Currency() : money(amountText, "amount");
 
     if (app->DeletedItems->HaveUID(uid))
         return true;
@@ -1164,6 +1182,9 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         throw OutOfBoundsException(QStringLiteral("lastRound is beyond the duration: ") + value("lastRound"));
 
     bool isNew = false;
+    std::shared_ptr<Project> sentFromProject;
+    std::shared_ptr<Category> sentFromCategory;
+    bool sentHidden = false;
     auto s = app->SessionKeeper->GetSession(uid);
     // The UID names our record of the other kind: a session element never
     // turns an expense into hours, nor an expense element hours into money.
@@ -1200,6 +1221,12 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                            3);
             return true;
         }
+        // Where the session was when its rate was sent: a rate hidden there
+        // went to the phone as 0.
+        sentFromProject = s->myProject();
+        sentFromCategory = s->TheCategory();
+        sentHidden = (sentFromProject && !sentFromProject->AllowedToSeeMoney) ||
+                     (sentFromCategory && !sentFromCategory->AllowedToShowRates);
         s->Freeze = true;
         s->SetProject(project, false);
     } else {
@@ -1211,7 +1238,11 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         isNew = true;
     }
     try {
-        s->SetTheCategory(category);
+        // Set again, the same category would give the session its rate anew
+        // (the rules') before the element's own is set, and where the element
+        // names no rate that would be the one kept.
+        if (isNew || s->TheCategory() != category)
+            s->SetTheCategory(category);
         if (sessions && (s->IsTiming() || s->IsPaused())) {
             // The length of a session timed (or paused) here is its timer's:
             // the phone's is the one it knew before, and taking it (or its
@@ -1219,25 +1250,33 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             // tracked since. The phone's other changes are taken.
             Debug::SyncLog(QStringLiteral("Session. Kept the length of our timer: ") + s->Comment(), 3);
         } else if (sessions) {
-            s->SetTime(duration);
-            if (lastRound != 0) {
-                s->LastRoundAmount = lastRound;
-                s->RemoveLastRound();
+            if (isNew || durationGiven) {
+                s->SetTime(duration);
+                if (lastRound != 0) {
+                    s->LastRoundAmount = lastRound;
+                    s->RemoveLastRound();
+                }
             }
-        } else {
+        } else if (isNew || amountGiven) {
             s->SetMoney(amount);
         }
         s->SetDate(*date);
-        s->SetComment(keepingOurLineEnds(s->Comment(), notes));
+        if (isNew || notesGiven)
+            s->SetComment(keepingOurLineEnds(s->Comment(), notes));
         // Where this member may not see the rate, the phone was sent 0 for
         // it and can only send back 0 or a rate of its own making: an
         // existing session keeps its rate, a new one takes the rate the
         // rules give it here.
         const bool rateHidden = (s->myProject() && !s->myProject()->AllowedToSeeMoney) ||
                                 (category && !category->AllowedToShowRates);
+        // A session the phone moved out of such a place sends back the 0 it
+        // was given, which is no rate the phone chose: it takes the rate of
+        // its new place as the same move made here gives it.
         if (!sessions)
             s->SetRate(Currency());
-        else if (!rateHidden)
+        else if (!rateHidden && sentHidden && rate == Currency())
+            s->UpdateRateAfterMove(sentFromProject, sentFromCategory, s->Employee());
+        else if (!rateHidden && (isNew || rateGiven))
             s->SetRate(rate);
         else if (isNew)
             s->UpdateRate();

@@ -1,0 +1,139 @@
+// A phone's newer copy of one of our records whose length, rate or amount is
+// missing or empty: the element names no value there, and our record keeps
+// its hours and money, while the phone's other changes (its notes) are
+// taken. A number the phone does send, 0 included, is taken.
+#include "tests/sync/device/DeviceSyncFixture.h"
+
+namespace {
+
+// A field element as the case gives it: none, empty, blank or a value.
+QByteArray field(const char* name, const char* value) {
+    if (!value)
+        return {};
+    return "<" + QByteArray(name) + ">" + value + "</" + name + ">";
+}
+
+}  // namespace
+
+class PhoneFieldsLeftEmpty : public DeviceSyncFixture {
+protected:
+    void SetUp() override {
+        DeviceSyncFixture::SetUp();
+        acme = newProject(QStringLiteral("Acme"));
+    }
+    std::shared_ptr<Project> acme;
+};
+
+TEST_F(PhoneFieldsLeftEmpty, OurHoursAndMoneyStayWhereThePhoneSendsNoNumber) {
+    const struct {
+        const char* id;
+        const char* duration;  // nullptr: no element
+        const char* rate;
+        int64_t seconds;       // the session's length after the pass
+        Currency expectedRate;
+    } sessionRows[] = {
+        {"no duration, no rate", nullptr, nullptr, 3600, Currency::fromUnits(80)},
+        {"empty duration and rate", "", "", 3600, Currency::fromUnits(80)},
+        {"blank duration and rate", "  ", " ", 3600, Currency::fromUnits(80)},
+        {"a length and a rate sent", "1800", "95", 1800, Currency::fromUnits(95)},
+        {"zero sent", "0", "0", 0, Currency()},
+    };
+    int n = 0;
+    for (const auto& row : sessionRows) {
+        SCOPED_TRACE(row.id);
+        auto s = newSession(acme, 3600, QStringLiteral("ours"));
+        s->SetRate(Currency::fromUnits(80));
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-600), 0), true);
+        const QByteArray notes = "phone " + QByteArray::number(++n);
+        apply(doc({}, {},
+                  "<s uid=\"" + s->UID.toUtf8() + "\"><notes>" + notes + "</notes><projectUID>" +
+                      acme->UID().toUtf8() + "</projectUID><date>1773100000</date>" +
+                      field("duration", row.duration) + field("rate", row.rate) + "<lastModified>" +
+                      QByteArray::number(nowUnix()) + "</lastModified></s>"));
+        ASSERT_EQ(s->Comment(), QString::fromUtf8(notes)) << "the phone's change is applied";
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.seconds);
+        EXPECT_EQ(s->StoredRate(), row.expectedRate);
+    }
+
+    const struct {
+        const char* id;
+        const char* amount;
+        Currency expected;
+    } expenseRows[] = {
+        {"no amount", nullptr, Currency::fromCents(4250)},
+        {"empty amount", "", Currency::fromCents(4250)},
+        {"an amount sent", "12.5", Currency::fromCents(1250)},
+    };
+    for (const auto& row : expenseRows) {
+        SCOPED_TRACE(row.id);
+        const QString uid = QStringLiteral("E-%1").arg(++n);
+        apply(doc({}, {}, {},
+                  "<e uid=\"" + uid.toUtf8() + "\"><notes>taxi</notes><projectUID>" + acme->UID().toUtf8() +
+                      "</projectUID><date>1773100000</date><amount>42.5</amount><lastModified>" +
+                      QByteArray::number(nowUnix(-600)) + "</lastModified></e>"));
+        const auto e = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(e);
+        ASSERT_EQ(e->ExpenseAmount(), Currency::fromCents(4250));
+        apply(doc({}, {}, {},
+                  "<e uid=\"" + uid.toUtf8() + "\"><notes>taxi home</notes><projectUID>" + acme->UID().toUtf8() +
+                      "</projectUID><date>1773100000</date>" + field("amount", row.amount) + "<lastModified>" +
+                      QByteArray::number(nowUnix()) + "</lastModified></e>"));
+        ASSERT_EQ(e->Comment(), QStringLiteral("taxi home")) << "the phone's change is applied";
+        EXPECT_EQ(e->ExpenseAmount(), row.expected);
+    }
+
+    const struct {
+        const char* id;
+        const char* rate;
+        Currency expected;
+    } categoryRows[] = {
+        {"no rate", nullptr, Currency::fromUnits(80)},
+        {"empty rate", "", Currency::fromUnits(80)},
+        {"a rate sent", "60", Currency::fromUnits(60)},
+    };
+    for (const auto& row : categoryRows) {
+        SCOPED_TRACE(row.id);
+        auto c = newCategory(QStringLiteral("Design %1").arg(++n), Currency::fromUnits(80));
+        c->SetLastModified(Date::fromUnixSeconds(nowUnix(-600), 0));
+        apply(doc("<category uid=\"" + c->UID().toUtf8() + "\"><name>Renamed " + QByteArray::number(n) +
+                  "</name>" + field("rate", row.rate) + "<lastModified>" + QByteArray::number(nowUnix()) +
+                  "</lastModified><menuOrder>1</menuOrder></category>"));
+        ASSERT_EQ(c->Name(), QStringLiteral("Renamed %1").arg(n)) << "the phone's change is applied";
+        EXPECT_EQ(c->Rate(), row.expected);
+    }
+}
+
+// Notes the phone leaves out are no notes cleared: ours stay. Notes it sends
+// empty are cleared, as the user cleared them on the phone.
+TEST_F(PhoneFieldsLeftEmpty, NotesLeftOutStayAndNotesSentEmptyAreCleared) {
+    const struct {
+        const char* id;
+        const char* notes;  // nullptr: no element
+        const char* expected;
+    } rows[] = {
+        {"no notes element", nullptr, "ours"},
+        {"notes sent empty", "", ""},
+        {"notes sent", "theirs", "theirs"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ++n;
+        auto s = newSession(acme, 3600, QStringLiteral("ours"));
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-600), 0), true);
+        auto p = newProject(QStringLiteral("Project %1").arg(n));
+        p->SetNotes(QStringLiteral("ours"));
+        p->LastModified = Date::fromUnixSeconds(nowUnix(-600), 0);
+        apply(doc({},
+                  "<project uid=\"" + p->UID().toUtf8() + "\"><name>Renamed " + QByteArray::number(n) + "</name>" +
+                      field("notes", row.notes) + "<lastModified>" + QByteArray::number(nowUnix()) +
+                      "</lastModified><menuOrder>1</menuOrder></project>",
+                  "<s uid=\"" + s->UID.toUtf8() + "\">" + field("notes", row.notes) + "<projectUID>" +
+                      acme->UID().toUtf8() + "</projectUID><date>1773100000</date><duration>1800</duration>"
+                      "<lastModified>" + QByteArray::number(nowUnix()) + "</lastModified></s>"));
+        ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 1800) << "the phone's change is applied";
+        ASSERT_EQ(p->Name(), QStringLiteral("Renamed %1").arg(n)) << "the phone's change is applied";
+        EXPECT_EQ(s->Comment(), QString::fromUtf8(row.expected));
+        EXPECT_EQ(p->Notes(), QString::fromUtf8(row.expected));
+    }
+}
