@@ -26,8 +26,11 @@ public:
         app->Prefs->ProjectWinHideInvoicedSessions = false;
     }
 
+    // The clock at that wall-clock time of the run's zone, where at() and the
+    // views' days are read: a moment of UTC falls on another day east of
+    // +13:30 and west of -10:30 (or over a midnight the zone's clock moves).
     void setDay(int y, int m, int d, int h = 10, int min = 30) {
-        clock->setNow(QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC).toMSecsSinceEpoch());
+        clock->setNow(QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch());
     }
 
     // A mode state (no window) with the segment selected: its view is the
