@@ -13,6 +13,8 @@
 #include "settings/Preferences_o.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <cmath>
 
 int64_t Session::GetTimeUnrounded() {
@@ -57,7 +59,10 @@ int64_t Session::GetTimeRounded() {
         rounded = std::floor(q + 0.5) * t;
     else
         return u;
-    return int64_t(std::trunc(rounded));
+    // A minimum that is no multiple of the increment (a team's, from the
+    // account) would let a session as long as the minimum, or longer, round
+    // down or to the nearest below it: it is billed the minimum at least.
+    return std::max(int64_t(std::trunc(rounded)), minimum * 60);
 }
 
 int64_t Session::GetTimeDisplay() {

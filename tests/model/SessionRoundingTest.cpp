@@ -53,6 +53,38 @@ TEST_F(SessionRounding, RoundedDurationsFollowThePreferences) {
     }
 }
 
+// A minimum that is no multiple of the increment (a team's, as a cloud row
+// brings it beside the increment): a session as long as the minimum or
+// longer is never billed for less, rounded down or to the nearest; the
+// rounding above it stands. Worked by hand, minutes: down 15 with minimum 10,
+// 12 -> 10 (down gives 0); 16 -> 15; nearest 15 with minimum 20, 21 -> 20
+// (nearest gives 15), 23 -> 30; up 20 with minimum 30, 31 -> 40.
+TEST_F(SessionRounding, NoSessionAtTheMinimumOrLongerIsBilledLess) {
+    const struct {
+        const char* mode;
+        int64_t increment, minimum, storedMinutes, roundedMinutes;
+    } rows[] = {
+        {"down", 15, 10, 12, 10}, {"down", 15, 10, 16, 15},    {"down", 15, 10, 9, 10},
+        {"nearest", 15, 20, 21, 20}, {"nearest", 15, 20, 23, 30}, {"up", 20, 30, 31, 40},
+        {"none", 15, 10, 12, 12},
+    };
+    auto p = newProject(QStringLiteral("Acme"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 min, minimum %3, %4 min")
+                         .arg(row.mode)
+                         .arg(row.increment)
+                         .arg(row.minimum)
+                         .arg(row.storedMinutes)
+                         .toStdString());
+        app->Prefs->Rounding = QString::fromLatin1(row.mode);
+        app->Prefs->RoundIncr = row.increment;
+        app->Prefs->RoundIncrMinimum = row.minimum;
+        auto s = newSession(p, row.storedMinutes * 60);
+        s->SetDoNotRound(false);
+        EXPECT_EQ(s->GetTimeRounded(), row.roundedMinutes * 60);
+    }
+}
+
 TEST_F(SessionRounding, NegativeDurationsReadAsZeroAndLegacyRoundingComesOut) {
     auto p = newProject(QStringLiteral("Acme"));
     auto s = newSession(p, -30, QStringLiteral("odd"));
