@@ -424,6 +424,35 @@ TEST_F(InvoiceMoney, ASummaryOfSeveralProjectsNamesThemInTheOrderOfTheirRows) {
     EXPECT_EQ(make("[projectname]: [total][>][<]").section(QLatin1Char('\\'), 0, 0), "Website, Shop: $105.00");
 }
 
+// R7: a summary whose group holds the work of two projects names both, in
+// the order of their work in the group, as it bills both: one of category
+// Design (Website, then Shop) and, with the group selected alone, the same.
+TEST_F(InvoiceMoney, AGroupOfTwoProjectsNamesBothOfThem) {
+    const auto shop = newProject(QStringLiteral("Shop"));
+    website->SetJobNumber(QStringLiteral("W-1"));
+    shop->SetJobNumber(QStringLiteral("S-1"));
+    website->SetMenuOrder(1);
+    shop->SetMenuOrder(2);
+    sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    sessionAt(shop, 2026, 2, 4, 9, 3600, QStringLiteral("Banner"), design);
+    view().SetProjects({website, shop}, false, false);
+    fill(false, {3});
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "the group selected" : "all visible items");
+        if (selected)
+            select({subtotalRow(QStringLiteral("Design"))});
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.ShowWhat->setCurrentIndex(selected ? 1 : 0);
+        ASSERT_TRUE(w.MultiProjects);
+        EXPECT_EQ(w.DefaultFileName(w.GatheredProjects()), "Website, Shop Invoice #7");
+        EXPECT_EQ(make("[projectname] ([job]): [total][>][<]").section(QLatin1Char('\\'), 0, 0),
+                  "Website, Shop (W-1, S-1): $125.00");
+        delete win.data();
+    }
+}
+
 // A selection that takes a group's row and lines of that same group, as
 // Select All does in a summary with details: each session is billed, timed
 // and marked done once, never once for its group and again for its line.

@@ -552,11 +552,11 @@ TEST_F(InvoiceV1Run, NextInvoiceNumber) {
         open();
         win->MarkBilled->setChecked(false);
         win->MakeNotes->setChecked(false);
-        win->Invoice->setText(QString::fromLatin1(typed));
+        win->Invoice->setText(QString::fromUtf8(typed));
         saveAs(QStringLiteral("n%1.txt").arg(n++));
         ASSERT_TRUE(win->GenerateInvoice());
-        EXPECT_EQ(win->Invoice->text(), QString::fromLatin1(next));
-        EXPECT_EQ(app->Prefs->InvoiceNumber, QString::fromLatin1(next));
+        EXPECT_EQ(win->Invoice->text(), QString::fromUtf8(next));
+        EXPECT_EQ(app->Prefs->InvoiceNumber, QString::fromUtf8(next));
         delete win.data();
     }
 }
