@@ -453,6 +453,73 @@ TEST_F(InvoiceMoney, AGroupOfTwoProjectsNamesBothOfThem) {
     }
 }
 
+// R2: a summary's row stands for the sessions it sums, not for every session
+// of its project: January's unbilled work, outside the view's February, is
+// neither billed nor marked done by a February invoice, whether the row is
+// invoiced as one of all visible items or selected.
+TEST_F(InvoiceMoney, ASummaryMarksDoneOnlyTheSessionsItsRowsSum) {
+    const auto february = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    const auto january = sessionAt(website, 2026, 1, 20, 9, 3600, QStringLiteral("Earlier"), design);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "the row selected" : "all visible items");
+        february->SetTicked(false);
+        january->SetTicked(false);
+        fill(false, {1});
+        if (selected)
+            select({subtotalRow(QStringLiteral("Website"))});
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(true);
+        w.MakeNotes->setChecked(false);
+        w.ShowWhat->setCurrentIndex(selected ? 1 : 0);
+        EXPECT_EQ(make("[total] [totaltime][>][<]").section(QLatin1Char('\\'), 0, 0).trimmed(), "$75.00 1h 30m");
+        EXPECT_TRUE(february->Ticked());
+        EXPECT_FALSE(january->Ticked()) << "work the invoice did not bill";
+        delete win.data();
+    }
+}
+
+// R3: with "Don't invoice items marked Done" ticked, work already billed is
+// in no line and no total of the next invoice, whether the list shows a
+// summary or its lines and whether they are invoiced as all visible items
+// or selected (Select All).
+TEST_F(InvoiceMoney, DoneWorkLeftOutIsLeftOutOfEveryFigure) {
+    const auto billed = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Billed"), design);
+    const auto unbilled = sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("Open"), design);
+    struct Shape {
+        const char* name;
+        bool details;
+        std::vector<int64_t> kinds;
+        bool selectAll;
+    };
+    const Shape shapes[] = {
+        {"lines, all visible", true, {}, false},
+        {"lines, all selected", true, {}, true},
+        {"summary, all visible", false, {1}, false},
+        {"summary, all selected", false, {1}, true},
+        {"summary and lines, all selected", true, {1}, true},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        billed->SetTicked(true);
+        unbilled->SetTicked(false);
+        view().SetShowComplete(false);
+        fill(shape.details, shape.kinds);
+        if (shape.selectAll)
+            list->selectAll();
+        InvoiceGenerator& w = open();
+        ASSERT_TRUE(w.DontIncludeComplete->isChecked());
+        w.ShowWhat->setCurrentIndex(shape.selectAll ? 1 : 0);
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        EXPECT_EQ(w.Total->text(), "$25.00");
+        const QString text = make("[total] [totaltime]\n[>]<[amount] [notes]>[<]");
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), "$25.00 30m") << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("$75.00"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Billed"))) << text.toStdString();
+        delete win.data();
+    }
+}
+
 // A selection that takes a group's row and lines of that same group, as
 // Select All does in a summary with details: each session is billed, timed
 // and marked done once, never once for its group and again for its line.
