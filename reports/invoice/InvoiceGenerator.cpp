@@ -779,7 +779,7 @@ std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
             // The list's own label and amount of the row, and its total time
             // in the invoice's time format, as the session lines have it.
             r.kind = InvoiceTemplate::RowKind::Subtotal;
-            r.date = MySessionBox->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
+            r.date = SubtotalDate(MySessionBox, row);
             r.hours = MySessionBox->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), code);
             r.amount = MySessionBox->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
         } else if (!s) {
@@ -1210,6 +1210,16 @@ void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookConta
 
 void InvoiceWindow::SetRenamerForTests(Renamer r) {
     renamer() = std::move(r);
+}
+
+QString InvoiceWindow::SubtotalDate(SessionBox_o* list, int row) {
+    // A day's row is dated as every other date of the invoice: the list may
+    // name it "Today" or "Yesterday", which an invoice read later misstates.
+    const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
+    if (subtotal && subtotal->GetSubtotalKind() == 4)
+        if (const auto s = subtotal->GetTopmostSession())
+            return Utils::ShortDateWorking(s->TheDate());
+    return list->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
 }
 
 std::vector<std::shared_ptr<Session>> InvoiceWindow::SessionsOfSelectedRows(SessionBox_o* list) {

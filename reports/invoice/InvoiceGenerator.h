@@ -66,6 +66,9 @@ public:
     // are what an invoice of the selection bills, and what the list's
     // SetTicked marks done after it.
     static std::vector<std::shared_ptr<Session>> SessionsOfSelectedRows(SessionBox_o* list);
+    // The "[date]" of a subtotal row: the short date of a day's row (never
+    // the list's "Today" or "Yesterday"), the list's own label of any other.
+    static QString SubtotalDate(SessionBox_o* list, int row);
     // Money (time sessions, expenses, leaving out expenses whose amount
     // includes tax, as the three flags ask) and displayed time of the
     // selected rows, each session once, done ones included. A selected

@@ -743,7 +743,7 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
             // Subtotal rows and blank divider rows alike: the list's texts.
             r.kind = list->IsRowASubtotal(row) ? InvoiceTemplate::RowKind::Subtotal : InvoiceTemplate::RowKind::Blank;
             if (r.kind == InvoiceTemplate::RowKind::Subtotal) {
-                r.date = list->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
+                r.date = SubtotalDate(list, row);
                 r.hours = list->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), mode);
                 r.amount = list->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
             }

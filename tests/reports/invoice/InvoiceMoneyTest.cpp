@@ -11,6 +11,7 @@
 #include "core/utils/UtilsDates.h"
 #include "model/client/Contact.h"
 #include "model/session/Expense.h"
+#include "platform/Clock.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/invoice/InvoiceGenerator.h"
@@ -518,6 +519,29 @@ TEST_F(InvoiceMoney, DoneWorkLeftOutIsLeftOutOfEveryFigure) {
         EXPECT_FALSE(text.contains(QStringLiteral("Billed"))) << text.toStdString();
         delete win.data();
     }
+}
+
+// L10: an invoice is read after the day it is made: a summary by day dates
+// each line by its day, as every other date on the invoice is written, not
+// "Today" or "Yesterday" as the list names its rows. Made on 11 February 2026
+// with relative dates shown in the list.
+TEST_F(InvoiceMoney, ASummaryByDayDatesItsLinesByTheCalendar) {
+    auto clock = std::make_shared<ManualClock>(qint64(Date::fromLocalFields(2026, 2, 11, 10).UnixSeconds()) * 1000);
+    clock->followSystemZone();
+    ScopedClock scoped(clock);
+    app->Prefs->ShowRelativeDates = true;
+    sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("Review"), design);
+    sessionAt(website, 2026, 2, 11, 8, 3600, QStringLiteral("Fixes"), design);
+    fill(false, {4});
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    w.MakeNotes->setChecked(false);
+    const QString text = make("[total]\n[>]<[date] [hours] [amount]>[<]");
+    QStringList lines = text.split(QLatin1Char('\n')).mid(1);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"<2/10/26 30m $25.00>", "<2/11/26 1h $50.00>", "<2/3/26 1h 30m $75.00>"}))
+        << text.toStdString();
 }
 
 // A selection that takes a group's row and lines of that same group, as

@@ -15,6 +15,7 @@
 #include "model/category/Category.h"
 #include "model/client/Contact.h"
 #include "model/session/Expense.h"
+#include "platform/Clock.h"
 #include "platform/files/SafeFileWriter.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
@@ -362,6 +363,31 @@ TEST_F(InvoiceV1, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
         }
     }
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
+
+// The older window's day rows are dated by the calendar too: an invoice made
+// on 20 March with relative dates in the list shows no "Today" or
+// "Yesterday" on its lines.
+TEST_F(InvoiceV1, DayRowsAreDatedByTheCalendar) {
+    auto clock = std::make_shared<ManualClock>(qint64(Date::fromLocalFields(2026, 3, 20, 10).UnixSeconds()) * 1000);
+    clock->followSystemZone();
+    ScopedClock scoped(clock);
+    app->Prefs->ShowRelativeDates = true;
+    sessionAt(design, 2026, 3, 19, 9, 3600, QStringLiteral("a"));
+    sessionAt(design, 2026, 3, 20, 9, 1800, QStringLiteral("b"));
+    fill({4});
+    list->myProjects = {nullptr, design};
+    open();
+    win->MarkBilled->setChecked(false);
+    win->MakeNotes->setChecked(false);
+    const QString path = saveAs(QStringLiteral("days.txt"));
+    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+    const QString text = written(path);
+    EXPECT_FALSE(text.contains(QStringLiteral("Today"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Yesterday"))) << text.toStdString();
+    // Each day's row and its session's line.
+    EXPECT_EQ(text.count(QStringLiteral("3/19/26|")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("3/20/26|")), 2) << text.toStdString();
 }
 
 TEST_F(InvoiceV1, TemplatesAreFoundChosenEditedAndShown) {
