@@ -544,15 +544,15 @@ TEST_F(InvoiceV1Run, MakesTheInvoiceNotesItAdvancesTheNumberAndMarksDone) {
     const QString path = saveAs(QStringLiteral("inv.txt"));
     ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
     // Subtotal and blank rows: an empty paragraph and a bold line of the
-    // list's own texts; values are never read as tags ("[rate]", "[>]");
+    // list's own texts, a day's row dated by its day; values are never read as tags ("[rate]", "[>]");
     // an expense of no duration has no hours; "[who]" is no tag here.
     EXPECT_EQ(written(path),
               "#41 Design D-1 $92.34 $0 $92.34 0%\n"
-              "\nWed Mar 11|2h|$32.34||||[who]\n"
+              "\n3/11/26|2h|$32.34||||[who]\n"
               "3/11/26||$12.34|No Category||Taxi|[who]\n"
               "3/11/26|2h|$20.00|No Category|$10.00|{x}b and }|[who]\n"
               "\n||||||[who]\n"
-              "\nToday|1h 30m|$60.00||||[who]\n"
+              "\n3/10/26|1h 30m|$60.00||||[who]\n"
               "3/10/26|0m|$0|No Category||short [rate] note [>]|[who]\n"
               "3/10/26|1h 30m|$60.00|No Category|$40.00|Sketches \"one\"\nand two|[who]\n\nend");
     ASSERT_EQ(dialogs.saveRequests.size(), 1);
