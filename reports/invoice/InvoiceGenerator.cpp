@@ -744,27 +744,7 @@ QString InvoiceGenerator::DefaultFileName(const QList<std::shared_ptr<Project>>&
     while (lead < name.size() && (name[lead] == QLatin1Char('.') || name[lead].isSpace()))
         ++lead;
     name.remove(0, lead);
-    // At most 200 characters, and no more bytes than the file system takes
-    // for a name (255) less what the safe writer's temporary beside the
-    // invoice adds to it (".", ".tmp-" and up to seven characters), the
-    // extension the dialog adds included: letters of other scripts take two
-    // to four bytes each. Cut by whole characters, so the name holds no half
-    // of an emoji.
-    constexpr qsizetype kNameBytes = 255 - 13;
-    const qsizetype extensionBytes = Extension.toUtf8().size();
-    const auto fits = [&](const QString& n) { return n.toUtf8().size() + extensionBytes <= kNameBytes; };
-    const QString cut = Utils::LeftCharacters(name, 200);
-    if (cut.size() < name.size() || !fits(name)) {
-        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, cut);
-        qsizetype keep = 0;
-        for (qsizetype at = clusters.toNextBoundary(); at >= 0; at = clusters.toNextBoundary()) {
-            if (!fits(cut.left(at) + QStringLiteral("...")))
-                break;
-            keep = at;
-        }
-        name = cut.left(keep) + QStringLiteral("...");
-    }
-    return name;
+    return CutFileName(name, 200, Extension);
 }
 
 std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
@@ -1210,6 +1190,28 @@ void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookConta
 
 void InvoiceWindow::SetRenamerForTests(Renamer r) {
     renamer() = std::move(r);
+}
+
+QString InvoiceWindow::CutFileName(const QString& name, qsizetype characters, const QString& extension) {
+    // No more bytes than the file system takes for a name (255) less what the
+    // safe writer's temporary beside the invoice adds to it (".", ".tmp-" and
+    // up to seven characters), the extension the dialog adds included:
+    // letters of other scripts take two to four bytes each. Cut by whole
+    // characters, so the name holds no half of an emoji.
+    constexpr qsizetype kNameBytes = 255 - 13;
+    const qsizetype extensionBytes = extension.toUtf8().size();
+    const auto fits = [&](const QString& n) { return n.toUtf8().size() + extensionBytes <= kNameBytes; };
+    const QString cut = Utils::LeftCharacters(name, characters);
+    if (cut.size() == name.size() && fits(name))
+        return name;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, cut);
+    qsizetype keep = 0;
+    for (qsizetype at = clusters.toNextBoundary(); at >= 0; at = clusters.toNextBoundary()) {
+        if (!fits(cut.left(at) + QStringLiteral("...")))
+            break;
+        keep = at;
+    }
+    return cut.left(keep) + QStringLiteral("...");
 }
 
 QString InvoiceWindow::SubtotalDate(SessionBox_o* list, int row) {

@@ -727,7 +727,8 @@ QString InvoiceGeneratorV1::DefaultFileName() const {
         name += QLatin1Char(' ') + Utils::LeftCharacters(company, 25);
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
-    return name;
+    // A long invoice number: no more than a file name holds.
+    return CutFileName(name, name.size(), Extension);
 }
 
 std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {

@@ -390,6 +390,40 @@ TEST_F(InvoiceV1, DayRowsAreDatedByTheCalendar) {
     EXPECT_EQ(text.count(QStringLiteral("3/20/26|")), 2) << text.toStdString();
 }
 
+// The older window offers "Invoice #" and the number: a long number, of
+// letters of two bytes each too, is cut to what a file name holds, and the
+// invoice is written under the name offered.
+TEST_F(InvoiceV1, ALongNumberGivesANameTheFileSystemTakes) {
+    struct Accepting : ScriptedUserDialogs {
+        QString folder;
+        FolderItem ChooseSave(const SaveFile& request) override {
+            saveRequests << request;
+            return FolderItem(QDir(folder).filePath(request.name));
+        }
+    } accepting;
+    accepting.folder = out.path();
+    UserDialogs::setInstance(&accepting);
+    sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    fill();
+    list->myProjects = {nullptr, design};
+    for (const QString& number : {QString(300, QLatin1Char('7')), QString(150, QChar(0x0416)) + QStringLiteral("-7")}) {
+        open();
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        win->Invoice->setText(number);
+        accepting.saveRequests.clear();
+        EXPECT_TRUE(win->GenerateInvoice()) << accepting.asked.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(accepting.saveRequests.size(), 1);
+        const QString name = accepting.saveRequests[0].name;
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Invoice #") + number.left(20))) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral("....txt"))) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size(), 242) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(out.filePath(name))) << name.toStdString();
+        delete win.data();
+    }
+    UserDialogs::setInstance(&dialogs);
+}
+
 TEST_F(InvoiceV1, TemplatesAreFoundChosenEditedAndShown) {
     fill();
     open();
