@@ -57,6 +57,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QTimer>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
@@ -702,11 +703,17 @@ QList<std::shared_ptr<Project>> InvoiceGenerator::GatheredProjects() {
     for (int row = 0; row < MySessionBox->RowCount(); ++row) {
         if (ShowWhat->currentIndex() == 1 && !rowSelected(MySessionBox, row))
             continue;
-        // A subtotal row stands for its projects by its topmost session.
-        const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(MySessionBox->RowTag(row));
-        const auto s = subtotal ? subtotal->GetTopmostSession() : MySessionBox->GetSession(row);
-        if (s && s->myProject() && !out.contains(s->myProject()))
-            out << s->myProject();
+        // A subtotal row bills every session behind it: a group of a
+        // category, a month or a client can hold the work of several
+        // projects, and the invoice names each of them.
+        std::vector<std::shared_ptr<Session>> sessions;
+        if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(MySessionBox->RowTag(row)))
+            sessions = subtotal->GetSessions();
+        else
+            sessions = {MySessionBox->GetSession(row)};
+        for (const auto& s : sessions)
+            if (s && s->myProject() && !out.contains(s->myProject()))
+                out << s->myProject();
     }
     return out;
 }
@@ -731,10 +738,13 @@ QString InvoiceGenerator::DefaultFileName(const QList<std::shared_ptr<Project>>&
     QString name = prefix + namePart + QStringLiteral(" Invoice #") + Invoice->text();
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
-    // Cut by whole characters, so the name holds no half of an emoji.
-    if (const QString cut = Utils::LeftCharacters(name, 200); cut.size() < name.size())
-        name = cut + QStringLiteral("...");
-    return name;
+    // A name beginning with a dot would make a hidden file: the invoice just
+    // saved would not show in the folder.
+    qsizetype lead = 0;
+    while (lead < name.size() && (name[lead] == QLatin1Char('.') || name[lead].isSpace()))
+        ++lead;
+    name.remove(0, lead);
+    return CutFileName(name, 200, Extension);
 }
 
 std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
@@ -749,7 +759,7 @@ std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
             // The list's own label and amount of the row, and its total time
             // in the invoice's time format, as the session lines have it.
             r.kind = InvoiceTemplate::RowKind::Subtotal;
-            r.date = MySessionBox->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
+            r.date = SubtotalDate(MySessionBox, row);
             r.hours = MySessionBox->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), code);
             r.amount = MySessionBox->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
         } else if (!s) {
@@ -1182,6 +1192,38 @@ void InvoiceWindow::SetRenamerForTests(Renamer r) {
     renamer() = std::move(r);
 }
 
+QString InvoiceWindow::CutFileName(const QString& name, qsizetype characters, const QString& extension) {
+    // No more bytes than the file system takes for a name (255) less what the
+    // safe writer's temporary beside the invoice adds to it (".", ".tmp-" and
+    // up to seven characters), the extension the dialog adds included:
+    // letters of other scripts take two to four bytes each. Cut by whole
+    // characters, so the name holds no half of an emoji.
+    constexpr qsizetype kNameBytes = 255 - 13;
+    const qsizetype extensionBytes = extension.toUtf8().size();
+    const auto fits = [&](const QString& n) { return n.toUtf8().size() + extensionBytes <= kNameBytes; };
+    const QString cut = Utils::LeftCharacters(name, characters);
+    if (cut.size() == name.size() && fits(name))
+        return name;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, cut);
+    qsizetype keep = 0;
+    for (qsizetype at = clusters.toNextBoundary(); at >= 0; at = clusters.toNextBoundary()) {
+        if (!fits(cut.left(at) + QStringLiteral("...")))
+            break;
+        keep = at;
+    }
+    return cut.left(keep) + QStringLiteral("...");
+}
+
+QString InvoiceWindow::SubtotalDate(SessionBox_o* list, int row) {
+    // A day's row is dated as every other date of the invoice: the list may
+    // name it "Today" or "Yesterday", which an invoice read later misstates.
+    const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
+    if (subtotal && subtotal->GetSubtotalKind() == 4)
+        if (const auto s = subtotal->GetTopmostSession())
+            return Utils::ShortDateWorking(s->TheDate());
+    return list->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
+}
+
 std::vector<std::shared_ptr<Session>> InvoiceWindow::SessionsOfSelectedRows(SessionBox_o* list) {
     std::vector<std::shared_ptr<Session>> out;
     if (!list)
@@ -1287,7 +1329,10 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
     // The new package is made beside the target and swapped in only once it
     // is complete, so a failure leaves any old invoice as it was.
     const FolderItem folder = chosen.parent();
-    const QString tempName = QStringLiteral(".") + chosen.name() + QStringLiteral(".new");
+    // The packages made and set aside on the way have short names of their
+    // own: the chosen name may already be as long as a file name can be.
+    const QString mark = QString::number(qHash(chosen.name()), 16);
+    const QString tempName = QStringLiteral(".invoice-") + mark + QStringLiteral(".new");
     const FolderItem temp = folder.child(tempName);
     Utils::DeleteFileorFolder(temp, true);
     const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, true);
@@ -1306,7 +1351,7 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
         return false;
     }
     if (chosen.exists()) {
-        const FolderItem old = folder.child(QStringLiteral(".") + chosen.name() + QStringLiteral(".old"));
+        const FolderItem old = folder.child(QStringLiteral(".invoice-") + mark + QStringLiteral(".old"));
         Utils::DeleteFileorFolder(old, true);
         if (!renamePath(chosen.nativePath(), old.nativePath())) {
             const int error = errno;

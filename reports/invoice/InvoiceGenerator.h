@@ -66,6 +66,12 @@ public:
     // are what an invoice of the selection bills, and what the list's
     // SetTicked marks done after it.
     static std::vector<std::shared_ptr<Session>> SessionsOfSelectedRows(SessionBox_o* list);
+    // A default file name cut, when it passes `characters` or what a file
+    // name holds with the extension, to whole characters followed by "...".
+    static QString CutFileName(const QString& name, qsizetype characters, const QString& extension);
+    // The "[date]" of a subtotal row: the short date of a day's row (never
+    // the list's "Today" or "Yesterday"), the list's own label of any other.
+    static QString SubtotalDate(SessionBox_o* list, int row);
     // Money (time sessions, expenses, leaving out expenses whose amount
     // includes tax, as the three flags ask) and displayed time of the
     // selected rows, each session once, done ones included. A selected

@@ -727,7 +727,8 @@ QString InvoiceGeneratorV1::DefaultFileName() const {
         name += QLatin1Char(' ') + Utils::LeftCharacters(company, 25);
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
-    return name;
+    // A long invoice number: no more than a file name holds.
+    return CutFileName(name, name.size(), Extension);
 }
 
 std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
@@ -743,7 +744,7 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
             // Subtotal rows and blank divider rows alike: the list's texts.
             r.kind = list->IsRowASubtotal(row) ? InvoiceTemplate::RowKind::Subtotal : InvoiceTemplate::RowKind::Blank;
             if (r.kind == InvoiceTemplate::RowKind::Subtotal) {
-                r.date = list->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
+                r.date = SubtotalDate(list, row);
                 r.hours = list->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), mode);
                 r.amount = list->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
             }

@@ -173,10 +173,10 @@ TEST_F(InvoiceRun, NextInvoiceNumber) {
     w.MarkBilled->setChecked(false);
     int n = 0;
     for (const auto& [typed, next] : kInvoiceNumberCases) {
-        w.Invoice->setText(QString::fromLatin1(typed));
+        w.Invoice->setText(QString::fromUtf8(typed));
         saveAs(QStringLiteral("n%1.txt").arg(n++));
         ASSERT_TRUE(w.GenerateInvoice()) << typed;
-        EXPECT_EQ(w.Invoice->text(), QString::fromLatin1(next)) << typed;
+        EXPECT_EQ(w.Invoice->text(), QString::fromUtf8(next)) << typed;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/utils/UtilsDates.h"
 #include "model/client/Contact.h"
 #include "model/session/Expense.h"
+#include "platform/Clock.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/invoice/InvoiceGenerator.h"
@@ -422,6 +423,125 @@ TEST_F(InvoiceMoney, ASummaryOfSeveralProjectsNamesThemInTheOrderOfTheirRows) {
     ASSERT_TRUE(w.MultiProjects);
     EXPECT_EQ(w.DefaultFileName(w.GatheredProjects()), "Website, Shop Invoice #7");
     EXPECT_EQ(make("[projectname]: [total][>][<]").section(QLatin1Char('\\'), 0, 0), "Website, Shop: $105.00");
+}
+
+// R7: a summary whose group holds the work of two projects names both, in
+// the order of their work in the group, as it bills both: one of category
+// Design (Website, then Shop) and, with the group selected alone, the same.
+TEST_F(InvoiceMoney, AGroupOfTwoProjectsNamesBothOfThem) {
+    const auto shop = newProject(QStringLiteral("Shop"));
+    website->SetJobNumber(QStringLiteral("W-1"));
+    shop->SetJobNumber(QStringLiteral("S-1"));
+    website->SetMenuOrder(1);
+    shop->SetMenuOrder(2);
+    sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    sessionAt(shop, 2026, 2, 4, 9, 3600, QStringLiteral("Banner"), design);
+    view().SetProjects({website, shop}, false, false);
+    fill(false, {3});
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "the group selected" : "all visible items");
+        if (selected)
+            select({subtotalRow(QStringLiteral("Design"))});
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.ShowWhat->setCurrentIndex(selected ? 1 : 0);
+        ASSERT_TRUE(w.MultiProjects);
+        EXPECT_EQ(w.DefaultFileName(w.GatheredProjects()), "Website, Shop Invoice #7");
+        EXPECT_EQ(make("[projectname] ([job]): [total][>][<]").section(QLatin1Char('\\'), 0, 0),
+                  "Website, Shop (W-1, S-1): $125.00");
+        delete win.data();
+    }
+}
+
+// R2: a summary's row stands for the sessions it sums, not for every session
+// of its project: January's unbilled work, outside the view's February, is
+// neither billed nor marked done by a February invoice, whether the row is
+// invoiced as one of all visible items or selected.
+TEST_F(InvoiceMoney, ASummaryMarksDoneOnlyTheSessionsItsRowsSum) {
+    const auto february = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    const auto january = sessionAt(website, 2026, 1, 20, 9, 3600, QStringLiteral("Earlier"), design);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "the row selected" : "all visible items");
+        february->SetTicked(false);
+        january->SetTicked(false);
+        fill(false, {1});
+        if (selected)
+            select({subtotalRow(QStringLiteral("Website"))});
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(true);
+        w.MakeNotes->setChecked(false);
+        w.ShowWhat->setCurrentIndex(selected ? 1 : 0);
+        EXPECT_EQ(make("[total] [totaltime][>][<]").section(QLatin1Char('\\'), 0, 0).trimmed(), "$75.00 1h 30m");
+        EXPECT_TRUE(february->Ticked());
+        EXPECT_FALSE(january->Ticked()) << "work the invoice did not bill";
+        delete win.data();
+    }
+}
+
+// R3: with "Don't invoice items marked Done" ticked, work already billed is
+// in no line and no total of the next invoice, whether the list shows a
+// summary or its lines and whether they are invoiced as all visible items
+// or selected (Select All).
+TEST_F(InvoiceMoney, DoneWorkLeftOutIsLeftOutOfEveryFigure) {
+    const auto billed = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Billed"), design);
+    const auto unbilled = sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("Open"), design);
+    struct Shape {
+        const char* name;
+        bool details;
+        std::vector<int64_t> kinds;
+        bool selectAll;
+    };
+    const Shape shapes[] = {
+        {"lines, all visible", true, {}, false},
+        {"lines, all selected", true, {}, true},
+        {"summary, all visible", false, {1}, false},
+        {"summary, all selected", false, {1}, true},
+        {"summary and lines, all selected", true, {1}, true},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        billed->SetTicked(true);
+        unbilled->SetTicked(false);
+        view().SetShowComplete(false);
+        fill(shape.details, shape.kinds);
+        if (shape.selectAll)
+            list->selectAll();
+        InvoiceGenerator& w = open();
+        ASSERT_TRUE(w.DontIncludeComplete->isChecked());
+        w.ShowWhat->setCurrentIndex(shape.selectAll ? 1 : 0);
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        EXPECT_EQ(w.Total->text(), "$25.00");
+        const QString text = make("[total] [totaltime]\n[>]<[amount] [notes]>[<]");
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), "$25.00 30m") << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("$75.00"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Billed"))) << text.toStdString();
+        delete win.data();
+    }
+}
+
+// L10: an invoice is read after the day it is made: a summary by day dates
+// each line by its day, as every other date on the invoice is written, not
+// "Today" or "Yesterday" as the list names its rows. Made on 11 February 2026
+// with relative dates shown in the list.
+TEST_F(InvoiceMoney, ASummaryByDayDatesItsLinesByTheCalendar) {
+    auto clock = std::make_shared<ManualClock>(qint64(Date::fromLocalFields(2026, 2, 11, 10).UnixSeconds()) * 1000);
+    clock->followSystemZone();
+    ScopedClock scoped(clock);
+    app->Prefs->ShowRelativeDates = true;
+    sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("Review"), design);
+    sessionAt(website, 2026, 2, 11, 8, 3600, QStringLiteral("Fixes"), design);
+    fill(false, {4});
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    w.MakeNotes->setChecked(false);
+    const QString text = make("[total]\n[>]<[date] [hours] [amount]>[<]");
+    QStringList lines = text.split(QLatin1Char('\n')).mid(1);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"<2/10/26 30m $25.00>", "<2/11/26 1h $50.00>", "<2/3/26 1h 30m $75.00>"}))
+        << text.toStdString();
 }
 
 // A selection that takes a group's row and lines of that same group, as

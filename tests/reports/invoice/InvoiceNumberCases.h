@@ -1,6 +1,6 @@
 #pragma once
 
-// Invoice numbers as users write them and the number each window hands out
+// Invoice numbers as users write them (UTF-8) and the number each window hands out
 // after an invoice made with it: the last run of digits goes one up, as wide
 // as it was; the rest of the number stays.
 struct InvoiceNumberCase {
@@ -33,4 +33,10 @@ inline constexpr InvoiceNumberCase kInvoiceNumberCases[] = {
     {"12345678901234567890", "12345678901234567891"},
     {"99999999999999999999", "100000000000000000000"},
     {"009007199254740993-A", "009007199254740994-A"},
+    // digits of other scripts go one up in their own digits: a Japanese input
+    // method's full-width ones, Arabic-Indic ones
+    {"第０４２号", "第０４３号"},
+    {"ＩＮＶ－９９", "ＩＮＶ－１００"},
+    {"٠٩", "١٠"},
+    {"2026-٤٢", "2026-٤٣"},
 };

@@ -15,6 +15,7 @@
 #include "model/category/Category.h"
 #include "model/client/Contact.h"
 #include "model/session/Expense.h"
+#include "platform/Clock.h"
 #include "platform/files/SafeFileWriter.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
@@ -364,6 +365,65 @@ TEST_F(InvoiceV1, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
 
+// The older window's day rows are dated by the calendar too: an invoice made
+// on 20 March with relative dates in the list shows no "Today" or
+// "Yesterday" on its lines.
+TEST_F(InvoiceV1, DayRowsAreDatedByTheCalendar) {
+    auto clock = std::make_shared<ManualClock>(qint64(Date::fromLocalFields(2026, 3, 20, 10).UnixSeconds()) * 1000);
+    clock->followSystemZone();
+    ScopedClock scoped(clock);
+    app->Prefs->ShowRelativeDates = true;
+    sessionAt(design, 2026, 3, 19, 9, 3600, QStringLiteral("a"));
+    sessionAt(design, 2026, 3, 20, 9, 1800, QStringLiteral("b"));
+    fill({4});
+    list->myProjects = {nullptr, design};
+    open();
+    win->MarkBilled->setChecked(false);
+    win->MakeNotes->setChecked(false);
+    const QString path = saveAs(QStringLiteral("days.txt"));
+    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+    const QString text = written(path);
+    EXPECT_FALSE(text.contains(QStringLiteral("Today"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Yesterday"))) << text.toStdString();
+    // Each day's row and its session's line.
+    EXPECT_EQ(text.count(QStringLiteral("3/19/26|")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("3/20/26|")), 2) << text.toStdString();
+}
+
+// The older window offers "Invoice #" and the number: a long number, of
+// letters of two bytes each too, is cut to what a file name holds, and the
+// invoice is written under the name offered.
+TEST_F(InvoiceV1, ALongNumberGivesANameTheFileSystemTakes) {
+    struct Accepting : ScriptedUserDialogs {
+        QString folder;
+        FolderItem ChooseSave(const SaveFile& request) override {
+            saveRequests << request;
+            return FolderItem(QDir(folder).filePath(request.name));
+        }
+    } accepting;
+    accepting.folder = out.path();
+    UserDialogs::setInstance(&accepting);
+    sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    fill();
+    list->myProjects = {nullptr, design};
+    for (const QString& number : {QString(300, QLatin1Char('7')), QString(150, QChar(0x0416)) + QStringLiteral("-7")}) {
+        open();
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        win->Invoice->setText(number);
+        accepting.saveRequests.clear();
+        EXPECT_TRUE(win->GenerateInvoice()) << accepting.asked.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(accepting.saveRequests.size(), 1);
+        const QString name = accepting.saveRequests[0].name;
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Invoice #") + number.left(20))) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral("....txt"))) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size(), 242) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(out.filePath(name))) << name.toStdString();
+        delete win.data();
+    }
+    UserDialogs::setInstance(&dialogs);
+}
+
 TEST_F(InvoiceV1, TemplatesAreFoundChosenEditedAndShown) {
     fill();
     open();
@@ -518,15 +578,15 @@ TEST_F(InvoiceV1Run, MakesTheInvoiceNotesItAdvancesTheNumberAndMarksDone) {
     const QString path = saveAs(QStringLiteral("inv.txt"));
     ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
     // Subtotal and blank rows: an empty paragraph and a bold line of the
-    // list's own texts; values are never read as tags ("[rate]", "[>]");
+    // list's own texts, a day's row dated by its day; values are never read as tags ("[rate]", "[>]");
     // an expense of no duration has no hours; "[who]" is no tag here.
     EXPECT_EQ(written(path),
               "#41 Design D-1 $92.34 $0 $92.34 0%\n"
-              "\nWed Mar 11|2h|$32.34||||[who]\n"
+              "\n3/11/26|2h|$32.34||||[who]\n"
               "3/11/26||$12.34|No Category||Taxi|[who]\n"
               "3/11/26|2h|$20.00|No Category|$10.00|{x}b and }|[who]\n"
               "\n||||||[who]\n"
-              "\nToday|1h 30m|$60.00||||[who]\n"
+              "\n3/10/26|1h 30m|$60.00||||[who]\n"
               "3/10/26|0m|$0|No Category||short [rate] note [>]|[who]\n"
               "3/10/26|1h 30m|$60.00|No Category|$40.00|Sketches \"one\"\nand two|[who]\n\nend");
     ASSERT_EQ(dialogs.saveRequests.size(), 1);
@@ -552,11 +612,11 @@ TEST_F(InvoiceV1Run, NextInvoiceNumber) {
         open();
         win->MarkBilled->setChecked(false);
         win->MakeNotes->setChecked(false);
-        win->Invoice->setText(QString::fromLatin1(typed));
+        win->Invoice->setText(QString::fromUtf8(typed));
         saveAs(QStringLiteral("n%1.txt").arg(n++));
         ASSERT_TRUE(win->GenerateInvoice());
-        EXPECT_EQ(win->Invoice->text(), QString::fromLatin1(next));
-        EXPECT_EQ(app->Prefs->InvoiceNumber, QString::fromLatin1(next));
+        EXPECT_EQ(win->Invoice->text(), QString::fromUtf8(next));
+        EXPECT_EQ(app->Prefs->InvoiceNumber, QString::fromUtf8(next));
         delete win.data();
     }
 }
