@@ -231,12 +231,17 @@ bool cSessionKeeper::ReceiveDataToSyncFindDuplicates(const DataToFromSync& row) 
 
 namespace {
 
+// Copies bill alike: beside the fields the list shows, the hours as rounded
+// (one of two sessions may be kept from rounding) and whether an amount
+// already includes its tax (an invoice adds tax to the other) tell two
+// entries apart.
 bool identical(Session& a, Session& b) {
     return a.myProject() == b.myProject() && a.TheDate().TotalSeconds() == b.TheDate().TotalSeconds() &&
            a.TheCategory() == b.TheCategory() && a.Employee() == b.Employee() &&
            a.IsExpense() == b.IsExpense() && a.Comment() == b.Comment() &&
-           a.GetTimeUnrounded() == b.GetTimeUnrounded() && a.StoredRate() == b.StoredRate() &&
-           a.ExpenseAmount() == b.ExpenseAmount() && a.GetMoney(true, true) == b.GetMoney(true, true) &&
+           a.GetTimeUnrounded() == b.GetTimeUnrounded() && a.GetTimeRounded() == b.GetTimeRounded() &&
+           a.StoredRate() == b.StoredRate() && a.ExpenseAmount() == b.ExpenseAmount() &&
+           a.ExpenseIncludesTax() == b.ExpenseIncludesTax() && a.GetMoney(true, true) == b.GetMoney(true, true) &&
            a.Ticked() == b.Ticked();
 }
 

@@ -10,6 +10,7 @@
 #include "core/bus/CallLater.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "model/session/Expense.h"
 #include "windows/projectwin/ProjectWin.h"
 
 namespace {
@@ -492,3 +493,82 @@ TEST_F(RemoveDuplicates, NothingGoesWhenTheBackupAskedForIsNotMade) {
 }
 
 }  // namespace
+
+// 09r9-G5 (added after reading the tests): two entries alike in every field
+// the list shows but one that changes what is billed are two pieces of work.
+// Of two taxis of 12.50 at 9:00, one entered as already including its tax,
+// an invoice adds tax to one only; of two 50-minute sessions with rounding up
+// to the quarter hour, one marked not to be rounded, the list shows 1:00 and
+// 0:50. Removing either changes the bill or the hours.
+TEST_F(RemoveDuplicates, EntriesThatBillDifferentlyAreNoCopies) {
+    enum class Twin { Same, TaxIncluded, NotRounded };
+    struct Row {
+        const char* id;
+        Twin twin;
+        const char* said;
+        QStringList left;  // "notes shown-seconds cents[ tax-included][ not-rounded]", sorted
+    };
+    const Row rows[] = {
+        {"G5 a true copy of a 50-minute session", Twin::Same, "Removed 1 duplicates.", {"Call 3600 0"}},
+        {"G5 two taxis, one with its tax included", Twin::TaxIncluded, "No duplicates were found.",
+         {"Call 3600 0", "Taxi 0 1250", "Taxi 0 1250 tax-included"}},
+        {"G5 one of two sessions not rounded", Twin::NotRounded, "No duplicates were found.",
+         {"Call 3000 0 not-rounded", "Call 3600 0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        freshShell();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        app->Prefs->Rounding = QStringLiteral("up");
+        app->Prefs->RoundIncr = 15;
+        const Date nine = Date::fromLocalFields(2026, 3, 10, 9, 0);
+        // A session typed in is rounded as the preferences say.
+        auto call = [&] {
+            auto s = design->AddSession(nine, 3000, QStringLiteral("Call"), nullptr, Currency(), Currency(), QString(),
+                                        true, false, nullptr, false, QString(), true, false);
+            if (s)
+                s->SetDoNotRound(false);
+            return s;
+        };
+        auto taxi = [&] {
+            return design->AddExpense(nine, 0, QStringLiteral("Taxi"), nullptr, Currency::fromCents(1250), Currency(),
+                                      QString(), true, false, nullptr, false, QString(), true);
+        };
+        auto first = call();
+        ASSERT_TRUE(first);
+        switch (row.twin) {
+        case Twin::Same: ASSERT_TRUE(call()); break;
+        case Twin::TaxIncluded: {
+            ASSERT_TRUE(taxi());
+            auto included = taxi();
+            ASSERT_TRUE(included);
+            included->SetExpenseIncludesTax(true);
+            break;
+        }
+        case Twin::NotRounded: {
+            auto exact = call();
+            ASSERT_TRUE(exact);
+            exact->SetDoNotRound(true);
+            break;
+        }
+        }
+        auto left = [&] {
+            QStringList out;
+            for (const auto& s : design->GetAllSessions())
+                if (!s->Invisible() && !s->Deleted())
+                    out << s->Comment() + QLatin1Char(' ') + QString::number(s->IsExpense() ? 0 : s->GetTimeRounded()) +
+                               QLatin1Char(' ') + QString::number(s->ExpenseAmount().toCentsRounded()) +
+                               (s->ExpenseIncludesTax() ? QStringLiteral(" tax-included") : QString()) +
+                               (!s->IsExpense() && s->DoNotRound() ? QStringLiteral(" not-rounded") : QString());
+            out.sort();
+            return out;
+        };
+
+        EXPECT_EQ(removeDuplicatesSays(), row.said);
+        EXPECT_EQ(left().join(QStringLiteral(" | ")).toStdString(), row.left.join(QStringLiteral(" | ")).toStdString());
+
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
+        EXPECT_EQ(left().join(QStringLiteral(" | ")).toStdString(), row.left.join(QStringLiteral(" | ")).toStdString())
+            << "as the file keeps them";
+    }
+}

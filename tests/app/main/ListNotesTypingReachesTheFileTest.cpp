@@ -109,3 +109,49 @@ TEST_P(NotesClearedInTheField, AreSavedEmpty) {
 INSTANTIATE_TEST_SUITE_P(CueTexts, NotesClearedInTheField, ::testing::Values("Current session notes...", ""));
 
 }  // namespace
+
+namespace {
+
+// 09r9-G6 (added after reading the code): s1 and a copy of it, " late" typed
+// at the end of the copy's notes in the cell editor, which is still open when
+// Edit > Remove Duplicates is chosen. The typing is the user's and makes the
+// two entries different: nothing is removed, and the typed notes stand, also
+// in the saved file.
+TEST_F(ListNotesTyping, RemoveDuplicatesTakesTheNotesBeingTypedFirst) {
+    const auto design = named(QStringLiteral("Design"));
+    auto copy = design->AddSession(s1->TheDate(), s1->GetTimeUnrounded(), s1->Comment(), s1->TheCategory(),
+                                   Currency(), s1->StoredRate(), QString(), true, false, s1->Employee(), false,
+                                   QString(), true, false);
+    ASSERT_TRUE(copy);
+    copy->SetDoNotRound(false);
+    const QString copyUID = copy->GetUID();
+    showByProject(ui);
+    deliver();
+    ASSERT_TRUE(selectSessions(list, {copy}));
+    deliver();
+    ASSERT_TRUE(list->EditComments(rowOf(list, copy), -1));
+    ASSERT_TRUE(list->CommentEditingTextArea);
+    auto* typing = list->CommentEditingTextArea->taEdit();
+    typing->moveCursor(QTextCursor::End);
+    QTest::keyClicks(typing, QStringLiteral(" late"));
+    ASSERT_EQ(typing->toPlainText(), QStringLiteral("s1 late"));
+
+    dialogs = ScriptedUserDialogs();
+    dialogs.answers = {UserDialogs::Answer::Action};
+    EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+    deliver();
+    ASSERT_FALSE(dialogs.asked.isEmpty());
+    EXPECT_EQ(dialogs.asked.last().toStdString(), "No duplicates were found.");
+    EXPECT_EQ(notesOf(design), (QStringList{QStringLiteral("s1"), QStringLiteral("s1 late"), QStringLiteral("s2")}));
+
+    ASSERT_TRUE(File::SaveFile());
+    openInTheNextRun();
+    const auto kept = app->SessionKeeper->GetSession(copyUID);
+    ASSERT_TRUE(kept) << "the copy the user was typing in stays";
+    EXPECT_EQ(kept->Comment(), QStringLiteral("s1 late"));
+    const auto first = app->SessionKeeper->GetSession(uid1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Comment(), QStringLiteral("s1"));
+}
+
+}  // namespace
