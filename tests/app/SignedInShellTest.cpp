@@ -26,6 +26,8 @@ class SignedInShell : public CloudShellFixture {
 public:
     void SetUp() override {
         CloudShellFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
         ASSERT_TRUE(d->isLoggedIn());
         d->PauseSyncing = false;

@@ -18,15 +18,19 @@ class AccountDataFiles : public CloudShellFixture {
 public:
     void SetUp() override {
         CloudShellFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         readyToSignIn();
         removeBosDB();
     }
     void TearDown() override {
-        if (d->SyncThreadRunning())
-            d->SyncHelperKill();
-        waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
-        d->PauseSyncing = true;
-        d->DB.close();
+        if (d) {
+            if (d->SyncThreadRunning())
+                d->SyncHelperKill();
+            waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
+            d->PauseSyncing = true;
+            d->DB.close();
+        }
         removeBosDB();
         CloudShellFixture::TearDown();
     }

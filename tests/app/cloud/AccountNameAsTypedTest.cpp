@@ -20,6 +20,8 @@ class AccountNameAsTyped : public CloudShellFixture {
 public:
     void SetUp() override {
         CloudShellFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         readyToSignIn();
     }
     static void removeDBOf(const QString& name) {

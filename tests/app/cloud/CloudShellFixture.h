@@ -25,6 +25,17 @@ public:
         removeDB();
     }
     void TearDown() override {
+        // A stand-in that did not start failed SetUp before the controller
+        // was taken: there is no sync to wind down, and the run goes on.
+        if (d)
+            windDownSync();
+        removeDB();
+        Utils::SecretStore::ForgetPassword(kAnn);
+        SyncKeeper::LastLoggedInUserName.clear();
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        LifeCycleFixture::TearDown();
+    }
+    void windDownSync() {
         if (d->SyncThreadRunning())
             d->SyncHelperKill();
         waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
@@ -38,11 +49,6 @@ public:
         d->Logout(true, true);
         d->mCurrentUserName.clear();
         d->Settings = DravikBase::CloudSettings();
-        removeDB();
-        Utils::SecretStore::ForgetPassword(kAnn);
-        SyncKeeper::LastLoggedInUserName.clear();
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        LifeCycleFixture::TearDown();
     }
     // The controller pointed at the stand-ins, out of safe mode, as a
     // final build that remembers no account.

@@ -13,6 +13,8 @@ class SwitchingUsers : public CloudShellFixture {
 public:
     void SetUp() override {
         CloudShellFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         readyToSignIn();
     }
     // The notes of the session rows on the sync server.
