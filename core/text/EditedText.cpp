@@ -59,6 +59,21 @@ Stretch changed(const QString& from, const QString& to) {
     return {prefix, from.size() - suffix, to.size() - suffix};
 }
 
+// What a change puts in place of its stretch.
+QString newText(const Stretch& change, const QString& changedText) {
+    return changedText.mid(change.start, change.toEnd - change.start);
+}
+
+bool isLineEnd(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+// Whether the text put in first ends a line or the text put in after it
+// starts one.
+bool lineEndBetween(const QString& first, const QString& second) {
+    return (!first.isEmpty() && isLineEnd(first.back())) || (!second.isEmpty() && isLineEnd(second.front()));
+}
+
 }  // namespace
 
 namespace EditedText {
@@ -86,8 +101,19 @@ Outcome Close(const QString& stored, const QString& shown, const QString& edited
     // stretches of the loaded text.
     const Stretch a = changed(stored, mine);
     const Stretch b = changed(stored, current);
-    if (a.end < b.start || b.end < a.start) {
-        const bool mineFirst = a.end < b.start;
+    // An addition (a stretch that replaces nothing) that only touches the
+    // other change, with a line end between the two, is on another line: a
+    // line added at the end while the other side added one too, or changed
+    // the last word, keeps both. Added at one place by both, the other
+    // side's addition comes first. On one line they meet, as before.
+    const bool adds = a.start == a.end || b.start == b.end;
+    const bool mineBefore =
+        a.end < b.start || (a.end == b.start && adds && lineEndBetween(newText(a, mine), newText(b, current)));
+    const bool theirsBefore =
+        b.end < a.start || (b.end == a.start && adds && lineEndBetween(newText(b, current), newText(a, mine)));
+    if (mineBefore || theirsBefore) {
+        // Both hold only when both add at one place.
+        const bool mineFirst = mineBefore && !theirsBefore;
         const Stretch& first = mineFirst ? a : b;
         const Stretch& second = mineFirst ? b : a;
         const QString& firstText = mineFirst ? mine : current;

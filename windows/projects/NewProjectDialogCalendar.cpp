@@ -57,8 +57,16 @@ void NewProjectDialog::WriteBox_Action() {
 }
 
 void NewProjectDialog::iCalPop_Change() {
+    // The chooser rebuilds its rows on every press and on the master switch,
+    // and then selects its current calendar: the user's choice becomes that
+    // calendar, or a second look at the menu would put back the one the
+    // dialog opened on (or "Select Calendar"). Its own selections while it
+    // rebuilds (Freeze) are no choice.
+    const int row = iCalPop->currentIndex();
+    if (!iCalPop->Freeze && row >= 0 && iCalPop->itemData(row).toString() != ciCalPopup::kNoCalendarTag)
+        iCalPop->CurrentCalendar = row == 0 ? QString() : iCalPop->itemText(row);
     // The popup empties itself while it rebuilds its rows.
-    if (integrateOn() && iCalPop->currentIndex() >= 0)
+    if (integrateOn() && row >= 0)
         HelpCalendar();
 }
 

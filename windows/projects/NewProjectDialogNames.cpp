@@ -49,8 +49,9 @@ bool replaceFirst(QString& text, const QString& pattern, const QString& literal)
 const QString kTagWithSpace = QStringLiteral("\\s*[[].*[]]\\s*");
 const QString kTag = QStringLiteral("[[].*[]]");
 
-// A name as it reads on the screen: "Café" typed with one accented letter or
-// with an "e" and a combining accent is one name to the user.
+// A name (or a job number) as it reads on the screen: "Café" typed with one
+// accented letter or with an "e" and a combining accent is one name to the
+// user.
 QString lookOf(const QString& name) {
     return name.trimmed().normalized(QString::NormalizationForm_C).toCaseFolded();
 }
@@ -93,10 +94,15 @@ bool NewProjectDialog::VerifyProjectName() {
                           QStringLiteral(" - Project 2' instead.") + QStringLiteral("\n\n") +
                           QStringLiteral("If you have recently deleted a project with this name, you may need to "
                                          "restart Bellwick."));
+        // A job number is looked up as it reads, as a name is: one stored
+        // with blanks around it or a decomposed accent (from a phone, the
+        // cloud or an older file) is the job number typed without them, and
+        // two projects showing one job number would both claim its events.
         std::shared_ptr<Project> sameJob;
         if (!ownJob && !job.isEmpty()) {
+            const QString look = lookOf(job);
             for (const auto& p : store->GetAllProjects())
-                if (p != theProject && p->JobNumber().compare(job, Qt::CaseInsensitive) == 0) {
+                if (p && p != theProject && !p->Deleted() && lookOf(p->JobNumber()) == look) {
                     sameJob = p;
                     break;
                 }

@@ -189,11 +189,10 @@ bool NewProjectDialog::CreateOrModifyProject() {
         const QString typedName = Name_f->text();
         if (!panelKept && !calendarChecks(calendar, typedName))
             return false;
-        // 8: the job number given last.
-        App* app = App::instance();
-        if ((!theProject || job != theProject->JobNumber()) && !job.isEmpty() &&
-            app && app->Prefs)
-            app->Prefs->LastJobNumber = job;
+        // 8: the job number given last, once the project holds it: a
+        // confirmation taken back at the move question (or one that fails)
+        // gives no job number.
+        const bool jobGiven = (!theProject || job != theProject->JobNumber()) && !job.isEmpty();
         // 9: store the project.
         bool isNew = false;
         if (!theProject) {
@@ -213,6 +212,8 @@ bool NewProjectDialog::CreateOrModifyProject() {
                 return false;
             bracket.release();
         }
+        if (App* app = App::instance(); jobGiven && app && app->Prefs)
+            app->Prefs->LastJobNumber = job;
         // 10-14.
         writeFields(isNew);
         // 15.

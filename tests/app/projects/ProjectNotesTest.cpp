@@ -107,9 +107,17 @@ TEST_F(ProjectNotesTest, WhatClosingWrites) {
         {"invoice note, OK", invoice, ok, invoiceNote + "Old", 1, true},
         {"invoice note, close box", invoice, box, invoiceNote + "Old", 1, true},
         {"invoice note, quit", invoice, quit, invoiceNote + "Old", 1, true},
+        // A line added above the line the user rewrote: both stand.
         {"invoice note, then edited",
          [&](ProjectNotes* w, Project& p) {
              invoice(w, p);
+             w->taNotes->setPlainText("Mine");
+         },
+         ok, invoiceNote + "Mine", 2, true},
+        // The line the user rewrote, rewritten elsewhere too: the later edit.
+        {"notes replaced by the invoice note, then edited",
+         [&](ProjectNotes* w, Project& p) {
+             p.SetNotes(invoiceNote);
              w->taNotes->setPlainText("Mine");
          },
          ok, "Mine", 2, true},

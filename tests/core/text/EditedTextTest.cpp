@@ -110,6 +110,18 @@ TEST(EditedText, AChangeMadeElsewhereWhileOpenSurvives) {
         {"the same stretch: the later edit wins and says so", QStringLiteral("call Ann\nsend the invoice\npay the rent"),
          QStringLiteral("call Ann\r\nsend the draft\r\npay the rent"), true,
          QStringLiteral("call Ann\r\nsend the invoice\r\npay the rent"), true},
+        {"a line added at the end on both sides: both kept, the other side's first",
+         QStringLiteral("call Ann\nsend the offer\npay the rent\nbuy stamps"),
+         QStringLiteral("call Ann\r\nsend the offer\r\npay the rent\r\nbook the room"), true,
+         QStringLiteral("call Ann\r\nsend the offer\r\npay the rent\r\nbook the room\nbuy stamps"), false},
+        {"a line added after a word changed elsewhere: both kept",
+         QStringLiteral("call Ann\nsend the offer\npay the rent\nbuy stamps"),
+         QStringLiteral("call Ann\r\nsend the offer\r\npay the bill"), true,
+         QStringLiteral("call Ann\r\nsend the offer\r\npay the bill\nbuy stamps"), false},
+        {"words added to a line whose last word changed elsewhere: they meet",
+         QStringLiteral("call Ann\nsend the offer\npay the rent now"),
+         QStringLiteral("call Ann\r\nsend the offer\r\npay the bill"), true,
+         QStringLiteral("call Ann\r\nsend the offer\r\npay the rent now"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
