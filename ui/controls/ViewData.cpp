@@ -325,6 +325,15 @@ void ViewData::SetEmployeesAndShowCompleteToMatchPreferences() {
     }
 }
 
+bool ViewData::onlyTheCurrentMember() const {
+    App* a = app();
+    const auto current = a && a->EmployeeKeeper ? a->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+    if (!current)
+        return mEmployees.empty();
+    return !mEmployees.empty() &&
+           std::all_of(mEmployees.begin(), mEmployees.end(), [&](const auto& m) { return m == current; });
+}
+
 void ViewData::SetFiltersAreActiveAsNeeded() {
     mFiltersAreActive = true;
     if (!(mShowAllProjects && mShowAllCategories && mShowAllClients && mShowExpenses && mShowSessions &&
@@ -335,6 +344,11 @@ void ViewData::SetFiltersAreActiveAsNeeded() {
     const int64_t segment = ownerSegment();
     if (segment != 5) {
         if (mShowAllEmployees != prefShowAllEmployees() || mShowComplete != !prefHideInvoiced())
+            return;
+        // Showing one's own hours is the unfiltered state only while they
+        // are the ones chosen: another member's hours, or more than one's
+        // own, are a filter the segment bar must offer to clear.
+        if (!mShowAllEmployees && !onlyTheCurrentMember())
             return;
     }
     switch (segment) {

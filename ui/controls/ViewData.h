@@ -181,6 +181,8 @@ public:
     QJsonObject SaveToJSON() const;
 
 private:
+    // The chosen members are the current one alone (none when there is none).
+    bool onlyTheCurrentMember() const;
     int64_t ownerSegment() const;
     // The owner shows a drill-down (back) view: the view of one subtotal
     // row's records (segments 7, 8 and 22).

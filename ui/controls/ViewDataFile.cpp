@@ -288,8 +288,12 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
         // Chosen projects that have all gone since the view was saved are no
         // choice any more, as in a view held open while they go: an empty
         // choice would list nothing and name "Projects..." on the face.
+        // Read as the filter bar makes the choice: while archived projects
+        // are left out, an archived project in the file was chosen before it
+        // was archived and stays the choice (dropped, it would leave a filter
+        // on nothing, and the timesheet would list no hours at all).
         if (!found.empty()) {
-            SetProjects(found, false, false);
+            SetProjects(found, false, !mShowArchived);
         } else {
             SetShowAllProjects(true);
             if (!mShowAllClients)
