@@ -256,7 +256,11 @@ bool SaveFileAndPrefs(bool* dataFileSaved) {
         *dataFileSaved = false;
     if (DontSave)
         return false;
-    if (!a.Prefs->WinPrefSyncCloud && !SaveFile()) {
+    // Until the first upload after a sign-in has ended, the preferences file
+    // records cloud sync as off: the next start opens the data file signed
+    // out, so it must hold what was done meanwhile.
+    const bool cloudHoldsTheRecords = a.Prefs->WinPrefSyncCloud && !a.Prefs->DontSaveUserLoggedIn;
+    if (!cloudHoldsTheRecords && !SaveFile()) {
         Debug::Warning(QStringLiteral("PrepWindowsandSave failed because WriteFile failed"), 3);
         return false;
     }
