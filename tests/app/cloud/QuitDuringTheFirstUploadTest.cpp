@@ -10,23 +10,29 @@
 
 namespace {
 
-using QuitDuringTheFirstUpload = CloudShellFixture;
+class QuitDuringTheFirstUpload : public CloudShellFixture {
+public:
+    // Signed in over the loaded data file, its upload of every record taken
+    // as still running; the file's session "work".
+    void signedInWithTheUploadRunning(std::shared_ptr<Session>* work) {
+        readyToSignIn();
+        loadNewFile();
+        ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password))
+            << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn && !d->SyncThreadRunning(); }, 60000));
+        QCoreApplication::processEvents();
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() == QStringLiteral("work"))
+                *work = s;
+        ASSERT_TRUE(*work);
+        app->Prefs->DontSaveUserLoggedIn = true;
+    }
+};
 
 TEST_F(QuitDuringTheFirstUpload, ChangesMadeWhileSignedInAreInTheFileTheNextStartOpens) {
-    readyToSignIn();
-    const auto web = loadNewFile();
-    ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn && !d->SyncThreadRunning(); }, 60000));
-    QCoreApplication::processEvents();
     std::shared_ptr<Session> work;
-    for (const auto& s : app->SessionKeeper->GetAllSessions())
-        if (!s->Invisible() && s->Comment() == QStringLiteral("work"))
-            work = s;
-    ASSERT_TRUE(work);
+    ASSERT_NO_FATAL_FAILURE(signedInWithTheUploadRunning(&work));
     const QString uid = work->UID;
-
-    // The upload of every record is taken as still running.
-    app->Prefs->DontSaveUserLoggedIn = true;
     work->SetComment(QStringLiteral("changed while signed in"));
     QCoreApplication::processEvents();
     d->PauseSyncing = true;
@@ -40,6 +46,22 @@ TEST_F(QuitDuringTheFirstUpload, ChangesMadeWhileSignedInAreInTheFileTheNextStar
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->Comment(), QStringLiteral("changed while signed in"));
     File::CloseWithoutSaving(false);
+}
+
+// Closing the file then, with a data file that can't be written: the user is
+// asked, as with cloud sync off, before the records go.
+TEST_F(QuitDuringTheFirstUpload, AFailedSaveIsAskedAboutBeforeTheRecordsGo) {
+    std::shared_ptr<Session> work;
+    ASSERT_NO_FATAL_FAILURE(signedInWithTheUploadRunning(&work));
+    work->SetComment(QStringLiteral("changed while signed in"));
+    QCoreApplication::processEvents();
+    d->PauseSyncing = true;
+    app->Prefs->FilePath = FolderItem(dir->path() + QStringLiteral("/no such folder/Work.bwd"));
+    dialogs.asked.clear();
+    dialogs.answers = {UserDialogs::Answer::Other};
+    EXPECT_TRUE(File::SaveAndClose(false));
+    EXPECT_TRUE(askedAbout(QStringLiteral("Your data could not be saved."))) << dialogs.asked.join("|").toStdString();
+    app->Prefs->DontSaveUserLoggedIn = false;
 }
 
 }  // namespace
