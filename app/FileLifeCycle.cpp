@@ -250,13 +250,20 @@ bool OpenThisDocument(const FolderItem& file) {
 
 // ---------------------------------------------------------------- saving
 
+// Until the first upload after a sign-in has ended, the preferences file
+// records cloud sync as off: the next start opens the data file signed out,
+// so it must hold what was done meanwhile.
+static bool cloudHoldsTheRecords(const Shell& a) {
+    return a.Prefs->WinPrefSyncCloud && !a.Prefs->DontSaveUserLoggedIn;
+}
+
 bool SaveFileAndPrefs(bool* dataFileSaved) {
     Shell& a = app();
     if (dataFileSaved)
         *dataFileSaved = false;
     if (DontSave)
         return false;
-    if (!a.Prefs->WinPrefSyncCloud && !SaveFile()) {
+    if (!cloudHoldsTheRecords(a) && !SaveFile()) {
         Debug::Warning(QStringLiteral("PrepWindowsandSave failed because WriteFile failed"), 3);
         return false;
     }
@@ -314,7 +321,7 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
     // The data in memory goes only once it is on disk or the user let it go.
     bool dataFileSaved = false;
     while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
-           !a.Prefs->WinPrefSyncCloud) {
+           !cloudHoldsTheRecords(a)) {
         UserDialogs::MessageDialog question;
         question.icon = UserDialogs::Icon::Stop;
         question.message = QStringLiteral("Your data could not be saved.");

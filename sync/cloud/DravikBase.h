@@ -631,6 +631,11 @@ public:
     // The account's database file: the safe name + ".dat" in the program's
     // application-support folder. The helper gets the same path.
     static QString LocalDBPath(const QString& userName);
+    // True when the account's database must first be downloaded: no file,
+    // or a file that holds no table, left by a first download that never
+    // finished (no sync would ever fill it, and every sign-in would fail on
+    // the missing team member).
+    static bool LocalDBNeedsDownload(const QString& path);
     bool OpenDBForUser(const QString& userName, const QString& password, int64_t userID);
     bool PrepareLocalDB();
 

@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <sqlite3.h>
+
 QString DravikBase::SafeFileName(const QString& userName) {
     QString out;
     out.reserve(userName.size());
@@ -64,10 +66,41 @@ QString DravikBase::LocalDBFileName() const {
     return SafeFileName(mCurrentUserName) + QStringLiteral(".dat");
 }
 
+bool DravikBase::LocalDBNeedsDownload(const QString& path) {
+    if (!QFile::exists(path))
+        return true;
+    // Only a file that SQLite reads as a database without a single table
+    // counts: anything else (the helper's tables, a file that is no
+    // database) is opened as before and answers for itself.
+    sqlite3* db = nullptr;
+    bool holdsNothing = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            holdsNothing = sqlite3_column_int64(st, 0) == 0;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return holdsNothing;
+}
+
 bool DravikBase::OpenDBForUser(const QString& userName, const QString& password, int64_t userID) {
     const QString path = LocalDBPath(userName);
     Debug::Msg(QStringLiteral("LocalDB file name for synchronization services is: ") + path);
-    if (!QFile::exists(path)) {
+    if (LocalDBNeedsDownload(path)) {
+        // What an unfinished download left goes first, so that the helper
+        // makes the account's database afresh.
+        if (DB.isOpen() && QString::fromUtf8(sqlite3_db_filename(DB.handle(), "main")) == path)
+            DB.close();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                      QStringLiteral("-journal")}) {
+            QFile f(path + suffix);
+            if (f.exists() && !f.remove())
+                Debug::Warning(QStringLiteral("Error removing temporary sync file: ") + QString::number(int(f.error())),
+                               3);
+        }
         HelperRun run;
         const QString output = DravikSyncWithProcess(userName, password, &run);
         if (HelperSucceeded(run)) {

@@ -407,7 +407,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             serverAnswered = false;
         }
         // A database made now is the account as the server holds it.
-        const bool freshDownload = !QFile::exists(LocalDBPath(user));
+        const bool freshDownload = LocalDBNeedsDownload(LocalDBPath(user));
         if (!OpenDBForUser(user, password, userID)) {
             Debug::Msg(QStringLiteral("Local sync DB could not be opened, aborting"));
             SetStatus(QStringLiteral("Could not open local database"));
