@@ -438,6 +438,17 @@ void Project::SetName(const QString& value) {
         changed();
 }
 
+void Project::AddNotesParagraph(const QString& text) {
+    if (text.isEmpty())
+        return;
+    // Only notes already added as they stand are not added again: a text
+    // that merely appears inside the notes ("ok" in "Booking") is still
+    // another text.
+    const QString paragraph = QStringLiteral("\n\n") + text;
+    if (mNotes != text && !mNotes.endsWith(paragraph))
+        SetNotes(mNotes.isEmpty() ? text : mNotes + paragraph);
+}
+
 void Project::SetNotes(const QString& value) {
     if (value.compare(mNotes, Qt::CaseSensitive) == 0)
         return;

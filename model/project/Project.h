@@ -143,6 +143,11 @@ public:
     const QString& Notes() const { return mNotes; }
     // Case-sensitive: a change of letter case alone is a change.
     void SetNotes(const QString& value);
+    // Adds text as a paragraph after the notes (in place of empty notes),
+    // unless the notes are that text or already end with it as a paragraph
+    // of its own: the notes of a project merged into this one, or typed for
+    // it, are kept here. Empty text adds nothing.
+    void AddNotesParagraph(const QString& text);
 
     // ---- sessions ----
     // Makes a new session (or expense) in the project; nullptr after an error.

@@ -703,6 +703,9 @@ void ManagerBox::MergeSelected() {
                 continue;
             for (const auto& s : p->GetAllSessions())
                 s->SetProject(keep, false);
+            // The merged project's notes are the user's too: they go after
+            // the kept project's own, not away with the project.
+            keep->AddNotesParagraph(p->Notes());
         }
         App* app = App::instance();
         for (const auto& p : projects) {

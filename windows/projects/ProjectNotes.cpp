@@ -81,13 +81,8 @@ void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
         UserDialogs::instance().Message(DeletedNotice(gone));
         return;
     }
-    // Only notes already added as they stand (the same text closed from a
-    // second window) are not added again: a text that merely appears inside
-    // the receiver's notes ("ok" in "Booking") is still the user's typing.
-    const QString own = successor->Notes();
-    const QString paragraph = QStringLiteral("\n\n") + text;
-    if (own != text && !own.endsWith(paragraph))
-        successor->SetNotes(own.isEmpty() ? text : own + paragraph);
+    // The same text closed from a second window is not added again.
+    successor->AddNotesParagraph(text);
     UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
 }
 

@@ -189,6 +189,43 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, MergesMoveEveryHourAndKeepTheCaseT
     }
 }
 
+// A merge keeps the merged projects' notes after the kept project's own, a
+// paragraph each, read back from the data file; notes already there as they
+// stand, and empty ones, add nothing.
+TEST_F(ProjectManagerDeletesMergesAndRenames, AMergeKeepsTheMergedProjectsNotes) {
+    const struct {
+        const char* id;
+        const char* alpha;  // the kept project's notes
+        const char* beta;
+        const char* gamma;
+        const char* after;
+    } rows[] = {
+        {"both kept", "Call Ann", "Invoice 7 sent", "Key under the mat",
+         "Call Ann\n\nInvoice 7 sent\n\nKey under the mat"},
+        {"the kept one empty", "", "Invoice 7 sent", "", "Invoice 7 sent"},
+        {"already there", "Call Ann\n\nInvoice 7 sent", "Invoice 7 sent", "", "Call Ann\n\nInvoice 7 sent"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"Alpha", 1}, {"Beta", 2}, {"Gamma", 3}});
+        const char* const notes[] = {row.alpha, row.beta, row.gamma};
+        const char* const names[] = {"Alpha", "Beta", "Gamma"};
+        for (int i = 0; i < 3; ++i)
+            app->ProjectKeeper->FindProject(QString::fromLatin1(names[i]), true)
+                ->SetNotes(QString::fromLatin1(notes[i]));
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, {"Alpha", "Beta", "Gamma"});
+        dialogs.answers = {Answer::Yes};
+        w->ActiveBox->MergeSelected();
+        EXPECT_EQ(closeAndReadBack(w, true), QStringList{"Alpha 6h"});
+        const auto alpha = app->ProjectKeeper->FindProject(QStringLiteral("Alpha"), true);
+        ASSERT_TRUE(alpha);
+        EXPECT_EQ(alpha->Notes().toStdString(), row.after);
+    }
+}
+
 // 36-11: renaming the second of two projects whose names differ only in
 // letter case renames its own row, and OK keeps both projects as named.
 TEST_F(ProjectManagerDeletesMergesAndRenames, EditingRenamesTheEditedRow) {
