@@ -1,0 +1,66 @@
+// A record popup opened and left with Escape hands its rows back as they
+// opened: nothing in the view changes, and the face must still say what the
+// list holds. The rows are built afresh as the popup opens, and a face that
+// then names the one chosen record where the view holds more (a client
+// beside "No Client", two team members) tells the user the list is narrower
+// than it is. The totals are ViewWorld's, worked out by hand.
+#include "tests/ui/main/ViewWorld.h"
+
+#include "tests/ui/main/PopupChoices.h"
+#include "ui/main/BottomMenus.h"
+#include "ui/main/ReportsContainer.h"
+
+#include <QTest>
+
+namespace {
+
+class FacesOfAPopupLeftAsItOpened : public ViewWorld {
+protected:
+    ReportsContainer* subtotals() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer")); }
+    BottomMenus* bar() { return subtotals()->Filter; }
+    void tick(ccCustomPopup* popup, const QStringList& texts) {
+        PopupChoices::tick(bar(), popup, texts);
+        flush();
+        settle();
+    }
+    void escape(ccCustomPopup* popup) {
+        EXPECT_TRUE(PopupChoices::whileOpen(popup, QString(), [](PopUpWindow* w) {
+            QTest::keyClick(w->lbPopupList, Qt::Key_Escape);
+        }));
+        settle();
+        flush();
+        settle();
+    }
+};
+
+// Each row: the rows ticked, then the face and the hours before and after
+// an Escape. Acme holds Design and Build (6:00); Internal has no client
+// (3:00); Zeta's Audit 3:00.
+TEST_F(FacesOfAPopupLeftAsItOpened, TheClientFaceStillSaysWhatTheListHolds) {
+    const struct {
+        const char* name;
+        QStringList ticked;
+        const char* face;
+        int64_t seconds;
+    } rows[] = {
+        {"one client", {"Acme"}, "Acme", 6 * 3600},
+        {"a client beside No Client", {"Acme", "No Client"}, "Clients...", 9 * 3600},
+        {"No Client alone", {"No Client"}, "Clients...", 3 * 3600},
+        {"two clients", {"Acme", "Zeta"}, "Clients...", 9 * 3600},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        open(5);
+        tick(bar()->Popup1, row.ticked);
+        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
+        const QString chosenFace = PopupChoices::face(bar()->Popup1);
+        escape(bar()->Popup1);
+        EXPECT_EQ(PopupChoices::face(bar()->Popup1), chosenFace) << "the face as the choice left it";
+        EXPECT_EQ(PopupChoices::face(bar()->Popup1), QLatin1String(row.face));
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        delete window.data();
+        clearViews();
+    }
+}
+
+}  // namespace
