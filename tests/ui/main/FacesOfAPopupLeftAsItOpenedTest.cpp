@@ -6,6 +6,8 @@
 // than it is. The totals are ViewWorld's, worked out by hand.
 #include "tests/ui/main/ViewWorld.h"
 
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/ReportsContainer.h"
@@ -57,6 +59,59 @@ TEST_F(FacesOfAPopupLeftAsItOpened, TheClientFaceStillSaysWhatTheListHolds) {
         escape(bar()->Popup1);
         EXPECT_EQ(PopupChoices::face(bar()->Popup1), chosenFace) << "the face as the choice left it";
         EXPECT_EQ(PopupChoices::face(bar()->Popup1), QLatin1String(row.face));
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        delete window.data();
+        clearViews();
+    }
+}
+
+// The project popup under Zeta, whose one regular project is Audit (3:00),
+// with its archived Gone (2:00) included: the list holds both, and the
+// face says "Projects..." before the popup opens and after it closes
+// unchanged, never the name of the one row it lists.
+TEST_F(FacesOfAPopupLeftAsItOpened, TheProjectFaceKeepsSayingArchivedProjectsAreIncluded) {
+    auto gone = projectOf(QStringLiteral("Gone"), zeta);
+    session(gone, 2026, 12, 15, 13, 0, 7200);
+    gone->SetArchived(true);
+    flush();
+    open(5);
+    tick(bar()->Popup2, {"Include Archived Projects"});
+    tick(bar()->Popup1, {"Zeta"});
+    ASSERT_TRUE(showsSeconds(5 * 3600)) << described();
+    ASSERT_EQ(PopupChoices::face(bar()->Popup2), QStringLiteral("Projects..."));
+    escape(bar()->Popup2);
+    EXPECT_EQ(PopupChoices::face(bar()->Popup2), QStringLiteral("Projects..."));
+    EXPECT_TRUE(showsSeconds(5 * 3600)) << described();
+}
+
+// The category popup: one, two and no category chosen, each left as it
+// opened. Review 0:30 on Design, Ops 2:00 on Audit.
+TEST_F(FacesOfAPopupLeftAsItOpened, TheCategoryFaceStillSaysWhatTheListHolds) {
+    auto review = Category::make(QStringLiteral("Review"), Currency(), 0x112233, QString());
+    auto ops = Category::make(QStringLiteral("Ops"), Currency(), 0x445566, QString());
+    app->CatKeeper->AddNewCategory(review, true);
+    app->CatKeeper->AddNewCategory(ops, true);
+    session(design, 2026, 12, 14, 9, 0, 1800, review);
+    session(audit, 2026, 12, 14, 13, 0, 7200, ops);
+    flush();
+    const struct {
+        const char* name;
+        QStringList ticked;
+        const char* face;
+        int64_t seconds;
+    } rows[] = {
+        {"one category", {"Review"}, "Review", 1800},
+        {"two categories", {"Review", "Ops"}, "Categories...", 1800 + 7200},
+        {"none", {}, "All Categories", 12 * 3600 + 1800 + 7200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        open(5);
+        tick(bar()->Popup3, row.ticked);
+        EXPECT_EQ(PopupChoices::face(bar()->Popup3), QLatin1String(row.face)) << "right after the choice";
+        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
+        escape(bar()->Popup3);
+        EXPECT_EQ(PopupChoices::face(bar()->Popup3), QLatin1String(row.face)) << "after Escape";
         EXPECT_TRUE(showsSeconds(row.seconds)) << described();
         delete window.data();
         clearViews();
