@@ -8,6 +8,8 @@
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/ReportsContainer.h"
@@ -112,6 +114,40 @@ TEST_F(FacesOfAPopupLeftAsItOpened, TheCategoryFaceStillSaysWhatTheListHolds) {
         ASSERT_TRUE(showsSeconds(row.seconds)) << described();
         escape(bar()->Popup3);
         EXPECT_EQ(PopupChoices::face(bar()->Popup3), QLatin1String(row.face)) << "after Escape";
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        delete window.data();
+        clearViews();
+    }
+}
+
+// The team-member popup: Ann 1:00 on Build, Bo 2:00 on Audit; one, both
+// and neither chosen, each left as it opened.
+TEST_F(FacesOfAPopupLeftAsItOpened, TheTeamFaceStillSaysWhatTheListHolds) {
+    auto ann = cEmployee::makeLocal(QStringLiteral("Ann"), QStringLiteral("AN"));
+    auto bo = cEmployee::makeLocal(QStringLiteral("Bo"), QStringLiteral("BO"));
+    app->EmployeeKeeper->AddEmployee(ann);
+    app->EmployeeKeeper->AddEmployee(bo);
+    session(build, 2026, 12, 14, 9, 0, 3600, nullptr, ann);
+    session(audit, 2026, 12, 14, 13, 0, 7200, nullptr, bo);
+    flush();
+    const struct {
+        const char* name;
+        QStringList ticked;
+        const char* face;
+        int64_t seconds;
+    } rows[] = {
+        {"one member", {"Ann"}, "Ann", 3600},
+        {"two members", {"Ann", "Bo"}, "People...", 3600 + 7200},
+        {"none", {}, "All People", 12 * 3600 + 3600 + 7200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        open(5);
+        tick(bar()->Popup4, row.ticked);
+        EXPECT_EQ(PopupChoices::face(bar()->Popup4), QLatin1String(row.face)) << "right after the choice";
+        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
+        escape(bar()->Popup4);
+        EXPECT_EQ(PopupChoices::face(bar()->Popup4), QLatin1String(row.face)) << "after Escape";
         EXPECT_TRUE(showsSeconds(row.seconds)) << described();
         delete window.data();
         clearViews();
