@@ -1044,7 +1044,9 @@ void BottomMenus::SetClient(ccCustomPopup* popup) {
                            false);
         popup->AddMenuItem(QStringLiteral("Edit Clients..."), clientIcon, false, QStringLiteral("ACTION: Edit Clients"),
                            false);
-        if (chosen.size() == 1 && chosen.front())
+        // A client beside "No Client" is two choices: the face keeps saying
+        // so while the list is open and after it closes unchanged.
+        if (chosen.size() == 1 && chosen.front() && !v.ShowNoClient())
             popup->SetCurrentSelection(chosen.front()->Name());
         else
             popup->Update();
