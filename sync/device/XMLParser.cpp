@@ -5,6 +5,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/FieldRanges.h"
@@ -1004,15 +1005,26 @@ bool XMLParser::applyCategory(Node node) {
         Debug::SyncLog(QStringLiteral("Added Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
         isNew = true;
     }
+    // "No Category" is found by its name: one of the user's categories
+    // renamed so (a name our own dialogs refuse as taken) would become a
+    // second one, its work sent to the phones as filed under no category
+    // and filed there when it comes back. It keeps its name, and the name
+    // goes back to the phone as a change of now.
+    const bool keepOurName = !isNew && cat != store.GetNoCategory() && PlaceholderNames::IsNoCategory(name);
+    if (keepOurName)
+        Debug::SyncLog(QStringLiteral("Category. Kept our name against the device's \"") + name +
+                           QStringLiteral("\": ") + cat->Name(),
+                       3);
     cat->SetMenuOrder(menuOrder);
     if (!isNew) {
-        cat->SetName(name);
+        if (!keepOurName)
+            cat->SetName(name);
         if (!rateText.trimmed().isEmpty())
             cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
             cat->SetTheColor(colour);
     }
-    cat->SetLastModified(*lastModified);
+    cat->SetLastModified(keepOurName ? Date::now() : *lastModified);
     cat->Update(false);
     return true;
 }
@@ -1076,6 +1088,10 @@ bool XMLParser::applyProject(Node node) {
         project = std::make_shared<Project>(name, uid);
         isNew = true;
     }
+    // As for categories: a project of the user's renamed onto "No Project"
+    // keeps its name, which goes back to the phone.
+    const bool keepOurName =
+        !isNew && project != store.NoProjectIfAny() && PlaceholderNames::IsNoProject(name);
     project->Freeze = true;
     try {
         if (!categoryUID.isEmpty()) {
@@ -1091,6 +1107,10 @@ bool XMLParser::applyProject(Node node) {
         if (isNew) {
             project->SetName(name);
             Debug::SyncLog(QStringLiteral("Added Project: ") + project->Name(), 3);
+        } else if (keepOurName) {
+            Debug::SyncLog(QStringLiteral("Project. Kept our name against the device's \"") + name +
+                               QStringLiteral("\": ") + project->Name(),
+                           3);
         } else {
             store.RenameProject(project, name);
             Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
@@ -1104,7 +1124,7 @@ bool XMLParser::applyProject(Node node) {
     project->Freeze = false;
     if (isNew)
         store.AddNewProject(project, false, false);
-    project->LastModified = *lastModified;
+    project->LastModified = keepOurName ? Date::now() : *lastModified;
     project->Update(false);
     return true;
 }
@@ -1139,6 +1159,9 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     const auto date = CarriesDate(dateText) ? importDate(dateText) : std::nullopt;
     if (!date)
         throw NilObjectException(QStringLiteral("Session without a usable date"));
+    // As a length left out: a "do not round" left out or empty names no
+    // choice, and ours stays (read as false it would round the hours here).
+    const bool doNotRoundGiven = !value("doNotRound").trimmed().isEmpty();
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
     // A length, rate or amount the element leaves out or empty names none:
     // our record keeps its own (read as 0 it would wipe the hours or the
@@ -1280,7 +1303,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetRate(rate);
         else if (isNew)
             s->UpdateRate();
-        s->SetDoNotRound(doNotRound);
+        if (isNew || doNotRoundGiven)
+            s->SetDoNotRound(doNotRound);
         if (isNew) {
             app->SessionKeeper->AddSession(s);
             project->AddSession(s, false);
