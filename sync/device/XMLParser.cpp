@@ -946,8 +946,11 @@ bool XMLParser::applyCategory(Node node) {
     // A rate left out or empty names none: ours stays.
     const QString rateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate"));
     const Currency rate = money(rateText, "rate");
-    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
-                                          FieldRanges::kOrdinal, "menuOrder");
+    // A menu order left out or empty names no place: ours stays (read as 0
+    // it would move the category to the top of the menus).
+    const QString menuOrderText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder"));
+    const bool menuOrderGiven = !menuOrderText.trimmed().isEmpty();
+    const int64_t menuOrder = wholeNumber(menuOrderText, FieldRanges::kOrdinal, "menuOrder");
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // Without a date the element claims nothing against our copy; a category
     // it makes or takes over is stamped with the time of applying.
@@ -1015,7 +1018,8 @@ bool XMLParser::applyCategory(Node node) {
         Debug::SyncLog(QStringLiteral("Category. Kept our name against the device's \"") + name +
                            QStringLiteral("\": ") + cat->Name(),
                        3);
-    cat->SetMenuOrder(menuOrder);
+    if (isNew || menuOrderGiven)
+        cat->SetMenuOrder(menuOrder);
     if (!isNew) {
         if (!keepOurName)
             cat->SetName(name);
@@ -1043,8 +1047,10 @@ bool XMLParser::applyProject(Node node) {
     const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
     // As for sessions: notes left out leave ours, notes sent empty clear them.
     const bool notesGiven = !Doc.Descendants(node, QStringLiteral("notes"), 1).isEmpty();
-    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
-                                          FieldRanges::kOrdinal, "menuOrder");
+    // As for categories: a menu order left out names no place.
+    const QString menuOrderText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder"));
+    const bool menuOrderGiven = !menuOrderText.trimmed().isEmpty();
+    const int64_t menuOrder = wholeNumber(menuOrderText, FieldRanges::kOrdinal, "menuOrder");
     const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // As for categories: no date, no claim; a new or taken-over project is
@@ -1103,7 +1109,8 @@ bool XMLParser::applyProject(Node node) {
                 project->SetDefaultCategory(app->CatKeeper->GetNoCategory());
             }
         }
-        project->SetMenuOrder(menuOrder);
+        if (isNew || menuOrderGiven)
+            project->SetMenuOrder(menuOrder);
         if (isNew) {
             project->SetName(name);
             Debug::SyncLog(QStringLiteral("Added Project: ") + project->Name(), 3);

@@ -180,3 +180,42 @@ TEST_F(PhoneFieldsLeftEmpty, ADoNotRoundLeftOutKeepsOurs) {
         EXPECT_EQ(s->GetMoney(true, false), row.money);
     }
 }
+
+// Case D25 (added after reading the code): a menu order the phone leaves out
+// or sends empty names no place: the user's order of the menus stays (read
+// as 0 it would move the project or category to the top). One sent, 0
+// included, is taken.
+TEST_F(PhoneFieldsLeftEmpty, AMenuOrderLeftOutKeepsOurs) {
+    const struct {
+        const char* id;
+        const char* menuOrder;  // nullptr: no element
+        int64_t expected;
+    } rows[] = {
+        {"no menu order", nullptr, 7},
+        {"empty menu order", "", 7},
+        {"blank menu order", " ", 7},
+        {"a menu order sent", "3", 3},
+        {"zero sent", "0", 0},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ++n;
+        auto p = newProject(QStringLiteral("Project %1").arg(n));
+        p->SetMenuOrder(7);
+        p->LastModified = Date::fromUnixSeconds(nowUnix(-600), 0);
+        auto c = newCategory(QStringLiteral("Category %1").arg(n), Currency::fromUnits(80));
+        c->SetMenuOrder(7);
+        c->SetLastModified(Date::fromUnixSeconds(nowUnix(-600), 0));
+        apply(doc("<category uid=\"" + c->UID().toUtf8() + "\"><name>Renamed " + QByteArray::number(n) +
+                      "</name><rate>80</rate><lastModified>" + QByteArray::number(nowUnix()) + "</lastModified>" +
+                      field("menuOrder", row.menuOrder) + "</category>",
+                  "<project uid=\"" + p->UID().toUtf8() + "\"><name>Renamed " + QByteArray::number(n) +
+                      "</name><notes>theirs</notes><lastModified>" + QByteArray::number(nowUnix()) +
+                      "</lastModified>" + field("menuOrder", row.menuOrder) + "</project>"));
+        ASSERT_EQ(p->Name(), QStringLiteral("Renamed %1").arg(n)) << "the phone's change is applied";
+        ASSERT_EQ(c->Name(), QStringLiteral("Renamed %1").arg(n)) << "the phone's change is applied";
+        EXPECT_EQ(p->MenuOrder(), row.expected);
+        EXPECT_EQ(c->MenuOrder(), row.expected);
+    }
+}
