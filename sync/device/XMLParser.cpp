@@ -615,6 +615,7 @@ void XMLParser::endPass(bool reachedEnd) {
     for (auto& found : mFound)
         found.reset();
     mRoots.reset();
+    mElementProjects.reset();
     if (!mSliced)
         return;
     finish();
@@ -924,6 +925,42 @@ bool XMLParser::applyDeletion(Node node) {
             }
             return keptAgainst(project->Name());
         }
+        // Work the same document brings into another project (the phone
+        // merged this one into it, or moved the work there before deleting
+        // this one) is no work of the deleted project: it leaves first, and
+        // the sessions step applies the phone's copy of it. A project the
+        // document makes only later, or one unknown here, takes it meanwhile
+        // in "No Project": kept there rather than deleted.
+        const auto& named = elementProjects();
+        const auto sessions = project->GetAllSessions();
+        for (const auto& s : sessions) {
+            if (!s || s->Invisible() || s->Deleted())
+                continue;
+            const auto it = named.constFind(s->GetUID().toCaseFolded());
+            if (it == named.constEnd())
+                continue;
+            auto target = it->isEmpty() ? app->ProjectKeeper->GetNoProject()
+                                        : LiveRecord::ProjectOf(*app->ProjectKeeper, *it);
+            if (target == project)
+                continue;
+            if (!target)
+                target = app->ProjectKeeper->GetNoProject();
+            if (!target)
+                continue;
+            const Date ours = s->GetLastModified();
+            s->Freeze = true;
+            try {
+                s->SetProject(target, false);
+            } catch (...) {
+                s->Freeze = false;
+                throw;
+            }
+            s->Freeze = false;
+            s->Update(false, false, ours, false);
+            Debug::SyncLog(QStringLiteral("Kept out of the deleted project ") + project->Name() +
+                               QStringLiteral(", moved by the device: ") + s->Comment(),
+                           3);
+        }
         Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
         app->ProjectKeeper->Delete(project, *date, true, nullptr);
         return true;
@@ -931,6 +968,23 @@ bool XMLParser::applyDeletion(Node node) {
     app->DeletedItems->AddItem(uid, *date);
     Debug::SyncLog(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
     return true;
+}
+
+const QHash<QString, QString>& XMLParser::elementProjects() {
+    if (!mElementProjects) {
+        mElementProjects.emplace();
+        for (const int step : {int(kSessions), int(kExpenses)}) {
+            if (!mFound[step])
+                continue;
+            for (const Node node : *mFound[step]) {
+                const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+                if (!uid.isEmpty())
+                    mElementProjects->insert(uid.toCaseFolded(),
+                                             xmlUtils::GetElementValue(Doc, node, QStringLiteral("projectUID")));
+            }
+        }
+    }
+    return *mElementProjects;
 }
 
 bool XMLParser::applyCategory(Node node) {

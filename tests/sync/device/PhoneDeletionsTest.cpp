@@ -99,3 +99,62 @@ TEST_F(PhoneDeletions, AProjectStaysWhenOneOfItsSessionsChangedHereSince) {
     for (const QString& uid : {p->UID(), edited->UID, untouched->UID})
         EXPECT_TRUE(next.contains(uid.toUtf8())) << uid.toStdString();
 }
+
+// Case D26 (added after reading the code; kind 12): the phone merges project
+// B into A, or moves B's work to A and deletes B. Its document deletes B and
+// brings B's sessions as changes in A; the deletions come first, and B's
+// sessions must not go with it: they land in A with the phone's changes,
+// once each, and stay after the same document again. A may be a project
+// here or one the same document makes.
+TEST_F(PhoneDeletions, AProjectDeletedOnThePhoneAfterItsWorkMovedKeepsThatWork) {
+    for (const bool intoANewProject : {false, true}) {
+        SCOPED_TRACE(intoANewProject ? "into a project the phone makes" : "into a project here");
+        const QString tag = intoANewProject ? QStringLiteral(" new") : QStringLiteral(" here");
+        auto here = newProject(QStringLiteral("Alpha") + tag);
+        const QString targetUID = intoANewProject ? QStringLiteral("P-gamma") : here->UID();
+        auto b = newProject(QStringLiteral("Beta") + tag);
+        auto moved = newSession(b, 1800, QStringLiteral("moved on the phone"));
+        auto left = newSession(b, 600, QStringLiteral("left in Beta"));
+        flush();
+        b->LastModified = Date::fromUnixSeconds(nowUnix(-7200), 0);
+        for (const auto& s : {moved, left})
+            s->Update(false, false, Date::fromUnixSeconds(nowUnix(-7200), 0), true);
+        const QString movedUID = moved->UID, leftUID = left->UID;
+        moved.reset();
+        left.reset();
+        const QByteArray projects = intoANewProject ? "<project uid=\"P-gamma\"><name>Gamma</name><lastModified>" +
+                                                          QByteArray::number(nowUnix(-60)) +
+                                                          "</lastModified><notes></notes><menuOrder>1</menuOrder>"
+                                                          "</project>"
+                                                    : QByteArray();
+        const QByteArray sessions = "<s uid=\"" + movedUID.toUtf8() +
+                                    "\"><notes>moved on the phone</notes><projectUID>" + targetUID.toUtf8() +
+                                    "</projectUID><date>1773100000</date><duration>2400</duration><lastModified>" +
+                                    QByteArray::number(nowUnix(-60)) + "</lastModified></s>";
+        const QByteArray document = doc({}, projects, sessions, {}, deletion(b->UID(), nowUnix(-60)));
+        for (const char* pass : {"the phone's document", "the same document again"}) {
+            SCOPED_TRACE(pass);
+            apply(document);
+            flush();
+            EXPECT_FALSE(app->ProjectKeeper->FindProjectByUID(b->UID()));
+            const auto target = app->ProjectKeeper->FindProjectByUID(targetUID);
+            ASSERT_TRUE(target);
+            const auto s = app->SessionKeeper->GetSession(movedUID);
+            ASSERT_TRUE(s);
+            EXPECT_FALSE(s->Deleted());
+            EXPECT_EQ(s->myProject(), target);
+            EXPECT_TRUE(target->HaveSession(s));
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2400);
+            // The work the phone left in Beta went with it.
+            EXPECT_FALSE(app->SessionKeeper->GetSession(leftUID));
+            int inTarget = 0;
+            for (const auto& x : target->GetAllSessions())
+                inTarget += x && !x->Invisible() && !x->Deleted();
+            EXPECT_EQ(inTarget, 1);
+            int inNoProject = 0;
+            for (const auto& x : app->ProjectKeeper->GetNoProject()->GetAllSessions())
+                inNoProject += x && x->UID == movedUID;
+            EXPECT_EQ(inNoProject, 0);
+        }
+    }
+}
