@@ -872,7 +872,12 @@ bool XMLParser::applyDeletion(Node node) {
         app->DeletedItems->SetLastModified(uid, *date);
         return true;
     }
-    if (const auto cat = app->CatKeeper->FindCategoryByUID(uid)) {
+    // A category or project that took another device's UID for its name
+    // since is still the record a device that knew it before deletes.
+    auto cat = app->CatKeeper->FindCategoryByUID(uid);
+    if (!cat)
+        cat = app->CatKeeper->FindCategoryByFormerUID(uid);
+    if (cat) {
         if (deletedAt > 0 && cat != app->CatKeeper->GetNoCategory() && OurNumber(cat->LastModified()) > deletedAt) {
             cat->SetLastModified(Date::now());
             cat->Update(false);
@@ -886,7 +891,10 @@ bool XMLParser::applyDeletion(Node node) {
             Debug::Warning(QStringLiteral("Failed to delete category"), 4);
         return true;
     }
-    if (const auto project = app->ProjectKeeper->FindProjectByUID(uid)) {
+    auto project = app->ProjectKeeper->FindProjectByUID(uid);
+    if (!project)
+        project = app->ProjectKeeper->FindProjectByFormerUID(uid);
+    if (project) {
         // "No Project" holds the work filed under no project: it is no
         // record a phone can delete, and its sessions would go with it.
         if (project == app->ProjectKeeper->NoProjectIfAny()) {

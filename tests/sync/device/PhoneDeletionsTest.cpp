@@ -158,3 +158,46 @@ TEST_F(PhoneDeletions, AProjectDeletedOnThePhoneAfterItsWorkMovedKeepsThatWork) 
         }
     }
 }
+
+// Case D27 (added after reading the code; kind 12): a category or project
+// here took another phone's UID for its name (that phone made its own of the
+// same name). A phone that still knows it by the UID it had deletes it: the
+// deletion reaches it under that UID, as that phone's changes do.
+TEST_F(PhoneDeletions, ADeletionUnderTheUIDARecordHadBeforeAnotherPhonesReachesIt) {
+    auto travel = newCategory(QStringLiteral("Travel"), Currency::fromUnits(80));
+    auto errands = newProject(QStringLiteral("Errands"));
+    auto work = newSession(errands, 3600, QStringLiteral("on the road"), travel);
+    auto trips = newProject(QStringLiteral("Trips"));
+    auto trip = newSession(trips, 1800, QStringLiteral("a trip"));
+    flush();
+    const QString oldCategoryUID = travel->UID(), oldProjectUID = trips->UID(), workUID = work->UID,
+                  tripUID = trip->UID;
+    travel->SetLastModified(Date::fromUnixSeconds(nowUnix(-7200), 0));
+    trips->LastModified = Date::fromUnixSeconds(nowUnix(-7200), 0);
+    for (const auto& s : {work, trip})
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-7200), 0), true);
+    work.reset();
+    trip.reset();
+    // Phone B's own "Travel" and "Trips".
+    apply(doc("<category uid=\"C-B\"><name>Travel</name><rate>80</rate><lastModified>" +
+                  QByteArray::number(nowUnix(-3600)) + "</lastModified><menuOrder>1</menuOrder></category>",
+              "<project uid=\"P-B\"><name>Trips</name><lastModified>" + QByteArray::number(nowUnix(-3600)) +
+                  "</lastModified><notes></notes><menuOrder>1</menuOrder></project>"));
+    ASSERT_EQ(travel->UID(), QStringLiteral("C-B"));
+    ASSERT_EQ(trips->UID(), QStringLiteral("P-B"));
+
+    // Phone A deletes the category, then the project, by the UIDs it knows.
+    apply(doc({}, {}, {}, {}, deletion(oldCategoryUID, nowUnix(-60))));
+    flush();
+    EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-B")));
+    const auto s = app->SessionKeeper->GetSession(workUID);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->TheCategory(), app->CatKeeper->GetNoCategory());
+    EXPECT_EQ(s->GetMoney(true, false), Currency::fromUnits(80));
+
+    apply(doc({}, {}, {}, {}, deletion(oldProjectUID, nowUnix(-60))));
+    flush();
+    EXPECT_FALSE(app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-B")));
+    EXPECT_FALSE(app->SessionKeeper->GetSession(tripUID));
+    EXPECT_TRUE(app->SessionKeeper->GetSession(workUID));
+}
