@@ -5,6 +5,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/FieldRanges.h"
@@ -614,6 +615,7 @@ void XMLParser::endPass(bool reachedEnd) {
     for (auto& found : mFound)
         found.reset();
     mRoots.reset();
+    mElementProjects.reset();
     if (!mSliced)
         return;
     finish();
@@ -870,7 +872,12 @@ bool XMLParser::applyDeletion(Node node) {
         app->DeletedItems->SetLastModified(uid, *date);
         return true;
     }
-    if (const auto cat = app->CatKeeper->FindCategoryByUID(uid)) {
+    // A category or project that took another device's UID for its name
+    // since is still the record a device that knew it before deletes.
+    auto cat = app->CatKeeper->FindCategoryByUID(uid);
+    if (!cat)
+        cat = app->CatKeeper->FindCategoryByFormerUID(uid);
+    if (cat) {
         if (deletedAt > 0 && cat != app->CatKeeper->GetNoCategory() && OurNumber(cat->LastModified()) > deletedAt) {
             cat->SetLastModified(Date::now());
             cat->Update(false);
@@ -884,7 +891,10 @@ bool XMLParser::applyDeletion(Node node) {
             Debug::Warning(QStringLiteral("Failed to delete category"), 4);
         return true;
     }
-    if (const auto project = app->ProjectKeeper->FindProjectByUID(uid)) {
+    auto project = app->ProjectKeeper->FindProjectByUID(uid);
+    if (!project)
+        project = app->ProjectKeeper->FindProjectByFormerUID(uid);
+    if (project) {
         // "No Project" holds the work filed under no project: it is no
         // record a phone can delete, and its sessions would go with it.
         if (project == app->ProjectKeeper->NoProjectIfAny()) {
@@ -923,6 +933,42 @@ bool XMLParser::applyDeletion(Node node) {
             }
             return keptAgainst(project->Name());
         }
+        // Work the same document brings into another project (the phone
+        // merged this one into it, or moved the work there before deleting
+        // this one) is no work of the deleted project: it leaves first, and
+        // the sessions step applies the phone's copy of it. A project the
+        // document makes only later, or one unknown here, takes it meanwhile
+        // in "No Project": kept there rather than deleted.
+        const auto& named = elementProjects();
+        const auto sessions = project->GetAllSessions();
+        for (const auto& s : sessions) {
+            if (!s || s->Invisible() || s->Deleted())
+                continue;
+            const auto it = named.constFind(s->GetUID().toCaseFolded());
+            if (it == named.constEnd())
+                continue;
+            auto target = it->isEmpty() ? app->ProjectKeeper->GetNoProject()
+                                        : LiveRecord::ProjectOf(*app->ProjectKeeper, *it);
+            if (target == project)
+                continue;
+            if (!target)
+                target = app->ProjectKeeper->GetNoProject();
+            if (!target)
+                continue;
+            const Date ours = s->GetLastModified();
+            s->Freeze = true;
+            try {
+                s->SetProject(target, false);
+            } catch (...) {
+                s->Freeze = false;
+                throw;
+            }
+            s->Freeze = false;
+            s->Update(false, false, ours, false);
+            Debug::SyncLog(QStringLiteral("Kept out of the deleted project ") + project->Name() +
+                               QStringLiteral(", moved by the device: ") + s->Comment(),
+                           3);
+        }
         Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
         app->ProjectKeeper->Delete(project, *date, true, nullptr);
         return true;
@@ -930,6 +976,23 @@ bool XMLParser::applyDeletion(Node node) {
     app->DeletedItems->AddItem(uid, *date);
     Debug::SyncLog(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
     return true;
+}
+
+const QHash<QString, QString>& XMLParser::elementProjects() {
+    if (!mElementProjects) {
+        mElementProjects.emplace();
+        for (const int step : {int(kSessions), int(kExpenses)}) {
+            if (!mFound[step])
+                continue;
+            for (const Node node : *mFound[step]) {
+                const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+                if (!uid.isEmpty())
+                    mElementProjects->insert(uid.toCaseFolded(),
+                                             xmlUtils::GetElementValue(Doc, node, QStringLiteral("projectUID")));
+            }
+        }
+    }
+    return *mElementProjects;
 }
 
 bool XMLParser::applyCategory(Node node) {
@@ -945,8 +1008,11 @@ bool XMLParser::applyCategory(Node node) {
     // A rate left out or empty names none: ours stays.
     const QString rateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate"));
     const Currency rate = money(rateText, "rate");
-    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
-                                          FieldRanges::kOrdinal, "menuOrder");
+    // A menu order left out or empty names no place: ours stays (read as 0
+    // it would move the category to the top of the menus).
+    const QString menuOrderText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder"));
+    const bool menuOrderGiven = !menuOrderText.trimmed().isEmpty();
+    const int64_t menuOrder = wholeNumber(menuOrderText, FieldRanges::kOrdinal, "menuOrder");
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // Without a date the element claims nothing against our copy; a category
     // it makes or takes over is stamped with the time of applying.
@@ -1004,15 +1070,27 @@ bool XMLParser::applyCategory(Node node) {
         Debug::SyncLog(QStringLiteral("Added Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
         isNew = true;
     }
-    cat->SetMenuOrder(menuOrder);
+    // "No Category" is found by its name: one of the user's categories
+    // renamed so (a name our own dialogs refuse as taken) would become a
+    // second one, its work sent to the phones as filed under no category
+    // and filed there when it comes back. It keeps its name, and the name
+    // goes back to the phone as a change of now.
+    const bool keepOurName = !isNew && cat != store.GetNoCategory() && PlaceholderNames::IsNoCategory(name);
+    if (keepOurName)
+        Debug::SyncLog(QStringLiteral("Category. Kept our name against the device's \"") + name +
+                           QStringLiteral("\": ") + cat->Name(),
+                       3);
+    if (isNew || menuOrderGiven)
+        cat->SetMenuOrder(menuOrder);
     if (!isNew) {
-        cat->SetName(name);
+        if (!keepOurName)
+            cat->SetName(name);
         if (!rateText.trimmed().isEmpty())
             cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
             cat->SetTheColor(colour);
     }
-    cat->SetLastModified(*lastModified);
+    cat->SetLastModified(keepOurName ? Date::now() : *lastModified);
     cat->Update(false);
     return true;
 }
@@ -1031,8 +1109,10 @@ bool XMLParser::applyProject(Node node) {
     const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
     // As for sessions: notes left out leave ours, notes sent empty clear them.
     const bool notesGiven = !Doc.Descendants(node, QStringLiteral("notes"), 1).isEmpty();
-    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
-                                          FieldRanges::kOrdinal, "menuOrder");
+    // As for categories: a menu order left out names no place.
+    const QString menuOrderText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder"));
+    const bool menuOrderGiven = !menuOrderText.trimmed().isEmpty();
+    const int64_t menuOrder = wholeNumber(menuOrderText, FieldRanges::kOrdinal, "menuOrder");
     const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // As for categories: no date, no claim; a new or taken-over project is
@@ -1076,6 +1156,10 @@ bool XMLParser::applyProject(Node node) {
         project = std::make_shared<Project>(name, uid);
         isNew = true;
     }
+    // As for categories: a project of the user's renamed onto "No Project"
+    // keeps its name, which goes back to the phone.
+    const bool keepOurName =
+        !isNew && project != store.NoProjectIfAny() && PlaceholderNames::IsNoProject(name);
     project->Freeze = true;
     try {
         if (!categoryUID.isEmpty()) {
@@ -1087,10 +1171,15 @@ bool XMLParser::applyProject(Node node) {
                 project->SetDefaultCategory(app->CatKeeper->GetNoCategory());
             }
         }
-        project->SetMenuOrder(menuOrder);
+        if (isNew || menuOrderGiven)
+            project->SetMenuOrder(menuOrder);
         if (isNew) {
             project->SetName(name);
             Debug::SyncLog(QStringLiteral("Added Project: ") + project->Name(), 3);
+        } else if (keepOurName) {
+            Debug::SyncLog(QStringLiteral("Project. Kept our name against the device's \"") + name +
+                               QStringLiteral("\": ") + project->Name(),
+                           3);
         } else {
             store.RenameProject(project, name);
             Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
@@ -1104,7 +1193,7 @@ bool XMLParser::applyProject(Node node) {
     project->Freeze = false;
     if (isNew)
         store.AddNewProject(project, false, false);
-    project->LastModified = *lastModified;
+    project->LastModified = keepOurName ? Date::now() : *lastModified;
     project->Update(false);
     return true;
 }
@@ -1139,6 +1228,9 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     const auto date = CarriesDate(dateText) ? importDate(dateText) : std::nullopt;
     if (!date)
         throw NilObjectException(QStringLiteral("Session without a usable date"));
+    // As a length left out: a "do not round" left out or empty names no
+    // choice, and ours stays (read as false it would round the hours here).
+    const bool doNotRoundGiven = !value("doNotRound").trimmed().isEmpty();
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
     // A length, rate or amount the element leaves out or empty names none:
     // our record keeps its own (read as 0 it would wipe the hours or the
@@ -1280,7 +1372,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetRate(rate);
         else if (isNew)
             s->UpdateRate();
-        s->SetDoNotRound(doNotRound);
+        if (isNew || doNotRoundGiven)
+            s->SetDoNotRound(doNotRound);
         if (isNew) {
             app->SessionKeeper->AddSession(s);
             project->AddSession(s, false);

@@ -136,4 +136,8 @@ private:
     // Found with the parse: each step's elements and the roots.
     std::optional<QList<Node>> mFound[kSteps];
     std::optional<QList<Node>> mRoots;
+    // The project UIDs the document's sessions and expenses name, by the
+    // records' case-folded UIDs; made on first use.
+    const QHash<QString, QString>& elementProjects();
+    std::optional<QHash<QString, QString>> mElementProjects;
 };

@@ -137,3 +137,85 @@ TEST_F(PhoneFieldsLeftEmpty, NotesLeftOutStayAndNotesSentEmptyAreCleared) {
         EXPECT_EQ(p->Notes(), QString::fromUtf8(row.expected));
     }
 }
+
+// Case D24 (added after reading the code): a "do not round" the phone leaves
+// out or sends empty names no choice, as a length or a rate left out names
+// none: our session keeps its own, and with it the hours and the money it
+// bills. Rounding up to 15 minutes at 80 an hour, 67 minutes bill 89.33 as
+// they stand and 100.00 rounded to 75.
+TEST_F(PhoneFieldsLeftEmpty, ADoNotRoundLeftOutKeepsOurs) {
+    app->Prefs->Rounding = QStringLiteral("up");
+    app->Prefs->RoundIncr = 15;
+    app->Prefs->RoundIncrMinimum = 0;
+    const struct {
+        const char* id;
+        bool ours;
+        const char* sent;  // nullptr: no element
+        bool expected;
+        int64_t billedMinutes;
+        Currency money;
+    } rows[] = {
+        {"ours on, no element", true, nullptr, true, 67, Currency::fromCents(8933)},
+        {"ours on, empty element", true, "", true, 67, Currency::fromCents(8933)},
+        {"ours off, no element", false, nullptr, false, 75, Currency::fromUnits(100)},
+        {"ours on, the phone turns it off", true, "false", false, 75, Currency::fromUnits(100)},
+        {"ours off, the phone turns it on", false, "TRUE", true, 67, Currency::fromCents(8933)},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = newSession(acme, 67 * 60, QStringLiteral("ours"));
+        s->SetRate(Currency::fromUnits(80));
+        s->SetDoNotRound(row.ours);
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-600), 0), true);
+        const QByteArray notes = "phone " + QByteArray::number(++n);
+        apply(doc({}, {},
+                  "<s uid=\"" + s->UID.toUtf8() + "\"><notes>" + notes + "</notes><projectUID>" +
+                      acme->UID().toUtf8() + "</projectUID><rate>80</rate><date>1773100000</date><duration>" +
+                      QByteArray::number(67 * 60) + "</duration>" + field("doNotRound", row.sent) +
+                      "<lastModified>" + QByteArray::number(nowUnix()) + "</lastModified></s>"));
+        ASSERT_EQ(s->Comment(), QString::fromUtf8(notes)) << "the phone's change is applied";
+        EXPECT_EQ(s->DoNotRound(), row.expected);
+        EXPECT_EQ(s->GetTimeRounded(), row.billedMinutes * 60);
+        EXPECT_EQ(s->GetMoney(true, false), row.money);
+    }
+}
+
+// Case D25 (added after reading the code): a menu order the phone leaves out
+// or sends empty names no place: the user's order of the menus stays (read
+// as 0 it would move the project or category to the top). One sent, 0
+// included, is taken.
+TEST_F(PhoneFieldsLeftEmpty, AMenuOrderLeftOutKeepsOurs) {
+    const struct {
+        const char* id;
+        const char* menuOrder;  // nullptr: no element
+        int64_t expected;
+    } rows[] = {
+        {"no menu order", nullptr, 7},
+        {"empty menu order", "", 7},
+        {"blank menu order", " ", 7},
+        {"a menu order sent", "3", 3},
+        {"zero sent", "0", 0},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ++n;
+        auto p = newProject(QStringLiteral("Project %1").arg(n));
+        p->SetMenuOrder(7);
+        p->LastModified = Date::fromUnixSeconds(nowUnix(-600), 0);
+        auto c = newCategory(QStringLiteral("Category %1").arg(n), Currency::fromUnits(80));
+        c->SetMenuOrder(7);
+        c->SetLastModified(Date::fromUnixSeconds(nowUnix(-600), 0));
+        apply(doc("<category uid=\"" + c->UID().toUtf8() + "\"><name>Renamed " + QByteArray::number(n) +
+                      "</name><rate>80</rate><lastModified>" + QByteArray::number(nowUnix()) + "</lastModified>" +
+                      field("menuOrder", row.menuOrder) + "</category>",
+                  "<project uid=\"" + p->UID().toUtf8() + "\"><name>Renamed " + QByteArray::number(n) +
+                      "</name><notes>theirs</notes><lastModified>" + QByteArray::number(nowUnix()) +
+                      "</lastModified>" + field("menuOrder", row.menuOrder) + "</project>"));
+        ASSERT_EQ(p->Name(), QStringLiteral("Renamed %1").arg(n)) << "the phone's change is applied";
+        ASSERT_EQ(c->Name(), QStringLiteral("Renamed %1").arg(n)) << "the phone's change is applied";
+        EXPECT_EQ(p->MenuOrder(), row.expected);
+        EXPECT_EQ(c->MenuOrder(), row.expected);
+    }
+}
