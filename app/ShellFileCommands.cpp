@@ -40,6 +40,10 @@ const QString kExportOverDataFileMessage =
     QStringLiteral("An export for older versions of Bellwick can't replace the data file you are working on or "
                    "its backups.\n\nPlease choose another name or place for the export.");
 
+const QString kNewOverDataFileMessage =
+    QStringLiteral("A new data file can't replace the data file you are working on.\n\nPlease choose another "
+                   "name or place for the new file.");
+
 }  // namespace
 
 void Shell::AfterDataCreated() {
@@ -141,6 +145,13 @@ bool Shell::mFileNew(bool askForLocation) {
         }
         if (location.isNil())
             return false;
+        // The save dialog's question before replacing a file doesn't say
+        // that the file is the one in use, whose every record an empty file
+        // would take the place of.
+        if (File::FileLoaded && Utils::Equals(location, Prefs->FilePath)) {
+            dialogs.Message(kNewOverDataFileMessage);
+            return false;
+        }
         if (File::FileLoaded && !File::SaveAndClose(true))
             return false;
         Prefs->FilePath = location;

@@ -99,7 +99,18 @@ FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName,
                 *refused = true;
             return {};
         }
-        return FileDialogRules::WithExtension(chosen, ext);
+        const FolderItem completed = FileDialogRules::WithExtension(chosen, ext);
+        // The dialog asked before replacing the name as typed; the name the
+        // extension completes is another file, and one already there (another
+        // data file, an earlier backup) is replaced only when the user says so.
+        if (completed.nativePath() != chosen.nativePath() && completed.exists() &&
+            UserDialogs::instance().Box(QStringLiteral("\u201C") + completed.name() +
+                                            QStringLiteral("\u201D already exists in that folder. Do you want to "
+                                                           "replace it?"),
+                                        UserDialogs::Icon::Caution,
+                                        UserDialogs::Buttons::YesNoDefaultNo) != UserDialogs::Answer::Yes)
+            return {};
+        return completed;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.ShowSaveDialog"), 3, std::current_exception());

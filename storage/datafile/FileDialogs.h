@@ -16,7 +16,8 @@ namespace FileDialogs {
 // file the preferences name, else at their default folder.
 FolderItem ShowOpenDialog();
 // A place to write to whose folder can be written to, with the extension
-// (".bwd" for "") added when the name lacks it; nil when cancelled or
+// (".bwd" for "") added when the name lacks it (a file already holding the
+// name so completed is replaced only after the user's Yes); nil when cancelled or
 // refused. `refused`, when given, tells the two apart: true when a place was
 // chosen and refused with a message.
 FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,

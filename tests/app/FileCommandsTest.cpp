@@ -474,9 +474,12 @@ TEST_F(FileCommands, ExportForOlderVersionsNeverReplacesTheDataFileOrItsBackups)
         const char* row;
         QString chosen;
         bool refused;
+        // The name gains its extension, and the user agrees to replace the
+        // file so named.
+        bool completed = false;
     } rows[] = {
         {"the data file", dataPath(), true},
-        {"the data file without its extension", dir->path() + QStringLiteral("/Work"), true},
+        {"the data file without its extension", dir->path() + QStringLiteral("/Work"), true, true},
         {"a link to the data file", dir->path() + QStringLiteral("/Link.bwd"), true},
         {"the data file through another path", dir->path() + QStringLiteral("/Backups/../Work.bwd"), true},
         {"a backup of it", backup, true},
@@ -490,6 +493,8 @@ TEST_F(FileCommands, ExportForOlderVersionsNeverReplacesTheDataFileOrItsBackups)
         dialogs.asked.clear();
         dialogs.saveRequests.clear();
         dialogs.answers = {Answer::Action};
+        if (r.completed)
+            dialogs.answers << Answer::Yes;
         dialogs.files = {FolderItem(r.chosen)};
         app->ExportExportasVersion1_Action();
         ASSERT_EQ(dialogs.saveRequests.size(), 1);
