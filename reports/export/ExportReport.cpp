@@ -9,6 +9,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
+#include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileTypes.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -296,8 +297,9 @@ FolderItem ExportReport::SaveFile() {
             Debug::Msg(QStringLiteral("FAILED TO WRITE export. Path is nil or user canceled."));
             return {};
         }
-        if (!chosen.name().endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            chosen = FolderItem(chosen.nativePath() + QStringLiteral(".txt"));
+        chosen = FileDialogs::CompletedWithExtension(chosen, QStringLiteral(".txt"));
+        if (chosen.isNil())
+            return {};
         Debug::Msg(QStringLiteral("Writing to ") + chosen.nativePath());
         // The old report of that name is replaced only by the complete new
         // one: a failed write leaves it as it was.

@@ -341,8 +341,9 @@ FolderItem ExportReportBonus::SaveFile() {
             Debug::Msg(QStringLiteral("FAILED TO WRITE export. Path is nil or user canceled."));
             return {};
         }
-        if (chosen.name().right(4).compare(extension, Qt::CaseInsensitive) != 0)
-            chosen = FolderItem(chosen.nativePath() + extension);
+        chosen = FileDialogs::CompletedWithExtension(chosen, extension);
+        if (chosen.isNil())
+            return {};
         Debug::Msg(QStringLiteral("Writing to ") + chosen.nativePath());
         QString why;
         text += QLatin1Char('\n');

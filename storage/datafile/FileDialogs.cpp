@@ -70,6 +70,22 @@ FolderItem ShowOpenDialog() {
     }
 }
 
+FolderItem CompletedWithExtension(const FolderItem& chosen, const QString& extension) {
+    const FolderItem completed = FileDialogRules::WithExtension(chosen, extension);
+    // The dialog asked before replacing the name as typed; the name the
+    // extension completes is another file, and one already there (another
+    // data file, an earlier backup or report) is replaced only when the user
+    // says so.
+    if (completed.nativePath() != chosen.nativePath() && completed.exists() &&
+        UserDialogs::instance().Box(QStringLiteral("\u201C") + completed.name() +
+                                        QStringLiteral("\u201D already exists in that folder. Do you want to "
+                                                       "replace it?"),
+                                    UserDialogs::Icon::Caution,
+                                    UserDialogs::Buttons::YesNoDefaultNo) != UserDialogs::Answer::Yes)
+        return {};
+    return completed;
+}
+
 FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
                           const QString& prompt, const QString& extension, bool* refused) {
     if (refused)
@@ -99,18 +115,7 @@ FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName,
                 *refused = true;
             return {};
         }
-        const FolderItem completed = FileDialogRules::WithExtension(chosen, ext);
-        // The dialog asked before replacing the name as typed; the name the
-        // extension completes is another file, and one already there (another
-        // data file, an earlier backup) is replaced only when the user says so.
-        if (completed.nativePath() != chosen.nativePath() && completed.exists() &&
-            UserDialogs::instance().Box(QStringLiteral("\u201C") + completed.name() +
-                                            QStringLiteral("\u201D already exists in that folder. Do you want to "
-                                                           "replace it?"),
-                                        UserDialogs::Icon::Caution,
-                                        UserDialogs::Buttons::YesNoDefaultNo) != UserDialogs::Answer::Yes)
-            return {};
-        return completed;
+        return CompletedWithExtension(chosen, ext);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.ShowSaveDialog"), 3, std::current_exception());

@@ -15,6 +15,11 @@ namespace FileDialogs {
 // file); nil when cancelled or refused with a message. Starts at the data
 // file the preferences name, else at their default folder.
 FolderItem ShowOpenDialog();
+// A place a save dialog gave, with the extension (".bwd" for "") added when
+// its name lacks it; a file already holding the name so completed, which the
+// dialog never asked about, is replaced only after the user's Yes: nil after
+// No.
+FolderItem CompletedWithExtension(const FolderItem& chosen, const QString& extension);
 // A place to write to whose folder can be written to, with the extension
 // (".bwd" for "") added when the name lacks it (a file already holding the
 // name so completed is replaced only after the user's Yes); nil when cancelled or

@@ -57,7 +57,9 @@ protected:
             w.TextSeparatorPop->setCurrentIndex(way.separator == ',' ? 1 : 0);
             w.TotalCheckBox->setChecked(true);
             if (way.file) {
-                const QString path = saveAs(QStringLiteral("b"));
+                // A name of its own each time: a report left by the last
+                // export under the completed name is asked about first.
+                const QString path = saveAs(QStringLiteral("b%1").arg(++saved));
                 dialogs.answers = {UserDialogs::Answer::No};
                 w.PushButton1->click();
                 bytes = TestFiles::readFile(path + (way.separator == ',' ? ".csv" : ".txt"));
@@ -118,6 +120,7 @@ protected:
                 return &row;
         return nullptr;
     }
+    int saved = 0;  // files saved so far, each under a name of its own
 };
 
 // A cell a spreadsheet would run as a formula: one that starts with one of

@@ -101,7 +101,9 @@ TEST_F(ExportFixture, PresetFilesKeepEveryCharacterAndTheCommaFormQuotes) {
         SCOPED_TRACE(r.name);
         auto& w = open<ExportReportBonus>();
         r.set(w);
-        const QString path = saveAs(QStringLiteral("b"));
+        // A name of its own per row: the last row's report under the
+        // completed name would be asked about first.
+        const QString path = saveAs(QString::fromLatin1(r.name).section(QLatin1Char('.'), 0, 0));
         dialogs.answers = {UserDialogs::Answer::No};
         w.PushButton1->click();
         const QByteArray bytes = TestFiles::readFile(path + QString::fromLatin1(r.ending));
