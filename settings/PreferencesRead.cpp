@@ -436,7 +436,10 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             [&](auto field) {
                 using F = decltype(field);
                 if constexpr (std::is_same_v<F, PreferencesKeys::TextField>) {
-                    this->*field = value;
+                    if (field == &Preferences_o::Rounding && !IsRoundingMode(value))
+                        Debug::Warning(QStringLiteral("Preferences: Rounding is no rounding mode: ") + value, 3);
+                    else
+                        this->*field = value;
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
                     if (const int64_t n = ToInt64(value); inRange(double(n)))
                         (this->*field) = n;
