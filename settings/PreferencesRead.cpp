@@ -136,6 +136,11 @@ void Preferences_o::Read() {
         Debug::WarningFor(QStringLiteral("Prefs read had an exception error"), 3, std::current_exception());
         DamagedPrefs();
     }
+    // A file may hold an empty name or initials (a hand edit, another
+    // version): the sessions and the team member of this computer's user
+    // are found by them, so they get what a first start gives, as the
+    // General page does when it opens.
+    FixUserNameandInitials();
     // The account's rounding arrives as rows of the sync controller's bus.
     // Whatever the start found to read (no file on a new computer, the old
     // text file, a damaged or newer file), a first download must reach the
