@@ -48,9 +48,8 @@ qint64 incrementOf(const QString& name, const QVariant& value) {
 // "none"); another mode would stop the rounding without a word.
 void checkMode(const QVariant& value) {
     const QString mode = value.toString();
-    for (const char* known : {"none", "up", "down", "nearest", "dont"})
-        if (isNamed(mode, known))
-            return;
+    if (Preferences_o::IsRoundingMode(mode))
+        return;
     throw TypeMismatchException(QStringLiteral("Rounding is no rounding mode: ") + mode);
 }
 }

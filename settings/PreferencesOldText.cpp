@@ -105,7 +105,12 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                  }},
                 {1, 16, text(&P::RoundWhenUnder)},
                 {1, 16, integer(&P::RoundIncr)},
-                {1, 16, text(&P::Rounding)},
+                {1, 16, [&](const QString& value) {
+                     if (IsRoundingMode(value))
+                         Rounding = value;
+                     else
+                         Debug::Warning(QStringLiteral("Preferences: Rounding is no rounding mode: ") + value, 3);
+                 }},
                 {1, 16, text(&P::SessionNotesText)},
                 {2, 16, [&](const QString& value) {
                      DefaultProjectName = value;

@@ -136,6 +136,11 @@ void Preferences_o::Read() {
         Debug::WarningFor(QStringLiteral("Prefs read had an exception error"), 3, std::current_exception());
         DamagedPrefs();
     }
+    // A file may hold an empty name or initials (a hand edit, another
+    // version): the sessions and the team member of this computer's user
+    // are found by them, so they get what a first start gives, as the
+    // General page does when it opens.
+    FixUserNameandInitials();
     // The account's rounding arrives as rows of the sync controller's bus.
     // Whatever the start found to read (no file on a new computer, the old
     // text file, a damaged or newer file), a first download must reach the
@@ -436,7 +441,10 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             [&](auto field) {
                 using F = decltype(field);
                 if constexpr (std::is_same_v<F, PreferencesKeys::TextField>) {
-                    this->*field = value;
+                    if (field == &Preferences_o::Rounding && !IsRoundingMode(value))
+                        Debug::Warning(QStringLiteral("Preferences: Rounding is no rounding mode: ") + value, 3);
+                    else
+                        this->*field = value;
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
                     if (const int64_t n = ToInt64(value); inRange(double(n)))
                         (this->*field) = n;

@@ -250,6 +250,13 @@ void Preferences_o::SetDefaultGraphColor() {
     GraphColorDarkness = 0.9;
 }
 
+bool Preferences_o::IsRoundingMode(const QString& mode) {
+    for (const char* known : {"none", "up", "down", "nearest", "dont"})
+        if (mode.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void Preferences_o::FixBounds(int version) {
     try {
         if (GraphStartColor.load() < 0)

@@ -70,6 +70,12 @@ public:
     // was read (kPropertyListVersion for property lists and the cloud row).
     // Errors are logged ("Preferences_o.FixBounds").
     void FixBounds(int version = kPropertyListVersion);
+    // Whether the text names a mode the sessions are rounded by ("dont" is
+    // an older word for "none"), in any letter case. A file or row holding
+    // another mode keeps the mode in use: the Rounding page would show it as
+    // "None" while the minimum still applied, and the team's other computers
+    // would refuse the row made from it.
+    static bool IsRoundingMode(const QString& mode);
     // Fills an empty (or "NIL") user name from the login name, empty initials
     // from the name; "Anonymous" and "Anon" when there is nothing to take.
     void FixUserNameandInitials();

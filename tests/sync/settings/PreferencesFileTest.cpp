@@ -77,8 +77,15 @@ TEST_F(PreferencesFile, EveryKeyRoundTripsWithValuesOtherThanTheDefaults) {
         std::visit(
             [&](auto field) {
                 using F = decltype(field);
-                if constexpr (std::is_same_v<F, PreferencesKeys::TextField>)
-                    (*out).*field = QStringLiteral("%1 <&> \"Zoë\"\nline two").arg(row.key);
+                if constexpr (std::is_same_v<F, PreferencesKeys::TextField>) {
+                    // The rounding mode is one of the modes sessions are
+                    // rounded by (another is not taken); "nearest" is not
+                    // the default.
+                    if (field == &Preferences_o::Rounding)
+                        (*out).*field = QStringLiteral("nearest");
+                    else
+                        (*out).*field = QStringLiteral("%1 <&> \"Zoë\"\nline two").arg(row.key);
+                }
                 else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
                     // A setting with a span takes a value near its top end
                     // (a span of a few choices its first one, which is none
