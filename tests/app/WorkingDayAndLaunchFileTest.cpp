@@ -57,7 +57,42 @@ TEST(WorkingDay, BeginsAtFourInTheMorningThroughTheYearsTurnLeapDayAndSummerTime
         EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
 }
 
-class LaunchRun : public LifeCycleFixture {};
+class LaunchRun : public LifeCycleFixture {
+protected:
+    // A launch of a user of some runs, on a shell of its own.
+    static void startLaunch(Shell& launch) {
+        launch.Prefs = std::make_shared<Preferences_o>();
+        launch.Init(Shell::Options{false});
+        launch.Prefs->NewUser = false;
+    }
+    // Saves to `path` a data file whose one session is an hour and a half
+    // of "kept work" on "Web", and closes it.
+    void saveKeptWork(Shell& launch, const QString& path) {
+        launch.Prefs->FilePath = FolderItem(path);
+        launch.CreateDefaultData();
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        launch.ProjectKeeper->AddNewProject(web, true, false);
+        launch.AfterDataCreated();
+        addSession(web, 5400, QStringLiteral("kept work"));
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+    }
+    static qsizetype keptWorkSessions(Shell& launch) {
+        qsizetype kept = 0;
+        for (const auto& s : launch.SessionKeeper->GetAllSessions())
+            kept += s->Comment() == QStringLiteral("kept work") && s->DurationNotIncludingRunningTimer() == 5400;
+        return kept;
+    }
+    static void forget(Shell& launch) {
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+        launch.SessionKeeper->EraseAll();
+    }
+    static void closeAndForget(Shell& launch) {
+        File::CloseWithoutSaving(false);
+        forget(launch);
+    }
+};
 
 // B1-B3: the running program rolls over at 04:00 on the local wall clock,
 // once, wherever the computer is.
@@ -107,23 +142,16 @@ TEST_F(LaunchRun, ATemporaryLaunchFileSavesToTheFirstFreeName) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Shell launch;
-        launch.Prefs = std::make_shared<Preferences_o>();
-        launch.Init(Shell::Options{false});
-        launch.Prefs->NewUser = false;
+        startLaunch(launch);
         const QString folder = launch.Prefs->GetDefaultSaveFolder().nativePath();
         ASSERT_TRUE(QDir().mkpath(folder));
         for (const QString& name : row.taken)
             writeText(folder + QLatin1Char('/') + name, "the user's own file " + name.toUtf8());
 
         const QString path = dir->path() + QLatin1Char('/') + QLatin1String(row.launchFile);
-        launch.Prefs->FilePath = FolderItem(path);
-        launch.CreateDefaultData();
-        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
-        launch.ProjectKeeper->AddNewProject(web, true, false);
-        launch.AfterDataCreated();
-        addSession(web, 5400, QStringLiteral("kept work"));
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
+        saveKeptWork(launch, path);
+        if (HasFatalFailure())
+            return;
 
         launch.Event_NewDocument();
         ASSERT_TRUE(File::FileLoaded);
@@ -132,20 +160,11 @@ TEST_F(LaunchRun, ATemporaryLaunchFileSavesToTheFirstFreeName) {
         ASSERT_TRUE(File::SaveFile());
         for (const QString& name : row.taken)
             EXPECT_EQ(bytesOf(folder + QLatin1Char('/') + name), "the user's own file " + name.toUtf8()) << name.toStdString();
-        File::CloseWithoutSaving(false);
-        launch.ProjectKeeper->EraseAll();
-        launch.CatKeeper->EraseAll();
-        launch.SessionKeeper->EraseAll();
+        closeAndForget(launch);
 
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(fresh)));
-        qsizetype kept = 0;
-        for (const auto& s : launch.SessionKeeper->GetAllSessions())
-            kept += s->Comment() == QStringLiteral("kept work") && s->DurationNotIncludingRunningTimer() == 5400;
-        EXPECT_EQ(kept, 1) << "the fresh file holds the loaded work";
-        File::CloseWithoutSaving(false);
-        launch.ProjectKeeper->EraseAll();
-        launch.CatKeeper->EraseAll();
-        launch.SessionKeeper->EraseAll();
+        EXPECT_EQ(keptWorkSessions(launch), 1) << "the fresh file holds the loaded work";
+        closeAndForget(launch);
         // The next row starts with none of these names taken.
         for (const QString& name : QStringList{QStringLiteral("Bellwick Data.bwd"), QStringLiteral("Bellwick Data1.bwd"),
                                                QStringLiteral("Bellwick Data2.bwd")})
@@ -160,40 +179,25 @@ TEST_F(LaunchRun, AFileInFoldersNamedLikeCopiesStaysTheFileInUse) {
     for (const char* folderName : {"Temp (2026)", "Old (Current AutoBackup) files"}) {
         SCOPED_TRACE(folderName);
         Shell launch;
-        launch.Prefs = std::make_shared<Preferences_o>();
-        launch.Init(Shell::Options{false});
-        launch.Prefs->NewUser = false;
+        startLaunch(launch);
         const QString folder = dir->path() + QLatin1Char('/') + QLatin1String(folderName);
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/Work.bwd");
-        launch.Prefs->FilePath = FolderItem(path);
-        launch.CreateDefaultData();
-        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
-        launch.ProjectKeeper->AddNewProject(web, true, false);
-        launch.AfterDataCreated();
-        addSession(web, 5400, QStringLiteral("kept work"));
-        ASSERT_TRUE(File::SaveFile());
-        File::CloseWithoutSaving(false);
-        launch.ProjectKeeper->EraseAll();
-        launch.CatKeeper->EraseAll();
-        launch.SessionKeeper->EraseAll();
+        saveKeptWork(launch, path);
+        if (HasFatalFailure())
+            return;
+        forget(launch);
 
         launch.Event_NewDocument();
         ASSERT_TRUE(File::FileLoaded);
         EXPECT_EQ(QDir::cleanPath(launch.Prefs->FilePath.nativePath()), QDir::cleanPath(path));
-        qsizetype kept = 0;
-        for (const auto& s : launch.SessionKeeper->GetAllSessions())
-            kept += s->Comment() == QStringLiteral("kept work") && s->DurationNotIncludingRunningTimer() == 5400;
-        EXPECT_EQ(kept, 1) << "the launch read the file in use";
+        EXPECT_EQ(keptWorkSessions(launch), 1) << "the launch read the file in use";
         auto reopened = launch.ProjectKeeper->FindProject(QStringLiteral("Web"), true);
         ASSERT_TRUE(reopened);
         addSession(reopened, 60, QStringLiteral("after the launch"));
         ASSERT_TRUE(File::SaveFile());
         EXPECT_TRUE(bytesOf(path).contains("\nafter the launch\n")) << "the next save writes the file in use";
-        File::CloseWithoutSaving(false);
-        launch.ProjectKeeper->EraseAll();
-        launch.CatKeeper->EraseAll();
-        launch.SessionKeeper->EraseAll();
+        closeAndForget(launch);
     }
 }
 
