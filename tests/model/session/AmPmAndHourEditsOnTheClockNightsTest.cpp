@@ -1,0 +1,76 @@
+// An hour typed, or morning and afternoon swapped, on a day the clocks change:
+// the session lands on the clock reading the user asked for, and an end
+// moved to the other half of the day is the time that passes until it.
+#include "tests/model/RecordsFixture.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
+
+#include <QLocale>
+
+#include <functional>
+
+namespace {
+
+class AmPmAndHourEdits : public RecordsFixture {
+protected:
+    void TearDown() override {
+        QLocale::setDefault(QLocale::system());
+        RecordsFixture::TearDown();
+    }
+};
+
+TEST_F(AmPmAndHourEdits, LandOnTheClockReadingAskedFor) {
+    struct Row {
+        const char* name;
+        const char* start;
+        int64_t duration;
+        std::function<void(Session&)> edit;
+        const char* expectStart;
+        const char* expectEnd;
+        int64_t expectDuration;
+    };
+    const Row rows[] = {
+        {"autumn: 09:00 to the evening", "2027-10-31 09:00:00 +01:00", 1800,
+         [](Session& s) { s.AdjustAmPm(false); }, "2027-10-31 21:00:00 +01:00", "2027-10-31 21:30:00 +01:00", 1800},
+        {"autumn: a night start to the afternoon", "2027-10-31 01:30:00 +02:00", 1800,
+         [](Session& s) { s.AdjustAmPm(false); }, "2027-10-31 13:30:00 +01:00", "2027-10-31 14:00:00 +01:00", 1800},
+        {"autumn: an evening start back to the night", "2027-10-31 13:30:00 +01:00", 1800,
+         [](Session& s) { s.AdjustAmPm(false); }, "2027-10-31 01:30:00 +02:00", "2027-10-31 02:00:00 +02:00", 1800},
+        {"spring: an evening start back to the night", "2027-03-28 13:30:00 +02:00", 1800,
+         [](Session& s) { s.AdjustAmPm(false); }, "2027-03-28 01:30:00 +01:00", "2027-03-28 03:00:00 +02:00", 1800},
+        {"autumn: hour 5 typed after the repeated hour", "2027-10-31 00:30:00 +02:00", 1800,
+         [](Session& s) { s.SetHoursforDate(5 * 3600); }, "2027-10-31 05:30:00 +01:00", "2027-10-31 06:00:00 +01:00",
+         1800},
+        {"spring: hour 3 typed over the skipped hour", "2027-03-28 00:30:00 +01:00", 1800,
+         [](Session& s) { s.SetHoursforDate(3 * 3600); }, "2027-03-28 03:30:00 +02:00", "2027-03-28 04:00:00 +02:00",
+         1800},
+        {"autumn: hour 0 typed from the afternoon", "2027-10-31 15:00:00 +01:00", 1800,
+         [](Session& s) { s.SetHoursforDate(0); }, "2027-10-31 00:00:00 +02:00", "2027-10-31 00:30:00 +02:00", 1800},
+        {"autumn: an end at 02:00 moved to 14:00", "2027-10-31 01:00:00 +02:00", 3600,
+         [](Session& s) { s.AdjustAmPm(true); }, "2027-10-31 01:00:00 +02:00", "2027-10-31 14:00:00 +01:00",
+         14 * 3600},
+        {"spring: an end at 01:30 moved to 13:30", "2027-03-28 01:00:00 +01:00", 1800,
+         [](Session& s) { s.AdjustAmPm(true); }, "2027-03-28 01:00:00 +01:00", "2027-03-28 13:30:00 +02:00",
+         11 * 3600 + 1800},
+        {"autumn: an end after midnight flipped back into the day before", "2027-10-30 13:00:00 +02:00", 13 * 3600,
+         [](Session& s) { s.AdjustAmPm(true); }, "2027-10-30 13:00:00 +02:00", "2027-10-30 14:00:00 +02:00", 3600},
+        {"spring: an end after midnight flipped back into the day before", "2027-03-27 14:00:00 +01:00", 12 * 3600,
+         [](Session& s) { s.AdjustAmPm(true); }, "2027-03-27 14:00:00 +01:00", "2027-03-27 15:00:00 +01:00", 3600},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // hours on a 24-hour clock
+    ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    auto p = newProject(QStringLiteral("Acme"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = p->AddSession(localDate(QString::fromLatin1(r.start)), r.duration, QString(), nullptr, Currency(),
+                               Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        r.edit(*s);
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(r.expectStart));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(r.expectEnd));
+        EXPECT_EQ(s->GetTimeUnrounded(), r.expectDuration);
+    }
+}
+
+}  // namespace
