@@ -104,6 +104,7 @@ void Session::SetMinutesforDate(int64_t seconds) {
 
 void Session::AdjustAmPm(bool onEnd) {
     try {
+        const int64_t before = GetTimeUnrounded();
         if (!onEnd) {
             MoveStartOnClock(mTheDate.Hour() <= 11 ? kHalfDay : -kHalfDay);
         } else {
@@ -115,9 +116,11 @@ void Session::AdjustAmPm(bool onEnd) {
                 Utils::AtWallClock(end, end.TotalSeconds() + double(end.Hour() <= 11 ? kHalfDay : -kHalfDay));
             AdjustTime(int64_t(std::trunc(flipped.UnixSeconds() - end.UnixSeconds())), false);
         }
-        // A flip that makes the session a day or longer meant the other half
-        // of the same day: the end goes back a day on the clock.
-        if (GetTimeUnrounded() >= kDay) {
+        // A flip of the end that makes a shorter session a day or longer
+        // meant the other half of the start's day: the end goes back a day on
+        // the clock. A session that already lasted a day or more keeps its
+        // days, and moving the start never changes the duration.
+        if (onEnd && before < kDay && GetTimeUnrounded() >= kDay) {
             const Date end = GetEndTimeUnrounded();
             const Date dayBefore = Utils::AtWallClock(end, end.TotalSeconds() - double(kDay));
             AdjustTime(int64_t(std::trunc(dayBefore.UnixSeconds() - end.UnixSeconds())), false);

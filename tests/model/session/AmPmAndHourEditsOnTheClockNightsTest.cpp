@@ -73,4 +73,39 @@ TEST_F(AmPmAndHourEdits, LandOnTheClockReadingAskedFor) {
     }
 }
 
+// A session of a day or more (a timer left running over a weekend, a trip)
+// keeps its days when morning and afternoon are swapped: only a flip that
+// makes a shorter session a day long is taken as meant for the day before.
+TEST_F(AmPmAndHourEdits, ASessionOfADayOrMoreKeepsItsDays) {
+    struct Row {
+        const char* name;
+        const char* start;
+        int64_t duration;
+        bool onEnd;
+        const char* expectStart;
+        int64_t expectDuration;
+    };
+    const Row rows[] = {
+        {"the start of a 30-hour session", "2027-06-07 09:00:00 +02:00", 30 * 3600, false,
+         "2027-06-07 21:00:00 +02:00", 30 * 3600},
+        {"the start of a session of exactly one day", "2027-06-07 21:00:00 +02:00", 24 * 3600, false,
+         "2027-06-07 09:00:00 +02:00", 24 * 3600},
+        {"the end of a 26-hour session, 11:00 to 23:00", "2027-06-07 09:00:00 +02:00", 26 * 3600, true,
+         "2027-06-07 09:00:00 +02:00", 38 * 3600},
+        {"the end of a 13-hour session past midnight", "2027-06-07 13:00:00 +02:00", 13 * 3600, true,
+         "2027-06-07 13:00:00 +02:00", 3600},
+    };
+    ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    auto p = newProject(QStringLiteral("Acme"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = p->AddSession(localDate(QString::fromLatin1(r.start)), r.duration, QString(), nullptr, Currency(),
+                               Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        s->AdjustAmPm(r.onEnd);
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(r.expectStart));
+        EXPECT_EQ(s->GetTimeUnrounded(), r.expectDuration);
+    }
+}
+
 }  // namespace
