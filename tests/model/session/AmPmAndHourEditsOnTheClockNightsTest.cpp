@@ -108,4 +108,57 @@ TEST_F(AmPmAndHourEdits, ASessionOfADayOrMoreKeepsItsDays) {
     }
 }
 
+// Swapping morning and afternoon twice gives back the clock reading the
+// session had, at every quarter hour of a day the clocks go back (the
+// hours around the change), for the start and for the end. A reading in the
+// repeated hour itself is left out: it names two moments, and which one a
+// reading from the afternoon goes back to is not fixed.
+TEST_F(AmPmAndHourEdits, SwappingTwiceGivesBackTheReading) {
+    const struct {
+        const char* zone;
+        const char* midnight;  // the day's first moment
+        int repeatedFrom, repeatedTo;  // the repeated readings, in minutes of the day
+    } days[] = {{"Europe/Berlin", "2027-10-31 00:00:00 +02:00", 120, 180},
+                {"America/New_York", "2027-11-07 00:00:00 -04:00", 60, 120},
+                {"Australia/Lord_Howe", "2027-04-04 00:00:00 +11:00", 90, 120}};
+    auto p = newProject(QStringLiteral("Acme"));
+    for (const auto& day : days) {
+        ScopedTZ zone(day.zone);
+        clock->followSystemZone();
+        const qint64 first = localTextDateTime(QString::fromLatin1(day.midnight)).toSecsSinceEpoch();
+        // 25 hours of quarter hours (a day with a repeated hour), less the
+        // last half day so that every end stays on the same day.
+        for (qint64 at = first; at < first + 11 * 3600; at += 900) {
+            const Date start = Date::fromUnixSeconds(double(at), clock->localOffsetSecondsAt(at) / 3600.0);
+            for (const bool onEnd : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(day.zone), localText(start),
+                                                           onEnd ? QStringLiteral("end") : QStringLiteral("start"))
+                                 .toStdString());
+                auto s = p->AddSession(start, 900, QString(), nullptr, Currency(), Currency(), QString(), true, false,
+                                       nullptr, false, QString(), true, false);
+                const QString startBefore = localText(s->TheDate());
+                const QString endBefore = localText(s->GetEndTimeUnrounded());
+                const Date& moved = onEnd ? s->GetEndTimeUnrounded() : s->TheDate();
+                const int reading = moved.Hour() * 60 + moved.Minute();
+                if (reading >= day.repeatedFrom && reading < day.repeatedTo)
+                    continue;
+                const int endHour = s->GetEndTimeUnrounded().Hour();
+                const int endMinute = s->GetEndTimeUnrounded().Minute();
+                s->AdjustAmPm(onEnd);
+                if (onEnd) {
+                    // The end went to the afternoon: its reading is 12 hours on.
+                    EXPECT_EQ(s->GetEndTimeUnrounded().Hour(), endHour + 12)
+                        << localText(s->GetEndTimeUnrounded()).toStdString();
+                    EXPECT_EQ(s->GetEndTimeUnrounded().Minute(), endMinute);
+                }
+                s->AdjustAmPm(onEnd);
+                const auto clockOf = [](const QString& text) { return text.left(19); };
+                EXPECT_EQ(clockOf(localText(s->TheDate())), clockOf(startBefore));
+                EXPECT_EQ(clockOf(localText(s->GetEndTimeUnrounded())), clockOf(endBefore));
+                EXPECT_EQ(s->GetTimeUnrounded(), 900);
+            }
+        }
+    }
+}
+
 }  // namespace
