@@ -104,16 +104,27 @@ void Session::SetMinutesforDate(int64_t seconds) {
 
 void Session::AdjustAmPm(bool onEnd) {
     try {
+        const int64_t before = GetTimeUnrounded();
         if (!onEnd) {
             MoveStartOnClock(mTheDate.Hour() <= 11 ? kHalfDay : -kHalfDay);
         } else {
-            const int h = EndTime().Hour();
-            AdjustTime(h <= 11 ? kHalfDay : -kHalfDay, false);
+            // The end goes to the other half of its own day on the clock, as
+            // the start does: on the night the clocks change, 02:00 becomes
+            // 14:00, which is thirteen or eleven hours of time later.
+            const Date end = EndTime();
+            const Date flipped =
+                Utils::AtWallClock(end, end.TotalSeconds() + double(end.Hour() <= 11 ? kHalfDay : -kHalfDay));
+            AdjustTime(int64_t(std::trunc(flipped.UnixSeconds() - end.UnixSeconds())), false);
         }
-        // A flip that makes the session a day or longer meant the other half
-        // of the same day.
-        if (GetTimeUnrounded() >= kDay)
-            AdjustTime(-kDay, false);
+        // A flip of the end that makes a shorter session a day or longer
+        // meant the other half of the start's day: the end goes back a day on
+        // the clock. A session that already lasted a day or more keeps its
+        // days, and moving the start never changes the duration.
+        if (onEnd && before < kDay && GetTimeUnrounded() >= kDay) {
+            const Date end = GetEndTimeUnrounded();
+            const Date dayBefore = Utils::AtWallClock(end, end.TotalSeconds() - double(kDay));
+            AdjustTime(int64_t(std::trunc(dayBefore.UnixSeconds() - end.UnixSeconds())), false);
+        }
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.AdjustAmPm"), 3, &e);
         DesktopShell::instance().beep();
