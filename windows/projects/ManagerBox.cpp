@@ -94,7 +94,9 @@ QString ownerEmail(Project& project) {
 }  // namespace
 
 bool ManagerRow::isDivider() const {
-    return ManagerBox::IsDividerText(text(1));
+    // A project may be named "---" (the dialog, a phone or the cloud can
+    // name it so): its row carries it and stays a project row.
+    return !project && ManagerBox::IsDividerText(text(1));
 }
 
 bool ManagerRow::operator<(const QTreeWidgetItem& other) const {
@@ -362,8 +364,8 @@ void ManagerBox::AlphabetizeSelected() {
 bool ManagerBox::IsAlphabetical() const {
     QString last;
     for (int i = 0; i < topLevelItemCount(); ++i) {
-        const QString name = topLevelItem(i)->text(1);
-        if (IsDividerText(name) || name.compare(QLatin1String("No Project"), Qt::CaseInsensitive) == 0)
+        const QString name = Row(i)->text(1);
+        if (Row(i)->isDivider() || name.compare(QLatin1String("No Project"), Qt::CaseInsensitive) == 0)
             continue;
         if (CompareNames(name, last) < 0)
             return false;
