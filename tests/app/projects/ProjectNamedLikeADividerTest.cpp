@@ -90,7 +90,7 @@ protected:
 };
 
 TEST_F(ProjectNamedLikeADivider, StaysAProjectThroughTheManager) {
-    enum class Act { Nothing, Delete, Archive, Merge };
+    enum class Act { Nothing, Delete, Archive, Merge, RenamedElsewhere };
     const struct Case {
         const char* id;
         Act act;
@@ -106,6 +106,8 @@ TEST_F(ProjectNamedLikeADivider, StaysAProjectThroughTheManager) {
         {"archived", Act::Archive, {}, {"A 1h", "B 3h", "~--- 2h"}, {"A(project)", "B(project)"}},
         {"merged into A", Act::Merge, {"Merge Selected Projects?\n\nAll sessions will be moved into A"},
          {"A 3h", "B 3h"}, {"A(project)", "B(project)"}},
+        {"B renamed --- elsewhere meanwhile", Act::RenamedElsewhere, {}, {"--- 2h", "--- 3h", "A 1h"},
+         {"A(project)", "---(project)", "---(project)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -130,6 +132,10 @@ TEST_F(ProjectNamedLikeADivider, StaysAProjectThroughTheManager) {
         case Act::Merge:
             select(w->ActiveBox, {"A", "---"});
             w->ActiveBox->MergeSelected();
+            break;
+        case Act::RenamedElsewhere:
+            app->ProjectKeeper->FindProject(QStringLiteral("B"), true)->SetName(QStringLiteral("---"));
+            flush();
             break;
         }
         QStringList asked = dialogs.asked;
