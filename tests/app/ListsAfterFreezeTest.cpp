@@ -481,4 +481,85 @@ TEST_F(ListsAfterFreeze, APreferenceThatRefreshesEveryWindowReachesEveryList) {
     }
 }
 
+// The project manager's commands that change projects and their sessions (a
+// merge, which is done at once, and a deletion and an archiving, which OK
+// writes): every open list, total and chart shows what a fresh build of it
+// shows, and the change reached it.
+TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterTheProjectManagersCommands) {
+    const struct {
+        const char* name;
+        QStringList picked;
+        int command;  // 0 merge, then Cancel; 1 delete, then OK; 2 archive, then OK
+    } cases[] = {
+        {"Books merged into Apps, then Cancel", {"Apps", "Books"}, 0},
+        {"Cars deleted", {"Cars"}, 1},
+        {"Books archived", {"Books"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openFile());
+        SessionBox_o* mainList = openList(Kind::Main, {1, 2}, true, false);
+        SessionBox_o* reportList = openList(Kind::Report, {1, 2}, true, false);
+        SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
+        ASSERT_TRUE(mainList && reportList && oldList);
+        Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
+        Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
+        const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
+        using Faces = std::vector<std::pair<std::string, QString>>;
+        const auto faces = [&] {
+            return Faces{
+                {"main window's list", listing(*mainList)},
+                {"main window's totals", totalsOf(main)->text()},
+                {"main window's chart", slices(*mainChart)},
+                {"report window's list", listing(*reportList)},
+                {"report window's totals", totalsOf(report)->text()},
+                {"report window's chart", slices(*reportChart)},
+                {"version-1 window's list", listing(*oldList)},
+                {"version-1 window's totals", totalsOf(projectWindow)->text()},
+            };
+        };
+        const Faces before = faces();
+
+        auto* manager = new ProjectManager_w;
+        manager->setAttribute(Qt::WA_DeleteOnClose, false);
+        manager->show();
+        manager->ActiveBoxFocus = true;
+        ManagerBox* list = manager->ActiveBox;
+        list->clearSelection();
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (c.picked.contains(list->Row(i)->text(1)))
+                list->Row(i)->setSelected(true);
+        dialogs.answers = {UserDialogs::Answer::Yes};
+        if (c.command == 0) {
+            list->MergeSelected();
+            deliver();
+            manager->PushButton2->click();
+        } else {
+            if (c.command == 1)
+                list->Delete();
+            else
+                manager->MoveBut_Action();
+            manager->OKBut_Action();
+        }
+        delete manager;
+        deliver();
+        const Faces after = faces();
+
+        mainList->UpdateSessions();
+        mainChart->Reload();
+        totalsOf(main)->Update();
+        reportList->UpdateSessions();
+        reportChart->Reload();
+        totalsOf(report)->Update();
+        oldList->UpdateSessions();
+        totalsOf(projectWindow)->Update();
+        const Faces fresh = faces();
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].second.toStdString(), fresh[i].second.toStdString()) << after[i].first;
+        // The main window's list groups by project: each command changes it.
+        EXPECT_NE(after[0].second.toStdString(), before[0].second.toStdString()) << "the command reached the list";
+        closeAll();
+    }
+}
+
 }  // namespace

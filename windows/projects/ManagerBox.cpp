@@ -32,6 +32,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 const QString kEOL = QStringLiteral("\n");
@@ -94,7 +95,9 @@ QString ownerEmail(Project& project) {
 }  // namespace
 
 bool ManagerRow::isDivider() const {
-    return ManagerBox::IsDividerText(text(1));
+    // A project may be named "---" (the dialog, a phone or the cloud can
+    // name it so): its row carries it and stays a project row.
+    return !project && ManagerBox::IsDividerText(text(1));
 }
 
 bool ManagerRow::operator<(const QTreeWidgetItem& other) const {
@@ -361,13 +364,35 @@ void ManagerBox::AlphabetizeSelected() {
 
 bool ManagerBox::IsAlphabetical() const {
     QString last;
+    const Project* lastProject = nullptr;
+    // The menu keeps projects of one name (letter case aside) in the store's
+    // own order: a list holds such rows in name order only when they stand
+    // in that order, else the user's order would be lost at OK.
+    std::unordered_map<const Project*, size_t> storeOrder;
+    const auto placeInStore = [&storeOrder](const Project* p) -> size_t {
+        if (storeOrder.empty()) {
+            App* app = App::instance();
+            if (app && app->ProjectKeeper) {
+                size_t k = 0;
+                for (const auto& held : app->ProjectKeeper->GetAllProjects())
+                    storeOrder.emplace(held.get(), k++);
+            }
+        }
+        const auto found = storeOrder.find(p);
+        return found == storeOrder.end() ? storeOrder.size() : found->second;
+    };
     for (int i = 0; i < topLevelItemCount(); ++i) {
-        const QString name = topLevelItem(i)->text(1);
-        if (IsDividerText(name) || name.compare(QLatin1String("No Project"), Qt::CaseInsensitive) == 0)
+        const ManagerRow* row = Row(i);
+        const QString name = row->text(1);
+        if (row->isDivider() || name.compare(QLatin1String("No Project"), Qt::CaseInsensitive) == 0)
             continue;
-        if (CompareNames(name, last) < 0)
+        const int c = CompareNames(name, last);
+        if (c < 0)
+            return false;
+        if (c == 0 && lastProject && row->project && placeInStore(row->project.get()) < placeInStore(lastProject))
             return false;
         last = name;
+        lastProject = row->project.get();
     }
     return true;
 }
