@@ -5,6 +5,7 @@
 #include "tests/reports/export/ExportFixture.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -98,6 +99,42 @@ TEST_F(MarkDoneMarksWhatWasWritten, ASessionArrivingDuringTheSaveDialogIsNotMark
             EXPECT_FALSE(call->GetTicked()) << "a session of another day is left open";
         design->RemoveSession(late);
         deliver({late});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Hunt E33-r3 C3: a list that shows one project of two. Exporting every row
+// (the day subtotals included) marks the shown project's sessions done and
+// leaves the other project's open, after a save and as the list shows them.
+TEST_F(MarkDoneMarksWhatWasWritten, SessionsTheListDoesNotShowStayOpen) {
+    for (const bool presets : {false, true}) {
+        SCOPED_TRACE(presets ? "presets window" : "export window");
+        for (const auto& s : {sketch, brief, big, call, taxi})
+            s->SetTicked(false);
+        deliver();
+        list->myProjects = {nullptr, design};
+        list->UpdateSessions();
+        for (int i = 0; i < list->ListCount(); ++i)
+            ASSERT_NE(list->GetSession(i), big) << "the list shows Design alone";
+        const QString path = saveAs(QStringLiteral("shown-%1").arg(presets));
+        dialogs.answers = {UserDialogs::Answer::No};
+        if (presets) {
+            auto& w = open<ExportReportBonus>();
+            w.MarkReported->setChecked(true);
+            w.PushButton1->click();
+        } else {
+            app->Prefs->ExportMarkSessionsAsReported = true;
+            ExportReport& w = open();
+            ASSERT_TRUE(w.ExportAll->isChecked());
+            w.pExport->click();
+        }
+        EXPECT_TRUE(QFileInfo::exists(path + ".txt"));
+        EXPECT_TRUE(sketch->GetTicked() && brief->GetTicked() && taxi->GetTicked());
+        EXPECT_FALSE(big->GetTicked()) << "Smith, Jones is not in the list";
+        EXPECT_FALSE(call->GetTicked()) << "Smith, Jones is not in the list";
     }
 }
 
