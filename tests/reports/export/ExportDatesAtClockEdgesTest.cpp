@@ -114,4 +114,40 @@ TEST_F(ExportDatesAtClockEdges, TheEndIsTheStartPlusTheTimeThatPassedInEveryDate
     }
 }
 
+// Hunt E33-r3 B4 (added after the first cases ran): the SQL forms and the
+// US form are forms for other programs: the same digits and marks whatever
+// the user's locale, other digits (Arabic-Indic, Persian) included.
+TEST_F(ExportDatesAtClockEdges, TheSqlAndUsFormsAreTheSameInEveryLocale) {
+    const auto p = newProject(QStringLiteral("Locales"));
+    p->AddSession(localDate(QStringLiteral("2026-12-31 23:30:00 +00:00")), 3600, QStringLiteral("Edge"), nullptr,
+                  Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    for (const char* name : {"ar_EG", "fa_IR", "ja_JP", "de_DE", "hi_IN"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        auto only = makeList(true);
+        only->ShowAllProjects = false;
+        only->myProjects = {nullptr, p};
+        only->SubtotalList = {1};
+        only->SubTotalShowDetails = true;
+        only->UpdateSessions();
+        std::swap(list, only);
+        auto& w = open<ExportReportBonus>();
+        w.BevelExcel->click();
+        w.PushButton3->click();
+        const QStringList cells = edgeLine(QApplication::clipboard()->text(), u'\t');
+        ASSERT_EQ(cells.size(), 9);
+        EXPECT_EQ(cells[3], "2026-12-31 23:30:00");
+        EXPECT_EQ(cells[4], "2027-01-01 00:30:00");
+        w.BevelCaselode->click();
+        w.PushButton3->click();
+        const QString text = QApplication::clipboard()->text();
+        const QStringList us = edgeLine(text, u',');
+        ASSERT_GE(us.size(), 4) << text.toStdString();
+        EXPECT_EQ(us[3], "12/31/2026");
+        delete win.data();
+        std::swap(list, only);
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
+
 }  // namespace
