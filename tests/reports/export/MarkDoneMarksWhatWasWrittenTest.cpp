@@ -60,8 +60,8 @@ TEST_F(MarkDoneMarksWhatWasWritten, ASessionArrivingDuringTheSaveDialogIsNotMark
         // morning sessions.
         work.during = [&] {
             const int before = list->ListCount();
-            late = add(design, 9, 17, 1800, uid.constData(), QStringLiteral("Arrived while the dialog was open %1").arg(n),
-                       Currency());
+            late = add(design, 9, 17, 1800, uid.constData(),
+                       QStringLiteral("Arrived while the dialog was open %1").arg(n), Currency());
             deliver();
             EXPECT_GT(list->ListCount(), before) << "the list shows the new session at once";
         };
