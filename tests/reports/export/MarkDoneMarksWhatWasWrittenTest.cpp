@@ -34,7 +34,7 @@ protected:
     }
 };
 
-// Hunt E33-r3 C3 (added after the first cases ran).
+// Hunt E33-r3 C8 (added after the first cases ran).
 TEST_F(MarkDoneMarksWhatWasWritten, ASessionArrivingDuringTheSaveDialogIsNotMarked) {
     const struct {
         const char* what;
