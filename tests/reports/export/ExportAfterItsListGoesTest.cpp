@@ -49,7 +49,7 @@ TEST_F(ExportFixture, AWindowWhoseListClosedExportsNothingAndSaysSo) {
 
 namespace {
 
-// Hunt E33-r3 C6: a session deleted in another window while the export
+// E33-R3-C6: a session deleted in another window while the export
 // window stays open is not exported, not counted in the Grand Total, and not
 // brought back by marking the export done. Left: Sketch 1 h 30 min at $40
 // ($60.00), the 45 s session (0 h, $0) and the call (1 h, $0), and the taxi

@@ -62,7 +62,7 @@ protected:
     }
 };
 
-// Hunt E33-r3 B1-B3, A9.
+// E33-R3-A9, B1-B3.
 TEST_F(ExportDatesAtClockEdges, TheEndIsTheStartPlusTheTimeThatPassedInEveryDateForm) {
     for (const Edge& e : kEdges) {
         SCOPED_TRACE(e.what);
@@ -114,7 +114,7 @@ TEST_F(ExportDatesAtClockEdges, TheEndIsTheStartPlusTheTimeThatPassedInEveryDate
     }
 }
 
-// Hunt E33-r3 B4 (added after the first cases ran): the SQL forms and the
+// E33-R3-B4 (added after the first cases ran): the SQL forms and the
 // US form are forms for other programs: the same digits and marks whatever
 // the user's locale, other digits (Arabic-Indic, Persian) included.
 TEST_F(ExportDatesAtClockEdges, TheSqlAndUsFormsAreTheSameInEveryLocale) {

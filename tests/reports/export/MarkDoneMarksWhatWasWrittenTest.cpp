@@ -34,7 +34,7 @@ protected:
     }
 };
 
-// Hunt E33-r3 C8 (added after the first cases ran).
+// E33-R3-C8 (added after the first cases ran).
 TEST_F(MarkDoneMarksWhatWasWritten, ASessionArrivingDuringTheSaveDialogIsNotMarked) {
     const struct {
         const char* what;
@@ -106,7 +106,7 @@ TEST_F(MarkDoneMarksWhatWasWritten, ASessionArrivingDuringTheSaveDialogIsNotMark
 
 namespace {
 
-// Hunt E33-r3 C3: a list that shows one project of two. Exporting every row
+// E33-R3-C3: a list that shows one project of two. Exporting every row
 // (the day subtotals included) marks the shown project's sessions done and
 // leaves the other project's open, after a save and as the list shows them.
 TEST_F(MarkDoneMarksWhatWasWritten, SessionsTheListDoesNotShowStayOpen) {
