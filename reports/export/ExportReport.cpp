@@ -279,7 +279,7 @@ FolderItem ExportReport::SaveFile() {
     ThreadKeeper::FileActivityScope lock;
     UserDialogs& dialogs = UserDialogs::instance();
     try {
-        QString text = GetData();
+        QString text = takeText();
         if (text.isEmpty()) {
             dialogs.Message(QStringLiteral("There was no data to export."));
             return {};
@@ -319,9 +319,24 @@ FolderItem ExportReport::SaveFile() {
     }
 }
 
+QString ExportReport::takeText() {
+    mWritten.clear();
+    QString text = GetData();
+    if (text.isEmpty() || !MySessionBox)
+        return text;
+    try {
+        for (auto& s : MySessionBox->SessionsOfRows(true))
+            mWritten.push_back(std::move(s));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
+    }
+    return text;
+}
+
 void ExportReport::markDone() {
     if (MarkReported && MarkReported->isChecked() && MySessionBox)
-        MySessionBox->SetTicked(true, true);
+        MySessionBox->SetTickedOn(mWritten, true);
 }
 
 QString ExportReport::SavedQuestion() const {
@@ -359,7 +374,7 @@ void ExportReport::OpenWithExcel(const FolderItem& file) {
 }
 
 void ExportReport::PushButton3_Action() {
-    const QString text = GetData();
+    const QString text = takeText();
     QGuiApplication::clipboard()->setText(text);
     // Nothing left the program when the text is empty: nothing is marked.
     if (!text.isEmpty())

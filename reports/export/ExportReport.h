@@ -6,8 +6,11 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CanvasRetina;
+class Session;
 class SessionBox_o;
 class QCheckBox;
 class QComboBox;
@@ -84,7 +87,12 @@ public:
     QPushButton* pExport = nullptr;
 
 protected:
-    // Marks the sessions of the selected rows done (the option is on).
+    // The export text (GetData), and the sessions of the rows it was built
+    // from, which markDone marks: the save dialog runs between the two, and
+    // what reaches the list meanwhile is not in the report.
+    QString takeText();
+    // Marks the sessions of the rows the last text was built from done (the
+    // option is on).
     void markDone();
     // Shows the save result's message for a failed write.
     void tellWriteFailure(const QString& reason, bool inUseMessage);
@@ -92,6 +100,8 @@ protected:
 private:
     void buildControls();
     void pmFormat_Change();
+
+    std::vector<std::weak_ptr<Session>> mWritten;
 };
 
 // The export window with presets: column separator, date format, duration

@@ -321,7 +321,7 @@ FolderItem ExportReportBonus::SaveFile() {
     ThreadKeeper::FileActivityScope lock;
     UserDialogs& dialogs = UserDialogs::instance();
     try {
-        QString text = GetData();
+        QString text = takeText();
         if (text.isEmpty()) {
             dialogs.Message(QStringLiteral("There was no data to export."));
             return {};

@@ -46,3 +46,34 @@ TEST_F(ExportFixture, AWindowWhoseListClosedExportsNothingAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// E33-R3-C6: a session deleted in another window while the export
+// window stays open is not exported, not counted in the Grand Total, and not
+// brought back by marking the export done. Left: Sketch 1 h 30 min at $40
+// ($60.00), the 45 s session (0 h, $0) and the call (1 h, $0), and the taxi
+// ($12.34): 2.5 hours and $72.34.
+TEST_F(ExportFixture, ASessionDeletedWhileTheWindowIsOpenIsLeftOut) {
+    deliver();
+    app->Prefs->ExportMarkSessionsAsReported = true;
+    app->Prefs->ExportDefaultFormat = 2;  // decimal hours
+    ExportReport& w = open();
+    big->Delete(false, nullptr, true, false);
+    deliver({big});
+    w.PushButton3->click();
+    const QString text = QApplication::clipboard()->text();
+    EXPECT_FALSE(text.contains(QStringLiteral("Smith work"))) << text.toStdString();
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QStringList total = lines.last().split(QLatin1Char('\t'));
+    ASSERT_GE(total.size(), 4);
+    EXPECT_EQ(total[0], "Grand Total");
+    EXPECT_EQ(total[total.size() - 4], "2.5");
+    EXPECT_EQ(total[total.size() - 3], "72.34");
+    EXPECT_TRUE(big->Deleted());
+    EXPECT_FALSE(big->GetTicked()) << "the deleted session is not marked";
+    EXPECT_TRUE(sketch->GetTicked() && call->GetTicked() && taxi->GetTicked());
+}
+
+}  // namespace
