@@ -1532,6 +1532,11 @@ bool InvoiceGenerator::run() {
     inputs.money = money;
     inputs.vendorURL = kVendorURL;
     inputs.rows = Rows(code);
+    // The sessions of the rows billed, taken with the rows: the boxes after
+    // the write turn the event loop, and a sync meanwhile can add to the
+    // list what this invoice never listed.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const std::vector<std::shared_ptr<Session>> billed = MySessionBox->SessionsOfRows(selectedOnly);
 
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
@@ -1555,6 +1560,9 @@ bool InvoiceGenerator::run() {
     }
     DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
 
+    // The project may have been merged into another meanwhile: the note
+    // goes to the one that holds its sessions now, and to none when it went.
+    FollowCurrentProject();
     if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
         // The note names what the invoice asks for: the same amount as
         // "[totalplustax]", both taxes in it.
@@ -1580,8 +1588,7 @@ bool InvoiceGenerator::run() {
     if (MarkBilled->isChecked() && MySessionBox) {
         // Every session of the invoiced rows, those behind subtotal rows
         // included, so a summary invoice cannot bill the same hours twice.
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        MySessionBox->SetTicked(selectedOnly, true);
+        MySessionBox->SetTicked(billed, true);
         if (selectedOnly)
             close();
     }

@@ -910,6 +910,12 @@ bool InvoiceGeneratorV1::run() {
     inputs.vendorURL = vendorURL();
     if (ShowDetail->isChecked())
         inputs.rows = rows(mode);
+    // The sessions of the rows billed, taken with the rows: the boxes after
+    // the write turn the event loop, and a sync meanwhile can add to the
+    // list what this invoice never listed.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const std::vector<std::shared_ptr<Session>> billed =
+        MySessionBox ? MySessionBox->SessionsOfRows(selectedOnly) : std::vector<std::shared_ptr<Session>>();
 
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
@@ -929,7 +935,10 @@ bool InvoiceGeneratorV1::run() {
     }
     DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
 
-    if (MakeNotes->isChecked()) {
+    // The project may have been merged into another meanwhile: the note
+    // goes to the one that holds its sessions now, and to none when it went.
+    FollowCurrentProject();
+    if (MakeNotes->isChecked() && CurrentProject && !CurrentProject->Deleted()) {
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
                              QStringLiteral(" (") + money(filled.tax + filled.total + filled.tax2) +
                              QStringLiteral(") made. Status: UNPAID\n");
@@ -951,8 +960,7 @@ bool InvoiceGeneratorV1::run() {
     if (MarkBilled->isChecked() && MySessionBox) {
         // The sessions of the rows: a subtotal row gives all of its own,
         // blank rows none; invisible sessions are never marked.
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        MySessionBox->SetTicked(selectedOnly, true);
+        MySessionBox->SetTicked(billed, true);
         if (selectedOnly)
             close();
     }

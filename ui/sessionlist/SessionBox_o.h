@@ -416,6 +416,11 @@ public:
     // Sets the done flag of the sessions of the selected rows (or of every
     // row); a subtotal row stands for every session it counts.
     void SetTicked(bool selectedRowsOnly, bool value);
+    // The sessions SetTicked(selectedRowsOnly, ...) sets, each once.
+    std::vector<std::shared_ptr<Session>> SessionsOfRows(bool selectedRowsOnly);
+    // Sets the done flag of these sessions, those deleted or invisible left
+    // out.
+    void SetTicked(const std::vector<std::shared_ptr<Session>>& sessions, bool value);
 
     // The item handlers, by the menu items' names; true: answered.
     Q_INVOKABLE bool _EditCopy_Action();
