@@ -1550,18 +1550,13 @@ bool InvoiceGenerator::run() {
     if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
-    if (p && p->MsgInvoiceShowHowEdit.load()) {
-        message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
-                               "name and address onto each invoice. \nSimply press the Edit Template button located "
-                               "on the Invoice window.  You can edit your details on the template which is used to "
-                               "make invoices. Your details will appear correctly from that point on.\n\n(This is a "
-                               "one time message for your convenience.)"));
-        p->MsgInvoiceShowHowEdit = false;
-    }
-    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
-
-    // The project may have been merged into another meanwhile: the note
-    // goes to the one that holds its sessions now, and to none when it went.
+    // The records learn of the invoice as soon as it is on disk, before the
+    // boxes below: a quit or a sync can come while they wait, and a quit's
+    // save must find the number used, the note made and the hours done, or
+    // the next invoice bills them again under the same number.
+    // The project may have been merged into another meanwhile (the save
+    // dialog waited): the note goes to the one that holds its sessions now,
+    // and to none when it went.
     FollowCurrentProject();
     if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
         // The note names what the invoice asks for: the same amount as
@@ -1585,13 +1580,24 @@ bool InvoiceGenerator::run() {
     if (Held)
         Held->Note(Invoice->objectName());
 
-    if (MarkBilled->isChecked() && MySessionBox) {
-        // Every session of the invoiced rows, those behind subtotal rows
-        // included, so a summary invoice cannot bill the same hours twice.
+    // Every session of the invoiced rows, those behind subtotal rows
+    // included, so a summary invoice cannot bill the same hours twice.
+    const bool marked = MarkBilled->isChecked() && MySessionBox;
+    if (marked)
         MySessionBox->SetTicked(billed, true);
-        if (selectedOnly)
-            close();
+
+    if (p && p->MsgInvoiceShowHowEdit.load()) {
+        p->MsgInvoiceShowHowEdit = false;
+        message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
+                               "name and address onto each invoice. \nSimply press the Edit Template button located "
+                               "on the Invoice window.  You can edit your details on the template which is used to "
+                               "make invoices. Your details will appear correctly from that point on.\n\n(This is a "
+                               "one time message for your convenience.)"));
     }
+    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
+
+    if (marked && selectedOnly)
+        close();
     return true;
 }
 

@@ -929,14 +929,13 @@ bool InvoiceGeneratorV1::run() {
     if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
-    if (p && p->MsgInvoiceShowHowEdit.load()) {
-        message(TipText());
-        p->MsgInvoiceShowHowEdit = false;
-    }
-    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
-
-    // The project may have been merged into another meanwhile: the note
-    // goes to the one that holds its sessions now, and to none when it went.
+    // The records learn of the invoice as soon as it is on disk, before the
+    // boxes below: a quit or a sync can come while they wait, and a quit's
+    // save must find the number used, the note made and the hours done, or
+    // the next invoice bills them again under the same number.
+    // The project may have been merged into another meanwhile (the save
+    // dialog waited): the note goes to the one that holds its sessions now,
+    // and to none when it went.
     FollowCurrentProject();
     if (MakeNotes->isChecked() && CurrentProject && !CurrentProject->Deleted()) {
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
@@ -957,12 +956,19 @@ bool InvoiceGeneratorV1::run() {
     if (Held)
         Held->Note(Invoice->objectName());
 
-    if (MarkBilled->isChecked() && MySessionBox) {
-        // The sessions of the rows: a subtotal row gives all of its own,
-        // blank rows none; invisible sessions are never marked.
+    // The sessions of the rows: a subtotal row gives all of its own, blank
+    // rows none; invisible sessions are never marked.
+    const bool marked = MarkBilled->isChecked() && MySessionBox;
+    if (marked)
         MySessionBox->SetTicked(billed, true);
-        if (selectedOnly)
-            close();
+
+    if (p && p->MsgInvoiceShowHowEdit.load()) {
+        p->MsgInvoiceShowHowEdit = false;
+        message(TipText());
     }
+    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
+
+    if (marked && selectedOnly)
+        close();
     return true;
 }

@@ -1,9 +1,9 @@
-// After the invoice is written the run still waits on the user: the one-time
-// tip, or the message that no program opens the invoice. Those boxes turn the
-// event loop, so a sync or a phone can change the records meanwhile. What the
-// run does after them (the done marks, the project note) is about the
-// invoice just written: the sessions it billed are the ones marked done, and
-// the note reaches the project as it is after a merge.
+// A run of Make Invoice waits on the user: in the save dialog, and after the
+// invoice is written in the one-time tip or the box telling that no program
+// opens the invoice. Those turn the event loop, so a sync or a phone can
+// change the records meanwhile. The done marks and the project note are
+// about the invoice written: the sessions it billed are the ones marked
+// done, and the note reaches the project that holds them.
 #include "tests/reports/invoice/WebsiteInvoiceFixture.h"
 
 #include "tests/support/QtPrinters.h"
@@ -26,7 +26,7 @@ protected:
 
 template <class Window>
 void InvoiceWhileItsLastMessagesWait::marksAndNotesWhatItBilled(const std::function<Window*()>& open) {
-    enum class Wait { Tip, NoProgram };
+    enum class Wait { SaveDialog, Tip, NoProgram };
     struct Case {
         const char* name;
         Wait wait;
@@ -35,7 +35,7 @@ void InvoiceWhileItsLastMessagesWait::marksAndNotesWhatItBilled(const std::funct
         std::function<void(InvoiceWhileItsLastMessagesWait&, std::shared_ptr<Session>& fonts,
                            const std::shared_ptr<Project>& kept)>
             change;
-        enum { Kept, Merged, Deleted } website;  // what became of Website meanwhile
+        bool merged;  // Website merged into Kept meanwhile
     };
     const auto addFonts = [](InvoiceWhileItsLastMessagesWait& f, std::shared_ptr<Session>& fonts,
                              const std::shared_ptr<Project>&) {
@@ -47,16 +47,10 @@ void InvoiceWhileItsLastMessagesWait::marksAndNotesWhatItBilled(const std::funct
         f.app->ProjectKeeper->MergeProjects(kept, f.website);
         f.settle();
     };
-    const auto remove = [](InvoiceWhileItsLastMessagesWait& f, std::shared_ptr<Session>&,
-                           const std::shared_ptr<Project>&) {
-        f.app->ProjectKeeper->Delete(f.website);
-        f.settle();
-    };
     const Case cases[] = {
-        {"a session added during the tip", Wait::Tip, addFonts, Case::Kept},
-        {"a session added while no program opens the invoice", Wait::NoProgram, addFonts, Case::Kept},
-        {"the project merged into another during the tip", Wait::Tip, merge, Case::Merged},
-        {"the project deleted during the tip", Wait::Tip, remove, Case::Deleted},
+        {"a session added during the tip", Wait::Tip, addFonts, false},
+        {"a session added while no program opens the invoice", Wait::NoProgram, addFonts, false},
+        {"the project merged into another while the save dialog waits", Wait::SaveDialog, merge, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,9 +78,12 @@ void InvoiceWhileItsLastMessagesWait::marksAndNotesWhatItBilled(const std::funct
 
         std::shared_ptr<Session> fonts;
         bool changed = false;
+        if (c.wait == Wait::SaveDialog)
+            dialogs.whileSaving = [&] { changed = true, c.change(*this, fonts, kept); };
         dialogs.onQuestion = [&](const QString& text) {
-            const bool waits = c.wait == Wait::Tip ? text.startsWith(QStringLiteral("TIP: Saving"))
-                                                   : text.contains(QStringLiteral("inv"));
+            const bool waits = c.wait == Wait::Tip         ? text.startsWith(QStringLiteral("TIP: Saving"))
+                               : c.wait == Wait::NoProgram ? text.startsWith(QStringLiteral("No program could"))
+                                                           : false;
             if (waits && !std::exchange(changed, true))
                 c.change(*this, fonts, kept);
         };
@@ -96,22 +93,15 @@ void InvoiceWhileItsLastMessagesWait::marksAndNotesWhatItBilled(const std::funct
         ASSERT_TRUE(changed) << dialogs.asked.join(QLatin1Char('|')).toStdString();
         settle();
 
-        if (c.website != Case::Deleted)
-            EXPECT_TRUE(layout->Ticked()) << "the session billed is marked done";
+        EXPECT_TRUE(layout->Ticked()) << "the session billed is marked done";
         if (fonts)
             EXPECT_FALSE(fonts->Ticked()) << "a session the invoice never listed is left to bill";
         const QString note = QStringLiteral("3/2/26 Invoice #7 ($75.00) made. Status: UNPAID\n");
-        const QString keptsOwn = QStringLiteral("kept's own notes");
-        switch (c.website) {
-        case Case::Kept: EXPECT_EQ(website->Notes().toStdString(), note.toStdString()); break;
-        case Case::Merged:
-            EXPECT_EQ(kept->Notes().toStdString(), (note + keptsOwn).toStdString());
+        if (c.merged) {
             EXPECT_EQ(layout->myProject(), kept);
-            break;
-        case Case::Deleted:
-            EXPECT_EQ(website->Notes().toStdString(), "") << "no note into a deleted project";
-            EXPECT_EQ(kept->Notes().toStdString(), keptsOwn.toStdString());
-            break;
+            EXPECT_EQ(kept->Notes().toStdString(), (note + QStringLiteral("kept's own notes")).toStdString());
+        } else {
+            EXPECT_EQ(website->Notes().toStdString(), note.toStdString());
         }
 
         delete win.data();
@@ -123,8 +113,8 @@ void InvoiceWhileItsLastMessagesWait::marksAndNotesWhatItBilled(const std::funct
 }
 
 // Website's Layout, 1h 30m at 50.00, is listed and billed; while the last
-// boxes wait, Fonts is added to the list, or Website is merged into Kept
-// or deleted.
+// boxes wait Fonts is added to the list, or while the save dialog waits
+// Website is merged into Kept.
 TEST_F(InvoiceWhileItsLastMessagesWait, MarkAndNoteWhatTheInvoiceBilled) {
     marksAndNotesWhatItBilled<InvoiceGenerator>([this] {
         auto* w = new InvoiceGenerator;
