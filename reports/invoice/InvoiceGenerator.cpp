@@ -1550,6 +1550,11 @@ bool InvoiceGenerator::run() {
     if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
+    // The one-time tip is owed no longer: the preferences written below
+    // say so.
+    const bool tip = p && p->MsgInvoiceShowHowEdit.load();
+    if (tip)
+        p->MsgInvoiceShowHowEdit = false;
     // The records learn of the invoice as soon as it is on disk, before the
     // boxes below: a quit or a sync can come while they wait, and a quit's
     // save must find the number used, the note made and the hours done, or
@@ -1586,8 +1591,7 @@ bool InvoiceGenerator::run() {
     if (marked)
         MySessionBox->SetTicked(billed, true);
 
-    if (p && p->MsgInvoiceShowHowEdit.load()) {
-        p->MsgInvoiceShowHowEdit = false;
+    if (tip) {
         message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
                                "name and address onto each invoice. \nSimply press the Edit Template button located "
                                "on the Invoice window.  You can edit your details on the template which is used to "

@@ -929,6 +929,11 @@ bool InvoiceGeneratorV1::run() {
     if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
+    // The one-time tip is owed no longer: the preferences written below
+    // say so.
+    const bool tip = p && p->MsgInvoiceShowHowEdit.load();
+    if (tip)
+        p->MsgInvoiceShowHowEdit = false;
     // The records learn of the invoice as soon as it is on disk, before the
     // boxes below: a quit or a sync can come while they wait, and a quit's
     // save must find the number used, the note made and the hours done, or
@@ -962,8 +967,7 @@ bool InvoiceGeneratorV1::run() {
     if (marked)
         MySessionBox->SetTicked(billed, true);
 
-    if (p && p->MsgInvoiceShowHowEdit.load()) {
-        p->MsgInvoiceShowHowEdit = false;
+    if (tip) {
         message(TipText());
     }
     DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
