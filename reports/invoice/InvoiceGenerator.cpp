@@ -1532,6 +1532,12 @@ bool InvoiceGenerator::run() {
     inputs.money = money;
     inputs.vendorURL = kVendorURL;
     inputs.rows = Rows(code);
+    // The sessions of the rows billed, taken with the rows: the boxes after
+    // the write turn the event loop, and a sync meanwhile can add to the
+    // list what this invoice never listed.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const std::vector<std::shared_ptr<Session>> billed =
+        MySessionBox ? MySessionBox->SessionsOfRows(selectedOnly) : std::vector<std::shared_ptr<Session>>();
 
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
@@ -1545,16 +1551,19 @@ bool InvoiceGenerator::run() {
     if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
-    if (p && p->MsgInvoiceShowHowEdit.load()) {
-        message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
-                               "name and address onto each invoice. \nSimply press the Edit Template button located "
-                               "on the Invoice window.  You can edit your details on the template which is used to "
-                               "make invoices. Your details will appear correctly from that point on.\n\n(This is a "
-                               "one time message for your convenience.)"));
+    // The one-time tip is owed no longer: the preferences written below
+    // say so.
+    const bool tip = p && p->MsgInvoiceShowHowEdit.load();
+    if (tip)
         p->MsgInvoiceShowHowEdit = false;
-    }
-    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
-
+    // The records learn of the invoice as soon as it is on disk, before the
+    // boxes below: a quit or a sync can come while they wait, and a quit's
+    // save must find the number used, the note made and the hours done, or
+    // the next invoice bills them again under the same number.
+    // The project may have been merged into another meanwhile (the save
+    // dialog waited): the note goes to the one that holds its sessions now,
+    // and to none when it went.
+    FollowCurrentProject();
     if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
         // The note names what the invoice asks for: the same amount as
         // "[totalplustax]", both taxes in it.
@@ -1577,14 +1586,23 @@ bool InvoiceGenerator::run() {
     if (Held)
         Held->Note(Invoice->objectName());
 
-    if (MarkBilled->isChecked() && MySessionBox) {
-        // Every session of the invoiced rows, those behind subtotal rows
-        // included, so a summary invoice cannot bill the same hours twice.
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        MySessionBox->SetTicked(selectedOnly, true);
-        if (selectedOnly)
-            close();
+    // Every session of the invoiced rows, those behind subtotal rows
+    // included, so a summary invoice cannot bill the same hours twice.
+    const bool marked = MarkBilled->isChecked() && MySessionBox;
+    if (marked)
+        MySessionBox->SetTicked(billed, true);
+
+    if (tip) {
+        message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
+                               "name and address onto each invoice. \nSimply press the Edit Template button located "
+                               "on the Invoice window.  You can edit your details on the template which is used to "
+                               "make invoices. Your details will appear correctly from that point on.\n\n(This is a "
+                               "one time message for your convenience.)"));
     }
+    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
+
+    if (marked && selectedOnly)
+        close();
     return true;
 }
 

@@ -910,6 +910,12 @@ bool InvoiceGeneratorV1::run() {
     inputs.vendorURL = vendorURL();
     if (ShowDetail->isChecked())
         inputs.rows = rows(mode);
+    // The sessions of the rows billed, taken with the rows: the boxes after
+    // the write turn the event loop, and a sync meanwhile can add to the
+    // list what this invoice never listed.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const std::vector<std::shared_ptr<Session>> billed =
+        MySessionBox ? MySessionBox->SessionsOfRows(selectedOnly) : std::vector<std::shared_ptr<Session>>();
 
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
@@ -923,13 +929,20 @@ bool InvoiceGeneratorV1::run() {
     if (!WriteInvoice(tmpl, chosen, rtfd, rich, encoding, filled.text))
         return false;
 
-    if (p && p->MsgInvoiceShowHowEdit.load()) {
-        message(TipText());
+    // The one-time tip is owed no longer: the preferences written below
+    // say so.
+    const bool tip = p && p->MsgInvoiceShowHowEdit.load();
+    if (tip)
         p->MsgInvoiceShowHowEdit = false;
-    }
-    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
-
-    if (MakeNotes->isChecked()) {
+    // The records learn of the invoice as soon as it is on disk, before the
+    // boxes below: a quit or a sync can come while they wait, and a quit's
+    // save must find the number used, the note made and the hours done, or
+    // the next invoice bills them again under the same number.
+    // The project may have been merged into another meanwhile (the save
+    // dialog waited): the note goes to the one that holds its sessions now,
+    // and to none when it went.
+    FollowCurrentProject();
+    if (MakeNotes->isChecked() && CurrentProject && !CurrentProject->Deleted()) {
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
                              QStringLiteral(" (") + money(filled.tax + filled.total + filled.tax2) +
                              QStringLiteral(") made. Status: UNPAID\n");
@@ -948,13 +961,18 @@ bool InvoiceGeneratorV1::run() {
     if (Held)
         Held->Note(Invoice->objectName());
 
-    if (MarkBilled->isChecked() && MySessionBox) {
-        // The sessions of the rows: a subtotal row gives all of its own,
-        // blank rows none; invisible sessions are never marked.
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        MySessionBox->SetTicked(selectedOnly, true);
-        if (selectedOnly)
-            close();
+    // The sessions of the rows: a subtotal row gives all of its own, blank
+    // rows none; invisible sessions are never marked.
+    const bool marked = MarkBilled->isChecked() && MySessionBox;
+    if (marked)
+        MySessionBox->SetTicked(billed, true);
+
+    if (tip) {
+        message(TipText());
     }
+    DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
+
+    if (marked && selectedOnly)
+        close();
     return true;
 }

@@ -310,24 +310,12 @@ void SessionBox_o::mEditReapplyRounding() {
     }
 }
 
-void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
-    try {
-        RunFreeze run(true, &Freeze);
-        for (const auto& s : SessionsOfRows(selectedRowsOnly))
-            if (s && !s->Invisible() && !s->Deleted())
-                s->SetTicked(value);
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.SetTicked"), 3, std::current_exception());
-    }
-}
-
 std::vector<std::shared_ptr<Session>> SessionBox_o::SessionsOfRows(bool selectedRowsOnly) {
-    // Row by row, top to bottom. A subtotal row holds every session of the
-    // rows below it, so once it is met they are passed over: Mark Done over
-    // a whole list reads each session once, not once for each row above its
-    // own. A session met twice otherwise (on a selected row below an
-    // unselected subtotal row) is listed twice.
+    // Row by row, top to bottom. A subtotal row holds every session of
+    // the rows below it, so once it is met they are passed over: Mark
+    // Done over a whole list reads each session once, not once for each
+    // row above its own. A session met twice otherwise (on a selected
+    // row below an unselected subtotal row) is listed twice.
     std::unordered_set<const RowParent*> met;  // subtotal rows met, or below one met
     std::vector<std::shared_ptr<Session>> sessions;
     RowKinds kinds;
@@ -362,14 +350,32 @@ std::vector<std::shared_ptr<Session>> SessionBox_o::SessionsOfRows(bool selected
     return sessions;
 }
 
-void SessionBox_o::SetTickedOn(const std::vector<std::weak_ptr<Session>>& sessions, bool value) {
+void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
+    try {
+        SetTicked(SessionsOfRows(selectedRowsOnly), value);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SetTicked"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::SetTicked(const std::vector<std::shared_ptr<Session>>& sessions, bool value) {
     try {
         RunFreeze run(true, &Freeze);
-        for (const auto& held : sessions)
-            if (const auto s = held.lock(); s && !s->Invisible() && !s->Deleted())
+        for (const auto& s : sessions)
+            if (s && !s->Invisible() && !s->Deleted())
                 s->SetTicked(value);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.SetTicked"), 3, std::current_exception());
     }
+}
+
+void SessionBox_o::SetTickedOn(const std::vector<std::weak_ptr<Session>>& sessions, bool value) {
+    std::vector<std::shared_ptr<Session>> held;
+    held.reserve(sessions.size());
+    for (const auto& s : sessions)
+        if (auto session = s.lock())
+            held.push_back(std::move(session));
+    SetTicked(held, value);
 }

@@ -416,12 +416,13 @@ public:
     // Sets the done flag of the sessions of the selected rows (or of every
     // row); a subtotal row stands for every session it counts.
     void SetTicked(bool selectedRowsOnly, bool value);
-    // The sessions SetTicked would set, in the same order: those of the
-    // selected rows (or of every row), a subtotal row standing for every
-    // session it counts.
+    // The sessions SetTicked(selectedRowsOnly, ...) sets, each once, in
+    // the rows' order.
     std::vector<std::shared_ptr<Session>> SessionsOfRows(bool selectedRowsOnly);
-    // Sets the done flag of these sessions, those still in the data and
-    // visible, with the list's updates held back meanwhile.
+    // Sets the done flag of these sessions, those deleted or invisible left
+    // out, with the list's updates held back meanwhile.
+    void SetTicked(const std::vector<std::shared_ptr<Session>>& sessions, bool value);
+    // As SetTicked, of those of these sessions still held.
     void SetTickedOn(const std::vector<std::weak_ptr<Session>>& sessions, bool value);
 
     // The item handlers, by the menu items' names; true: answered.
