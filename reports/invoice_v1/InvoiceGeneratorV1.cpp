@@ -911,6 +911,14 @@ bool InvoiceGeneratorV1::run() {
     if (ShowDetail->isChecked())
         inputs.rows = rows(mode);
 
+    // What this invoice bills is what is marked done after it: the messages
+    // below wait modally, and a sync or another window may change the list
+    // meanwhile.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    std::vector<std::shared_ptr<Session>> billed;
+    if (MarkBilled->isChecked() && MySessionBox)
+        billed = MySessionBox->SessionsOfRows(selectedOnly);
+
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
     TaxRate2->setText(filled.taxRate2Text);
@@ -929,7 +937,10 @@ bool InvoiceGeneratorV1::run() {
     }
     DesktopShell::instance().openUrlOrTell(QUrl::fromLocalFile(opened.nativePath()));
 
-    if (MakeNotes->isChecked()) {
+    // The project may have been merged or deleted while a message waited:
+    // the note goes to the one that took its place, or nowhere.
+    FollowCurrentProject();
+    if (MakeNotes->isChecked() && CurrentProject) {
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
                              QStringLiteral(" (") + money(filled.tax + filled.total + filled.tax2) +
                              QStringLiteral(") made. Status: UNPAID\n");
@@ -949,10 +960,10 @@ bool InvoiceGeneratorV1::run() {
         Held->Note(Invoice->objectName());
 
     if (MarkBilled->isChecked() && MySessionBox) {
-        // The sessions of the rows: a subtotal row gives all of its own,
-        // blank rows none; invisible sessions are never marked.
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        MySessionBox->SetTicked(selectedOnly, true);
+        // The sessions of the invoiced rows: a subtotal row gave all of its
+        // own, blank rows none; those invisible or deleted by now are never
+        // marked, and none that reached the list since.
+        MySessionBox->SetTicked(billed, true);
         if (selectedOnly)
             close();
     }

@@ -312,43 +312,57 @@ void SessionBox_o::mEditReapplyRounding() {
 
 void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
     try {
-        RunFreeze run(true, &Freeze);
-        // Row by row, top to bottom. A subtotal row holds every session of
-        // the rows below it, so once it is met they are passed over: Mark
-        // Done over a whole list reads each session once, not once for each
-        // row above its own. A session met twice otherwise (on a selected
-        // row below an unselected subtotal row) takes the same value twice.
-        std::unordered_set<const RowParent*> met;  // subtotal rows met, or below one met
-        std::vector<std::shared_ptr<Session>> sessions;
-        RowKinds kinds;
-        const auto collect = [&](int row, RowParent* tag) {
-            if (!tag) {
-                GetSession(row);  // which logs the line without a row
-                return true;
-            }
-            const RowKinds::Kind kind = kinds.of(tag);
-            if (kind == RowKinds::Blank)
-                return true;
-            const auto parent = tag->ParentRow.lock();
-            const bool covered = parent && met.contains(parent.get());
-            if (kind == RowKinds::Subtotal) {
-                auto* subtotal = static_cast<RowSubtotal*>(tag);
-                met.insert(subtotal);
-                if (!covered) {
-                    const auto held = subtotal->GetSessions();
-                    sessions.insert(sessions.end(), held.begin(), held.end());
-                }
-            } else if (!covered) {
-                if (auto s = tag->GetSession())
-                    sessions.push_back(std::move(s));
-            }
+        SetTicked(SessionsOfRows(selectedRowsOnly), value);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SetTicked"), 3, std::current_exception());
+    }
+}
+
+std::vector<std::shared_ptr<Session>> SessionBox_o::SessionsOfRows(bool selectedRowsOnly) {
+    // Row by row, top to bottom. A subtotal row holds every session of the
+    // rows below it, so once it is met they are passed over: Mark Done over
+    // a whole list reads each session once, not once for each row above its
+    // own. A session met twice otherwise (on a selected row below an
+    // unselected subtotal row) is listed twice and takes the same value
+    // twice.
+    std::unordered_set<const RowParent*> met;  // subtotal rows met, or below one met
+    std::vector<std::shared_ptr<Session>> sessions;
+    RowKinds kinds;
+    const auto collect = [&](int row, RowParent* tag) {
+        if (!tag) {
+            GetSession(row);  // which logs the line without a row
             return true;
-        };
-        if (selectedRowsOnly)
-            for (const int row : SelectedRows())
-                collect(row, RowTag(row).get());
-        else
-            Model()->forEachTag(0, ListCount() - 1, collect);
+        }
+        const RowKinds::Kind kind = kinds.of(tag);
+        if (kind == RowKinds::Blank)
+            return true;
+        const auto parent = tag->ParentRow.lock();
+        const bool covered = parent && met.contains(parent.get());
+        if (kind == RowKinds::Subtotal) {
+            auto* subtotal = static_cast<RowSubtotal*>(tag);
+            met.insert(subtotal);
+            if (!covered) {
+                const auto held = subtotal->GetSessions();
+                sessions.insert(sessions.end(), held.begin(), held.end());
+            }
+        } else if (!covered) {
+            if (auto s = tag->GetSession())
+                sessions.push_back(std::move(s));
+        }
+        return true;
+    };
+    if (selectedRowsOnly)
+        for (const int row : SelectedRows())
+            collect(row, RowTag(row).get());
+    else
+        Model()->forEachTag(0, ListCount() - 1, collect);
+    return sessions;
+}
+
+void SessionBox_o::SetTicked(const std::vector<std::shared_ptr<Session>>& sessions, bool value) {
+    try {
+        RunFreeze run(true, &Freeze);
         for (const auto& s : sessions)
             if (s && !s->Invisible() && !s->Deleted())
                 s->SetTicked(value);

@@ -416,6 +416,13 @@ public:
     // Sets the done flag of the sessions of the selected rows (or of every
     // row); a subtotal row stands for every session it counts.
     void SetTicked(bool selectedRowsOnly, bool value);
+    // The sessions SetTicked would mark for the rows as they stand now, each
+    // once: what an invoice of these rows bills, taken before a modal
+    // message lets the list change.
+    std::vector<std::shared_ptr<Session>> SessionsOfRows(bool selectedRowsOnly);
+    // Sets the done flag of these sessions, those deleted or made invisible
+    // meanwhile left alone.
+    void SetTicked(const std::vector<std::shared_ptr<Session>>& sessions, bool value);
 
     // The item handlers, by the menu items' names; true: answered.
     Q_INVOKABLE bool _EditCopy_Action();
