@@ -329,8 +329,18 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
     // saved and nothing reads the list afterwards.
     if (list)
         connect(list, &QObject::destroyed, this, &QWidget::close);
-    if (report)
+    if (report) {
         connect(report, &QObject::destroyed, this, &QWidget::close);
+        // The report's "Invoiced / Reported" box and this window's
+        // "previously billed" box are one setting: ticked in the report, the
+        // list shows billed rows, and the totals must count the rows the
+        // invoice lists.
+        if (auto* box = report->findChild<QCheckBox*>(QStringLiteral("ShowHidden")))
+            connect(box, &QCheckBox::toggled, this, [this](bool shown) {
+                if (HideHidden->isChecked() == shown)
+                    HideHidden->setChecked(!shown);
+            });
+    }
     FollowTotals();
     MultiProjects = list && list->myProjects.size() - 1 > 1;
     ShowWhat->setCurrentIndex(onlySelected && showDetails ? 1 : 0);
