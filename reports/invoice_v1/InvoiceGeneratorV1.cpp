@@ -888,6 +888,10 @@ bool InvoiceGeneratorV1::run() {
     inputs.city = AddressText(City);
     inputs.state = AddressText(State);
     inputs.zip = AddressText(ZipCode);
+    // The report's project choice may have changed since the window opened:
+    // the invoice names the projects of the rows it bills.
+    if (MySessionBox)
+        MultiProjects = MySessionBox->myProjects.size() > 2;
     if (MultiProjects && MySessionBox) {
         QString names, jobs;
         for (const auto& proj : MySessionBox->ProjectsVisible) {

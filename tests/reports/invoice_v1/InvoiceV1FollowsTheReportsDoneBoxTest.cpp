@@ -9,6 +9,7 @@
 #include "model/money/Number.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportWin.h"
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -111,5 +114,51 @@ TEST_F(InvoiceV1FollowsTheReportsDoneBox, TheInvoiceBillsTheRowsTheReportShows) 
         QStringList lines = text.split(QLatin1Char('\n'));
         std::sort(lines.begin() + 1, lines.end() - 1);
         EXPECT_EQ(lines.join(QLatin1Char('\n')), QString::fromUtf8(s.text)) << text.toStdString();
+    }
+}
+
+// R34-3-E7 (added after the first cases ran): the report's project choice
+// changes while the invoice window is open. The invoice names the projects
+// whose rows it bills: Design alone, then with Build's $20.00 too.
+TEST_F(InvoiceV1FollowsTheReportsDoneBox, TheInvoiceNamesTheProjectsOfTheRowsItBills) {
+    work->SetTicked(false);
+    build->SetJobNumber(QStringLiteral("B-2"));
+    design->SetJobNumber(QStringLiteral("D-1"));
+    flush();
+    TestFiles::writeFile(tpl, "[projectname]|[job]|[total]\n[>][notes] [amount]\n[<]end");
+    const auto showAll = [this] {
+        report->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->SetShowAll(true);
+    };
+    const auto showDesign = [this] { report->SetCurrentProject(design); };
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Design, then all projects", showDesign, showAll, "Design, Build|D-1, B-2|$70.00\nmore $20.00\nwork $50.00\nend"},
+        {"all projects, then Design", showAll, showDesign, "Design|D-1|$50.00\nwork $50.00\nend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report = new ReportWin(false, false);
+        c.before();
+        flush();
+        invoice = new InvoiceGeneratorV1;
+        invoice->Constructor(false, true, true, reportList(), design, report);
+        invoice->MarkBilled->setChecked(false);
+        invoice->MakeNotes->setChecked(false);
+        c.after();
+        flush();
+        QCoreApplication::processEvents();
+        const QString path = out.filePath(QStringLiteral("p%1.txt").arg(&c - cases));
+        dialogs.files << FolderItem(path);
+        ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        const QString text = QString::fromUtf8(TestFiles::readFile(path));
+        QStringList lines = text.split(QLatin1Char('\n'));
+        std::sort(lines.begin() + 1, lines.end() - 1);
+        EXPECT_EQ(lines.join(QLatin1Char('\n')), QString::fromUtf8(c.text)) << text.toStdString();
+        delete invoice.data();
+        delete report.data();
     }
 }
