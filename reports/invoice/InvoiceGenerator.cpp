@@ -1533,6 +1533,14 @@ bool InvoiceGenerator::run() {
     inputs.vendorURL = kVendorURL;
     inputs.rows = Rows(code);
 
+    // What this invoice bills is what is marked done after it: the messages
+    // below wait modally, and a sync or another window may change the list
+    // meanwhile.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    std::vector<std::shared_ptr<Session>> billed;
+    if (MarkBilled->isChecked() && MySessionBox)
+        billed = MySessionBox->SessionsOfRows(selectedOnly);
+
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
     TaxRate2->setText(filled.taxRate2Text);
@@ -1579,9 +1587,9 @@ bool InvoiceGenerator::run() {
 
     if (MarkBilled->isChecked() && MySessionBox) {
         // Every session of the invoiced rows, those behind subtotal rows
-        // included, so a summary invoice cannot bill the same hours twice.
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        MySessionBox->SetTicked(selectedOnly, true);
+        // included, so a summary invoice cannot bill the same hours twice;
+        // none that reached the list since.
+        MySessionBox->SetTicked(billed, true);
         if (selectedOnly)
             close();
     }
