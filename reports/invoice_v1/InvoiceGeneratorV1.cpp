@@ -329,8 +329,18 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
     // saved and nothing reads the list afterwards.
     if (list)
         connect(list, &QObject::destroyed, this, &QWidget::close);
-    if (report)
+    if (report) {
         connect(report, &QObject::destroyed, this, &QWidget::close);
+        // The report's "Invoiced / Reported" box and this window's
+        // "previously billed" box are one setting: ticked in the report, the
+        // list shows billed rows, and the totals must count the rows the
+        // invoice lists.
+        if (auto* box = report->findChild<QCheckBox*>(QStringLiteral("ShowHidden")))
+            connect(box, &QCheckBox::toggled, this, [this](bool shown) {
+                if (HideHidden->isChecked() == shown)
+                    HideHidden->setChecked(!shown);
+            });
+    }
     FollowTotals();
     MultiProjects = list && list->myProjects.size() - 1 > 1;
     ShowWhat->setCurrentIndex(onlySelected && showDetails ? 1 : 0);
@@ -878,6 +888,10 @@ bool InvoiceGeneratorV1::run() {
     inputs.city = AddressText(City);
     inputs.state = AddressText(State);
     inputs.zip = AddressText(ZipCode);
+    // The report's project choice may have changed since the window opened:
+    // the invoice names the projects of the rows it bills.
+    if (MySessionBox)
+        MultiProjects = MySessionBox->myProjects.size() > 2;
     if (MultiProjects && MySessionBox) {
         QString names, jobs;
         for (const auto& proj : MySessionBox->ProjectsVisible) {

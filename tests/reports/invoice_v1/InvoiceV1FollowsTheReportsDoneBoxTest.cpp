@@ -1,0 +1,164 @@
+// The older invoice window's "Don't include previously billed" box and the
+// report window's "Invoiced / Reported" box are one setting seen from two
+// windows: whichever of them the user changes, the invoice's lines, its total
+// and the total the window shows stay those of one set of rows.
+#include "tests/support/ShellGuard.h"
+#include "tests/support/TestFiles.h"
+#include "tests/sync/CloudRecordsFixture.h"
+
+#include "model/money/Number.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/ProjectsMenuRep_o.h"
+#include "reports/ReportWin.h"
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
+#include "settings/Preferences_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+class InvoiceV1FollowsTheReportsDoneBox : public CloudRecordsFixture {
+protected:
+    void SetUp() override {
+        CloudRecordsFixture::SetUp();
+        ASSERT_TRUE(out.isValid());
+        savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        app->TimeFormatter = std::make_shared<Number>();
+        design = newProject("Design");
+        build = newProject("Build");
+        app->Prefs->SetDefaultProject(design);
+        work = design->AddSession(Date::now(), 3600, QStringLiteral("work"), nullptr, Currency(), Currency(),
+                                  QString(), true, false, nullptr, false, QString(), true, false);
+        more = build->AddSession(Date::now(), 1800, QStringLiteral("more"), nullptr, Currency(), Currency(),
+                                 QString(), true, false, nullptr, false, QString(), true, false);
+        work->SetRate(Currency::fromUnits(50));
+        more->SetRate(Currency::fromUnits(40));
+        work->SetTicked(true);  // billed before
+        flush();
+        app->Prefs->ReportWinShowHidden = false;
+        app->Prefs->MsgInvoiceShowHowEdit = false;
+        tpl = out.filePath(QStringLiteral("tpl.txt"));
+        TestFiles::writeFile(tpl, "[total]\n[>][notes] [amount]\n[<]end");
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    }
+    void TearDown() override {
+        delete invoice.data();
+        delete report.data();
+        QLocale::setDefault(savedLocale);
+        CloudRecordsFixture::TearDown();
+    }
+    QCheckBox* reportBox() { return report->ControlAs<QCheckBox>(QStringLiteral("ShowHidden")); }
+    SessionBox_o* reportList() { return report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox")); }
+
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    RecordingDesktopShell shell;
+    ShellGuard shellGuard{&shell};
+    QTemporaryDir out;
+    QString tpl;
+    QLocale savedLocale;
+    std::shared_ptr<Project> design, build;
+    std::shared_ptr<Session> work, more;
+    QPointer<ReportWin> report;
+    QPointer<InvoiceGeneratorV1> invoice;
+};
+
+}  // namespace
+
+// R34-3-B10 (added after the first cases ran): "work" ($50.00) was billed
+// before, "more" ($20.00) was not. The report hides billed rows and the
+// invoice window opens leaving them out ($20.00). The user then ticks the
+// report's "Invoiced / Reported" box, or unticks it again: the invoice
+// window's box follows, and the invoice bills the rows it lists.
+TEST_F(InvoiceV1FollowsTheReportsDoneBox, TheInvoiceBillsTheRowsTheReportShows) {
+    report = new ReportWin(false, false);
+    ASSERT_FALSE(reportBox()->isChecked());
+    invoice = new InvoiceGeneratorV1;
+    invoice->Constructor(false, true, reportBox()->isChecked(), reportList(), design, report);
+    invoice->MarkBilled->setChecked(false);
+    invoice->MakeNotes->setChecked(false);
+    ASSERT_TRUE(invoice->HideHidden->isChecked());
+    ASSERT_EQ(invoice->Total->text(), "$20.00");
+
+    struct Step {
+        bool reportShowsDone;
+        const char* total;
+        const char* text;
+    };
+    const Step steps[] = {
+        {true, "$70.00", "$70.00\nmore $20.00\nwork $50.00\nend"},
+        {false, "$20.00", "$20.00\nmore $20.00\nend"},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.reportShowsDone);
+        reportBox()->setChecked(s.reportShowsDone);
+        flush();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(invoice->HideHidden->isChecked(), !s.reportShowsDone) << "the invoice's box follows the report's";
+        EXPECT_EQ(invoice->Total->text(), QString::fromUtf8(s.total)) << invoice->Total->text().toStdString();
+        const QString path = out.filePath(QStringLiteral("inv%1.txt").arg(n++));
+        dialogs.files << FolderItem(path);
+        ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        QString text = QString::fromUtf8(TestFiles::readFile(path));
+        // The lines in the report's order, which is not what is checked.
+        QStringList lines = text.split(QLatin1Char('\n'));
+        std::sort(lines.begin() + 1, lines.end() - 1);
+        EXPECT_EQ(lines.join(QLatin1Char('\n')), QString::fromUtf8(s.text)) << text.toStdString();
+    }
+}
+
+// R34-3-E7 (added after the first cases ran): the report's project choice
+// changes while the invoice window is open. The invoice names the projects
+// whose rows it bills: Design alone, then with Build's $20.00 too.
+TEST_F(InvoiceV1FollowsTheReportsDoneBox, TheInvoiceNamesTheProjectsOfTheRowsItBills) {
+    work->SetTicked(false);
+    build->SetJobNumber(QStringLiteral("B-2"));
+    design->SetJobNumber(QStringLiteral("D-1"));
+    flush();
+    TestFiles::writeFile(tpl, "[projectname]|[job]|[total]\n[>][notes] [amount]\n[<]end");
+    const auto showAll = [this] {
+        report->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->SetShowAll(true);
+    };
+    const auto showDesign = [this] { report->SetCurrentProject(design); };
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Design, then all projects", showDesign, showAll, "Design, Build|D-1, B-2|$70.00\nmore $20.00\nwork $50.00\nend"},
+        {"all projects, then Design", showAll, showDesign, "Design|D-1|$50.00\nwork $50.00\nend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        report = new ReportWin(false, false);
+        c.before();
+        flush();
+        invoice = new InvoiceGeneratorV1;
+        invoice->Constructor(false, true, true, reportList(), design, report);
+        invoice->MarkBilled->setChecked(false);
+        invoice->MakeNotes->setChecked(false);
+        c.after();
+        flush();
+        QCoreApplication::processEvents();
+        const QString path = out.filePath(QStringLiteral("p%1.txt").arg(&c - cases));
+        dialogs.files << FolderItem(path);
+        ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        const QString text = QString::fromUtf8(TestFiles::readFile(path));
+        QStringList lines = text.split(QLatin1Char('\n'));
+        std::sort(lines.begin() + 1, lines.end() - 1);
+        EXPECT_EQ(lines.join(QLatin1Char('\n')), QString::fromUtf8(c.text)) << text.toStdString();
+        delete invoice.data();
+        delete report.data();
+    }
+}
