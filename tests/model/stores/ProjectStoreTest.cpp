@@ -169,6 +169,37 @@ TEST_F(ProjectStore, MergeMovesEverySessionAndLeadsTheOldUIDToTheKeptProject) {
     EXPECT_EQ(keep->Name(), "Keep");
 }
 
+// A merge, the sync's of two projects of one name included, keeps the merged
+// project's notes after the kept one's, once.
+TEST_F(ProjectStore, MergeKeepsTheMergedProjectsNotes) {
+    const struct {
+        const char* kept;
+        const char* merged;
+        const char* after;
+    } rows[] = {
+        {"Kept notes", "3/20/26 Invoice #41 ($100.00) made. Status: UNPAID\n", "Kept notes\n\n3/20/26 Invoice #41 ($100.00) made. Status: UNPAID\n"},
+        {"", "Merged notes", "Merged notes"},
+        {"Kept notes", "", "Kept notes"},
+        {"Kept notes\n\nMerged notes", "Merged notes", "Kept notes\n\nMerged notes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.merged);
+        auto keep = addProject(QStringLiteral("Keep"));
+        auto merge = addProject(QStringLiteral("Merge"));
+        keep->SetNotes(QString::fromUtf8(row.kept));
+        merge->SetNotes(QString::fromUtf8(row.merged));
+        flush();
+        clearRecorders();
+        store().MergeProjects(keep, merge);
+        flush();
+        EXPECT_EQ(keep->Notes(), QString::fromUtf8(row.after));
+        if (QByteArray(row.after) != QByteArray(row.kept))
+            EXPECT_TRUE(recorded.posted.contains(keep->UID())) << "the kept project's new notes go to the cloud";
+        store().Delete(keep);
+        flush();
+    }
+}
+
 TEST_F(ProjectStore, SameNamedProjectsKeepTheirOwnMenuEntries) {
     auto first = addProject(QStringLiteral("Twin"));
     auto second = addProject(QStringLiteral("Twin"));
