@@ -506,7 +506,11 @@ bool ProjectWin::followProjectInStore() {
 }
 
 void ProjectWin::StartTiming(const std::shared_ptr<Session>& given) {
-    if (Running && !Paused)
+    // Another row's session that the list has just started is taken up
+    // even while the window times: its clock is the one that runs now, and
+    // the window's title, Stop and start button must act on it.
+    const bool anotherTiming = given && given != CurrentSession && given->IsTiming() && !given->IsPaused();
+    if (Running && !Paused && !anotherTiming)
         return;
     logged("ProjectWin.StartTiming", 4, [&] {
         if (!CurrentProject) {
