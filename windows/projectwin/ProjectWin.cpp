@@ -4,11 +4,13 @@
 
 #include "core/App.h"
 #include "core/MenuBarItems.h"
+#include "core/WindowMakers.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/sound/Sounds.h"
+#include "core/text/Globals.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
@@ -986,6 +988,45 @@ void ProjectWin::mQuickReport() {
 void ProjectWin::mEditCurrentProject() {
     if (App* app = App::instance())
         ShellCommands::Of().EditProject(this, CurrentProject);
+}
+
+void ProjectWin::mExportReport() {
+    try {
+        WindowMakers::Request request;
+        request.project = CurrentProject;
+        request.sessionList = SessionBox();
+        const QString kind = Globals::gShowBonusFeatures.load() ? QStringLiteral("ExportReportBonus")
+                                                                : QStringLiteral("ExportReport");
+        if (QWidget* w = WindowMakers::Make(kind, request))
+            w->show();
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:mExportReport"));
+    }
+}
+
+bool ProjectWin::EditEditCurrentProject_Action() {
+    try {
+        mEditCurrentProject();
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:Editproject"));
+    }
+    return true;
+}
+
+bool ProjectWin::FileExportReport_Action() {
+    try {
+        mExportReport();
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:FileExportReport"));
+    }
+    return true;
+}
+
+// The dialog hands the project it makes to this window (SetCurrentProject).
+bool ProjectWin::FileNewProject_Action() {
+    if (App::instance())
+        ShellCommands::Of().EditProject(this, nullptr);
+    return true;
 }
 
 bool ProjectWin::Close_Action() {

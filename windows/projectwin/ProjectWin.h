@@ -148,6 +148,7 @@ public:
     bool MyKeyDown(const QString& key);
     void mQuickReport();
     void mEditCurrentProject();
+    void mExportReport();
     Q_INVOKABLE bool Close_Action();
     Q_INVOKABLE bool EditStartPause_Action();
     Q_INVOKABLE bool EditStop_Action();
@@ -158,6 +159,11 @@ public:
     Q_INVOKABLE bool EditDelete_Action();
     Q_INVOKABLE bool EditDuplicateSession_Action();
     Q_INVOKABLE bool FileNewExpense_Action();
+    // The items the window captions and enables for its project: they act
+    // on this window's project and list, not on another window's.
+    Q_INVOKABLE bool EditEditCurrentProject_Action();
+    Q_INVOKABLE bool FileExportReport_Action();
+    Q_INVOKABLE bool FileNewProject_Action();
 
     // ---- controls ----
     QObject* Control(const QString& name) const { return mControls.value(name); }
