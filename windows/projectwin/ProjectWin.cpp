@@ -1110,6 +1110,26 @@ void ProjectWin::PrepareToClose() {
     });
 }
 
+void ProjectWin::CloseCancelled() {
+    // A window closing by itself is on its way out; only one left open by a
+    // cancelled close of the file comes back.
+    if (!isClosing || !isVisible())
+        return;
+    logged("ProjectWin.CloseCancelled", 3, [&] {
+        isClosing = false;
+        if (!ChangeBroadcaster)
+            ChangeBroadcaster = std::make_shared<Broadcaster>();
+        App* app = App::instance();
+        if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
+            app->ProjectKeeper->myBroadcaster->Register(mListener);
+        // What the store did while the window was not listening.
+        if (!followProjectInStore())
+            return;
+        SetTitle(Paused ? kPaused : Running ? kTiming : QString());
+        lProjectDisplay()->Update();
+    });
+}
+
 void ProjectWin::closeEvent(QCloseEvent* event) {
     PrepareToClose();
     App* app = App::instance();

@@ -98,6 +98,10 @@ public:
     bool ActiveTimer() override { return Running || Paused; }
     void Pause(const std::shared_ptr<Session>& session) override;
     void PrepareToClose() override;
+    // The data file's close that the window prepared for did not happen
+    // (the user cancelled it): the window listens to its project and its
+    // session again.
+    Q_INVOKABLE void CloseCancelled();
     // Posts of the project store: the title and the project label follow,
     // and the list when the window's project was renamed; a window whose
     // project left the store moves to its replacement or closes.
