@@ -1122,11 +1122,13 @@ void ProjectWin::CloseCancelled() {
         App* app = App::instance();
         if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
             app->ProjectKeeper->myBroadcaster->Register(mListener);
-        // What the store did while the window was not listening.
+        // What the store did while the window and its list were not
+        // listening (the close stopped the timers, among others).
         if (!followProjectInStore())
             return;
         SetTitle(Paused ? kPaused : Running ? kTiming : QString());
         lProjectDisplay()->Update();
+        RefreshAll();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -19,9 +20,12 @@ namespace {
 class ProjectWinAfterACancelledClose : public LifeCycleFixture {
 protected:
     void TearDown() override {
+        QList<QPointer<ProjectWin>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<ProjectWin*>(w))
-                delete p;
+                windows << p;
+        for (const QPointer<ProjectWin>& w : windows)
+            delete w.data();
         LifeCycleFixture::TearDown();
     }
     // Delivers what waits on the buses the window hears.
