@@ -105,4 +105,42 @@ TEST_F(ProjectWinMenuItemsActOnItsProject, ANewProjectBecomesTheWindowsProject) 
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Launch "));
 }
 
+// The captions show the name as stored: an "&" stays an "&" (not the next
+// letter's key mark), and a cut name never ends in half a character.
+TEST_F(ProjectWinMenuItemsActOnItsProject, CaptionsShowTheNameAsStored) {
+    ProjectWin* w = frontWindowOnDesign();
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString name;
+        QString edit;   // as the item shows it, the key mark dropped
+        QString start;
+    } rows[] = {
+        {QStringLiteral("R&D"), QStringLiteral("Edit R&D..."), QStringLiteral("Start R&D        space")},
+        {QStringLiteral("ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("XYZ"),
+         QStringLiteral("Edit ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("XYZ..."),
+         QStringLiteral("Start ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("XYZ        space")},
+        {QStringLiteral("ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("WXYZ"),
+         QStringLiteral("Edit ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("..."),
+         QStringLiteral("Start ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("...        space")},
+    };
+    // What a menu shows of an item's text: "&&" is one "&", a lone "&"
+    // marks the next letter and is not shown.
+    auto shown = [](const QString& text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+                ++i;
+            out += text[i];
+        }
+        return out;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        design->SetName(row.name);
+        w->EnableMenuItems();
+        EXPECT_EQ(shown(bar->Lookup(QStringLiteral("EditEditCurrentProject"))->text()), row.edit);
+        EXPECT_EQ(shown(bar->Lookup(QStringLiteral("EditStartPause"))->text()), row.start);
+    }
+}
+
 }  // namespace
