@@ -627,6 +627,23 @@ void ProjectWin::SessionStateChanged(const std::shared_ptr<Session>& session) {
     if (isClosing || !session || session != CurrentSession)
         return;
     logged("ProjectWin.SessionChanged", 3, [&] {
+        // Moved to another project elsewhere while the window times it: the
+        // window goes with it, so that its title and list name the project
+        // the hours now go to.
+        if (const auto moved = session->myProject(); (Running || Paused) && !session->Deleted() && moved &&
+                                                     moved != CurrentProject && LiveRecord::IsLive(moved)) {
+            const bool wasRunning = Running;
+            const bool wasPaused = Paused;
+            Running = false;
+            Paused = false;
+            SetCurrentProject(moved);
+            SetCurrentSession(session);
+            SessionBox()->AddSession(session);
+            Running = wasRunning;
+            Paused = wasPaused;
+            StartBut()->SetSession(session);
+            SetTitle(Paused ? kPaused : kTiming);
+        }
         if (session->Timing && !session->IsPaused()) {
             if (Running && !Paused)
                 return;

@@ -89,4 +89,43 @@ TEST_F(ProjectWinFollowsTheTimedSession, StartingAnotherRowWhileOneTimes) {
     }
 }
 
+// The session the window times is moved to another project elsewhere (the
+// main window's project popup, a sync): the window goes with it, so that its
+// title and list name the project the hours now go to.
+TEST_F(ProjectWinFollowsTheTimedSession, ATimedSessionMovedToAnotherProject) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "timing");
+        ProjectWin* w = open(design);
+        w->StartStop();
+        flushAll();
+        const auto timed = w->CurrentSession;
+        ASSERT_TRUE(timed && timed->IsTiming());
+        advance(600);
+        if (paused) {
+            w->StartStop();
+            flushAll();
+            ASSERT_TRUE(timed->IsPaused());
+        }
+        timed->SetProject(support, false);
+        flushAll();
+        ASSERT_EQ(timed->myProject(), support);
+
+        EXPECT_EQ(w->CurrentProject ? w->CurrentProject->GetName() : QString(), QStringLiteral("Support"));
+        EXPECT_EQ(w->windowTitle(), paused ? QStringLiteral("Support ...PAUSED...") : QStringLiteral("Support ...Timing..."));
+        EXPECT_EQ(w->Running, !paused);
+        EXPECT_EQ(w->Paused, paused);
+        EXPECT_GE(rowOf(w->SessionBox(), timed), 0) << "the list shows the session it times";
+
+        advance(300);
+        EXPECT_TRUE(w->EditStop_Action());
+        flushAll();
+        EXPECT_TRUE(timed->isStopped());
+        EXPECT_EQ(timed->GetTimeUnrounded(), paused ? 600 : 900);
+        delete w;
+        flushAll();
+        timed->Delete(false, nullptr, false, false);
+        flushAll();
+    }
+}
+
 }  // namespace
