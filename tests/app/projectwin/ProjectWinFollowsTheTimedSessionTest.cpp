@@ -6,6 +6,7 @@
 #include "tests/windows/projectwin/ProjectWinFixture.h"
 #include "tests/app/WithShell.h"
 
+#include "core/bus/Broadcaster.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "settings/Preferences_o.h"
@@ -107,6 +108,8 @@ TEST_F(ProjectWinFollowsTheTimedSession, ATimedSessionMovedToAnotherProject) {
             ASSERT_TRUE(timed->IsPaused());
         }
         timed->SetProject(support, false);
+        // The session's own bus, which the window hears, then the others.
+        timed->Bus()->ProcessQueue(true);
         flushAll();
         ASSERT_EQ(timed->myProject(), support);
 
