@@ -305,6 +305,16 @@ bool SaveAs(const QString& suggestedName) {
     return false;
 }
 
+// The close did not happen after all: the windows that prepared for it
+// (PrepareWindowsToClose) take up their work again.
+static void windowsCloseCancelled() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->metaObject()->indexOfMethod("CloseCancelled()") >= 0)
+            QMetaObject::invokeMethod(w, "CloseCancelled", Qt::DirectConnection);
+    }
+}
+
 bool lifeCycleSaveAndClose(bool mayCancel) {
     Shell& a = app();
     ThreadKeeper::StopThreads();
@@ -339,6 +349,7 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
         if (answer == UserDialogs::Answer::Cancel) {
             if (mayCancel) {
                 ThreadKeeper::RestartThreads();
+                windowsCloseCancelled();
                 return false;
             }
             continue;

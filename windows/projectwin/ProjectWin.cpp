@@ -4,11 +4,13 @@
 
 #include "core/App.h"
 #include "core/MenuBarItems.h"
+#include "core/WindowMakers.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/sound/Sounds.h"
+#include "core/text/Globals.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
@@ -506,7 +508,11 @@ bool ProjectWin::followProjectInStore() {
 }
 
 void ProjectWin::StartTiming(const std::shared_ptr<Session>& given) {
-    if (Running && !Paused)
+    // Another row's session that the list has just started is taken up
+    // even while the window times: its clock is the one that runs now, and
+    // the window's title, Stop and start button must act on it.
+    const bool anotherTiming = given && given != CurrentSession && given->IsTiming() && !given->IsPaused();
+    if (Running && !Paused && !anotherTiming)
         return;
     logged("ProjectWin.StartTiming", 4, [&] {
         if (!CurrentProject) {
@@ -621,6 +627,23 @@ void ProjectWin::SessionStateChanged(const std::shared_ptr<Session>& session) {
     if (isClosing || !session || session != CurrentSession)
         return;
     logged("ProjectWin.SessionChanged", 3, [&] {
+        // Moved to another project elsewhere while the window times it: the
+        // window goes with it, so that its title and list name the project
+        // the hours now go to.
+        if (const auto moved = session->myProject(); (Running || Paused) && !session->Deleted() && moved &&
+                                                     moved != CurrentProject && LiveRecord::IsLive(moved)) {
+            const bool wasRunning = Running;
+            const bool wasPaused = Paused;
+            Running = false;
+            Paused = false;
+            SetCurrentProject(moved);
+            SetCurrentSession(session);
+            SessionBox()->AddSession(session);
+            Running = wasRunning;
+            Paused = wasPaused;
+            StartBut()->SetSession(session);
+            SetTitle(Paused ? kPaused : kTiming);
+        }
         if (session->Timing && !session->IsPaused()) {
             if (Running && !Paused)
                 return;
@@ -984,6 +1007,45 @@ void ProjectWin::mEditCurrentProject() {
         ShellCommands::Of().EditProject(this, CurrentProject);
 }
 
+void ProjectWin::mExportReport() {
+    try {
+        WindowMakers::Request request;
+        request.project = CurrentProject;
+        request.sessionList = SessionBox();
+        const QString kind = Globals::gShowBonusFeatures.load() ? QStringLiteral("ExportReportBonus")
+                                                                : QStringLiteral("ExportReport");
+        if (QWidget* w = WindowMakers::Make(kind, request))
+            w->show();
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:mExportReport"));
+    }
+}
+
+bool ProjectWin::EditEditCurrentProject_Action() {
+    try {
+        mEditCurrentProject();
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:Editproject"));
+    }
+    return true;
+}
+
+bool ProjectWin::FileExportReport_Action() {
+    try {
+        mExportReport();
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:FileExportReport"));
+    }
+    return true;
+}
+
+// The dialog hands the project it makes to this window (SetCurrentProject).
+bool ProjectWin::FileNewProject_Action() {
+    if (App::instance())
+        ShellCommands::Of().EditProject(this, nullptr);
+    return true;
+}
+
 bool ProjectWin::Close_Action() {
     close();
     return true;
@@ -1062,6 +1124,28 @@ void ProjectWin::PrepareToClose() {
         setFocus();
         if (ExpandWindowTimer)
             ExpandWindowTimer->stop();
+    });
+}
+
+void ProjectWin::CloseCancelled() {
+    // A window closing by itself is on its way out; only one left open by a
+    // cancelled close of the file comes back.
+    if (!isClosing || !isVisible())
+        return;
+    logged("ProjectWin.CloseCancelled", 3, [&] {
+        isClosing = false;
+        if (!ChangeBroadcaster)
+            ChangeBroadcaster = std::make_shared<Broadcaster>();
+        App* app = App::instance();
+        if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
+            app->ProjectKeeper->myBroadcaster->Register(mListener);
+        // What the store did while the window and its list were not
+        // listening (the close stopped the timers, among others).
+        if (!followProjectInStore())
+            return;
+        SetTitle(Paused ? kPaused : Running ? kTiming : QString());
+        lProjectDisplay()->Update();
+        RefreshAll();
     });
 }
 

@@ -98,6 +98,10 @@ public:
     bool ActiveTimer() override { return Running || Paused; }
     void Pause(const std::shared_ptr<Session>& session) override;
     void PrepareToClose() override;
+    // The data file's close that the window prepared for did not happen
+    // (the user cancelled it): the window listens to its project and its
+    // session again.
+    Q_INVOKABLE void CloseCancelled();
     // Posts of the project store: the title and the project label follow,
     // and the list when the window's project was renamed; a window whose
     // project left the store moves to its replacement or closes.
@@ -148,6 +152,7 @@ public:
     bool MyKeyDown(const QString& key);
     void mQuickReport();
     void mEditCurrentProject();
+    void mExportReport();
     Q_INVOKABLE bool Close_Action();
     Q_INVOKABLE bool EditStartPause_Action();
     Q_INVOKABLE bool EditStop_Action();
@@ -158,6 +163,11 @@ public:
     Q_INVOKABLE bool EditDelete_Action();
     Q_INVOKABLE bool EditDuplicateSession_Action();
     Q_INVOKABLE bool FileNewExpense_Action();
+    // The items the window captions and enables for its project: they act
+    // on this window's project and list, not on another window's.
+    Q_INVOKABLE bool EditEditCurrentProject_Action();
+    Q_INVOKABLE bool FileExportReport_Action();
+    Q_INVOKABLE bool FileNewProject_Action();
 
     // ---- controls ----
     QObject* Control(const QString& name) const { return mControls.value(name); }
