@@ -265,7 +265,7 @@ void CategoryManager_w::OK() {
         const std::shared_ptr<CatKeeper_o> cats = app->CatKeeper;
         const bool alphabetical = IsCategoryBoxAlphabetical();
         CategoryWindows::ApplyDeletions(DeletedCategories, ReplacementCategories,
-                                        QStringLiteral("CategoryManager_w.OK failed to delete category"));
+                                        QStringLiteral("CategoryManager_w.OK failed to delete category"), this);
         CatBox->SaveDividers();
         ArchiveBox->SaveDividers();
         // A row left in the list that showed it, whose category was moved

@@ -110,7 +110,8 @@ QString ShareNote() {
 }
 
 void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
-                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText) {
+                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText,
+                    QWidget* parent) {
     App* app = App::instance();
     if (!app || !app->CatKeeper)
         return;
@@ -127,6 +128,15 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
             replacement = handedTo[replacement.get()];
             if (!replacement)
                 replacement = cats->GetNoCategory();
+        }
+        // Without a replacement its sessions would stay on a category that
+        // is gone.
+        if (!replacement && CategoryWindows::StoreHolds(cat) && cats->CategoryInUse(cat)) {
+            replacement = AskReplacement(cat, nullptr, parent);
+            if (!replacement) {
+                Debug::Warning(failureText, 3, nullptr, false);
+                continue;
+            }
         }
         if (!cats->DeleteCategory(cat, replacement)) {
             Debug::Warning(failureText, 3, nullptr, false);
