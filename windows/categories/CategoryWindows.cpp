@@ -6,6 +6,7 @@
 #include "core/text/Globals.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/MenuCommands.h"
 #include "ui/main/CatChanger_o.h"
@@ -129,6 +130,10 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
             if (!replacement)
                 replacement = cats->GetNoCategory();
         }
+        // A replacement deleted or merged elsewhere since it was chosen (a
+        // sync) stands for where its own sessions went.
+        if (replacement && !LiveRecord::IsLive(replacement))
+            replacement = LiveRecord::Of(replacement);
         // Without a replacement its sessions would stay on a category that
         // is gone.
         if (!replacement && CategoryWindows::StoreHolds(cat) && cats->CategoryInUse(cat)) {

@@ -174,4 +174,50 @@ TEST_F(QueuedDeletions, HoursOnACategoryQueuedWithoutAReplacementAreNotLeftOnIt)
     }
 }
 
+// Q3: "Archive" is queued with its hours going to "Billing"; before OK,
+// Billing goes elsewhere (a sync deletes it into "Clerical", or deletes it
+// outright). OK hands Archive's hours on to where Billing's went, or, when
+// Billing went nowhere, asks for a replacement.
+TEST_F(QueuedDeletions, AReplacementGoneElsewhereBeforeOkIsFollowed) {
+    struct Case {
+        const char* what;
+        bool simpleManager;
+        bool billingReplaced;  // deleted elsewhere into Clerical; else deleted outright
+    };
+    const Case cases[] = {
+        {"full manager, Billing merged into Clerical", false, true},
+        {"simple manager, Billing merged into Clerical", true, true},
+        {"full manager, Billing deleted outright", false, false},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = QString::number(++round);
+        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
+        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        const QString notes = "two hours " + n;
+        hours(2, notes, archive);
+        ModalScript script;
+        {
+            Manager m = k.simpleManager ? simple() : full();
+            script.then(replace(archiveName, billing));
+            m.deleteRow(archive);
+            EXPECT_EQ(script.pending(), 0u);
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(billing, k.billingReplaced ? clerical : nullptr));
+            if (!k.billingReplaced)
+                script.then(replace(archiveName, clerical));
+            m.ok();
+            EXPECT_EQ(script.pending(), 0u);
+        }
+        saveAndReopen();
+        EXPECT_EQ(countNamed(archiveName), 0);
+        EXPECT_EQ(countNamed(billingName), 0);
+        auto s = sessionWith(notes);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->CategoryField(), nullptr);
+        EXPECT_EQ(s->CategoryField()->Name(), clericalName);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2 * 3600);
+    }
+}
+
 }  // namespace
