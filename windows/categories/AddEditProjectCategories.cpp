@@ -9,6 +9,7 @@
 #include "model/category/Category.h"
 #include "model/category/ProjectAvailableCategory.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/CanvasRetina.h"
@@ -206,12 +207,20 @@ void AddEditProjectCategories::lbCategories_CellAction(QTreeWidgetItem* item, in
 }
 
 void AddEditProjectCategories::pbOK_Action() {
+    // Links an earlier OK that failed part-way left stay as they are.
+    const size_t linkedBefore = NewProjectCategories.size();
     try {
         for (int i = 0; i < lbCategories->topLevelItemCount(); ++i) {
             if (!Ticked(i))
                 continue;
-            const std::shared_ptr<Category> cat = CategoryAt(i);
-            if (!cat)
+            std::shared_ptr<Category> cat = CategoryAt(i);
+            // A category merged elsewhere while the window was open (a sync)
+            // is shared where its work went; one deleted outright is not.
+            if (cat && !LiveRecord::IsLive(cat))
+                cat = LiveRecord::Of(cat);
+            if (!cat || std::any_of(NewProjectCategories.begin() + std::ptrdiff_t(linkedBefore),
+                                    NewProjectCategories.end(),
+                                    [&cat](const auto& link) { return link->Category == cat; }))
                 continue;
             auto link = std::make_shared<ProjectAvailableCategory>();
             link->Project = theProject;

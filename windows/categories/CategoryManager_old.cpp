@@ -256,7 +256,7 @@ void CategoryManager_old::OK() {
         const std::shared_ptr<CatKeeper_o> cats = store();
         const bool alphabetical = IsCategoryBoxAlphabetical();
         CategoryWindows::ApplyDeletions(DeletedCategories, ReplacementCategories,
-                                        QStringLiteral("CategoryManager_old.OK failed to delete category"));
+                                        QStringLiteral("CategoryManager_old.OK failed to delete category"), this);
         std::vector<std::shared_ptr<Category>> listed;
         std::shared_ptr<Category> previous;
         for (int i = 0; i < CatBox->RowCount(); ++i) {

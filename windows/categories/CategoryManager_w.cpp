@@ -265,7 +265,7 @@ void CategoryManager_w::OK() {
         const std::shared_ptr<CatKeeper_o> cats = app->CatKeeper;
         const bool alphabetical = IsCategoryBoxAlphabetical();
         CategoryWindows::ApplyDeletions(DeletedCategories, ReplacementCategories,
-                                        QStringLiteral("CategoryManager_w.OK failed to delete category"));
+                                        QStringLiteral("CategoryManager_w.OK failed to delete category"), this);
         CatBox->SaveDividers();
         ArchiveBox->SaveDividers();
         // A row left in the list that showed it, whose category was moved
@@ -289,8 +289,10 @@ void CategoryManager_w::OK() {
             }
         }
         cats->CatListIsUserSorted = !alphabetical;
-        if (!alphabetical)
-            cats->ReorderCategoriesByMenuOrder();
+        // Sorted by name too: the menus offer the store's order, so a list
+        // put in name order here is offered in name order now, as the next
+        // start would offer it, and not in the order it had before.
+        cats->ReorderCategoriesByMenuOrder();
         app->UpdateAllWindows();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -6,6 +6,7 @@
 #include "core/text/Globals.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/MenuCommands.h"
 #include "ui/main/CatChanger_o.h"
@@ -110,7 +111,8 @@ QString ShareNote() {
 }
 
 void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
-                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText) {
+                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText,
+                    QWidget* parent) {
     App* app = App::instance();
     if (!app || !app->CatKeeper)
         return;
@@ -127,6 +129,19 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
             replacement = handedTo[replacement.get()];
             if (!replacement)
                 replacement = cats->GetNoCategory();
+        }
+        // A replacement deleted or merged elsewhere since it was chosen (a
+        // sync) stands for where its own sessions went.
+        if (replacement && !LiveRecord::IsLive(replacement))
+            replacement = LiveRecord::Of(replacement);
+        // Without a replacement its sessions would stay on a category that
+        // is gone.
+        if (!replacement && CategoryWindows::StoreHolds(cat) && cats->CategoryInUse(cat)) {
+            replacement = AskReplacement(cat, nullptr, parent);
+            if (!replacement) {
+                Debug::Warning(failureText, 3, nullptr, false);
+                continue;
+            }
         }
         if (!cats->DeleteCategory(cat, replacement)) {
             Debug::Warning(failureText, 3, nullptr, false);

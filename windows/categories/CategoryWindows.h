@@ -52,10 +52,15 @@ void FollowStore(const std::vector<CategoryListBox*>& lists, const std::vector<s
 // Deletes the queued categories in queue order, each with its replacement.
 // A replacement this same pass deleted earlier is followed to its own
 // replacement (on until a live category; "No Category" when the chain ends
-// without one), so no session is left on a category that is gone. A refused
-// deletion is logged with failureText.
+// without one), and one deleted or merged elsewhere since it was chosen to
+// where its own sessions went, so no session is left on a category that is
+// gone. A category queued without a replacement that holds sessions by now
+// (handed to it by a deletion queued before it, or arrived while the window
+// was open) asks for one over parent; when the user cancels it is kept. A
+// refused deletion is logged with failureText.
 void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
-                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText);
+                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText,
+                    QWidget* parent = nullptr);
 
 // Registers the makers of the category windows, routes the session menus'
 // category commands to them, and gives the category popups their dialogs,

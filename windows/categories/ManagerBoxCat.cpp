@@ -20,6 +20,22 @@ std::shared_ptr<CatKeeper_o> store() {
     return app->CatKeeper;
 }
 
+// Takes the category out of a window's queue of deletions, with its paired
+// replacement; true when it was queued.
+bool unqueue(std::vector<std::shared_ptr<Category>>& deleted, std::vector<std::shared_ptr<Category>>& replacements,
+             const std::shared_ptr<Category>& cat) {
+    bool found = false;
+    for (size_t i = deleted.size(); i-- > 0;) {
+        if (deleted[i] != cat)
+            continue;
+        deleted.erase(deleted.begin() + std::ptrdiff_t(i));
+        if (i < replacements.size())
+            replacements.erase(replacements.begin() + std::ptrdiff_t(i));
+        found = true;
+    }
+    return found;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- ManagerBoxCat
@@ -173,6 +189,8 @@ void ManagerBoxCat_old::Populate() {
 void ManagerBoxCat::Unarchived(const std::shared_ptr<Category>& cat) {
     if (!cat || !Window || !Window->CatBox || !Window->ArchiveBox)
         return;
+    // The user asked for it on the menus: OK must not delete it.
+    unqueue(Window->DeletedCategories, Window->ReplacementCategories, cat);
     ManagerBoxCat* archive = Window->ArchiveBox;
     ManagerBoxCat* active = Window->CatBox;
     for (int i = archive->RowCount() - 1; i >= 0; --i)
@@ -182,4 +200,11 @@ void ManagerBoxCat::Unarchived(const std::shared_ptr<Category>& cat) {
         if (active->CategoryAt(i) == cat)
             return;
     active->InsertCurrent(cat, false);
+}
+
+void ManagerBoxCat_old::Unarchived(const std::shared_ptr<Category>& cat) {
+    if (!cat || !Window)
+        return;
+    if (unqueue(Window->DeletedCategories, Window->ReplacementCategories, cat) && !HoldsCategory(cat))
+        InsertCurrent(cat, false);
 }

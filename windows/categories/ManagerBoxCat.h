@@ -26,7 +26,8 @@ public:
     // Each category's divider flag from whether a divider row follows it.
     void SaveDividers();
     // The category's row leaves the archived list for the active one (at
-    // the selected row there), so the manager's OK keeps it shown.
+    // the selected row there), so the manager's OK keeps it shown; one
+    // queued for deletion is taken out of the queue.
     void Unarchived(const std::shared_ptr<Category>& cat) override;
 
     QPointer<CategoryManager_w> Window;
@@ -42,6 +43,9 @@ public:
     void Init(CategoryManager_old* window);
     // Re-sorts the store by menu order and lists it.
     void Populate();
+    // A category shown again that was queued for deletion leaves the queue
+    // and gets its row back (at the selected row).
+    void Unarchived(const std::shared_ptr<Category>& cat) override;
 
     QPointer<CategoryManager_old> Window;
 };

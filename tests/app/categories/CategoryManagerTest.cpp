@@ -106,7 +106,6 @@ TEST_F(CategoryManager, OkAppliesOrderArchiveAndDividers) {
         for (const auto& x : {a, b, c})
             x->SetMenuOrder(99999);
         app->CatKeeper->ReorderCategoriesByMenuOrder();
-        const QStringList storeBefore = storeNames();
         CategoryManager_w w;
         setRows(w.CatBox, k.active);
         setRows(w.ArchiveBox, {d, older, old});
@@ -119,7 +118,10 @@ TEST_F(CategoryManager, OkAppliesOrderArchiveAndDividers) {
         EXPECT_TRUE(old->Archived() && older->Archived());
         EXPECT_EQ(app->CatKeeper->CatListIsUserSorted, !k.alphabetical);
         if (k.alphabetical) {
-            EXPECT_EQ(storeNames(), storeBefore) << "not reordered";
+            // In name order, as the menus offer it and the next start reads it.
+            const QStringList names = storeNames();
+            EXPECT_LT(names.indexOf("Admin"), names.indexOf("Billing"));
+            EXPECT_LT(names.indexOf("Billing"), names.indexOf("Coding"));
             EXPECT_TRUE(a->DividerFollows());
         } else {
             const QStringList names = storeNames();

@@ -6,6 +6,7 @@
 #include "model/project/Project.h"
 #include "ui/controls/CatPopup.h"
 #include "windows/categories/AddEditProjectCategories.h"
+#include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/ManagerBoxCat.h"
 
@@ -162,6 +163,53 @@ TEST_F(NewCategory, AnArchivedNameShownAgainFromTheManagerStaysShownThroughItsOK
     EXPECT_EQ(rows(manager.CatBox).count(travel), 1) << "and stands once among the shown ones";
     manager.OK();
     EXPECT_FALSE(travel->Archived()) << "the manager's OK keeps the user's answer";
+}
+
+// Travel, archived and in use, is deleted in a manager (its hours to go to
+// Design) and then, before OK, named in New... and shown again on the
+// user's answer: OK keeps it, active, with its hours, rather than deleting
+// the category the list shows again.
+TEST_F(NewCategory, AnArchivedNameQueuedForDeletionAndShownAgainIsKept) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = newSession(p, 90, "w", travel);
+    for (const bool simpleManager : {false, true}) {
+        SCOPED_TRACE(simpleManager ? "simple manager" : "category manager");
+        travel->SetArchived(true);
+        CategoryManager_w full;
+        CategoryManager_old simple;
+        CategoryListBox* list = simpleManager ? static_cast<CategoryListBox*>(simple.CatBox) : full.ArchiveBox;
+        CategoryListBox* shownIn = simpleManager ? static_cast<CategoryListBox*>(simple.CatBox) : full.CatBox;
+        QWidget& manager = simpleManager ? static_cast<QWidget&>(simple) : full;
+        manager.show();
+        giveFocus(list);
+        selectRows(list, {rowOf(list, travel)});
+        modal->then(chooseReplacement(design));
+        if (simpleManager)
+            simple.DeleteBut->click();
+        else
+            full.DeleteBut->click();
+        ASSERT_EQ(modal->pending(), 0u);
+        ASSERT_EQ(rowOf(list, travel), -1);
+        if (simpleManager)
+            simple.AddCatBut->click();
+        else
+            full.AddCatBut->click();
+        NewCategoryDialog* d = NewCategoryDialog::Current();
+        ASSERT_NE(d, nullptr);
+        dialogs.answers = {Answer::Ok};
+        fillNewCategory(d, QStringLiteral("Travel"), QString(), QStringLiteral("OK"));
+        EXPECT_GE(rowOf(shownIn, travel), 0) << "shown again in the list";
+        if (simpleManager)
+            simple.OK();
+        else
+            full.OK();
+        EXPECT_TRUE(CategoryWindows::StoreHolds(travel));
+        EXPECT_FALSE(travel->Deleted());
+        EXPECT_FALSE(travel->Archived());
+        EXPECT_EQ(s->TheCategory(), travel);
+        expectIntegrity();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(NewCategory, SaveButtonsAndWhatAWaitingCallerReads) {

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 using Links = std::vector<std::shared_ptr<ProjectAvailableCategory>>;
@@ -195,6 +197,29 @@ TEST_F(ProjectCategories, ListTicksAndRefusedUnticks) {
         listed.push_back(c);
     EXPECT_EQ(linked(w), listed);
     EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// While the window is open a sync merges the ticked "Free" into "Kept", and
+// deletes the ticked "Dropped" outright: OK shares Kept, where Free's work
+// went, once, and makes no link for a category that is gone.
+TEST_F(ProjectCategories, TicksOfCategoriesGoneWhileOpenFollowWhereTheyWent) {
+    auto kept = newCategory("Kept", Currency());
+    auto dropped = newCategory("Dropped", Currency());
+    AddEditProjectCategories w;
+    w.Init(project);
+    for (const auto& c : {free, kept, dropped})
+        w.SetTicked(rowOfCat(w, c), true);
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(free, kept));
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(dropped, nullptr));
+    w.pbOK_Action();
+    const auto links = linked(w);
+    EXPECT_EQ(std::count(links.begin(), links.end(), kept), 1);
+    EXPECT_EQ(std::count(links.begin(), links.end(), free), 0);
+    EXPECT_EQ(std::count(links.begin(), links.end(), dropped), 0);
+    for (const auto& l : w.NewProjectCategories)
+        EXPECT_NE(l->SyncExport(), nullptr) << l->Category->Name().toStdString() << ": a link that sends nothing";
+    for (const auto& c : {shared, used, usedInRow})
+        EXPECT_EQ(std::count(links.begin(), links.end(), c), 1) << c->Name().toStdString();
 }
 
 TEST_F(ProjectCategories, EndingsAndMissingPieces) {

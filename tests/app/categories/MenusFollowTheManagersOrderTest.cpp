@@ -1,0 +1,103 @@
+// The order the category manager shows when its OK is pressed is the order
+// the category menus offer from then on, in this run and after the file is
+// read again: a list the user sorts by name is offered by name.
+#include "tests/app/clients/ClientWindowsFixture.h"
+
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "tests/support/QtPrinters.h"
+#include "windows/categories/CategoryListBox.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/ManagerBoxCat.h"
+
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+class MenusFollowTheManager : public ClientWindowsFixture {
+protected:
+    void SetUp() override {
+        ClientWindowsFixture::SetUp();
+        addSession(add("Web"), 600);
+    }
+    std::shared_ptr<Category> cat(const QString& name, int64_t order) {
+        auto c = Category::make(name, Currency::fromUnits(10), 0x112233, QString());
+        app->CatKeeper->AddNewCategory(c, true);
+        c->SetMenuOrder(order);
+        return c;
+    }
+    // What a category menu offers, "No Category" aside.
+    QStringList offered() const {
+        QStringList names;
+        for (const auto& c : app->CatKeeper->GetCatListByCategory(false))
+            if (c && c != app->CatKeeper->GetNoCategory())
+                names << c->Name();
+        return names;
+    }
+    static QStringList rowTexts(const CategoryListBox* list) {
+        QStringList texts;
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->CategoryAt(i) && list->RowText(i) != QLatin1String("No Category"))
+                texts << list->RowText(i);
+        return texts;
+    }
+};
+
+// M1: a hand-made order Zeta, Mid, Alpha, sorted in the manager with Sort
+// and OK'd: the menus offer Alpha, Mid, Zeta at once and after a reopen.
+// M2: the same rows put in name order by moving them (Top), no Sort: the
+// same. M3: a hand-made order left as it is stays as it is.
+TEST_F(MenusFollowTheManager, TheOrderShownAtOkIsTheOrderOffered) {
+    struct Case {
+        const char* what;
+        std::function<void(CategoryManager_w&)> arrange;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"M1 sorted with Sort", [](CategoryManager_w& w) {
+             w.CatBox->clearSelection();
+             w.pbAlphabetize->click();
+         },
+         {"Alpha", "Mid", "Zeta"}},
+        {"M2 put in name order by hand", [](CategoryManager_w& w) {
+             for (const QString name : {"Mid", "Alpha"}) {
+                 w.CatBox->clearSelection();
+                 for (int i = 0; i < w.CatBox->RowCount(); ++i)
+                     if (w.CatBox->RowText(i) == name)
+                         w.CatBox->topLevelItem(i)->setSelected(true);
+                 w.MoveTop->click();
+             }
+         },
+         {"Alpha", "Mid", "Zeta"}},
+        {"M3 left as it was", [](CategoryManager_w&) {}, {"Zeta", "Mid", "Alpha"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const auto& x : app->CatKeeper->GetAll(true))
+            if (x != app->CatKeeper->GetNoCategory())
+                app->CatKeeper->DeleteCategory(x, nullptr);
+        cat("Zeta", 1);
+        cat("Mid", 2);
+        cat("Alpha", 3);
+        app->CatKeeper->GetNoCategory()->SetMenuOrder(4);
+        app->CatKeeper->CatListIsUserSorted = true;
+        app->CatKeeper->ReorderCategoriesByMenuOrder();
+        ASSERT_EQ(offered(), (QStringList{"Zeta", "Mid", "Alpha"}));
+        {
+            CategoryManager_w w;
+            w.ActiveBoxFocus = true;
+            k.arrange(w);
+            ASSERT_EQ(rowTexts(w.CatBox), k.expected);
+            w.OKBut->click();
+        }
+        EXPECT_EQ(offered(), k.expected) << "in this run";
+        flush();
+        ASSERT_TRUE(File::SaveFile());
+        reopen();
+        EXPECT_EQ(offered(), k.expected) << "after a reopen";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Deletions queued in a category manager are carried out only by its OK, so a
+// category queued without a replacement (it had no sessions when it was
+// chosen) may hold hours by then: those handed to it by a deletion queued
+// before it, or a session that reached it while the window was open. The
+// hours stay on a category the file still holds, read back after a save.
+#include "tests/app/clients/ClientWindowsFixture.h"
+
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "model/session/Session.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/categories/CategoryListBox.h"
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/CategoryWindows.h"
+#include "windows/categories/ManagerBoxCat.h"
+#include "windows/clients/Delete_ChangeCat.h"
+
+#include <functional>
+
+namespace {
+
+class QueuedDeletions : public ClientWindowsFixture {
+protected:
+    void SetUp() override {
+        ClientWindowsFixture::SetUp();
+        site = add("Site");
+        addSession(site, 600);
+    }
+    std::shared_ptr<Category> cat(const QString& name, int rate) {
+        auto c = Category::make(name, Currency::fromUnits(rate), 0x112233, QString());
+        app->CatKeeper->AddNewCategory(c, true);
+        return c;
+    }
+    std::shared_ptr<Session> hours(int h, const QString& notes, const std::shared_ptr<Category>& c) {
+        return site->AddSession(Date::now(), h * 3600, notes, c, Currency(), Currency(), QString(), true, false,
+                                nullptr, false, QString(), true, false);
+    }
+    void saveAndReopen() {
+        flush();
+        ASSERT_TRUE(File::SaveFile());
+        reopen();
+        site = nullptr;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            if (p->Name() == "Site")
+                site = p;
+        ASSERT_NE(site, nullptr);
+    }
+    int countNamed(const QString& name) const {
+        int n = 0;
+        for (const auto& c : app->CatKeeper->GetAll(true))
+            n += c->Name() == name;
+        return n;
+    }
+    std::shared_ptr<Session> sessionWith(const QString& notes) const {
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            for (const auto& s : p->GetAllSessions())
+                if (s->Comment() == notes)
+                    return s;
+        return nullptr;
+    }
+    static void selectOnly(CategoryListBox* list, const std::shared_ptr<Category>& c) {
+        list->clearSelection();
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->CategoryAt(i) == c) {
+                list->topLevelItem(i)->setSelected(true);
+                list->setCurrentItem(list->topLevelItem(i));
+                return;
+            }
+        ADD_FAILURE() << "no row for " << c->Name().toStdString();
+    }
+    // A replacement dialog step that checks which category it asks about.
+    static ModalScript::Step replace(const QString& asked, std::shared_ptr<Category> pick) {
+        return [asked, pick](QWidget* w) {
+            auto* d = qobject_cast<Delete_ChangeCat*>(w);
+            ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+            EXPECT_EQ(d->windowTitle(), "Delete Category " + asked);
+            if (!pick) {
+                d->CancelBut->click();
+                return;
+            }
+            d->CatMenu->SetCurrent(pick);
+            d->OkBut->click();
+        };
+    }
+
+    // One manager of either kind, seen through what these cases use.
+    struct Manager {
+        std::function<void(const std::shared_ptr<Category>&)> deleteRow;
+        std::function<void()> ok;
+        std::shared_ptr<QWidget> window;
+    };
+    Manager full() {
+        auto w = std::make_shared<CategoryManager_w>();
+        return {[w](const std::shared_ptr<Category>& c) {
+                    selectOnly(w->CatBox, c);
+                    w->CatBox->Delete();
+                },
+                [w] { w->OK(); }, w};
+    }
+    Manager simple() {
+        auto w = std::make_shared<CategoryManager_old>();
+        return {[w](const std::shared_ptr<Category>& c) {
+                    selectOnly(w->CatBox, c);
+                    w->Delete();
+                },
+                [w] { w->OK(); }, w};
+    }
+
+    std::shared_ptr<Project> site;
+};
+
+// Q1: "Archive" is deleted with its hours going to "Billing"; then "Billing",
+// empty so far, is deleted too. On OK Billing holds Archive's hours, so it is
+// not deleted without a replacement: the user is asked, picks "Clerical", and
+// Archive's three hours end there.
+// Q2: "Billing" is queued, empty; a session of Billing arrives before OK (a
+// sync). OK asks for its replacement; Cancel keeps Billing with the session.
+TEST_F(QueuedDeletions, HoursOnACategoryQueuedWithoutAReplacementAreNotLeftOnIt) {
+    struct Case {
+        const char* what;
+        bool simpleManager;
+        bool lateSession;   // Q2: the hours reach Billing while the window is open
+        bool cancelAtOk;    // the user cancels the replacement asked at OK
+        const char* hoursEndOn;
+        int billingLeft;
+    };
+    const Case cases[] = {
+        {"Q1 full manager, handed on", false, false, false, "Clerical", 0},
+        {"Q1 simple manager, handed on", true, false, false, "Clerical", 0},
+        {"Q2 full manager, arrived meanwhile", false, true, false, "Clerical", 0},
+        {"Q2 full manager, arrived meanwhile, kept", false, true, true, "Billing", 1},
+        {"Q2 simple manager, arrived meanwhile", true, true, false, "Clerical", 0},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = QString::number(++round);
+        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
+        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        const QString notes = "three hours " + n;
+        if (!k.lateSession)
+            hours(3, notes, archive);
+        ModalScript script;
+        {
+            Manager m = k.simpleManager ? simple() : full();
+            if (!k.lateSession) {
+                script.then(replace(archiveName, billing));
+                m.deleteRow(archive);
+                EXPECT_EQ(script.pending(), 0u);
+            }
+            m.deleteRow(billing);  // no sessions in the store: queued without a question
+            EXPECT_EQ(script.pending(), 0u);
+            if (k.lateSession)
+                hours(3, notes, billing);
+            script.then(replace(billingName, k.cancelAtOk ? nullptr : clerical));
+            m.ok();
+            EXPECT_EQ(script.pending(), 0u) << "the replacement was not asked at OK";
+        }
+        const QString endsOn = QString::fromLatin1(k.hoursEndOn) + ' ' + n;
+        saveAndReopen();
+        EXPECT_EQ(countNamed(archiveName), k.lateSession ? 1 : 0);  // Q2 leaves Archive alone
+        EXPECT_EQ(countNamed(billingName), k.billingLeft);
+        auto s = sessionWith(notes);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->CategoryField(), nullptr);
+        EXPECT_EQ(s->CategoryField()->Name(), endsOn);
+        EXPECT_TRUE(CategoryWindows::StoreHolds(s->CategoryField()));
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3 * 3600);
+    }
+}
+
+// Q3: "Archive" is queued with its hours going to "Billing"; before OK,
+// Billing goes elsewhere (a sync deletes it into "Clerical", or deletes it
+// outright). OK hands Archive's hours on to where Billing's went, or, when
+// Billing went nowhere, asks for a replacement.
+TEST_F(QueuedDeletions, AReplacementGoneElsewhereBeforeOkIsFollowed) {
+    struct Case {
+        const char* what;
+        bool simpleManager;
+        bool billingReplaced;  // deleted elsewhere into Clerical; else deleted outright
+    };
+    const Case cases[] = {
+        {"full manager, Billing merged into Clerical", false, true},
+        {"simple manager, Billing merged into Clerical", true, true},
+        {"full manager, Billing deleted outright", false, false},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = QString::number(++round);
+        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
+        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        const QString notes = "two hours " + n;
+        hours(2, notes, archive);
+        ModalScript script;
+        {
+            Manager m = k.simpleManager ? simple() : full();
+            script.then(replace(archiveName, billing));
+            m.deleteRow(archive);
+            EXPECT_EQ(script.pending(), 0u);
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(billing, k.billingReplaced ? clerical : nullptr));
+            if (!k.billingReplaced)
+                script.then(replace(archiveName, clerical));
+            m.ok();
+            EXPECT_EQ(script.pending(), 0u);
+        }
+        saveAndReopen();
+        EXPECT_EQ(countNamed(archiveName), 0);
+        EXPECT_EQ(countNamed(billingName), 0);
+        auto s = sessionWith(notes);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->CategoryField(), nullptr);
+        EXPECT_EQ(s->CategoryField()->Name(), clericalName);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2 * 3600);
+    }
+}
+
+}  // namespace
