@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -140,4 +141,9 @@ private:
     // records' case-folded UIDs; made on first use.
     const QHash<QString, QString>& elementProjects();
     std::optional<QHash<QString, QString>> mElementProjects;
+    // True when another element of the step (categories or projects) names
+    // the record of this UID: that record is the phone's already, so no
+    // namesake of it takes it over.
+    bool namedByAnotherElement(Step step, const QString& recordUID, const QString& elementUID);
+    std::optional<QSet<QString>> mElementUIDs[kSteps];
 };
