@@ -980,6 +980,15 @@ bool XMLParser::applyDeletion(Node node) {
     return true;
 }
 
+bool XMLParser::phoneWasSent(const Date& lastModified) const {
+    if (!CurrentSyncDevice)
+        return false;
+    // The date is kept on the phone's clock; on ours it is moved by the
+    // offset measured now.
+    const double synced = OurNumber(CurrentSyncDevice->LastSynced());
+    return synced > 0 && OurNumber(lastModified) <= synced + ClockOffset;
+}
+
 bool XMLParser::namedByAnotherElement(Step step, const QString& recordUID, const QString& elementUID) {
     auto& uids = mElementUIDs[step];
     if (!uids) {
@@ -1066,7 +1075,8 @@ bool XMLParser::applyCategory(Node node) {
             return true;
         }
     } else if ((cat = store.ActiveCategoryNamed(name).record) &&
-               !namedByAnotherElement(kCategories, cat->UID(), uid)) {
+               !namedByAnotherElement(kCategories, cat->UID(), uid) &&
+               !store.TookUIDInPlaceOfAnother(cat->UID()) && !phoneWasSent(cat->LastModified())) {
         // The one category the phone's new name picks (the exact name
         // first; an archived one takes no part, so that new work is not
         // filed under it nor its rate changed); a name several answer alike
@@ -1159,7 +1169,8 @@ bool XMLParser::applyProject(Node node) {
             return true;
         }
     } else if ((project = store.ActiveProjectNamed(name).record) &&
-               !namedByAnotherElement(kProjects, project->UID(), uid)) {
+               !namedByAnotherElement(kProjects, project->UID(), uid) &&
+               !store.TookUIDInPlaceOfAnother(project->UID()) && !phoneWasSent(project->LastModified)) {
         // As for categories: the one project the name picks, else a new
         // one; the later change of the two stands. An archived namesake is
         // passed over: taken, the phone's new work would be filed away here

@@ -145,5 +145,12 @@ private:
     // the record of this UID: that record is the phone's already, so no
     // namesake of it takes it over.
     bool namedByAnotherElement(Step step, const QString& recordUID, const QString& elementUID);
+    // True when the phone's last sync sent it a record of this last-modified
+    // date (the record is unchanged since): the phone holds it already. Such
+    // a record, and one that took a phone's UID, is not taken over by a new
+    // namesake from the phone: that is a record of its own beside ours, and
+    // taking ours over would make the phone's two records one here (their
+    // work and rates merged) and leave one on the phone under a dead UID.
+    bool phoneWasSent(const Date& lastModified) const;
     std::optional<QSet<QString>> mElementUIDs[kSteps];
 };

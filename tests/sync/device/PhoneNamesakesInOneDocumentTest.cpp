@@ -41,6 +41,12 @@ QByteArray sessionElement(const QString& uid, const QString& project, const QStr
         .toUtf8();
 }
 
+// The document as the phone builds it at the fixture clock's present.
+QByteArray untilNow(QByteArray xml) {
+    return xml.replace("changesUntil=\"" + QByteArray::number(DeviceSyncFixture::kStartMs / 1000) + "\"",
+                       "changesUntil=\"" + xmlUtils::xsdDateTime(Date::now()).toUtf8() + "\"");
+}
+
 // Case N1, N2: one record here, "Design" (a project) and "Travel" (a
 // category at 80); the phone's document brings two of each, the second
 // differing from the first in letter case only, and one session under each.
@@ -107,6 +113,83 @@ TEST_F(PhoneNamesakesInOneDocument, EachKeepsItsOwnRecordAndItsWork) {
         EXPECT_EQ(ourSession->TheCategory(), ourCategory);
         EXPECT_TRUE(ours == project1 || ours == project2);
         EXPECT_TRUE(ourCategory == category1 || ourCategory == category2);
+    }
+}
+
+// Case N1b (added after the first run): the second namesake comes in a
+// later document from the same phone, once the first is ours under its UID:
+// taken over (our copy newer or older) or made from the phone's, or ours
+// sent to the phone at its last sync. The phone holds both records; here
+// they stay two, each with its own rate and work.
+TEST_F(PhoneNamesakesInOneDocument, ALaterNamesakeLeavesTheRecordThePhoneHasAlready) {
+    enum How { TakenOursNewer, TakenTheirsNewer, MadeFromThePhones, SentToThePhone };
+    const std::pair<How, const char*> table[] = {
+        {TakenOursNewer, "taken over, ours the newer"},
+        {TakenTheirsNewer, "taken over, the phone's the newer"},
+        {MadeFromThePhones, "made from the phone's"},
+        {SentToThePhone, "ours, sent at the last sync"},
+    };
+    for (const auto& [how, label] : table) {
+        SCOPED_TRACE(label);
+        const int k = int(how);
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-%1").arg(k), QStringLiteral("Phone"));
+        auto device = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-%1").arg(k));
+        const QString name = QStringLiteral("Travel %1").arg(k);
+        const QString c1 = QStringLiteral("C1-%1").arg(k), c2 = QStringLiteral("C2-%1").arg(k);
+        const QString p1 = QStringLiteral("P1-%1").arg(k), p2 = QStringLiteral("P2-%1").arg(k);
+        const QString s2 = QStringLiteral("S2-%1").arg(k);
+        std::shared_ptr<Category> ours;
+        std::shared_ptr<Project> ourProject;
+        if (how != MadeFromThePhones) {
+            ours = newCategory(name, Currency::fromUnits(80));
+            ourProject = newProject(name);
+        }
+        advance(60);
+        if (how == SentToThePhone) {
+            apply(untilNow(doc({})), 0, device);
+        } else {
+            const qint64 stamp = how == TakenTheirsNewer ? nowUnix(7 * 86400) : nowUnix(-86400);
+            apply(untilNow(doc(categoryElement(c1, name, 80, stamp), projectElement(p1, name, stamp))), 0, device);
+            if (!ours) {
+                ours = app->CatKeeper->FindCategoryByUID(c1);
+                ourProject = app->ProjectKeeper->FindProjectByUID(p1);
+            }
+            ASSERT_TRUE(ours);
+            ASSERT_TRUE(ourProject);
+            ASSERT_EQ(ours->UID(), c1);
+            ASSERT_EQ(ourProject->UID(), p1);
+        }
+        flush();
+        const QString oursUID = ours->UID(), ourProjectUID = ourProject->UID();
+        auto ourSession = newSession(ourProject, 3600, "ours", ours);
+        advance(3600);
+        apply(untilNow(doc(categoryElement(c2, name.toLower(), 50, nowUnix(-60)),
+                           projectElement(p2, name.toLower(), nowUnix(-60)),
+                           sessionElement(s2, p2, c2, 50, 1800, nowUnix(-600), nowUnix(-60)))),
+              0, device);
+        flush();
+
+        EXPECT_EQ(ours->UID(), oursUID);
+        EXPECT_EQ(ours->Name(), name);
+        EXPECT_EQ(ours->Rate(), Currency::fromUnits(80));
+        EXPECT_EQ(ourProject->UID(), ourProjectUID);
+        EXPECT_EQ(ourProject->Name(), name);
+        EXPECT_EQ(ourSession->TheCategory(), ours);
+        EXPECT_EQ(ourSession->myProject(), ourProject);
+        auto theirs = app->CatKeeper->FindCategoryByUID(c2);
+        auto theirProject = app->ProjectKeeper->FindProjectByUID(p2);
+        ASSERT_TRUE(theirs);
+        ASSERT_TRUE(theirProject);
+        EXPECT_NE(theirs, ours);
+        EXPECT_NE(theirProject, ourProject);
+        EXPECT_EQ(theirs->Name(), name.toLower());
+        EXPECT_EQ(theirs->Rate(), Currency::fromUnits(50));
+        EXPECT_EQ(theirProject->Name(), name.toLower());
+        auto phoneSession = app->SessionKeeper->GetSession(s2);
+        ASSERT_TRUE(phoneSession);
+        EXPECT_EQ(phoneSession->TheCategory(), theirs);
+        EXPECT_EQ(phoneSession->myProject(), theirProject);
+        EXPECT_EQ(phoneSession->Rate(), Currency::fromUnits(50));
     }
 }
 
