@@ -203,6 +203,14 @@ std::shared_ptr<Category> CatKeeper_o::FormerCategory(const QString& uid) const 
     return mReplacedRecords.value(uid.toCaseFolded());
 }
 
+bool CatKeeper_o::TookUIDInPlaceOfAnother(const QString& uid) const {
+    const QString key = uid.toCaseFolded();
+    for (auto it = mRekeyed.constBegin(); it != mRekeyed.constEnd(); ++it)
+        if (it.value().toCaseFolded() == key)
+            return true;
+    return false;
+}
+
 std::shared_ptr<Category> CatKeeper_o::FindCategoryByFormerUID(const QString& uid) const {
     QString at = uid;
     for (int step = 0; step <= LiveRecord::kMaxSteps; ++step) {

@@ -177,6 +177,9 @@ public:
     // change of UID, perhaps more than once; not a deletion with a
     // replacement); none when none did.
     std::shared_ptr<Category> FindCategoryByFormerUID(const QString& uid) const;
+    // True when a category took this UID in place of another (a change of
+    // UID, such as a phone's record taking ours over by its name).
+    bool TookUIDInPlaceOfAnother(const QString& uid) const;
     // Settles two categories of one name: both shared, both stay and the one
     // modified earlier gets " (Duplicate)"; one shared, it takes the other's
     // place; neither, the one modified later (the incoming one on a tie)

@@ -428,6 +428,14 @@ std::shared_ptr<Project> ProjectKeeper_o::FindProjectByFormerUID(const QString& 
     return nullptr;
 }
 
+bool ProjectKeeper_o::TookUIDInPlaceOfAnother(const QString& uid) const {
+    const QString key = uidKey(uid);
+    for (auto it = mRekeyed.constBegin(); it != mRekeyed.constEnd(); ++it)
+        if (uidKey(it.value()) == key)
+            return true;
+    return false;
+}
+
 QString ProjectKeeper_o::ReplacementUID(const QString& uid) const {
     return uid.isEmpty() ? QString() : mReplacedProjects.value(uidKey(uid));
 }

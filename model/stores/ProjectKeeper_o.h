@@ -113,6 +113,9 @@ public:
     // The held project that took another UID in place of this one (a change
     // of UID, perhaps more than once; not a merge); none when none did.
     std::shared_ptr<Project> FindProjectByFormerUID(const QString& uid) const;
+    // True when a project took this UID in place of another (a change of
+    // UID, such as a phone's record taking ours over by its name).
+    bool TookUIDInPlaceOfAnother(const QString& uid) const;
     // The projects not marked deleted, in the store's order; with a date only
     // those modified at or after it.
     ProjectList GetAllProjects() const;

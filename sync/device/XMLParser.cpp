@@ -616,6 +616,8 @@ void XMLParser::endPass(bool reachedEnd) {
         found.reset();
     mRoots.reset();
     mElementProjects.reset();
+    for (auto& uids : mElementUIDs)
+        uids.reset();
     if (!mSliced)
         return;
     finish();
@@ -978,6 +980,32 @@ bool XMLParser::applyDeletion(Node node) {
     return true;
 }
 
+bool XMLParser::phoneWasSent(const Date& lastModified) const {
+    if (!CurrentSyncDevice)
+        return false;
+    // The date is kept on the phone's clock; on ours it is moved by the
+    // offset measured now.
+    const double synced = OurNumber(CurrentSyncDevice->LastSynced());
+    return synced > 0 && OurNumber(lastModified) <= synced + ClockOffset;
+}
+
+bool XMLParser::namedByAnotherElement(Step step, const QString& recordUID, const QString& elementUID) {
+    auto& uids = mElementUIDs[step];
+    if (!uids) {
+        uids.emplace();
+        // The step's elements are in mNodes while it runs.
+        const QList<Node>* nodes = step == mStep ? &mNodes : (mFound[step] ? &*mFound[step] : nullptr);
+        if (nodes)
+            for (const Node node : *nodes) {
+                const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+                if (!uid.isEmpty())
+                    uids->insert(uid.toCaseFolded());
+            }
+    }
+    const QString record = recordUID.toCaseFolded();
+    return record != elementUID.toCaseFolded() && uids->contains(record);
+}
+
 const QHash<QString, QString>& XMLParser::elementProjects() {
     if (!mElementProjects) {
         mElementProjects.emplace();
@@ -1046,7 +1074,9 @@ bool XMLParser::applyCategory(Node node) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
             return true;
         }
-    } else if ((cat = store.ActiveCategoryNamed(name).record)) {
+    } else if ((cat = store.ActiveCategoryNamed(name).record) &&
+               !namedByAnotherElement(kCategories, cat->UID(), uid) &&
+               !store.TookUIDInPlaceOfAnother(cat->UID()) && !phoneWasSent(cat->LastModified())) {
         // The one category the phone's new name picks (the exact name
         // first; an archived one takes no part, so that new work is not
         // filed under it nor its rate changed); a name several answer alike
@@ -1138,7 +1168,9 @@ bool XMLParser::applyProject(Node node) {
                            3);
             return true;
         }
-    } else if ((project = store.ActiveProjectNamed(name).record)) {
+    } else if ((project = store.ActiveProjectNamed(name).record) &&
+               !namedByAnotherElement(kProjects, project->UID(), uid) &&
+               !store.TookUIDInPlaceOfAnother(project->UID()) && !phoneWasSent(project->LastModified)) {
         // As for categories: the one project the name picks, else a new
         // one; the later change of the two stands. An archived namesake is
         // passed over: taken, the phone's new work would be filed away here

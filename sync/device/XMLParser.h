@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -140,4 +141,16 @@ private:
     // records' case-folded UIDs; made on first use.
     const QHash<QString, QString>& elementProjects();
     std::optional<QHash<QString, QString>> mElementProjects;
+    // True when another element of the step (categories or projects) names
+    // the record of this UID: that record is the phone's already, so no
+    // namesake of it takes it over.
+    bool namedByAnotherElement(Step step, const QString& recordUID, const QString& elementUID);
+    // True when the phone's last sync sent it a record of this last-modified
+    // date (the record is unchanged since): the phone holds it already. Such
+    // a record, and one that took a phone's UID, is not taken over by a new
+    // namesake from the phone: that is a record of its own beside ours, and
+    // taking ours over would make the phone's two records one here (their
+    // work and rates merged) and leave one on the phone under a dead UID.
+    bool phoneWasSent(const Date& lastModified) const;
+    std::optional<QSet<QString>> mElementUIDs[kSteps];
 };
