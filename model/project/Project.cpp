@@ -449,6 +449,30 @@ void Project::AddNotesParagraph(const QString& text) {
         SetNotes(mNotes.isEmpty() ? text : mNotes + paragraph);
 }
 
+void Project::ReplaceNotesParagraph(const QString& was, const QString& text) {
+    const QString gap = QStringLiteral("\n\n");
+    // The last place where `was` stands as a paragraph of its own: after the
+    // start or a blank line, before the end or a blank line.
+    for (qsizetype at = mNotes.lastIndexOf(was); !was.isEmpty() && at >= 0;
+         at = at > 0 ? mNotes.lastIndexOf(was, at - 1) : -1) {
+        const qsizetype end = at + was.size();
+        const bool opens = at == 0 || QStringView(mNotes).first(at).endsWith(gap);
+        const bool closes = end == mNotes.size() || QStringView(mNotes).sliced(end).startsWith(gap);
+        if (!opens || !closes)
+            continue;
+        if (text.isEmpty()) {
+            // The paragraph emptied: it goes with the blank line that set it off.
+            const qsizetype from = at == 0 ? 0 : at - gap.size();
+            const qsizetype to = at == 0 && end < mNotes.size() ? end + gap.size() : end;
+            SetNotes(QString(mNotes).remove(from, to - from));
+        } else {
+            SetNotes(QString(mNotes).replace(at, was.size(), text));
+        }
+        return;
+    }
+    AddNotesParagraph(text);
+}
+
 void Project::SetNotes(const QString& value) {
     if (value.compare(mNotes, Qt::CaseSensitive) == 0)
         return;

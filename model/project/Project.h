@@ -148,6 +148,10 @@ public:
     // of its own: the notes of a project merged into this one, or typed for
     // it, are kept here. Empty text adds nothing.
     void AddNotesParagraph(const QString& text);
+    // Puts text in place of the paragraph `was` (the notes a merge brought
+    // here, edited since in a window of the merged project); without that
+    // paragraph, adds text as AddNotesParagraph does.
+    void ReplaceNotesParagraph(const QString& was, const QString& text);
 
     // ---- sessions ----
     // Makes a new session (or expense) in the project; nullptr after an error.

@@ -68,8 +68,8 @@ QString ProjectNotes::DeletedNotice(const QString& gone) {
                           "Your notes are on the clipboard.");
 }
 
-// A merge moves the sessions but keeps the receiving project's own notes, so
-// what was typed here goes after them; a deleted project has nowhere to keep
+// A merge moves the sessions and adds the project's notes after the receiving
+// project's own, where what was typed here goes; a deleted project has nowhere to keep
 // it, and the text goes to the clipboard rather than away.
 void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
     const QString gone = TheProject->GetName();
@@ -81,8 +81,10 @@ void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
         UserDialogs::instance().Message(DeletedNotice(gone));
         return;
     }
-    // The same text closed from a second window is not added again.
-    successor->AddNotesParagraph(text);
+    // The merge brought the project's notes as they were stored: what was
+    // typed here takes their place, and the same text closed from a second
+    // window is not added again.
+    successor->ReplaceNotesParagraph(TheProject->Notes(), text);
     UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
 }
 

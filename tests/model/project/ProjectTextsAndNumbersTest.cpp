@@ -80,6 +80,36 @@ TEST_F(ProjectTexts, TypedTextsAndEverythingAfterThemSurviveASaveAndReopen) {
 }
 
 // B1-B4
+// The notes a merge brought along, edited in a window of the merged project,
+// take the place of the paragraph they were, wherever it stands; only a
+// whole paragraph counts.
+TEST_F(ProjectTexts, MergedNotesEditedLaterReplaceTheirParagraph) {
+    const struct {
+        const char* notes;
+        const char* was;
+        const char* text;
+        const char* after;
+    } rows[] = {
+        {"Own\n\nBeta's", "Beta's", "Beta's, typed", "Own\n\nBeta's, typed"},
+        {"Own\n\nBeta's\n\nGamma's", "Beta's", "Beta's, typed", "Own\n\nBeta's, typed\n\nGamma's"},
+        {"Beta's", "Beta's", "Beta's, typed", "Beta's, typed"},
+        {"Own\n\nBeta's\n\nGamma's", "Beta's", "", "Own\n\nGamma's"},
+        {"Beta's\n\nOwn", "Beta's", "", "Own"},
+        {"Own\n\nBeta's", "Beta's", "", "Own"},
+        {"Own Beta's", "Beta's", "typed", "Own Beta's\n\ntyped"},
+        {"Own\n\nBeta's more", "Beta's", "typed", "Own\n\nBeta's more\n\ntyped"},
+        {"Own", "", "typed", "Own\n\ntyped"},
+        {"Own\n\ntyped", "Beta's", "typed", "Own\n\ntyped"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.notes);
+        auto p = std::make_shared<Project>(QStringLiteral("Alpha"), QString());
+        p->SetNotes(QString::fromUtf8(row.notes));
+        p->ReplaceNotesParagraph(QString::fromUtf8(row.was), QString::fromUtf8(row.text));
+        EXPECT_EQ(p->Notes(), QString::fromUtf8(row.after)) << row.was << " -> " << row.text;
+    }
+}
+
 TEST_F(ProjectTexts, NameWithoutJobNumberDropsOnlyTheFirstBracketedPart) {
     const std::vector<std::pair<QString, QString>> cases = {
         {"[1042] Website", "Website"},
