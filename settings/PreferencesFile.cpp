@@ -86,8 +86,8 @@ QString Preferences_o::Write_GetXML() {
         // today is one of the new day at the next start. A first day of a
         // range that goes on past today keeps its date: following today
         // would drop that day's hours from the report.
-        const bool rangeGoesOnPastToday =
-            ReportWinDateEnd && !PreferencesSupport::SameDay(*ReportWinDateEnd, now);
+        const bool rangeGoesOnPastToday = ReportWinDateEnd && !PreferencesSupport::SameDay(*ReportWinDateEnd, now) &&
+                                          now < *ReportWinDateEnd;
         const auto addReportDate = [&](const char* key, const std::optional<Date>& date, bool mayFollowToday) {
             if (!date)
                 return;
