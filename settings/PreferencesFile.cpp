@@ -82,10 +82,16 @@ QString Preferences_o::Write_GetXML() {
             else
                 Debug::Warning(QStringLiteral("Preferences_o.Write_GetXML no date for ") + QLatin1String(key), 2);
         };
-        const auto addReportDate = [&](const char* key, const std::optional<Date>& date) {
+        // A bound on today's date is kept as "TODAY", so that a report of
+        // today is one of the new day at the next start. A first day of a
+        // range that goes on past today keeps its date: following today
+        // would drop that day's hours from the report.
+        const bool rangeGoesOnPastToday = ReportWinDateEnd && !PreferencesSupport::SameDay(*ReportWinDateEnd, now) &&
+                                          now < *ReportWinDateEnd;
+        const auto addReportDate = [&](const char* key, const std::optional<Date>& date, bool mayFollowToday) {
             if (!date)
                 return;
-            if (PreferencesSupport::SameDay(*date, now))
+            if (mayFollowToday && PreferencesSupport::SameDay(*date, now))
                 plist.AddString(QString::fromLatin1(key), QStringLiteral("TODAY"));
             else
                 addMoment(QString::fromLatin1(key), *date);
@@ -153,10 +159,10 @@ QString Preferences_o::Write_GetXML() {
                 plist.AddString(key, Utils::FolderItemWrite(ExportDefaultFolder));
                 continue;
             case Rule::ReportWinDateStart:
-                addReportDate(row.key, ReportWinDateStart);
+                addReportDate(row.key, ReportWinDateStart, !rangeGoesOnPastToday);
                 continue;
             case Rule::ReportWinDateEnd:
-                addReportDate(row.key, ReportWinDateEnd);
+                addReportDate(row.key, ReportWinDateEnd, true);
                 continue;
             // The local name and initials: with cloud sync on GetUserName
             // answers the signed-in member's, which is not the local one.

@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <limits>
@@ -54,6 +56,29 @@ void setAside(const FolderItem& file, const QString& why) {
         Debug::Warning(QStringLiteral("Preferences_o.Read could not set aside ") + file.nativePath(), 3);
 }
 
+// The text of a property list. A byte order mark, or the zero bytes of
+// UTF-16 or UTF-32, tell its encoding; otherwise its XML declaration names
+// it, as XML has it (a file another program wrote in ISO-8859-1 keeps its
+// "£"), and a file that names none, or one this program can't decode, is
+// UTF-8.
+QString propertyListText(const QByteArray& bytes) {
+    if (QStringConverter::encodingForData(bytes, u'<'))
+        return PreferencesSupport::DecodeFileText(bytes, u'<');
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml\\s[^>]*?\\bencoding\\s*=\\s*[\"']([A-Za-z][A-Za-z0-9._-]*)[\"']"));
+    const QRegularExpressionMatch named = declaration.match(QString::fromLatin1(bytes.left(256)));
+    if (named.hasMatch()) {
+        const QByteArray name = named.captured(1).toLatin1();
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+        Debug::Warning(QStringLiteral("Preferences: the file names an encoding that can't be read, read as UTF-8: ") +
+                           named.captured(1),
+                       2);
+    }
+    return PreferencesSupport::DecodeFileText(bytes, u'<');
+}
+
 }  // namespace
 
 bool Preferences_o::tryPropertyList(const FolderItem& file) {
@@ -61,7 +86,7 @@ bool Preferences_o::tryPropertyList(const FolderItem& file) {
     if (!bytes)
         return false;
     mSetAsideAs.clear();
-    Read_XML(PreferencesSupport::DecodeFileText(*bytes, u'<'));
+    Read_XML(propertyListText(*bytes));
     if (!mSetAsideAs.isEmpty()) {
         // The next write replaces the file with the settings in memory (the
         // defaults); a copy keeps what was there for the user or the newer

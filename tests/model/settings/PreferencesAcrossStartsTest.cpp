@@ -62,6 +62,11 @@ const TextRow kTexts[] = {
     {"TabsSeparatorsWideAndRtl", &Preferences_o::SessionNotesText,
      QString::fromUtf8("a\tb\u2028c 𝄞😀 שלום")},                                               // A5
     {"TwentyThousand", &Preferences_o::SessionNotesText, longNotes()},                      // A6
+    // Emptied by the user where the default is not empty: empty, not the default.
+    {"EmptiedNotes", &Preferences_o::SessionNotesText, QString()},
+    {"EmptiedInvoiceNumber", &Preferences_o::InvoiceNumber, QString()},
+    {"CdataEndAndQuotes", &Preferences_o::RemindMeText, QStringLiteral("a]]>b \"q' x > y")},
+    {"LineEndsOnly", &Preferences_o::LastJobNumber, QStringLiteral("\n\r\n")},
 };
 
 TEST_P(TextsAcrossStarts, ComeBackAsWritten) {

@@ -306,6 +306,12 @@ const ForeignRow kForeign[] = {
      "<kr>"},
     {"Utf16WithByteOrderMark",
      SettingsFixture::utf16WithBom(QByteArray(kPretty).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"")), "kr"},
+    // E5: read in the encoding its declaration names, not as UTF-8 (U+FFFD).
+    {"Latin1AsDeclared",
+     QByteArray(kPretty)
+         .replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"")
+         .replace("<string>kr</string>", "<string>\xA3</string>"),
+     QString::fromUtf8("£")},
 };
 
 TEST_P(ForeignPropertyList, ReadsEverySetting) {
