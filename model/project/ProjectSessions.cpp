@@ -127,11 +127,11 @@ std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
         const auto category = source->TheCategory();
         const Currency money = source->ExpenseAmount();
         const auto member = source->Employee();
-        // The copy bills as the original did, unless the original billed by
-        // its project's rules and this project's give the member another
-        // rate: a rate set for the session alone goes with it.
-        const Currency rate = Session::RateAfterProjectMove(source->StoredRate(), source->myProject(), category,
-                                                            shared_from_this(), category, member);
+        // The copy bills as the original did, unless the rules of this
+        // project give the member another rate than those of the original's.
+        const Currency there = Session::RateByRules(source->myProject(), category, member);
+        const Currency here = Session::RateByRules(shared_from_this(), category, member);
+        const Currency rate = here != there ? here : source->StoredRate();
         const bool ticked = source->Ticked();
         const bool asExpense = source->IsExpense() || makeExpense;
 

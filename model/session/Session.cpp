@@ -573,7 +573,7 @@ void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyR
         RowIdentifierCache.clear();
         if (project)
             project->AddSession(self, recent);
-        UpdateRateAfterProjectMove(old, oldCategory, mEmployee);
+        UpdateRateAfterMove(old, oldCategory, mEmployee);
         Update(true, false, std::nullopt, false);
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.SetProject"), 3, &e);

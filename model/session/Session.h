@@ -141,20 +141,6 @@ public:
     void UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
                              const std::shared_ptr<Category>& fromCategory,
                              const std::shared_ptr<cEmployee>& fromMember);
-    // After a move to another project: the new project's rules are taken
-    // only by a session that billed by the old project's rules. A rate set
-    // for this one session (0 for unpaid work, a special price) is no rule
-    // of the project it leaves and goes with it.
-    void UpdateRateAfterProjectMove(const std::shared_ptr<Project>& fromProject,
-                                    const std::shared_ptr<Category>& fromCategory,
-                                    const std::shared_ptr<cEmployee>& fromMember);
-    // The rate a copy or move of a session at `stored` in `from` takes in
-    // `to`, by the rule above.
-    static Currency RateAfterProjectMove(Currency stored, const std::shared_ptr<Project>& from,
-                                         const std::shared_ptr<Category>& fromCategory,
-                                         const std::shared_ptr<Project>& to,
-                                         const std::shared_ptr<Category>& toCategory,
-                                         const std::shared_ptr<cEmployee>& member);
     virtual Currency GetMoney(bool timeMoney, bool expenseMoney);
     virtual void SetMoney(Currency amount);
     void RemoveLastRound();

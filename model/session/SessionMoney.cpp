@@ -143,26 +143,6 @@ void Session::UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
         SetRate(here);
 }
 
-Currency Session::RateAfterProjectMove(Currency stored, const std::shared_ptr<Project>& from,
-                                      const std::shared_ptr<Category>& fromCategory,
-                                      const std::shared_ptr<Project>& to,
-                                      const std::shared_ptr<Category>& toCategory,
-                                      const std::shared_ptr<cEmployee>& member) {
-    const Currency there = RateByRules(from, fromCategory, member);
-    const Currency here = RateByRules(to, toCategory, member);
-    return here != there && stored == there ? here : stored;
-}
-
-void Session::UpdateRateAfterProjectMove(const std::shared_ptr<Project>& fromProject,
-                                         const std::shared_ptr<Category>& fromCategory,
-                                         const std::shared_ptr<cEmployee>& fromMember) {
-    if (!fromProject || !fromMember) {
-        UpdateRate();
-        return;
-    }
-    SetRate(RateAfterProjectMove(mRate, fromProject, fromCategory, mmyProject, mTheCategory, fromMember));
-}
-
 Currency Session::Rate() const {
     if (mmyProject && !mmyProject->AllowedToSeeMoney)
         return Currency();

@@ -134,14 +134,13 @@ TEST_F(Money, TheRateComesFromTheMembersProjectRateElseTheCategory) {
         EXPECT_EQ(s->StoredRate(), units(r.rate));
     }
 
-    // A rate set on the session goes with it to another project, though
-    // the member has a rate of their own there; it stays until its category
-    // or member changes.
+    // A rate set on the session stays until its project, category or
+    // member changes.
     auto s = p_session(plain, design, colleague);
     s->SetRate(units(55));
     EXPECT_EQ(s->GetMoney(true, true), units(55));
     s->SetProject(acme, false);
-    EXPECT_EQ(s->StoredRate(), units(55));
+    EXPECT_EQ(s->StoredRate(), units(120));
     s->SetEmployee(nullptr);
     EXPECT_EQ(s->StoredRate(), units(80));
 
