@@ -362,10 +362,14 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
             takeText(contact().State, text, kMaxBilling);
         } else if (is(column, "billing_zipcode")) {
             takeText(contact().Zip, text, kMaxBilling);
-        } else if (is(column, "billing_taxrate")) {
-            contact().TaxRate = V::number(value).value_or(0) / 10000.0;
-        } else if (is(column, "billing_taxrate2")) {
-            contact().TaxRate2 = V::number(value).value_or(0) / 10000.0;
+        } else if (is(column, "billing_taxrate") || is(column, "billing_taxrate2")) {
+            // A column without a value (a copy that never wrote it) says
+            // nothing of the tax; read as 0 it would be an explicit 0 % on
+            // the next invoice. The rate stays as it is here ("none set" on
+            // a new project).
+            if (const auto tenThousandths = V::number(value))
+                (is(column, "billing_taxrate") ? contact().TaxRate : contact().TaxRate2) =
+                    *tenThousandths / 10000.0;
         } else if (is(column, "view_order")) {
             const int64_t before = mMenuOrder;
             SetMenuOrder(int64_t(V::number(value).value_or(0)));

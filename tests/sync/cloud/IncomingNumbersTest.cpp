@@ -321,8 +321,10 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
         {"project", "created", false, taken("1772000000"), taken("12")},
         {"project", "budget_hours", false, taken("0"), taken("0.12")},
         {"project", "budget_money", false, taken("0"), taken("0.12")},
-        {"project", "billing_taxrate", false, taken("0"), taken("0.0012")},
-        {"project", "billing_taxrate2", false, taken("0"), taken("0.0012")},
+        // A blank tax rate says nothing of the tax: the project keeps its
+        // 8 % and 2 % (read as 0 it would be an explicit 0 % on invoices).
+        {"project", "billing_taxrate", false, taken("8"), taken("0.0012")},
+        {"project", "billing_taxrate2", false, taken("2"), taken("0.0012")},
         {"project", "view_order", true, taken("0"), taken("12")},
         {"project", "cal_last_read", true, taken("none"), taken("12")},
         // A team row's rate: blank is no rate of the member's own.
