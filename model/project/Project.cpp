@@ -365,6 +365,7 @@ void Project::SetiCalName(const QString& value) {
     if (value.compare(miCalName, Qt::CaseSensitive) == 0)
         return;
     miCalName = value;
+    OwnersCalendar.reset();
     JustModified(false);
 }
 
@@ -372,6 +373,7 @@ void Project::SetiCalRead(bool value) {
     if (value == miCalRead)
         return;
     miCalRead = value;
+    OwnersCalendar.reset();
     JustModified(false);
 }
 
@@ -379,6 +381,7 @@ void Project::SetiCalReadAll(bool value) {
     if (value == miCalReadAll)
         return;
     miCalReadAll = value;
+    OwnersCalendar.reset();
     JustModified(false);
 }
 
@@ -386,6 +389,7 @@ void Project::SetiCalWrite(bool value) {
     if (value == miCalWrite)
         return;
     miCalWrite = value;
+    OwnersCalendar.reset();
     JustModified(false);
 }
 

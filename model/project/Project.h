@@ -216,12 +216,15 @@ public:
     // store has read name and job number, which are set last). Throws
     // RuntimeException (-1, "Project failed to read from disk: " + name)
     // when they cannot be read.
+    // keepOwnersCalendar: with disableCalendar, the switches the file holds
+    // are kept for its saves (OwnersCalendar).
     static std::shared_ptr<Project> ReadFromFile(DiskIO& io, double version, bool disableCalendar,
-                                                 const QString& name, const QString& jobNumber);
+                                                 const QString& name, const QString& jobNumber,
+                                                 bool keepOwnersCalendar = false);
     // Reads the settings and rates of the block from value 3 on, in the
     // layout of the version, frozen. False (warning
     // "Project.ReadProjectSettings") when they cannot be read.
-    bool ReadProjectSettings(DiskIO& io, double version, bool disableCalendar);
+    bool ReadProjectSettings(DiskIO& io, double version, bool disableCalendar, bool keepOwnersCalendar = false);
     // Reads the sessions part: the count and every session block. A block
     // that fails its checks (an unknown identity line, a value out of range,
     // a session no store takes) is refused alone as RefusedRecords says, and
@@ -359,6 +362,16 @@ public:
     bool CalendarBound = false;
     QString CalendarKey;
     std::optional<Date> CalLastRead;
+    // The calendar switches and last read of another person's file, opened
+    // with its calendar sync off: the project syncs with no calendar here,
+    // and the saves write the owner's settings back as the file held them.
+    // Let go as soon as the calendar settings are changed here.
+    struct HeldCalendar {
+        bool read = false;
+        bool write = false;
+        std::optional<Date> lastRead;
+    };
+    std::optional<HeldCalendar> OwnersCalendar;
     bool ConstructionInProgress = false;
     std::shared_ptr<::Contact> Contact;
     Date Created;

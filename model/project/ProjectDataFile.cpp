@@ -68,11 +68,13 @@ void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
     appendText(io, Contact->Zip);
     io.Append(Contact->TaxRate, false);
     appendText(io, miCalName);
-    io.Append(miCalRead, false);
-    io.Append(miCalWrite, false);
+    io.Append(OwnersCalendar ? OwnersCalendar->read : miCalRead, false);
+    io.Append(OwnersCalendar ? OwnersCalendar->write : miCalWrite, false);
     io.Append(miCalReadAll, false);
-    if (CalendarBound && CalLastRead)
-        io.Append(CalLastRead->TotalSeconds(), false);
+    const std::optional<Date> lastRead =
+        OwnersCalendar ? OwnersCalendar->lastRead : (CalendarBound ? CalLastRead : std::nullopt);
+    if (lastRead)
+        io.Append(lastRead->TotalSeconds(), false);
     else
         io.Append(0, false);
     appendText(io, category->Name());
@@ -109,8 +111,7 @@ void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
     // So does the calendar's last read, written above for a bound project
     // only: the calendar link starts reading from it after the next open, and
     // read an hour late it would pass over that hour's events.
-    const bool lastReadWritten = CalendarBound && CalLastRead;
-    io.Append(lastReadWritten ? V::passOffset(*CalLastRead).value_or(kReserved) : kReserved, false);
+    io.Append(lastRead ? V::passOffset(*lastRead).value_or(kReserved) : kReserved, false);
     io.Append(kReserved, false);
 }
 
@@ -231,13 +232,14 @@ bool Project::WriteAsVersion1(DiskIO& io) {
 // Reading
 
 std::shared_ptr<Project> Project::ReadFromFile(DiskIO& io, double version, bool disableCalendar,
-                                               const QString& name, const QString& jobNumber) {
+                                               const QString& name, const QString& jobNumber,
+                                               bool keepOwnersCalendar) {
     auto project = std::make_shared<Project>();
     FreezeGuard frozen(project->Freeze, FreezeGuard::OnExit::Clear);
     // Named while read, so that what a refusal of one of its parts says
     // names it.
     project->mName = name;
-    if (!project->ReadProjectSettings(io, version, disableCalendar))
+    if (!project->ReadProjectSettings(io, version, disableCalendar, keepOwnersCalendar))
         throw RuntimeException(QStringLiteral("Project failed to read from disk: ") + name +
                                    (project->mReadFailure.isEmpty() ? QString() : QStringLiteral(": ") + project->mReadFailure),
                                -1);
@@ -332,7 +334,7 @@ void Project::readRateEntries(DiskIO& io, const QStringList& memberUIDs) {
     }
 }
 
-bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalendar) {
+bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalendar, bool keepOwnersCalendar) {
     FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
     try {
         std::optional<double> lastModified;
@@ -369,8 +371,11 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
             CalLastRead = V::moment(io);
             const bool bindAnyway = version < 13;
             if (!bindAnyway && disableCalendar) {
+                const HeldCalendar owners{miCalRead, miCalWrite, CalLastRead};
                 SetiCalWrite(false);
                 SetiCalRead(false);
+                if (keepOwnersCalendar && !miCalName.isEmpty() && (owners.read || owners.write))
+                    OwnersCalendar = owners;
             } else if (!miCalName.isEmpty()) {
                 // Marked here, bound once the project is in the open data
                 // (the reader binds every marked project after the read).
@@ -437,6 +442,8 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                     const QString lastReadOffset = V::text(io);
                     if (CalLastRead)
                         CalLastRead = V::atPassOffset(*CalLastRead, lastReadOffset);
+                    if (OwnersCalendar)
+                        OwnersCalendar->lastRead = CalLastRead;
                     V::text(io);
                 }
                 if (version >= 24)

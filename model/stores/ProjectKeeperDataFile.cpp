@@ -198,7 +198,11 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                 name = io.GetRequired(true);
                 Debug::Msg(QStringLiteral("Reading project ") + QString::number(k) + QStringLiteral(": ") + name);
                 job = version >= 14 ? io.GetRequired(true) : QString();
-                incoming = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
+                // Another person's file opened as theirs keeps its owner's
+                // calendar settings for its saves; merged or taken over,
+                // its projects become the user's, without them.
+                incoming = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job,
+                                                 style.Style == 0 && !style.ReassignAllEmployees);
             });
             if (!incoming) {
                 if (kept)

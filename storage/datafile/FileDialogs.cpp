@@ -115,6 +115,18 @@ FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName,
                 *refused = true;
             return {};
         }
+        // A data file in the Trash is refused when it is opened (at the next
+        // start too), and emptying the Trash deletes it: no data file, copy
+        // of one or backup goes there.
+        const FolderItem trash = Utils::GetTrashFolder();
+        if (ext.compare(QStringLiteral(".bwd"), Qt::CaseInsensitive) == 0 &&
+            (Utils::Equals(folder, trash) || File::IsInTrash(folder, trash))) {
+            UserDialogs::instance().Message(QStringLiteral(
+                "That location is in the Trash/Recycle Bin.\n\nPlease choose a different location."));
+            if (refused)
+                *refused = true;
+            return {};
+        }
         return CompletedWithExtension(chosen, ext);
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -394,11 +394,19 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             if (line.isEmpty())
                 continue;
             // A line beginning "project" is a header (the column names),
-            // unless its first field names a project: the lines of
-            // "Projection Mapping" are sessions like any other.
+            // unless its first field names a project (the lines of
+            // "Projection Mapping" are sessions like any other) or it holds
+            // a date where a session has its date: that is a session of a
+            // project not found, and it is listed as such below rather than
+            // dropped unsaid.
             if (line.left(7).compare(QStringLiteral("project"), Qt::CaseInsensitive) == 0 &&
-                !app->ProjectKeeper->ProjectNamed(line.section(QLatin1Char('\t'), 0, 0).trimmed()).Any())
-                continue;
+                !app->ProjectKeeper->ProjectNamed(line.section(QLatin1Char('\t'), 0, 0).trimmed()).Any()) {
+                const QString dateField = line.section(QLatin1Char('\t'), 3, 3);
+                const bool holdsADate = dateFormatRow == 0 ? FlexibleDate(dateField).has_value()
+                                                           : strictDateTime(dateField).isValid();
+                if (!holdsADate)
+                    continue;
+            }
             const QStringList fields = line.split(QLatin1Char('\t'));
             // A line names its records: the exact name first, letter case
             // ignored only when no record has it exactly; a name several
