@@ -12,6 +12,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileChecks.h"
 #include "storage/datafile/FileKeeper.h"
 #include "windows/preferences/PrefNumbers.h"
 
@@ -233,6 +234,13 @@ void Pref_win::ChooseFolder_Action() {
         const FolderItem folder = UserDialogs::instance().ChooseFolder();
         if (folder.isNil())
             return;
+        // Emptying the Trash would delete every backup kept there.
+        const FolderItem trash = Utils::GetTrashFolder();
+        if (Utils::Equals(folder, trash) || File::IsInTrash(folder, trash)) {
+            UserDialogs::instance().Message(QStringLiteral(
+                "That location is in the Trash/Recycle Bin.\n\nPlease choose a different location."));
+            return;
+        }
         prefs().SetBackupPath(folder);
         RadioBackupSpecific->setChecked(true);
         File::SaveFile();

@@ -178,6 +178,38 @@ TEST_F(PrefWinBackups, ChooseFolder) {
     QDir(other).removeRecursively();
 }
 
+// The Trash, or a folder in it, is no place for backups: emptying it would
+// delete them all. Nothing is stored and the user is told.
+TEST_F(PrefWinBackups, AFolderInTheTrashIsRefused) {
+    Preferences_o& p = *app->Prefs;
+    Pref_win* w = open();
+    const QString trash = Utils::GetTrashFolder().nativePath();
+    const QString inside = trash + QStringLiteral("/files/Old Backups");
+    ASSERT_TRUE(QDir().mkpath(inside));
+    const QByteArray path = p.BackupPath;
+    const bool sameFolder = p.BackupToSaveFolder;
+    for (const QString& chosen : {trash, inside}) {
+        SCOPED_TRACE(chosen.toStdString());
+        dialogs.asked.clear();
+        dialogs.folders = {FolderItem(chosen)};
+        w->ChooseFolder_Action();
+        EXPECT_EQ(p.BackupPath, path);
+        EXPECT_EQ(p.BackupToSaveFolder, sameFolder);
+        EXPECT_EQ(place(w), QStringLiteral("Backups Folder"));
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_TRUE(dialogs.asked.first().startsWith(QStringLiteral("That location is in the Trash/Recycle Bin.")))
+            << dialogs.asked.first().toStdString();
+    }
+    // A folder only named like it is a folder like any other.
+    const QString lookAlike = QFileInfo(trash).absolutePath() + QStringLiteral("/TrashCan");
+    ASSERT_TRUE(QDir().mkpath(lookAlike));
+    dialogs.folders = {FolderItem(lookAlike)};
+    w->ChooseFolder_Action();
+    EXPECT_EQ(QString::fromUtf8(p.BackupPath), lookAlike);
+    QDir(inside).removeRecursively();
+    QDir(lookAlike).removeRecursively();
+}
+
 // "Backups" that cannot be made: a beep, a warning, nothing stored.
 TEST_F(PrefWinBackups, BackupsFolderThatCannotBeMade) {
     Preferences_o& p = *app->Prefs;
