@@ -64,15 +64,30 @@ QByteArray mergedText(const QByteArray& base, const QByteArray& ours, const QByt
     for (const char* key : {"SegmentNumber", "DisplayName"})
         if (merged.value(QLatin1String(key)) != now.value(QLatin1String(key)))
             return ours;
-    QStringList keys = was.keys() + now.keys();
-    for (const QString& key : keys) {
-        if (was.contains(key) == now.contains(key) && was.value(key) == now.value(key))
-            continue;
+    const auto changed = [&](const QString& key) {
+        return was.contains(key) != now.contains(key) || was.value(key) != now.value(key);
+    };
+    const auto layOver = [&](const QString& key) {
         if (now.contains(key))
             merged.insert(key, now.value(key));
         else
             merged.remove(key);
-    }
+    };
+    // A date range is one choice: its bounds and its name go together. Mixed
+    // from two windows they would make a range neither chose (a bound of one
+    // beside the other's name, which then sets both bounds anew on reading).
+    // A range kept by its name is no change of ours when only its bounds
+    // moved: they followed the day, and are worked out anew on reading.
+    const QStringList range{QStringLiteral("LowDate"), QStringLiteral("HighDate"), QStringLiteral("DateRangeString")};
+    const QString ourName = now.value(QStringLiteral("DateRangeString")).toString();
+    const bool named = !ourName.isEmpty() && ourName.compare(QLatin1String("Dates"), Qt::CaseInsensitive) != 0;
+    if (changed(QStringLiteral("DateRangeString")) ||
+        (!named && (changed(QStringLiteral("LowDate")) || changed(QStringLiteral("HighDate")))))
+        for (const QString& key : range)
+            layOver(key);
+    for (const QString& key : was.keys() + now.keys())
+        if (!range.contains(key) && changed(key))
+            layOver(key);
     merged.insert(QStringLiteral("Version"), now.value(QStringLiteral("Version")));
     return QJsonDocument(merged).toJson(QJsonDocument::Compact);
 }
