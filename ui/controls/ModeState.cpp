@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -73,20 +74,36 @@ QByteArray mergedText(const QByteArray& base, const QByteArray& ours, const QByt
         else
             merged.remove(key);
     };
-    // A date range is one choice: its bounds and its name go together. Mixed
-    // from two windows they would make a range neither chose (a bound of one
-    // beside the other's name, which then sets both bounds anew on reading).
+    // Keys that make one choice of the user's go together: mixed from two
+    // windows they would make a choice neither made. A date range is its
+    // bounds and its name (a bound of one window beside the other's name,
+    // which sets both bounds anew on reading); a list style is whether
+    // sessions and subtotal rows show; a sort is its column and direction.
+    const QStringList range{QStringLiteral("LowDate"), QStringLiteral("HighDate"), QStringLiteral("DateRangeString")};
+    const QList<QStringList> groups{
+        range,
+        {QStringLiteral("ShowDetails"), QStringLiteral("ShowSubtotals")},
+        {QStringLiteral("SortColumnDetails"), QStringLiteral("ReverseSortDetails")},
+        {QStringLiteral("SortColumnSubtotals"), QStringLiteral("ReverseSortSubtotals")},
+    };
     // A range kept by its name is no change of ours when only its bounds
     // moved: they followed the day, and are worked out anew on reading.
-    const QStringList range{QStringLiteral("LowDate"), QStringLiteral("HighDate"), QStringLiteral("DateRangeString")};
     const QString ourName = now.value(QStringLiteral("DateRangeString")).toString();
     const bool named = !ourName.isEmpty() && ourName.compare(QLatin1String("Dates"), Qt::CaseInsensitive) != 0;
-    if (changed(QStringLiteral("DateRangeString")) ||
-        (!named && (changed(QStringLiteral("LowDate")) || changed(QStringLiteral("HighDate")))))
-        for (const QString& key : range)
-            layOver(key);
+    const auto groupChanged = [&](const QStringList& group) {
+        if (group == range && named)
+            return changed(QStringLiteral("DateRangeString"));
+        return std::any_of(group.begin(), group.end(), changed);
+    };
+    QStringList grouped;
+    for (const QStringList& group : groups) {
+        grouped += group;
+        if (groupChanged(group))
+            for (const QString& key : group)
+                layOver(key);
+    }
     for (const QString& key : was.keys() + now.keys())
-        if (!range.contains(key) && changed(key))
+        if (!grouped.contains(key) && changed(key))
             layOver(key);
     merged.insert(QStringLiteral("Version"), now.value(QStringLiteral("Version")));
     return QJsonDocument(merged).toJson(QJsonDocument::Compact);
