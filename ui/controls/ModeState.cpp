@@ -77,11 +77,16 @@ QByteArray mergedText(const QByteArray& base, const QByteArray& ours, const QByt
     // Keys that make one choice of the user's go together: mixed from two
     // windows they would make a choice neither made. A date range is its
     // bounds and its name (a bound of one window beside the other's name,
-    // which sets both bounds anew on reading); a list style is whether
-    // sessions and subtotal rows show; a sort is its column and direction.
+    // which sets both bounds anew on reading); the projects shown are the
+    // clients chosen and the projects chosen among them (a project list
+    // kept beside the other window's clients would show another client's
+    // project under them); a list style is whether sessions and subtotal
+    // rows show; a sort is its column and direction.
     const QStringList range{QStringLiteral("LowDate"), QStringLiteral("HighDate"), QStringLiteral("DateRangeString")};
     const QList<QStringList> groups{
         range,
+        {QStringLiteral("ShowAllClients"), QStringLiteral("Clients"), QStringLiteral("ShowAllProjects"),
+         QStringLiteral("Projects")},
         {QStringLiteral("ShowDetails"), QStringLiteral("ShowSubtotals")},
         {QStringLiteral("SortColumnDetails"), QStringLiteral("ReverseSortDetails")},
         {QStringLiteral("SortColumnSubtotals"), QStringLiteral("ReverseSortSubtotals")},

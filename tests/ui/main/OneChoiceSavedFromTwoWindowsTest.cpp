@@ -142,3 +142,32 @@ TEST_F(OneChoiceSavedFromTwoWindows, TheStyleAndSortsOfTheWindowClosedLaterStand
         settle();
     }
 }
+
+// G8 (added with them): a client filter of one window and a project choice
+// of the other, under every client.
+TEST_F(OneChoiceSavedFromTwoWindows, TheRecordFilterOfTheWindowClosedLaterStandsWhole) {
+    struct Row {
+        const char* name;
+        Change first;
+        Change later;
+        const char* projects;  // the next window's project filter, by menu order and name
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"Acme first, Audit alone later", [this](ViewData& v) { v.SetClients({acme}); },
+         [this](ViewData& v) { v.SetProjects({audit}, false, false); }, "Audit", 3 * 3600},
+        {"Audit alone first, Acme later", [this](ViewData& v) { v.SetProjects({audit}, false, false); },
+         [this](ViewData& v) { v.SetClients({acme}); }, "Build Design", 6 * 3600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        twoWindows([](ViewData&) {}, row.first, row.later);
+        QStringList names;
+        for (const auto& p : view().GetProjects())
+            names << p->Name();
+        EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), row.projects);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        window->close();
+        settle();
+    }
+}
