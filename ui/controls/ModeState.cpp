@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -64,15 +65,51 @@ QByteArray mergedText(const QByteArray& base, const QByteArray& ours, const QByt
     for (const char* key : {"SegmentNumber", "DisplayName"})
         if (merged.value(QLatin1String(key)) != now.value(QLatin1String(key)))
             return ours;
-    QStringList keys = was.keys() + now.keys();
-    for (const QString& key : keys) {
-        if (was.contains(key) == now.contains(key) && was.value(key) == now.value(key))
-            continue;
+    const auto changed = [&](const QString& key) {
+        return was.contains(key) != now.contains(key) || was.value(key) != now.value(key);
+    };
+    const auto layOver = [&](const QString& key) {
         if (now.contains(key))
             merged.insert(key, now.value(key));
         else
             merged.remove(key);
+    };
+    // Keys that make one choice of the user's go together: mixed from two
+    // windows they would make a choice neither made. A date range is its
+    // bounds and its name (a bound of one window beside the other's name,
+    // which sets both bounds anew on reading); the projects shown are the
+    // clients chosen and the projects chosen among them (a project list
+    // kept beside the other window's clients would show another client's
+    // project under them); a list style is whether sessions and subtotal
+    // rows show; a sort is its column and direction.
+    const QStringList range{QStringLiteral("LowDate"), QStringLiteral("HighDate"), QStringLiteral("DateRangeString")};
+    const QList<QStringList> groups{
+        range,
+        {QStringLiteral("ShowAllClients"), QStringLiteral("Clients"), QStringLiteral("ShowAllProjects"),
+         QStringLiteral("Projects")},
+        {QStringLiteral("ShowDetails"), QStringLiteral("ShowSubtotals")},
+        {QStringLiteral("SortColumnDetails"), QStringLiteral("ReverseSortDetails")},
+        {QStringLiteral("SortColumnSubtotals"), QStringLiteral("ReverseSortSubtotals")},
+    };
+    // A range kept by its name is no change of ours when only its bounds
+    // moved: they followed the day, and are worked out anew on reading.
+    const QString ourName = now.value(QStringLiteral("DateRangeString")).toString();
+    const bool named = !ourName.isEmpty() && ourName.compare(QLatin1String("Dates"), Qt::CaseInsensitive) != 0;
+    const auto groupChanged = [&](const QStringList& group) {
+        if (group == range && named)
+            return changed(QStringLiteral("DateRangeString"));
+        return std::any_of(group.begin(), group.end(), changed);
+    };
+    QStringList grouped;
+    for (const QStringList& group : groups) {
+        grouped += group;
+        if (groupChanged(group))
+            for (const QString& key : group)
+                layOver(key);
     }
+    for (const QString& key : was.keys() + now.keys())
+        if (!grouped.contains(key) && changed(key))
+            layOver(key);
     merged.insert(QStringLiteral("Version"), now.value(QStringLiteral("Version")));
     return QJsonDocument(merged).toJson(QJsonDocument::Compact);
 }

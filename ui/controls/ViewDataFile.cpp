@@ -325,7 +325,10 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
         EmployeeList found;
         for (qsizetype i = 0; i < names->size() && a && a->EmployeeKeeper; ++i) {
             const QString uid = uids.value(i);
-            auto m = a->EmployeeKeeper->GetEmployeeByUID(uid);
+            // A member given another UID since the view was written (as
+            // signing in does) is found under the UID it took: its name may
+            // be one another member shares, or have changed meanwhile.
+            auto m = uid.isEmpty() ? nullptr : LiveRecord::MemberOf(*a->EmployeeKeeper, uid);
             // A member the user removed is gone: a namesake left behind is
             // another person, not the one chosen.
             if (!m && !a->EmployeeKeeper->WasRemoved(uid))
