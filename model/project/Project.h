@@ -147,11 +147,15 @@ public:
     // unless the notes are that text or already end with it as a paragraph
     // of its own: the notes of a project merged into this one, or typed for
     // it, are kept here. Empty text adds nothing.
-    void AddNotesParagraph(const QString& text);
+    // True when the text was added.
+    bool AddNotesParagraph(const QString& text);
     // Puts text in place of the paragraph `was` (the notes a merge brought
     // here, edited since in a window of the merged project); without that
     // paragraph, adds text as AddNotesParagraph does.
     void ReplaceNotesParagraph(const QString& was, const QString& text);
+    // Set on a project merged into another when its notes went there as a
+    // paragraph of their own (not when the receiver already held them).
+    bool NotesCarriedByMerge = false;
 
     // ---- sessions ----
     // Makes a new session (or expense) in the project; nullptr after an error.

@@ -81,10 +81,13 @@ void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
         UserDialogs::instance().Message(DeletedNotice(gone));
         return;
     }
-    // The merge brought the project's notes as they were stored: what was
-    // typed here takes their place, and the same text closed from a second
-    // window is not added again.
-    successor->ReplaceNotesParagraph(TheProject->Notes(), text);
+    // Notes the merge brought as a paragraph of their own give their place to
+    // what was typed here; notes the receiver held already stay its own. The
+    // same text closed from a second window is not added again.
+    if (TheProject->NotesCarriedByMerge)
+        successor->ReplaceNotesParagraph(TheProject->Notes(), text);
+    else
+        successor->AddNotesParagraph(text);
     UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
 }
 
