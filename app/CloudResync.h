@@ -52,4 +52,6 @@ private:
     QPointer<QProgressDialog> m_progress;
     bool m_done = false;
     bool m_result = false;
+    // Whether syncing was paused already when the resync began.
+    bool m_pausedBefore = false;
 };

@@ -315,17 +315,52 @@ static void windowsCloseCancelled() {
     }
 }
 
+namespace {
+// A running or paused timer as it stood before a close stopped it.
+struct HeldTimer {
+    std::shared_ptr<Session> session;
+    int64_t storedSeconds = 0;
+    std::optional<Date> started;
+    bool paused = false;
+};
+
+std::vector<HeldTimer> heldTimers(const Shell& a) {
+    std::vector<HeldTimer> held;
+    if (!a.SessionKeeper)
+        return held;
+    for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
+        held.push_back({session, session->DurationNotIncludingRunningTimer(),
+                        session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused()});
+    return held;
+}
+
+// Each timer runs on from its own start, as if the close had never begun;
+// one stopped or deleted meanwhile by something else stays as it is.
+void restartHeldTimers(const std::vector<HeldTimer>& held) {
+    for (const HeldTimer& t : held) {
+        if (!t.session || t.session->Deleted() || t.session->IsTiming() || t.session->IsPaused())
+            continue;
+        if (!t.paused && !t.started)
+            continue;
+        t.session->RestoreTimer(t.storedSeconds, t.started, t.paused, std::nullopt);
+    }
+}
+}  // namespace
+
 bool lifeCycleSaveAndClose(bool mayCancel) {
     Shell& a = app();
     ThreadKeeper::StopThreads();
     if (!FileLoaded)
         return true;
+    // What the close stops, kept for a Cancel of it.
+    const std::vector<HeldTimer> held = mayCancel ? heldTimers(a) : std::vector<HeldTimer>();
+    const bool wentIdleBefore = a.Prefs->DateWentIdle().has_value();
     PrepareWindowsToClose();
     if (!a.Prefs->WinPrefSyncCloud && a.SessionKeeper) {
         for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
             session->StopTiming(true, false);
     }
-    if (!a.Prefs->DateWentIdle())
+    if (!wentIdleBefore)
         a.Prefs->SetDateWentIdle(Date::now());
 
     // The data in memory goes only once it is on disk or the user let it go.
@@ -348,6 +383,10 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
             break;
         if (answer == UserDialogs::Answer::Cancel) {
             if (mayCancel) {
+                // The user stays: the moment of the close is no absence.
+                if (!wentIdleBefore)
+                    a.Prefs->SetDateWentIdle(std::nullopt);
+                restartHeldTimers(held);
                 ThreadKeeper::RestartThreads();
                 windowsCloseCancelled();
                 return false;

@@ -146,6 +146,7 @@ CloudResync* CloudResync::Running() {
 
 void CloudResync::Start() {
     // No new cycle starts from here on; a running one is waited for.
+    m_pausedBefore = m_dravik->PauseSyncing;
     m_dravik->PauseSyncing = true;
     m_waited.start();
     m_progress = new QProgressDialog(QStringLiteral("Waiting for the sync in progress to finish..."), QString(), 0,
@@ -171,8 +172,12 @@ void CloudResync::poll() {
         return;
     const qint64 waited = m_waited.elapsed();
     if (waited > TimeLimitMs) {
-        // Syncing stays paused; a later Sync Now lifts the pause.
+        // Nothing was touched: syncing goes on as it did before, and the
+        // user, who asked for a download, hears that none was made.
+        m_dravik->PauseSyncing = m_pausedBefore;
         finish(false);
+        message(QStringLiteral("The sync in progress did not finish, so nothing was downloaded. Please try again "
+                               "later."));
         return;
     }
     if (m_dravik->SyncInProgress) {

@@ -176,6 +176,9 @@ public:
     // Hides the export button and its caption in a narrow window.
     void CheckOutofBoundsButtons();
     void PrepareToClose() override;
+    // The close of the data file that PrepareToClose prepared for was
+    // cancelled: the window hears its buses and takes typed dates again.
+    Q_INVOKABLE void CloseCancelled();
     // Posts of the project store: a project refresh.
     bool ReceiveBC(const QVariant& value) override;
     // After a freeze: the list's owed reload or rebuild, the totals label,

@@ -269,6 +269,28 @@ void ReportWin::PrepareToClose() {
         Broadcaster->DeRegister(mListListener.get());
 }
 
+void ReportWin::CloseCancelled() {
+    // A window closed by the user is on its way out; only one left open by
+    // a cancelled close of the file comes back.
+    if (!isClosing || !isVisible())
+        return;
+    try {
+        isClosing = false;
+        ControlAs<Datefield>(QStringLiteral("Date_f"))->CloseCancelled();
+        ControlAs<Datefield>(QStringLiteral("Date2_f"))->CloseCancelled();
+        if (mStoreBus && mStoreListener)
+            mStoreBus->Register(mStoreListener);
+        if (Broadcaster && mListListener)
+            Broadcaster->Register(mListListener);
+        // What the store did while the window was not listening.
+        UpdateRefreshProjects();
+        RefreshAll();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ReportWin.CloseCancelled"), 3, std::current_exception());
+    }
+}
+
 void ReportWin::AfterOpen() {
     if (QWidget* strip = Control(QStringLiteral("BottomGradient")))
         strip->update();

@@ -202,10 +202,14 @@ TEST_F(Maintenance, DownloadAllFromCloudWaitsWithoutBlockingThenDeletesTheDataba
     EXPECT_EQ(CloudResync::Running(), nullptr);
 }
 
-TEST_F(Maintenance, DownloadAllFromCloudGivesUpSilentlyWhenTheCycleRunsOn) {
+// A cycle that runs past the limit: the download gives up, says so, and
+// leaves syncing as it found it (a pause kept silently would stop every
+// later sync of this computer without a word).
+TEST_F(Maintenance, DownloadAllFromCloudGivesUpAndSaysSoWhenTheCycleRunsOn) {
     loadNewFile();
     signIn();
     CloudResync::TimeLimitMs = 300;
+    d->PauseSyncing = false;  // syncing as a signed-in computer does
     d->SyncInProgress = true;
     dialogs.answers = {UserDialogs::Answer::Action};
     ASSERT_TRUE(app->FullCloudResync());
@@ -219,10 +223,12 @@ TEST_F(Maintenance, DownloadAllFromCloudGivesUpSilentlyWhenTheCycleRunsOn) {
     const qsizetype asked = dialogs.asked.size();
     ASSERT_TRUE(waitUntil([&] { return finished; }, 5000));
     EXPECT_FALSE(result);
-    EXPECT_EQ(dialogs.asked.size(), asked) << "no message";
+    ASSERT_EQ(dialogs.asked.size(), asked + 1) << "the user is told";
+    EXPECT_EQ(dialogs.asked.last(),
+              "The sync in progress did not finish, so nothing was downloaded. Please try again later.");
     EXPECT_TRUE(d->HasDB());
     EXPECT_TRUE(QFileInfo::exists(dbPath));
-    EXPECT_TRUE(d->PauseSyncing) << "a later Sync Now lifts the pause";
+    EXPECT_FALSE(d->PauseSyncing) << "the next cycles run as before";
     EXPECT_TRUE(app->Prefs->WinPrefSyncCloud);
 }
 

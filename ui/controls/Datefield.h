@@ -52,6 +52,8 @@ public:
     // Start of the range: the date becomes its day's first moment (00:00:00).
     virtual void AdjustDate();
     void PrepareToClose() { Closing = true; }
+    // The close was cancelled: typed dates count again.
+    void CloseCancelled() { Closing = false; }
     // Opens the month calendar on the field's date (today when there is
     // none; a cancelled calendar then leaves the field without a date).
     void ShowCalendar();

@@ -1226,7 +1226,41 @@ void MainWindow::PrepareToClose() {
         }
         setFocus();
         SaveDefaultWindowSize();
+        mSessionBeforeClose = mCurrentSession;
         SetCurrentSession(nullptr);
+    });
+}
+
+void MainWindow::CloseCancelled() {
+    // A window closed by the user is on its way out; only one left open by
+    // a cancelled close of the file comes back.
+    if (!isClosing || WindowWasClosed || !mUIState)
+        return;
+    logged("MainWindow.CloseCancelled", 3, [&] {
+        isClosing = false;
+        App* app = App::instance();
+        if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
+            app->ProjectKeeper->myBroadcaster->Register(mListener);
+        if (mListener)
+            mUIState->Subscribe(mListener);
+        ControlAs<NavBar>(QStringLiteral("LeftNavBar"))->InitUIState(mUIState);
+        MainProjectsMenu()->Reopen();
+        MainProjectsMenu()->Init(this, true, CurrentProject);
+        if (app && app->Dravik && mSyncObserver)
+            app->Dravik->RegisterObserver(mSyncObserver);
+        // The timers the close stopped run again (the file's life cycle
+        // restarted them): the window shows its session as it was.
+        const std::shared_ptr<Session> shown = std::exchange(mSessionBeforeClose, nullptr);
+        if (shown && !shown->Deleted()) {
+            if (shown->IsPaused())
+                Pause(shown);
+            else
+                SetCurrentSession(shown);
+        }
+        if (!mCurrentSession)
+            CreateEmptySession();
+        SetTitle(QString());
+        RefreshAll();
     });
 }
 

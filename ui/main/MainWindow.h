@@ -231,6 +231,9 @@ public:
     void NewDay();
     bool Event_CancelClose(bool appQuitting);
     void PrepareToClose() override;
+    // The close of the data file that PrepareToClose prepared for was
+    // cancelled: the window takes up its work again.
+    Q_INVOKABLE void CloseCancelled();
     void Event_Close();
     // How many effective activations ran.
     int Activations = 0;
@@ -341,6 +344,8 @@ private:
     bool mPaused = false;
     bool mDragging = false;
     bool mOpened = false;
+    // The session shown when the window prepared to close.
+    std::shared_ptr<Session> mSessionBeforeClose;
     int mModeBeforeClose = 1;
     int mSegmentBeforeClose = 1;
 };

@@ -93,6 +93,9 @@ public:
     // store's bus, raises MyClose and refuses posts from then on. Also run on
     // destruction.
     void Event_Close();
+    // The host's close was cancelled: the popup takes posts again (Init
+    // binds it once more).
+    void Reopen() { mKilled = false; }
     // Keys and clicks are the combo box's own.
     bool Event_KeyDown(int key) { return (void)key, false; }
     bool Event_MouseDown() { return false; }

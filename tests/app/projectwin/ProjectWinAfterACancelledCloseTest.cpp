@@ -1,7 +1,7 @@
 // A close of the data file that the user cancels (its save failed and the
-// user chose Cancel) leaves the version-1 window working as before: it goes
-// on hearing its project's changes and its session's, though it had
-// prepared to close.
+// user chose Cancel) leaves the version-1 window working as before: its
+// timer goes on, and it goes on hearing its project's changes and its
+// session's, though it had prepared to close.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "model/project/Project.h"
@@ -56,6 +56,9 @@ protected:
         settle();
         ASSERT_TRUE(File::FileLoaded);
         EXPECT_EQ(timed->GetTimeUnrounded(), 600) << "the ten minutes are kept";
+        EXPECT_TRUE(timed->IsTiming()) << "and the timer goes on";
+        EXPECT_TRUE(w->Running);
+        EXPECT_TRUE(w->CurrentSession == timed);
     }
 };
 
@@ -67,11 +70,9 @@ TEST_F(ProjectWinAfterACancelledClose, TheWindowHearsItsProjectAndItsSessionAgai
 
     web->SetName(QStringLiteral("Web Shop"));
     settle();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Web Shop ")) << "a rename reaches the title";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Web Shop ...Timing...")) << "a rename reaches the title";
 
-    // Timing again, then paused from elsewhere (the tray, a main window).
-    EXPECT_TRUE(w->KeyDown(QStringLiteral(" ")));
-    settle();
+    // Paused from elsewhere (the tray, a main window).
     const auto again = w->CurrentSession;
     ASSERT_TRUE(again && again->IsTiming());
     again->Pause(true, false);
@@ -93,7 +94,7 @@ TEST_F(ProjectWinAfterACancelledClose, AProjectMergedAwayAfterwardsIsFollowed) {
     app->ProjectKeeper->MergeProjects(shop, web);
     settle();
     EXPECT_TRUE(w->CurrentProject == shop) << "the window shows the receiver";
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Shop "));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Shop ...Timing..."));
 }
 
 }  // namespace
