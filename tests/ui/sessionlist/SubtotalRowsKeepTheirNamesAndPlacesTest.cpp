@@ -156,6 +156,7 @@ struct PlaceCase {
     const char* name;  // with its case id
     std::vector<int> kinds;
     int sortColumnSubtotals;  // 0 (menu order) or the Project column (names)
+    bool details;             // session lines shown, sorted by project name
     std::function<void(SubtotalRowsKeepTheirNamesAndPlaces&)> change;
     QStringList rows;  // the first-level rows afterwards, in the list's order
 };
@@ -169,6 +170,7 @@ TEST_F(SubtotalRowsKeepTheirNamesAndPlaces, ARowRenamedOrReorderedWhileShownTake
         {"C25 a project renamed past the others, rows by name",
          {2, 1},
          4,
+         false,
          [](SubtotalRowsKeepTheirNamesAndPlaces& t) {
              t.app->ProjectKeeper->RenameProject(t.alpha, QStringLiteral("Zulu"));
          },
@@ -177,12 +179,22 @@ TEST_F(SubtotalRowsKeepTheirNamesAndPlaces, ARowRenamedOrReorderedWhileShownTake
         {"C26 a project moved last in the menu order, rows by menu order",
          {2, 1},
          0,
+         false,
          [](SubtotalRowsKeepTheirNamesAndPlaces& t) { t.alpha->SetMenuOrder(9); },
          {QStringLiteral("S1 k1 Beta | 0:30 | "), QStringLiteral("S1 k1 Gamma | 2:00 | "),
           QStringLiteral("S1 k1 Alpha | 1:00 | ")}},
         {"C27 a project renamed under a day row, rows by name",
          {2, 4, 1},
          4,
+         false,
+         [](SubtotalRowsKeepTheirNamesAndPlaces& t) {
+             t.app->ProjectKeeper->RenameProject(t.alpha, QStringLiteral("Zulu"));
+         },
+         {QStringLiteral("S1 k4 Tues Mar 10 | 3:30 | ")}},
+        {"C32 a project renamed, its session lines by project name under a day row",
+         {2, 4},
+         4,
+         true,
          [](SubtotalRowsKeepTheirNamesAndPlaces& t) {
              t.app->ProjectKeeper->RenameProject(t.alpha, QStringLiteral("Zulu"));
          },
@@ -203,7 +215,8 @@ TEST_F(SubtotalRowsKeepTheirNamesAndPlaces, ARowRenamedOrReorderedWhileShownTake
         at(gamma, 10, 7200, QStringLiteral("gamma"));
         flush();
         view().SortColumnSubtotals = c.sortColumnSubtotals;
-        showLive(c.kinds, false);
+        view().SortColumnDetails = list->ColumnList->Project;
+        showLive(c.kinds, c.details);
         ASSERT_NO_FATAL_FAILURE(checkInvariants(*list, made));
         c.change(*this);
         deliver(made);
