@@ -169,6 +169,12 @@ public:
     // again where the sort puts them now, when their lines stand out of it;
     // at the next turn of the event loop, once for the changes made in it.
     void KeepChildRowsInOrder();
+    // A record the rows stand for changed (renamed, given another menu
+    // order or budget) without any session reporting it: every
+    // row of the tree takes its sort keys from its sessions again, and the
+    // child rows that now stand out of the sort are made again where it
+    // puts them. Rows sorted by name or menu order included.
+    void FollowRecordsInOrder();
 
     // The current view of the row's list, or none.
     ViewData* CurrentView() const;
@@ -341,6 +347,9 @@ private:
     bool placeRowsOutOfOrderAgain(bool reverse, QSet<const ::Session*>& selected);
     bool childKeysMove(const ViewData* view) const;
     void putChildRowsInOrder();
+    // Takes out the child rows whose lines stand out of the sort and makes
+    // them again in its place, the selection kept; false when none moved.
+    bool reorderChildRows(ViewData* view);
     // An order check waits for the next turn of the event loop.
     bool mOrderCheckWaits = false;
     // The totals the row's line shows (every session counted, ticked ones

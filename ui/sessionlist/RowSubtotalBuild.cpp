@@ -283,17 +283,53 @@ void RowSubtotal::putChildRowsInOrder() {
         ViewData* view = CurrentView();
         if (!childKeysMove(view))
             return;
-        QSet<const ::Session*> selected;
-        if (!placeRowsOutOfOrderAgain(view && view->ReverseSortSubtotals, selected))
-            return;
-        createSubtotals();
-        if (SessionBox_o* list = SessionBox; list && !selected.isEmpty())
-            for (int line = 0; line < list->ListCount(); ++line)
-                if (const auto s = list->GetSession(line); s && selected.contains(s.get()))
-                    list->SetRowSelected(line, true);
+        reorderChildRows(view);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.KeepChildRowsInOrder"), 3, std::current_exception());
+    }
+}
+
+bool RowSubtotal::reorderChildRows(ViewData* view) {
+    QSet<const ::Session*> selected;
+    if (!placeRowsOutOfOrderAgain(view && view->ReverseSortSubtotals, selected))
+        return false;
+    createSubtotals();
+    if (SessionBox_o* list = SessionBox; list && !selected.isEmpty())
+        for (int line = 0; line < list->ListCount(); ++line)
+            if (const auto s = list->GetSession(line); s && selected.contains(s.get()))
+                list->SetRowSelected(line, true);
+    return true;
+}
+
+void RowSubtotal::FollowRecordsInOrder() {
+    try {
+        if (mKilled || !SessionBox || mLevel >= int64_t(SubTotalList.size()) - 1)
+            return;
+        if (SessionBox->EditinginProgress)
+            return;
+        if (App* app = App::instance(); app && app->Freeze.load())
+            return;
+        // The sort keys a row was given when it was made name its record as
+        // it was then: a project renamed, or given another menu order, sorts
+        // by what it is now.
+        for (const auto& child : SubTotalsBelowUs.values())
+            if (child && !child->mKilled)
+                if (const auto s = child->GetTopmostSession()) {
+                    child->NameForSorting = child->GetSessionIdentifierPerSubtotal(s, 0, true);
+                    child->MenuOrderForSorting = child->menuOrderForSorting(s);
+                }
+        // The blank lines between groups went with the rows taken out.
+        if (reorderChildRows(CurrentView()) && mLevel == 0)
+            placeBlankRows();
+        // Rows made again above were sorted as they were made; the others
+        // look at their own children.
+        for (const auto& child : SubTotalsBelowUs.values())
+            if (child)
+                child->FollowRecordsInOrder();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.FollowRecordsInOrder"), 3, std::current_exception());
     }
 }
 

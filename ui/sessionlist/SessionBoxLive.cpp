@@ -23,6 +23,8 @@
 #include "ui/main/TimerKeeper.h"
 #include "ui/main/Updater.h"
 
+#include <QTimer>
+
 #include <cmath>
 
 // ---- posts ----
@@ -64,6 +66,7 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                     view->GetProjects();
                 SetStateFromUI(mode);
             }
+            FollowRecordsOrderLater();
             return false;
         }
         if (value.value<std::shared_ptr<CatKeeper_o>>()) {
@@ -81,6 +84,7 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                 }
             }
             UpdateSessions();
+            FollowRecordsOrderLater();
             return false;
         }
         if (TimerKeeper* keeper = value.value<TimerKeeper*>()) {
@@ -151,6 +155,17 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
         Debug::WarningFor(QStringLiteral("SessionBox_o.ReceiveBC"), 3, std::current_exception());
         return false;
     }
+}
+
+void SessionBox_o::FollowRecordsOrderLater() {
+    if (mRecordsOrderCheckWaits)
+        return;
+    mRecordsOrderCheckWaits = true;
+    QTimer::singleShot(0, this, [this] {
+        mRecordsOrderCheckWaits = false;
+        if (const auto master = MasterSubTotal; master && !master->Killed())
+            master->FollowRecordsInOrder();
+    });
 }
 
 void SessionBox_o::ReceiveBCDelete(const QVariant& value) {

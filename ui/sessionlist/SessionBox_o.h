@@ -208,6 +208,10 @@ public:
     // After the program's freeze: the reload, or else the rebuild, asked of
     // the list while it was frozen; true when it did either.
     bool CatchUpAfterFreeze();
+    // A project or category changed (its name, menu order or budget): the
+    // subtotal rows are put in the order their records now give, once for
+    // the changes of one turn of the event loop.
+    void FollowRecordsOrderLater();
     // Builds the row tree from mySessions (and, in the categories segment,
     // a placeholder per category).
     void CreateMasterSubtotal();
@@ -359,6 +363,7 @@ public:
     // Row tree and fill state. mySessions keeps its order and answers
     // whether it holds a session in constant time.
     std::shared_ptr<RowSubtotal> MasterSubTotal;
+    bool mRecordsOrderCheckWaits = false;
     SessionList mySessions;
     int OKToUpdate = 1;
     bool AllowCellPaint = false;
