@@ -240,6 +240,13 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
     ShowSubtotals = r.boolean("ShowSubtotals", ShowSubtotals);
     SetShowSessions(r.boolean("ShowSessions", mShowSessions));
     SetShowExpenses(r.boolean("ShowExpenses", mShowExpenses));
+    // A view showing neither lists nothing, while its Include popup ticks
+    // both rows, which the filter bar takes for both shown: it reads as the
+    // bar keeps a view, with both.
+    if (!mShowSessions && !mShowExpenses) {
+        SetShowSessions(true);
+        SetShowExpenses(true);
+    }
     SetShowNoClient(r.boolean("ShowNoClient", mShowNoClient));
     SetShowAllCategories(r.boolean("ShowAllCategories", mShowAllCategories));
     SetShowAllClients(r.boolean("ShowAllClients", mShowAllClients));
