@@ -364,6 +364,12 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
     }
     if (!mShowDetails && !ShowSubtotals)
         ShowSubtotals = true;
+    // A summary shows subtotal rows only: without a level (none saved, or
+    // only kinds no row has) it would list nothing and total nothing, so its
+    // sessions show, as when its last level is removed in the subtotal bar.
+    // The one-row back views are set by the drill-down that opens them.
+    if (!mShowDetails && ReportSubtotals.empty() && SegmentNumber >= 1 && SegmentNumber <= 5)
+        mShowDetails = true;
     if (HighDate && HighDate->Year() == 2500)
         SetHighDate(Utils::GetHighDate());
 }

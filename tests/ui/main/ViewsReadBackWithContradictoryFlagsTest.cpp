@@ -6,6 +6,7 @@
 
 #include "model/client/ClientKeeper.h"
 #include "tests/ui/main/PopupChoices.h"
+#include "ui/main/DisplayTotalV2.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/ReportsContainer.h"
 
@@ -53,6 +54,18 @@ protected:
         settle();
         flush();
         settle();
+    }
+    QString totalsLabel() { return window->ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->text(); }
+    // The list's rows: "[subtotal name]" or the session's notes.
+    QStringList rows() {
+        QStringList out;
+        for (int i = 0; i < list()->RowCount(); ++i)
+            if (auto s = list()->RowSession(i))
+                out << s->Comment();
+            else
+                out << QStringLiteral("[%1]").arg(list()->Cell(i, 4).trimmed());
+        out.sort();
+        return out;
     }
     size_t expensesListed() {
         size_t n = 0;
@@ -149,6 +162,43 @@ TEST_F(ViewsReadBackWithContradictoryFlags, EveryClientShownTicksNoNoClientAndEs
         EXPECT_EQ(tickedRows(bar()->Popup1).join(QLatin1Char('|')).toStdString(), row.ticked);
         escape(bar()->Popup1);
         EXPECT_TRUE(showsSeconds(row.seconds)) << "after Escape: " << described();
+        delete window.data();
+        clearViews();
+    }
+}
+
+// Added cases V7-V11: a saved summary (subtotal rows only) without a level
+// it can show, its levels left out, empty, of kinds no row has, or only the
+// total level the subtotal bar drops, listed nothing and totalled "0m" over
+// 12:00 of sessions. As when its last level is removed in the subtotal bar,
+// it lists the sessions; a summary with a level lists that level's rows.
+TEST_F(ViewsReadBackWithContradictoryFlags, ASummaryWithoutALevelListsItsSessions) {
+    QStringList sessions;
+    for (const char* p : {"Design", "Build", "Audit", "Internal"})
+        for (int day : {2, 9, 15})
+            sessions << QStringLiteral("%1 12-%2 9:0").arg(QLatin1String(p)).arg(day);
+    sessions.sort();
+    const struct {
+        const char* name;
+        const char* levels;
+        QStringList rows;
+    } rowsOf[] = {
+        {"V7 no levels saved", "\"ShowSubtotals\": \"True\"", sessions},
+        {"V8 an empty list", "\"ReportSubtotals\": []", sessions},
+        {"V9 kinds no row has", "\"ReportSubtotals\": [9, 99]", sessions},
+        {"V10 the total level alone", "\"ReportSubtotals\": [2]", sessions},
+        {"V11 a project level", "\"ReportSubtotals\": [1]", {"[Audit]", "[Build]", "[Design]", "[Internal]"}},
+    };
+    for (const auto& row : rowsOf) {
+        SCOPED_TRACE(row.name);
+        writeView(QStringLiteral("REPORTS.json"),
+                  QByteArray("{\"Version\": \"2\", \"DisplayName\": \"REPORTS\", \"SegmentNumber\": \"5\", "
+                             "\"ShowFilters\": \"True\", \"ShowSubtotals\": \"True\", \"ShowDetails\": \"False\", ") +
+                      row.levels + "}");
+        open(5);
+        EXPECT_TRUE(showsSeconds(12 * 3600)) << described();
+        EXPECT_EQ(rows().join(QLatin1Char('|')).toStdString(), row.rows.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(totalsLabel().toStdString(), "Total 12h 0m / $0");
         delete window.data();
         clearViews();
     }
