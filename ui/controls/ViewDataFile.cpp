@@ -277,7 +277,10 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
         ClientList found;
         for (const QString& uid : *uids)
             if (auto c = a && a->ClientKeeper ? a->ClientKeeper->Get(uid) : nullptr)
-                found.push_back(c);
+                // One client named twice is one choice, as a category is:
+                // counted twice the face would say "Clients..." for it.
+                if (std::find(found.begin(), found.end(), c) == found.end())
+                    found.push_back(c);
         SetClients(found);
     }
     // A kind whose flag says "not all" in a file that holds no list for it

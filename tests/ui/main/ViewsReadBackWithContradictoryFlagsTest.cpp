@@ -204,4 +204,36 @@ TEST_F(ViewsReadBackWithContradictoryFlags, ASummaryWithoutALevelListsItsSession
     }
 }
 
+// Added cases V12-V13: a saved view naming one client twice (a file
+// merged by a file syncer, or edited by hand) is a filter on that client:
+// its hours once, its name on the face, its row ticked once.
+TEST_F(ViewsReadBackWithContradictoryFlags, AClientNamedTwiceIsOneChoice) {
+    const struct {
+        const char* name;
+        QByteArray clients;
+        int64_t seconds;
+        const char* face;
+        const char* ticked;
+    } rows[] = {
+        {"V12 Acme twice", "\"" + acme->UID().toUtf8() + "\", \"" + acme->UID().toUtf8() + "\"", 6 * 3600, "Acme",
+         "Acme"},
+        {"V13 Acme twice beside Zeta", "\"" + acme->UID().toUtf8() + "\", \"" + zeta->UID().toUtf8() + "\", \"" +
+             acme->UID().toUtf8() + "\"",
+         9 * 3600, "Clients...", "Acme|Zeta"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeView(QStringLiteral("REPORTS.json"),
+                  reports(QByteArray("\"ShowAllClients\": \"False\", \"Clients\": [" + row.clients + "]").constData()));
+        open(5);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        EXPECT_EQ(PopupChoices::face(bar()->Popup1).toStdString(), row.face);
+        EXPECT_EQ(tickedRows(bar()->Popup1).join(QLatin1Char('|')).toStdString(), row.ticked);
+        escape(bar()->Popup1);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << "after Escape: " << described();
+        delete window.data();
+        clearViews();
+    }
+}
+
 }  // namespace
