@@ -173,6 +173,11 @@ void ViewData::SetShowAllCategories(bool value) {
 }
 
 void ViewData::SetShowAllClients(bool value) {
+    // "No Client" is a client choice: beside every client it is none, and
+    // left on it would have the client popup tick it, and its next closing
+    // narrow the list to the projects without a client.
+    if (value)
+        mShowNoClient = false;
     if (value == mShowAllClients)
         return;
     mShowAllClients = value;

@@ -240,6 +240,13 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
     ShowSubtotals = r.boolean("ShowSubtotals", ShowSubtotals);
     SetShowSessions(r.boolean("ShowSessions", mShowSessions));
     SetShowExpenses(r.boolean("ShowExpenses", mShowExpenses));
+    // A view showing neither lists nothing, while its Include popup ticks
+    // both rows, which the filter bar takes for both shown: it reads as the
+    // bar keeps a view, with both.
+    if (!mShowSessions && !mShowExpenses) {
+        SetShowSessions(true);
+        SetShowExpenses(true);
+    }
     SetShowNoClient(r.boolean("ShowNoClient", mShowNoClient));
     SetShowAllCategories(r.boolean("ShowAllCategories", mShowAllCategories));
     SetShowAllClients(r.boolean("ShowAllClients", mShowAllClients));
@@ -270,7 +277,10 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
         ClientList found;
         for (const QString& uid : *uids)
             if (auto c = a && a->ClientKeeper ? a->ClientKeeper->Get(uid) : nullptr)
-                found.push_back(c);
+                // One client named twice is one choice, as a category is:
+                // counted twice the face would say "Clients..." for it.
+                if (std::find(found.begin(), found.end(), c) == found.end())
+                    found.push_back(c);
         SetClients(found);
     }
     // A kind whose flag says "not all" in a file that holds no list for it
@@ -360,6 +370,12 @@ ViewData::ViewData(const QString& json, ModeState* owner) {
     }
     if (!mShowDetails && !ShowSubtotals)
         ShowSubtotals = true;
+    // A summary shows subtotal rows only: without a level (none saved, or
+    // only kinds no row has) it would list nothing and total nothing, so its
+    // sessions show, as when its last level is removed in the subtotal bar.
+    // The one-row back views are set by the drill-down that opens them.
+    if (!mShowDetails && ReportSubtotals.empty() && SegmentNumber >= 1 && SegmentNumber <= 5)
+        mShowDetails = true;
     if (HighDate && HighDate->Year() == 2500)
         SetHighDate(Utils::GetHighDate());
 }

@@ -310,8 +310,13 @@ bool ReportsContainer::ReceiveBC(const QVariant& value) {
         // A list without subtotals shows no levels on the bar: the bar says
         // what the list does (a choice there turns the subtotals on).
         if (!list.empty() && view->ShowSubtotals) {
-            if (list.front() == 2)
+            if (list.front() == 2) {
                 list.erase(list.begin());
+                // A summary left without a level would list nothing: its
+                // sessions show, as when its last level is removed here.
+                if (list.empty() && !view->ShowDetails())
+                    view->SetShowDetails(true);
+            }
             ccCustomPopup* popups[] = {Popup1, Popup2, Popup3, Popup4};
             for (size_t p = 0; p < list.size() && p < 4; ++p)
                 popups[p]->SetCurrentSelection(GetNameOfSubtotal(list[p]));

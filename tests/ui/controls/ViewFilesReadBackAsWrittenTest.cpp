@@ -53,7 +53,16 @@ RC_GTEST_FIXTURE_PROP(ViewDataFixture, AWrittenViewReadsBackAsWritten, ()) {
         v.ShowSubtotals = true;
     v.SetShowSessions(*rc::gen::arbitrary<bool>());
     v.SetShowExpenses(*rc::gen::arbitrary<bool>());
-    v.SetShowNoClient(*rc::gen::arbitrary<bool>());
+    // Neither sessions nor expenses would list nothing: the filter bar keeps
+    // both shown then, and so does the reader.
+    if (!v.ShowSessions() && !v.ShowExpenses())
+        v.SetShowSessions(true);
+    // "No Client" is a client choice: beside every client it is none, so
+    // the view ticking it keeps the projects without a client alone.
+    if (*rc::gen::arbitrary<bool>()) {
+        v.SetShowNoClient(true);
+        v.SetClients({});
+    }
     v.SetShowComplete(*rc::gen::arbitrary<bool>());
     v.ShowZeroDurationSubtotals = *rc::gen::arbitrary<bool>();
     v.ShowFilters = *rc::gen::arbitrary<bool>();
@@ -65,6 +74,10 @@ RC_GTEST_FIXTURE_PROP(ViewDataFixture, AWrittenViewReadsBackAsWritten, ()) {
     const std::vector<int64_t> kinds = {1, 3, 4, 5, 6, 7, 8, 12};
     v.ReportSubtotals.clear();
     for (int i = *rc::gen::inRange(0, 5); i > 0; --i)
+        v.ReportSubtotals.push_back(kinds[*rc::gen::inRange<size_t>(0, kinds.size())]);
+    // A summary without a level would list nothing: the reader shows its
+    // sessions then, as the subtotal bar does when its last level goes.
+    if (!v.ShowDetails() && v.ReportSubtotals.empty())
         v.ReportSubtotals.push_back(kinds[*rc::gen::inRange<size_t>(0, kinds.size())]);
 
     const bool bounded = *rc::gen::arbitrary<bool>();
