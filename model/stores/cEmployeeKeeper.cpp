@@ -447,11 +447,16 @@ bool cEmployeeKeeper::WasRemoved(const QString& uid) const {
 }
 
 bool cEmployeeKeeper::HaveLocalEmployees() {
+    return !OtherLocalEmployees().empty();
+}
+
+std::vector<std::shared_ptr<cEmployee>> cEmployeeKeeper::OtherLocalEmployees() {
+    std::vector<std::shared_ptr<cEmployee>> out;
     for (const auto& m : GetAllEmployees()) {
         if (m->isLocalEmployee() && m != GetCurrentEmployee())
-            return true;
+            out.push_back(m);
     }
-    return false;
+    return out;
 }
 
 namespace {
@@ -501,21 +506,19 @@ void cEmployeeKeeper::SetPageOpener(PageOpener opener) {
 }
 
 bool cEmployeeKeeper::RemoveLocalEmployees() {
+    if (!AskToRemoveLocalEmployees())
+        return false;
+    RemoveLocalEmployeesNow(OtherLocalEmployees());
+    return true;
+}
+
+bool cEmployeeKeeper::AskToRemoveLocalEmployees() {
     if (!HaveLocalEmployees())
         return true;
     for (;;) {
         switch (askRemoveOthers()) {
-        case RemoveOthersAnswer::RemoveOthers: {
-            if (App* app = App::instance(); app && app->ChangeKeeper) {
-                StoreSnapshotSource stores;
-                app->ChangeKeeper->PreloadBroadcastAllData_AvailableCategories(stores);
-            }
-            for (const auto& m : GetAllEmployees()) {
-                if (m->isLocalEmployee() && m != GetCurrentEmployee())
-                    Remove(m, true);
-            }
+        case RemoveOthersAnswer::RemoveOthers:
             return true;
-        }
         case RemoveOthersAnswer::Help: {
             const QUrl page(HelpSite + QStringLiteral("/dev/help/converting-to-team-sync/"));
             if (gPageOpener)
@@ -529,6 +532,20 @@ bool cEmployeeKeeper::RemoveLocalEmployees() {
         case RemoveOthersAnswer::Other:
             break;
         }
+    }
+}
+
+void cEmployeeKeeper::RemoveLocalEmployeesNow(const std::vector<std::shared_ptr<cEmployee>>& members) {
+    if (members.empty())
+        return;
+    if (App* app = App::instance(); app && app->ChangeKeeper) {
+        StoreSnapshotSource stores;
+        app->ChangeKeeper->PreloadBroadcastAllData_AvailableCategories(stores);
+    }
+    const auto held = GetAllEmployees();
+    for (const auto& m : members) {
+        if (m && m->isLocalEmployee() && std::find(held.begin(), held.end(), m) != held.end())
+            Remove(m, true);
     }
 }
 

@@ -118,6 +118,14 @@ public:
     // Before cloud sync: asks, then removes the other people's local members
     // with their sessions. False when the user cancels (nothing removed).
     bool RemoveLocalEmployees();
+    // The two halves of it, for a caller that may still stop after the
+    // question: the question alone (true when there is nobody to remove or
+    // the user agrees, false when the user cancels), and the removal of the
+    // members that OtherLocalEmployees named when the question was asked
+    // (which member is the current one changes once cloud sync is on).
+    std::vector<std::shared_ptr<cEmployee>> OtherLocalEmployees();
+    bool AskToRemoveLocalEmployees();
+    void RemoveLocalEmployeesNow(const std::vector<std::shared_ptr<cEmployee>>& members);
     // Every member takes the user's name and initials (an opened file made
     // the user's own).
     void ReassignAllEmployeesToCurrent();

@@ -263,10 +263,17 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             SyncKeeper::LoginFailed();
             return false;
         }
+        // The imported members' sessions go only once the sign-in is sure to
+        // go on (below): a sign-in that stops first, and the copy of the data
+        // file made before it, keep them.
+        std::vector<std::shared_ptr<cEmployee>> importedMembers;
         if (File::FileLoaded) {
-            if (app->EmployeeKeeper && !app->EmployeeKeeper->RemoveLocalEmployees()) {
-                SyncKeeper::LoginFailed();
-                return false;
+            if (app->EmployeeKeeper && app->EmployeeKeeper->HaveLocalEmployees()) {
+                if (!app->EmployeeKeeper->AskToRemoveLocalEmployees()) {
+                    SyncKeeper::LoginFailed();
+                    return false;
+                }
+                importedMembers = app->EmployeeKeeper->OtherLocalEmployees();
             }
             if (File::FileLoaded && app->SessionKeeper) {
                 constexpr int64_t kLongest = 15000;
@@ -430,10 +437,17 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             prefs.CloudLoginCachedUserPwd = password;
             prefs.CloudLoginCachedUserID = userID;
         }
+        const bool ownMemberMissing = GetEmpFullNameByGUID(QString::number(CurrentUserID)).isEmpty();
+        // Once the sign-in is sure to go on, and before cloud sync is on
+        // (which makes the cloud member the current one) and the upload's
+        // snapshot: their work never reaches the account. A switch of users
+        // since the question has put the file away.
+        if (!ownMemberMissing && !importedMembers.empty() && File::FileLoaded && app->EmployeeKeeper)
+            app->EmployeeKeeper->RemoveLocalEmployeesNow(importedMembers);
         prefs.WinPrefSyncCloud = true;
         if (prefs.WinPrefsSyncWifi)
             prefs.SetWinPrefsSyncWifi(false);
-        if (GetEmpFullNameByGUID(QString::number(CurrentUserID)).isEmpty()) {
+        if (ownMemberMissing) {
             prefs.WinPrefSyncCloud = false;
             Debug::Warning(QStringLiteral("DravikBase.LoginAndSyncOur current Employee does not exist ") +
                                QString::number(CurrentUserID),
