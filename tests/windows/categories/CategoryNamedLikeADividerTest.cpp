@@ -3,6 +3,7 @@
 // category's row. It moves, deletes, edits and keeps its place like any
 // other, and no divider appears beside it.
 #include "tests/windows/categories/CategoryFixture.h"
+#include "tests/windows/categories/ProjectCategoriesFixture.h"
 
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
@@ -154,6 +155,24 @@ TEST_F(CategoryNamedLikeADivider, TheSimpleManagerActsOnItsRowAsOnACategory) {
         EXPECT_TRUE(CategoryWindows::StoreHolds(admin));
         expectNoDividerFlags();
     }
+}
+
+// Case D6: the team's categories window gives it a tick box and a link.
+class ShareCategoryNamedLikeADivider : public ProjectCategoriesFixture {};
+
+TEST_F(ShareCategoryNamedLikeADivider, ItIsTickedAndShared) {
+    auto dashes = newCategory(QStringLiteral("---"), Currency());
+    AddEditProjectCategories w;
+    w.Init(project);
+    const int row = rowOfCat(w, dashes);
+    ASSERT_NE(row, -1);
+    EXPECT_TRUE(w.lbCategories->topLevelItem(row)->data(0, Qt::CheckStateRole).isValid()) << "a tick box";
+    w.SetTicked(row, true);
+    EXPECT_TRUE(ticked(w, dashes));
+    w.pbOK_Action();
+    const auto links = linked(w);
+    EXPECT_NE(std::find(links.begin(), links.end(), dashes), links.end());
+    EXPECT_EQ(std::find(links.begin(), links.end(), free), links.end()) << "left unticked";
 }
 
 }  // namespace
