@@ -54,6 +54,10 @@ std::shared_ptr<Category> CategoryListBox::CategoryAt(int row) const {
     return item->data(0, Utils::kRowTagRole).value<std::shared_ptr<Category>>();
 }
 
+bool CategoryListBox::IsDividerRow(int row) const {
+    return row >= 0 && row < RowCount() && !CategoryAt(row);
+}
+
 std::vector<const Category*> CategoryListBox::shownRows() const {
     std::vector<const Category*> rows;
     rows.reserve(size_t(RowCount()));
@@ -219,7 +223,7 @@ void CategoryListBox::ChangeCatName(const QString& oldName, const QString& newNa
 bool CategoryListBox::hasMoreThanOne() const {
     int count = 0;
     for (int i = 0; i < RowCount(); ++i)
-        if (!CategoryWindows::IsDivider(RowText(i)) && ++count >= 2)
+        if (!IsDividerRow(i) && ++count >= 2)
             return true;
     return false;
 }
@@ -227,7 +231,7 @@ bool CategoryListBox::hasMoreThanOne() const {
 bool CategoryListBox::hasOneUnselected() const {
     try {
         for (int i = 0; i < RowCount(); ++i)
-            if (!CategoryWindows::IsDivider(RowText(i)) && !RowSelected(i))
+            if (!IsDividerRow(i) && !RowSelected(i))
                 return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

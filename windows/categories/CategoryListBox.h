@@ -30,6 +30,9 @@ public:
 
     // The row's category (null for a divider or no row) and text.
     std::shared_ptr<Category> CategoryAt(int row) const;
+    // A divider is a row that carries no category: a category may be
+    // called "---" too (a phone, the cloud or an old file can bring one).
+    bool IsDividerRow(int row) const;
     QString RowText(int row) const;
     int RowCount() const { return topLevelItemCount(); }
     bool RowSelected(int row) const;

@@ -175,7 +175,7 @@ void CategoryManager_old::Edit() {
     if (row < 0)
         return;
     const QString text = CatBox->RowText(row);
-    if (CategoryWindows::IsDivider(text)) {
+    if (CatBox->IsDividerRow(row)) {
         UserDialogs::instance().Beep();
         return;
     }
@@ -201,7 +201,7 @@ void CategoryManager_old::Delete() {
         for (int i = CatBox->RowCount() - 1; i >= 0; --i) {
             if (!CatBox->RowSelected(i))
                 continue;
-            if (CategoryWindows::IsDivider(CatBox->RowText(i))) {
+            if (CatBox->IsDividerRow(i)) {
                 CatBox->RemoveRow(i);
                 continue;
             }
@@ -239,7 +239,7 @@ bool CategoryManager_old::IsCategoryBoxAlphabetical() const {
     QString previous;
     for (int i = 0; i < CatBox->RowCount(); ++i) {
         const QString text = CatBox->RowText(i);
-        if (CategoryWindows::IsDivider(text) || text.compare(QLatin1String("No category"), Qt::CaseInsensitive) == 0)
+        if (CatBox->IsDividerRow(i) || text.compare(QLatin1String("No category"), Qt::CaseInsensitive) == 0)
             continue;
         if (CategoryWindows::CompareNames(text, previous) < 0) {
             Debug::Msg(QStringLiteral("Not alphabetical"));
@@ -260,7 +260,7 @@ void CategoryManager_old::OK() {
         std::vector<std::shared_ptr<Category>> listed;
         std::shared_ptr<Category> previous;
         for (int i = 0; i < CatBox->RowCount(); ++i) {
-            const bool divider = CategoryWindows::IsDivider(CatBox->RowText(i));
+            const bool divider = CatBox->IsDividerRow(i);
             if (previous && divider) {
                 previous->SetDividerFollows(true);
                 previous = nullptr;

@@ -221,7 +221,7 @@ void CategoryManager_w::MoveBut_Action() {
         for (int i = 0; i < source->RowCount(); ++i) {
             if (!source->RowSelected(i))
                 continue;
-            if (CategoryWindows::IsDivider(source->RowText(i)))
+            if (source->IsDividerRow(i))
                 target->AddDivider(false);
             else
                 target->InsertCurrent(source->CategoryAt(i), false);
@@ -240,7 +240,7 @@ bool CategoryManager_w::IsCategoryBoxAlphabetical() const {
     QString previous;
     for (int i = 0; i < CatBox->RowCount(); ++i) {
         const QString text = CatBox->RowText(i);
-        if (CategoryWindows::IsDivider(text) || text.compare(QLatin1String("No Category"), Qt::CaseInsensitive) == 0)
+        if (CatBox->IsDividerRow(i) || text.compare(QLatin1String("No Category"), Qt::CaseInsensitive) == 0)
             continue;
         if (CategoryWindows::CompareNames(text, previous) < 0) {
             Debug::Msg(QStringLiteral("Not alphabetical"));

@@ -27,10 +27,6 @@
 
 namespace CategoryWindows {
 
-bool IsDivider(const QString& text) {
-    return text == kDivider;
-}
-
 int CompareNames(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive);
 }

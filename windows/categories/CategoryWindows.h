@@ -16,9 +16,9 @@ class QWidget;
 // commands open them. Main thread.
 namespace CategoryWindows {
 
-// A divider row's text: rows are told apart from categories by it.
+// A divider row's text. Rows are told apart from categories by the record
+// they carry, never by this text, which a category may have as its name.
 inline const QString kDivider = QStringLiteral("---");
-bool IsDivider(const QString& text);
 
 // The order of every sort of names here and of the alphabetical tests:
 // letter case ignored.

@@ -70,7 +70,7 @@ void ManagerBoxCat::Delete() {
         for (int i = RowCount() - 1; i >= 0; --i) {
             if (!RowSelected(i))
                 continue;
-            if (CategoryWindows::IsDivider(RowText(i))) {
+            if (IsDividerRow(i)) {
                 RemoveRow(i);
                 continue;
             }
@@ -116,7 +116,7 @@ void ManagerBoxCat::EditCategory() {
     if (row < 0)
         return;
     const QString text = RowText(row);
-    if (CategoryWindows::IsDivider(text)) {
+    if (IsDividerRow(row)) {
         UserDialogs::instance().Beep();
         return;
     }
@@ -139,7 +139,7 @@ void ManagerBoxCat::SaveDividers() {
     for (int i = 0; i < RowCount(); ++i) {
         const std::shared_ptr<Category> cat = CategoryAt(i);
         if (previous) {
-            if (CategoryWindows::IsDivider(RowText(i))) {
+            if (IsDividerRow(i)) {
                 previous->SetDividerFollows(true);
                 previous = nullptr;
             } else {
