@@ -162,3 +162,37 @@ TEST_F(InvoiceV1FollowsTheReportsDoneBox, TheInvoiceNamesTheProjectsOfTheRowsItB
         delete report.data();
     }
 }
+
+// R34-4-S1, T4 (added after the first cases ran): the report shows billed
+// rows and the user bills only the selected "more" ($20.00, 30 minutes).
+// Ticking "Don't include previously billed" reloads the report without
+// "work"; the selection, the total, the hours and the done marks stay those
+// of "more".
+TEST_F(InvoiceV1FollowsTheReportsDoneBox, ASelectionOutlivesTheBoxReloadingTheReport) {
+    app->Prefs->ReportWinShowHidden = true;
+    report = new ReportWin(false, false);
+    ASSERT_TRUE(reportBox()->isChecked());
+    SessionBox_o* list = reportList();
+    for (int row = 0; row < list->RowCount(); ++row)
+        list->SetRowSelected(row, list->GetSession(row) == more);
+    ASSERT_EQ(list->SelectedRowCount(), 1);
+    TestFiles::writeFile(tpl, "[total] [totaltime]\n[>][notes] [amount]\n[<]end");
+    invoice = new InvoiceGeneratorV1;
+    invoice->Constructor(false, true, reportBox()->isChecked(), list, design, report);
+    invoice->pmFormat->setCurrentIndex(1);
+    invoice->MakeNotes->setChecked(false);
+    invoice->MarkBilled->setChecked(true);
+    invoice->ShowWhat->setCurrentIndex(1);
+    ASSERT_EQ(invoice->Total->text(), "$20.00");
+    invoice->HideHidden->setChecked(true);
+    flush();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reportBox()->isChecked());
+    EXPECT_EQ(list->SelectedRowCount(), 1) << "the reload keeps the user's selection";
+    EXPECT_EQ(invoice->Total->text(), "$20.00");
+    const QString path = out.filePath(QStringLiteral("sel.txt"));
+    dialogs.files << FolderItem(path);
+    ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)), "$20.00    0:30\nmore $20.00\nend");
+    EXPECT_TRUE(more->Ticked());
+}
