@@ -9,6 +9,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/text/mLineEndings.h"
 #include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsUID.h"
@@ -39,6 +40,27 @@ const QString kReserved = QStringLiteral("Reserved");
 // and the empty-value line all read back as written.
 void appendText(DiskIO& io, const QString& text) {
     io.Append(text, true);
+}
+
+// A value of the run that the first "Reserved" line closes. A key that
+// itself reads as that word (a category's or member's UID from the cloud is
+// whatever the server gave) gets a break mark after its first letter, so
+// that the reader does not take it for the close and lose the block's end;
+// decoding drops the mark again.
+void appendBeforeClose(DiskIO& io, const QString& text) {
+    if (V::isReserved(text))
+        io.Append(text.left(1) + QStringLiteral("^!") + text.mid(1), false);
+    else
+        appendText(io, text);
+}
+
+// The next value of that run, none at its closing line: the close is told
+// from the line as it stands, before a break mark is dropped.
+std::optional<QString> valueBeforeClose(DiskIO& io) {
+    const QString line = io.GetRequired(false);
+    if (V::isReserved(line))
+        return std::nullopt;
+    return mLineEndings::Decode(line, io.BreakMarks);
 }
 
 }  // namespace
@@ -86,8 +108,8 @@ bool Session::Write(DiskIO& io) {
         // name. An empty line keeps the member's place when the category has
         // no UID (older readers take the first value as the category's and
         // find none under either).
-        appendText(io, asRead ? mCategoryAsRead->second : category ? category->UID() : QString());
-        appendText(io, mEmployee->UID);
+        appendBeforeClose(io, asRead ? mCategoryAsRead->second : category ? category->UID() : QString());
+        appendBeforeClose(io, mEmployee->UID);
         // The start is kept as a wall clock, which the hour the clocks go
         // back shows twice: a start in the pass that reading it back would
         // not give has the offset it was made at here, a value older
@@ -211,13 +233,13 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             // its wall clock alone would not read back, the offset it was
             // made at.
             int position = 0;
-            for (QString value = V::text(io); !V::isReserved(value); value = V::text(io), ++position) {
+            for (std::optional<QString> value = valueBeforeClose(io); value; value = valueBeforeClose(io), ++position) {
                 if (position == 0)
-                    categoryUID = value;
+                    categoryUID = *value;
                 else if (position == 1)
-                    memberUID = value;
+                    memberUID = *value;
                 else if (position == 2)
-                    SetTheDate(V::atPassOffset(mTheDate, value));
+                    SetTheDate(V::atPassOffset(mTheDate, *value));
             }
             if (version >= 20) {
                 V::text(io);
