@@ -234,8 +234,13 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
 
             if (found) {
                 if (style.DontImportSessions || incoming->Archived()) {
+                    // Read past, and left out: the throw-away project is held
+                    // by no store, and a session read into it would stay in the
+                    // session store and go to the cloud as work of no project.
+                    ImportStyle leaveOut = style;
+                    leaveOut.DontImportSessions = true;
                     auto throwAway = std::make_shared<Project>(kThrowAwayName, QString());
-                    if (!throwAway->ReadSessions(io, version, style)) {
+                    if (!throwAway->ReadSessions(io, version, leaveOut)) {
                         Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
                         return false;
                     }
@@ -254,7 +259,12 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             std::shared_ptr<Project> into = project;
             if (style.DontImportSessions)
                 into = std::make_shared<Project>(kThrowAwayName, QString());
-            if (!into->ReadSessions(io, version, style)) {
+            // A merge leaves an archived project out with its sessions: they
+            // are read past as left out, so that they make no team member.
+            ImportStyle sessions = style;
+            if (!opening && project->Archived())
+                sessions.DontImportSessions = true;
+            if (!into->ReadSessions(io, version, sessions)) {
                 Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
                 return false;
             }
