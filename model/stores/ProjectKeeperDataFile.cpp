@@ -9,6 +9,7 @@
 #include "core/text/mLineEndings.h"
 #include "model/DataFileValues.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 
 #include <algorithm>
 
@@ -219,7 +220,10 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             // the incoming project is added as it is.
             std::shared_ptr<Project> found;
             if (!opening) {
-                if (const auto same = FindProjectByUID(incoming->UID()); same && !same->Deleted())
+                // A project merged into another (or given another UID) in
+                // this run is the one that took its place: the merge must not
+                // bring the merged project back.
+                if (const auto same = LiveRecord::ProjectOf(*this, incoming->UID()); same && !same->Deleted())
                     found = same;
                 if (!found && !job.isEmpty()) {
                     if (const auto it = mByJobNumber.constFind(job.toCaseFolded()); it != mByJobNumber.constEnd())
