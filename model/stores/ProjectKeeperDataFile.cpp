@@ -9,6 +9,7 @@
 #include "core/text/mLineEndings.h"
 #include "model/DataFileValues.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 
 #include <algorithm>
 
@@ -219,7 +220,10 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             // the incoming project is added as it is.
             std::shared_ptr<Project> found;
             if (!opening) {
-                if (const auto same = FindProjectByUID(incoming->UID()); same && !same->Deleted())
+                // A project merged into another (or given another UID) in
+                // this run is the one that took its place: the merge must not
+                // bring the merged project back.
+                if (const auto same = LiveRecord::ProjectOf(*this, incoming->UID()); same && !same->Deleted())
                     found = same;
                 if (!found && !job.isEmpty()) {
                     if (const auto it = mByJobNumber.constFind(job.toCaseFolded()); it != mByJobNumber.constEnd())
@@ -234,8 +238,13 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
 
             if (found) {
                 if (style.DontImportSessions || incoming->Archived()) {
+                    // Read past, and left out: the throw-away project is held
+                    // by no store, and a session read into it would stay in the
+                    // session store and go to the cloud as work of no project.
+                    ImportStyle leaveOut = style;
+                    leaveOut.DontImportSessions = true;
                     auto throwAway = std::make_shared<Project>(kThrowAwayName, QString());
-                    if (!throwAway->ReadSessions(io, version, style)) {
+                    if (!throwAway->ReadSessions(io, version, leaveOut)) {
                         Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
                         return false;
                     }
@@ -254,7 +263,12 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             std::shared_ptr<Project> into = project;
             if (style.DontImportSessions)
                 into = std::make_shared<Project>(kThrowAwayName, QString());
-            if (!into->ReadSessions(io, version, style)) {
+            // A merge leaves an archived project out with its sessions: they
+            // are read past as left out, so that they make no team member.
+            ImportStyle sessions = style;
+            if (!opening && project->Archived())
+                sessions.DontImportSessions = true;
+            if (!into->ReadSessions(io, version, sessions)) {
                 Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
                 return false;
             }
