@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/desktop/DesktopShell.h"
@@ -326,7 +327,8 @@ QString ExportReport::takeText() {
         return text;
     try {
         for (auto& s : MySessionBox->SessionsOfRows(true))
-            mWritten.push_back(std::move(s));
+            if (s && !s->IsTiming() && !s->IsPaused())  // still growing: see markDone
+                mWritten.push_back(std::move(s));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
@@ -335,8 +337,19 @@ QString ExportReport::takeText() {
 }
 
 void ExportReport::markDone() {
-    if (MarkReported && MarkReported->isChecked() && MySessionBox)
-        MySessionBox->SetTickedOn(mWritten, true);
+    if (!MarkReported || !MarkReported->isChecked() || !MySessionBox)
+        return;
+    // A session whose timer is on (running or paused) goes on growing after
+    // its line was written: marked done, its later minutes would never reach
+    // a report or an invoice. It stays open until an export after its timer
+    // stopped. The same holds for a timer started while the save dialog was
+    // open.
+    std::vector<std::weak_ptr<Session>> finished;
+    finished.reserve(mWritten.size());
+    for (const auto& written : mWritten)
+        if (const auto s = written.lock(); s && !s->IsTiming() && !s->IsPaused())
+            finished.push_back(written);
+    MySessionBox->SetTickedOn(finished, true);
 }
 
 QString ExportReport::SavedQuestion() const {
