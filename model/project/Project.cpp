@@ -438,15 +438,17 @@ void Project::SetName(const QString& value) {
         changed();
 }
 
-void Project::AddNotesParagraph(const QString& text) {
+bool Project::AddNotesParagraph(const QString& text) {
     if (text.isEmpty())
-        return;
+        return false;
     // Only notes already added as they stand are not added again: a text
     // that merely appears inside the notes ("ok" in "Booking") is still
     // another text.
     const QString paragraph = QStringLiteral("\n\n") + text;
-    if (mNotes != text && !mNotes.endsWith(paragraph))
-        SetNotes(mNotes.isEmpty() ? text : mNotes + paragraph);
+    if (mNotes == text || mNotes.endsWith(paragraph))
+        return false;
+    SetNotes(mNotes.isEmpty() ? text : mNotes + paragraph);
+    return true;
 }
 
 void Project::ReplaceNotesParagraph(const QString& was, const QString& text) {

@@ -146,8 +146,9 @@ public:
     // Adds text as a paragraph after the notes (in place of empty notes),
     // unless the notes are that text or already end with it as a paragraph
     // of its own: the notes of a project merged into this one, or typed for
-    // it, are kept here. Empty text adds nothing.
-    void AddNotesParagraph(const QString& text);
+    // it, are kept here. Empty text adds nothing. True when the text was
+    // added.
+    bool AddNotesParagraph(const QString& text);
     // Puts text in place of the paragraph `was` (the notes a merge brought
     // here, edited since in a window of the merged project); without that
     // paragraph, adds text as AddNotesParagraph does.
@@ -370,6 +371,11 @@ public:
     // project (in the current format only).
     std::vector<RefusedRecords::Kept> KeptSessions;
     std::vector<RefusedRecords::Kept> KeptRateEntries;
+    // Set on a project merged into one whose notes already held its notes,
+    // so that the merge added nothing: the matching text there is the
+    // receiver's own, which an edit of these notes must not take the
+    // place of.
+    bool NotesAlreadyInReceiver = false;
     bool Freeze = false;
     bool Killed = false;
     Date LastModified;

@@ -300,7 +300,7 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
         merge->KeptSessions.clear();
         // The merged project's notes are the user's too (an invoice's note
         // among them): they follow as a paragraph, not away with it.
-        keep->AddNotesParagraph(merge->Notes());
+        merge->NotesAlreadyInReceiver = !merge->Notes().isEmpty() && !keep->AddNotesParagraph(merge->Notes());
         if (Delete(merge, std::nullopt, true, keep)) {
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(merge, true, nullptr, true, false);

@@ -730,7 +730,7 @@ void ManagerBox::MergeSelected() {
                 s->SetProject(keep, false);
             // The merged project's notes are the user's too: they go after
             // the kept project's own, not away with the project.
-            keep->AddNotesParagraph(p->Notes());
+            p->NotesAlreadyInReceiver = !p->Notes().isEmpty() && !keep->AddNotesParagraph(p->Notes());
         }
         App* app = App::instance();
         for (const auto& p : projects) {

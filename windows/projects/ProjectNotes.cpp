@@ -83,8 +83,13 @@ void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
     }
     // The merge brought the project's notes as they were stored: what was
     // typed here takes their place, and the same text closed from a second
-    // window is not added again.
-    successor->ReplaceNotesParagraph(TheProject->Notes(), text);
+    // window is not added again. Where the receiver held those notes
+    // already, the merge brought nothing and the text there is the
+    // receiver's own: what was typed goes after it.
+    if (TheProject->NotesAlreadyInReceiver)
+        successor->AddNotesParagraph(text);
+    else
+        successor->ReplaceNotesParagraph(TheProject->Notes(), text);
     UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
 }
 
