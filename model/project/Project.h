@@ -146,8 +146,8 @@ public:
     // Adds text as a paragraph after the notes (in place of empty notes),
     // unless the notes are that text or already end with it as a paragraph
     // of its own: the notes of a project merged into this one, or typed for
-    // it, are kept here. Empty text adds nothing.
-    // True when the text was added.
+    // it, are kept here. Empty text adds nothing. True when the text was
+    // added.
     bool AddNotesParagraph(const QString& text);
     // Puts text in place of the paragraph `was` (the notes a merge brought
     // here, edited since in a window of the merged project); without that

@@ -220,6 +220,10 @@ public:
         ASSERT_TRUE(window.isNull());
     }
     bool staysAfterLeaving() const override { return false; }
+    // The window tells of the limit in a tool tip, as the field does.
+    std::optional<bool> limitNoticeShown() const override {
+        return QToolTip::isVisible() && QToolTip::text() == ProjectNotes::CloudLimitNotice();
+    }
     QPointer<ProjectNotes> window;
 };
 

@@ -232,7 +232,7 @@ QString TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitNotice() {
            QStringLiteral(" characters in the notes of a single session.");
 }
 
-bool TextAreaWithSpellCheckingAndCopyPasteMenu::HoldBackPast(qsizetype allowed) {
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::HoldBackPast(qsizetype allowed, const QString& notice) {
     const QString text = toPlainText();
     const QString kept = Utils::CutToCharacters(text, allowed);
     if (kept.size() >= text.size())
@@ -249,6 +249,6 @@ bool TextAreaWithSpellCheckingAndCopyPasteMenu::HoldBackPast(qsizetype allowed) 
     cursor.setPosition(int(start));
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    QToolTip::showText(mapToGlobal(QPoint(0, 0)), CloudNotesLimitNotice(), this);
+    QToolTip::showText(mapToGlobal(QPoint(0, 0)), notice.isEmpty() ? CloudNotesLimitNotice() : notice, this);
     return true;
 }

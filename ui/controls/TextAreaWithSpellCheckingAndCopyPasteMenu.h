@@ -60,9 +60,10 @@ public:
     // Holds the text back at `allowed` characters: what stands past them is
     // taken from just before the caret, where typing and pasting end (from
     // the end of the text when the caret leaves too little), never half of
-    // a character, and the limit notice shows. The removal raises a text
-    // change of its own. Returns whether anything was taken.
-    bool HoldBackPast(qsizetype allowed);
+    // a character, and the limit notice shows (`notice`, or the one about a
+    // session's notes). The removal raises a text change of its own.
+    // Returns whether anything was taken.
+    bool HoldBackPast(qsizetype allowed, const QString& notice = QString());
 
 Q_SIGNALS:
     void TextChangeEvent();

@@ -5,6 +5,7 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/EditedText.h"
+#include "core/utils/UtilsText.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
+
+#include <algorithm>
 
 QPointer<ProjectNotes> ProjectNotes::s_instance;
 
@@ -42,6 +45,8 @@ ProjectNotes::ProjectNotes(QWidget* parent) : QWidget(parent, Qt::Window) {
     pbCancel->setObjectName(QStringLiteral("pbCancel"));
     setTabOrder(taNotes, pbOK);
     setTabOrder(pbOK, pbCancel);
+    connect(taNotes, &TextAreaWithSpellCheckingAndCopyPasteMenu::TextChangeEvent, this,
+            [this] { holdAtTheCloudLimit(); });
     connect(pbOK, &QPushButton::clicked, this, [this] { pbOK_Action(); });
     connect(pbCancel, &QPushButton::clicked, this, [this] { pbCancel_Action(); });
     layoutControls();
@@ -60,6 +65,29 @@ QString ProjectNotes::MergedNotice(const QString& gone, const QString& kept) {
     return QStringLiteral("\u201C") + gone + QStringLiteral("\u201D was merged into \u201C") + kept +
            QStringLiteral("\u201D while you were editing its notes. Your notes were added to the notes of \u201C") +
            kept + QStringLiteral("\u201D.");
+}
+
+QString ProjectNotes::CloudLimitNotice() {
+    return QStringLiteral("Cloud sync can only handle ") +
+           QString::number(TextAreaWithSpellCheckingAndCopyPasteMenu::kCloudNotesLimit) +
+           QStringLiteral(" characters in the notes of a project.");
+}
+
+// The cloud keeps the first 15,000 characters of a project's notes: typed
+// past them, the rest would be missing on every other copy, and an edit
+// made there would come back as the whole notes. Typing stops there, as in
+// the other notes fields.
+void ProjectNotes::holdAtTheCloudLimit() {
+    if (m_showingStored || m_holding)
+        return;
+    if (TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitOn()) {
+        m_holding = true;
+        const qsizetype allowed =
+            std::max<qsizetype>(TextAreaWithSpellCheckingAndCopyPasteMenu::kCloudNotesLimit, m_lastLength);
+        taNotes->HoldBackPast(allowed, CloudLimitNotice());
+        m_holding = false;
+    }
+    m_lastLength = Utils::CharacterCount(taNotes->toPlainText());
 }
 
 QString ProjectNotes::DeletedNotice(const QString& gone) {
@@ -133,7 +161,11 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
     notes.show = [this](const QVariant& v) {
         const QString before = taNotes->toPlainText();
         const int caret = taNotes->textCursor().position();
+        // The notes as they are stored are never cut.
+        m_showingStored = true;
         taNotes->setPlainText(v.toString());
+        m_showingStored = false;
+        m_lastLength = Utils::CharacterCount(taNotes->toPlainText());
         QTextCursor cursor = taNotes->textCursor();
         cursor.setPosition(int(qBound<qsizetype>(0, EditedText::Follow(before, taNotes->toPlainText(), caret),
                                                  taNotes->toPlainText().size())));

@@ -52,6 +52,8 @@ public:
     static QString OverwroteNotice();
     static QString MergedNotice(const QString& gone, const QString& kept);
     static QString DeletedNotice(const QString& gone);
+    // What the user is told when typing reaches the cloud's limit.
+    static QString CloudLimitNotice();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,5 +73,11 @@ private:
     // meanwhile; an unedited window leaves them so, and an edit changes only
     // what was typed.
     HeldFields* m_held = nullptr;
+    // Holds typing at what the cloud keeps of the notes while cloud sync is
+    // on; notes already longer, or shown longer from elsewhere, stay whole.
+    void holdAtTheCloudLimit();
+    qsizetype m_lastLength = 0;
+    bool m_showingStored = false;
+    bool m_holding = false;
     static QPointer<ProjectNotes> s_instance;
 };

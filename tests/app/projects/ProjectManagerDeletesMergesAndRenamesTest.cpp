@@ -6,6 +6,7 @@
 #include "tests/app/projects/ProjectWindowsFixture.h"
 
 #include "tests/support/QtPrinters.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/projects/ManagerBox.h"
 
 #include <QLineEdit>
@@ -223,6 +224,43 @@ TEST_F(ProjectManagerDeletesMergesAndRenames, AMergeKeepsTheMergedProjectsNotes)
         const auto alpha = app->ProjectKeeper->FindProject(QStringLiteral("Alpha"), true);
         ASSERT_TRUE(alpha);
         EXPECT_EQ(alpha->Notes().toStdString(), row.after);
+    }
+}
+
+// A notes window held on a project the manager merges into one whose notes
+// already end with the same paragraph: the merge added nothing, so what is
+// typed in the window goes after the kept project's notes, and emptying the
+// window takes nothing of them.
+TEST_F(ProjectManagerDeletesMergesAndRenames, NotesTypedForAMergedProjectLeaveTheKeptProjectsOwn) {
+    const struct {
+        const char* id;
+        const char* typed;
+        const char* after;
+    } rows[] = {
+        {"emptied", "", "Call Ann\n\nInvoice 7 sent"},
+        {"edited", "Invoice 7 paid", "Call Ann\n\nInvoice 7 sent\n\nInvoice 7 paid"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"Alpha", 1}, {"Beta", 2}});
+        auto alpha = app->ProjectKeeper->FindProject(QStringLiteral("Alpha"), true);
+        auto beta = app->ProjectKeeper->FindProject(QStringLiteral("Beta"), true);
+        alpha->SetNotes(QStringLiteral("Call Ann\n\nInvoice 7 sent"));
+        beta->SetNotes(QStringLiteral("Invoice 7 sent"));
+        QPointer<ProjectNotes> notes = notesOn(beta);
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, {"Alpha", "Beta"});
+        dialogs.answers = {Answer::Yes};
+        w->ActiveBox->MergeSelected();
+        notes->taNotes->setPlainText(QString::fromUtf8(row.typed));
+        notes->pbOK->click();
+        ASSERT_TRUE(waitUntil([&] { return notes.isNull(); }, 5000));
+        EXPECT_EQ(closeAndReadBack(w, true), QStringList{"Alpha 3h"});
+        const auto back = app->ProjectKeeper->FindProject(QStringLiteral("Alpha"), true);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Notes().toStdString(), row.after);
     }
 }
 
