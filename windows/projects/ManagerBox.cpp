@@ -728,6 +728,12 @@ void ManagerBox::MergeSelected() {
                 continue;
             for (const auto& s : p->GetAllSessions())
                 s->SetProject(keep, false);
+            // The session blocks the file's reader refused and kept go with
+            // the others: left on the merged project they would go with it
+            // and never be saved again.
+            for (auto& kept : p->KeptSessions)
+                keep->KeptSessions.push_back(std::move(kept));
+            p->KeptSessions.clear();
             // The merged project's notes are the user's too: they go after
             // the kept project's own, not away with the project.
             p->NotesCarriedByMerge = keep->AddNotesParagraph(p->Notes());
