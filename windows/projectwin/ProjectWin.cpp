@@ -1139,6 +1139,11 @@ void ProjectWin::CloseCancelled() {
         App* app = App::instance();
         if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
             app->ProjectKeeper->myBroadcaster->Register(mListener);
+        // The close wrote the drawer's notes back and hid its area: an open
+        // drawer would otherwise stand empty under its header, with the
+        // session list hidden behind it.
+        if (NotesDrawerOpen)
+            ProjectNotes()->Show();
         // What the store did while the window and its list were not
         // listening (the close stopped the timers, among others).
         if (!followProjectInStore())
