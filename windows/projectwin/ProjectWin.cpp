@@ -957,6 +957,11 @@ bool ProjectWin::KeyDown(const QString& key) {
     const bool isS = key.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0 || key == QString(QChar(19));
     if ((mods & Qt::ControlModifier) && isS) {
         Debug::Msg(QStringLiteral("Saved"));
+        // What is being typed is written back first: the save is meant to
+        // hold it, not only the next one after the field is left.
+        if (NotesDrawerOpen)
+            ProjectNotes()->WriteBack();
+        Comment_f()->SaveText();
         File::SaveFile();
     }
     const int code = key.isEmpty() ? 0 : key.at(0).unicode();
