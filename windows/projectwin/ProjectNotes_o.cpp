@@ -76,6 +76,14 @@ void ProjectNotes_o::Hide() {
     Update();
 }
 
+void ProjectNotes_o::WriteBack() {
+    Update();
+    // Emptied by the user, the area stays ready for typing rather than
+    // taking the next keys into the grey placeholder.
+    if (hasFocus())
+        clearPlaceholder();
+}
+
 void ProjectNotes_o::GetTextFromProject() {
     if (!MyProject)
         return;

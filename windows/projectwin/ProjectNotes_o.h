@@ -28,6 +28,9 @@ public:
     void SetProject(const std::shared_ptr<Project>& project);
     void Show();
     void Hide();
+    // Writes what is typed back to the project while the user stays in the
+    // area (a save asked for from the keyboard).
+    void WriteBack();
 
     std::shared_ptr<Project> MyProject;
     // Caret position kept at the last loss of focus.

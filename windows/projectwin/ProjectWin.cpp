@@ -957,6 +957,11 @@ bool ProjectWin::KeyDown(const QString& key) {
     const bool isS = key.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0 || key == QString(QChar(19));
     if ((mods & Qt::ControlModifier) && isS) {
         Debug::Msg(QStringLiteral("Saved"));
+        // What is being typed is written back first: the save is meant to
+        // hold it, not only the next one after the field is left.
+        if (NotesDrawerOpen)
+            ProjectNotes()->WriteBack();
+        Comment_f()->SaveText();
         File::SaveFile();
     }
     const int code = key.isEmpty() ? 0 : key.at(0).unicode();
@@ -1139,6 +1144,11 @@ void ProjectWin::CloseCancelled() {
         App* app = App::instance();
         if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
             app->ProjectKeeper->myBroadcaster->Register(mListener);
+        // The close wrote the drawer's notes back and hid its area: an open
+        // drawer would otherwise stand empty under its header, with the
+        // session list hidden behind it.
+        if (NotesDrawerOpen)
+            ProjectNotes()->Show();
         // What the store did while the window and its list were not
         // listening (the close stopped the timers, among others).
         if (!followProjectInStore())

@@ -8,6 +8,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include "core/bus/CallLater.h"
+#include "ui/controls/CommentOldVersion1.h"
+#include "windows/projectwin/ProjectNotes_o.h"
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QTest>
@@ -136,6 +138,45 @@ TEST_F(ProjectWinKeepsTimedWork, CommandSSavesWhatWasTimed) {
     QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(bytesOf(dataPath()).contains(made[0]->GetUID().toUtf8())) << "Command-S wrote the file";
+}
+
+// Command-S while the project's notes are still being typed in the drawer
+// (the area has not lost the focus): the save holds them, as the user who
+// pressed it expects, not only the next save after the area is left.
+TEST_F(ProjectWinKeepsTimedWork, CommandSSavesNotesStillBeingTyped) {
+    ProjectWin* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWindowOnDesign(w));
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->ShowHideNotes();
+    ProjectNotes_o* area = w->ProjectNotes();
+    area->setFocus();
+    QTest::keyClicks(area, QStringLiteral("BriefForDana"));
+    ASSERT_FALSE(bytesOf(dataPath()).contains("BriefForDana"));
+    QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(bytesOf(dataPath()).contains("BriefForDana")) << "the typed notes are in the saved file";
+    EXPECT_TRUE(w->NotesDrawerOpen) << "the drawer stays open";
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("BriefForDana"));
+
+    // The same for the notes of the session, typed in the field under the list.
+    w->ShowHideNotes();
+    w->StartStop();
+    const auto timed = w->CurrentSession;
+    ASSERT_TRUE(timed);
+    advance(600);
+    w->StopTiming(nullptr);
+    settle();
+    w->SetCurrentSession(timed);
+    CommentOldVersion1* notes = w->Comment_f();
+    ASSERT_TRUE(notes->isEnabled());
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("CalledDana"));
+    ASSERT_FALSE(bytesOf(dataPath()).contains("CalledDana"));
+    QTest::keyClick(notes, Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(bytesOf(dataPath()).contains("CalledDana")) << "the typed session notes are in the saved file";
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("CalledDana"));
 }
 
 // H4: the session the window times is deleted elsewhere (the list, a sync);
