@@ -60,6 +60,10 @@ std::optional<QString> valueBeforeClose(DiskIO& io) {
     const QString line = io.GetRequired(false);
     if (V::isReserved(line))
         return std::nullopt;
+    // Only a mark or an escape can change in decoding; most keys hold none,
+    // and decoding each one would cost a data file's read dearly.
+    if (!line.contains(u'^') && !line.contains(u'\\'))
+        return line;
     return mLineEndings::Decode(line, io.BreakMarks);
 }
 
