@@ -215,10 +215,13 @@ TEST_F(LocalEdits, EveryKindKeepsBothChangesAndTheLaterOfOneField) {
                                      QString::fromLatin1(r.table), uid))
                       .toStdString(),
                   r.wantRow);
+        // The line names the record after its kind and a space: a UID as short
+        // as the team member's "90" may end another record's UID.
+        const QString named = QLatin1Char(' ') + uid;
         if (*r.logged)
-            EXPECT_TRUE(syncLogText().contains(uid + QString::fromLatin1(r.logged))) << syncLogText().toStdString();
+            EXPECT_TRUE(syncLogText().contains(named + QString::fromLatin1(r.logged))) << syncLogText().toStdString();
         else
-            EXPECT_FALSE(syncLogText().contains(uid + QStringLiteral(": "))) << syncLogText().toStdString();
+            EXPECT_FALSE(syncLogText().contains(named + QStringLiteral(": "))) << syncLogText().toStdString();
     }
     dravik->MyBroadcaster->DeRegister(app->EmployeeKeeper.get());
 }
