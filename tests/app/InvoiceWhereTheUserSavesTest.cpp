@@ -6,6 +6,7 @@
 #include "tests/app/InvoiceWindowsProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
+#include "tests/support/SaveDialogsWithWork.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -24,18 +25,6 @@
 #include <map>
 
 namespace {
-
-// Scripted answers, and a turn of the user's world while the save dialog
-// stands open.
-class DialogsThatWait : public ScriptedUserDialogs {
-public:
-    FolderItem ChooseSave(const SaveFile& request) override {
-        if (whileOpen)
-            whileOpen();
-        return ScriptedUserDialogs::ChooseSave(request);
-    }
-    std::function<void()> whileOpen;
-};
 
 enum class Window { Main, Report };
 
@@ -223,9 +212,9 @@ TEST_P(InvoiceWhileTheSaveDialogWaits, BillsTheRecordsAsTheyStandWhenWritten) {
     if (!c.selected.isEmpty())
         invoiceOnly(c.selected);
 
-    DialogsThatWait waiting;
+    SaveDialogsWithWork waiting;
     waiting.files = {FolderItem(home + QStringLiteral("/invoice.txt"))};
-    waiting.whileOpen = [&] {
+    waiting.whileSaveDialogOpen = [&] {
         Currency listed = Currency::fromUnits(180);
         bool heard = true;  // the list is there to hear of it
         switch (c.change) {

@@ -192,6 +192,16 @@ public:
         return app->EmployeeKeeper->GetEmployeeByUID(QString::fromUtf8(uid));
     }
     void advance(qint64 seconds) { clock->advanceMSecs(seconds * 1000); }
+    // A close of the file (as File > New makes) whose save fails and which
+    // the user then cancels; the file stays loaded, and what the close
+    // posted waits for the caller's delivery.
+    void closeCancelledAfterAFailedSave() {
+        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+        dialogs.answers = {UserDialogs::Answer::Cancel};
+        EXPECT_FALSE(File::SaveAndClose(true));
+        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+        EXPECT_TRUE(File::FileLoaded);
+    }
     // True when a question the user was asked begins with start.
     bool askedAbout(const QString& start) const {
         for (const QString& q : dialogs.asked)

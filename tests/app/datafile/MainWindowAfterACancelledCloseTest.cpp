@@ -11,7 +11,6 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "platform/files/SafeFileWriter.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/NavBar.h"
@@ -39,10 +38,7 @@ protected:
     }
     // A close of the file whose save fails and which the user cancels.
     void cancelledClose() {
-        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
-        dialogs.answers = {UserDialogs::Answer::Cancel};
-        EXPECT_FALSE(File::SaveAndClose(true));
-        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+        closeCancelledAfterAFailedSave();
         settle();
         ASSERT_TRUE(File::FileLoaded);
     }

@@ -8,7 +8,6 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "platform/files/SafeFileWriter.h"
 #include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportWin.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -55,10 +54,7 @@ TEST_F(ReportWinAfterACancelledClose, ItsPopupsStoreAndRefreshReachItAgain) {
     settle();
     ASSERT_EQ(listed(), (QStringList{"shop work", "work"}));
 
-    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
-    dialogs.answers = {UserDialogs::Answer::Cancel};
-    EXPECT_FALSE(File::SaveAndClose(true));
-    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+    closeCancelledAfterAFailedSave();
     settle();
     ASSERT_TRUE(File::FileLoaded);
     EXPECT_FALSE(report->isClosing);

@@ -8,7 +8,6 @@
 #include "model/session/Session.h"
 #include "core/bus/Broadcaster.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "platform/files/SafeFileWriter.h"
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QApplication>
@@ -49,10 +48,7 @@ protected:
         const auto timed = w->CurrentSession;
         ASSERT_TRUE(timed && timed->IsTiming());
         advance(600);
-        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
-        dialogs.answers = {UserDialogs::Answer::Cancel};
-        EXPECT_FALSE(File::SaveAndClose(true));
-        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+        closeCancelledAfterAFailedSave();
         settle();
         ASSERT_TRUE(File::FileLoaded);
         EXPECT_EQ(timed->GetTimeUnrounded(), 600) << "the ten minutes are kept";

@@ -9,18 +9,12 @@
 #include <QLocale>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
 class AmPmAndHourEdits : public RecordsFixture {
 protected:
-    void TearDown() override {
-        QLocale::setDefault(QLocale::system());
-        RecordsFixture::TearDown();
-    }
-};
-
-TEST_F(AmPmAndHourEdits, LandOnTheClockReadingAskedFor) {
     struct Row {
         const char* name;
         const char* start;
@@ -30,7 +24,31 @@ TEST_F(AmPmAndHourEdits, LandOnTheClockReadingAskedFor) {
         const char* expectEnd;
         int64_t expectDuration;
     };
-    const Row rows[] = {
+    void TearDown() override {
+        QLocale::setDefault(QLocale::system());
+        RecordsFixture::TearDown();
+    }
+    // Each row's session made in the zone, edited, and read back on its clock.
+    void expectEachLandsAsAsked(const char* zoneName, const std::vector<Row>& rows) {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // hours on a 24-hour clock
+        ScopedTZ zone(zoneName);
+        clock->followSystemZone();
+        auto p = newProject(QStringLiteral("Acme"));
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            auto s = p->AddSession(localDate(QString::fromLatin1(r.start)), r.duration, QString(), nullptr,
+                                   Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true,
+                                   false);
+            r.edit(*s);
+            EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(r.expectStart));
+            EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(r.expectEnd));
+            EXPECT_EQ(s->GetTimeUnrounded(), r.expectDuration);
+        }
+    }
+};
+
+TEST_F(AmPmAndHourEdits, LandOnTheClockReadingAskedFor) {
+    expectEachLandsAsAsked("Europe/Berlin", {
         {"autumn: 09:00 to the evening", "2027-10-31 09:00:00 +01:00", 1800,
          [](Session& s) { s.AdjustAmPm(false); }, "2027-10-31 21:00:00 +01:00", "2027-10-31 21:30:00 +01:00", 1800},
         {"autumn: a night start to the afternoon", "2027-10-31 01:30:00 +02:00", 1800,
@@ -57,20 +75,30 @@ TEST_F(AmPmAndHourEdits, LandOnTheClockReadingAskedFor) {
          [](Session& s) { s.AdjustAmPm(true); }, "2027-10-30 13:00:00 +02:00", "2027-10-30 14:00:00 +02:00", 3600},
         {"spring: an end after midnight flipped back into the day before", "2027-03-27 14:00:00 +01:00", 12 * 3600,
          [](Session& s) { s.AdjustAmPm(true); }, "2027-03-27 14:00:00 +01:00", "2027-03-27 15:00:00 +01:00", 3600},
-    };
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));  // hours on a 24-hour clock
-    ScopedTZ zone("Europe/Berlin");
-    clock->followSystemZone();
-    auto p = newProject(QStringLiteral("Acme"));
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        auto s = p->AddSession(localDate(QString::fromLatin1(r.start)), r.duration, QString(), nullptr, Currency(),
-                               Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-        r.edit(*s);
-        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(r.expectStart));
-        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(r.expectEnd));
-        EXPECT_EQ(s->GetTimeUnrounded(), r.expectDuration);
-    }
+    });
+}
+
+// Where the clocks move by half an hour (Lord Howe Island) the same holds.
+TEST_F(AmPmAndHourEdits, LandOnTheClockReadingAskedForWhereTheClocksMoveHalfAnHour) {
+    expectEachLandsAsAsked("Australia/Lord_Howe", {
+        {"spring: hour 3 typed over the skipped half hour", "2026-10-04 01:15:00 +10:30", 1800,
+         [](Session& s) { s.SetHoursforDate(3 * 3600); }, "2026-10-04 03:15:00 +11:00", "2026-10-04 03:45:00 +11:00",
+         1800},
+        {"spring: hour 1 typed back before it", "2026-10-04 03:15:00 +11:00", 1800,
+         [](Session& s) { s.SetHoursforDate(1 * 3600); }, "2026-10-04 01:15:00 +10:30", "2026-10-04 01:45:00 +10:30",
+         1800},
+        {"autumn: hour 5 typed after the repeated half hour", "2027-04-04 00:45:00 +11:00", 1800,
+         [](Session& s) { s.SetHoursforDate(5 * 3600); }, "2027-04-04 05:45:00 +10:30", "2027-04-04 06:15:00 +10:30",
+         1800},
+        {"autumn: hour 0 typed from the afternoon", "2027-04-04 15:00:00 +10:30", 1800,
+         [](Session& s) { s.SetHoursforDate(0); }, "2027-04-04 00:00:00 +11:00", "2027-04-04 00:30:00 +11:00", 1800},
+        {"spring: an afternoon start back to the night", "2026-10-04 13:00:00 +11:00", 1800,
+         [](Session& s) { s.AdjustAmPm(false); }, "2026-10-04 01:00:00 +10:30", "2026-10-04 01:30:00 +10:30", 1800},
+        {"spring: an end at 01:30 moved to 13:30", "2026-10-04 01:00:00 +10:30", 1800,
+         [](Session& s) { s.AdjustAmPm(true); }, "2026-10-04 01:00:00 +10:30", "2026-10-04 13:30:00 +11:00", 43200},
+        {"autumn: an end in the repeated half hour moved to the afternoon", "2027-04-04 01:00:00 +11:00", 3600,
+         [](Session& s) { s.AdjustAmPm(true); }, "2027-04-04 01:00:00 +11:00", "2027-04-04 13:30:00 +10:30", 46800},
+    });
 }
 
 // A session of a day or more (a timer left running over a weekend, a trip)

@@ -44,19 +44,31 @@ TEST_F(SessionTextsReopen, NotesComeBackCharacterForCharacter) {
 }
 
 // A member or category name the file would read as a comment, a line end or
-// its empty-line mark: the session keeps its member and category, and the
-// session written after it reads whole.
-TEST_F(SessionTextsReopen, MarkLikeNamesKeepTheirSessionsAndTheNextOne) {
+// its empty-line mark, or a category or member key (they come from the cloud
+// as the server gave them) that reads like the word closing the block's
+// values: the session keeps its member and category, and the session written
+// after it reads whole.
+TEST_F(SessionTextsReopen, MarkLikeNamesAndKeysKeepTheirSessionsAndTheNextOne) {
     const struct {
         const char* row;
         QString member;
         QString initials;
         QString category;
+        QString categoryUID = QStringLiteral("C-odd");
+        QString memberUID;  // none: the member's own
     } rows[] = {
         {"comment marks", QStringLiteral("### Dana"), QStringLiteral("##"), QStringLiteral("###Urgent")},
         {"line ends", QStringLiteral("Dana\nLee"), QStringLiteral("D\r\nL"), QStringLiteral("Design\r\nWork")},
         {"the file's own words", QStringLiteral("NIL"), QStringLiteral("[EMPTY_LINE]"), QStringLiteral("Reserved")},
         {"empty initials", QStringLiteral("Eve ^r Ng"), QString(), QStringLiteral("   ")},
+        {"a category key like the closing word", QStringLiteral("Dana Lee"), QStringLiteral("DL"),
+         QStringLiteral("Design"), QStringLiteral("Reserved"), QStringLiteral("M-dana")},
+        {"a member key like the closing word", QStringLiteral("Dana Lee"), QStringLiteral("DL"),
+         QStringLiteral("Design"), QStringLiteral("C-odd"), QStringLiteral("Reserved")},
+        {"in other letter case, no category key", QStringLiteral("Dana Lee"), QStringLiteral("DL"),
+         QStringLiteral("Design"), QString(), QStringLiteral("reserved")},
+        {"both keys in capitals", QStringLiteral("Dana Lee"), QStringLiteral("DL"), QStringLiteral("Design"),
+         QStringLiteral("RESERVED"), QStringLiteral("RESERVED")},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
@@ -64,10 +76,12 @@ TEST_F(SessionTextsReopen, MarkLikeNamesKeepTheirSessionsAndTheNextOne) {
         auto none = Category::make(QStringLiteral("No Category"), Currency(), 0, QStringLiteral("C-none"));
         app->CatKeeper->NoCategory = none;
         app->CatKeeper->AddNewCategory(none, true);
-        auto cat = Category::make(r.category, Currency::fromUnits(70), 0, QStringLiteral("C-odd"));
+        auto cat = Category::make(r.category, Currency::fromUnits(70), 0, r.categoryUID);
         app->CatKeeper->AddNewCategory(cat, true);
         auto member = app->EmployeeKeeper->CreateNewEmployeeLocal(r.member, r.initials);
         ASSERT_TRUE(member);
+        if (!r.memberUID.isEmpty())
+            member->UID = r.memberUID;
         auto web = std::make_shared<Project>(QStringLiteral("Web"), QStringLiteral("P-web"));
         app->ProjectKeeper->AddNewProject(web, true, false);
         web->AddSession(Date::fromTotalSeconds(3850000000, 0), 1800, QStringLiteral("odd one"), cat, Currency(),
@@ -78,7 +92,10 @@ TEST_F(SessionTextsReopen, MarkLikeNamesKeepTheirSessionsAndTheNextOne) {
                         true, false);
         const QStringList lines = writeBlocks();
         eraseStores();
-        ASSERT_TRUE(readBlocks(lines, 24, 1));
+        if (!readBlocks(lines, 24, 1)) {
+            ADD_FAILURE() << "the projects block did not read";
+            continue;
+        }
         auto odd = app->SessionKeeper->GetSession(QStringLiteral("S-odd"));
         auto next = app->SessionKeeper->GetSession(QStringLiteral("S-next"));
         ASSERT_TRUE(odd);

@@ -3,6 +3,7 @@
 // list while the dialog is open (a sync, a phone, another window) was never
 // written, so it stays open for the next report and the next invoice.
 #include "tests/reports/export/ExportFixture.h"
+#include "tests/support/SaveDialogsWithWork.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -10,18 +11,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Save dialogs that run `during` while they are open, then answer as the
-// scripted ones do.
-class DialogsWithWork : public ScriptedUserDialogs {
-public:
-    FolderItem ChooseSave(const SaveFile& request) override {
-        if (during)
-            during();
-        return ScriptedUserDialogs::ChooseSave(request);
-    }
-    std::function<void()> during;
-};
 
 class MarkDoneMarksWhatWasWritten : public ExportFixture {
 protected:
@@ -52,13 +41,13 @@ TEST_F(MarkDoneMarksWhatWasWritten, ASessionArrivingDuringTheSaveDialogIsNotMark
         SCOPED_TRACE(row.what);
         for (const auto& s : {sketch, brief, big, call, taxi})
             s->SetTicked(false);
-        DialogsWithWork work;
+        SaveDialogsWithWork work;
         ScopedUserDialogs installedHere(&work);
         std::shared_ptr<Session> late;
         const QByteArray uid = "late-" + QByteArray::number(n);
         // 9 March, under the day's subtotal row "Yesterday" with Design's
         // morning sessions.
-        work.during = [&] {
+        work.whileSaveDialogOpen = [&] {
             const int before = list->ListCount();
             late = add(design, 9, 17, 1800, uid.constData(),
                        QStringLiteral("Arrived while the dialog was open %1").arg(n), Currency());
