@@ -204,4 +204,112 @@ TEST_F(ProjectManagerKeepsWhatUsersBill, ProjectsMadeOneAfterAnotherFromTheManag
     }
 }
 
+// Cases K3 and M8 (added after the first cases ran): the rows picked for a
+// merge stand for projects that a sync or another window deleted or merged
+// while the manager was open. The merge takes no hour with a project that is
+// gone: the hours of the projects still there stay in the store.
+TEST_F(ProjectManagerKeepsWhatUsersBill, AMergeOfRowsWhoseProjectsWentMeanwhileLosesNoHours) {
+    const struct {
+        const char* id;
+        const char* elsewhere;  // what happened to the picked projects before Merge
+        QStringList asked;
+        const char* after;      // each project with its hours, after OK and a save and reopen
+    } cases[] = {
+        {"the receiving project deleted", "delete Alpha", {"Please select two or more projects to merge"},
+         "Beta: review 120m 95 0 ticked | Gamma: hotel 0m 0 30"},
+        {"the receiving project merged into another", "merge Alpha into Gamma",
+         {"Please select two or more projects to merge"},
+         "Beta: review 120m 95 0 ticked | Gamma: design 60m 60 0, hotel 0m 0 30"},
+        {"the merged project deleted", "delete Beta", {"Please select two or more projects to merge"},
+         "Alpha: design 60m 60 0 | Gamma: hotel 0m 0 30"},
+        {"nothing meanwhile", "", {"Merge Selected Projects?\n\nAll sessions will be moved into Alpha"},
+         "Alpha: design 60m 60 0, review 120m 95 0 ticked | Gamma: hotel 0m 0 30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        auto alpha = project("Alpha", 0);
+        auto beta = project("Beta", 1);
+        auto gamma = project("Gamma", 2);
+        work(alpha, "design", 60, 6000, false);
+        work(beta, "review", 120, 9500, true);
+        expense(gamma, "hotel", 3000, false);
+        ASSERT_TRUE(File::SaveFile());
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, {"Alpha", "Beta"});
+        const QString elsewhere = QString::fromLatin1(c.elsewhere);
+        if (elsewhere == "delete Alpha")
+            app->ProjectKeeper->Delete(alpha, std::nullopt, true, nullptr);
+        else if (elsewhere == "delete Beta")
+            app->ProjectKeeper->Delete(beta, std::nullopt, true, nullptr);
+        else if (elsewhere == "merge Alpha into Gamma")
+            app->ProjectKeeper->MergeProjects(gamma, alpha);
+        flush();
+        dialogs.asked.clear();
+        dialogs.answers = {Answer::Yes};
+        w->Merge_Action();
+        QStringList asked = dialogs.asked;
+        asked.replaceInStrings("\r\n", "\n");
+        EXPECT_EQ(asked.join(" | ").toStdString(), c.asked.join(" | ").toStdString());
+        w->OKBut_Action();
+        flush();
+        EXPECT_EQ(stored(), c.after);
+        saveAndReopen();
+        EXPECT_EQ(stored(), c.after) << "after a save and reopen";
+    }
+}
+
+// Case R3 (added after the first cases ran): Delete on rows whose projects
+// another side deleted or merged while the manager was open asks about what
+// is still there, and keeps the last active project.
+TEST_F(ProjectManagerKeepsWhatUsersBill, DeletingRowsWhoseProjectsWentMeanwhile) {
+    const struct {
+        const char* id;
+        const char* elsewhere;
+        QStringList picked;
+        const char* asked;
+        const char* after;
+    } cases[] = {
+        {"the other active project deleted", "delete Beta", {"Alpha"}, "You must have a least one project.",
+         "Alpha: design 60m 60 0 | ~Gamma: hotel 0m 0 30"},
+        {"the picked project merged into another", "merge Alpha into Beta", {"Alpha"}, "",
+         "Beta: design 60m 60 0, review 120m 95 0 ticked | ~Gamma: hotel 0m 0 30"},
+        {"nothing meanwhile", "", {"Alpha"},
+         "Permanently delete Alpha project?\n\nThis will also delete all sessions in this project\n",
+         "Beta: review 120m 95 0 ticked | ~Gamma: hotel 0m 0 30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        auto alpha = project("Alpha", 0);
+        auto beta = project("Beta", 1);
+        auto gamma = project("Gamma", 2, true);
+        work(alpha, "design", 60, 6000, false);
+        work(beta, "review", 120, 9500, true);
+        expense(gamma, "hotel", 3000, false);
+        ASSERT_TRUE(File::SaveFile());
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, c.picked);
+        const QString elsewhere = QString::fromLatin1(c.elsewhere);
+        if (elsewhere == "delete Beta")
+            app->ProjectKeeper->Delete(beta, std::nullopt, true, nullptr);
+        else if (elsewhere == "merge Alpha into Beta")
+            app->ProjectKeeper->MergeProjects(beta, alpha);
+        flush();
+        dialogs.asked.clear();
+        dialogs.answers = {Answer::Yes};
+        w->DeleteButton_Action();
+        QStringList asked = dialogs.asked;
+        asked.replaceInStrings("\r\n", "\n");
+        EXPECT_EQ(asked.join(" | ").toStdString(), c.asked);
+        w->OKBut_Action();
+        flush();
+        EXPECT_EQ(stored(), c.after);
+        saveAndReopen();
+        EXPECT_EQ(stored(), c.after) << "after a save and reopen";
+    }
+}
+
 }  // namespace
