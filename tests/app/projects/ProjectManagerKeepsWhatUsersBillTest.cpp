@@ -260,24 +260,29 @@ TEST_F(ProjectManagerKeepsWhatUsersBill, AMergeOfRowsWhoseProjectsWentMeanwhileL
     }
 }
 
-// Case R3 (added after the first cases ran): Delete on rows whose projects
-// another side deleted or merged while the manager was open asks about what
-// is still there, and keeps the last active project.
-TEST_F(ProjectManagerKeepsWhatUsersBill, DeletingRowsWhoseProjectsWentMeanwhile) {
+// Cases R3 and R4 (added after the first cases ran): Delete and Move on
+// rows whose projects another side deleted or merged while the manager was
+// open ask about what is still there, and keep the last active project.
+TEST_F(ProjectManagerKeepsWhatUsersBill, DeletingOrArchivingRowsWhoseProjectsWentMeanwhile) {
     const struct {
         const char* id;
+        bool move;  // Move to the archived list, else Delete
         const char* elsewhere;
         QStringList picked;
         const char* asked;
         const char* after;
     } cases[] = {
-        {"the other active project deleted", "delete Beta", {"Alpha"}, "You must have a least one project.",
-         "Alpha: design 60m 60 0 | ~Gamma: hotel 0m 0 30"},
-        {"the picked project merged into another", "merge Alpha into Beta", {"Alpha"}, "",
+        {"delete, the other active project deleted", false, "delete Beta", {"Alpha"},
+         "You must have a least one project.", "Alpha: design 60m 60 0 | ~Gamma: hotel 0m 0 30"},
+        {"delete, the picked project merged into another", false, "merge Alpha into Beta", {"Alpha"}, "",
          "Beta: design 60m 60 0, review 120m 95 0 ticked | ~Gamma: hotel 0m 0 30"},
-        {"nothing meanwhile", "", {"Alpha"},
+        {"delete, nothing meanwhile", false, "", {"Alpha"},
          "Permanently delete Alpha project?\n\nThis will also delete all sessions in this project\n",
          "Beta: review 120m 95 0 ticked | ~Gamma: hotel 0m 0 30"},
+        {"move, the other active project deleted", true, "delete Beta", {"Alpha"},
+         "You must have a least one project.", "Alpha: design 60m 60 0 | ~Gamma: hotel 0m 0 30"},
+        {"move, nothing meanwhile", true, "", {"Alpha"}, "",
+         "Beta: review 120m 95 0 ticked | ~Alpha: design 60m 60 0 | ~Gamma: hotel 0m 0 30"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -300,7 +305,10 @@ TEST_F(ProjectManagerKeepsWhatUsersBill, DeletingRowsWhoseProjectsWentMeanwhile)
         flush();
         dialogs.asked.clear();
         dialogs.answers = {Answer::Yes};
-        w->DeleteButton_Action();
+        if (c.move)
+            w->MoveBut_Action();
+        else
+            w->DeleteButton_Action();
         QStringList asked = dialogs.asked;
         asked.replaceInStrings("\r\n", "\n");
         EXPECT_EQ(asked.join(" | ").toStdString(), c.asked);
