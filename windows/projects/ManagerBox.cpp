@@ -609,6 +609,9 @@ void ManagerBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ManagerBox::Delete() {
     try {
+        // Rows of projects deleted or merged away meanwhile go first: the
+        // question and the last-project rule count what is still there.
+        RefreshRows();
         const int n = GetTotalSelectedProjects();
         if (!ArchiveBox && n >= GetTotalProjects()) {
             UserDialogs::instance().Message(QStringLiteral("You must have a least one project."));
@@ -691,6 +694,11 @@ std::vector<std::shared_ptr<Project>> ManagerBox::GetSelectedSharedProjects() co
 
 void ManagerBox::MergeSelected() {
     try {
+        // A sync or another window may have deleted or merged a row's
+        // project since the window opened: moving sessions into a project
+        // that is gone would leave them on the merged one, and delete them
+        // with it.
+        RefreshRows();
         std::vector<std::shared_ptr<Project>> projects;
         for (int i = 0; i < topLevelItemCount(); ++i)
             if (Row(i)->isSelected() && !Row(i)->isDivider() && Row(i)->project)

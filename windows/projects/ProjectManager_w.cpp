@@ -330,6 +330,10 @@ void ProjectManager_w::MoveBut_Action() {
     try {
         ManagerBox* source = FocusedList();
         ManagerBox* target = source == ActiveBox ? ArchiveBox : ActiveBox;
+        // The last-project rule counts the projects still there, not rows
+        // whose projects were deleted or merged elsewhere meanwhile.
+        source->RefreshRows();
+        target->RefreshRows();
         if (source == ActiveBox) {
             if (ActiveBox->GetTotalProjects() == ActiveBox->GetTotalSelectedProjects() || !ActiveBox->hasMoreThanOne()) {
                 UserDialogs::instance().Message(QStringLiteral("You must have a least one project."));
