@@ -263,7 +263,20 @@ void CategoryManager_w::OK() {
         if (!app || !app->CatKeeper)
             throw NilObjectException();
         const std::shared_ptr<CatKeeper_o> cats = app->CatKeeper;
-        const bool alphabetical = IsCategoryBoxAlphabetical();
+        bool alphabetical = IsCategoryBoxAlphabetical();
+        // In name order the categories share one order and the store's sort
+        // places them; "No Category" keeps the place it is shown in.
+        std::vector<int64_t> nameOrders;
+        if (alphabetical) {
+            QStringList names;
+            for (int j = 0; j < CatBox->RowCount(); ++j)
+                if (CatBox->CategoryAt(j))
+                    names << CatBox->RowText(j);
+            if (auto orders = CategoryWindows::NameOrderMenuOrders(names))
+                nameOrders = std::move(*orders);
+            else
+                alphabetical = false;
+        }
         CategoryWindows::ApplyDeletions(DeletedCategories, ReplacementCategories,
                                         QStringLiteral("CategoryManager_w.OK failed to delete category"), this);
         CatBox->SaveDividers();
@@ -276,10 +289,15 @@ void CategoryManager_w::OK() {
             const auto shown = mShownArchived.find(cat);
             return shown != mShownArchived.end() && shown->second == inArchive && cat->Archived() != inArchive;
         };
-        for (int j = 0; j < CatBox->RowCount(); ++j) {
-            if (const std::shared_ptr<Category> cat = CatBox->CategoryAt(j); cat && !movedElsewhere(cat, false)) {
+        for (int j = 0, n = 0; j < CatBox->RowCount(); ++j) {
+            const std::shared_ptr<Category> cat = CatBox->CategoryAt(j);
+            if (!cat)
+                continue;
+            const int64_t order = alphabetical ? nameOrders[size_t(n)] : j;
+            ++n;
+            if (!movedElsewhere(cat, false)) {
                 cat->SetArchived(false);
-                cat->SetMenuOrder(alphabetical ? 99999 : j);
+                cat->SetMenuOrder(order);
             }
         }
         for (int k = 0; k < ArchiveBox->RowCount(); ++k) {
