@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -269,13 +270,31 @@ void CategoryManager_w::OK() {
         std::vector<int64_t> nameOrders;
         if (alphabetical) {
             QStringList names;
+            std::vector<std::shared_ptr<Category>> listed;
             for (int j = 0; j < CatBox->RowCount(); ++j)
-                if (CatBox->CategoryAt(j))
+                if (const auto cat = CatBox->CategoryAt(j)) {
                     names << CatBox->RowText(j);
+                    listed.push_back(cat);
+                }
             if (auto orders = CategoryWindows::NameOrderMenuOrders(names))
                 nameOrders = std::move(*orders);
             else
                 alphabetical = false;
+            // Namesakes (letter case aside) keep the store's order in its
+            // sort by name: shown in another order, they are the user's
+            // own order, which only the rows' places keep.
+            std::unordered_map<const Category*, size_t> inStore;
+            size_t k = 0;
+            for (const auto& held : cats->GetAll(true))
+                inStore.emplace(held.get(), k++);
+            const auto placeInStore = [&inStore](const std::shared_ptr<Category>& c) {
+                const auto found = inStore.find(c.get());
+                return found == inStore.end() ? inStore.size() : found->second;
+            };
+            for (size_t i = 1; alphabetical && i < listed.size(); ++i)
+                if (CategoryWindows::CompareNames(names[qsizetype(i - 1)], names[qsizetype(i)]) == 0 &&
+                    placeInStore(listed[i - 1]) > placeInStore(listed[i]))
+                    alphabetical = false;
         }
         CategoryWindows::ApplyDeletions(DeletedCategories, ReplacementCategories,
                                         QStringLiteral("CategoryManager_w.OK failed to delete category"), this);

@@ -2,7 +2,8 @@
 // stand anywhere in one: at the top with a divider under it, at the end, or
 // where its name falls. The place the manager shows it in when OK is pressed
 // is the place the category menus offer it in, with its divider, in this run
-// and after the file is read again; both managers.
+// and after the file is read again; both managers. Namesakes in other
+// letter case keep the order they are shown in too.
 #include "tests/app/clients/ClientWindowsFixture.h"
 
 #include "model/category/CatKeeper_o.h"
@@ -103,6 +104,42 @@ TEST_F(NoCategoryPlace, TheManagersOkKeepsItWhereItIsShown) {
                 EXPECT_EQ(now.indexOf("Mid"), now.indexOf("Admin") + 1) << now.join(", ").toStdString();
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// P5: two categories of one name in other letter case, the lower one moved
+// to the top: the list is still in name order, and the menus offer the two
+// in the order the user gave them, in this run and after a reopen.
+TEST_F(NoCategoryPlace, NamesakesKeepTheOrderTheyAreShownIn) {
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple manager" : "manager");
+        arrange({"Admin", "design", "Design", "Zeta", "No Category"});
+        if (simple) {
+            CategoryManager_old w;
+            w.CatBox->clearSelection();
+            for (int i = 0; i < w.CatBox->RowCount(); ++i)
+                w.CatBox->topLevelItem(i)->setSelected(w.CatBox->RowText(i) == QLatin1String("Design"));
+            w.MoveUp->click();
+            w.OKBut->click();
+        } else {
+            CategoryManager_w w;
+            w.ActiveBoxFocus = true;
+            w.CatBox->clearSelection();
+            for (int i = 0; i < w.CatBox->RowCount(); ++i)
+                w.CatBox->topLevelItem(i)->setSelected(w.CatBox->RowText(i) == QLatin1String("Design"));
+            w.MoveUp->click();
+            w.OKBut->click();
+        }
+        const std::string expected = "Admin, Design, design, Zeta, No Category";
+        EXPECT_EQ(offered(), expected) << "in this run";
+        flush();
+        ASSERT_TRUE(File::SaveFile());
+        reopen();
+        EXPECT_EQ(offered(), expected) << "after a reopen";
     }
 }
 
