@@ -254,12 +254,25 @@ bool CategoryManager_old::IsCategoryBoxAlphabetical() const {
 void CategoryManager_old::OK() {
     try {
         const std::shared_ptr<CatKeeper_o> cats = store();
-        const bool alphabetical = IsCategoryBoxAlphabetical();
+        bool alphabetical = IsCategoryBoxAlphabetical();
+        // In name order the categories share one order and the store's sort
+        // places them; "No Category" keeps the place it is shown in.
+        std::vector<int64_t> nameOrders;
+        if (alphabetical) {
+            QStringList names;
+            for (int i = 0; i < CatBox->RowCount(); ++i)
+                if (CatBox->CategoryAt(i))
+                    names << CatBox->RowText(i);
+            if (auto orders = CategoryWindows::NameOrderMenuOrders(names))
+                nameOrders = std::move(*orders);
+            else
+                alphabetical = false;
+        }
         CategoryWindows::ApplyDeletions(DeletedCategories, ReplacementCategories,
                                         QStringLiteral("CategoryManager_old.OK failed to delete category"), this);
         std::vector<std::shared_ptr<Category>> listed;
         std::shared_ptr<Category> previous;
-        for (int i = 0; i < CatBox->RowCount(); ++i) {
+        for (int i = 0, n = 0; i < CatBox->RowCount(); ++i) {
             const bool divider = CatBox->IsDividerRow(i);
             if (previous && divider) {
                 previous->SetDividerFollows(true);
@@ -271,11 +284,12 @@ void CategoryManager_old::OK() {
             // A row whose category was deleted or merged away meanwhile puts
             // nothing back into the store's list.
             std::shared_ptr<Category> cat = CatBox->CategoryAt(i);
+            const int64_t order = cat && alphabetical ? nameOrders[size_t(n++)] : i;
             if (cat && !LiveRecord::IsLive(cat))
                 cat.reset();
             if (cat) {
                 listed.push_back(cat);
-                cat->SetMenuOrder(alphabetical ? 99999 : i);
+                cat->SetMenuOrder(order);
             }
             previous = cat;
         }

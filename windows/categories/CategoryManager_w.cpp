@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -263,7 +264,38 @@ void CategoryManager_w::OK() {
         if (!app || !app->CatKeeper)
             throw NilObjectException();
         const std::shared_ptr<CatKeeper_o> cats = app->CatKeeper;
-        const bool alphabetical = IsCategoryBoxAlphabetical();
+        bool alphabetical = IsCategoryBoxAlphabetical();
+        // In name order the categories share one order and the store's sort
+        // places them; "No Category" keeps the place it is shown in.
+        std::vector<int64_t> nameOrders;
+        if (alphabetical) {
+            QStringList names;
+            std::vector<std::shared_ptr<Category>> listed;
+            for (int j = 0; j < CatBox->RowCount(); ++j)
+                if (const auto cat = CatBox->CategoryAt(j)) {
+                    names << CatBox->RowText(j);
+                    listed.push_back(cat);
+                }
+            if (auto orders = CategoryWindows::NameOrderMenuOrders(names))
+                nameOrders = std::move(*orders);
+            else
+                alphabetical = false;
+            // Namesakes (letter case aside) keep the store's order in its
+            // sort by name: shown in another order, they are the user's
+            // own order, which only the rows' places keep.
+            std::unordered_map<const Category*, size_t> inStore;
+            size_t k = 0;
+            for (const auto& held : cats->GetAll(true))
+                inStore.emplace(held.get(), k++);
+            const auto placeInStore = [&inStore](const std::shared_ptr<Category>& c) {
+                const auto found = inStore.find(c.get());
+                return found == inStore.end() ? inStore.size() : found->second;
+            };
+            for (size_t i = 1; alphabetical && i < listed.size(); ++i)
+                if (CategoryWindows::CompareNames(names[qsizetype(i - 1)], names[qsizetype(i)]) == 0 &&
+                    placeInStore(listed[i - 1]) > placeInStore(listed[i]))
+                    alphabetical = false;
+        }
         CategoryWindows::ApplyDeletions(DeletedCategories, ReplacementCategories,
                                         QStringLiteral("CategoryManager_w.OK failed to delete category"), this);
         CatBox->SaveDividers();
@@ -276,10 +308,15 @@ void CategoryManager_w::OK() {
             const auto shown = mShownArchived.find(cat);
             return shown != mShownArchived.end() && shown->second == inArchive && cat->Archived() != inArchive;
         };
-        for (int j = 0; j < CatBox->RowCount(); ++j) {
-            if (const std::shared_ptr<Category> cat = CatBox->CategoryAt(j); cat && !movedElsewhere(cat, false)) {
+        for (int j = 0, n = 0; j < CatBox->RowCount(); ++j) {
+            const std::shared_ptr<Category> cat = CatBox->CategoryAt(j);
+            if (!cat)
+                continue;
+            const int64_t order = alphabetical ? nameOrders[size_t(n)] : j;
+            ++n;
+            if (!movedElsewhere(cat, false)) {
                 cat->SetArchived(false);
-                cat->SetMenuOrder(alphabetical ? 99999 : j);
+                cat->SetMenuOrder(order);
             }
         }
         for (int k = 0; k < ArchiveBox->RowCount(); ++k) {

@@ -31,6 +31,41 @@ int CompareNames(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
+std::optional<std::vector<int64_t>> NameOrderMenuOrders(const QStringList& names) {
+    // The order a category made with no order of its own has.
+    constexpr int64_t kShared = 99999;
+    const auto isNone = [](const QString& name) {
+        return name.compare(QLatin1String("No Category"), Qt::CaseInsensitive) == 0;
+    };
+    const int count = int(names.size());
+    int first = -1, last = -1;
+    for (int i = 0; i < count; ++i)
+        if (!isNone(names[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    std::vector<int64_t> orders(size_t(count), kShared);
+    if (first < 0)
+        return orders;
+    for (int i = 0; i < first; ++i)
+        orders[size_t(i)] = i;
+    for (int i = last + 1; i < count; ++i)
+        orders[size_t(i)] = kShared + 1 + (i - last - 1);
+    for (int i = first + 1; i < last; ++i) {
+        if (!isNone(names[i]))
+            continue;
+        int before = i - 1, after = i + 1;
+        while (isNone(names[before]))
+            --before;
+        while (isNone(names[after]))
+            ++after;
+        if (CompareNames(names[before], names[i]) > 0 || CompareNames(names[i], names[after]) > 0)
+            return std::nullopt;
+    }
+    return orders;
+}
+
 bool StoreHolds(const std::shared_ptr<Category>& cat) {
     App* app = App::instance();
     if (!cat || !app || !app->CatKeeper)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Category;
@@ -23,6 +26,17 @@ inline const QString kDivider = QStringLiteral("---");
 // The order of every sort of names here and of the alphabetical tests:
 // letter case ignored.
 int CompareNames(const QString& a, const QString& b);
+
+// The menu orders that keep a list in name order on the menus as the list
+// shows it, one for each of `names` (its category rows' texts, in row order):
+// the one order every category shares, so that the store's sort by name
+// places them and any category added later. The alphabetical tests leave
+// "No Category" out, so it may stand anywhere in such a list; it keeps its
+// place by an order of its own: ahead of the others when it stands above
+// them, behind them when it stands below them, and theirs where its name
+// falls among them. Empty when it stands among them out of its name's place:
+// no shared order keeps that list, which is then the user's own order.
+std::optional<std::vector<int64_t>> NameOrderMenuOrders(const QStringList& names);
 
 // True when the store still holds this very record (not a namesake).
 bool StoreHolds(const std::shared_ptr<Category>& cat);

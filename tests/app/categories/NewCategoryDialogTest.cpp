@@ -74,6 +74,12 @@ TEST_F(NewCategory, ChecksRunInOrderAndTheFirstFailureIsTheOnlyMessage) {
         {"rate $0", "Zero", "$0", {}, true, "", "Zero", 0},
         {"rate $12.50", "Cents", "$12.50", {}, true, "", "Cents", 12.5},
         {"rate of letters", "Letters", "abc", {}, false, number, "Letters", -1},
+        // Amounts no record's money field holds, and texts a number reader
+        // takes for a value, are no rate.
+        {"rate 1e300", "Huge", "1e300", {}, false, number, "Huge", -1},
+        {"rate past ten billion", "Past", "$99999999999", {}, false, number, "Past", -1},
+        {"rate nan", "NotANumber", "nan", {}, false, number, "NotANumber", -1},
+        {"rate -inf", "Infinite", "-inf", {}, false, number, "Infinite", -1},
     };
     NewCategoryDialog* d = open();
     for (const Case& c : cases) {
