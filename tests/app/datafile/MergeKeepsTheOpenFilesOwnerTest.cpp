@@ -70,4 +70,33 @@ TEST_F(MergeKeepsTheOpenFilesOwner, AFileOpenedAsAnothersKeepsItsOwnerThroughAMe
     }
 }
 
+// F2 (added): what a merge brings in is owed to the data file: the next
+// auto-save writes it (the merge marks the data changed), and the file read
+// again holds the merged sessions once.
+TEST_F(MergeKeepsTheOpenFilesOwner, WhatAMergeBringsIsWrittenByTheNextAutoSave) {
+    const QString carols = fileOf(QStringLiteral("Carol.bwd"), QStringLiteral("Carol Diaz"), QStringLiteral("CD"),
+                                  QStringLiteral("carol's work"));
+    for (const int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        loadNewFile();
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        app->FileKeeper->SaveChangesIfNeeded();
+        ASSERT_FALSE(app->FileKeeper->Dirty);
+
+        ImportStyle merge;
+        merge.Style = style;
+        merge.DisableiCalIntegration = true;
+        ASSERT_TRUE(File::ReadFile(carols, merge, true));
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        EXPECT_TRUE(app->FileKeeper->Dirty);
+        app->FileKeeper->SaveChangesIfNeeded();
+        EXPECT_TRUE(bytesOf(dataPath()).contains("carol's work"));
+
+        savedAndOpenedByTheNextRun();
+        EXPECT_EQ(visibleNotes().count(QStringLiteral("carol's work")), 1) << visibleNotes().join('|').toStdString();
+        File::EraseAllData();
+        QFile::remove(dataPath());
+    }
+}
+
 }  // namespace
