@@ -33,6 +33,7 @@
 #include "windows/support/wNoticeAvailable.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSysInfo>
@@ -90,9 +91,14 @@ bool Shell::leaveAutomaticCopy() {
     // stay the file in use: the backups prune their copies and a clean close
     // deletes the crash-recovery copy, and the work saved into one would go
     // with it. Only the file's own name tells: a folder named so holds
-    // ordinary files.
+    // ordinary files. A temporary is named as the older safe writer named
+    // them, "Bellwick Temp (" or "Bellwick Temp Backup (" and its random
+    // number; a name the user gave ("Agency Temp (2026).bwd") is the user's
+    // file, and its work belongs in it.
+    static const QRegularExpression temporary(QStringLiteral("^Bellwick Temp (Backup )?\\(\\d+\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
     const QString name = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.name();
-    if (!name.contains(QLatin1String("Temp (")) && !name.contains(QLatin1String("AutoBackup)")))
+    if (!temporary.match(name).hasMatch() && !name.contains(QLatin1String("AutoBackup)")))
         return false;
     const FolderItem folder = Prefs->GetDefaultSaveFolder();
     Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data.bwd"));

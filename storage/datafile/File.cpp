@@ -552,6 +552,8 @@ ReadOutcome readStaged(DiskIO& io, const QString& path, double version, const Im
         if (!outcome.ok) {
             ReadStaging::EraseWhatWasRead(*app);
             outside.Restore();
+        } else if (style.Style != 0) {
+            outside.RestoreOwner();
         }
         return outcome;
     }
@@ -576,6 +578,11 @@ ReadOutcome readStaged(DiskIO& io, const QString& path, double version, const Im
                           QFileInfo(path).fileName() +
                           QStringLiteral(". Read before it stopped and now in your data: ") +
                           ReadStaging::Counts(*app).AddedSince(before) + QLatin1Char('.');
+    } else if (style.Style != 0) {
+        // A merge brings the other file's records, not its owner: the open
+        // file stays the file of the person it was opened as (the merged
+        // file's sessions without a member were read as the user's).
+        outside.RestoreOwner();
     }
     return outcome;
 }

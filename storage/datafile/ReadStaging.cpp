@@ -39,8 +39,12 @@ OutsideState::OutsideState(App& app)
     }
 }
 
-void OutsideState::Restore() {
+void OutsideState::RestoreOwner() {
     File::SetCurrentEmployee(mOwner, mOwnerInitials);
+}
+
+void OutsideState::Restore() {
+    RestoreOwner();
     SyncKeeper::LastLoggedInUserName = mLastUser;
     if (Preferences_o* p = mApp.Prefs.get()) {
         p->InvoiceNumber = mInvoiceNumber;

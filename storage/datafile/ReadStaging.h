@@ -34,6 +34,9 @@ class OutsideState {
 public:
     explicit OutsideState(App& app);
     void Restore();
+    // The open file's owner, which a merge reads past (the merged file's
+    // owner lines) without making the open file another person's.
+    void RestoreOwner();
 
 private:
     App& mApp;

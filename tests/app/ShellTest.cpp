@@ -286,7 +286,7 @@ TEST_F(ShellRun, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
         {"a plain file", "Plain/Data.bwd", false},
         {"in a folder named like a temporary file", "Temp (2)/Data.bwd", false},
         {"in a folder named like a backup", "Old AutoBackup)/Data.bwd", false},
-        {"a temporary file", "Plain/Data Temp (3).bwd", true},
+        {"a temporary file", "Plain/Bellwick Temp (3).bwd", true},
         {"an automatic backup", "Plain/Data (AutoBackup).bwd", true},
     };
     for (const Row& row : rows) {

@@ -135,7 +135,7 @@ TEST_F(LaunchRun, ATemporaryLaunchFileSavesToTheFirstFreeName) {
         QStringList taken;
         const char* fresh;
     } rows[] = {
-        {"C1 a temporary file, two names taken", "Work Temp (1).bwd",
+        {"C1 a temporary file, two names taken", "Bellwick Temp (1).bwd",
          {QStringLiteral("Bellwick Data.bwd"), QStringLiteral("Bellwick Data1.bwd")}, "Bellwick Data2.bwd"},
         {"C2 a backup, no name taken", "Work (Manual AutoBackup) 2026-03-10.bwd", {}, "Bellwick Data.bwd"},
     };
