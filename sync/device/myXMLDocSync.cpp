@@ -152,14 +152,17 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
                                                         uidIndex(project->UID())})
                          .first;
             const ProjectFacts& facts = pf->second;
-            if (facts.leftOut)
-                continue;
             const Date lastModified = s->GetLastModified();
             if ((lastModified < since && !mergedInto.count(project)) || s->Deleted())
                 continue;
             if (s->Employee() != me)
                 continue;
-            if (!includeBilled && s->GetTicked()) {
+            // Work changed since that the phone must not hold (billed work
+            // held back, or work moved into a project withdrawn from the
+            // phones) goes as a deletion: kept silent, the phone would go on
+            // showing it where it was. The work of a project withdrawn as a
+            // whole goes with the project's own deletion.
+            if ((!includeBilled && s->GetTicked()) || facts.leftOut || (facts.withdrawn && !project->Deleted())) {
                 billed.push_back({myXMLDocSync::Deletion::Billed, s->GetUID(), s->Comment(), lastModified});
                 continue;
             }

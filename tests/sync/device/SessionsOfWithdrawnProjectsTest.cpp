@@ -87,4 +87,57 @@ TEST_F(SessionsOfWithdrawnProjects, APhonesDeletionOfTheirSessionsKeepsTheHours)
     }
 }
 
+// W41-07 .. W41-09 (kind 12): a session the phone holds is moved here into a
+// withdrawn project. The phone is told to drop it, as it is told of billed
+// work, rather than keep showing its hours under the project it left; and
+// the phone's echo of that deletion leaves it here.
+TEST_F(SessionsOfWithdrawnProjects, ASessionMovedIntoAWithdrawnProjectLeavesThePhone) {
+    const qint64 lastSync = nowUnix(-3600);
+    const struct {
+        const char* id;
+        const char* name;
+        bool archived;
+        bool favouritesOnly;
+        bool withdrawn;
+    } rows[] = {
+        {"W41-07", "moved into an archived project", true, false, true},
+        {"W41-08", "moved into a project outside the favourites", false, true, true},
+        {"W41-09", "moved into an active favourite", false, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.id) + " " + row.name);
+        app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = row.favouritesOnly;
+        auto from = newProject(QStringLiteral("From ") + QString::fromLatin1(row.id));
+        auto to = newProject(QStringLiteral("To ") + QString::fromLatin1(row.id));
+        to->SetMenuFavorite(!row.favouritesOnly || !row.withdrawn);
+        if (row.archived)
+            to->SetArchived(true);
+        auto s = newSession(from, 5400, QStringLiteral("moved work of ") + QString::fromLatin1(row.id));
+        flush();
+        s->Update(false, false, Date::fromUnixSeconds(lastSync - 600, 0), true);
+        from->LastModified = Date::fromUnixSeconds(lastSync - 600, 0);
+        to->LastModified = Date::fromUnixSeconds(lastSync - 600, 0);
+        flush();
+        // After the phone's last sync the user files the session away.
+        s->SetProject(to, false);
+        s->Update(false, false, Date::now(), true);
+        flush();
+
+        const QByteArray sent = myXMLDocSync(Date::fromUnixSeconds(lastSync, 0), QStringLiteral("phone")).ToXML();
+        const QByteArray uid = s->UID.toUtf8();
+        EXPECT_EQ(sent.contains("<s uid=\"" + uid + "\""), !row.withdrawn) << sent.toStdString();
+        EXPECT_EQ(sent.contains("<o uid=\"" + uid + "\""), row.withdrawn) << sent.toStdString();
+        if (!row.withdrawn)
+            continue;
+
+        auto reader = apply(doc({}, {}, {}, {}, deletion(s->UID, nowUnix(1))));
+        flush();
+        EXPECT_TRUE(reader->Error.isEmpty()) << reader->Error.toStdString();
+        ASSERT_EQ(app->SessionKeeper->GetSession(s->UID), s);
+        EXPECT_FALSE(s->Deleted());
+        EXPECT_EQ(s->myProject(), to);
+        EXPECT_EQ(s->GetTimeUnrounded(), 5400);
+    }
+}
+
 }  // namespace
