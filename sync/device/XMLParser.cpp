@@ -225,6 +225,14 @@ bool withdrawnSession(const Session& s) {
     return !app->Prefs->WinPrefiPhoneIncludeInvoiced.load() && s.GetTicked();
 }
 
+// A session whose project is withdrawn from the devices is not sent either:
+// a device that held it from before drops it with the project, and its
+// deletion of it is the echo of that withdrawal, not the user's.
+bool inWithdrawnProject(const Session& s) {
+    const auto project = s.myProject();
+    return project && withdrawnProject(*project);
+}
+
 // A session no device is sent: another member's, or one withdrawn from the
 // devices. A device that deletes its project never held it.
 bool keptFromDevices(const Session& s) {
@@ -859,7 +867,7 @@ bool XMLParser::applyDeletion(Node node) {
     if (app->DeletedItems->HaveUID(uid))
         return true;
     if (const auto session = app->SessionKeeper->GetSession(uid)) {
-        if (withdrawnSession(*session)) {
+        if (withdrawnSession(*session) || inWithdrawnProject(*session)) {
             Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + session->Comment() +
                                QLatin1Char(' ') + uid,
                            3);

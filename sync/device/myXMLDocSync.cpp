@@ -152,18 +152,23 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
                                                         uidIndex(project->UID())})
                          .first;
             const ProjectFacts& facts = pf->second;
-            if (facts.leftOut)
-                continue;
             const Date lastModified = s->GetLastModified();
             if ((lastModified < since && !mergedInto.count(project)) || s->Deleted())
                 continue;
             if (s->Employee() != me)
                 continue;
-            if (!includeBilled && s->GetTicked()) {
+            // Work changed since that the phone must not hold (billed work
+            // held back, or work moved into a project withdrawn from the
+            // phones) goes as a deletion: kept silent, the phone would go on
+            // showing it where it was. Work last changed before its project
+            // was withdrawn went with the project's own deletion.
+            const bool intoWithdrawn = (facts.leftOut || (facts.withdrawn && !project->Deleted())) &&
+                                       project->LastModified < lastModified;
+            if ((!includeBilled && s->GetTicked()) || intoWithdrawn) {
                 billed.push_back({myXMLDocSync::Deletion::Billed, s->GetUID(), s->Comment(), lastModified});
                 continue;
             }
-            if (facts.withdrawn)
+            if (facts.leftOut || facts.withdrawn)
                 continue;
             const bool expense = s->IsExpense();
             myXMLDocSync::Record r;
