@@ -4,6 +4,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/FieldRanges.h"
+#include "core/utils/UtilsText.h"
 #include "core/utils/UtilsUID.h"
 #include "model/PreferencesLinks.h"
 #include "model/RecordSyncLog.h"
@@ -22,6 +23,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -451,6 +453,19 @@ bool Project::AddNotesParagraph(const QString& text) {
     const QString paragraph = QStringLiteral("\n\n") + text;
     if (mNotes == text || mNotes.endsWith(paragraph))
         return false;
+    // Notes of exactly the cloud's length that end with the head of the
+    // paragraph are the cloud's first characters of notes that held it
+    // whole: the copy that joined them first sent them up so. Joined after
+    // that head, the paragraph would stand here in part and then again, and
+    // this copy's notes would differ from that copy's.
+    if (Utils::CharacterCount(mNotes) == kCloudNotesLimit) {
+        for (qsizetype head = std::min(paragraph.size() - 1, mNotes.size()); head > 0; --head) {
+            if (mNotes.endsWith(QStringView(paragraph).first(head))) {
+                SetNotes(mNotes.chopped(head) + paragraph);
+                return true;
+            }
+        }
+    }
     SetNotes(mNotes.isEmpty() ? text : mNotes + paragraph);
     return true;
 }
