@@ -107,6 +107,15 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
             // store's change notice.
             ReorderMenuByMenuOrder();
             Update();
+            // Sessions that came before it go where the merge took its own,
+            // and up so, as the merge's moves do.
+            App* app = App::instance();
+            for (const auto& waiting : mAwaiting.take(uidKey(project->UID())))
+                if (const auto s = waiting.lock(); s && s->myProject() == GetNoProject()) {
+                    s->TakeArrivedRecords(sameName, nullptr);
+                    if (app && app->ChangeKeeper)
+                        app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
+                }
             return true;
         }
         project->UpdateForCloud = false;

@@ -227,6 +227,52 @@ TEST_F(IncomingProjectRows, ASessionWaitsInNoProjectForItsProjectToComeBack) {
     EXPECT_EQ(moved->myProject(), acme) << "moved by the user meanwhile";
 }
 
+// A session whose project had not come yet waits in "No Project"; the
+// project then comes under the name of a held one and is merged on arrival.
+// The session goes where the merge puts the project's sessions, as it would
+// had the project come first.
+TEST_F(IncomingProjectRows, ASessionWaitingForAProjectMergedOnArrivalTakesTheProjectKept) {
+    me();
+    const struct {
+        const char* name;
+        qint64 incomingAge;  // seconds against the held project's last change
+        bool heldKept;
+    } rows[] = {
+        {"merged into the held project, which changed later", -60, true},
+        {"the held project merged into it", 60, false},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString heldUID = QStringLiteral("P-web%1").arg(++n);
+        const QString incomingUID = QStringLiteral("P-comes%1").arg(n);
+        auto web = held(QStringLiteral("Web"), heldUID);
+        auto other = held(QStringLiteral("Elsewhere%1").arg(n), QStringLiteral("P-else%1").arg(n));
+        auto waiting = newSession(other, 5400, QStringLiteral("waits for its project"));
+        auto sr = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+        sr->AddDataPublic("guid", waiting->UID);
+        sr->AddDataPublic("project_guid", incomingUID);
+        waiting->SyncImport(sr);
+        flush();
+        ASSERT_EQ(waiting->myProject(), app->ProjectKeeper->GetNoProject());
+        web->LastModified = Date::now();
+        clearRecorders();
+
+        EXPECT_TRUE(receive(row(incomingUID, "Web", r.incomingAge)));
+        const auto kept = find(r.heldKept ? heldUID : incomingUID);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->Name(), "Web");
+        EXPECT_EQ(waiting->myProject(), kept) << "left in No Project, its 1.5 hours bill no one";
+        EXPECT_TRUE(kept->HaveSession(waiting));
+        EXPECT_FALSE(app->ProjectKeeper->GetNoProject()->HaveSession(waiting));
+        // Moved off the project its row names, it goes up as a merge's moves
+        // do; taking the project its row names sends nothing.
+        EXPECT_EQ(recorded.posted.contains(waiting->UID), r.heldKept);
+        app->ProjectKeeper->Delete(kept);
+        flush();
+    }
+}
+
 TEST_F(IncomingProjectRows, ANewProjectNamedLikeAHeldOne) {
     const struct {
         const char* name;
