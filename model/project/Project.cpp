@@ -470,17 +470,34 @@ bool Project::AddNotesParagraph(const QString& text) {
     return true;
 }
 
+namespace {
+
+// The last place where `was` stands in the notes as a paragraph of its own:
+// after the start or a blank line, before the end or a blank line; -1 when
+// it stands nowhere so.
+qsizetype lastParagraphAt(const QString& notes, const QString& was) {
+    const QString gap = QStringLiteral("\n\n");
+    for (qsizetype at = notes.lastIndexOf(was); !was.isEmpty() && at >= 0;
+         at = at > 0 ? notes.lastIndexOf(was, at - 1) : -1) {
+        const qsizetype end = at + was.size();
+        const bool opens = at == 0 || QStringView(notes).first(at).endsWith(gap);
+        const bool closes = end == notes.size() || QStringView(notes).sliced(end).startsWith(gap);
+        if (opens && closes)
+            return at;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Project::HasNotesParagraph(const QString& text) const {
+    return lastParagraphAt(mNotes, text) >= 0;
+}
+
 void Project::ReplaceNotesParagraph(const QString& was, const QString& text) {
     const QString gap = QStringLiteral("\n\n");
-    // The last place where `was` stands as a paragraph of its own: after the
-    // start or a blank line, before the end or a blank line.
-    for (qsizetype at = mNotes.lastIndexOf(was); !was.isEmpty() && at >= 0;
-         at = at > 0 ? mNotes.lastIndexOf(was, at - 1) : -1) {
+    if (const qsizetype at = lastParagraphAt(mNotes, was); at >= 0) {
         const qsizetype end = at + was.size();
-        const bool opens = at == 0 || QStringView(mNotes).first(at).endsWith(gap);
-        const bool closes = end == mNotes.size() || QStringView(mNotes).sliced(end).startsWith(gap);
-        if (!opens || !closes)
-            continue;
         if (text.isEmpty()) {
             // The paragraph emptied: it goes with the blank line that set it off.
             const qsizetype from = at == 0 ? 0 : at - gap.size();

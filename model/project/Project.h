@@ -154,6 +154,9 @@ public:
     // The characters of a project's notes the cloud keeps; a row carries the
     // first ones of longer notes.
     static constexpr int kCloudNotesLimit = 15000;
+    // True when text stands in the notes as a paragraph of its own: after
+    // their start or a blank line, before their end or a blank line.
+    bool HasNotesParagraph(const QString& text) const;
     // Puts text in place of the paragraph `was` (the notes a merge brought
     // here, edited since in a window of the merged project); without that
     // paragraph, adds text as AddNotesParagraph does.

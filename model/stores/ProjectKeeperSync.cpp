@@ -187,6 +187,15 @@ void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shar
                               QString::number(left.size()) +
                               QStringLiteral(" sessions not moved there moved with the others: ") + uidsOf(left));
     }
+    // Merged there, the project's notes went to the successor as they stood
+    // there; notes typed here since would go with the deleted project. They
+    // follow as its sessions do, unless the successor holds them already.
+    if (!noSuccessor && !held->Notes().isEmpty() && !successor->HasNotesParagraph(held->Notes())) {
+        successor->AddNotesParagraph(held->Notes());
+        RecordSyncLog::Append(what + QStringLiteral(" was merged into ") + successor->Name() + QLatin1Char(' ') +
+                              successor->UID() +
+                              QStringLiteral(" on the other copy; its notes here were added to that project's"));
+    }
     // The deletion came from the cloud: it is not sent back. A successor
     // stands for the project from now on, as after a merge here.
     Delete(held, std::nullopt, false, successor);
