@@ -4,6 +4,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/FieldRanges.h"
+#include "core/utils/UtilsText.h"
 #include "core/utils/UtilsUID.h"
 #include "model/PreferencesLinks.h"
 #include "model/RecordSyncLog.h"
@@ -22,6 +23,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -451,21 +453,51 @@ bool Project::AddNotesParagraph(const QString& text) {
     const QString paragraph = QStringLiteral("\n\n") + text;
     if (mNotes == text || mNotes.endsWith(paragraph))
         return false;
+    // Notes of exactly the cloud's length that end with the head of the
+    // paragraph are the cloud's first characters of notes that held it
+    // whole: the copy that joined them first sent them up so. Joined after
+    // that head, the paragraph would stand here in part and then again, and
+    // this copy's notes would differ from that copy's.
+    if (Utils::CharacterCount(mNotes) == kCloudNotesLimit) {
+        for (qsizetype head = std::min(paragraph.size() - 1, mNotes.size()); head > 0; --head) {
+            if (mNotes.endsWith(QStringView(paragraph).first(head))) {
+                SetNotes(mNotes.chopped(head) + paragraph);
+                return true;
+            }
+        }
+    }
     SetNotes(mNotes.isEmpty() ? text : mNotes + paragraph);
     return true;
 }
 
+namespace {
+
+// The last place where `was` stands in the notes as a paragraph of its own:
+// after the start or a blank line, before the end or a blank line; -1 when
+// it stands nowhere so.
+qsizetype lastParagraphAt(const QString& notes, const QString& was) {
+    const QString gap = QStringLiteral("\n\n");
+    for (qsizetype at = notes.lastIndexOf(was); !was.isEmpty() && at >= 0;
+         at = at > 0 ? notes.lastIndexOf(was, at - 1) : -1) {
+        const qsizetype end = at + was.size();
+        const bool opens = at == 0 || QStringView(notes).first(at).endsWith(gap);
+        const bool closes = end == notes.size() || QStringView(notes).sliced(end).startsWith(gap);
+        if (opens && closes)
+            return at;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Project::HasNotesParagraph(const QString& text) const {
+    return lastParagraphAt(mNotes, text) >= 0;
+}
+
 void Project::ReplaceNotesParagraph(const QString& was, const QString& text) {
     const QString gap = QStringLiteral("\n\n");
-    // The last place where `was` stands as a paragraph of its own: after the
-    // start or a blank line, before the end or a blank line.
-    for (qsizetype at = mNotes.lastIndexOf(was); !was.isEmpty() && at >= 0;
-         at = at > 0 ? mNotes.lastIndexOf(was, at - 1) : -1) {
+    if (const qsizetype at = lastParagraphAt(mNotes, was); at >= 0) {
         const qsizetype end = at + was.size();
-        const bool opens = at == 0 || QStringView(mNotes).first(at).endsWith(gap);
-        const bool closes = end == mNotes.size() || QStringView(mNotes).sliced(end).startsWith(gap);
-        if (!opens || !closes)
-            continue;
         if (text.isEmpty()) {
             // The paragraph emptied: it goes with the blank line that set it off.
             const qsizetype from = at == 0 ? 0 : at - gap.size();

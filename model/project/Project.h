@@ -146,9 +146,17 @@ public:
     // Adds text as a paragraph after the notes (in place of empty notes),
     // unless the notes are that text or already end with it as a paragraph
     // of its own: the notes of a project merged into this one, or typed for
-    // it, are kept here. Empty text adds nothing. True when the text was
-    // added.
+    // it, are kept here. Notes of the cloud's length that end with the head
+    // of the paragraph (the cloud's cut of notes that held it whole) take
+    // the paragraph in place of that head. Empty text adds nothing. True
+    // when the text was added.
     bool AddNotesParagraph(const QString& text);
+    // The characters of a project's notes the cloud keeps; a row carries the
+    // first ones of longer notes.
+    static constexpr int kCloudNotesLimit = 15000;
+    // True when text stands in the notes as a paragraph of its own: after
+    // their start or a blank line, before their end or a blank line.
+    bool HasNotesParagraph(const QString& text) const;
     // Puts text in place of the paragraph `was` (the notes a merge brought
     // here, edited since in a window of the merged project); without that
     // paragraph, adds text as AddNotesParagraph does.

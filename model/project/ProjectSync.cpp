@@ -37,7 +37,7 @@ using V::is;
 using V::isBlank;
 
 constexpr int kMaxName = 100;
-constexpr int kMaxNotes = 15000;
+constexpr int kMaxNotes = Project::kCloudNotesLimit;
 constexpr int kMaxBilling = 50;
 
 // The range of a column whose value must be a number when it is not blank;

@@ -107,6 +107,15 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
             // store's change notice.
             ReorderMenuByMenuOrder();
             Update();
+            // Sessions that came before it go where the merge took its own,
+            // and up so, as the merge's moves do.
+            App* app = App::instance();
+            for (const auto& waiting : mAwaiting.take(uidKey(project->UID())))
+                if (const auto s = waiting.lock(); s && s->myProject() == GetNoProject()) {
+                    s->TakeArrivedRecords(sameName, nullptr);
+                    if (app && app->ChangeKeeper)
+                        app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
+                }
             return true;
         }
         project->UpdateForCloud = false;
@@ -177,6 +186,15 @@ void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shar
                               successor->UID() + QStringLiteral(" on the other copy; ") +
                               QString::number(left.size()) +
                               QStringLiteral(" sessions not moved there moved with the others: ") + uidsOf(left));
+    }
+    // Merged there, the project's notes went to the successor as they stood
+    // there; notes typed here since would go with the deleted project. They
+    // follow as its sessions do, unless the successor holds them already.
+    if (!noSuccessor && !held->Notes().isEmpty() && !successor->HasNotesParagraph(held->Notes())) {
+        successor->AddNotesParagraph(held->Notes());
+        RecordSyncLog::Append(what + QStringLiteral(" was merged into ") + successor->Name() + QLatin1Char(' ') +
+                              successor->UID() +
+                              QStringLiteral(" on the other copy; its notes here were added to that project's"));
     }
     // The deletion came from the cloud: it is not sent back. A successor
     // stands for the project from now on, as after a merge here.

@@ -283,7 +283,8 @@ public:
     // (AwaitProject). While a data file is loaded
     // a new project of a held project's name is settled by ReceiveDuplicate;
     // when it was merged into the held one, the held one is not added again
-    // but its menus are rebuilt and announced. True when the value was a
+    // but its menus are rebuilt and announced, and the sessions waiting for
+    // the merged one take the held one. True when the value was a
     // project row and was dealt with; false for other values and failures.
     bool ReceiveBC(const QVariant& value) override;
     // Deletions arrive as rows: only a warning.

@@ -196,6 +196,58 @@ TEST_F(IncomingProjectRows, ADeletionKeepsTheSessionsTheOtherCopyNeverKnew) {
                                        "since: deleted as it was there"));
 }
 
+// The other copy merged a project into another and sent both: the merged
+// project's deletion, naming its successor, and the successor, whose notes
+// now end with the merged project's notes as they stood there. Notes typed
+// here for the merged project before this sync follow it as its sessions
+// do; notes the successor already holds are not added again. A cycle posts
+// the successor's row before the deletion; a deletion that came alone in an
+// earlier cycle adds nothing the successor's row does not bring.
+TEST_F(IncomingProjectRows, NotesEditedHereForAProjectMergedThereFollowItsSuccessor) {
+    const QString merged = QStringLiteral("Into notes\n\nOld notes");
+    const QString typedOn = merged + QStringLiteral("\n\nTyped there after the merge");
+    const struct {
+        const char* name;
+        QString here;            // the merged project's notes here
+        QString there;           // the successor's notes in its row
+        bool successorFirst;     // the successor's row came before the deletion
+        QString after;           // the successor's notes once both rows are in
+    } rows[] = {
+        {"unchanged here, successor first", "Old notes", merged, true, merged},
+        {"unchanged here, deletion first", "Old notes", merged, false, merged},
+        {"edited here, successor first", "Old notes, edited here", merged, true,
+         merged + QStringLiteral("\n\nOld notes, edited here")},
+        {"unchanged here, successor typed on there since", "Old notes", typedOn, true, typedOn},
+    };
+    me();
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ++n;
+        const QString intoUID = QStringLiteral("P-into%1").arg(n);
+        const QString mergedUID = QStringLiteral("P-merged%1").arg(n);
+        auto into = held(QStringLiteral("Into %1").arg(n), intoUID);
+        into->SetNotes(QStringLiteral("Into notes"));
+        auto gone = held(QStringLiteral("Merged %1").arg(n), mergedUID);
+        gone->SetNotes(QStringLiteral("Old notes"));
+        advance(100);
+        gone->SetNotes(r.here);
+        // The other copy merged a little later.
+        advance(200);
+        clearRecorders();
+
+        auto successorRow = row(intoUID, into->Name());
+        successorRow->AddDataPublic("notes", r.there);
+        auto deletion = row(mergedUID, QString(), 0, 0, true);
+        deletion->Successor = intoUID;
+        for (const auto& next : r.successorFirst ? std::vector{successorRow, deletion}
+                                                 : std::vector{deletion, successorRow})
+            EXPECT_TRUE(receive(next));
+        EXPECT_TRUE(gone->Deleted());
+        EXPECT_EQ(into->Notes().toStdString(), r.after.toStdString());
+    }
+}
+
 // A session row names a project this copy deleted while the other kept it
 // for that session: the session waits in "No Project", and takes the
 // project when its row comes back, with the row's rate, sending nothing up.
@@ -225,6 +277,52 @@ TEST_F(IncomingProjectRows, ASessionWaitsInNoProjectForItsProjectToComeBack) {
     EXPECT_EQ(waiting->StoredRate(), Currency::fromRaw(755000));
     EXPECT_FALSE(recorded.posted.contains(waiting->UID)) << "the other copies hold it so already";
     EXPECT_EQ(moved->myProject(), acme) << "moved by the user meanwhile";
+}
+
+// A session whose project had not come yet waits in "No Project"; the
+// project then comes under the name of a held one and is merged on arrival.
+// The session goes where the merge puts the project's sessions, as it would
+// had the project come first.
+TEST_F(IncomingProjectRows, ASessionWaitingForAProjectMergedOnArrivalTakesTheProjectKept) {
+    me();
+    const struct {
+        const char* name;
+        qint64 incomingAge;  // seconds against the held project's last change
+        bool heldKept;
+    } rows[] = {
+        {"merged into the held project, which changed later", -60, true},
+        {"the held project merged into it", 60, false},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString heldUID = QStringLiteral("P-web%1").arg(++n);
+        const QString incomingUID = QStringLiteral("P-comes%1").arg(n);
+        auto web = held(QStringLiteral("Web"), heldUID);
+        auto other = held(QStringLiteral("Elsewhere%1").arg(n), QStringLiteral("P-else%1").arg(n));
+        auto waiting = newSession(other, 5400, QStringLiteral("waits for its project"));
+        auto sr = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+        sr->AddDataPublic("guid", waiting->UID);
+        sr->AddDataPublic("project_guid", incomingUID);
+        waiting->SyncImport(sr);
+        flush();
+        ASSERT_EQ(waiting->myProject(), app->ProjectKeeper->GetNoProject());
+        web->LastModified = Date::now();
+        clearRecorders();
+
+        EXPECT_TRUE(receive(row(incomingUID, "Web", r.incomingAge)));
+        const auto kept = find(r.heldKept ? heldUID : incomingUID);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->Name(), "Web");
+        EXPECT_EQ(waiting->myProject(), kept) << "left in No Project, its 1.5 hours bill no one";
+        EXPECT_TRUE(kept->HaveSession(waiting));
+        EXPECT_FALSE(app->ProjectKeeper->GetNoProject()->HaveSession(waiting));
+        // Moved off the project its row names, it goes up as a merge's moves
+        // do; taking the project its row names sends nothing.
+        EXPECT_EQ(recorded.posted.contains(waiting->UID), r.heldKept);
+        app->ProjectKeeper->Delete(kept);
+        flush();
+    }
 }
 
 TEST_F(IncomingProjectRows, ANewProjectNamedLikeAHeldOne) {
