@@ -43,7 +43,7 @@ protected:
 // with that project's notes.
 TEST_F(InvoiceOnTwoComputers, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by InvoiceOnTwoComputers.WhatItRecordsReachesTheOtherAndLosesNothing";
+        GTEST_SKIP() << "started by the other tests of InvoiceOnTwoComputers";
     serveAsOther([this](const QString& line) -> QStringList {
         if (line.startsWith(QLatin1String("project-notes|")))
             return {notesOf(line.section(QLatin1Char('|'), 1)).toUtf8().toPercentEncoding()};
@@ -128,20 +128,7 @@ TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
     stopOther();
 }
 
-// Computer B of the next case: as above.
-TEST_F(InvoiceOnTwoComputers, OtherComputerOfLongNotes) {
-    if (!isOther())
-        GTEST_SKIP() << "started by InvoiceOnTwoComputers.ANoteBesideLongNotesLosesNoneOfThem";
-    serveAsOther([this](const QString& line) -> QStringList {
-        if (line.startsWith(QLatin1String("project-notes|")))
-            return {notesOf(line.section(QLatin1Char('|'), 1)).toUtf8().toPercentEncoding()};
-        if (line.startsWith(QLatin1String("project-size|")))
-            return {QString::number(notesOf(line.section(QLatin1Char('|'), 1)).size())};
-        return carryOut(line);
-    });
-}
-
-// Case N3 (added after the first cases ran): Design's notes hold 14,990
+// Case N8 (added after the first cases ran): Design's notes hold 14,990
 // characters, within the 15,000 the cloud keeps of a project's notes and
 // the notes window lets the user type with cloud sync on. The invoice's
 // note may not push the user's last lines out of the cloud's copy: after a
@@ -162,7 +149,7 @@ TEST_F(InvoiceOnTwoComputers, ANoteBesideLongNotesLosesNoneOfThem) {
     onThis({"project|inv-Design", "category|inv-X|6000", "session|inv-a|inv-Design|inv-X",
             "session|inv-b|inv-Design|inv-X"});
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    startOther("InvoiceOnTwoComputers.OtherComputerOfLongNotes");
+    startOther("InvoiceOnTwoComputers.OtherComputer");
     ASSERT_EQ(onOther({"sync", "describe|inv-"}).mid(1),
               QStringList({"category X 6000", "project Design", "session a|Design|X|6000|open",
                            "session b|Design|X|6000|open"}));

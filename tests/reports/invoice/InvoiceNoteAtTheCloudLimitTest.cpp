@@ -64,7 +64,7 @@ void InvoiceNoteAtTheCloudLimit::noteOnlyWhereItCutsNothing(const std::function<
 
 }  // namespace
 
-// Case N3 (added after the first cases ran), at the limit: the note of
+// Case N9 (added after the first cases ran), at the limit: the note of
 // "4/1/26 Invoice #7 ($0) made. Status: UNPAID" and its line end are 44
 // characters, the notes end in " END": 14,952 characters before it fill
 // the 15,000.
