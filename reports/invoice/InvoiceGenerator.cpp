@@ -31,6 +31,7 @@
 #include "storage/datafile/FileDialogs.h"
 #include "ui/controls/HeldFields.h"
 #include "ui/controls/ModeState.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/TypedText.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
@@ -1379,6 +1380,23 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
     return true;
 }
 
+bool InvoiceWindow::NoteInvoice(const std::shared_ptr<Project>& project, const QString& note, QString* refused) {
+    const QString noted = note + project->Notes();
+    if (TextAreaWithSpellCheckingAndCopyPasteMenu::CloudNotesLimitOn() &&
+        Utils::CharacterCount(noted) > TextAreaWithSpellCheckingAndCopyPasteMenu::kCloudNotesLimit) {
+        // The notes stay as they are, as the notes window stops typing there.
+        if (refused)
+            *refused = QStringLiteral("The note \u201C") + note.trimmed() +
+                       QStringLiteral("\u201D was not added to the project's notes. Cloud sync can only handle ") +
+                       QString::number(TextAreaWithSpellCheckingAndCopyPasteMenu::kCloudNotesLimit) +
+                       QStringLiteral(" characters in the notes of a project, and the note would push the end of "
+                                      "its notes out of the cloud.");
+        return false;
+    }
+    project->SetNotes(noted);
+    return true;
+}
+
 bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     if (!list)
         return false;
@@ -1564,13 +1582,14 @@ bool InvoiceGenerator::run() {
     // dialog waited): the note goes to the one that holds its sessions now,
     // and to none when it went.
     FollowCurrentProject();
+    QString noteRefused;
     if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
         // The note names what the invoice asks for: the same amount as
         // "[totalplustax]", both taxes in it.
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
                              QStringLiteral(" (") + money(filled.tax + filled.total + filled.tax2) +
                              QStringLiteral(") made. Status: UNPAID\n");
-        CurrentProject->SetNotes(note + CurrentProject->Notes());
+        NoteInvoice(CurrentProject, note, &noteRefused);
     }
 
     // The next number, in the field and for every invoice window: an older
@@ -1592,6 +1611,8 @@ bool InvoiceGenerator::run() {
     if (marked)
         MySessionBox->SetTicked(billed, true);
 
+    if (!noteRefused.isEmpty())
+        message(noteRefused);
     if (tip) {
         message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
                                "name and address onto each invoice. \nSimply press the Edit Template button located "

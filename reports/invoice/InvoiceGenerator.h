@@ -87,6 +87,11 @@ public:
     // left of a selection stays selected where selectedOnly. True when the
     // list took any out.
     static bool JudgeListedSessions(SessionBox_o* list, bool selectedOnly);
+    // Puts an invoice's note line before the project's notes. With cloud
+    // sync on, the cloud keeps their first 15,000 characters: a note that
+    // would push the notes past them (their end missing on every other
+    // copy) is not put there. False then, with the message for the user.
+    static bool NoteInvoice(const std::shared_ptr<Project>& project, const QString& note, QString* refused);
 
     // Moves a package aside or into place (tests make it fail, as an
     // invoice open in another application does).

@@ -968,11 +968,12 @@ bool InvoiceGeneratorV1::run() {
     // dialog waited): the note goes to the one that holds its sessions now,
     // and to none when it went.
     FollowCurrentProject();
+    QString noteRefused;
     if (MakeNotes->isChecked() && CurrentProject && !CurrentProject->Deleted()) {
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
                              QStringLiteral(" (") + money(filled.tax + filled.total + filled.tax2) +
                              QStringLiteral(") made. Status: UNPAID\n");
-        CurrentProject->SetNotes(note + CurrentProject->Notes());
+        NoteInvoice(CurrentProject, note, &noteRefused);
     }
 
     // The next number, in the field and for every invoice window: the other
@@ -993,6 +994,8 @@ bool InvoiceGeneratorV1::run() {
     if (marked)
         MySessionBox->SetTicked(billed, true);
 
+    if (!noteRefused.isEmpty())
+        message(noteRefused);
     if (tip) {
         message(TipText());
     }

@@ -43,7 +43,7 @@ protected:
 // with that project's notes.
 TEST_F(InvoiceOnTwoComputers, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by InvoiceOnTwoComputers.WhatItRecordsReachesTheOtherAndLosesNothing";
+        GTEST_SKIP() << "started by the other tests of InvoiceOnTwoComputers";
     serveAsOther([this](const QString& line) -> QStringList {
         if (line.startsWith(QLatin1String("project-notes|")))
             return {notesOf(line.section(QLatin1Char('|'), 1)).toUtf8().toPercentEncoding()};
@@ -125,6 +125,80 @@ TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(onOther({"project-notes|inv-Design"}).value(0).toUtf8())),
               note)
         << "on B";
+    stopOther();
+}
+
+// Case N8 (added after the first cases ran): Design's notes hold 14,990
+// characters, within the 15,000 the cloud keeps of a project's notes and
+// the notes window lets the user type with cloud sync on. The invoice's
+// note may not push the user's last lines out of the cloud's copy: after a
+// sync B holds the notes as A does, their end included.
+TEST_F(InvoiceOnTwoComputers, ANoteBesideLongNotesLosesNoneOfThem) {
+    if (isOther())
+        GTEST_SKIP();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ScopedUserDialogs installed(&dialogs);
+    DesktopShell::setInstance(&shell);
+    app->TimeFormatter = std::make_shared<Number>();
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    app->Prefs->MsgInvoiceShowHowEdit = false;
+    app->Prefs->InvoiceNumber = QStringLiteral("7");
+
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    at(100);
+    onThis({"project|inv-Design", "category|inv-X|6000", "session|inv-a|inv-Design|inv-X",
+            "session|inv-b|inv-Design|inv-X"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther("InvoiceOnTwoComputers.OtherComputer");
+    ASSERT_EQ(onOther({"sync", "describe|inv-"}).mid(1),
+              QStringList({"category X 6000", "project Design", "session a|Design|X|6000|open",
+                           "session b|Design|X|6000|open"}));
+    const auto notesOnB = [&] {
+        return QString::fromUtf8(
+            QByteArray::fromPercentEncoding(onOther({"project-notes|inv-Design"}).value(0).toUtf8()));
+    };
+    const auto design = projectNamed("inv-Design");
+    ASSERT_TRUE(design);
+    const QString notes = QStringLiteral("Scope: ") + QString(14979, QLatin1Char('n')) + QStringLiteral(" END");
+    ASSERT_EQ(notes.size(), 14990);
+    at(300);
+    design->SetNotes(notes);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(onOther({"sync"}).value(0), "synced");
+    ASSERT_EQ(notesOnB(), notes);
+
+    list = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
+    list->AddRow({}, sessionWithNotes("inv-a"));
+    list->AddRow({}, sessionWithNotes("inv-b"));
+    win = new InvoiceGenerator;
+    win->Now = [] { return Date::fromLocalFields(2026, 3, 10, 15); };
+    win->Constructor(list, design);
+    win->TaxRate->setText(QStringLiteral("0"));
+    win->TaxRate2->setText(QStringLiteral("0"));
+    win->MarkBilled->setChecked(false);
+    win->MakeNotes->setChecked(true);
+    at(400);
+    const QString tpl = files.filePath(QStringLiteral("tpl.txt"));
+    TestFiles::writeFile(tpl, "#[number] [total]\n[>][notes] [amount]\n[<]");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    dialogs.files << FolderItem(files.filePath(QStringLiteral("invoice.txt")));
+    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join('|').toStdString();
+    flush();
+
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(onOther({"sync"}).value(0), "synced");
+    // The invoice is made and numbered; its note is left out, and the user
+    // told so, rather than cutting the end of the notes on B.
+    EXPECT_EQ(win->Invoice->text(), "8");
+    EXPECT_EQ(design->Notes(), notes) << design->Notes().left(80).toStdString();
+    const QString onB = notesOnB();
+    EXPECT_EQ(onB.size(), notes.size());
+    EXPECT_TRUE(onB.endsWith(QStringLiteral(" END"))) << onB.right(40).toStdString();
+    EXPECT_EQ(onB, notes);
+    EXPECT_TRUE(dialogs.asked.join('|').contains(
+        QStringLiteral("The note \u201C3/10/26 Invoice #7 ($20.00) made. Status: UNPAID\u201D was not added")))
+        << dialogs.asked.join('|').left(400).toStdString();
     stopOther();
 }
 

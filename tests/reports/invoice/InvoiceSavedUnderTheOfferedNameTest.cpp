@@ -126,3 +126,49 @@ TEST_F(InvoiceSavedUnderTheOfferedName, IsAFileTheSystemTakesAndShows) {
         }
     }
 }
+
+// Case F1: a "/" in a project's name or in the invoice number is no folder
+// on this system: the name offered keeps the invoice in the folder the user
+// is in, and the file is there afterwards. Case F2: a company cut to 25
+// letters keeps a character beyond the BMP whole at the cut.
+TEST_F(InvoiceSavedUnderTheOfferedName, HoldsNoFolderAndNoHalfACharacter) {
+    sessionAt(harbour, 2026, 3, 2, 9, 3600, QStringLiteral("work"));
+    struct Case {
+        const char* id;
+        QString project;
+        QString company;
+        QString number;
+        QStringList offered;  // the names that may be offered, before their extension
+    };
+    const QString a24(24, QLatin1Char('A'));
+    const Case cases[] = {
+        {"F1 a slash in the project's name", QStringLiteral("Q1/Q2 work"), QString(), QStringLiteral("7"),
+         {QStringLiteral("Q1-Q2 work Invoice #7")}},
+        {"F1 a slash in the invoice number", QStringLiteral("Harbour"), QString(), QStringLiteral("2026/7"),
+         {QStringLiteral("Harbour Invoice #2026-7")}},
+        {"F1 a slash in the company", QStringLiteral("Harbour"), QStringLiteral("A/S Nord"), QStringLiteral("7"),
+         {QStringLiteral("A-S Nord Harbour Invoice #7")}},
+        {"F2 an emoji across the company's 25th letter", QStringLiteral("Harbour"), a24 + QStringLiteral("😀Z"),
+         QStringLiteral("7"),
+         {a24 + QStringLiteral(" Harbour Invoice #7"), a24 + QStringLiteral("😀 Harbour Invoice #7")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        delete win.data();
+        harbour->Contact->NameOfCompany.clear();
+        harbour->SetName(c.project);
+        InvoiceGenerator& w = open();
+        if (!c.company.isEmpty())
+            typeInto(w.ClientName, c.company);
+        w.Invoice->setText(c.number);
+        ASSERT_NO_FATAL_FAILURE(useTemplate(".txt"));
+        accepting->saveRequests.clear();
+        EXPECT_TRUE(w.GenerateInvoice()) << accepting->asked.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(accepting->saveRequests.size(), 1);
+        const QString name = accepting->saveRequests[0].name;
+        EXPECT_TRUE(name.endsWith(QLatin1String(".txt")) && c.offered.contains(name.chopped(4))) << name.toStdString();
+        EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files), QStringList{name});
+        QDir(saved.path()).removeRecursively();
+        QDir().mkpath(saved.path());
+    }
+}
