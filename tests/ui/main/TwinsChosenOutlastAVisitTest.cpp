@@ -8,6 +8,7 @@
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/DisplayTotalV2.h"
@@ -232,6 +233,62 @@ TEST_F(TwinsChosenOutlastAVisit, AMemberFilterOnTheCurrentMembersOwnRecords) {
     tickRecord(bar()->Popup4, me);
     EXPECT_EQ(list()->GetActiveSessions().size(), 1u) << described();
     EXPECT_EQ(label->text(), QStringLiteral("Total 0m / $12.00"));
+}
+
+}  // namespace
+namespace {
+
+// Added case F4 (after the first cases ran): of two chosen members,
+// categories or projects one goes; the face names the one left and the list
+// holds its sessions alone (Dana 0:10 of Review, Bo 0:20 of Edit, both of
+// Internal; Audit and Build 3:00 each).
+TEST_F(TwinsChosenOutlastAVisit, OneOfTwoChosenGoneLeavesTheOtherNamed) {
+    auto review = Category::make(QStringLiteral("Review"), Currency(), 0x112233, QString());
+    auto edit = Category::make(QStringLiteral("Edit"), Currency(), 0x445566, QString());
+    app->CatKeeper->AddNewCategory(review, true);
+    app->CatKeeper->AddNewCategory(edit, true);
+    auto dana = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+    auto bo = cEmployee::makeLocal(QStringLiteral("Bo Lund"), QStringLiteral("BL"));
+    app->EmployeeKeeper->AddEmployee(dana);
+    app->EmployeeKeeper->AddEmployee(bo);
+    session(internal, 2026, 12, 14, 9, 0, 600, review, dana);
+    session(internal, 2026, 12, 14, 11, 0, 1200, edit, bo);
+    flush();
+    open(5);
+    struct Row {
+        const char* name;
+        ccCustomPopup* popup;
+        QStringList ticked;
+        const char* bothFace;
+        int64_t bothSeconds;
+        std::function<void()> remove;
+        const char* face;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"members", bar()->Popup4, {"Dana Lee", "Bo Lund"}, "People...", 1800,
+         [&] { app->EmployeeKeeper->Remove(bo); }, "Dana Lee", 600},
+        {"categories", bar()->Popup3, {"Review", "Edit"}, "Categories...", 1800,
+         [&] { app->CatKeeper->DeleteCategory(edit, nullptr); }, "Review", 600},
+        {"projects", bar()->Popup2, {"Audit", "Build"}, "Projects...", 6 * 3600,
+         [&] { app->ProjectKeeper->Delete(build); }, "Audit", 3 * 3600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PopupChoices::tick(bar(), row.popup, row.ticked);
+        settle();
+        EXPECT_EQ(PopupChoices::face(row.popup).toStdString(), row.bothFace);
+        EXPECT_TRUE(showsSeconds(row.bothSeconds)) << described();
+        row.remove();
+        flush();
+        settle();
+        window->TheUIState()->Update(true);
+        settle();
+        EXPECT_EQ(PopupChoices::face(row.popup).toStdString(), row.face);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        PopupChoices::tick(bar(), row.popup, QStringList{});
+        settle();
+    }
 }
 
 }  // namespace
