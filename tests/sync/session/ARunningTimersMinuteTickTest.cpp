@@ -33,4 +33,55 @@ TEST_F(MinuteTick, AChangeFromAnotherComputerMadeBeforeATickStillArrives) {
     s->StopTiming(true, true);
 }
 
+// A timer stopped, paused or started on another computer arrives with that
+// computer's moment of the change; taking it here is no change of this
+// computer's own, so the session keeps the row's moment, and a later edit
+// from there (made before this computer heard of the stop) is not dropped as
+// older.
+TEST_F(MinuteTick, ATimerChangedElsewhereKeepsThatComputersMoment) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(app->Dravik->OpenDB(dir.filePath("sync.db")));
+    app->Dravik->UserManualSignin = true;
+    const struct {
+        const char* row;
+        bool runningHere;
+        const char* paused;
+        bool timerStartInRow;
+        bool timingAfter;
+        bool pausedAfter;
+    } rows[] = {
+        {"stopped there", true, "0", false, false, false},
+        {"paused there", true, "1", false, false, true},
+        {"started there", false, "0", true, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto s = newSession(acme, 600, QStringLiteral("mine"));
+        if (r.runningHere)
+            s->StartTiming(false);
+        const qint64 changedHere = unixOf(s->GetLastModified());
+        advance(20);
+        const qint64 timerThere = changedHere + 10;
+        const qint64 notesThere = changedHere + 15;
+        QList<QPair<QString, QVariant>> values = {{"last_modified", QString::number(timerThere)},
+                                                  {"duration", QStringLiteral("610")},
+                                                  {"paused", QString::fromLatin1(r.paused)},
+                                                  {"employee_guid", QStringLiteral("42")}};
+        // As the inbound detection makes it: a stopped timer is a NULL column.
+        values.append({QStringLiteral("timer_start"),
+                       r.timerStartInRow ? QVariant(QString::number(timerThere)) : QVariant()});
+        s->SyncImport(textRow(s->UID, values));
+        EXPECT_EQ(s->IsTiming(), r.timingAfter);
+        EXPECT_EQ(s->IsPaused(), r.pausedAfter);
+        EXPECT_EQ(unixOf(s->GetLastModified()), timerThere);
+        // The notes edited there at +15 s, heard of here at +25 s.
+        advance(5);
+        values[0].second = QString::number(notesThere);
+        values.append({QStringLiteral("notes"), QStringLiteral("theirs")});
+        s->SyncImport(textRow(s->UID, values));
+        EXPECT_EQ(s->Comment(), "theirs");
+        s->StopTiming(true, true);
+    }
+}
+
 }  // namespace
