@@ -146,7 +146,9 @@ std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
         {
             FreezeGuard frozen(copy->Freeze);
             copy->SetExpenseIncludesTax(source->ExpenseIncludesTax());
-            copy->SetDoNotRound(source->DoNotRound());
+            // A running or paused original is exempt from rounding only while
+            // its timer runs: the copy is a stopped session of its time so far.
+            copy->SetDoNotRound(source->DoNotRound() && !source->IsTiming() && !source->IsPaused());
             // Also a rate of 0, which the adding above reads as "by the rules".
             copy->SetRate(rate);
         }

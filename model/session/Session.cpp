@@ -337,7 +337,10 @@ void Session::PerformAction() {
     if (UpdateTimer)
         UpdateTimer->setInterval(60000);
     mUpdateForCloud = false;
-    Update(false, false, std::nullopt, false);
+    // Only a redraw: the tick keeps the moment of the session's last change,
+    // or a change made meanwhile on another computer would arrive as older
+    // and be dropped.
+    Update(false, false, mLastModified, false);
     mUpdateForCloud = true;
 }
 

@@ -106,7 +106,10 @@ bool Session::Write(DiskIO& io) {
         io.Append(mExpenseIncludesTax, false);
         io.Append(GetEndTimeRounded().TotalSeconds(), false);
         appendText(io, GetUID());
-        io.Append(mDoNotRound, false);
+        // A running or paused timer reads back stopped, with its time so far
+        // in the length: it is kept as the stop would leave it, rounded by
+        // the preferences. Its exemption holds only while the timer runs.
+        io.Append(mDoNotRound && !Timing && !Paused, false);
         appendText(io, CalEventHash);
         // The category's UID, then the member's: two members may share a
         // name. An empty line keeps the member's place when the category has

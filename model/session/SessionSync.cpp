@@ -380,9 +380,18 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         if (const auto& member = applied.known[kEmployee])
             apply(publicKeyName(kEmployee), *member, false);
         // Known keys in a fixed order, then whatever else the row carries.
-        for (size_t i = 0; i < kPublicKeyCount; ++i)
-            if (const auto& value = applied.known[i])
+        // A timer stopped, paused or started by the row is no change of this
+        // copy's own: the session keeps the moment the row brought, or a later
+        // edit made there before this copy heard of the timer would arrive as
+        // older and be dropped.
+        std::optional<Date> rowsMoment;
+        for (size_t i = 0; i < kPublicKeyCount; ++i) {
+            if (const auto& value = applied.known[i]) {
                 apply(publicKeyName(i), *value, true);
+                if (i == kLastModified)
+                    rowsMoment = mLastModified;
+            }
+        }
         for (const auto& [key, value] : applied.others)
             apply(key, value, true);
         if (const auto& rate = applied.known[kRate])
@@ -413,6 +422,8 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         Freeze = false;
         if (ActiveTimerStartTime && Paused)
             Debug::Warning(QStringLiteral("Received sync with both timer running and paused!"), 3);
+        if (rowsMoment)
+            mLastModified = rowsMoment;
         if (SyncKeeper::LoginInProcess) {
             mUpdateForCloud = true;
             return;

@@ -81,8 +81,9 @@ TEST_F(ChangePropagation, EachKindOfChangeReachesWhatItShould) {
              t.session->StartTiming(false);
              return s;
          },
+         // A redraw only: the moment of the last change stays.
          [](ChangePropagation& t, Subject&) { t.session->PerformAction(); },
-         true, false, false, Stamp::Now, true},
+         true, false, false, Stamp::Unchanged, true},
         {"change that came from the cloud",
          [](ChangePropagation& t) {
              t.given = Date::fromUnixSeconds(RecordsFixture::kStartMs / 1000 - 3 * 86400, 0);

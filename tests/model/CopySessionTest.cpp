@@ -120,3 +120,37 @@ TEST_F(CopySession, ADeletedSessionCanBeMovedBack) {
     EXPECT_EQ(app->SessionKeeper->GetSession(uid), back);
     EXPECT_FALSE(app->DeletedItems->HaveUID(uid));
 }
+
+// A running or paused session copied or moved: the copy is a stopped session
+// of the time so far, billed by the rounding preferences as any stopped
+// session is; only a running timer is exempt from them.
+TEST_F(CopySession, ACopyOfARunningTimerIsRoundedAsAStoppedSession) {
+    app->Prefs->Rounding = QStringLiteral("up");
+    app->Prefs->RoundIncr = 15;
+    app->Prefs->RoundWhenUnder = QStringLiteral("down");
+    app->Prefs->FixBounds();
+    const struct {
+        const char* row;
+        bool move;
+        bool pause;
+    } rows[] = {{"copy of a running timer", false, false},
+                {"move of a running timer", true, false},
+                {"copy of a paused timer", false, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto s = newSession(from, 1234, QStringLiteral("timed"), design);
+        s->StartTiming(false);
+        advance(90);
+        if (r.pause)
+            s->Pause(true, true);
+        auto copy = to->CopySession(s->UID, r.move, false, false);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->isStopped());
+        EXPECT_EQ(copy->GetTimeUnrounded(), 1324);
+        // 1324 s rounded up to the quarter hour: 1800 s, 40.00 at 80 an hour.
+        EXPECT_EQ(copy->GetTimeDisplay(), 1800);
+        EXPECT_EQ(copy->GetMoney(true, false), Currency::fromUnits(40));
+        if (!r.move)
+            s->StopTiming(true, true);
+    }
+}
