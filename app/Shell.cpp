@@ -396,6 +396,10 @@ void Shell::wireCloudSync() {
         if (app && app->NoFileWindow)
             app->NoFileWindow->CloseMe();
     };
+    Dravik->ShowNoFileWindow = [app] {
+        if (app && app->NoFileWindow)
+            app->NoFileWindow->ShowModal();
+    };
     WindowMakers::Register(QStringLiteral("wSignInProgress"),
                            [](const WindowMakers::Request&) { return new wSignInProgress; });
 }

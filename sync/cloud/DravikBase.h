@@ -211,6 +211,8 @@ public:
     std::function<void()> ShowServerProblemWindow;
     // Closes the window for no open file when it is open (filled at start-up).
     std::function<void()> CloseNoFileWindow;
+    // Shows the window for no open file (filled at start-up).
+    std::function<void()> ShowNoFileWindow;
     // The account request's time-out.
     int AccountRequestTimeoutMs = 30000;
     // True while a sign-in runs: the timer's action and deferred SyncNow

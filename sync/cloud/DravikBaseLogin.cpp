@@ -169,8 +169,11 @@ bool DravikBase::Login(const QString& userName, const QString& password) {
     if (switchedFrom && app && app->Prefs) {
         if (!result) {
             // Nobody's records replaced the ones put away: their file is
-            // still the one to open.
+            // still the one to open, and with no data left open and its
+            // windows closed the user needs a window to open it from.
             app->Prefs->FilePath = *switchedFrom;
+            if (!File::FileLoaded && ShowNoFileWindow)
+                ShowNoFileWindow();
         } else if (File::FileLoaded && !File::SaveFile()) {
             // The path stays on the new account's file, which the next save
             // makes; never back on the file of the account left.

@@ -3,6 +3,8 @@
 // them reach the new account's cloud; No leaves everything as it was.
 #include "tests/app/cloud/CloudShellFixture.h"
 
+#include "windows/support/Open_Quit_win.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +87,55 @@ TEST_F(SwitchingUsers, TheOtherAccountsFileStaysWholeAndApart) {
         ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false))
             << fileMessages.join('\n').toStdString();
         EXPECT_EQ(sessionsWith(bos), QStringList{line});
+        File::CloseWithoutSaving(false);
+        d->DB.close();
+        removeDB();
+        SyncKeeper::LastLoggedInUserName.clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Yes to "Switch users?" puts the file away before the account is asked. When
+// the sign-in then fails, no one's records are loaded: the user must not be
+// left without their file and without any window to open it from. The file
+// stays the one to open, whole, and the window for no open file offers it.
+TEST_F(SwitchingUsers, ASignInThatFailsAfterTheSwitchLeavesAWayBackToTheFile) {
+    struct Row {
+        const char* name;
+        QJsonObject reply;  // the account service's answer to the sign-in
+    };
+    const Row rows[] = {
+        {"B6 the service fails", {{"status", 500}, {"body", "{}"}}},
+        {"B7 the service names no account", {{"status", 200}, {"body", R"({"id": 0})"}}},
+    };
+    const QString bos = QStringLiteral("Bo's session");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        loadNewFile();
+        auto work = std::make_shared<Project>(QStringLiteral("Bo's work"), QString());
+        app->ProjectKeeper->AddNewProject(work, true, false);
+        addSession(work, 600, bos);
+        SyncKeeper::LastLoggedInUserName = QStringLiteral("bo@example.org");
+        ASSERT_TRUE(File::SaveFile());
+        const QByteArray saved = bytesOf(dataPath());
+        app->NoFileWindow->hide();
+
+        dialogs.asked.clear();
+        dialogs.answers = {UserDialogs::Answer::Yes};
+        accounts.fault(row.reply);
+        EXPECT_FALSE(d->Login(kAnn, standins::UserNamed(kAnn).password));
+        ASSERT_TRUE(askedAbout(QStringLiteral("Switch users?")));
+        EXPECT_FALSE(File::FileLoaded);
+        EXPECT_EQ(app->Prefs->FilePath.nativePath(), dataPath()) << "Bo's file is still the one to open";
+        EXPECT_EQ(bytesOf(dataPath()), saved);
+        EXPECT_TRUE(app->NoFileWindow->isVisible()) << "a window to open the file from";
+
+        app->NoFileWindow->hide();
+        ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false)) << fileMessages.join('\n').toStdString();
+        EXPECT_EQ(sessionsWith(bos).size(), 1);
         File::CloseWithoutSaving(false);
         d->DB.close();
         removeDB();

@@ -56,6 +56,37 @@ TEST_F(ServerSettings, SchemaVersionsOutOfRange) {
     dravik->SchemaMismatch = false;
 }
 
+// A server's text in digits other than 0-9 (Arabic-Indic, full-width, a
+// superscript) holds no number this program reads: it counts as none, never
+// as a number past the 64-bit range, which would stretch the timer to its
+// longest and call every schema newer, so that the program would demand an
+// update and quit.
+TEST_F(ServerSettings, DigitsOtherThanAsciiReadAsNoNumber) {
+    struct Row {
+        const char* text;  // UTF-8
+        int64_t number;
+    };
+    const Row rows[] = {
+        {"\u0663\u0660", 0},        // Arabic-Indic 30
+        {"\uFF16", 0},               // full-width 6
+        {"\u00B9\u00B2", 0},        // superscript 12
+        {"\u0969\u0966", 0},        // Devanagari 30
+        {"3\u0660", 3},              // ASCII 3, then another script's 0
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(DravikBase::PropertyNumber(QString::fromUtf8(r.text)), r.number) << r.text;
+
+    // Through a real cycle: the default period and no schema mismatch.
+    helperSays("BWSYNCOK\n");
+    setProperty("k_Sync_Frequency_Delay_After_Change", QString::fromUtf8("\u0663\u0660"));
+    setProperty("k_Local_SQLite_Schema_Ver", QString::fromUtf8("\u0666"));
+    dravik->SchemaMismatch = false;
+    ASSERT_TRUE(cycle());
+    EXPECT_EQ(dravik->mTimer->interval(), 60000);
+    EXPECT_FALSE(dravik->SchemaMismatch) << "a version in other digits is no newer schema";
+    dravik->SchemaMismatch = false;
+}
+
 // Case D7: a frequency no absence can pass asks for nothing on activation.
 TEST_F(ServerSettings, AHugeFrequencyMakesNoEarlyCheck) {
     helperSays("BWSYNCOK\n");
