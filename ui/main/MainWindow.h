@@ -289,7 +289,12 @@ public:
     // A report window of the window's project; failures reach the caller
     // with this command's place added.
     void mQuickReport();
-    void EditProjectNotes();
+    // The notes of the given project, or of CurrentProject when none is given.
+    void EditProjectNotes(const std::shared_ptr<Project>& project = nullptr);
+    // The segment bar's notes button: the notes of the one project a
+    // drill-down shows, which is not CurrentProject while a timer holds
+    // another one.
+    Q_INVOKABLE bool EditNotesOfTheProjectShown();
     void ConstraintError(const QString& kind, const QString& uid);
     // The project name as the menu captions show it: 21 characters or more
     // become the first 17 and "...".

@@ -149,15 +149,26 @@ bool MainWindow::EditEditProjectNotes_Action() {
     return true;
 }
 
-void MainWindow::EditProjectNotes() {
-    if (!CurrentProject || CurrentProject->Deleted()) {
+bool MainWindow::EditNotesOfTheProjectShown() {
+    std::shared_ptr<Project> shown;
+    if (mUIState && mUIState->IsShowingSingleProject())
+        if (::ViewData* view = mUIState->GetCurrentState()->ViewData())
+            if (const auto& projects = view->GetProjects(); projects.size() == 1)
+                shown = projects.front();
+    EditProjectNotes(shown);
+    return true;
+}
+
+void MainWindow::EditProjectNotes(const std::shared_ptr<Project>& project) {
+    const std::shared_ptr<Project> target = project ? project : CurrentProject;
+    if (!target || target->Deleted()) {
         beep();
         Debug::Msg(QStringLiteral("Current project is nil or deleted"));
         return;
     }
     WindowMakers::Request request;
     request.responder = this;
-    request.project = CurrentProject;
+    request.project = target;
     if (QWidget* notes = WindowMakers::Make(kProjectNotes, request))
         notes->show();
 }

@@ -210,7 +210,7 @@ SegmentedLabel::SegmentedLabel(QWidget* parent) : QWidget(parent) {
     connect(ResetFilters, &Button::ButtonPushed, this, &SegmentedLabel::resetPushed);
     connect(ProjectNotesButton, &Button::ButtonPushed, this, [this] {
         if (QWidget* w = window())
-            QMetaObject::invokeMethod(w, "EditEditProjectNotes_Action");
+            QMetaObject::invokeMethod(w, "EditNotesOfTheProjectShown");
     });
 }
 

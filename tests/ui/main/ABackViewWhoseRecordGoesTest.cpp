@@ -19,10 +19,13 @@ class ABackViewWhoseRecordGoes : public ViewWorld {
 public:
     using ViewWorld::app;
     using ViewWorld::window;
+    using ViewWorld::design;
+    using ViewWorld::internal;
     std::shared_ptr<Project> Build() const { return build; }
     std::shared_ptr<Client> Acme() const { return acme; }
     std::shared_ptr<cEmployee> ben;
-    std::shared_ptr<Category> review;
+    std::shared_ptr<Category> review, admin;
+    std::shared_ptr<Project> kiln, loom;
 
 protected:
     int subtotalRow(const QString& name) {
@@ -183,6 +186,78 @@ TEST_F(ABackViewWhoseRecordGoes, AMembersViewKeepsItsMemberWhenThePreferenceTurn
         EXPECT_TRUE(showsSeconds(12 * 3600)) << described();
         for (const auto& s : list()->GetActiveSessions())
             EXPECT_NE(s->Employee(), ben) << described();
+        delete window.data();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A drill-down whose record is merged into another while the view shows it,
+// once or twice: the row's record now lives on as the merge's target, so the
+// view under "BACK" follows it, as a saved filter does, and shows the target
+// under its own name: all of its sessions, none of any other record, and a
+// total equal to its lines. It never turns into every record's view and
+// never keeps a row for the record that went.
+TEST_F(ABackViewWhoseRecordGoes, AMergedRecordsViewFollowsItToItsTarget) {
+    struct MergedRow {
+        const char* id;
+        int64_t segment;
+        const char* row;
+        int64_t seconds;       // the row's, before the merge
+        const char* target;    // the record the row's record became
+        int64_t targetSeconds;  // the target's, after the merge, by hand
+        std::function<void(ABackViewWhoseRecordGoes&)> merge;
+    };
+    // Each row drills into a record of its own, made below: Kiln (2:00) and
+    // Loom (1:30) of Acme, and the category Review (0:30 on Audit); Admin
+    // holds 2:00 on Internal. Design, Build and Internal hold 3:00 each.
+    const MergedRow rows[] = {
+        {"a project row, Kiln merged into Design", 3, "Kiln", 7200, "Design", 5 * 3600,
+         [](ABackViewWhoseRecordGoes& t) { t.app->ProjectKeeper->MergeProjects(t.design, t.kiln); }},
+        // Internal: its 3:00 and Admin's 2:00, Build's 3:00 and Loom's 1:30.
+        {"a project row, Loom merged into Build, then Build into Internal", 3, "Loom", 5400, "Internal", 34200,
+         [](ABackViewWhoseRecordGoes& t) {
+             t.app->ProjectKeeper->MergeProjects(t.Build(), t.loom);
+             t.app->ProjectKeeper->MergeProjects(t.internal, t.Build());
+         }},
+        {"a category row, Review merged into Admin", 4, "Review", 1800, "Admin", 9000,
+         [](ABackViewWhoseRecordGoes& t) { t.app->CatKeeper->DeleteCategory(t.review, t.admin); }},
+    };
+    kiln = projectOf(QStringLiteral("Kiln"), Acme());
+    session(kiln, 2026, 12, 10, 9, 0, 7200);
+    loom = projectOf(QStringLiteral("Loom"), Acme());
+    session(loom, 2026, 12, 11, 9, 0, 5400);
+    review = Category::make(QStringLiteral("Review"), Currency(), 0x112233, QString());
+    app->CatKeeper->AddNewCategory(review, true);
+    admin = Category::make(QStringLiteral("Admin"), Currency(), 0x445566, QString());
+    app->CatKeeper->AddNewCategory(admin, true);
+    session(audit, 2026, 12, 14, 13, 0, 1800, review);
+    session(internal, 2026, 12, 14, 15, 0, 7200, admin);
+    flush();
+    for (const MergedRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        open(row.segment);
+        const int r = subtotalRow(QString::fromLatin1(row.row));
+        ASSERT_GE(r, 0) << described();
+        list()->ClickSubtotal(r);
+        settle();
+        ASSERT_TRUE(window->TheUIState()->IsShowingBackMode());
+        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
+        row.merge(*this);
+        flush();
+        window->TheUIState()->Update(true);
+        settle();
+        ASSERT_TRUE(window->TheUIState()->IsShowingBackMode());
+        EXPECT_TRUE(showsSeconds(row.targetSeconds)) << described();
+        const QString target = QString::fromLatin1(row.target);
+        for (const auto& s : list()->GetActiveSessions()) {
+            const QString of = row.segment == 4 ? (s->TheCategory() ? s->TheCategory()->Name() : QString())
+                                                : (s->myProject() ? s->myProject()->Name() : QString());
+            EXPECT_EQ(of, target) << s->Comment().toStdString() << " listed: " << described();
+        }
+        EXPECT_EQ(subtotalRow(QString::fromLatin1(row.row)), -1) << described();
         delete window.data();
     }
 }
