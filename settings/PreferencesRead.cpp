@@ -94,10 +94,25 @@ bool Preferences_o::tryPropertyList(const FolderItem& file) {
         QString name = file.name();
         if (name.endsWith(QLatin1String(".plist")))
             name.chop(6);
-        const FolderItem copy = file.parent().child(name + QStringLiteral(" (") + mSetAsideAs + QStringLiteral(").plist"));
-        QString why;
-        if (!SafeFileWriter::Write(copy.nativePath(), *bytes, &why))
-            Debug::Warning(QStringLiteral("Preferences_o.Read could not keep a copy: ") + why, 3);
+        // A copy from an earlier start stays: a second damaged or newer file
+        // goes under the next free number. The same file met again (a start
+        // that quit before writing) is kept once.
+        for (int n = 1;; ++n) {
+            const QString suffix = n == 1 ? QString() : QLatin1Char(' ') + QString::number(n);
+            const FolderItem copy =
+                file.parent().child(name + QStringLiteral(" (") + mSetAsideAs + suffix + QStringLiteral(").plist"));
+            if (const std::optional<QByteArray> kept = readWhole(copy)) {
+                if (*kept == *bytes)
+                    break;
+                continue;
+            }
+            if (QFileInfo::exists(copy.nativePath()))
+                continue;
+            QString why;
+            if (!SafeFileWriter::Write(copy.nativePath(), *bytes, &why))
+                Debug::Warning(QStringLiteral("Preferences_o.Read could not keep a copy: ") + why, 3);
+            break;
+        }
         mSetAsideAs.clear();
     }
     return true;

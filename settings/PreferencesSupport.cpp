@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -35,6 +36,26 @@ int64_t ToInt64(const QString& text) {
     const QRegularExpressionMatch m = leading.match(text);
     if (!m.hasMatch())
         return 0;
+    // A number written with a fraction or an exponent ("1e3", "1.5e1") is
+    // the number it names, cut to its whole part, not its first digits.
+    static const QRegularExpression scaled(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d*)?[eE][-+]?\\d+)"));
+    if (const QRegularExpressionMatch e = scaled.match(text); e.hasMatch()) {
+        // Read with "." as the decimal point whatever the locale. A value
+        // past a double's range lies past either end of the 64-bit range,
+        // one below a double's smallest is none.
+        const QString number = e.captured(1);
+        bool ok = false;
+        double value = QLocale::c().toDouble(number, &ok);
+        if (!ok || !std::isfinite(value)) {
+            const bool below = number.section(QRegularExpression(QStringLiteral("[eE]")), 1).startsWith(u'-');
+            value = below ? 0.0 : (number.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL);
+        }
+        if (value >= 9223372036854775807.0)
+            return std::numeric_limits<int64_t>::max();
+        if (value <= -9223372036854775808.0)
+            return std::numeric_limits<int64_t>::min();
+        return int64_t(std::trunc(value));
+    }
     bool ok = false;
     const qlonglong value = m.captured(1).toLongLong(&ok);
     if (ok)
