@@ -815,7 +815,23 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
     }
 }
 
+namespace {
+
+// The window bills the rows of the report that opened it; once that report
+// is closed there is nothing left to bill, and the user is told so rather
+// than asked where to save an invoice that is never written.
+QString ReportClosedText() {
+    return QStringLiteral("The invoice could not be made because the report window it was opened from has been "
+                          "closed.\n\nOpen the report again and choose Make Invoice from there.");
+}
+
+}  // namespace
+
 bool InvoiceGeneratorV1::run() {
+    if (!MySessionBox) {
+        message(ReportClosedText());
+        return false;
+    }
     if (!TaxRatesReadable())
         return false;
     // Sessions changed since the list last heard of them are billed as the
@@ -858,8 +874,10 @@ bool InvoiceGeneratorV1::run() {
         return false;
     // The report went while the dialog waited: there is nothing left to
     // bill.
-    if (!MySessionBox)
+    if (!MySessionBox) {
+        message(ReportClosedText());
         return false;
+    }
     if (p)
         p->FilePathInvoiceSave = chosen.parent();
     if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1))
