@@ -2,7 +2,9 @@
 // has marked them done. What it shows and what a second "Make Invoice" bills
 // are then the rows still to bill: with "Don't include previously billed"
 // ticked, the rows just invoiced are neither totalled nor listed again.
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ShellGuard.h"
+#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
@@ -125,4 +127,62 @@ TEST_F(InvoiceV1AgainAfterMarkingDone, TheSecondInvoiceBillsWhatIsStillToBill) {
         delete invoice.data();
         delete report.data();
     }
+}
+
+namespace {
+
+// A list that still holds a billed row while the window leaves billed rows
+// out: the report has not reloaded since the row was marked done.
+class InvoiceV1BilledRowStillListed : public SessionListFixture {
+protected:
+    void TearDown() override {
+        delete win.data();
+        SessionListFixture::TearDown();
+    }
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    RecordingDesktopShell shell;
+    ShellGuard shellGuard{&shell};
+    QTemporaryDir out;
+    QPointer<InvoiceGeneratorV1> win;
+};
+
+}  // namespace
+
+// R34-5-D8 (added after the first cases ran): "open" (1 hour, $50.00) and
+// "billed" (2 hours, $100.00, done) are listed; "Don't include previously
+// billed" is ticked, so the window's Total is $50.00. The invoice's total,
+// its hours and its lines are those of "open" alone, with or without
+// subtotal rows.
+TEST_F(InvoiceV1BilledRowStillListed, IsNeitherTotalledNorListedOnTheInvoice) {
+    ASSERT_TRUE(out.isValid());
+    auto design = newProject(QStringLiteral("Design"));
+    sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("open"))->SetRate(Currency::fromUnits(50));
+    auto billed = sessionAt(design, 2026, 3, 12, 9, 7200, QStringLiteral("billed"));
+    billed->SetRate(Currency::fromUnits(50));
+    billed->SetTicked(true);
+    const QString tpl = out.filePath(QStringLiteral("tpl.txt"));
+    TestFiles::writeFile(tpl, "[total] [totaltime]\n[>][notes] [hours] [amount]\n[<]end");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    app->Prefs->MsgInvoiceShowHowEdit = false;
+    view().SetShowDetails(true);
+    view().ShowSubtotals = false;
+    view().SetSessionReloadNeeded(true);
+    list->SetStateFromUI(state->GetCurrentState());
+    list->myProjects = {nullptr, design};
+    bool listed = false;
+    for (int row = 0; row < list->RowCount(); ++row)
+        listed = listed || list->GetSession(row) == billed;
+    ASSERT_TRUE(listed) << "the list still shows the billed row";
+
+    win = new InvoiceGeneratorV1;
+    win->Constructor(false, true, /*showDone*/ false, list.get(), design, nullptr);
+    win->MarkBilled->setChecked(false);
+    win->MakeNotes->setChecked(false);
+    ASSERT_TRUE(win->HideHidden->isChecked());
+    ASSERT_EQ(win->Total->text(), "$50.00");
+    const QString path = out.filePath(QStringLiteral("inv.txt"));
+    dialogs.files << FolderItem(path);
+    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join('|').toStdString();
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)), "$50.00 1h\nopen 1h $50.00\nend");
 }
