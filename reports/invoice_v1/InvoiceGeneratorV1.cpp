@@ -596,7 +596,8 @@ int64_t InvoiceGeneratorV1::GetTotalTime() {
             return 0;
         if (ShowWhat->currentIndex() != 0)
             return SelectionTime(MySessionBox);
-        return MySessionBox->GetTotalTime(true, false);
+        // The hours of the rows the money total counts.
+        return MySessionBox->GetTotalTime(!HideHidden->isChecked(), false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.GetTotalTime"), 3, std::current_exception());
@@ -758,10 +759,17 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
     SessionBox_o* list = MySessionBox;
     if (!list)
         return out;
+    // Rows billed before are left out of the total while "Don't include
+    // previously billed" is ticked; a list that still shows one (it has not
+    // reloaded since the row was marked done) must not put it on the
+    // invoice either, or the lines add up to more than the total.
+    const bool leaveOutBilled = ShowWhat->currentIndex() == 0 && HideHidden->isChecked();
     for (int row = 0; row < list->RowCount() - (list->HasGrandTotal() ? 1 : 0); ++row) {
         InvoiceTemplate::Row r;
         r.selected = list->IsRowSelected(row);
         const auto s = list->GetSession(row);
+        if (s && leaveOutBilled && s->Ticked())
+            continue;
         if (!s) {
             // Subtotal rows and blank divider rows alike: the list's texts.
             r.kind = list->IsRowASubtotal(row) ? InvoiceTemplate::RowKind::Subtotal : InvoiceTemplate::RowKind::Blank;
@@ -815,7 +823,23 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
     }
 }
 
+namespace {
+
+// The window bills the rows of the report that opened it; once that report
+// is closed there is nothing left to bill, and the user is told so rather
+// than asked where to save an invoice that is never written.
+QString ReportClosedText() {
+    return QStringLiteral("The invoice could not be made because the report window it was opened from has been "
+                          "closed.\n\nOpen the report again and choose Make Invoice from there.");
+}
+
+}  // namespace
+
 bool InvoiceGeneratorV1::run() {
+    if (!MySessionBox) {
+        message(ReportClosedText());
+        return false;
+    }
     if (!TaxRatesReadable())
         return false;
     // Sessions changed since the list last heard of them are billed as the
@@ -858,8 +882,10 @@ bool InvoiceGeneratorV1::run() {
         return false;
     // The report went while the dialog waited: there is nothing left to
     // bill.
-    if (!MySessionBox)
+    if (!MySessionBox) {
+        message(ReportClosedText());
         return false;
+    }
     if (p)
         p->FilePathInvoiceSave = chosen.parent();
     if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1))
