@@ -1415,7 +1415,23 @@ bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     return true;
 }
 
+namespace {
+
+// The window bills the rows of the window that opened it; once that one is
+// closed there is nothing left to bill, and the user is told so rather than
+// left with an invoice that never appears.
+QString ListClosedText() {
+    return QStringLiteral("The invoice could not be made because the window it was opened from has been closed.\n\n"
+                          "Open that window again and choose Make Invoice from there.");
+}
+
+}  // namespace
+
 bool InvoiceGenerator::run() {
+    if (!MySessionBox) {
+        message(ListClosedText());
+        return false;
+    }
     if (!TaxRatesReadable())
         return false;
     JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1);
@@ -1466,8 +1482,10 @@ bool InvoiceGenerator::run() {
         return false;
     // The list went while the dialog waited (its main window closed): there
     // is nothing left to bill.
-    if (!MySessionBox)
+    if (!MySessionBox) {
+        message(ListClosedText());
         return false;
+    }
     if (p)
         p->FilePathInvoiceSave = chosen.parent();
     // Records changed while the dialog waited decide what is billed too.

@@ -259,6 +259,10 @@ TEST_P(InvoiceWhileTheSaveDialogWaits, BillsTheRecordsAsTheyStandWhenWritten) {
             EXPECT_EQ(app->Prefs->InvoiceNumber, "0043");
         } else {
             EXPECT_EQ(app->Prefs->InvoiceNumber, "0042");
+            // Nothing written after the dialog: the user is told why.
+            if (c.change == Meanwhile::ListClosed)
+                EXPECT_TRUE(waiting.asked.join(QLatin1Char('|')).contains(QStringLiteral("has been closed")))
+                    << waiting.asked.join(QLatin1Char('|')).toStdString();
         }
         closeWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
