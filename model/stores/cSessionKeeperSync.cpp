@@ -23,6 +23,7 @@
 #include "platform/RuntimeException.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace {
 
@@ -236,7 +237,9 @@ namespace {
 // already includes its tax (an invoice adds tax to the other) tell two
 // entries apart.
 bool identical(Session& a, Session& b) {
-    return a.myProject() == b.myProject() && a.TheDate().TotalSeconds() == b.TheDate().TotalSeconds() &&
+    // The same start is the same moment: on the night the clocks go back, or
+    // read in another zone, one wall-clock time names two moments.
+    return a.myProject() == b.myProject() && a.TheDate() == b.TheDate() &&
            a.TheCategory() == b.TheCategory() && a.Employee() == b.Employee() &&
            a.IsExpense() == b.IsExpense() && a.Comment() == b.Comment() &&
            a.GetTimeUnrounded() == b.GetTimeUnrounded() && a.GetTimeRounded() == b.GetTimeRounded() &&
@@ -250,7 +253,8 @@ bool identical(Session& a, Session& b) {
 int64_t cSessionKeeper::RemoveDuplicates() {
     int64_t removed = 0;
     try {
-        // Sessions of one start, each compared with every other: identical
+        // Sessions of one start (the moment, not its wall-clock reading), each
+        // compared with every other: identical
         // ones need not be neighbours in any order.
         // Invisible ones are no work of the user's (the empty entry of each
         // window and project): windows opened in one second hold identical
@@ -261,7 +265,7 @@ int64_t cSessionKeeper::RemoveDuplicates() {
         QHash<qint64, std::vector<std::shared_ptr<Session>>> byStart;
         for (const auto& s : GetAllSessions())
             if (!s->Invisible() && !s->IsTiming() && !s->IsPaused())
-                byStart[qint64(s->TheDate().TotalSeconds())].push_back(s);
+                byStart[qint64(std::floor(s->TheDate().UnixSeconds()))].push_back(s);
         for (const auto& sameStart : std::as_const(byStart)) {
             if (sameStart.size() < 2)
                 continue;
