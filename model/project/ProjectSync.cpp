@@ -270,8 +270,18 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         }
 
         bool writeBack = sendAgain;
+        // The client first: while the project is a client's, the two bill
+        // from one address, and the row's billing columns are the address of
+        // the client the row names. Applied before a change of client, they
+        // would rewrite the address of the client the project leaves.
         for (auto it = applied.constBegin(); it != applied.constEnd(); ++it) {
-            if (is(it.key(), "guid") || is(it.key(), "name"))
+            if (!is(it.key(), "client_guid"))
+                continue;
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
+        }
+        for (auto it = applied.constBegin(); it != applied.constEnd(); ++it) {
+            if (is(it.key(), "guid") || is(it.key(), "name") || is(it.key(), "client_guid"))
                 continue;
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
