@@ -64,3 +64,48 @@ TEST_F(ARowThatChangesTheProjectsClient, LeavesTheAddressOfTheClientItLeft) {
         acme->SetClient(nullptr);
     }
 }
+
+// C27, C28 (added after reading the code): the row names a client this copy
+// does not take (one it has not heard of yet, one it knows as deleted): the
+// project stays its client's, and the row's billing columns, the address of
+// the client it names, are not that client's.
+TEST_F(ARowThatChangesTheProjectsClient, ARowNamingAClientNotTakenLeavesTheClientsAddress) {
+    ownedByMe(acme);
+    const struct {
+        const char* id;
+        bool deletedHere;  // else unknown here
+    } cases[] = {
+        {"C27 a client not known here", false},
+        {"C28 a client deleted here", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto alpha = clientAt(QStringLiteral("Alpha"), QStringLiteral("Alpha GmbH"), QStringLiteral("Bonn"));
+        alpha->Contact->TaxRate = 19.0;
+        acme->SetClient(alpha);
+        auto sibling = newProject(QStringLiteral("Sibling"));
+        sibling->SetClient(alpha);
+        QString named = QStringLiteral("C-gamma-not-here");
+        if (c.deletedHere) {
+            auto gamma = clientAt(QStringLiteral("Gamma"), QStringLiteral("Gamma SA"), QStringLiteral("Lyon"));
+            named = gamma->UID();
+            app->DeletedItems->AddItem(named);
+        }
+
+        acme->SyncImport(textRow(acme, {{QStringLiteral("client_guid"), named},
+                                        {QStringLiteral("billing_company"), QStringLiteral("Gamma SA")},
+                                        {QStringLiteral("billing_city"), QStringLiteral("Lyon")},
+                                        {QStringLiteral("billing_taxrate"), QStringLiteral("70000")},
+                                        {QStringLiteral("notes"), QStringLiteral("from the other copy")}}));
+
+        EXPECT_EQ(acme->Notes(), QStringLiteral("from the other copy")) << "the rest of the row is taken";
+        EXPECT_EQ(acme->Client(), alpha);
+        EXPECT_EQ(alpha->Contact->NameOfCompany, QStringLiteral("Alpha GmbH"));
+        EXPECT_EQ(alpha->Contact->City, QStringLiteral("Bonn"));
+        EXPECT_EQ(alpha->Contact->TaxRate, 19.0);
+        EXPECT_EQ(sibling->Contact->City, QStringLiteral("Bonn"));
+        sibling->SetClient(nullptr);
+        acme->SetClient(nullptr);
+        acme->SetNotes(QString());
+    }
+}
