@@ -270,8 +270,31 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         }
 
         bool writeBack = sendAgain;
+        // The client first: while the project is a client's, the two bill
+        // from one address, and the row's billing columns are the address of
+        // the client the row names. Applied before a change of client, they
+        // would rewrite the address of the client the project leaves.
+        std::optional<QString> rowClient;
         for (auto it = applied.constBegin(); it != applied.constEnd(); ++it) {
-            if (is(it.key(), "guid") || is(it.key(), "name"))
+            if (!is(it.key(), "client_guid"))
+                continue;
+            rowClient = isBlank(it.value()) ? QString() : it.value().toString().trimmed();
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
+        }
+        // A row naming a client this copy did not take (not known here yet,
+        // deleted here, or not the member's to see) bills from that client's
+        // address: the project stays its own client's, and so does the
+        // address it shares with that client.
+        const bool addressIsAnotherClients =
+            rowClient && mClient && mClient->UID().compare(*rowClient, Qt::CaseInsensitive) != 0;
+        if (addressIsAnotherClients)
+            Debug::Msg(QStringLiteral("Project.SyncImport keeps the billing address of ") + mName +
+                       QStringLiteral(": the row bills from another client's"));
+        for (auto it = applied.constBegin(); it != applied.constEnd(); ++it) {
+            if (is(it.key(), "guid") || is(it.key(), "name") || is(it.key(), "client_guid"))
+                continue;
+            if (addressIsAnotherClients && it.key().startsWith(QLatin1String("billing_"), Qt::CaseInsensitive))
                 continue;
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
