@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
@@ -328,7 +329,7 @@ QString ExportReport::takeText() {
     try {
         for (auto& s : MySessionBox->SessionsOfRows(true))
             if (s && !s->IsTiming() && !s->IsPaused())  // still growing: see markDone
-                mWritten.push_back(std::move(s));
+                mWritten.push_back({s, LineFigures::Seconds(*s), LineFigures::Money(*s)});
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
@@ -344,11 +345,16 @@ void ExportReport::markDone() {
     // a report or an invoice. It stays open until an export after its timer
     // stopped. The same holds for a timer started while the save dialog was
     // open.
+    // The same holds for a session whose hours or amount changed after its
+    // line was written (a sync or another window while the save dialog was
+    // open): the report holds other figures than the session now has.
     std::vector<std::weak_ptr<Session>> finished;
     finished.reserve(mWritten.size());
     for (const auto& written : mWritten)
-        if (const auto s = written.lock(); s && !s->IsTiming() && !s->IsPaused())
-            finished.push_back(written);
+        if (const auto s = written.session.lock(); s && !s->IsTiming() && !s->IsPaused() &&
+                                                   LineFigures::Seconds(*s) == written.seconds &&
+                                                   LineFigures::Money(*s) == written.money)
+            finished.push_back(written.session);
     MySessionBox->SetTickedOn(finished, true);
 }
 

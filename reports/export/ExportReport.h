@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "platform/files/FolderItem.h"
 #include "ui/controls/BWWindow.h"
 
@@ -101,7 +102,14 @@ private:
     void buildControls();
     void pmFormat_Change();
 
-    std::vector<std::weak_ptr<Session>> mWritten;
+    // A session the last text wrote, with the hours and amount its line
+    // showed.
+    struct Written {
+        std::weak_ptr<Session> session;
+        int64_t seconds = 0;
+        Currency money;
+    };
+    std::vector<Written> mWritten;
 };
 
 // The export window with presets: column separator, date format, duration
