@@ -190,11 +190,19 @@ void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shar
     // Merged there, the project's notes went to the successor as they stood
     // there; notes typed here since would go with the deleted project. They
     // follow as its sessions do, unless the successor holds them already.
-    if (!noSuccessor && !held->Notes().isEmpty() && !successor->HasNotesParagraph(held->Notes())) {
-        successor->AddNotesParagraph(held->Notes());
-        RecordSyncLog::Append(what + QStringLiteral(" was merged into ") + successor->Name() + QLatin1Char(' ') +
-                              successor->UID() +
-                              QStringLiteral(" on the other copy; its notes here were added to that project's"));
+    // Either way the successor holds them as a paragraph the merge brought,
+    // which a notes window still open on the project replaces with what was
+    // typed in it, as after a merge here; notes the successor held as its
+    // very own whole notes stay its own.
+    if (!noSuccessor && !held->Notes().isEmpty()) {
+        if (!successor->HasNotesParagraph(held->Notes())) {
+            held->NotesCarriedByMerge = successor->AddNotesParagraph(held->Notes());
+            RecordSyncLog::Append(what + QStringLiteral(" was merged into ") + successor->Name() +
+                                  QLatin1Char(' ') + successor->UID() +
+                                  QStringLiteral(" on the other copy; its notes here were added to that project's"));
+        } else {
+            held->NotesCarriedByMerge = successor->Notes() != held->Notes();
+        }
     }
     // The deletion came from the cloud: it is not sent back. A successor
     // stands for the project from now on, as after a merge here.
