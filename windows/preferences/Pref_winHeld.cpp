@@ -12,6 +12,7 @@
 
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
+#include "core/utils/FieldRanges.h"
 #include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -184,7 +185,12 @@ void Pref_win::holdFields() {
         };
         mHeld->Add(std::move(f));
     }
-    const auto increment = [this](QLineEdit* field, std::atomic<int64_t> Preferences_o::*setting, int64_t least) {
+    // The close stores a typed value again only within the span the field's
+    // own handler takes (and the preferences file keeps): a minimum typed as
+    // "-5" was refused key by key and must not reach the settings, the cloud
+    // row or the other computers when the window goes.
+    const auto increment = [this](QLineEdit* field, std::atomic<int64_t> Preferences_o::*setting,
+                                  Utils::NumberRange span) {
         holdPref(
             field, [setting] { return QVariant(qint64((prefs().*setting).load())); },
             [this, field](const QVariant& v) {
@@ -192,16 +198,16 @@ void Pref_win::holdFields() {
                 showWhole(field, QString::number(v.toLongLong()), kRoundingMinutesLength);
                 OKtoChangeRounding = true;
             },
-            [this, field, setting, least] {
+            [this, field, setting, span] {
                 const int64_t typed = PrefNumbers::ToInteger(field->text());
-                if (typed >= least && (prefs().*setting).load() != typed) {
+                if (span.contains(double(typed)) && (prefs().*setting).load() != typed) {
                     prefs().*setting = typed;
                     roundingStored();
                 }
             });
     };
-    increment(Increment_f, &Preferences_o::RoundIncr, 1);
-    increment(Increment_Min, &Preferences_o::RoundIncrMinimum, std::numeric_limits<int64_t>::min());
+    increment(Increment_f, &Preferences_o::RoundIncr, FieldRanges::kRoundingMinutes);
+    increment(Increment_Min, &Preferences_o::RoundIncrMinimum, FieldRanges::kRoundingMinimumMinutes);
 
     // ---- Backups ----
     holdPref(

@@ -44,6 +44,45 @@ TEST_F(PrefWinRecordsAndTexts, ADefaultProjectDeletedWhileTheWindowIsOpen) {
     EXPECT_EQ(next->DefaultProjectName.toStdString(), "Garden");
 }
 
+// 39r4-G4 (added after the first cases ran): the project just chosen as the
+// default is merged into another (once, then that one into a third) while
+// the window is open; the close keeps the project its sessions went to,
+// never the merged one, the old default or a namesake.
+TEST_F(PrefWinRecordsAndTexts, AChosenDefaultProjectMergedWhileTheWindowIsOpen) {
+    struct Row {
+        const char* name;
+        int merges;
+        const char* expected;
+    };
+    const Row rows[] = {{"merged once", 1, "Acme Corp"}, {"merged twice", 2, "Acme Group"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto acme = newProject(QStringLiteral("Acme"));
+        auto corp = newProject(QStringLiteral("Acme Corp"));
+        auto group = newProject(QStringLiteral("Acme Group"));
+        auto twin = newProject(QStringLiteral("acme corp"));
+        app->Prefs->SetDefaultProject(website);
+        Pref_win* w = openOn("tbGeneral");
+        w->SetCurrentProject(acme);
+        ASSERT_EQ(app->Prefs->GetDefaultProject(), acme);
+        app->ProjectKeeper->MergeProjects(corp, acme);
+        if (row.merges > 1)
+            app->ProjectKeeper->MergeProjects(group, corp);
+        QCoreApplication::processEvents();
+        const auto next = closeAndStartAgain(w);
+        const auto chosen = app->Prefs->GetDefaultProject();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->GetName().toStdString(), row.expected);
+        EXPECT_NE(chosen, twin);
+        EXPECT_FALSE(chosen->Deleted());
+        EXPECT_EQ(next->DefaultProjectName.toStdString(), row.expected);
+        delete w;
+        for (const auto& p : {acme, corp, group, twin})
+            if (!p->Deleted())
+                app->ProjectKeeper->Delete(p);
+    }
+}
+
 // 39-04: the user's own name changed elsewhere (the team members window, a
 // sync) while the preferences window is open; typing only the initials does
 // not put the name the window loaded back.
