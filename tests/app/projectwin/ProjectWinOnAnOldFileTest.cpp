@@ -45,7 +45,7 @@ protected:
     }
 };
 
-// W1 (added after the first cases ran): the default project of the file
+// W1: the default project of the file
 // open before (its "Web") is not in the old file. The window must not show,
 // nor time into, a record of the closed file, which no save keeps.
 TEST_F(ProjectWinOnAnOldFile, TheWindowShowsAProjectOfTheFileJustOpened) {
