@@ -36,9 +36,10 @@ void beep() {
     UserDialogs::instance().Beep();
 }
 
-// Qt reads "&" in a caption as an access key; the name shows it literally.
+// Qt reads "&" in a caption as an access key and a tab as the start of the
+// shortcut column; the name shows both as it reads.
 QString literal(const QString& name) {
-    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 // Asks the session list for one of its commands when it has it.

@@ -84,8 +84,11 @@ void updateMenusAndDock() {
         app->UpdateMenusAndDock();
 }
 
+// A name goes into a menu caption as it reads: its "&" is not an access key,
+// and its tab (a name from a file or another copy may hold one) does not
+// start the item's shortcut column.
 QString literal(const QString& name) {
-    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 }  // namespace

@@ -313,6 +313,8 @@ TEST_F(MainWindowFieldsTest, MenuCaptionsAndEnabling) {
         {twenty + QStringLiteral("U"), QStringLiteral("ABCDEFGHIJKLMNOPQ..."), QStringLiteral("&Edit ABCDEFGHIJKLMNOPQ...")},
         {QStringLiteral("Design..."), QStringLiteral("Design..."), QStringLiteral("&Edit Design...")},
         {QStringLiteral("R&D"), QStringLiteral("R&&D"), QStringLiteral("&Edit R&&D...")},
+        // A tab would start the item's shortcut column and split the name.
+        {QStringLiteral("Q4\tplan"), QStringLiteral("Q4 plan"), QStringLiteral("&Edit Q4 plan...")},
         // Characters, not UTF-16 units: the emoji at 17 stays whole.
         {QString(16, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("yyyy"),
          QString(16, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("..."),

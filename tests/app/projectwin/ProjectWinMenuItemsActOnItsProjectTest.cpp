@@ -106,7 +106,8 @@ TEST_F(ProjectWinMenuItemsActOnItsProject, ANewProjectBecomesTheWindowsProject) 
 }
 
 // The captions show the name as stored: an "&" stays an "&" (not the next
-// letter's key mark), and a cut name never ends in half a character.
+// letter's key mark), a cut name never ends in half a character, and a tab
+// in the name does not split the item into a label and a shortcut.
 TEST_F(ProjectWinMenuItemsActOnItsProject, CaptionsShowTheNameAsStored) {
     ProjectWin* w = frontWindowOnDesign();
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
@@ -122,12 +123,16 @@ TEST_F(ProjectWinMenuItemsActOnItsProject, CaptionsShowTheNameAsStored) {
         {QStringLiteral("ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("WXYZ"),
          QStringLiteral("Edit ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("..."),
          QStringLiteral("Start ABCDEFGHIJKLMNOP") + emoji + QStringLiteral("...        space")},
+        // A tab in a caption starts the item's shortcut column: the name
+        // would show cut there, its rest set apart at the menu's right.
+        {QStringLiteral("Q4\tplan"), QStringLiteral("Edit Q4 plan..."), QStringLiteral("Start Q4 plan        space")},
     };
-    // What a menu shows of an item's text: "&&" is one "&", a lone "&"
-    // marks the next letter and is not shown.
+    // What a menu shows as an item's label: "&&" is one "&", a lone "&"
+    // marks the next letter and is not shown, and a tab ends the label
+    // (what follows is drawn as the shortcut).
     auto shown = [](const QString& text) {
         QString out;
-        for (qsizetype i = 0; i < text.size(); ++i) {
+        for (qsizetype i = 0; i < text.size() && text[i] != QLatin1Char('\t'); ++i) {
             if (text[i] == QLatin1Char('&') && i + 1 < text.size())
                 ++i;
             out += text[i];
