@@ -86,6 +86,13 @@ bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
         return true;
     if (!(held->GetLastModified() < session->GetLastModified()))
         return false;
+    // A timer that runs or waits here counts time no copy from elsewhere
+    // holds: replaced, it would end, and the time since its start with it.
+    if (held->IsTiming() || held->IsPaused()) {
+        Debug::Msg(QStringLiteral("cSessionKeeper.AddSession kept the running session ") + uid +
+                   QStringLiteral(" over a later copy"));
+        return false;
+    }
     // The older copy leaves its project and the store. Its UID and its
     // calendar event live on in the newer copy, so the deletion touches
     // neither the calendar nor the cloud; the lists still hear that the old
