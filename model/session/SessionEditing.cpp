@@ -164,14 +164,32 @@ void Session::SetTime(int64_t seconds) {
         app->ChangeKeeper->AddChangedItem(shared_from_this(), mUpdateForCloud, nullptr, false, false);
 }
 
+namespace {
+// The duration the user sees and types a part of: a session the rounding
+// applies to shows its rounded duration, so typing its minutes keeps the
+// hours shown (a 59:10 shown as 1:00 becomes 1:30 for "30", not 0:30), and
+// typing its hours keeps the minutes shown. An exempt or running session
+// shows its own time. Where the rounding shows the same whole minutes, the
+// seconds below them are kept as they were.
+int64_t shownForTyping(Session& s) {
+    const int64_t u = s.GetTimeUnrounded();
+    if (s.Timing || s.Paused || s.DoNotRound())
+        return u;
+    const int64_t rounded = s.GetTimeRounded();
+    return rounded / 60 == u / 60 ? u : rounded;
+}
+}  // namespace
+
 void Session::SetHours(int64_t seconds) {
     const int64_t u = GetTimeUnrounded();
-    AdjustTime(seconds - (u - u % kHour), false);
+    const int64_t shown = shownForTyping(*this);
+    AdjustTime(seconds + shown % kHour - u, false);
 }
 
 void Session::SetMinutes(int64_t seconds) {
     const int64_t u = GetTimeUnrounded();
-    AdjustTime(seconds - u % kHour, false);
+    const int64_t shown = shownForTyping(*this);
+    AdjustTime(shown - shown % kHour + seconds - u, false);
 }
 
 void Session::SetEndTime(const std::optional<Date>& end) {
