@@ -24,6 +24,20 @@ namespace {
 constexpr int64_t kHour = 3600;
 constexpr int64_t kHalfDay = 43200;
 constexpr int64_t kDay = 86400;
+
+// The duration the user sees, types a part of or flips the end of: a
+// session the rounding applies to shows its rounded duration, so typing its
+// minutes keeps the hours shown (a 59:10 shown as 1:00 becomes 1:30 for "30", not 0:30), and
+// typing its hours keeps the minutes shown. An exempt or running session
+// shows its own time. Where the rounding shows the same whole minutes, the
+// seconds below them are kept as they were.
+int64_t shownForTyping(Session& s) {
+    const int64_t u = s.GetTimeUnrounded();
+    if (s.Timing || s.Paused || s.DoNotRound())
+        return u;
+    const int64_t rounded = s.GetTimeRounded();
+    return rounded / 60 == u / 60 ? u : rounded;
+}
 }  // namespace
 
 void Session::SetDate(const std::optional<Date>& date) {
@@ -111,10 +125,13 @@ void Session::AdjustAmPm(bool onEnd) {
             // The end goes to the other half of its own day on the clock, as
             // the start does: on the night the clocks change, 02:00 becomes
             // 14:00, which is thirteen or eleven hours of time later.
+            // The end flipped is the one shown (EndTime, at the rounded
+            // duration): the duration becomes the one shown plus the flip.
             const Date end = EndTime();
             const Date flipped =
                 Utils::AtWallClock(end, end.TotalSeconds() + double(end.Hour() <= 11 ? kHalfDay : -kHalfDay));
-            AdjustTime(int64_t(std::trunc(flipped.UnixSeconds() - end.UnixSeconds())), false);
+            const int64_t fromShown = shownForTyping(*this) - GetTimeUnrounded();
+            AdjustTime(int64_t(std::trunc(flipped.UnixSeconds() - end.UnixSeconds())) + fromShown, false);
         }
         // A flip of the end that makes a shorter session a day or longer
         // meant the other half of the start's day: the end goes back a day on
@@ -166,12 +183,14 @@ void Session::SetTime(int64_t seconds) {
 
 void Session::SetHours(int64_t seconds) {
     const int64_t u = GetTimeUnrounded();
-    AdjustTime(seconds - (u - u % kHour), false);
+    const int64_t shown = shownForTyping(*this);
+    AdjustTime(seconds + shown % kHour - u, false);
 }
 
 void Session::SetMinutes(int64_t seconds) {
     const int64_t u = GetTimeUnrounded();
-    AdjustTime(seconds - u % kHour, false);
+    const int64_t shown = shownForTyping(*this);
+    AdjustTime(shown - shown % kHour + seconds - u, false);
 }
 
 void Session::SetEndTime(const std::optional<Date>& end) {
