@@ -1112,8 +1112,13 @@ bool XMLParser::applyCategory(Node node) {
     // renamed so (a name our own dialogs refuse as taken) would become a
     // second one, its work sent to the phones as filed under no category
     // and filed there when it comes back. It keeps its name, and the name
-    // goes back to the phone as a change of now.
-    const bool keepOurName = !isNew && cat != store.GetNoCategory() && PlaceholderNames::IsNoCategory(name);
+    // goes back to the phone as a change of now. "No Category" itself keeps
+    // its name as well: a phone learns its UID from the expenses it is sent,
+    // and renamed it would no longer be the placeholder, sent to the phones
+    // as one of the user's categories with the work filed under none.
+    const bool isPlaceholder = !isNew && cat == store.GetNoCategory();
+    const bool keepOurName =
+        !isNew && (isPlaceholder ? !PlaceholderNames::IsNoCategory(name) : PlaceholderNames::IsNoCategory(name));
     if (keepOurName)
         Debug::SyncLog(QStringLiteral("Category. Kept our name against the device's \"") + name +
                            QStringLiteral("\": ") + cat->Name(),
@@ -1197,9 +1202,12 @@ bool XMLParser::applyProject(Node node) {
         isNew = true;
     }
     // As for categories: a project of the user's renamed onto "No Project"
-    // keeps its name, which goes back to the phone.
+    // keeps its name, which goes back to the phone, and "No Project" renamed
+    // to another name keeps its own (renamed, it would stop being the
+    // placeholder, and a second "No Project" would be made beside it).
+    const bool isPlaceholder = !isNew && project == store.NoProjectIfAny();
     const bool keepOurName =
-        !isNew && project != store.NoProjectIfAny() && PlaceholderNames::IsNoProject(name);
+        !isNew && (isPlaceholder ? !PlaceholderNames::IsNoProject(name) : PlaceholderNames::IsNoProject(name));
     project->Freeze = true;
     try {
         if (!categoryUID.isEmpty()) {
