@@ -18,6 +18,7 @@
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDevice.h"
+#include "model/stores/Stores.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -448,6 +449,7 @@ void XMLParser::startPass(bool sliced) {
     mStep = -1;
     mDates.reset();
     mEarliestStamp.reset();
+    mDeletedFolded.reset();
     Error.clear();
     Refused.clear();
     CutShort = false;
@@ -624,6 +626,7 @@ void XMLParser::endPass(bool reachedEnd) {
         found.reset();
     mRoots.reset();
     mElementProjects.reset();
+    mDeletedFolded.reset();
     for (auto& uids : mElementUIDs)
         uids.reset();
     if (!mSliced)
@@ -864,7 +867,7 @@ bool XMLParser::applyDeletion(Node node) {
     // so that it goes on to the other devices with the next changes.
     if (!date)
         date = Date::now();
-    if (app->DeletedItems->HaveUID(uid))
+    if (deletedHere(uid))
         return true;
     if (const auto session = app->SessionKeeper->GetSession(uid)) {
         if (withdrawnSession(*session) || inWithdrawnProject(*session)) {
@@ -988,6 +991,21 @@ bool XMLParser::applyDeletion(Node node) {
     return true;
 }
 
+bool XMLParser::deletedHere(const QString& uid) {
+    App* app = App::instance();
+    if (app->DeletedItems->HaveUID(uid))
+        return true;
+    if (!mDeletedFolded) {
+        mDeletedFolded.emplace();
+        if (const auto registry = app->DeletedItems->Get(Date())) {
+            mDeletedFolded->reserve(registry->size());
+            for (auto it = registry->cbegin(); it != registry->cend(); ++it)
+                mDeletedFolded->insert(it.key().toCaseFolded());
+        }
+    }
+    return mDeletedFolded->contains(uid.toCaseFolded()) && !Stores::HoldsLiveRecord(*app, uid);
+}
+
 bool XMLParser::phoneWasSent(const Date& lastModified) const {
     if (!CurrentSyncDevice)
         return false;
@@ -1065,7 +1083,7 @@ bool XMLParser::applyCategory(Node node) {
     // Read and not applied: the divider stays as the user placed it here.
     xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
 
-    if (app->DeletedItems->HaveUID(uid)) {
+    if (deletedHere(uid)) {
         Debug::SyncLog(QStringLiteral("Received category that was already deleted ") + name + QLatin1Char(' ') + uid, 3);
         return true;
     }
@@ -1112,8 +1130,13 @@ bool XMLParser::applyCategory(Node node) {
     // renamed so (a name our own dialogs refuse as taken) would become a
     // second one, its work sent to the phones as filed under no category
     // and filed there when it comes back. It keeps its name, and the name
-    // goes back to the phone as a change of now.
-    const bool keepOurName = !isNew && cat != store.GetNoCategory() && PlaceholderNames::IsNoCategory(name);
+    // goes back to the phone as a change of now. "No Category" itself keeps
+    // its name as well: a phone learns its UID from the expenses it is sent,
+    // and renamed it would no longer be the placeholder, sent to the phones
+    // as one of the user's categories with the work filed under none.
+    const bool isPlaceholder = !isNew && cat == store.GetNoCategory();
+    const bool keepOurName =
+        !isNew && (isPlaceholder ? !PlaceholderNames::IsNoCategory(name) : PlaceholderNames::IsNoCategory(name));
     if (keepOurName)
         Debug::SyncLog(QStringLiteral("Category. Kept our name against the device's \"") + name +
                            QStringLiteral("\": ") + cat->Name(),
@@ -1160,7 +1183,7 @@ bool XMLParser::applyProject(Node node) {
         throw NilObjectException(QStringLiteral("Project without a last-modified date"));
     if (name.trimmed().isEmpty())
         throw NilObjectException(QStringLiteral("Project without a name"));
-    if (app->DeletedItems->HaveUID(uid))
+    if (deletedHere(uid))
         return true;
     bool isNew = false;
     // As for categories: by its UID, or the UID it took since.
@@ -1197,9 +1220,12 @@ bool XMLParser::applyProject(Node node) {
         isNew = true;
     }
     // As for categories: a project of the user's renamed onto "No Project"
-    // keeps its name, which goes back to the phone.
+    // keeps its name, which goes back to the phone, and "No Project" renamed
+    // to another name keeps its own (renamed, it would stop being the
+    // placeholder, and a second "No Project" would be made beside it).
+    const bool isPlaceholder = !isNew && project == store.NoProjectIfAny();
     const bool keepOurName =
-        !isNew && project != store.NoProjectIfAny() && PlaceholderNames::IsNoProject(name);
+        !isNew && (isPlaceholder ? !PlaceholderNames::IsNoProject(name) : PlaceholderNames::IsNoProject(name));
     project->Freeze = true;
     try {
         if (!categoryUID.isEmpty()) {
@@ -1285,7 +1311,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     const Currency rate = sessions ? money(rateText, "rate") : Currency();
     const Currency amount = sessions ? Currency() : money(amountText, "amount");
 
-    if (app->DeletedItems->HaveUID(uid))
+    if (deletedHere(uid))
         return true;
     // A project or category merged away here since the phone last synced
     // stands for the record at the end of the chain.

@@ -141,6 +141,13 @@ private:
     // records' case-folded UIDs; made on first use.
     const QHash<QString, QString>& elementProjects();
     std::optional<QHash<QString, QString>> mElementProjects;
+    // True when the record of this UID was deleted here: the deleted items
+    // hold it, in this letter case or another while no live record holds
+    // it (the stores find records by their UIDs in any letter case, so a
+    // phone's copy in another case would otherwise bring the record back).
+    bool deletedHere(const QString& uid);
+    // The deleted items' UIDs, case-folded; made on first use in a pass.
+    std::optional<QSet<QString>> mDeletedFolded;
     // True when another element of the step (categories or projects) names
     // the record of this UID: that record is the phone's already, so no
     // namesake of it takes it over.
