@@ -62,6 +62,9 @@ TEST_F(BackupCopies, DataFilesThatDifferOnlyInTheirExtensionKeepTheirOwnCopies) 
     } rows[] = {
         {"Bellwick Data.bwd", "Bellwick Data"},
         {"Work.bwd", "Work.txt"},
+        // Two files on Linux, told apart only by the letter case of their
+        // extension (C7, added after the first cases ran).
+        {"Work.bwd", "Work.BWD"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.second);
