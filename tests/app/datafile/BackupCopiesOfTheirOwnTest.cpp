@@ -54,6 +54,18 @@ TEST_F(BackupCopies, PruningKeepsTheNewestCopiesInEveryLanguage) {
     }
 }
 
+// C6: two runs within one minute give one "Current" copy, and it holds the
+// data file as the second run found it.
+TEST_F(BackupCopies, TwoRunsInOneMinuteKeepTheLaterData) {
+    clearBackups();
+    writeText(dataPath(), "first run");
+    app->FileKeeper->DoBackups();
+    writeText(dataPath(), "second run");
+    app->FileKeeper->DoBackups();
+    EXPECT_EQ(contentsOf(QStringLiteral("Work (Current AutoBackup) ")), QStringList{"second run"})
+        << backups().join(" | ").toStdString();
+}
+
 // C1, C2: two data files of one name but for the extension, in one folder,
 // back up into one folder; each keeps its own copies and recovery copy.
 TEST_F(BackupCopies, DataFilesThatDifferOnlyInTheirExtensionKeepTheirOwnCopies) {
