@@ -112,16 +112,28 @@ QString ownerUID(App& app) {
 }
 
 // A copy in the backups folder (else beside the data file) named after the
-// data file and what the copy holds.
-QString copyPathFor(const QString& dataPath, const QString& kind) {
+// data file and what the copy holds. Given the file the copy is to be made
+// of, a copy of another version made in the same minute keeps its name and
+// the new one gets a number after the stamp.
+QString copyPathFor(const QString& dataPath, const QString& kind, const QString& copyOf = QString()) {
     App* app = App::instance();
     FolderItem folder = app && app->Prefs ? app->Prefs->GetBackupPath() : FolderItem();
     if (folder.isNil() || !folder.isFolder())
         folder = FolderItem(dataPath).parent();
-    return folder.child(FileDialogRules::CopyName(FolderItem(dataPath)) + QStringLiteral(" (") + kind +
-                        QStringLiteral(" AutoBackup) ") + FileKeeper::BackupStamp(Date::now()) +
-                        QStringLiteral(".bwd"))
-        .nativePath();
+    const QString stem = FileDialogRules::CopyName(FolderItem(dataPath)) + QStringLiteral(" (") + kind +
+                         QStringLiteral(" AutoBackup) ") + FileKeeper::BackupStamp(Date::now());
+    QString path = folder.child(stem + QStringLiteral(".bwd")).nativePath();
+    if (copyOf.isEmpty())
+        return path;
+    QFile source(copyOf);
+    const QByteArray wanted = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    for (int n = 2; QFileInfo(path).exists(); ++n) {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted)
+            break;
+        path = folder.child(stem + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".bwd")).nativePath();
+    }
+    return path;
 }
 
 // Another program, or another machine through a shared folder, may have
@@ -136,7 +148,7 @@ bool mayWriteOver(const QString& path) {
     if (recorded == 0 || !onDisk.isFile() || !Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)) ||
         modificationTime(path) == recorded)
         return true;
-    const QString theirs = copyPathFor(path, QStringLiteral("Changed Elsewhere"));
+    const QString theirs = copyPathFor(path, QStringLiteral("Changed Elsewhere"), path);
     if (!Utils::CopyFile(FolderItem(path), FolderItem(theirs), true)) {
         Debug::Warning(QStringLiteral("File.SaveFile: the data file changed on disk and could not be kept; "
                                       "nothing was written over it"),

@@ -84,7 +84,9 @@ QString placeOf(const QString& path) {
 QString CopyName(const FolderItem& dataFile) {
     const QString name = Utils::NameWithoutExtension(dataFile);
     const QString extension = dataFile.isNil() ? QString() : Utils::GetExtension(dataFile);
-    if (extension.compare(QStringLiteral(".bwd"), Qt::CaseInsensitive) == 0)
+    // Letter case counts: "Work.bwd" and "Work.BWD" are two files on Linux,
+    // and each keeps copies of its own.
+    if (extension == QStringLiteral(".bwd"))
         return name;
     return name + QStringLiteral(" (") + (extension.isEmpty() ? QStringLiteral("no extension") : extension.mid(1)) +
            QLatin1Char(')');

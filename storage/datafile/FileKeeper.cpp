@@ -186,9 +186,10 @@ QString FileKeeper::CopyBase(const FolderItem& dataFile, const FolderItem& backu
     const QString name = FileDialogRules::CopyName(dataFile);
     const FolderItem own = dataFile.parent();
     // A file's own folder, or a folder in it, holds the backups of the files
-    // there; the application-support folder's file is the program's own.
-    if (own.isNil() || Utils::Equals(own, backupFolder) || Utils::Equals(own, backupFolder.parent()) ||
-        Utils::Equals(own, Utils::GetApplicationSupportFolder()))
+    // there. The program's own folder is no exception when the backups are
+    // kept elsewhere: a file of the same name beside those backups would
+    // share its copies' names, and pruning one's would delete the other's.
+    if (own.isNil() || Utils::Equals(own, backupFolder) || Utils::Equals(own, backupFolder.parent()))
         return name;
     const QString folder = QFileInfo(own.nativePath()).canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash((folder.isEmpty() ? own.nativePath() : folder).toUtf8(),

@@ -19,6 +19,7 @@
 #include "storage/journal/RecoveryJournal.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -44,11 +45,19 @@ QString keepCopy(const QString& journalPath, const QString& dataPath, const QStr
     FolderItem folder = app && app->Prefs ? app->Prefs->GetBackupPath() : FolderItem();
     if (folder.isNil() || !folder.isFolder())
         folder = FolderItem(dataPath).parent();
-    const QString target = folder
-                               .child(FileDialogRules::CopyName(FolderItem(dataPath)) + QStringLiteral(" (") + why +
-                                      QStringLiteral(" AutoBackup) ") + FileKeeper::BackupStamp(Date::now()) +
-                                      QStringLiteral(".journal"))
-                               .nativePath();
+    const QString stem = FileDialogRules::CopyName(FolderItem(dataPath)) + QStringLiteral(" (") + why +
+                         QStringLiteral(" AutoBackup) ") + FileKeeper::BackupStamp(Date::now());
+    // A journal kept in the same minute by an earlier start keeps its name:
+    // this one goes beside it, numbered, unless it is that very journal.
+    QFile source(journalPath);
+    const QByteArray wanted = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    QString target = folder.child(stem + QStringLiteral(".journal")).nativePath();
+    for (int n = 2; QFileInfo(target).exists(); ++n) {
+        QFile existing(target);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted)
+            break;
+        target = folder.child(stem + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".journal")).nativePath();
+    }
     QString error;
     if (!SafeFileWriter::Copy(journalPath, target, &error)) {
         Debug::Warning(QStringLiteral("The recovery journal could not be kept as ") + target + QStringLiteral(": ") +

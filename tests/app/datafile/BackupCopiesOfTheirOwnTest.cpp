@@ -3,10 +3,12 @@
 // file's copies for its own, and due at once when the moment of the last one
 // that the file brings along is no moment at all.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "core/utils/UtilsFiles.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -52,6 +54,18 @@ TEST_F(BackupCopies, PruningKeepsTheNewestCopiesInEveryLanguage) {
     }
 }
 
+// C6: two runs within one minute give one "Current" copy, and it holds the
+// data file as the second run found it.
+TEST_F(BackupCopies, TwoRunsInOneMinuteKeepTheLaterData) {
+    clearBackups();
+    writeText(dataPath(), "first run");
+    app->FileKeeper->DoBackups();
+    writeText(dataPath(), "second run");
+    app->FileKeeper->DoBackups();
+    EXPECT_EQ(contentsOf(QStringLiteral("Work (Current AutoBackup) ")), QStringList{"second run"})
+        << backups().join(" | ").toStdString();
+}
+
 // C1, C2: two data files of one name but for the extension, in one folder,
 // back up into one folder; each keeps its own copies and recovery copy.
 TEST_F(BackupCopies, DataFilesThatDifferOnlyInTheirExtensionKeepTheirOwnCopies) {
@@ -62,6 +76,9 @@ TEST_F(BackupCopies, DataFilesThatDifferOnlyInTheirExtensionKeepTheirOwnCopies) 
     } rows[] = {
         {"Bellwick Data.bwd", "Bellwick Data"},
         {"Work.bwd", "Work.txt"},
+        // Two files on Linux, told apart only by the letter case of their
+        // extension (C7, added after the first cases ran).
+        {"Work.bwd", "Work.BWD"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.second);
@@ -91,6 +108,38 @@ TEST_F(BackupCopies, DataFilesThatDifferOnlyInTheirExtensionKeepTheirOwnCopies) 
         EXPECT_NE(app->FileKeeper->DoBackupsGetRecoveryFolder().nativePath(), recoveryA);
         app->Prefs->FilePath = FolderItem(dataPath());
     }
+}
+
+// C9 (added after the first cases ran): a file of the default name in the
+// program's own folder and one of that name in the folder that holds the
+// backups folder, one opened after the other, back up into one folder; each
+// keeps its own copies and recovery copy.
+TEST_F(BackupCopies, TheProgramsOwnFileAndANamesakeBesideTheBackupsKeepTheirOwnCopies) {
+    app->Prefs->BackupNumberToKeep = 2;
+    clearBackups();
+    const QString own = Utils::GetApplicationSupportFolder().child(QStringLiteral("Work.bwd")).nativePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
+    writeText(dataPath(), "data beside the backups");
+    writeText(own, "data in the program's folder");
+    for (const QString& source : {dataPath(), own})
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(app->FileKeeper->DoBackupThisType(QStringLiteral("Current"), FolderItem(source)));
+            advance(61);
+        }
+    int beside = 0, inOwn = 0;
+    for (const QString& name : backups()) {
+        const QByteArray bytes = bytesOf(backupPath() + QLatin1Char('/') + name);
+        beside += bytes == "data beside the backups" ? 1 : 0;
+        inOwn += bytes == "data in the program's folder" ? 1 : 0;
+    }
+    EXPECT_EQ(inOwn, 2);
+    EXPECT_EQ(beside, 2) << "the other file's pruning took these copies: " << backups().join(" | ").toStdString();
+    app->Prefs->FilePath = FolderItem(dataPath());
+    const QString recoveryBeside = app->FileKeeper->DoBackupsGetRecoveryFolder().nativePath();
+    app->Prefs->FilePath = FolderItem(own);
+    EXPECT_NE(app->FileKeeper->DoBackupsGetRecoveryFolder().nativePath(), recoveryBeside);
+    app->Prefs->FilePath = FolderItem(dataPath());
+    QFile::remove(own);
 }
 
 // A4, A5: the daily moment of the file's own settings block, as another

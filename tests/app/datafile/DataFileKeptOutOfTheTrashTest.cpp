@@ -64,4 +64,40 @@ TEST_F(DataFileKeptOutOfTheTrash, NoCommandWritesTheDataIntoTheTrash) {
     }
 }
 
+// B7: a folder whose name only begins with the Trash folder's name is no
+// part of the Trash; a data file there opens as any other. One inside the
+// Trash is refused and the loaded file stays.
+TEST_F(DataFileKeptOutOfTheTrash, OnlyAFileInsideTheTrashIsRefused) {
+    const QString trash = Utils::GetTrashFolder().nativePath();
+    const struct {
+        const char* name;
+        QString folder;
+        bool opens;
+    } rows[] = {
+        {"a folder named like the Trash", trash + QStringLiteral("-notes"), true},
+        {"a folder whose name holds the Trash's", trash + QStringLiteral("Old/kept"), true},
+        {"inside the Trash", trash + QStringLiteral("/files"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        auto web = loadNewFile();
+        addSession(web, 600, QStringLiteral("in the loaded file"));
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_TRUE(QDir().mkpath(row.folder));
+        const QString other = row.folder + QStringLiteral("/Other.bwd");
+        ASSERT_TRUE(QFile::copy(dataPath(), other) || QFile::exists(other));
+        EXPECT_EQ(app->mFileOpen(FolderItem(other)), row.opens) << fileMessages.join(" | ").toStdString();
+        if (row.opens) {
+            EXPECT_EQ(loadedPath(), QDir::toNativeSeparators(other));
+        } else {
+            EXPECT_TRUE(File::FileLoaded);
+            EXPECT_EQ(loadedPath(), QDir::toNativeSeparators(dataPath()));
+            EXPECT_EQ(visibleNotes(), (QStringList{"in the loaded file", "work"}));
+        }
+        QDir(row.folder).removeRecursively();
+    }
+}
+
 }  // namespace

@@ -142,6 +142,40 @@ TEST_F(JournalRecoveryTest, AJournalOfAnotherVersionOfTheFileIsKeptNotApplied) {
     EXPECT_TRUE(c.batches[0].sessions[0].text.contains(QStringLiteral("kept in the journal only")));
 }
 
+// C10 (added after the first cases ran): two runs in one minute, each killed
+// and each followed by another program's copy of the data file: both
+// journals are kept, the second beside the first, not over it.
+TEST_F(JournalRecoveryTest, TwoJournalsKeptInOneMinuteAreBothKept) {
+    auto web = loadNewFile();
+    QStringList texts;
+    for (const char* text : {"first run's work", "second run's work"}) {
+        web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        ASSERT_TRUE(web);
+        addSession(web, 60, QString::fromLatin1(text));
+        flush();
+        startNewShell();
+        const QByteArray file = TestFiles::readFile(dataPath());
+        QFile::remove(dataPath());
+        TestFiles::writeFile(dataPath(), file);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        texts << QString::fromLatin1(text);
+    }
+    QStringList kept;
+    for (const QString& name : QDir(backupPath()).entryList(QDir::Files)) {
+        if (!name.contains(QStringLiteral("(Changed Elsewhere Journal AutoBackup)")))
+            continue;
+        const auto c = JournalFormat::Read(TestFiles::readFile(backupPath() + QLatin1Char('/') + name));
+        for (const auto& batch : c.batches)
+            for (const auto& session : batch.sessions)
+                for (const QString& text : texts)
+                    if (session.text.contains(text) && !kept.contains(text))
+                        kept << text;
+    }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{"first run's work", "second run's work"}))
+        << QDir(backupPath()).entryList(QDir::Files).join(" | ").toStdString();
+}
+
 TEST_F(JournalRecoveryTest, AJournalThatCannotBeReadIsKeptAndTheFileOpens) {
     loadNewFile();
     startNewShell();
