@@ -174,3 +174,28 @@ TEST_F(ProjectManagerQueuedRowsStayGone, ANewProjectHasOneRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quit while the manager is open: a merge done in the window is in the
+// data file at the next start (it changed the store at once), and the rows
+// the user deleted there are kept, as Cancel keeps them.
+TEST_F(ProjectManagerQueuedRowsStayGone, AQuitWithTheWindowOpenKeepsTheMergeAndTheQueuedProjects) {
+    make({"A", "B", "C", "D"});
+    ProjectManager_w* w = manager();
+    w->ActiveBoxFocus = true;
+    select(w->ActiveBox, {"A", "B"});
+    dialogs.answers = {Answer::Yes, Answer::Yes};
+    w->ActiveBox->MergeSelected();
+    select(w->ActiveBox, {"D"});
+    w->ActiveBox->Delete();
+    flush();
+    app->Event_CancelClose();
+    startNewShell();
+    File::FileLoaded = false;
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(stored(), (QStringList{"A 2h", "C 1h", "D 1h"}));
+}
+
+}  // namespace
