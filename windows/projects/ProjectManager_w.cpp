@@ -229,6 +229,12 @@ void ProjectManager_w::RefreshLists() {
         // for each project grew with the square of the projects.
         std::unordered_set<const Project*> held = ActiveBox->HeldProjects();
         held.merge(ArchiveBox->HeldProjects());
+        // A project the user deleted here is still in the store until OK:
+        // its row must not come back, or the window shows as kept what OK
+        // then deletes with its sessions.
+        for (const Queued& q : ProjectsToDelete)
+            if (q.project)
+                held.insert(q.project.get());
         for (ManagerBox* box : {ActiveBox, ArchiveBox})
             for (const auto& p : box == ActiveBox ? regular : archived)
                 if (p && held.insert(p.get()).second)
