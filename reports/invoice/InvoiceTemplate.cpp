@@ -243,6 +243,23 @@ qsizetype pageBreakAt(const QString& text) {
     return -1;
 }
 
+// How many groups of a rich text stand open before `at`: the document's
+// own and those a word processor wraps each run of text in ("{\\rtlch ...
+// \\page }"). An escaped brace or backslash is text and counts for none.
+// Cutting the text there needs as many "}" for the document to stay whole.
+int groupsOpenAt(const QString& text, qsizetype at) {
+    int depth = 0;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == QLatin1Char('\\'))
+            ++i;
+        else if (text[i] == QLatin1Char('{'))
+            ++depth;
+        else if (text[i] == QLatin1Char('}') && depth > 0)
+            --depth;
+    }
+    return depth;
+}
+
 // The line end a plain template's lines end with (the first it holds; a
 // line feed when it holds none): the lines an invoice gains end alike, so
 // they read apart in the editor that wrote the template.
@@ -767,7 +784,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
         if (page < 0)
             Debug::Warning(QStringLiteral("Failed to delete last page of invoice"), in.olderWindow ? 2 : 3);
         else
-            text = text.left(page) + QLatin1Char('}');
+            text = text.left(page) + QString(std::max(1, groupsOpenAt(text, page)), QLatin1Char('}'));
     } else {
         const QRegularExpressionMatch m = blockPattern().match(text);
         if (!m.hasMatch()) {
