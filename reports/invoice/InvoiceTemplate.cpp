@@ -781,10 +781,14 @@ Result Fill(const QString& templateText, const Inputs& in) {
 
     if (in.details == 3) {
         const qsizetype page = pageBreakAt(text);
-        if (page < 0)
+        if (page < 0) {
             Debug::Warning(QStringLiteral("Failed to delete last page of invoice"), in.olderWindow ? 2 : 3);
-        else
-            text = text.left(page) + QString(std::max(1, groupsOpenAt(text, page)), QLatin1Char('}'));
+        } else {
+            // A plain template's braces are its own text, and so are those typed
+            // into its values: only rich text counts its open groups.
+            const bool rich = in.extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) == 0;
+            text = text.left(page) + QString(rich ? std::max(1, groupsOpenAt(text, page)) : 1, QLatin1Char('}'));
+        }
     } else {
         const QRegularExpressionMatch m = blockPattern().match(text);
         if (!m.hasMatch()) {
