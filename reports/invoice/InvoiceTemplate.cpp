@@ -333,6 +333,11 @@ QString encodeBreaking(const QString& text, const QString& extension, QLatin1Str
                 ++i;
             out += lineBreak;
             needSpace = true;
+        } else if (u == u'\v') {
+            // A line break as word processors paste it: readers drop the raw
+            // character and run the two lines together.
+            out += QLatin1String("\\line");
+            needSpace = true;
         } else if (u == u'\t') {
             // A typed tab is the tab control word: readers show a raw tab
             // character as a space, or drop it.
