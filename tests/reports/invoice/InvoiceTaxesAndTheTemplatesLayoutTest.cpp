@@ -1,7 +1,8 @@
-// What a client reads of the taxes, and what is left of a rich-text template
-// when the invoice gives only its totals: two taxes each rounded to the
-// cent, a rate typed with its "%" sign, and a first page cut at a page break
-// that the word processor wrote inside a group of its own.
+// What a client reads of the taxes, and what is left of a template's own
+// layout: two taxes each rounded to the cent, a rate typed with its "%"
+// sign, the first page of a totals-only invoice cut at a page break that the
+// word processor wrote inside a group of its own, and the spaces a plain
+// template's first line starts with.
 #include "tests/reports/invoice/HarbourInvoiceFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-class InvoiceTwoTaxes : public HarbourInvoice {};
+class InvoiceTaxesAndLayout : public HarbourInvoice {};
 
 // The groups a rich text leaves open at its end: "{" opens one and "}"
 // closes one, except where a backslash makes either a character of text.
@@ -32,7 +33,7 @@ int openGroupsAtTheEnd(const QString& rtf) {
 // Cases A2 and A4: each tax is rounded to the cent by itself, the total of
 // taxes is the sum of the two rounded ones, and a rate typed with "%" is
 // that rate.
-TEST_F(InvoiceTwoTaxes, EachTaxIsRoundedByItselfAndTheirSumIsWhatIsShown) {
+TEST_F(InvoiceTaxesAndLayout, EachTaxIsRoundedByItselfAndTheirSumIsWhatIsShown) {
     app->Prefs->Rounding = QStringLiteral("none");
     struct Case {
         const char* name;
@@ -69,7 +70,7 @@ TEST_F(InvoiceTwoTaxes, EachTaxIsRoundedByItselfAndTheirSumIsWhatIsShown) {
 // each run of text in a group of its own ("{\rtlch ... \page }"). Given
 // only the totals, the invoice is the first page: every group open at the
 // break is closed, so the document a reader opens is whole rich text.
-TEST_F(InvoiceTwoTaxes, TheFirstPageOfATotalsOnlyInvoiceClosesEveryGroupOpenAtTheBreak) {
+TEST_F(InvoiceTaxesAndLayout, TheFirstPageOfATotalsOnlyInvoiceClosesEveryGroupOpenAtTheBreak) {
     sessionAt(harbour, 2026, 3, 2, 9, 3600, QStringLiteral("one"))->SetRate(Currency::fromUnits(40));
     InvoiceGenerator& w = open();
     w.TaxRate->setText(QStringLiteral("0"));
@@ -89,4 +90,33 @@ TEST_F(InvoiceTwoTaxes, TheFirstPageOfATotalsOnlyInvoiceClosesEveryGroupOpenAtTh
     EXPECT_TRUE(read.contains(QStringLiteral("Total $40.00"))) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("Due"))) << read.toStdString();
     EXPECT_FALSE(read.contains(QStringLiteral("LAST PAGE"))) << read.toStdString();
+}
+
+// Case B10 (added 08:08, after reading the writer): a plain-text template
+// lays its first line out with spaces (a heading centred by hand, a column
+// of figures); the invoice keeps them. Only rich text, where spaces before
+// the document's first brace mean nothing, may lose them.
+TEST_F(InvoiceTaxesAndLayout, APlainInvoiceKeepsTheSpacesItsFirstLineStartsWith) {
+    sessionAt(harbour, 2026, 3, 2, 9, 3600, QStringLiteral("one"))->SetRate(Currency::fromUnits(40));
+    InvoiceGenerator& w = open();
+    w.TaxRate->setText(QStringLiteral("0"));
+    w.TaxRate2->setText(QStringLiteral("0"));
+    struct Case {
+        const char* name;
+        QByteArray tpl;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"a centred heading", "                INVOICE [number]\n[>][notes] [amount]\n[<]Total [total]\n",
+         "                INVOICE 7\none $40.00\n"},
+        {"a tab before the first figure", "\t[total]\n[>][notes]\n[<]", "\t$40.00\none"},
+        {"a first line left empty", "\n   [clientname]\n[>][notes]\n[<]", "\n   ACME\none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = make(c.tpl, ".txt");
+        ASSERT_FALSE(path.isEmpty()) << dialogs.asked.join("|").toStdString();
+        const QString text = QString::fromUtf8(TestFiles::readFile(path));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
+    }
 }
