@@ -66,10 +66,10 @@ TEST_F(InvoiceTaxesAndLayout, EachTaxIsRoundedByItselfAndTheirSumIsWhatIsShown) 
     }
 }
 
-// Case B9 (added 08:15, after the first cases): a word processor writes
-// each run of text in a group of its own ("{\rtlch ... \page }"). Given
-// only the totals, the invoice is the first page: every group open at the
-// break is closed, so the document a reader opens is whole rich text.
+// Case B9: a word processor writes each run of text in a group of its own
+// ("{\rtlch ... \page }"). Given only the totals, the invoice is the first
+// page: every group open at the break is closed, so the document a reader
+// opens is whole rich text.
 TEST_F(InvoiceTaxesAndLayout, TheFirstPageOfATotalsOnlyInvoiceClosesEveryGroupOpenAtTheBreak) {
     sessionAt(harbour, 2026, 3, 2, 9, 3600, QStringLiteral("one"))->SetRate(Currency::fromUnits(40));
     InvoiceGenerator& w = open();
@@ -92,10 +92,10 @@ TEST_F(InvoiceTaxesAndLayout, TheFirstPageOfATotalsOnlyInvoiceClosesEveryGroupOp
     EXPECT_FALSE(read.contains(QStringLiteral("LAST PAGE"))) << read.toStdString();
 }
 
-// Case B10 (added 08:08, after reading the writer): a plain-text template
-// lays its first line out with spaces (a heading centred by hand, a column
-// of figures); the invoice keeps them. Only rich text, where spaces before
-// the document's first brace mean nothing, may lose them.
+// Case B10: a plain-text template lays its first line out with spaces (a
+// heading centred by hand, a column of figures); the invoice keeps them.
+// Only rich text, where spaces before the document's first brace mean
+// nothing, may lose them.
 TEST_F(InvoiceTaxesAndLayout, APlainInvoiceKeepsTheSpacesItsFirstLineStartsWith) {
     sessionAt(harbour, 2026, 3, 2, 9, 3600, QStringLiteral("one"))->SetRate(Currency::fromUnits(40));
     InvoiceGenerator& w = open();
