@@ -1315,7 +1315,16 @@ bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chose
     }
     if (rtfd)
         return WriteRtfdPackage(tmpl, chosen, encoding, text);
-    const QString out = text.trimmed();
+    // White space at the end goes, as the safe writer's files have it. A plain
+    // invoice keeps what its first line starts with: spaces and tabs there are
+    // the template's layout (a heading centred by hand), not padding.
+    QString out = text.trimmed();
+    if (!rich && !out.isEmpty()) {
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1].isSpace())
+            --end;
+        out = text.left(end);
+    }
     const QByteArray data = InvoiceTemplate::EncodeInvoice(out, rich, encoding);
     if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
         UserDialogs::instance().Message(QStringLiteral("There was a disk related problem saving your invoice."));

@@ -243,6 +243,23 @@ qsizetype pageBreakAt(const QString& text) {
     return -1;
 }
 
+// How many groups of a rich text stand open before `at`: the document's
+// own and those a word processor wraps each run of text in ("{\\rtlch ...
+// \\page }"). An escaped brace or backslash is text and counts for none.
+// Cutting the text there needs as many "}" for the document to stay whole.
+int groupsOpenAt(const QString& text, qsizetype at) {
+    int depth = 0;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == QLatin1Char('\\'))
+            ++i;
+        else if (text[i] == QLatin1Char('{'))
+            ++depth;
+        else if (text[i] == QLatin1Char('}') && depth > 0)
+            --depth;
+    }
+    return depth;
+}
+
 // The line end a plain template's lines end with (the first it holds; a
 // line feed when it holds none): the lines an invoice gains end alike, so
 // they read apart in the editor that wrote the template.
@@ -315,6 +332,11 @@ QString encodeBreaking(const QString& text, const QString& extension, QLatin1Str
             if (u == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             out += lineBreak;
+            needSpace = true;
+        } else if (u == u'\v') {
+            // A line break as word processors paste it: readers drop the raw
+            // character and run the two lines together.
+            out += QLatin1String("\\line");
             needSpace = true;
         } else if (u == u'\t') {
             // A typed tab is the tab control word: readers show a raw tab
@@ -764,10 +786,14 @@ Result Fill(const QString& templateText, const Inputs& in) {
 
     if (in.details == 3) {
         const qsizetype page = pageBreakAt(text);
-        if (page < 0)
+        if (page < 0) {
             Debug::Warning(QStringLiteral("Failed to delete last page of invoice"), in.olderWindow ? 2 : 3);
-        else
-            text = text.left(page) + QLatin1Char('}');
+        } else {
+            // A plain template's braces are its own text, and so are those typed
+            // into its values: only rich text counts its open groups.
+            const bool rich = in.extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) == 0;
+            text = text.left(page) + QString(rich ? std::max(1, groupsOpenAt(text, page)) : 1, QLatin1Char('}'));
+        }
     } else {
         const QRegularExpressionMatch m = blockPattern().match(text);
         if (!m.hasMatch()) {

@@ -425,6 +425,10 @@ TEST_F(InvoiceFigures, TextsReachTheClientAsTheRecordsHoldThem) {
         // sub-24 T4, sub-34 T4: one item line, its notes broken inside it.
         {"T4 notes of two lines", QStringLiteral("Ltd"), QStringLiteral("Bonn"), QStringLiteral("Ann"),
          QStringLiteral("Harbour Works"), QStringLiteral("line one\nline two"), false},
+        // Added in a later round: a line break as word processors paste it
+        // (a vertical tab) is a line break, never two words run together.
+        {"T1 a pasted line break", QStringLiteral("Ltd"), QStringLiteral("Bonn"), QStringLiteral("Ann"),
+         QStringLiteral("Harbour Works"), QString::fromUtf16(u"one\u000Btwo"), false},
         {"T1 20,000 characters", QStringLiteral("Ltd"), QStringLiteral("Bonn"), QStringLiteral("Ann"),
          QStringLiteral("Harbour Works"), long20k, false},
         // sub-24 T2, sub-34 T3.

@@ -118,12 +118,14 @@ inline std::map<QString, QStringList> Segments(const QString& readBack) {
 }
 
 // How a segment reads back with this value in it: rich text shows each line
-// end (CR LF, a lone CR or LF) as one break.
+// end (CR LF, a lone CR or LF) and each pasted line break (a vertical tab)
+// as one break.
 inline QString Expected(const Form& f, const QString& value) {
     QString v = value;
     if (f.rich) {
         v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         v.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        v.replace(QChar(u'\v'), QLatin1Char('\n'));
     }
     return QStringLiteral("Café") + v + QStringLiteral(" 7–€") + (f.rich ? QStringLiteral(" Zapłata") : QString());
 }

@@ -84,6 +84,8 @@ TEST(InvoiceEncode, EscapesAsPlainRichText) {
         {"line ends: LF, CR LF and a lone CR are one break each", QStringLiteral("a\nb\r\nc\rd\r\r\ne"),
          QStringLiteral(".rtf"), QStringLiteral("{a\\par b\\par c\\par d\\par\\par e}")},
         {"a break at the end", QStringLiteral("a\r\n"), QStringLiteral(".rtf"), QStringLiteral("{a\\par}")},
+        {"a pasted line break (vertical tab)", QStringLiteral("a\vb"), QStringLiteral(".rtf"),
+         QStringLiteral("{a\\line b}")},
         {"open brace and backslash", QStringLiteral("{x\\y"), QStringLiteral(".rtf"),
          QStringLiteral("{\\{x\\\\y}")},
         // Braces as typed: escaped, never dropped or left to open a group.
