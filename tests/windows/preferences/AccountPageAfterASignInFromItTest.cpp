@@ -63,4 +63,23 @@ TEST_F(AccountPageAfterASignInFromIt, ASignInFromElsewhereAfterNoneShowsTheAccou
     delete w;
 }
 
+// A sign-in as another account while one is signed in (opening another file
+// signs in again, without a sign-out between) names the new account.
+TEST_F(AccountPageAfterASignInFromIt, ASignInAsAnotherAccountRenamesTheHeader) {
+    setModes(false, true);
+    signInToCloud();
+    Pref_win* w = open();
+    w->PressButton(QStringLiteral("tbSync"), true);
+    ASSERT_EQ(w->Page(), Pref_win::kCloudAccountPage);
+    ASSERT_EQ(w->lCloudSignedInHeader->text(), QStringLiteral("You're signed in as ann@example.org"));
+    dravik->mCurrentUserName = QStringLiteral("bo@example.org");
+    dravik->CurrentUserID = 78;
+    ASSERT_TRUE(dravik->isLoggedIn());
+    EXPECT_TRUE(waitUntil(
+        [&] { return w->lCloudSignedInHeader->text() == QStringLiteral("You're signed in as bo@example.org"); }, 5000))
+        << w->lCloudSignedInHeader->text().toStdString();
+    EXPECT_EQ(w->Page(), Pref_win::kCloudAccountPage);
+    delete w;
+}
+
 }  // namespace
