@@ -11,6 +11,7 @@
 #include "windows/preferences/Pref_win.h"
 
 #include "core/App.h"
+#include "sync/cloud/DravikBase.h"
 #include "core/bus/Broadcaster.h"
 #include "core/utils/FieldRanges.h"
 #include "model/project/Project.h"
@@ -382,8 +383,12 @@ void Pref_win::holdFields() {
         HeldFields::Field f;
         f.name = QStringLiteral("SyncMode");
         f.stored = [this] {
-            return QVariant(QVariantList{bool(prefs().WinPrefsSyncWifi), bool(prefs().WinPrefSyncCloud),
-                                         signedInToCloud()});
+            // The account signed in, too: a sign-in as another account
+            // without a sign-out between renames the page's header.
+            App* a = App::instance();
+            const bool signedIn = signedInToCloud();
+            return QVariant(QVariantList{bool(prefs().WinPrefsSyncWifi), bool(prefs().WinPrefSyncCloud), signedIn,
+                                         signedIn && a && a->Dravik ? a->Dravik->mCurrentUserName : QString()});
         };
         f.shown = [this] { return QVariant(mSyncPageMoves); };
         f.show = [this](const QVariant&) { showSyncPageOfMode(); };

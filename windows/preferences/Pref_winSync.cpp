@@ -19,6 +19,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "sync/device/NetworkUtils.h"
+#include "ui/controls/HeldFields.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/StaticURL.h"
@@ -299,6 +300,12 @@ void Pref_win::StateTransition(int state) {
     ++mSyncPageMoves;
     try {
         runState(state);
+        // Sync off, Wi-Fi start and the cloud account leave the page of the
+        // mode now stored: from here it follows the mode again, so that a
+        // sign-out from elsewhere (a changed password, the data file
+        // closing) takes away an account page that says "You're signed in".
+        if ((state == 3 || state == 10 || state == 11) && mHeld && !WindowHasBeenClosed)
+            mHeld->Note(QStringLiteral("SyncMode"));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Pref_win.StateTransition"), 3, std::current_exception());
