@@ -154,3 +154,31 @@ TEST_F(CopySession, ACopyOfARunningTimerIsRoundedAsAStoppedSession) {
             s->StopTiming(true, true);
     }
 }
+
+// C1: the notes of a copy or a move are the original's, character for
+// character, whatever they hold.
+TEST_F(CopySession, NotesOfEveryKindTravelUnchanged) {
+    const QString longNotes = QString(19999, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* what;
+        QString notes;
+    } rows[] = {
+        {"CR LF and a lone CR", QStringLiteral("first\r\nsecond\rthird")},
+        {"markup and an ampersand", QStringLiteral("<b>bold</b> & co")},
+        {"a leading formula sign", QStringLiteral("=SUM(A1)")},
+        {"no-break spaces, tabs and U+2028", QStringLiteral("\u00a0a\tb\u2028c ")},
+        {"right-to-left text", QStringLiteral("\u05e9\u05dc\u05d5\u05dd")},
+        {"20,000 characters ending in a character beyond the BMP", longNotes},
+    };
+    for (const auto& r : rows) {
+        for (bool move : {false, true}) {
+            SCOPED_TRACE(std::string(r.what) + (move ? ", moved" : ", copied"));
+            auto original = newSession(from, 600, r.notes, design);
+            ASSERT_EQ(original->Comment(), r.notes);
+            auto copy = to->CopySession(original->UID, move, false, false);
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(copy->Comment(), r.notes);
+            EXPECT_EQ(original->Comment(), r.notes);
+        }
+    }
+}
