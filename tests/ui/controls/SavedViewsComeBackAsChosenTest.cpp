@@ -73,6 +73,12 @@ TEST_F(SavedViewsComeBackAsChosen, AHandRangeKeepsItsDaysInAnotherZoneAndOnClock
         // 01:00 (either wall-clock count of its start may be written).
         {"America/Santiago", "America/Santiago", 2026, 9, 6, 6, -1, 3871583999.0, "2026-09-06 01:00:00 -03:00",
          "2026-09-06 23:59:59 -03:00"},
+        // Read where that midnight exists, the same day is whole again.
+        {"America/Santiago", "UTC", 2026, 9, 6, 6, -1, 3871583999.0, "2026-09-06 00:00:00 +00:00",
+         "2026-09-06 23:59:59 +00:00"},
+        // A half-hour change inside the range.
+        {"Australia/Lord_Howe", "Australia/Lord_Howe", 2026, 4, 1, 10, -1, -1, "2026-04-01 00:00:00 +11:00",
+         "2026-04-10 23:59:59 +10:30"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.writeZone) + " -> " + row.readZone + " " + row.low);
@@ -84,7 +90,8 @@ TEST_F(SavedViewsComeBackAsChosen, AHandRangeKeepsItsDaysInAnotherZoneAndOnClock
         const QJsonObject written = v.SaveToJSON();
         if (row.lowSeconds >= 0)
             EXPECT_EQ(written.value(QStringLiteral("LowDate")).toDouble(), row.lowSeconds);
-        EXPECT_EQ(written.value(QStringLiteral("HighDate")).toDouble(), row.highSeconds);
+        if (row.highSeconds >= 0)
+            EXPECT_EQ(written.value(QStringLiteral("HighDate")).toDouble(), row.highSeconds);
         const QString text = textOf(v);
 
         inZone(row.readZone);
