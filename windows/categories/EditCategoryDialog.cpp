@@ -178,7 +178,7 @@ void EditCategoryDialogBase::Rate_f_TextChange() {
     setFormHeight(mFullHeight);
     ApplyBox->show();
     ApplyBox->setTitle(QStringLiteral("For this category, change rate to ") +
-                       formatter().FormatMoney(Rate_f->text(), true) + QStringLiteral(" for:  "));
+                       shownRate(formatter().RemoveMoneyFormatting(Rate_f->text())) + QStringLiteral(" for:  "));
 }
 
 bool EditCategoryDialogBase::CheckInput() {

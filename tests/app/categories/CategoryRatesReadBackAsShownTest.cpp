@@ -14,6 +14,7 @@
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/NewCategoryDialog.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +33,8 @@ protected:
 };
 
 // C20: over every rate to the ten-thousandth and every typed locale, the
-// rate field retyped as shown with "Only sessions without a custom rate".
+// rate field retyped as shown with "Only sessions without a custom rate";
+// the caption over the choice names that same rate.
 TEST_F(CategoryRatesReadBackAsShown, ARateRetypedAsShownIsTheRateItWas) {
     app->Prefs->MoneySymbol = QStringLiteral("$");
     EXPECT_TRUE(rc::check("rate retyped as shown", [this] {
@@ -53,6 +55,9 @@ TEST_F(CategoryRatesReadBackAsShown, ARateRetypedAsShownIsTheRateItWas) {
         d.Rate_f->del();
         d.Rate_f->insert(shown);
         RC_ASSERT(d.Rate_f->text() == shown);
+        // The rate the sessions are about to get, as the user typed it.
+        RC_ASSERT(d.ApplyBox->title() == QStringLiteral("For this category, change rate to ") + shown +
+                                             QStringLiteral(" for:  "));
         d.ApplySpecific->setChecked(true);
         dialogs.asked.clear();
         d.OK->click();
