@@ -161,6 +161,11 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
             if (!replacement)
                 replacement = cats->GetNoCategory();
         }
+        // Handed back to itself (two deletions chose each other): it has no
+        // replacement left, so the user is asked below rather than the
+        // deletion being refused without a word.
+        if (replacement == cat)
+            replacement = nullptr;
         // A replacement deleted or merged elsewhere since it was chosen (a
         // sync) stands for where its own sessions went.
         if (replacement && !LiveRecord::IsLive(replacement))

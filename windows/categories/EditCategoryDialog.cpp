@@ -44,6 +44,13 @@ const Number& formatter() {
     return app && app->TimeFormatter ? *app->TimeFormatter : Number::Shared();
 }
 
+// The rate as the field shows it: with cents as usual, but every digit of a
+// rate finer than a cent (typed so, or from another computer), so that the
+// field never shows a rounded rate and retyping what it shows keeps the rate.
+QString shownRate(Currency rate) {
+    return rate.raw() % 100 == 0 ? formatter().FormatMoney(rate, true, true) : formatter().FormatMoneyPlain(rate, true);
+}
+
 QLabel* label(const QString& text, const QRect& frame, Qt::Alignment align, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     // Names, messages and captions alike are shown as written, never as markup.
@@ -129,7 +136,7 @@ void EditCategoryDialogBase::Reset() {
     if (MyCategory->AllowedToShowRates) {
         Rate_f->setEnabled(true);
         Rate_f->setToolTip(QString());
-        Rate_f->setText(formatter().FormatMoney(MyCategory->Rate(), true, true));
+        Rate_f->setText(shownRate(MyCategory->Rate()));
     } else {
         Rate_f->setEnabled(false);
         Rate_f->setText(QStringLiteral("Hidden"));
@@ -148,7 +155,7 @@ void EditCategoryDialogBase::Reset() {
     HeldFields::Field rate;
     rate.name = QStringLiteral("rate");
     rate.stored = [this, live]() -> QVariant {
-        return live() && MyCategory->AllowedToShowRates ? QVariant(formatter().FormatMoney(MyCategory->Rate(), true, true))
+        return live() && MyCategory->AllowedToShowRates ? QVariant(shownRate(MyCategory->Rate()))
                                                          : QVariant();
     };
     rate.shown = [this]() -> QVariant { return Rate_f->text(); };
@@ -171,7 +178,7 @@ void EditCategoryDialogBase::Rate_f_TextChange() {
     setFormHeight(mFullHeight);
     ApplyBox->show();
     ApplyBox->setTitle(QStringLiteral("For this category, change rate to ") +
-                       formatter().FormatMoney(Rate_f->text(), true) + QStringLiteral(" for:  "));
+                       shownRate(formatter().RemoveMoneyFormatting(Rate_f->text())) + QStringLiteral(" for:  "));
 }
 
 bool EditCategoryDialogBase::CheckInput() {

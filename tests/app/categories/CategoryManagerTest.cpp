@@ -241,18 +241,25 @@ TEST_F(CategoryManager, AReplacementDeletedEarlierInTheSamePassIsFollowed) {
     EXPECT_EQ(p->DefaultCategoryField(), c);
     expectIntegrity();
 
-    // A chain that comes back to the category being deleted leaves it.
-    auto x = cat("X"), y = cat("Y");
-    auto sx = newSession(p, 60, "w", x);
-    CategoryManager_w again;
-    again.DeletedCategories = {y, x};
-    again.ReplacementCategories = {x, y};
-    again.OK();
-    EXPECT_FALSE(CategoryWindows::StoreHolds(y));
-    EXPECT_TRUE(CategoryWindows::StoreHolds(x)) << "its replacement chain ends at itself";
-    EXPECT_TRUE(log.debugLog().join('\n').contains("CategoryManager_w.OK failed to delete category"));
-    EXPECT_EQ(sx->TheCategory(), x);
-    expectIntegrity();
+    // A chain that comes back to the category being deleted leaves it no
+    // replacement: OK asks for one, and a Cancel there keeps it.
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "replaced");
+        auto x = cat(cancel ? "X1" : "X2"), y = cat(cancel ? "Y1" : "Y2"), z = cat(cancel ? "Z1" : "Z2");
+        auto sx = newSession(p, 60, "w", x);
+        CategoryManager_w again;
+        again.DeletedCategories = {y, x};
+        again.ReplacementCategories = {x, y};
+        modal->then(chooseReplacement(cancel ? nullptr : z));
+        again.OK();
+        EXPECT_EQ(modal->pending(), 0u) << "its replacement was not asked";
+        EXPECT_FALSE(CategoryWindows::StoreHolds(y));
+        EXPECT_EQ(CategoryWindows::StoreHolds(x), cancel);
+        if (cancel)
+            EXPECT_TRUE(log.debugLog().join('\n').contains("CategoryManager_w.OK failed to delete category"));
+        EXPECT_EQ(sx->TheCategory(), cancel ? x : z);
+        expectIntegrity();
+    }
 }
 
 TEST_F(CategoryManager, CommandsGoToTheFocusedList) {

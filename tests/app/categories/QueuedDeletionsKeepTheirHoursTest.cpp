@@ -220,4 +220,41 @@ TEST_F(QueuedDeletions, AReplacementGoneElsewhereBeforeOkIsFollowed) {
     }
 }
 
+// Q4: "Archive" is queued with its hours going to "Billing", then "Billing"
+// with its hours going to "Archive" (still offered: only OK deletes it). The
+// two hand their hours to each other, so neither can keep them: OK asks once
+// where Billing's hours (its own and Archive's) go, and both categories go.
+TEST_F(QueuedDeletions, TwoDeletionsHandingTheirHoursToEachOtherAskWhereTheyGo) {
+    for (const bool simpleManager : {false, true}) {
+        SCOPED_TRACE(simpleManager ? "simple manager" : "full manager");
+        const QString n = simpleManager ? "s" : "f";
+        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
+        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        hours(3, "three hours " + n, archive);
+        hours(2, "two hours " + n, billing);
+        ModalScript script;
+        {
+            Manager m = simpleManager ? simple() : full();
+            script.then(replace(archiveName, billing));
+            m.deleteRow(archive);
+            script.then(replace(billingName, archive));
+            m.deleteRow(billing);
+            EXPECT_EQ(script.pending(), 0u);
+            script.then(replace(billingName, clerical));
+            m.ok();
+            EXPECT_EQ(script.pending(), 0u) << "the replacement was not asked at OK";
+        }
+        saveAndReopen();
+        EXPECT_EQ(countNamed(archiveName), 0);
+        EXPECT_EQ(countNamed(billingName), 0);
+        for (const auto& [notes, seconds] : {std::pair{"three hours ", 3 * 3600}, std::pair{"two hours ", 2 * 3600}}) {
+            auto s = sessionWith(notes + n);
+            ASSERT_NE(s, nullptr) << notes;
+            ASSERT_NE(s->CategoryField(), nullptr);
+            EXPECT_EQ(s->CategoryField()->Name(), clericalName) << notes;
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), seconds);
+        }
+    }
+}
+
 }  // namespace
