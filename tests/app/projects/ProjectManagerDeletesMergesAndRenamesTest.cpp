@@ -3,11 +3,10 @@
 // case, deletions and moves kept or dropped by OK and Cancel, a project
 // deleted or renamed elsewhere while the window holds it, and what reaches
 // the data file.
-#include "tests/app/projects/ProjectWindowsFixture.h"
+#include "tests/app/projects/ProjectManagerFixture.h"
 
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
-#include "windows/projects/ManagerBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,52 +16,8 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class ProjectManagerDeletesMergesAndRenames : public ProjectWindowsFixture {
+class ProjectManagerDeletesMergesAndRenames : public ProjectManagerFixture {
 protected:
-    void SetUp() override {
-        ProjectWindowsFixture::SetUp();
-        app->ProjectKeeper->EraseAll();
-    }
-    // Projects in menu order with that many hours of work each; "~" archives.
-    void make(const QList<std::pair<QString, int>>& layout) {
-        int order = 0;
-        for (auto [name, hours] : layout) {
-            const bool archived = name.startsWith('~');
-            if (archived)
-                name = name.mid(1);
-            auto p = add(name);
-            p->SetMenuOrder(order++);
-            p->SetArchived(archived);
-            for (int h = 0; h < hours; ++h)
-                addSession(p, 3600);
-        }
-        app->ProjectKeeper->ReorderMenuByMenuOrder();
-        ASSERT_TRUE(File::SaveFile());
-    }
-    ProjectManager_w* manager() {
-        auto* w = new ProjectManager_w;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        windows << w;
-        w->show();
-        return w;
-    }
-    static QStringList rows(const ManagerBox* list) {
-        QStringList out;
-        for (int i = 0; i < list->RowCount(); ++i)
-            out << list->Row(i)->text(1);
-        return out;
-    }
-    static void select(ManagerBox* list, const QStringList& names) {
-        list->clearSelection();
-        bool first = true;
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (names.contains(list->Row(i)->text(1))) {
-                if (first)
-                    list->setCurrentItem(list->topLevelItem(i));  // selects it alone
-                first = false;
-                list->topLevelItem(i)->setSelected(true);
-            }
-    }
     // OK or Cancel, then what the data file gives back.
     QStringList closeAndReadBack(ProjectManager_w* w, bool ok) {
         if (ok)
@@ -72,27 +27,6 @@ protected:
         saveAndReopen();
         return stored();
     }
-    // Each stored project by exact name with its hours of visible work, in
-    // name order; "~" marks an archived one.
-    QStringList stored() const {
-        QStringList out;
-        for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
-            if (p->Name() == "No Project" || p->Name() == "Untitled Project")
-                continue;
-            int64_t seconds = 0;
-            for (const auto& s : p->GetAllSessions())
-                seconds += s->Invisible() ? 0 : s->DurationNotIncludingRunningTimer();
-            out << QStringLiteral("%1%2 %3h").arg(p->Archived() ? "~" : "", p->Name()).arg(seconds / 3600.0);
-        }
-        out.sort(Qt::CaseSensitive);
-        return out;
-    }
-    void TearDown() override {
-        for (const auto& w : windows)
-            delete w.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    QList<QPointer<ProjectManager_w>> windows;
 };
 
 // 36-1 to 36-6, 36-17: which projects a deletion takes, after OK or Cancel,

@@ -3,10 +3,9 @@
 // either list and over two merges in one window; and the projects a user
 // makes from the window with "Save & Add Another", kept in the store and in
 // the menu in the order the rows show.
-#include "tests/app/projects/ProjectWindowsFixture.h"
+#include "tests/app/projects/ProjectManagerFixture.h"
 
 #include "tests/support/QtPrinters.h"
-#include "windows/projects/ManagerBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,24 +14,8 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class ProjectManagerKeepsWhatUsersBill : public ProjectWindowsFixture {
+class ProjectManagerKeepsWhatUsersBill : public ProjectManagerFixture {
 protected:
-    void SetUp() override {
-        ProjectWindowsFixture::SetUp();
-        app->ProjectKeeper->EraseAll();
-    }
-    void TearDown() override {
-        for (const auto& w : windows)
-            delete w.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    ProjectManager_w* manager() {
-        auto* w = new ProjectManager_w;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        windows << w;
-        w->show();
-        return w;
-    }
     std::shared_ptr<Project> project(const QString& name, int order, bool archived = false) {
         auto p = add(name);
         p->SetMenuOrder(order);
@@ -52,21 +35,9 @@ protected:
                                false, nullptr, ticked, QString(), true);
         ASSERT_NE(e, nullptr);
     }
-    static void select(ManagerBox* list, const QStringList& names) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (names.contains(list->Row(i)->text(1)))
-                list->topLevelItem(i)->setSelected(true);
-    }
-    static QStringList rows(const ManagerBox* list) {
-        QStringList out;
-        for (int i = 0; i < list->RowCount(); ++i)
-            out << list->Row(i)->text(1);
-        return out;
-    }
     // Every stored project ("~" archived) with its records, each as
     // "notes minutes rate amount ticked", in name order.
-    std::string stored() const {
+    std::string billed() const {
         QStringList out;
         for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
             if (p->Name() == "No Project" || p->Name() == "Untitled Project")
@@ -85,12 +56,6 @@ protected:
         out.sort();
         return out.join(" | ").toStdString();
     }
-    std::string menu(ProjectKeeper_o::MenuKind kind) const {
-        QStringList out = app->ProjectKeeper->GetNameList(kind).mid(1);
-        out.removeAll(QString());
-        return out.join(" | ").toStdString();
-    }
-    QList<QPointer<ProjectManager_w>> windows;
 };
 
 // Cases M1, M4, M6 and M7: a merge moves every session and expense with its
@@ -150,9 +115,9 @@ TEST_F(ProjectManagerKeepsWhatUsersBill, AMergeMovesAmountsRatesAndTicks) {
         all << "Keep: ";
         all.sort();
         const std::string expected = all.join(" | ").toStdString();
-        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(billed(), expected);
         saveAndReopen();
-        EXPECT_EQ(stored(), expected) << "after a save and reopen";
+        EXPECT_EQ(billed(), expected) << "after a save and reopen";
     }
 }
 
@@ -197,10 +162,10 @@ TEST_F(ProjectManagerKeepsWhatUsersBill, ProjectsMadeOneAfterAnotherFromTheManag
         else
             w->PushButton2->click();
         flush();
-        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular), c.regular);
-        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Favorites), c.favourite);
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(" | ").toStdString(), c.regular);
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Favorites).join(" | ").toStdString(), c.favourite);
         saveAndReopen();
-        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular), c.regular) << "after a save and reopen";
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(" | ").toStdString(), c.regular) << "after a save and reopen";
     }
 }
 
@@ -254,9 +219,9 @@ TEST_F(ProjectManagerKeepsWhatUsersBill, AMergeOfRowsWhoseProjectsWentMeanwhileL
         EXPECT_EQ(asked.join(" | ").toStdString(), c.asked.join(" | ").toStdString());
         w->OKBut_Action();
         flush();
-        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(billed(), c.after);
         saveAndReopen();
-        EXPECT_EQ(stored(), c.after) << "after a save and reopen";
+        EXPECT_EQ(billed(), c.after) << "after a save and reopen";
     }
 }
 
@@ -314,9 +279,9 @@ TEST_F(ProjectManagerKeepsWhatUsersBill, DeletingOrArchivingRowsWhoseProjectsWen
         EXPECT_EQ(asked.join(" | ").toStdString(), c.asked);
         w->OKBut_Action();
         flush();
-        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(billed(), c.after);
         saveAndReopen();
-        EXPECT_EQ(stored(), c.after) << "after a save and reopen";
+        EXPECT_EQ(billed(), c.after) << "after a save and reopen";
     }
 }
 

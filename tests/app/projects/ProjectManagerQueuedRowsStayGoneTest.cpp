@@ -2,10 +2,9 @@
 // left them when the project list changes elsewhere while the window is
 // open (a sync, another window): a queued deletion is not shown again, a
 // project made with New has one row, and OK writes what the user saw.
-#include "tests/app/projects/ProjectWindowsFixture.h"
+#include "tests/app/projects/ProjectManagerFixture.h"
 
 #include "tests/support/QtPrinters.h"
-#include "windows/projects/ManagerBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,70 +13,7 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class ProjectManagerQueuedRowsStayGone : public ProjectWindowsFixture {
-protected:
-    void SetUp() override {
-        ProjectWindowsFixture::SetUp();
-        app->ProjectKeeper->EraseAll();
-    }
-    void TearDown() override {
-        for (const auto& w : windows)
-            delete w.data();
-        ProjectWindowsFixture::TearDown();
-    }
-    // Projects in menu order with one hour of work each; "~" archives.
-    void make(const QStringList& layout) {
-        int order = 0;
-        for (QString name : layout) {
-            const bool archived = name.startsWith('~');
-            if (archived)
-                name = name.mid(1);
-            auto p = add(name);
-            p->SetMenuOrder(order++);
-            p->SetArchived(archived);
-            addSession(p, 3600);
-        }
-        app->ProjectKeeper->ReorderMenuByMenuOrder();
-        ASSERT_TRUE(File::SaveFile());
-    }
-    ProjectManager_w* manager() {
-        auto* w = new ProjectManager_w;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        windows << w;
-        w->show();
-        return w;
-    }
-    static QStringList rows(const ManagerBox* list) {
-        QStringList out;
-        for (int i = 0; i < list->RowCount(); ++i)
-            out << list->Row(i)->text(1);
-        return out;
-    }
-    static void select(ManagerBox* list, const QStringList& names) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (names.contains(list->Row(i)->text(1)))
-                list->topLevelItem(i)->setSelected(true);
-    }
-    // Each stored project with its hours, in name order; "~" archived.
-    QStringList stored() const {
-        QStringList out;
-        for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
-            int64_t seconds = 0;
-            for (const auto& s : p->GetAllSessions())
-                seconds += s->Invisible() ? 0 : s->DurationNotIncludingRunningTimer();
-            out << QStringLiteral("%1%2 %3h").arg(p->Archived() ? "~" : "", p->Name()).arg(seconds / 3600.0);
-        }
-        out.sort(Qt::CaseSensitive);
-        return out;
-    }
-    QStringList menu(ProjectKeeper_o::MenuKind kind) const {
-        QStringList out = app->ProjectKeeper->GetNameList(kind).mid(1);
-        out.removeAll(QString());
-        return out;
-    }
-    QList<QPointer<ProjectManager_w>> windows;
-};
+using ProjectManagerQueuedRowsStayGone = ProjectManagerFixture;
 
 // A deleted row, then a project added or changed elsewhere before OK: the
 // deleted project's row does not come back (the user would take it for not
