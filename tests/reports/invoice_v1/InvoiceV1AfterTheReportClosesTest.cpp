@@ -2,68 +2,26 @@
 // that report is closed while the window stays open, there are no rows left
 // to bill: Make Invoice says so instead of asking where to save an invoice it
 // then never writes, and the number, the notes and the done marks stay.
+#include "tests/reports/invoice_v1/InvoiceV1ReportFixture.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ShellGuard.h"
-#include "tests/support/TestFiles.h"
-#include "tests/sync/CloudRecordsFixture.h"
 
-#include "model/money/Number.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/ReportWin.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
-#include "settings/Preferences_o.h"
-#include "ui/sessionlist/SessionBox_o.h"
-
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QTemporaryDir>
 
 namespace {
 
-class InvoiceV1AfterTheReportCloses : public CloudRecordsFixture {
+class InvoiceV1AfterTheReportCloses : public InvoiceV1ReportFixture {
 protected:
     void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
-        savedLocale = QLocale();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        app->TimeFormatter = std::make_shared<Number>();
-        design = newProject("Design");
-        app->Prefs->SetDefaultProject(design);
-        work = design->AddSession(Date::now(), 3600, QStringLiteral("work"), nullptr, Currency(), Currency(),
-                                  QString(), true, false, nullptr, false, QString(), true, false);
-        work->SetRate(Currency::fromUnits(50));
+        InvoiceV1ReportFixture::SetUp();
+        work = addWork(design, QStringLiteral("work"), 3600, 50);
         flush();
-        app->Prefs->ReportWinShowHidden = false;
-        app->Prefs->MsgInvoiceShowHowEdit = false;
         app->Prefs->InvoiceNumber = QStringLiteral("41");
-        tpl = out.filePath(QStringLiteral("tpl.txt"));
-        TestFiles::writeFile(tpl, "#[number] [total]\n[>][notes] [amount]\n[<]end");
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+        useTemplate("#[number] [total]\n[>][notes] [amount]\n[<]end");
     }
-    void TearDown() override {
-        delete invoice.data();
-        delete report.data();
-        QLocale::setDefault(savedLocale);
-        CloudRecordsFixture::TearDown();
-    }
-
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    QString tpl;
-    QLocale savedLocale;
-    std::shared_ptr<Project> design;
     std::shared_ptr<Session> work;
-    QPointer<ReportWin> report;
-    QPointer<InvoiceGeneratorV1> invoice;
 };
 
 }  // namespace
@@ -73,9 +31,8 @@ protected:
 // "Don't include previously billed" box is toggled and Make Invoice pressed.
 TEST_F(InvoiceV1AfterTheReportCloses, MakeInvoiceSaysThereIsNothingToBill) {
     report = new ReportWin(false, false);
-    invoice = new InvoiceGeneratorV1;
-    invoice->Constructor(false, true, false, report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox")), design,
-                         report);
+    ASSERT_FALSE(reportBox()->isChecked());
+    openInvoice();
     invoice->MarkBilled->setChecked(true);
     invoice->MakeNotes->setChecked(true);
     ASSERT_EQ(invoice->Total->text(), "$50.00");

@@ -2,61 +2,25 @@
 // has marked them done. What it shows and what a second "Make Invoice" bills
 // are then the rows still to bill: with "Don't include previously billed"
 // ticked, the rows just invoiced are neither totalled nor listed again.
+#include "tests/reports/invoice_v1/InvoiceV1ReportFixture.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ShellGuard.h"
 #include "tests/ui/sessionlist/SessionListFixture.h"
-#include "tests/support/TestFiles.h"
-#include "tests/sync/CloudRecordsFixture.h"
 
-#include "model/money/Number.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/ReportWin.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
-#include "settings/Preferences_o.h"
-#include "ui/sessionlist/SessionBox_o.h"
-
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLocale>
-#include <QTemporaryDir>
 
 namespace {
 
-class InvoiceV1AgainAfterMarkingDone : public CloudRecordsFixture {
+class InvoiceV1AgainAfterMarkingDone : public InvoiceV1ReportFixture {
 protected:
     void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
-        savedLocale = QLocale();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        app->TimeFormatter = std::make_shared<Number>();
-        design = newProject("Design");
-        app->Prefs->SetDefaultProject(design);
-        auto add = [&](const QString& note, int seconds, int rate) {
-            auto s = design->AddSession(Date::now(), seconds, note, nullptr, Currency(), Currency(), QString(), true,
-                                        false, nullptr, false, QString(), true, false);
-            s->SetRate(Currency::fromUnits(rate));
-            return s;
-        };
-        work = add(QStringLiteral("work"), 3600, 50);  // $50.00
-        more = add(QStringLiteral("more"), 1800, 40);  // $20.00
+        InvoiceV1ReportFixture::SetUp();
+        work = addWork(design, QStringLiteral("work"), 3600, 50);   // $50.00
+        more = addWork(design, QStringLiteral("more"), 1800, 40);    // $20.00
         flush();
-        app->Prefs->MsgInvoiceShowHowEdit = false;
         app->Prefs->InvoiceNumber = QStringLiteral("41");
-        tpl = out.filePath(QStringLiteral("tpl.txt"));
-        TestFiles::writeFile(tpl, "#[number] [total]\n[>][notes] [amount]\n[<]end");
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+        useTemplate("#[number] [total]\n[>][notes] [amount]\n[<]end");
     }
-    void TearDown() override {
-        delete invoice.data();
-        delete report.data();
-        QLocale::setDefault(savedLocale);
-        CloudRecordsFixture::TearDown();
-    }
-    QCheckBox* reportBox() { return report->ControlAs<QCheckBox>(QStringLiteral("ShowHidden")); }
-    SessionBox_o* reportList() { return report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox")); }
     QString make(const QString& name) {
         const QString path = out.filePath(name);
         dialogs.files << FolderItem(path);
@@ -68,17 +32,7 @@ protected:
         return lines.join(QLatin1Char('\n'));
     }
 
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    QString tpl;
-    QLocale savedLocale;
-    std::shared_ptr<Project> design;
     std::shared_ptr<Session> work, more;
-    QPointer<ReportWin> report;
-    QPointer<InvoiceGeneratorV1> invoice;
 };
 
 }  // namespace
@@ -107,8 +61,7 @@ TEST_F(InvoiceV1AgainAfterMarkingDone, TheSecondInvoiceBillsWhatIsStillToBill) {
         flush();
         report = new ReportWin(false, false);
         ASSERT_EQ(reportBox()->isChecked(), c.reportShowsDone);
-        invoice = new InvoiceGeneratorV1;
-        invoice->Constructor(false, true, reportBox()->isChecked(), reportList(), design, report);
+        openInvoice();
         invoice->MarkBilled->setChecked(true);
         invoice->MakeNotes->setChecked(false);
         ASSERT_EQ(invoice->ShowWhat->currentIndex(), 0);

@@ -2,74 +2,31 @@
 // report window's "Invoiced / Reported" box are one setting seen from two
 // windows: whichever of them the user changes, the invoice's lines, its total
 // and the total the window shows stay those of one set of rows.
-#include "tests/support/ShellGuard.h"
-#include "tests/support/TestFiles.h"
-#include "tests/sync/CloudRecordsFixture.h"
 
-#include "model/money/Number.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
+#include "tests/reports/invoice_v1/InvoiceV1ReportFixture.h"
+
 #include "reports/ProjectsMenuRep_o.h"
-#include "reports/ReportWin.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
-#include "settings/Preferences_o.h"
-#include "ui/sessionlist/SessionBox_o.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLocale>
-#include <QTemporaryDir>
 
 #include <functional>
 
 namespace {
 
-class InvoiceV1FollowsTheReportsDoneBox : public CloudRecordsFixture {
+class InvoiceV1FollowsTheReportsDoneBox : public InvoiceV1ReportFixture {
 protected:
     void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
-        savedLocale = QLocale();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        app->TimeFormatter = std::make_shared<Number>();
-        design = newProject("Design");
+        InvoiceV1ReportFixture::SetUp();
         build = newProject("Build");
-        app->Prefs->SetDefaultProject(design);
-        work = design->AddSession(Date::now(), 3600, QStringLiteral("work"), nullptr, Currency(), Currency(),
-                                  QString(), true, false, nullptr, false, QString(), true, false);
-        more = build->AddSession(Date::now(), 1800, QStringLiteral("more"), nullptr, Currency(), Currency(),
-                                 QString(), true, false, nullptr, false, QString(), true, false);
-        work->SetRate(Currency::fromUnits(50));
-        more->SetRate(Currency::fromUnits(40));
+        work = addWork(design, QStringLiteral("work"), 3600, 50);
+        more = addWork(build, QStringLiteral("more"), 1800, 40);
         work->SetTicked(true);  // billed before
         flush();
-        app->Prefs->ReportWinShowHidden = false;
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-        tpl = out.filePath(QStringLiteral("tpl.txt"));
-        TestFiles::writeFile(tpl, "[total]\n[>][notes] [amount]\n[<]end");
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+        useTemplate("[total]\n[>][notes] [amount]\n[<]end");
     }
-    void TearDown() override {
-        delete invoice.data();
-        delete report.data();
-        QLocale::setDefault(savedLocale);
-        CloudRecordsFixture::TearDown();
-    }
-    QCheckBox* reportBox() { return report->ControlAs<QCheckBox>(QStringLiteral("ShowHidden")); }
-    SessionBox_o* reportList() { return report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox")); }
-
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    QString tpl;
-    QLocale savedLocale;
-    std::shared_ptr<Project> design, build;
+    std::shared_ptr<Project> build;
     std::shared_ptr<Session> work, more;
-    QPointer<ReportWin> report;
-    QPointer<InvoiceGeneratorV1> invoice;
 };
 
 }  // namespace
@@ -82,8 +39,7 @@ protected:
 TEST_F(InvoiceV1FollowsTheReportsDoneBox, TheInvoiceBillsTheRowsTheReportShows) {
     report = new ReportWin(false, false);
     ASSERT_FALSE(reportBox()->isChecked());
-    invoice = new InvoiceGeneratorV1;
-    invoice->Constructor(false, true, reportBox()->isChecked(), reportList(), design, report);
+    openInvoice();
     invoice->MarkBilled->setChecked(false);
     invoice->MakeNotes->setChecked(false);
     ASSERT_TRUE(invoice->HideHidden->isChecked());
