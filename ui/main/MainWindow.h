@@ -299,6 +299,10 @@ public:
     // The project name as the menu captions show it: 21 characters or more
     // become the first 17 and "...".
     static QString MenuProjectName(const QString& name);
+    // That name as it goes into a caption: its "&" is no access key, and
+    // its tab (a name from a file or another copy may hold one) starts no
+    // shortcut column.
+    static QString MenuCaptionName(const QString& name);
 
     // Typed controls.
     StartBut_o* StartBut() const;

@@ -36,12 +36,6 @@ void beep() {
     UserDialogs::instance().Beep();
 }
 
-// Qt reads "&" in a caption as an access key and a tab as the start of the
-// shortcut column; the name shows both as it reads.
-QString literal(const QString& name) {
-    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
-
 // Asks the session list for one of its commands when it has it.
 bool askList(SessionBox_o* list, const char* method, bool withTrue) {
     if (!list)
@@ -67,6 +61,12 @@ QString MainWindow::MenuProjectName(const QString& name) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), 17) + QStringLiteral("...");
 }
 
+QString MainWindow::MenuCaptionName(const QString& name) {
+    return MenuProjectName(name)
+        .replace(QLatin1Char('&'), QStringLiteral("&&"))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
 void MainWindow::EnableMenuItems() {
     try {
         App* app = App::instance();
@@ -79,12 +79,11 @@ void MainWindow::EnableMenuItems() {
                 throw NilObjectException(QStringLiteral("no menu item ") + QString::fromLatin1(name));
             return a;
         };
-        const QString name = MenuProjectName(CurrentProject->GetName());
-        QString edit = QStringLiteral("&Edit ") + name;
+        const QString shown = MenuCaptionName(CurrentProject->GetName());
+        QString edit = QStringLiteral("&Edit ") + shown;
         if (!edit.endsWith(QLatin1String("...")))
             edit += QStringLiteral("...");
-        item("EditEditCurrentProject")->setText(QStringLiteral("&Edit ") + literal(edit.mid(6)));
-        const QString shown = literal(name);
+        item("EditEditCurrentProject")->setText(edit);
         QAction* start = item("EditStartPause");
         QAction* stop = item("EditStop");
         if (Running()) {

@@ -84,13 +84,6 @@ void updateMenusAndDock() {
         app->UpdateMenusAndDock();
 }
 
-// A name goes into a menu caption as it reads: its "&" is not an access key,
-// and its tab (a name from a file or another copy may hold one) does not
-// start the item's shortcut column.
-QString literal(const QString& name) {
-    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
-
 }  // namespace
 
 ProjectWin::ProjectWin(const std::shared_ptr<Project>& project) {
@@ -926,12 +919,11 @@ void ProjectWin::EnableMenuItems() {
                 throw NilObjectException(QStringLiteral("no menu item ") + QString::fromLatin1(name));
             return a;
         };
-        const QString name = MainWindow::MenuProjectName(CurrentProject->GetName());
-        QString edit = QStringLiteral("&Edit ") + literal(name);
+        const QString shown = MainWindow::MenuCaptionName(CurrentProject->GetName());
+        QString edit = QStringLiteral("&Edit ") + shown;
         if (!edit.endsWith(QLatin1String("...")))
             edit += QStringLiteral("...");
         item("EditEditCurrentProject")->setText(edit);
-        const QString shown = literal(name);
         QAction* start = item("EditStartPause");
         QAction* stop = item("EditStop");
         if (Running) {
