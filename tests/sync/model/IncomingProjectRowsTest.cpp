@@ -3,32 +3,15 @@
 // and its calendar questions.
 
 #include "tests/model/RecordingCalendar.h"
-#include "tests/sync/CloudRecordsFixture.h"
-#include "tests/sync/model/SharingDatabase.h"
+#include "tests/sync/model/SignedInMemberFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
 #include "model/client/Contact.h"
 #include "model/stores/LiveRecord.h"
 
-class IncomingProjectRows : public CloudRecordsFixture {
+class IncomingProjectRows : public SignedInMemberFixture {
 public:
-    // Projects import only for a signed-in member the database knows.
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        db.emplace(*app->Dravik);
-        db->exec("CREATE TABLE employee (guid INTEGER, email TEXT);"
-                 "INSERT INTO employee VALUES (42, 'ann@example.org');"
-                 "CREATE TABLE project (guid TEXT, zuser_id INTEGER);");
-        app->Dravik->AccountEmail = QStringLiteral("ann@example.org");
-        app->Dravik->CurrentUserID = 42;
-    }
-    void TearDown() override {
-        app->Dravik->CurrentUserID = 0;
-        db.reset();
-        CloudRecordsFixture::TearDown();
-    }
-    std::optional<SharingDatabase> db;
     std::shared_ptr<DataToFromSync> row(const QString& uid, const QString& name, qint64 age = 0,
                                         qint64 group = 0, bool deleted = false) {
         auto r = std::make_shared<DataToFromSync>(QStringLiteral("Project"), deleted);

@@ -2,30 +2,13 @@
 // with it; the notes of the one merged away stay with the one kept, once,
 // as the user typed them, and the kept project's new notes go to the cloud.
 
-#include "tests/sync/CloudRecordsFixture.h"
-#include "tests/sync/model/SharingDatabase.h"
+#include "tests/sync/model/SignedInMemberFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
 
-class ProjectsOfOneNameKeepBothNotes : public CloudRecordsFixture {
+class ProjectsOfOneNameKeepBothNotes : public SignedInMemberFixture {
 public:
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        db.emplace(*app->Dravik);
-        db->exec("CREATE TABLE employee (guid INTEGER, email TEXT);"
-                 "INSERT INTO employee VALUES (42, 'ann@example.org');"
-                 "CREATE TABLE project (guid TEXT, zuser_id INTEGER);");
-        app->Dravik->AccountEmail = QStringLiteral("ann@example.org");
-        app->Dravik->CurrentUserID = 42;
-    }
-    void TearDown() override {
-        app->Dravik->CurrentUserID = 0;
-        db.reset();
-        CloudRecordsFixture::TearDown();
-    }
-    std::optional<SharingDatabase> db;
-
     std::shared_ptr<DataToFromSync> row(const QString& uid, const QString& name, const QString& notes,
                                         qint64 age) {
         auto r = std::make_shared<DataToFromSync>(QStringLiteral("Project"), false);
