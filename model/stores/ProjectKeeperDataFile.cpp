@@ -232,8 +232,16 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                                     [](const Project& p) { return !p.Deleted(); })
                                     .record;
                 }
-                if (!found)
+                // A name joins only where the job numbers do not tell the
+                // two apart: under two job numbers they are two projects
+                // (often of two clients), and the other's hours would be
+                // billed on this one.
+                if (!found) {
                     found = ProjectNamed(name).record;
+                    if (found && !job.isEmpty() && !found->JobNumber().isEmpty() &&
+                        found->JobNumber().toCaseFolded() != job.toCaseFolded())
+                        found = nullptr;
+                }
             }
 
             if (found) {

@@ -86,6 +86,17 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
                                       project->UID() +
                                       QStringLiteral(" kept apart: several projects have its name"));
             sameName = named.record;
+            // Under two job numbers they are two projects (often of two
+            // clients), whatever their names: a merge would bill the hours
+            // of one on the other.
+            if (sameName && sameName != project && !project->JobNumber().isEmpty() &&
+                !sameName->JobNumber().isEmpty() &&
+                project->JobNumber().toCaseFolded() != sameName->JobNumber().toCaseFolded()) {
+                RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') +
+                                      project->UID() + QStringLiteral(" kept apart from ") + sameName->UID() +
+                                      QStringLiteral(": another job number"));
+                sameName = nullptr;
+            }
             if (sameName && sameName != project) {
                 Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
                                    sameName->UID() + QStringLiteral(" Incoming: ") +

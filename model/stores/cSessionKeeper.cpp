@@ -185,8 +185,16 @@ void cSessionKeeper::ChangeCalUID(const std::shared_ptr<Session>& session,
     if (!session)
         return;
     lookupsChanged();
-    if (!previousCalUID.isEmpty() && !mMapCalUidToUid.remove(key(previousCalUID)))
-        Debug::Msg(QStringLiteral("cSessionKeeper.ChangeCalUIDKey not in the dictionary"));
+    if (!previousCalUID.isEmpty()) {
+        // The event's link is let go only where it leads to this session: a
+        // session that took the event since holds it now, and losing its
+        // link would have calendar sync import the event once more.
+        const auto it = mMapCalUidToUid.constFind(key(previousCalUID));
+        if (it == mMapCalUidToUid.constEnd())
+            Debug::Msg(QStringLiteral("cSessionKeeper.ChangeCalUIDKey not in the dictionary"));
+        else if (key(it.value()) == key(session->GetUID()))
+            mMapCalUidToUid.erase(it);
+    }
     if (!session->iCalUID().isEmpty())
         mMapCalUidToUid.insert(key(session->iCalUID()), session->GetUID());
 }

@@ -22,6 +22,7 @@ struct Entry {
     const char* notes;
     const char* member;  // "" for the user
     double amount;       // an expense when not 0
+    bool billed = false; // ticked in the list as billed
 };
 
 struct Row {
@@ -40,7 +41,8 @@ protected:
                            QString::number(s->GetTimeUnrounded()), s->Comment(),
                            s->Employee() ? s->Employee()->GetName() : QString(),
                            e ? s->GetMoney(true, true).toString() : QStringLiteral("0")}
-            .join(QLatin1Char('|'));
+                   .join(QLatin1Char('|')) +
+               (s->Ticked() ? QStringLiteral("|billed") : QString());
     }
     static Date dayStart() { return Date::fromFields(2026, 3, 9, 10, 0, 0, 0); }
     QStringList left() const {
@@ -71,13 +73,16 @@ TEST_P(IdenticalSessions, OnlyExactCopiesAreRemoved) {
         Date start = dayStart();
         start.SetTotalSeconds(start.TotalSeconds() + e.minuteOfStart * 60);
         const auto member = QString::fromUtf8(e.member).isEmpty() ? ann : lee;
+        std::shared_ptr<Session> added;
         if (e.amount != 0)
-            ASSERT_TRUE(p->AddExpense(start, e.seconds, QString::fromUtf8(e.notes), design,
+            ASSERT_TRUE(added = p->AddExpense(start, e.seconds, QString::fromUtf8(e.notes), design,
                                       Currency::fromDouble(e.amount), Currency(), QString(), true, false, member,
                                       false, QString(), true));
         else
-            ASSERT_TRUE(p->AddSession(start, e.seconds, QString::fromUtf8(e.notes), design, Currency(), Currency(),
+            ASSERT_TRUE(added = p->AddSession(start, e.seconds, QString::fromUtf8(e.notes), design, Currency(), Currency(),
                                       QString(), true, false, member, false, QString(), true, false));
+        if (e.billed)
+            added->SetTicked(true);
     }
     ASSERT_TRUE(File::SaveFile());
     dialogs.answers = {UserDialogs::Answer::Action};
@@ -121,6 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             {"Roof|0|3600|x|Ann Smith|0", "Web|0|3600|x|Ann Smith|0", "Web|0|3600|y|Ann Smith|0",
              "Web|0|3660|x|Ann Smith|0", "Web|30|0|taxi|Ann Smith|12.5", "Web|30|0|taxi|Ann Smith|12.75"}},
+        // Added (S4): one of two copies already billed. Removing either would
+        // lose what the list shows of it: the billed one, and the hour is
+        // billed again; the unbilled one, and an hour billed is unbilled.
+        Row{"billed_and_unbilled",
+            {{"Web", 0, 3600, "x", "", 0, true}, {"Web", 0, 3600, "x", "", 0, false}},
+            0,
+            {"Web|0|3600|x|Ann Smith|0", "Web|0|3600|x|Ann Smith|0|billed"}},
+        Row{"both_billed",
+            {{"Web", 0, 3600, "x", "", 0, true}, {"Web", 0, 3600, "x", "", 0, true}},
+            1,
+            {"Web|0|3600|x|Ann Smith|0|billed"}},
         // E3: notes that differ in letter case are two texts the user wrote.
         Row{"notes_in_other_case",
             {{"Web", 0, 3600, "Call Ann", "", 0}, {"Web", 0, 3600, "call ann", "", 0}},

@@ -455,6 +455,55 @@ TEST_F(IncomingProjectRows, ANewProjectMeetsTheHeldOneOfExactlyItsName) {
     EXPECT_TRUE(syncLogText().contains("Project Site P-s3 kept apart: several projects have its name"));
 }
 
+// Added after the first cases ran (M2): a new project of another computer
+// named like one held here is the same project only where the job numbers
+// do not tell them apart; under two job numbers (often two clients) a merge
+// would bill one project's hours on the other.
+TEST_F(IncomingProjectRows, ANewProjectOfAnotherJobNumberIsNotMergedByItsName) {
+    const struct {
+        const char* what;
+        const char* heldJob;
+        const char* incomingJob;
+        qint64 incomingAge;
+        bool merged;
+    } rows[] = {
+        {"other job number, held changed later", "J-1", "J-2", -60, false},
+        {"other job number, incoming changed later", "J-1", "J-2", 60, false},
+        {"incoming without a job number", "J-1", "", -60, true},
+        {"held without a job number", "", "J-2", 60, true},
+        {"job numbers in other letter case", "j-1", "J-1", -60, true},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        app->ProjectKeeper->EraseAll();
+        app->SessionKeeper->EraseAll();
+        const QString heldUID = QStringLiteral("P-jh%1").arg(++n);
+        const QString incomingUID = QStringLiteral("P-ji%1").arg(n);
+        auto website = held(QStringLiteral("Website"), heldUID);
+        website->SetJobNumber(QString::fromUtf8(r.heldJob));
+        auto mine = newSession(website, 600, "mine");
+        website->LastModified = Date::now();
+        clearRecorders();
+        auto incoming = row(incomingUID, QStringLiteral("Website"), r.incomingAge);
+        incoming->AddDataPublic("job_number", QString::fromUtf8(r.incomingJob));
+        EXPECT_TRUE(receive(incoming));
+
+        const auto theirs = find(incomingUID);
+        if (r.merged) {
+            EXPECT_NE(bool(find(heldUID)), bool(theirs)) << "one project of the two stays";
+            continue;
+        }
+        EXPECT_EQ(find(heldUID), website);
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(theirs->JobNumber(), QString::fromUtf8(r.incomingJob));
+        EXPECT_EQ(mine->myProject(), website) << "the hours stay on their own job";
+        EXPECT_FALSE(website->Deleted());
+        EXPECT_FALSE(app->DeletedItems->HaveUID(heldUID));
+        EXPECT_FALSE(app->DeletedItems->HaveUID(incomingUID));
+    }
+}
+
 // G1, G2: an incoming row, newer than the project, read back into it.
 TEST_F(IncomingProjectRows, IncomingNumbersArriveAsTypedAndNumbersNoOneTypedAreRefused) {
     struct Case {

@@ -329,3 +329,42 @@ TEST_F(SessionStore, EveryChangeToALookupMovesTheGeneration) {
     app->SessionKeeper = held;
     copyA->Kill();  // forgotten, so no longer the store's to end
 }
+
+// Added after the first cases ran (C1): two sessions once linked to one
+// calendar event (a merged file's copy of an imported event, or a session
+// given the event after another), the later one holding the link. The first
+// one letting go of the event must not take the later one's link with it:
+// calendar sync would find no session for the event and import it again,
+// and its hours would count twice.
+TEST_F(SessionStore, ASessionLettingGoOfAnEventLeavesTheLaterHoldersLink) {
+    const struct {
+        const char* what;
+        const char* taken;    // the calendar UID the later session takes
+        const char* newCal;   // what the first one moves to
+        const char* movedIn;  // project the first one moves to, or none
+    } rows[] = {
+        {"the first one's event cleared", "EVENT-1", "", nullptr},
+        {"the first one given another event", "EVENT-1", "EVENT-9", nullptr},
+        {"the later one took it in other letter case", "event-1", "", nullptr},
+        {"the first one moved to another project", "EVENT-1", nullptr, "Other"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        store().EraseAll();
+        auto p = newProject(QStringLiteral("Acme"));
+        auto first = newSession(p, 60, QStringLiteral("first"));
+        auto later = newSession(p, 60, QStringLiteral("later"));
+        first->SetiCalUID(QStringLiteral("EVENT-1"));
+        later->SetiCalUID(QString::fromUtf8(r.taken));
+        ASSERT_EQ(store().GetSessionbyCalUID("EVENT-1"), later);
+
+        if (r.movedIn)
+            first->SetProject(newProject(QString::fromUtf8(r.movedIn)), false);
+        else
+            first->SetiCalUID(QString::fromUtf8(r.newCal));
+        flush();
+        EXPECT_EQ(store().GetSessionbyCalUID("EVENT-1"), later);
+        if (r.newCal && *r.newCal)
+            EXPECT_EQ(store().GetSessionbyCalUID(QString::fromUtf8(r.newCal)), first);
+    }
+}
