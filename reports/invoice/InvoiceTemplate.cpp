@@ -245,13 +245,17 @@ qsizetype pageBreakAt(const QString& text) {
 
 // How many groups of a rich text stand open before `at`: the document's
 // own and those a word processor wraps each run of text in ("{\\rtlch ...
-// \\page }"). An escaped brace or backslash is text and counts for none.
-// Cutting the text there needs as many "}" for the document to stay whole.
+// \\page }"). An escaped brace or backslash is text and counts for none,
+// the template's own and an inserted value's alike: a value's backslash is
+// still held here, so the brace it escapes ("Smith :-}") follows the held
+// pair.
 int groupsOpenAt(const QString& text, qsizetype at) {
     int depth = 0;
     for (qsizetype i = 0; i < at; ++i) {
         if (text[i] == QLatin1Char('\\'))
             ++i;
+        else if (text[i] == kEscape && i + 1 < at && text[i + 1] == QLatin1Char(heldCode(QLatin1Char('\\'))))
+            i += 2;
         else if (text[i] == QLatin1Char('{'))
             ++depth;
         else if (text[i] == QLatin1Char('}') && depth > 0)
