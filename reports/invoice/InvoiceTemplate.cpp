@@ -504,6 +504,22 @@ int wordFit(const QString& text) {
     return fit;
 }
 
+// How many of a UTF-8 reading's characters are the marks editors type
+// between words: Latin-1's signs (a no-break space, "©", "«", "·"), dashes,
+// curly quotes and apostrophes, the ellipsis and the bullet, the currency
+// signs and "™". Each is two or three bytes that a code page reads as as
+// many characters ("’" as "â€™" or "‚Äô"), sometimes a small letter among
+// them, so the word fit alone would give such a template to the code page.
+// Bytes of a code page seldom decode to these: it takes "Â", "â€" or "¬"
+// before them.
+int typedMarks(const QString& text) {
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x00A0 && u <= 0x00BF) || (u >= 0x2010 && u <= 0x205E) || (u >= 0x20A0 && u <= 0x20CF) ||
+               u == 0x2122;
+    }));
+}
+
 }  // namespace
 
 namespace {
@@ -655,12 +671,13 @@ QString DecodeTemplate(const QByteArray& bytes, bool rich, TemplateEncoding* enc
     } else {
         // Bytes of a code page rarely make valid UTF-8, but they can ("é–€"
         // in Windows-1252 is one Chinese character in UTF-8): UTF-8 wins
-        // only where it reads the accented letters at least as well.
+        // only where it reads the accented letters and typed marks at least
+        // as well.
         const QString macRoman = DecodeMacRoman(bytes);
         const QString windows = DiskIO::DecodeText(bytes, 2);
         const int codePageFit = std::max(wordFit(macRoman), wordFit(windows));
         text = decodeUnicode(bytes, TemplateEncoding::Utf8);
-        if (text && wordFit(*text) < codePageFit)
+        if (text && wordFit(*text) + typedMarks(*text) < codePageFit)
             text.reset();
         if (!text && !rich && wordFit(windows) > wordFit(macRoman)) {
             text = windows;
