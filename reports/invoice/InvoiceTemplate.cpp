@@ -504,19 +504,19 @@ int wordFit(const QString& text) {
     return fit;
 }
 
-// How many of a UTF-8 reading's characters are the marks editors type
-// between words: Latin-1's signs (a no-break space, "©", "«", "·"), dashes,
-// curly quotes and apostrophes, the ellipsis and the bullet, the currency
-// signs and "™". Each is two or three bytes that a code page reads as as
-// many characters ("’" as "â€™" or "‚Äô"), sometimes a small letter among
-// them, so the word fit alone would give such a template to the code page.
-// Bytes of a code page seldom decode to these: it takes "Â", "â€" or "¬"
-// before them.
+// How many of a reading's characters are the marks editors type between
+// words: dashes, curly quotes and apostrophes, guillemets, the ellipsis,
+// the bullet and the middle dot, the currency signs, "©", "°" and "™". In UTF-8 each is two or three bytes that a code
+// page reads as as many characters ("’" as "â€™" or "‚Äô"), sometimes a
+// small letter among them, so the word fit alone gives such a template to
+// the code page; bytes of a code page seldom decode to these in UTF-8 (it
+// takes "â€" or "‚Ä" before them). In Windows-1252 they are the bytes that
+// Mac Roman reads as accented letters ("’" as "í").
 int typedMarks(const QString& text) {
     return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= 0x00A0 && u <= 0x00BF) || (u >= 0x2010 && u <= 0x205E) || (u >= 0x20A0 && u <= 0x20CF) ||
-               u == 0x2122;
+        return (u >= 0x2010 && u <= 0x205E) || (u >= 0x20A0 && u <= 0x20CF) || u == 0x2122 || u == 0x00A9 ||
+               u == 0x00AB || u == 0x00B0 || u == 0x00B7 || u == 0x00BB;
     }));
 }
 
@@ -679,7 +679,11 @@ QString DecodeTemplate(const QByteArray& bytes, bool rich, TemplateEncoding* enc
         text = decodeUnicode(bytes, TemplateEncoding::Utf8);
         if (text && wordFit(*text) + typedMarks(*text) < codePageFit)
             text.reset();
-        if (!text && !rich && wordFit(windows) > wordFit(macRoman)) {
+        // Between the two code pages Windows-1252's typed marks count too.
+        // Mac Roman's count for nothing: its marks are the bytes of
+        // Windows-1252's small letters ("ä" reads "‰"), while its own marks
+        // read as capitals there and its accented letters as marks.
+        if (!text && !rich && wordFit(windows) + typedMarks(windows) > wordFit(macRoman)) {
             text = windows;
             found = TemplateEncoding::Windows1252;
         }
