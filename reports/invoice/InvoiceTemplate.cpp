@@ -245,13 +245,17 @@ qsizetype pageBreakAt(const QString& text) {
 
 // How many groups of a rich text stand open before `at`: the document's
 // own and those a word processor wraps each run of text in ("{\\rtlch ...
-// \\page }"). An escaped brace or backslash is text and counts for none.
-// Cutting the text there needs as many "}" for the document to stay whole.
+// \\page }"). An escaped brace or backslash is text and counts for none,
+// the template's own and an inserted value's alike: a value's backslash is
+// still held here, so the brace it escapes ("Smith :-}") follows the held
+// pair.
 int groupsOpenAt(const QString& text, qsizetype at) {
     int depth = 0;
     for (qsizetype i = 0; i < at; ++i) {
         if (text[i] == QLatin1Char('\\'))
             ++i;
+        else if (text[i] == kEscape && i + 1 < at && text[i + 1] == QLatin1Char(heldCode(QLatin1Char('\\'))))
+            i += 2;
         else if (text[i] == QLatin1Char('{'))
             ++depth;
         else if (text[i] == QLatin1Char('}') && depth > 0)
@@ -500,6 +504,22 @@ int wordFit(const QString& text) {
     return fit;
 }
 
+// How many of a reading's characters are the marks editors type between
+// words: dashes, curly quotes and apostrophes, guillemets, the ellipsis,
+// the bullet and the middle dot, the currency signs, "©", "°" and "™". In UTF-8 each is two or three bytes that a code
+// page reads as as many characters ("’" as "â€™" or "‚Äô"), sometimes a
+// small letter among them, so the word fit alone gives such a template to
+// the code page; bytes of a code page seldom decode to these in UTF-8 (it
+// takes "â€" or "‚Ä" before them). In Windows-1252 they are the bytes that
+// Mac Roman reads as accented letters ("’" as "í").
+int typedMarks(const QString& text) {
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x2010 && u <= 0x205E) || (u >= 0x20A0 && u <= 0x20CF) || u == 0x2122 || u == 0x00A9 ||
+               u == 0x00AB || u == 0x00B0 || u == 0x00B7 || u == 0x00BB;
+    }));
+}
+
 }  // namespace
 
 namespace {
@@ -651,14 +671,19 @@ QString DecodeTemplate(const QByteArray& bytes, bool rich, TemplateEncoding* enc
     } else {
         // Bytes of a code page rarely make valid UTF-8, but they can ("é–€"
         // in Windows-1252 is one Chinese character in UTF-8): UTF-8 wins
-        // only where it reads the accented letters at least as well.
+        // only where it reads the accented letters and typed marks at least
+        // as well.
         const QString macRoman = DecodeMacRoman(bytes);
         const QString windows = DiskIO::DecodeText(bytes, 2);
         const int codePageFit = std::max(wordFit(macRoman), wordFit(windows));
         text = decodeUnicode(bytes, TemplateEncoding::Utf8);
-        if (text && wordFit(*text) < codePageFit)
+        if (text && wordFit(*text) + typedMarks(*text) < codePageFit)
             text.reset();
-        if (!text && !rich && wordFit(windows) > wordFit(macRoman)) {
+        // Between the two code pages Windows-1252's typed marks count too.
+        // Mac Roman's count for nothing: its marks are the bytes of
+        // Windows-1252's small letters ("ä" reads "‰"), while its own marks
+        // read as capitals there and its accented letters as marks.
+        if (!text && !rich && wordFit(windows) + typedMarks(windows) > wordFit(macRoman)) {
             text = windows;
             found = TemplateEncoding::Windows1252;
         }
