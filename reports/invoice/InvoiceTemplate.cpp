@@ -506,12 +506,13 @@ int wordFit(const QString& text) {
 
 // How many of a reading's characters are the marks editors type between
 // words: dashes, curly quotes and apostrophes, guillemets, the ellipsis,
-// the bullet and the middle dot, the currency signs, "©", "°" and "™". In UTF-8 each is two or three bytes that a code
-// page reads as as many characters ("’" as "â€™" or "‚Äô"), sometimes a
-// small letter among them, so the word fit alone gives such a template to
-// the code page; bytes of a code page seldom decode to these in UTF-8 (it
-// takes "â€" or "‚Ä" before them). In Windows-1252 they are the bytes that
-// Mac Roman reads as accented letters ("’" as "í").
+// the bullet and the middle dot, the currency signs, "©", "°" and "™". In
+// UTF-8 each is two or three bytes that a code page reads as as many
+// characters ("’" as "â€™" or "‚Äô"), sometimes a small letter among them,
+// so the word fit alone gives such a template to the code page; bytes of a
+// code page seldom decode to these in UTF-8 (it takes "â€" or "‚Ä" before
+// them). In Windows-1252 they are the bytes that Mac Roman reads as
+// accented letters ("’" as "í").
 int typedMarks(const QString& text) {
     return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) {
         const char16_t u = c.unicode();
