@@ -124,6 +124,13 @@ void NewCategoryDialog::Init(CatMaker* creator) {
     Reset();
 }
 
+void NewCategoryDialog::DropCreator() {
+    mCreatorShared.reset();
+    mCreatorObject.clear();
+    mCreatorIsObject = false;
+    mCreatorRaw = nullptr;
+}
+
 CatMaker* NewCategoryDialog::Creator() const {
     if (mCreatorShared)
         return mCreatorShared.get();

@@ -39,6 +39,10 @@ public:
     void Init(const std::shared_ptr<CatMaker>& creator);
     void Init(CatMaker* creator);
     void Init(std::nullptr_t) { Init(std::shared_ptr<CatMaker>()); }
+    // No chooser from now on, the fields as they are: for a caller that
+    // takes the dialog as it stands but wants no other chooser to receive
+    // what it makes.
+    void DropCreator();
     // "Untitled Category" (all selected), the zero rate, focus on the name.
     void Reset();
     // Checks the fields and makes the category; true when this entry is done.
