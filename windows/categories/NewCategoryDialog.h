@@ -51,8 +51,8 @@ public:
     // Shown window-modal within the window (on its own without one),
     // without waiting.
     void ShowWithin(QWidget* window);
-    // Shown modally; returns the last category this instance made (null for
-    // none). The dialog is gone afterwards.
+    // Shown modally; returns the last category this instance made while
+    // shown so (null for none). The dialog is gone afterwards.
     static std::shared_ptr<Category> WaitForCategory(NewCategoryDialog* dialog);
 
     // The chooser when it is still there.
