@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class Category;
 class Project;
 class ProjectAvailableCategory;
 class ProjectMenuResponder;
@@ -36,6 +37,9 @@ struct Request {
     // called on Cancel. The opener shows the window modally and reads the
     // links once it has returned.
     std::function<void(const QList<std::shared_ptr<ProjectAvailableCategory>>&)> categoriesChosen;
+    // The categories the choice starts ticked besides those already shared
+    // or used: what an earlier visit chose that is not saved yet.
+    QList<std::shared_ptr<Category>> categoriesTicked;
     // The session list a window works from (the invoice window: the main
     // window's list, a SessionBox_o).
     QWidget* sessionList = nullptr;

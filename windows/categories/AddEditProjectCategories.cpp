@@ -265,6 +265,10 @@ void AddEditProjectCategories::pbNewCategory_Action() {
     try {
         SaveCategoriesToCache();
         NewCategoryDialog* dialog = NewCategoryDialog::Shared(this);
+        // The dialog may be open already for another chooser (the session
+        // list's menu, which gives what it receives to its sessions): what
+        // is made here is only listed here, after the rebuild.
+        dialog->DropCreator();
         dialog->setWindowModality(Qt::WindowModal);
         NewCategoryDialog::WaitForCategory(dialog);
         Populate();

@@ -207,6 +207,8 @@ void RegisterMakers() {
                            [](const WindowMakers::Request& request) -> QWidget* {
                                auto* w = new AddEditProjectCategories(QApplication::activeWindow());
                                w->CategoriesChosen = request.categoriesChosen;
+                               w->CategoriesTickedCache.assign(request.categoriesTicked.begin(),
+                                                               request.categoriesTicked.end());
                                w->Init(request.project ? request.project
                                        : request.projects.isEmpty() ? nullptr
                                                                     : request.projects.first());

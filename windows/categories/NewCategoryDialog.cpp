@@ -124,6 +124,13 @@ void NewCategoryDialog::Init(CatMaker* creator) {
     Reset();
 }
 
+void NewCategoryDialog::DropCreator() {
+    mCreatorShared.reset();
+    mCreatorObject.clear();
+    mCreatorIsObject = false;
+    mCreatorRaw = nullptr;
+}
+
 CatMaker* NewCategoryDialog::Creator() const {
     if (mCreatorShared)
         return mCreatorShared.get();
@@ -167,10 +174,14 @@ std::shared_ptr<Category> NewCategoryDialog::WaitForCategory(NewCategoryDialog* 
     // An open dialog becomes modal only when it is shown again.
     if (dialog->isVisible())
         dialog->hide();
+    // A dialog already open may have saved categories for another caller
+    // (the session list's menu): only one made while this caller waits is
+    // this caller's.
+    const std::shared_ptr<Category> before = dialog->TheCategory;
     dialog->exec();
     if (!guard)
         return nullptr;
-    std::shared_ptr<Category> made = guard->TheCategory;
+    std::shared_ptr<Category> made = guard->TheCategory == before ? nullptr : guard->TheCategory;
     if (deleteOnClose)
         delete guard.data();
     return made;

@@ -39,6 +39,10 @@ public:
     void Init(const std::shared_ptr<CatMaker>& creator);
     void Init(CatMaker* creator);
     void Init(std::nullptr_t) { Init(std::shared_ptr<CatMaker>()); }
+    // No chooser from now on, the fields as they are: for a caller that
+    // takes the dialog as it stands but wants no other chooser to receive
+    // what it makes.
+    void DropCreator();
     // "Untitled Category" (all selected), the zero rate, focus on the name.
     void Reset();
     // Checks the fields and makes the category; true when this entry is done.
@@ -47,8 +51,8 @@ public:
     // Shown window-modal within the window (on its own without one),
     // without waiting.
     void ShowWithin(QWidget* window);
-    // Shown modally; returns the last category this instance made (null for
-    // none). The dialog is gone afterwards.
+    // Shown modally; returns the last category this instance made while
+    // shown so (null for none). The dialog is gone afterwards.
     static std::shared_ptr<Category> WaitForCategory(NewCategoryDialog* dialog);
 
     // The chooser when it is still there.

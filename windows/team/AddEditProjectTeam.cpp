@@ -834,18 +834,28 @@ void AddEditProjectTeam::AddEmployeeRate(const std::shared_ptr<Project>& project
 void AddEditProjectTeam::pbCategories_Action() {
     try {
         QList<std::shared_ptr<ProjectAvailableCategory>> chosen;
+        bool answered = false;
         WindowMakers::Request request;
         request.project = theProjects.first();
         request.projects = theProjects;
-        request.categoriesChosen = [&chosen](const QList<std::shared_ptr<ProjectAvailableCategory>>& links) {
+        // What an earlier visit chose, not saved yet, shows ticked: the
+        // window's OK replaces it, so it must show it to be kept or unticked.
+        for (const auto& link : NewProjectCategories)
+            if (link && link->Category)
+                request.categoriesTicked << link->Category;
+        request.categoriesChosen = [&chosen, &answered](
+                                       const QList<std::shared_ptr<ProjectAvailableCategory>>& links) {
             chosen = links;
+            answered = true;
         };
         QWidget* w = WindowMakers::Make(WindowMakers::kAddEditProjectCategories, request);
         if (!w)
             return;  // no category window: no extra links chosen
         if (auto* dialog = qobject_cast<QDialog*>(w))
             dialog->exec();
-        if (!chosen.isEmpty())
+        // OK decides, also with nothing ticked; Cancel and the close box
+        // keep what was chosen before.
+        if (answered)
             NewProjectCategories = chosen;
         w->close();
         w->deleteLater();

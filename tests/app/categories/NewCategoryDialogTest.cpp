@@ -231,17 +231,20 @@ TEST_F(NewCategory, SaveButtonsAndWhatAWaitingCallerReads) {
     EXPECT_EQ(storeNames().count(QStringLiteral("Untitled Category")), 1);
     EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("You already have a category called Untitled Category.")});
 
-    // Two saves, then Cancel: both stay, the second is TheCategory; the
-    // store is re-sorted after each save and the chooser got each.
-    fillNewCategory(d, QStringLiteral("Beta"), QStringLiteral("5"), QStringLiteral("Save, Add Another"));
-    fillNewCategory(d, QStringLiteral("Alpha"), QStringLiteral("6"), QStringLiteral("Save, Add Another"));
-    ASSERT_EQ(chooser.handed.size(), 3u);
-    EXPECT_EQ(chooser.handed[2]->Name(), QStringLiteral("Alpha"));
-    EXPECT_EQ(d->TheCategory, chooser.handed[2]);
-    const QStringList names = storeNames();
-    EXPECT_LT(names.indexOf(QStringLiteral("Alpha")), names.indexOf(QStringLiteral("Beta")));
+    // A caller waits; two saves, then Cancel: both stay, the second is
+    // TheCategory and what the caller reads; the store is re-sorted after
+    // each save and the chooser got each.
     QPointer<NewCategoryDialog> guard(d);
-    modal->then([&](QWidget* w) { press(w, QStringLiteral("Cancel")); });
+    modal->then([&](QWidget* w) {
+        fillNewCategory(w, QStringLiteral("Beta"), QStringLiteral("5"), QStringLiteral("Save, Add Another"));
+        fillNewCategory(w, QStringLiteral("Alpha"), QStringLiteral("6"), QStringLiteral("Save, Add Another"));
+        ASSERT_EQ(chooser.handed.size(), 3u);
+        EXPECT_EQ(chooser.handed[2]->Name(), QStringLiteral("Alpha"));
+        EXPECT_EQ(d->TheCategory, chooser.handed[2]);
+        const QStringList names = storeNames();
+        EXPECT_LT(names.indexOf(QStringLiteral("Alpha")), names.indexOf(QStringLiteral("Beta")));
+        press(w, QStringLiteral("Cancel"));
+    });
     const auto read = NewCategoryDialog::WaitForCategory(d);
     EXPECT_EQ(read ? read->Name() : QString(), QStringLiteral("Alpha"));
     EXPECT_TRUE(storeNames().contains(QStringLiteral("Beta")));
