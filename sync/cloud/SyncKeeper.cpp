@@ -117,22 +117,27 @@ void SendAlltoCloud() {
 
 void JustLoggedIn() {
     LoginInProcess = false;
-    if (!File::FileLoaded)
-        return;
+    // The progress window goes whether or not data came to be loaded: left
+    // up, it would say that a sync is under way.
     if (SignInProgressWindow && SignInProgressWindow->isVisible())
         QMetaObject::invokeMethod(SignInProgressWindow.data(), "HideLater");
     SignInProgressWindow.clear();
+    if (!File::FileLoaded)
+        return;
     if (App* app = App::instance())
         ShellRequests::Of().ShowWindowIfNoneOpen();
 }
 
 void LoginFailed() {
     LoginInProcess = false;
-    if (!File::FileLoaded)
-        return;
+    // Also with no data file open (a sign-in from the window for no open
+    // file, which stays up): the failed sign-in's progress window goes at
+    // once, or it would go on saying that a sync is under way.
     if (SignInProgressWindow && SignInProgressWindow->isVisible())
         QMetaObject::invokeMethod(SignInProgressWindow.data(), "HideNow");
     SignInProgressWindow.clear();
+    if (!File::FileLoaded)
+        return;
     if (App* app = App::instance())
         ShellRequests::Of().ShowWindowIfNoneOpen();
 }
