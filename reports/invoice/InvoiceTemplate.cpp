@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsTyped.h"
 #include "model/money/Number.h"
 
@@ -382,6 +383,12 @@ std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
     Currency rate;
     if (!plain || !Currency::parse(*plain, &rate) || rate < Currency())
         return std::nullopt;
+    // Above a thousand percent no tax is meant, and the project could not
+    // carry the rate: its cloud row would be refused by the account's other
+    // copies (with every later change of the project), and the preferences
+    // would not keep it as the default.
+    if (!FieldRanges::kPercent.contains(rate.toDouble()))
+        return std::nullopt;
     // A rate is held to the ten-thousandth of a percent. Finer digits would
     // be rounded away while the invoice prints the rate as typed, so its tax
     // would follow another rate than the one it shows: such a rate is
@@ -404,7 +411,7 @@ std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
 }
 
 QString RefusedRateMessage(const QString& text, const QLocale& locale) {
-    return QStringLiteral("\"%1\" is not a tax rate. Please type the rate as a number in percent, such as %2.")
+    return QStringLiteral("\"%1\" is not a tax rate. Please type the rate as a number in percent, from 0 to 1000, such as %2.")
         .arg(text.trimmed(), RateText(Currency::fromRaw(75000), locale));
 }
 

@@ -95,7 +95,7 @@ void FixParagraphReturns(QString& text);
 // before three digits included, which could be grouping and multiply the
 // rate), a number whose only mark is read as the locale's grouping "." or ","
 // (which could be the other locale's decimal mark: "7.125" in de_DE), or a
-// negative one.
+// negative one, or one above 1000 %.
 std::optional<Currency> ParseRate(const QString& text, const QLocale& locale);
 // What the user is told when a tax rate field holds no rate.
 QString RefusedRateMessage(const QString& text, const QLocale& locale);

@@ -729,6 +729,9 @@ TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
         {"-3", -1, -1, -1, -1},          {"7.500", 750, -1, -1, 750},
         // no number, or a tax no amount can hold
         {"nan", -1, -1, -1, -1},         {"inf", -1, -1, -1, -1},      {"99999999999999999", -1, -1, -1, -1},
+        // up to a thousand percent: a rate above it the project's cloud row
+        // could not carry to the account's other copies
+        {"1000", 100000, 100000, 100000, 100000}, {"1001", -1, -1, -1, -1}, {"1500 %", -1, -1, -1, -1},
     };
     for (const Case& k : cases) {
         for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {

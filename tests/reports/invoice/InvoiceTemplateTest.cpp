@@ -273,10 +273,13 @@ TEST(InvoiceTax, RateTextRoundTripsInTheLocale) {
     const Case cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "7.5", "7.5", "7.5"},
         {QLocale(QLocale::German, QLocale::Germany), "7,5", "7.5", "7,5"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "1,000.25", "1000.25", "1000.25"},
-        {QLocale(QLocale::French, QLocale::France), "1\u202F000,5", "1000.5", "1000,5"},
-        {QLocale(QLocale::French, QLocale::France), "1 000,5", "1000.5", "1000,5"},
-        {QLocale(QLocale::German, QLocale::Switzerland), "1'000.5", "1000.5", "1000.5"},
+        // Grouped, at the highest rate there is (a thousand percent).
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,000.00", "1000", "1000"},
+        {QLocale(QLocale::French, QLocale::France), "1\u202F000,0", "1000", "1000"},
+        {QLocale(QLocale::French, QLocale::France), "1 000,00", "1000", "1000"},
+        {QLocale(QLocale::German, QLocale::Switzerland), "1'000.0", "1000", "1000"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "999.25", "999.25", "999.25"},
+        {QLocale(QLocale::French, QLocale::France), "999,5", "999.5", "999,5"},
     };
     for (const Case& c : cases) {
         const Currency rate = ParseRate(QString::fromUtf8(c.typed), c.locale).value_or(Currency::fromUnits(-1));
