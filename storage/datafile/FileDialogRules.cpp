@@ -63,7 +63,12 @@ QString OlderVersionsExportName(const FolderItem& dataFile) {
     QString base = kDefaultName;
     if (!dataFile.isNil() && dataFile.name().compare(kSampleName, Qt::CaseInsensitive) != 0)
         base = Utils::NameWithoutExtension(dataFile);
-    return base + QStringLiteral(" (For Older Bellwick).bwd");
+    // A name the file system can take, beside a data file whose own name is
+    // as long as a name may be.
+    const QString mark = QStringLiteral(" (For Older Bellwick).bwd");
+    return SafeFileWriter::NameWithin(base, SafeFileWriter::kLongestName - SafeFileWriter::kTemporaryRoom -
+                                                int(QFile::encodeName(mark).size())) +
+           mark;
 }
 
 namespace {

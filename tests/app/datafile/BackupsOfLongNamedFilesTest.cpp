@@ -189,4 +189,25 @@ TEST_F(LongNamedDataFiles, AKilledRunsChangesComeBack) {
     EXPECT_TRUE(toldOfRecovery());
 }
 
+// H5 (added): the export for older versions suggests a name that can be
+// written beside a long-named data file, and accepting it writes the copy.
+TEST_F(LongNamedDataFiles, TheExportForOlderVersionsCanBeWrittenWhereItSuggests) {
+    const QString path = dir->path() + QLatin1Char('/') + repeated(QStringLiteral("\u9867"), 240) + ".bwd";
+    loadNewFileAt(path);
+    dialogs.answers = {UserDialogs::Answer::Action};
+    app->ExportExportasVersion1_Action();
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    const QString suggested = dialogs.saveRequests.last().name;
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral(" (For Older Bellwick).bwd"))) << suggested.toStdString();
+    dialogs.answers = {UserDialogs::Answer::Action};
+    dialogs.files = {FolderItem(dir->path() + QLatin1Char('/') + suggested)};
+    dialogs.asked.clear();
+    app->ExportExportasVersion1_Action();
+    EXPECT_TRUE(bytesOf(dir->path() + QLatin1Char('/') + suggested)
+                    .startsWith("###Bellwick Data File stored in file version 22 format."));
+    // The command's own question, and no message of a failure after it.
+    ASSERT_EQ(dialogs.asked.size(), 1) << dialogs.asked.join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.asked.first().startsWith(QStringLiteral("Export for Older Versions of Bellwick?")));
+}
+
 }  // namespace
