@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 
 #include <atomic>
 #include <cerrno>
@@ -78,6 +79,12 @@ QString realTarget(const QString& path) {
 // in base 36 (at most seven digits and small letters).
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr size_t kMostRandomDigits = 7;
+
+// The part of a temporary's name that names its target: the target's name,
+// cut when the whole temporary's name would be longer than a name may be.
+QByteArray temporaryStem(const QString& targetName) {
+    return QFile::encodeName(NameWithin(targetName, kLongestName - kTemporaryRoom));
+}
 
 // The target a name of the folder is a temporary of, or "" when it is none
 // of the writer's temporaries.
@@ -175,7 +182,7 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     // can be writing to it. It begins with a dot: a reader of the folder that
     // passes over hidden items never takes a temporary left by a killed write
     // for a file of its own.
-    const QByteArray targetName = QFile::encodeName(QFileInfo(real).fileName());
+    const QByteArray targetName = temporaryStem(QFileInfo(real).fileName());
     const QByteArray hiddenBase = folder + "/." + targetName;
     QByteArray tempPath;
     int fd = -1;
@@ -324,7 +331,7 @@ int RemoveLeftovers(const QString& path) {
     if (path.isEmpty())
         return 0;
     const QString real = realTarget(path);
-    const QByteArray name = QFile::encodeName(QFileInfo(real).fileName());
+    const QByteArray name = temporaryStem(QFileInfo(real).fileName());
     return removeLeftovers(QFile::encodeName(QFileInfo(real).absolutePath()),
                            [&](std::string_view target) { return target == name.constData(); });
 }
@@ -335,6 +342,19 @@ int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QStr
     return removeLeftovers(QFile::encodeName(QFileInfo(folder).absoluteFilePath()), [&](std::string_view target) {
         return !isTarget || isTarget(QFile::decodeName(QByteArray(target.data(), qsizetype(target.size()))));
     });
+}
+
+QString NameWithin(const QString& name, int bytes) {
+    if (QFile::encodeName(name).size() <= bytes)
+        return name;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+    qsizetype end = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        if (QFile::encodeName(name.left(next)).size() > bytes)
+            break;
+        end = next;
+    }
+    return name.left(end);
 }
 
 namespace detail {

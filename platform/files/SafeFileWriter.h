@@ -41,6 +41,20 @@ int RemoveLeftovers(const QString& path);
 // program's own, and for targets whose names change from write to write.
 int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QString& targetName)>& isTarget = {});
 
+// The longest name a file may have on the file systems the program runs on,
+// in bytes of the file system's encoding.
+inline constexpr int kLongestName = 255;
+// What a temporary adds to its target's name: "." before it, ".tmp-" and up
+// to seven characters after. A target's name longer than kLongestName less
+// this is cut in its temporary's name, so that every name a user may give a
+// file can be written.
+inline constexpr int kTemporaryRoom = 13;
+
+// The longest start of `name` that is at most `bytes` long in the file
+// system's encoding, cut between two characters as a reader sees them (never
+// inside a character beyond the BMP or before a combining mark).
+QString NameWithin(const QString& name, int bytes);
+
 namespace detail {
 // Failure injection for tests: the write fails at this step as if the disk
 // were full or the process killed. Cleared with Step::None.

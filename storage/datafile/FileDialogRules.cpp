@@ -1,7 +1,9 @@
 #include "storage/datafile/FileDialogRules.h"
 
 #include "core/utils/UtilsFiles.h"
+#include "platform/files/SafeFileWriter.h"
 #include "storage/datafile/FileChecks.h"
+#include <QCryptographicHash>
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +63,12 @@ QString OlderVersionsExportName(const FolderItem& dataFile) {
     QString base = kDefaultName;
     if (!dataFile.isNil() && dataFile.name().compare(kSampleName, Qt::CaseInsensitive) != 0)
         base = Utils::NameWithoutExtension(dataFile);
-    return base + QStringLiteral(" (For Older Bellwick).bwd");
+    // A name the file system can take, beside a data file whose own name is
+    // as long as a name may be.
+    const QString mark = QStringLiteral(" (For Older Bellwick).bwd");
+    return SafeFileWriter::NameWithin(base, SafeFileWriter::kLongestName - SafeFileWriter::kTemporaryRoom -
+                                                int(QFile::encodeName(mark).size())) +
+           mark;
 }
 
 namespace {
@@ -86,10 +93,20 @@ QString CopyName(const FolderItem& dataFile) {
     const QString extension = dataFile.isNil() ? QString() : Utils::GetExtension(dataFile);
     // Letter case counts: "Work.bwd" and "Work.BWD" are two files on Linux,
     // and each keeps copies of its own.
-    if (extension == QStringLiteral(".bwd"))
-        return name;
-    return name + QStringLiteral(" (") + (extension.isEmpty() ? QStringLiteral("no extension") : extension.mid(1)) +
-           QLatin1Char(')');
+    const QString whole = extension == QStringLiteral(".bwd")
+                              ? name
+                              : name + QStringLiteral(" (") +
+                                    (extension.isEmpty() ? QStringLiteral("no extension") : extension.mid(1)) +
+                                    QLatin1Char(')');
+    // A copy's name adds a folder's tag, a kind, a stamp and maybe a number
+    // to this, and a name can be no longer than the file system allows: a
+    // longer one is cut, and a tag of the whole name keeps two names that
+    // begin alike apart.
+    if (QFile::encodeName(whole).size() <= kLongestCopyName)
+        return whole;
+    const QByteArray tag = QCryptographicHash::hash(whole.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return SafeFileWriter::NameWithin(whole, kLongestCopyName - 11) + QStringLiteral(" (") +
+           QString::fromLatin1(tag) + QLatin1Char(')');
 }
 
 bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, const FolderItem& backupFolder) {

@@ -36,7 +36,10 @@ QString OlderVersionsExportName(const FolderItem& dataFile);
 // without ".bwd"; a file of another extension, or of none, keeps it in
 // brackets ("Work (txt)", "Bellwick Data (no extension)"), so that two data
 // files of one folder that differ only there never take each other's copies
-// for their own.
+// for their own. A name longer than kLongestCopyName bytes is cut and
+// tagged ("Work … (3fa1c2d9)"), so that every copy's name fits in a file
+// name.
+inline constexpr int kLongestCopyName = 120;
 QString CopyName(const FolderItem& dataFile);
 // True when writing to target would replace the data file (the same file by
 // its path, through a link, or under another name of the same file) or one

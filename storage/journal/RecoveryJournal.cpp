@@ -12,10 +12,12 @@
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Clock.h"
+#include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "storage/journal/JournalWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -60,7 +62,17 @@ RecoveryJournal::~RecoveryJournal() = default;
 
 QString RecoveryJournal::PathFor(const QString& dataPath) {
     const QFileInfo data(dataPath);
-    return data.dir().filePath(QLatin1Char('.') + data.fileName() + QStringLiteral(".journal"));
+    const QString name = QLatin1Char('.') + data.fileName() + QStringLiteral(".journal");
+    if (QFile::encodeName(name).size() <= SafeFileWriter::kLongestName - SafeFileWriter::kTemporaryRoom)
+        return data.dir().filePath(name);
+    // A data file's name may be as long as a name can be: the journal's is
+    // then cut, and tagged with the whole name so that two long names that
+    // begin alike keep journals of their own.
+    const QByteArray tag =
+        QCryptographicHash::hash(data.fileName().toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    const int room = SafeFileWriter::kLongestName - SafeFileWriter::kTemporaryRoom - 1 - 11 - 8;
+    return data.dir().filePath(QLatin1Char('.') + SafeFileWriter::NameWithin(data.fileName(), room) +
+                               QStringLiteral(" (") + QString::fromLatin1(tag) + QStringLiteral(").journal"));
 }
 
 JournalWriter& RecoveryJournal::writer() {
