@@ -3,8 +3,8 @@
 #include "core/utils/UtilsFiles.h"
 #include "platform/files/SafeFileWriter.h"
 #include "storage/datafile/FileChecks.h"
-#include <QCryptographicHash>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
