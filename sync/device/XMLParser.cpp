@@ -532,6 +532,7 @@ void XMLParser::runSlice() {
                 return;
             }
             mStepOpen = beginStep();
+            mHadElements = mHadElements || mStepOpen;
             mElement = 0;
             continue;
         }
@@ -612,6 +613,16 @@ void XMLParser::endPass(bool reachedEnd) {
             Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
         }
     }
+    // The windows that list records without hearing each change (the
+    // project and category managers) catch up when a freeze ends. A pass
+    // too small to freeze the windows, or one of deletions alone (which
+    // never freeze them), ends as a freeze would: else those windows go on
+    // listing a category or project the pass deleted or renamed.
+    if (mHadElements && app && sameDataFile() && !app->Freeze.load()) {
+        app->Freeze = true;
+        app->Unfreeze(0);
+    }
+    mHadElements = false;
     if (mHolding) {
         mHolding = false;
         holdBackgroundWork(false);
