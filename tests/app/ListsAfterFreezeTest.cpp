@@ -606,6 +606,9 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAPhonesPass) {
         SessionBox_o* reportList = openList(Kind::Report, {2, 1}, true, false);
         SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
         ASSERT_TRUE(mainList && reportList && oldList);
+        report->PieMagnifyButton_ButtonPushed();
+        ASSERT_TRUE(report->theGraphLargeWin);
+        GraphClone* large = report->theGraphLargeWin->TheGraph();
         Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
         Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
         const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
@@ -628,6 +631,7 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAPhonesPass) {
                 {"report window's list", listing(*reportList)},
                 {"report window's totals", totalsOf(report)->text()},
                 {"report window's chart", slices(*reportChart)},
+                {"the chart's large window", slices(*large)},
                 {"version-1 window's list", listing(*oldList)},
                 {"version-1 window's totals", totalsOf(projectWindow)->text()},
                 {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
