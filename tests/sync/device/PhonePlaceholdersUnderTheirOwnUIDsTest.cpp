@@ -13,51 +13,43 @@
 #include "model/stores/cSessionKeeper.h"
 
 namespace {
-class PhonePlaceholdersUnderTheirOwnUIDs : public DeviceSyncFixture {};
-}  // namespace
-
-// Cases added at 09:55, after reading the reader's code: the phone's
-// placeholder under a UID we do not hold, from a phone that has synced
-// before (our placeholders are older than its last sync) and from a phone
-// syncing for the first time, in two letter cases.
-TEST_F(PhonePlaceholdersUnderTheirOwnUIDs, LeaveOursTheOnlyOneWithItsWork) {
-    const struct {
-        const char* id;
-        bool syncedBefore;
-        const char* categoryName;
-        const char* projectName;
-    } rows[] = {
-        {"K1 a phone that synced before", true, "No Category", "No Project"},
-        {"K2 a phone that synced before, other letter case", true, "no category", "NO PROJECT"},
-        {"K3 a first sync", false, "No Category", "No Project"},
-    };
-    int n = 0;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        ++n;
+class PhonePlaceholdersUnderTheirOwnUIDs : public DeviceSyncFixture {
+protected:
+    // Our placeholders hold a session of 1:30 at 40 an hour; the phone sends
+    // its own placeholders, named so, under UIDs we do not hold, dated later
+    // than ours. Call under ASSERT_NO_FATAL_FAILURE.
+    void phoneSendsItsPlaceholders(bool syncedBefore, const char* categoryName, const char* projectName) {
         const auto noProject = app->ProjectKeeper->GetNoProject();
         const auto noCategory = app->CatKeeper->GetNoCategory();
         ASSERT_TRUE(noProject);
         ASSERT_TRUE(noCategory);
         noProject->LastModified = Date::fromUnixSeconds(double(nowUnix(-7200)), 0);
         noCategory->SetLastModified(Date::fromUnixSeconds(double(nowUnix(-7200)), 0));
-        auto filed = newSession(noProject, 5400, QStringLiteral("filed nowhere %1").arg(n), noCategory);
+        auto filed = newSession(noProject, 5400, QStringLiteral("filed nowhere"), noCategory);
         filed->SetRate(Currency::fromUnits(40));
         filed->Update(false, false, Date::fromUnixSeconds(double(nowUnix(-7200)), 0), false);
         ASSERT_EQ(filed->Rate(), Currency::fromUnits(40));
         std::shared_ptr<SyncDevice> phone;
-        if (row.syncedBefore) {
-            phone = std::make_shared<SyncDevice>(QStringLiteral("K-%1").arg(n), QStringLiteral("Phone"));
+        if (syncedBefore) {
+            app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-1"), QStringLiteral("Phone"));
+            phone = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-1"));
+            ASSERT_TRUE(phone);
             phone->SetLastSynced(Date::fromUnixSeconds(double(nowUnix(-3600)), 0));
         }
         const QByteArray stamp = QByteArray::number(nowUnix(-60));
-        const QByteArray category = "<category uid=\"C-phone-none-" + QByteArray::number(n) + "\"><name>" +
-                                    row.categoryName + "</name><rate>75</rate><lastModified>" + stamp +
+        const QByteArray category = QByteArray("<category uid=\"C-phone-none-1\"><name>") +
+                                    categoryName + "</name><rate>75</rate><lastModified>" + stamp +
                                     "</lastModified><menuOrder>0</menuOrder><color>&amp;h00FF0000</color></category>";
-        const QByteArray project = "<project uid=\"P-phone-none-" + QByteArray::number(n) + "\"><name>" +
-                                   row.projectName + "</name><lastModified>" + stamp +
+        const QByteArray project = QByteArray("<project uid=\"P-phone-none-1\"><name>") +
+                                   projectName + "</name><lastModified>" + stamp +
                                    "</lastModified><notes></notes><menuOrder>0</menuOrder></project>";
-        apply(doc(category, project), 0, phone);
+        // The phone's work filed under its own placeholders.
+        const QByteArray phoneWork =
+            "<s uid=\"S-phone-none-1\"><notes>phone, filed nowhere</notes><projectUID>P-phone-none-1</projectUID>"
+            "<categoryUID>C-phone-none-1</categoryUID><rate>20</rate><date>" +
+            QByteArray::number(nowUnix(-5000)) + "</date><duration>900</duration><lastModified>" + stamp +
+            "</lastModified></s>";
+        ASSERT_TRUE(apply(doc(category, project, phoneWork), 0, phone)->Applied);
         flush();
 
         int categoriesNamed = 0;
@@ -76,5 +68,26 @@ TEST_F(PhonePlaceholdersUnderTheirOwnUIDs, LeaveOursTheOnlyOneWithItsWork) {
         EXPECT_EQ(filed->TheCategory(), app->CatKeeper->GetNoCategory());
         EXPECT_EQ(filed->DurationNotIncludingRunningTimer(), 5400);
         EXPECT_EQ(filed->Rate(), Currency::fromUnits(40));
+        const auto phoneSession = app->SessionKeeper->GetSession(QStringLiteral("S-phone-none-1"));
+        ASSERT_TRUE(phoneSession);
+        EXPECT_EQ(phoneSession->myProject(), app->ProjectKeeper->NoProjectIfAny());
+        EXPECT_EQ(phoneSession->TheCategory(), app->CatKeeper->GetNoCategory());
+        EXPECT_EQ(phoneSession->DurationNotIncludingRunningTimer(), 900);
     }
+};
+}  // namespace
+
+// Cases K1 to K3, added at 09:27 after reading the reader's code: from a
+// phone that has synced before (our placeholders are older than its last
+// sync), in two letter cases, and from a phone syncing for the first time.
+TEST_F(PhonePlaceholdersUnderTheirOwnUIDs, FromAPhoneThatSyncedBefore) {
+    phoneSendsItsPlaceholders(true, "No Category", "No Project");
+}
+
+TEST_F(PhonePlaceholdersUnderTheirOwnUIDs, FromAPhoneThatSyncedBeforeInOtherLetterCase) {
+    phoneSendsItsPlaceholders(true, "no category", "NO PROJECT");
+}
+
+TEST_F(PhonePlaceholdersUnderTheirOwnUIDs, AtAFirstSync) {
+    phoneSendsItsPlaceholders(false, "No Category", "No Project");
 }
