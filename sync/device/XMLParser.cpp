@@ -1230,9 +1230,10 @@ bool XMLParser::applyProject(Node node) {
         // As for categories: the one project the name picks, else a new
         // one; the later change of the two stands. Our placeholders are
         // never sent to a phone as records, so a phone's own one is no
-        // record it had from us: it names ours whenever the phone synced. An archived namesake is
-        // passed over: taken, the phone's new work would be filed away here
-        // and the phone told to drop its project at the next sync.
+        // record it had from us: it names ours whenever the phone synced.
+        // An archived namesake is passed over: taken, the phone's new work
+        // would be filed away here and the phone told to drop its project at
+        // the next sync.
         store.ChangeProjectUID(project, uid);
         if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Project. Took the device's UID; our project was newer. Project: ") +
