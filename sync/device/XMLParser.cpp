@@ -532,6 +532,7 @@ void XMLParser::runSlice() {
                 return;
             }
             mStepOpen = beginStep();
+            mHadElements = mHadElements || mStepOpen;
             mElement = 0;
             continue;
         }
@@ -612,6 +613,16 @@ void XMLParser::endPass(bool reachedEnd) {
             Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
         }
     }
+    // The windows that list records without hearing each change (the
+    // project and category managers) catch up when a freeze ends. A pass
+    // too small to freeze the windows, or one of deletions alone (which
+    // never freeze them), ends as a freeze would: else those windows go on
+    // listing a category or project the pass deleted or renamed.
+    if (mHadElements && app && sameDataFile() && !app->Freeze.load()) {
+        app->Freeze = true;
+        app->Unfreeze(0);
+    }
+    mHadElements = false;
     if (mHolding) {
         mHolding = false;
         holdBackgroundWork(false);
@@ -1102,7 +1113,10 @@ bool XMLParser::applyCategory(Node node) {
         }
     } else if ((cat = store.ActiveCategoryNamed(name).record) &&
                !namedByAnotherElement(kCategories, cat->UID(), uid) &&
-               !store.TookUIDInPlaceOfAnother(cat->UID()) && !phoneWasSent(cat->LastModified())) {
+               !store.TookUIDInPlaceOfAnother(cat->UID()) &&
+               (cat == store.GetNoCategory() || !phoneWasSent(cat->LastModified()))) {
+        // Our "No Category" is never sent to a phone as a record: the
+        // phone's own one names it whenever the phone synced.
         // The one category the phone's new name picks (the exact name
         // first; an archived one takes no part, so that new work is not
         // filed under it nor its rate changed); a name several answer alike
@@ -1120,6 +1134,16 @@ bool XMLParser::applyCategory(Node node) {
             cat->Update(false);
             return true;
         }
+    } else if (PlaceholderNames::IsNoCategory(name)) {
+        // The phone's own "No Category" under a UID of its making, where
+        // ours is not taken by its name (the phone synced before, or ours
+        // took another phone's UID). Added, it would replace ours, and the
+        // work filed under no category would take its rate. Ours stays the
+        // one placeholder; the phone's work filed under its UID lands there.
+        Debug::SyncLog(QStringLiteral("Category. The device's own placeholder stands for ours: ") + name +
+                           QLatin1Char(' ') + uid,
+                       3);
+        return true;
     } else {
         cat = Category::make(name, rate, colour, uid);
         store.AddNewCategory(cat, true);
@@ -1201,11 +1225,15 @@ bool XMLParser::applyProject(Node node) {
         }
     } else if ((project = store.ActiveProjectNamed(name).record) &&
                !namedByAnotherElement(kProjects, project->UID(), uid) &&
-               !store.TookUIDInPlaceOfAnother(project->UID()) && !phoneWasSent(project->LastModified)) {
+               !store.TookUIDInPlaceOfAnother(project->UID()) &&
+               (project == store.NoProjectIfAny() || !phoneWasSent(project->LastModified))) {
         // As for categories: the one project the name picks, else a new
-        // one; the later change of the two stands. An archived namesake is
-        // passed over: taken, the phone's new work would be filed away here
-        // and the phone told to drop its project at the next sync.
+        // one; the later change of the two stands. Our placeholders are
+        // never sent to a phone as records, so a phone's own one is no
+        // record it had from us: it names ours whenever the phone synced.
+        // An archived namesake is passed over: taken, the phone's new work
+        // would be filed away here and the phone told to drop its project at
+        // the next sync.
         store.ChangeProjectUID(project, uid);
         if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Project. Took the device's UID; our project was newer. Project: ") +

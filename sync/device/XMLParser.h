@@ -125,6 +125,8 @@ private:
     bool mSliced = false;
     bool mHolding = false;
     bool mStepOpen = false;
+    // A step of the pass had elements to apply.
+    bool mHadElements = false;
     int mStep = -1;
     qsizetype mElement = 0;
     QList<Node> mNodes;

@@ -9,6 +9,7 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "reports/ReportWin.h"
+#include "sync/device/XMLParser.h"
 #include "reports/chart/Graph.h"
 #include "ui/controls/ModeState.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -563,3 +564,163 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterTheProjectMana
 }
 
 }  // namespace
+
+// Case F3 (added at 09:33, after reading the area's tests: the freezes above
+// are made by hand, not by a phone's document). A phone's pass renames a
+// project and a category (with a new rate), deletes a category and a
+// session, moves a session, and adds projects and sessions, in a document
+// small enough to apply without the windows' freeze and in one large enough
+// to apply under it: every window that holds a list or totals then shows
+// what a fresh build of it shows.
+TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAPhonesPass) {
+    const struct {
+        const char* name;
+        bool changes;  // false: the deletions alone
+        int newProjects;
+        int newSessions;
+    } cases[] = {
+        {"a small document", true, 1, 1},
+        {"a document applied under the freeze", true, 12, 14},
+        {"a document of deletions only", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openFile());
+        app->Prefs->WinPrefsSyncWifi = true;
+        app->ProjectKeeper->MenuFavoritesAdd(QStringLiteral("Apps"));
+        auto code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
+        auto meetings = app->CatKeeper->FindCategory(QStringLiteral("Meetings"), true);
+        auto cars = app->ProjectKeeper->FindProject(QStringLiteral("Cars"));
+        ASSERT_TRUE(code && meetings && cars);
+        // Our copies are older than the phone's changes.
+        const qint64 now = kStartMs / 1000;
+        const Date before = Date::fromUnixSeconds(double(now - 3600), 0);
+        apps->LastModified = before;
+        code->SetLastModified(before);
+        meetings->SetLastModified(before);
+        auto moved = session("s12");
+        auto gone = session("s3");
+        ASSERT_TRUE(moved && gone);
+
+        SessionBox_o* mainList = openList(Kind::Main, {2, 1, 4}, true, false);
+        SessionBox_o* reportList = openList(Kind::Report, {2, 1}, true, false);
+        SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
+        ASSERT_TRUE(mainList && reportList && oldList);
+        report->PieMagnifyButton_ButtonPushed();
+        ASSERT_TRUE(report->theGraphLargeWin);
+        GraphClone* large = report->theGraphLargeWin->TheGraph();
+        Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
+        Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
+        const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
+        auto* projects = new ProjectManager_w;
+        projects->show();
+        auto* categories = new CategoryManager_w;
+        categories->show();
+        auto* oldCategories = new CategoryManager_old;
+        oldCategories->show();
+        app->GlobalMenu->ClearCache();
+        app->GlobalMenu->UpdateMenus();
+        deliver();
+
+        using Faces = std::vector<std::pair<std::string, QString>>;
+        const auto faces = [&](ProjectManager_w& pm, CategoryManager_w& cm, CategoryManager_old& old) {
+            return Faces{
+                {"main window's list", listing(*mainList)},
+                {"main window's totals", totalsOf(main)->text()},
+                {"main window's chart", slices(*mainChart)},
+                {"report window's list", listing(*reportList)},
+                {"report window's totals", totalsOf(report)->text()},
+                {"report window's chart", slices(*reportChart)},
+                {"the chart's large window", slices(*large)},
+                {"version-1 window's list", listing(*oldList)},
+                {"version-1 window's totals", totalsOf(projectWindow)->text()},
+                {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
+                {"category manager", rowsOf(*cm.CatBox) + QStringLiteral("\n--\n") + rowsOf(*cm.ArchiveBox)},
+                {"simple category manager", rowsOf(*old.CatBox)},
+                {"Quick Start menu", quickStart()},
+            };
+        };
+        const Faces ahead = faces(*projects, *categories, *oldCategories);
+
+        const QByteArray stamp = QByteArray::number(now);
+        QByteArray cats = "<category uid=\"" + code->UID().toUtf8() +
+                          "\"><name>Coding</name><rate>75</rate><lastModified>" + stamp +
+                          "</lastModified><menuOrder>1</menuOrder><color>&amp;h00336699</color></category>";
+        QByteArray projs = "<project uid=\"" + apps->UID().toUtf8() +
+                           "\"><name>Zulu</name><lastModified>" + stamp + "</lastModified><notes></notes>"
+                           "<menuOrder>0</menuOrder></project>";
+        for (int i = 0; i < c.newProjects; ++i)
+            projs += "<project uid=\"P-phone-" + QByteArray::number(i) + "\"><name>Phone " + QByteArray::number(i) +
+                     "</name><lastModified>" + stamp + "</lastModified><notes></notes><menuOrder>" +
+                     QByteArray::number(10 + i) + "</menuOrder></project>";
+        // 9 March 2026, 14:00 UTC onwards: the day before the clock's.
+        const qint64 start = 1773064800;
+        QByteArray sessions = "<s uid=\"" + moved->UID.toUtf8() + "\"><notes>s12</notes><projectUID>" +
+                              cars->UID().toUtf8() + "</projectUID><categoryUID>" +
+                              moved->TheCategory()->UID().toUtf8() + "</categoryUID><rate>60</rate><date>" +
+                              QByteArray::number(qint64(moved->TheDate().UnixSeconds())) + "</date><duration>" +
+                              QByteArray::number(moved->DurationNotIncludingRunningTimer()) +
+                              "</duration><lastModified>" + stamp + "</lastModified></s>";
+        for (int i = 0; i < c.newSessions; ++i)
+            sessions += "<s uid=\"S-phone-" + QByteArray::number(i) + "\"><notes>phone " + QByteArray::number(i) +
+                        "</notes><projectUID>" + books->UID().toUtf8() + "</projectUID><categoryUID>" +
+                        code->UID().toUtf8() + "</categoryUID><rate>75</rate><date>" +
+                        QByteArray::number(start + 600 * i) + "</date><duration>3600</duration><lastModified>" +
+                        stamp + "</lastModified></s>";
+        const QByteArray deletions = "<o uid=\"" + meetings->UID().toUtf8() + "\" date=\"" + stamp + "\"/><o uid=\"" +
+                                     gone->UID.toUtf8() + "\" date=\"" + stamp + "\"/>";
+        deleted.push_back(gone);
+        if (!c.changes)
+            cats = projs = sessions = {};
+        const QByteArray doc = "<bellwick-sync changesSince=\"1\" changesUntil=\"" + stamp + "\"><categories>" + cats +
+                               "</categories><projects>" + projs + "</projects><sessions>" + sessions +
+                               "</sessions><expenses/><deleted-objects>" + deletions +
+                               "</deleted-objects></bellwick-sync>";
+        bool done = false;
+        auto reader = std::make_shared<XMLParser>(doc, nullptr, [&] { done = true; }, 0);
+        reader->Run();
+        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
+        ASSERT_TRUE(reader->Applied);
+        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
+        deliver();
+        // The document was applied as sent.
+        ASSERT_FALSE(app->CatKeeper->FindCategoryByUID(meetings->UID()));
+        ASSERT_TRUE(gone->Deleted());
+        if (c.changes) {
+            ASSERT_EQ(apps->Name(), QStringLiteral("Zulu"));
+            ASSERT_EQ(code->Name(), QStringLiteral("Coding"));
+            ASSERT_EQ(moved->myProject(), cars);
+        }
+        const Faces after = faces(*projects, *categories, *oldCategories);
+
+        mainList->UpdateSessions();
+        mainChart->Reload();
+        totalsOf(main)->Update();
+        reportList->UpdateSessions();
+        reportChart->Reload();
+        totalsOf(report)->Update();
+        oldList->UpdateSessions();
+        totalsOf(projectWindow)->Update();
+        app->GlobalMenu->ClearCache();
+        app->GlobalMenu->UpdateMenus();
+        Faces fresh;
+        {
+            const auto freshProjects = std::make_unique<ProjectManager_w>();
+            const auto freshCategories = std::make_unique<CategoryManager_w>();
+            const auto freshOldCategories = std::make_unique<CategoryManager_old>();
+            fresh = faces(*freshProjects, *freshCategories, *freshOldCategories);
+        }
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].second.toStdString(), fresh[i].second.toStdString()) << after[i].first;
+            // Every face but the totals changes with the whole document; the
+            // deletions alone change the lists and the category managers.
+            const bool changed = c.changes ? after[i].first.find("totals") == std::string::npos
+                                           : after[i].first.find("list") != std::string::npos ||
+                                                 after[i].first.find("category manager") != std::string::npos;
+            if (changed)
+                EXPECT_NE(after[i].second.toStdString(), ahead[i].second.toStdString())
+                    << after[i].first << ": the pass reached it";
+        }
+        closeAll();
+    }
+}
