@@ -384,7 +384,10 @@ bool ManagerBox::IsAlphabetical() const {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         const ManagerRow* row = Row(i);
         const QString name = row->text(1);
-        if (row->isDivider() || name.compare(QLatin1String("No Project"), Qt::CaseInsensitive) == 0)
+        // "No Project" counts like any other name: the menus sort it by its
+        // name among the others, so a list that holds it anywhere else is in
+        // the user's own order.
+        if (row->isDivider())
             continue;
         const int c = CompareNames(name, last);
         if (c < 0)

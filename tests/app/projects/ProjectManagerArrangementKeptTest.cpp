@@ -37,7 +37,7 @@ protected:
     }
 };
 
-// K22, K23: every arrangement of the active list, with ticks and dividers
+// K22, K23: every arrangement of the active list ("No Project" among them), with ticks and dividers
 // below projects, is the one the window shows when it is opened again, and
 // the regular menu lists it in that order.
 TEST_F(ProjectManagerArrangementKept, AnyOrderTicksAndDividersComeBackAsLeft) {
@@ -45,7 +45,7 @@ TEST_F(ProjectManagerArrangementKept, AnyOrderTicksAndDividersComeBackAsLeft) {
                               QStringLiteral("Zeta"),   QStringLiteral("éclair"), QStringLiteral("Éclair"),
                               QStringLiteral("10"),     QStringLiteral("9"),      QStringLiteral("\uFF41pple"),
                               QStringLiteral("apple"),  QString::fromUtf8("\xF0\x9F\x98\x80 x"),
-                              QStringLiteral("_mark"),  QStringLiteral("Ærø")};
+                              QStringLiteral("_mark"),  QStringLiteral("Ærø"),    QStringLiteral("No Project")};
     EXPECT_TRUE(rc::check("arrangement kept", [&] {
         app->ProjectKeeper->EraseAll();
         auto picks = *rc::gen::unique<std::vector<size_t>>(rc::gen::inRange<size_t>(0, pool.size()));
@@ -177,6 +177,57 @@ TEST_F(ProjectManagerArrangementKept, OneKeyPressOneDeletionAndAMergeAnsweredNo)
     w->PushButton2->click();
     saveAndReopen();
     EXPECT_EQ(stored(), (QStringList{"A 1h", "B 2h", "C 3h"}));
+}
+
+// K31 (added after the first cases ran): "No Project" is a project of the
+// menus like any other: put at the top or between others in an otherwise
+// alphabetical list, it stays there when the window is opened again and
+// after the data file is saved and opened, as the menu showed it after OK.
+TEST_F(ProjectManagerArrangementKept, NoProjectStaysWhereTheUserPutIt) {
+    const struct {
+        const char* id;
+        QStringList left;
+    } cases[] = {
+        {"at the top", {"No Project", "alpha", "Beta"}},
+        {"in the middle", {"alpha", "No Project", "Beta"}},
+        {"where its name sorts", {"alpha", "Beta", "No Project"}},
+        {"at the top, a divider below it", {"No Project", "---", "alpha", "Beta"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"alpha", 1}, {"Beta", 2}, {"No Project", 3}});
+        ProjectManager_w* w = manager();
+        ManagerBox* list = w->ActiveBox;
+        ASSERT_EQ(rows(list), (QStringList{"alpha", "Beta", "No Project"}));
+        std::vector<QTreeWidgetItem*> items;
+        while (list->topLevelItemCount() > 0)
+            items.push_back(list->takeTopLevelItem(0));
+        for (const QString& name : c.left) {
+            if (name == "---") {
+                list->clearSelection();
+                list->Row(list->RowCount() - 1)->setSelected(true);
+                list->AddDivider();
+                continue;
+            }
+            for (QTreeWidgetItem* item : items)
+                if (item->text(1) == name)
+                    list->addTopLevelItem(item);
+        }
+        list->clearSelection();
+        const std::string left = shown(list);
+        w->OKBut->click();
+        flush();
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(" | ").toStdString(), c.left.join(" | ").toStdString());
+        ProjectManager_w* again = manager();
+        EXPECT_EQ(shown(again->ActiveBox), left);
+        delete again;
+        saveAndReopen();
+        ProjectManager_w* reopened = manager();
+        EXPECT_EQ(shown(reopened->ActiveBox), left) << "after a save and reopen";
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(" | ").toStdString(), c.left.join(" | ").toStdString())
+            << "after a save and reopen";
+    }
 }
 
 }  // namespace
