@@ -88,3 +88,38 @@ TEST_F(ProjectManagerMergeWhileTheQuestionWaits, YesMergesOnlyWhatIsStillThere) 
 }
 
 }  // namespace
+
+namespace {
+
+// K15 (in one program): a merge in the manager hands every moved session
+// and the merged project to the change keeper, as a merge from a sync does,
+// so that the other copies move the sessions rather than lose them with the
+// project.
+TEST_F(ProjectManagerMergeWhileTheQuestionWaits, AMergeRecordsEveryMovedSessionAndTheMergedProject) {
+    make({{"A", 2}, {"B", 3}});
+    auto a = app->ProjectKeeper->FindProject("A", true);
+    auto b = app->ProjectKeeper->FindProject("B", true);
+    QStringList moved;
+    for (const auto& s : b->GetAllSessions())
+        if (!s->Invisible())
+            moved << s->GetUID();
+    ASSERT_EQ(moved.size(), 3);
+    ProjectManager_w* w = manager();
+    w->ActiveBoxFocus = true;
+    select(w->ActiveBox, {"A", "B"});
+    flush();
+    recorded.clear();
+    dialogs.answers = {Answer::Yes};
+    w->Merge_Action();
+    flush();
+    for (const QString& uid : moved)
+        EXPECT_EQ(recorded.count(uid), 1) << "session " << uid.toStdString();
+    EXPECT_GE(recorded.count(b->UID()), 1) << "the merged project";
+    EXPECT_TRUE(b->Deleted());
+    EXPECT_TRUE(app->DeletedItems->HaveUID(b->UID()));
+    for (const auto& s : a->GetAllSessions())
+        EXPECT_EQ(s->myProject(), a);
+    EXPECT_EQ(stored(), (QStringList{"A 5h"}));
+}
+
+}  // namespace
