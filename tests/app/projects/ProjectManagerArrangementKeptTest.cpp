@@ -231,3 +231,56 @@ TEST_F(ProjectManagerArrangementKept, NoProjectStaysWhereTheUserPutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// K32 (added after the first cases ran): the menus OK writes while projects
+// changed elsewhere are the menus the data file gives back: a favourite
+// brought back from the archive elsewhere is in the favourites menu at once,
+// not only after a restart.
+TEST_F(ProjectManagerArrangementKept, MenusAfterOKAreTheMenusAfterAReopen) {
+    const struct {
+        const char* id;
+        std::function<void(ProjectKeeper_o&)> elsewhere;
+        QStringList regular, favourites;
+    } cases[] = {
+        {"K32 a favourite brought back elsewhere",
+         [](ProjectKeeper_o& s) { s.FindProject("D", true)->SetArchived(false); },
+         {"A", "---", "B", "C", "D"},
+         {"A", "---", "D"}},
+        {"a favourite archived elsewhere",
+         [](ProjectKeeper_o& s) { s.FindProject("A", true)->SetArchived(true); },
+         {"---", "B", "C"},
+         {"---"}},
+        {"made a favourite elsewhere",
+         [](ProjectKeeper_o& s) { s.FindProject("C", true)->SetMenuFavorite(true); },
+         {"A", "---", "B", "C"},
+         {"A", "---", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({"A", "B", "C", "~D"});
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            p->SetMenuFavorite(p->Name() == QStringLiteral("A") || p->Name() == QStringLiteral("D"));
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, {"A"});
+        w->DividerBut_Action();
+        c.elsewhere(*app->ProjectKeeper);
+        flush();
+        w->OKBut->click();
+        flush();
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(" | ").toStdString(), c.regular.join(" | ").toStdString());
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Favorites).join(" | ").toStdString(),
+                  c.favourites.join(" | ").toStdString());
+        saveAndReopen();
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(" | ").toStdString(), c.regular.join(" | ").toStdString())
+            << "after a save and reopen";
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Favorites).join(" | ").toStdString(),
+                  c.favourites.join(" | ").toStdString())
+            << "after a save and reopen";
+    }
+}
+
+}  // namespace
