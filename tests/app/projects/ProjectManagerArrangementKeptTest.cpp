@@ -284,3 +284,41 @@ TEST_F(ProjectManagerArrangementKept, MenusAfterOKAreTheMenusAfterAReopen) {
 }
 
 }  // namespace
+
+namespace {
+
+// K24: OK on a window the user left as it opened changes no project, so
+// nothing is sent to the cloud or marks the file changed: a manual order
+// with a divider and ticks, an alphabetical one, and archived projects.
+TEST_F(ProjectManagerArrangementKept, OKOnAnUntouchedWindowChangesNothing) {
+    const struct {
+        const char* id;
+        QStringList layout;
+    } cases[] = {
+        {"manual order", {"Zeta", "alpha", "Beta", "~Old", "~Older"}},
+        {"alphabetical", {"alpha", "Beta", "No Project", "Zeta", "~Old"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make(c.layout);
+        auto first = app->ProjectKeeper->FindProject(c.layout.first(), true);
+        first->SetdividerFollows(true);
+        first->SetMenuFavorite(true);
+        app->ProjectKeeper->FindProject(c.layout[1], true)->SetMenuFavorite(false);
+        // The window once, so that the orders are what OK writes.
+        manager()->OKBut->click();
+        flush();
+        ASSERT_TRUE(File::SaveFile());
+        recorded.clear();
+        ProjectManager_w* w = manager();
+        const std::string opened = shown(w->ActiveBox) + " / " + shown(w->ArchiveBox);
+        w->OKBut->click();
+        flush();
+        EXPECT_TRUE(recorded.isEmpty()) << recorded.join(", ").toStdString();
+        ProjectManager_w* again = manager();
+        EXPECT_EQ(shown(again->ActiveBox) + " / " + shown(again->ArchiveBox), opened);
+    }
+}
+
+}  // namespace
