@@ -322,3 +322,44 @@ TEST_F(ProjectManagerArrangementKept, OKOnAnUntouchedWindowChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// K25: names with marks, markup, a leading "=", non-BMP letters, a no-break
+// space, a tab or a line separator show in the rows and the delete question
+// as they are, and an OK that moves and reorders them keeps every name as it
+// was, in the menus and after a save and reopen.
+TEST_F(ProjectManagerArrangementKept, OddNamesShownAndKeptAsTheyAre) {
+    const QStringList names = {QStringLiteral("R&D"), QStringLiteral("<b>x</b>"), QStringLiteral("=SUM(1)"),
+                               QString::fromUtf8("\xC3\x9Cn\xC3\xAF \xF0\x9F\x98\x80"), QStringLiteral("a\u00A0b"),
+                               QStringLiteral("tab\there"), QStringLiteral("A\u2028B")};
+    make(names);
+    ProjectManager_w* w = manager();
+    EXPECT_EQ(rows(w->ActiveBox), names);
+    w->ActiveBoxFocus = true;
+    select(w->ActiveBox, {names[3]});
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::No};
+    w->DeleteButton_Action();
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("Permanently delete ") + names[3] +
+                                         QStringLiteral(" project?\n\nThis will also delete all sessions in this project\n")});
+    select(w->ActiveBox, {names[1]});
+    w->MoveBut_Action();
+    select(w->ActiveBox, {names[0]});
+    w->MoveBottom_Action();
+    w->OKBut->click();
+    flush();
+    const QStringList regular = {names[2], names[3], names[4], names[5], names[6], names[0]};
+    EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular), regular);
+    EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Archive), QStringList{names[1]});
+    saveAndReopen();
+    EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular), regular) << "after a save and reopen";
+    EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Archive), QStringList{names[1]}) << "after a save and reopen";
+    QStringList all;
+    for (const auto& p : app->ProjectKeeper->GetAllProjects())
+        if (names.contains(p->Name()))
+            all << p->Name();
+    EXPECT_EQ(all.size(), names.size());
+}
+
+}  // namespace
