@@ -384,7 +384,10 @@ bool ManagerBox::IsAlphabetical() const {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         const ManagerRow* row = Row(i);
         const QString name = row->text(1);
-        if (row->isDivider() || name.compare(QLatin1String("No Project"), Qt::CaseInsensitive) == 0)
+        // "No Project" counts like any other name: the menus sort it by its
+        // name among the others, so a list that holds it anywhere else is in
+        // the user's own order.
+        if (row->isDivider())
             continue;
         const int c = CompareNames(name, last);
         if (c < 0)
@@ -698,39 +701,54 @@ void ManagerBox::MergeSelected() {
         // project since the window opened: moving sessions into a project
         // that is gone would leave them on the merged one, and delete them
         // with it.
-        RefreshRows();
-        std::vector<std::shared_ptr<Project>> projects;
-        for (int i = 0; i < topLevelItemCount(); ++i)
-            if (Row(i)->isSelected() && !Row(i)->isDivider() && Row(i)->project)
-                projects.push_back(Row(i)->project);
-        if (projects.size() < 2) {
-            UserDialogs::instance().Message(QStringLiteral("Please select two or more projects to merge"));
-            return;
-        }
-        std::shared_ptr<Project> keep = projects.front();
-        for (const auto& p : projects)
-            if (p->Group_id() != 0) {
-                keep = p;
-                break;
+        const auto picked = [this] {
+            RefreshRows();
+            std::vector<std::shared_ptr<Project>> projects;
+            for (int i = 0; i < topLevelItemCount(); ++i)
+                if (Row(i)->isSelected() && !Row(i)->isDivider() && Row(i)->project)
+                    projects.push_back(Row(i)->project);
+            return projects;
+        };
+        std::vector<std::shared_ptr<Project>> projects = picked();
+        std::shared_ptr<Project> keep;
+        for (;;) {
+            if (projects.size() < 2) {
+                UserDialogs::instance().Message(QStringLiteral("Please select two or more projects to merge"));
+                return;
             }
-        // The owner rule of Delete holds for the projects a merge deletes.
-        for (const auto& p : projects) {
-            if (p == keep || !p->IsShared() || p->AmProjectOwner())
-                continue;
-            const QString email = ownerEmail(*p);
-            UserDialogs::instance().Message(
-                QStringLiteral("Only the project owner can delete ") + p->GetName() + kEOL + kEOL +
-                QStringLiteral("The project owner is ") + email +
-                QStringLiteral(". However you can archive the project which will prevent it from showing in most "
-                               "places. This won't affect anyone else on the team."));
-            return;
+            keep = projects.front();
+            for (const auto& p : projects)
+                if (p->Group_id() != 0) {
+                    keep = p;
+                    break;
+                }
+            // The owner rule of Delete holds for the projects a merge deletes.
+            for (const auto& p : projects) {
+                if (p == keep || !p->IsShared() || p->AmProjectOwner())
+                    continue;
+                const QString email = ownerEmail(*p);
+                UserDialogs::instance().Message(
+                    QStringLiteral("Only the project owner can delete ") + p->GetName() + kEOL + kEOL +
+                    QStringLiteral("The project owner is ") + email +
+                    QStringLiteral(". However you can archive the project which will prevent it from showing in most "
+                                   "places. This won't affect anyone else on the team."));
+                return;
+            }
+            const QString question = QStringLiteral("Merge Selected Projects?") + kEOL + kEOL +
+                                     QStringLiteral("All sessions will be moved into ") + keep->GetName();
+            // A merge deletes the other projects and cannot be undone.
+            if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution,
+                                            UserDialogs::Buttons::YesNoDefaultNo) != Answer::Yes)
+                return;
+            // The question runs its own event loop: a sync or another window
+            // may have deleted or merged one of these projects meanwhile, and
+            // sessions moved into a project that is gone go with it. What is
+            // left is asked about again.
+            std::vector<std::shared_ptr<Project>> now = picked();
+            if (now == projects)
+                break;
+            projects = std::move(now);
         }
-        const QString question = QStringLiteral("Merge Selected Projects?") + kEOL + kEOL +
-                                 QStringLiteral("All sessions will be moved into ") + keep->GetName();
-        // A merge deletes the other projects and cannot be undone.
-        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNoDefaultNo) !=
-            Answer::Yes)
-            return;
         for (const auto& p : projects) {
             if (p == keep)
                 continue;

@@ -521,6 +521,12 @@ void ProjectManager_w::OKBut_Action() {
                 }
             }
         }
+        // A favourite brought back elsewhere stands at the end of the
+        // regular menu: it is in the favourites menu too, as the data file
+        // gives it back.
+        for (const auto& p : restoredElsewhere)
+            if (p->MenuFavorite())
+                names.push_back(p);
         store->SetMenuProjects(ProjectKeeper_o::MenuKind::Favorites, names);
         names.clear();
         for (int i = 0; i < ArchiveBox->RowCount(); ++i) {

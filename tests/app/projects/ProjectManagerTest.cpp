@@ -460,7 +460,10 @@ TEST_F(ProjectManagerTest, RowsDividersAndSorting) {
     EXPECT_EQ(rows(&list).first(), "---");
     EXPECT_TRUE(list.IsAlphabetical());
 
-    // "No Project" and dividers are passed over by the alphabetical test.
+    // Dividers are passed over by the alphabetical test; "No Project" is a
+    // name like any other (the menus sort it by name), so above alpha it
+    // keeps the user's order, and in its name's place the list is
+    // alphabetical.
     ManagerBox mixed;
     auto noProject = add("No Project");
     auto alpha = add("alpha");
@@ -468,10 +471,20 @@ TEST_F(ProjectManagerTest, RowsDividersAndSorting) {
     std::vector<std::shared_ptr<Project>> three{noProject, alpha, beta};
     noProject->SetdividerFollows(true);
     mixed.Populate(&three);
-    EXPECT_TRUE(mixed.IsAlphabetical());
+    EXPECT_FALSE(mixed.IsAlphabetical());
     mixed.SetMenuOrder();
+    EXPECT_EQ(noProject->MenuOrder(), 0);
+    EXPECT_EQ(alpha->MenuOrder(), 2);
+    EXPECT_EQ(beta->MenuOrder(), 3);
+    ManagerBox byName;
+    std::vector<std::shared_ptr<Project>> named{alpha, beta, noProject};
+    noProject->SetdividerFollows(false);
+    byName.Populate(&named);
+    EXPECT_TRUE(byName.IsAlphabetical());
+    byName.SetMenuOrder();
     EXPECT_EQ(alpha->MenuOrder(), 99999);
     EXPECT_EQ(beta->MenuOrder(), 99999);
+    EXPECT_EQ(noProject->MenuOrder(), 99999);
     // B, divider, A: orders 0 and 2; an unchanged order records nothing.
     ManagerBox ordered;
     std::vector<std::shared_ptr<Project>> ba{beta, alpha};
