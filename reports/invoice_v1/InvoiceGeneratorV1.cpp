@@ -889,15 +889,20 @@ bool InvoiceGeneratorV1::run() {
     // above it.
     const QString fileName = tmpl.name();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    // A name without a kind makes no invoice, and the user who pressed the
+    // button is told why rather than left with nothing happening.
+    const QString unknownKind = QStringLiteral(
+        "The extension (e.g. .rtf) on your invoice template was not recognized and your invoice could not be "
+        "generated.");
     if (dot < 0) {
         Debug::Warning(QStringLiteral("Array trying to find extension in invoice generation was less than 1"), 3);
+        message(unknownKind);
         return false;
     }
     Extension = QLatin1Char('.') + fileName.mid(dot + 1).remove(QLatin1Char(':'));
     if (Extension == QStringLiteral(".")) {
         Debug::Warning(QStringLiteral("Extension was empty in invoice generation"), 3);
-        message(QStringLiteral("The extension (e.g. .rtf) on your invoice template was not recognized and your "
-                               "invoice could not be generated."));
+        message(unknownKind);
         return false;
     }
     const QString numberText = Invoice->text();
