@@ -106,6 +106,10 @@ protected:
     // window is activated. Called once the window has its list.
     void FollowTotals();
     virtual void RefreshTotal() {}
+    // RefreshTotal at the next turn of the event loop (once for a burst).
+    void refreshTotalSoon();
+    // Whether a Make Invoice run is under way (its dialogs turn the loop).
+    bool IsGenerating() const { return mGenerating; }
     void changeEvent(QEvent* event) override;
 
     // Whether both tax fields hold a rate; the first that does not is
@@ -184,8 +188,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void refreshTotalSoon();
-
     bool mGenerating = false;
     bool mDeleteAfterRun = false;
 

@@ -31,6 +31,7 @@
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -328,8 +329,19 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
     MySessionBox = list;
     // When the report window goes, this window closes first: its fields are
     // saved and nothing reads the list afterwards.
-    if (list)
+    if (list) {
         connect(list, &QObject::destroyed, this, &QWidget::close);
+        // The report reloads its rows when the user changes what it shows
+        // (its project, dates or filters), as this window tells the user to
+        // do: the total shown, and the project billed, follow.
+        if (QAbstractItemModel* rows = list->model()) {
+            const auto heard = [this] { refreshTotalSoon(); };
+            connect(rows, &QAbstractItemModel::modelReset, this, heard);
+            connect(rows, &QAbstractItemModel::layoutChanged, this, heard);
+            connect(rows, &QAbstractItemModel::rowsInserted, this, heard);
+            connect(rows, &QAbstractItemModel::rowsRemoved, this, heard);
+        }
+    }
     if (report) {
         connect(report, &QObject::destroyed, this, &QWidget::close);
         // The report's "Invoiced / Reported" box and this window's
@@ -357,7 +369,28 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
         Debug::Msg(QStringLiteral("Reset project to  ") + project->Name());
     }
     SetCurrentProject(project);
+    mReportProject = list && list->myProjects.size() == 2 ? list->myProjects[1] : nullptr;
     HideHidden->setChecked(!showDone);
+    SetDatesandTotal();
+}
+
+void InvoiceGeneratorV1::FollowReportProject() {
+    if (!MySessionBox)
+        return;
+    const auto& listed = MySessionBox->myProjects;
+    const std::shared_ptr<Project> only = listed.size() == 2 ? listed[1] : nullptr;
+    if (!only || only->Deleted() || only == mReportProject)
+        return;
+    mReportProject = only;
+    if (only != CurrentProject)
+        SetCurrentProject(only);
+}
+
+void InvoiceGeneratorV1::RefreshTotal() {
+    // Not while a run waits in its dialogs: the run bills the project it
+    // took at its start.
+    if (!IsGenerating())
+        FollowReportProject();
     SetDatesandTotal();
 }
 
@@ -847,6 +880,7 @@ bool InvoiceGeneratorV1::run() {
     if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1))
         SetDatesandTotal();
     FollowCurrentProject();
+    FollowReportProject();
     const int mode = durationMode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())
@@ -855,15 +889,20 @@ bool InvoiceGeneratorV1::run() {
     // above it.
     const QString fileName = tmpl.name();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    // A name without a kind makes no invoice, and the user who pressed the
+    // button is told why rather than left with nothing happening.
+    const QString unknownKind = QStringLiteral(
+        "The extension (e.g. .rtf) on your invoice template was not recognized and your invoice could not be "
+        "generated.");
     if (dot < 0) {
         Debug::Warning(QStringLiteral("Array trying to find extension in invoice generation was less than 1"), 3);
+        message(unknownKind);
         return false;
     }
     Extension = QLatin1Char('.') + fileName.mid(dot + 1).remove(QLatin1Char(':'));
     if (Extension == QStringLiteral(".")) {
         Debug::Warning(QStringLiteral("Extension was empty in invoice generation"), 3);
-        message(QStringLiteral("The extension (e.g. .rtf) on your invoice template was not recognized and your "
-                               "invoice could not be generated."));
+        message(unknownKind);
         return false;
     }
     const QString numberText = Invoice->text();

@@ -59,6 +59,12 @@ public:
     // (perhaps twice) or deleted meanwhile: CurrentProject becomes the
     // project that took its place, or none.
     void FollowCurrentProject();
+    // The report was turned to another single project since the window took
+    // its project from it: the window takes that one, as when opened from
+    // the report, so the invoice is addressed to, named after and noted in
+    // the project whose rows it bills. A project picked in the window's own
+    // popup stays while the report keeps its project.
+    void FollowReportProject();
     void SetDefaultText();
     void SetEditFieldColors() override;
     void SetAllToBlack();
@@ -131,7 +137,7 @@ protected:
     bool ShowsHintText(const QWidget* field) const override;
     QString HintTextOf(const QWidget* field) const override;
     void closeEvent(QCloseEvent* event) override;
-    void RefreshTotal() override { SetDatesandTotal(); }
+    void RefreshTotal() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -140,4 +146,6 @@ private:
     bool run();
     std::vector<InvoiceTemplate::Row> rows(int timeMode);
     bool mClosed = false;
+    // The one project the report listed when the window last took it.
+    std::shared_ptr<Project> mReportProject;
 };
