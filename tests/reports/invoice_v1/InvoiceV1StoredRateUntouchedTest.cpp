@@ -24,7 +24,8 @@ protected:
 // R34-6-A5: two hours at $50.00 make $100.00 of fees. The project's rate,
 // opened, invoiced and closed without typing, gives the tax worked out by
 // hand (halves of a cent away from zero) and stays the project's rate; the
-// second rate, of which the project has none, stays none.
+// second rate, of which the project has none, stays none. The highest rate
+// taken, 1000 %, shows a grouping mark in most of these formats.
 TEST_F(InvoiceV1StoredRateUntouched, IsBilledAndKeptInEveryNumberFormat) {
     addWork(design, QStringLiteral("work"), 7200, 50);
     flush();
@@ -33,7 +34,7 @@ TEST_F(InvoiceV1StoredRateUntouched, IsBilledAndKeptInEveryNumberFormat) {
         double stored;
         int64_t taxCents;
     };
-    const Rate rates[] = {{8.875, 888}, {7.5, 750}, {19, 1900}, {0.25, 25}, {1234.5, 123450}};
+    const Rate rates[] = {{8.875, 888}, {7.5, 750}, {19, 1900}, {0.25, 25}, {1000, 100000}};
     report = new ReportWin(false, false);
     for (const char* name : {"de_DE", "fr_FR", "de_CH", "en_IN", "ja_JP", "ar_EG"}) {
         for (const Rate& r : rates) {
