@@ -199,7 +199,7 @@ namespace {
 qsizetype referenceAt(const QString& text, qsizetype at, bool* allowed) {
     *allowed = true;
     const qsizetype end = text.indexOf(QLatin1Char(';'), at + 1);
-    if (end < 0 || end - at > 12)
+    if (end < 0 || end - at > 40)
         return 0;
     const QStringView body = QStringView(text).mid(at + 1, end - at - 1);
     for (const char* named : {"amp", "lt", "gt", "quot", "apos"})

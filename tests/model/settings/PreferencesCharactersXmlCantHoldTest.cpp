@@ -76,7 +76,9 @@ const ForeignRow kForeign[] = {
     {"BareAmpersand", QByteArray("R&D"), QStringLiteral("R&D")},
     {"AmpersandBeforeAWord", QByteArray("Tom & Jerry &co"), QStringLiteral("Tom & Jerry &co")},
     {"AmpersandInACdataSection", QByteArray("<![CDATA[x & y]]>\x01"), QStringLiteral("x & y")},
-    {"GoodReferencesStay", QByteArray("&lt;&amp;&#38;&#x263A;"), QString::fromUtf8("<&&\u263A")},
+    {"GoodReferencesStay", QByteArray("&lt;&amp;&#38;&#x263A;&#0000000000065;"), QString::fromUtf8("<&&\u263AA")},
+    {"GoodReferencesBesideABadOne", QByteArray("&lt;&amp;&#38;&#x263A;&#0000000000065;&#1;"),
+     QString::fromUtf8("<&&\u263AA")},
 };
 
 TEST_P(CharactersAnotherWriterLeft, CostNoOtherSetting) {
