@@ -212,7 +212,20 @@ void Preferences_o::Read() {
 
 void Preferences_o::Read_XML(const QString& text) {
     try {
-        const PropertyList::Document doc = PropertyList::ReadText(text);
+        PropertyList::Document doc = PropertyList::ReadText(text);
+        if (doc.errorCode != 0) {
+            // Another writer (an older version, another platform's property
+            // list writer, a hand edit) may have left a character XML can't
+            // hold, or a bare ampersand, in one text: that text loses the
+            // character, and the rest of the file is read.
+            PropertyList::Document repaired = PropertyList::ReadText(PropertyList::Repaired(text));
+            if (repaired.errorCode == 0) {
+                Debug::Warning(QStringLiteral("Preferences: read without what XML can't hold: ") +
+                                   doc.errorText,
+                               2);
+                doc = std::move(repaired);
+            }
+        }
         if (doc.errorCode != 0) {
             // A file that is not XML (or is empty) can't be read at all: the
             // user is told, as for any other damaged file.

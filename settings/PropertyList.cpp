@@ -192,4 +192,99 @@ Document ReadText(const QString& text) {
     return readFrom(xml);
 }
 
+namespace {
+
+// The reference at `at` (an ampersand): its length when it is one XML reads,
+// and whether it names a character XML can hold. 0 when it is none.
+qsizetype referenceAt(const QString& text, qsizetype at, bool* allowed) {
+    *allowed = true;
+    const qsizetype end = text.indexOf(QLatin1Char(';'), at + 1);
+    if (end < 0 || end - at > 40)
+        return 0;
+    const QStringView body = QStringView(text).mid(at + 1, end - at - 1);
+    for (const char* named : {"amp", "lt", "gt", "quot", "apos"})
+        if (body == QLatin1String(named))
+            return end - at + 1;
+    if (body.size() < 2 || body.front() != QLatin1Char('#'))
+        return 0;
+    const bool hex = body.at(1) == QLatin1Char('x');
+    const QStringView digits = body.mid(hex ? 2 : 1);
+    if (digits.isEmpty())
+        return 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        const bool decimal = u >= u'0' && u <= u'9';
+        const bool letter = (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        if (!(decimal || (hex && letter)))
+            return 0;
+    }
+    bool ok = false;
+    const uint code = digits.toUInt(&ok, hex ? 16 : 10);
+    *allowed = ok && code <= 0x10FFFF && allowedInXml(char32_t(code));
+    return end - at + 1;
+}
+
+}  // namespace
+
+QString Repaired(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    // Comments, CDATA sections and processing instructions are taken as they
+    // are: an ampersand inside them is the text itself.
+    const auto copyThrough = [&](const QString& closing) {
+        const qsizetype end = text.indexOf(closing, i);
+        const qsizetype stop = end < 0 ? text.size() : end + closing.size();
+        for (; i < stop; ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < stop && text.at(i + 1).isLowSurrogate()) {
+                out += c;
+                out += text.at(++i);
+            } else if (allowedInXml(c.unicode())) {
+                out += c;
+            }
+        }
+    };
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<')) {
+            const QStringView rest = QStringView(text).mid(i);
+            if (rest.startsWith(QLatin1String("<![CDATA["))) {
+                copyThrough(QStringLiteral("]]>"));
+                continue;
+            }
+            if (rest.startsWith(QLatin1String("<!--"))) {
+                copyThrough(QStringLiteral("-->"));
+                continue;
+            }
+            if (rest.startsWith(QLatin1String("<?"))) {
+                copyThrough(QStringLiteral("?>"));
+                continue;
+            }
+        }
+        if (c == QLatin1Char('&')) {
+            bool allowed = true;
+            if (const qsizetype length = referenceAt(text, i, &allowed)) {
+                if (allowed)
+                    out += QStringView(text).mid(i, length);
+                i += length;
+            } else {
+                out += QLatin1String("&amp;");
+                ++i;
+            }
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(i + 1);
+            i += 2;
+            continue;
+        }
+        if (allowedInXml(c.unicode()))
+            out += c;
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace PropertyList

@@ -74,4 +74,11 @@ Document Read(const QByteArray& text);
 // applied a second time.
 Document ReadText(const QString& text);
 
+// The text with what other property-list writers and hand edits leave that
+// XML can't hold made readable: characters XML has no place for (most
+// control characters, noncharacters, lone surrogate halves) and references to
+// them are left out, and an ampersand that starts no reference stands for
+// itself. Everything else, markup included, is as it was.
+QString Repaired(const QString& text);
+
 }  // namespace PropertyList
