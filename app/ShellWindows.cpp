@@ -18,6 +18,7 @@
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -225,7 +226,14 @@ void Shell::Event_Deactivate() {
 bool Shell::NewDayBegun(const Date& last, const Date& now) {
     // Any other day: a clock set back to an earlier day moves the windows to
     // that day too, instead of leaving them on a day still to come.
-    return now.Hour() > 3 && (last.Year() != now.Year() || last.DayOfYear() != now.DayOfYear());
+    if (now.Hour() > 3 && (last.Year() != now.Year() || last.DayOfYear() != now.DayOfYear()))
+        return true;
+    // A computer asleep through the whole of the next working day and woken
+    // before 04:00: that day's 04:00 has passed, so the first tick after
+    // waking moves the windows on, not the 04:00 still to come.
+    const QDate lastDay(last.Year(), last.Month(), last.Day());
+    const QDate nowDay(now.Year(), now.Month(), now.Day());
+    return nowDay > lastDay.addDays(1);
 }
 
 void Shell::NewDayCheck() {

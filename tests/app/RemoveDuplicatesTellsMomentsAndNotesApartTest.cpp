@@ -3,6 +3,7 @@
 // night the clocks go back 02:30 comes twice, an hour apart) and notes of the
 // very same characters (line ends and spaces the user can't see included).
 #include "tests/app/MainWindowProgramFixture.h"
+#include "model/category/Category.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedTZ.h"
@@ -140,6 +141,76 @@ TEST_F(RemoveDuplicatesApart, OnlyTheSameMomentAndTheSameNotesAreACopy) {
         EXPECT_EQ(visible(), size_t(row.left.size())) << "as the file keeps them";
         if (row.onTheLocalClock)
             EXPECT_EQ(left(), row.left.join(QStringLiteral(" | ")).toStdString()) << "as the file keeps them";
+    }
+}
+
+// 09r12-D8, D9 (added after reading the area's tests): 09:00 on two days is
+// two mornings of work; two categories that differ only in letter case are
+// two kinds of work (and may bill at two rates); notes of 20,000 characters
+// that differ in the last one, or in the second half of a character outside
+// the BMP, are two texts. A true copy among them still goes.
+TEST_F(RemoveDuplicatesApart, OtherDaysCategoryTwinsAndLongNotesAreNoCopies) {
+    const ScopedTZ berlin("Europe/Berlin");
+    const QString longNotes = QString(19999, QLatin1Char('a'));
+    // U+1F4C5 and U+1F4C6: one high surrogate, two low ones.
+    const QString calendar = QString::fromUcs4(U"\U0001F4C5");
+    const QString tearOff = QString::fromUcs4(U"\U0001F4C6");
+    struct Entry {
+        const char* start;
+        QString notes;
+        bool twinCategory;
+    };
+    struct Row {
+        const char* id;
+        std::vector<Entry> entries;
+        const char* said;
+        size_t left;
+    };
+    const Row rows[] = {
+        {"D8 09:00 on two days",
+         {{"2026-03-10 09:00:00 +01:00", QStringLiteral("Standup"), false},
+          {"2026-03-11 09:00:00 +01:00", QStringLiteral("Standup"), false}},
+         "No duplicates were found.", 2},
+        {"D9 Dev and dev",
+         {{"2026-03-10 09:00:00 +01:00", QStringLiteral("Standup"), false},
+          {"2026-03-10 09:00:00 +01:00", QStringLiteral("Standup"), true}},
+         "No duplicates were found.", 2},
+        {"D9 Dev twice is a copy",
+         {{"2026-03-10 09:00:00 +01:00", QStringLiteral("Standup"), true},
+          {"2026-03-10 09:00:00 +01:00", QStringLiteral("Standup"), true}},
+         "Removed 1 duplicates.", 1},
+        {"D12 20,000 characters, the last one differs",
+         {{"2026-03-10 09:00:00 +01:00", longNotes + QLatin1Char('x'), false},
+          {"2026-03-10 09:00:00 +01:00", longNotes + QLatin1Char('y'), false}},
+         "No duplicates were found.", 2},
+        {"D12 20,000 characters twice is a copy",
+         {{"2026-03-10 09:00:00 +01:00", longNotes + QLatin1Char('x'), false},
+          {"2026-03-10 09:00:00 +01:00", longNotes + QLatin1Char('x'), false}},
+         "Removed 1 duplicates.", 1},
+        {"D12 non-BMP characters that share their first half",
+         {{"2026-03-10 09:00:00 +01:00", QStringLiteral("Plan ") + calendar, false},
+          {"2026-03-10 09:00:00 +01:00", QStringLiteral("Plan ") + tearOff, false}},
+         "No duplicates were found.", 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        freshShell();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        const auto dev = Category::make(QStringLiteral("Dev"), Currency::fromCents(10000), 0x336699, QString());
+        const auto devTwin = Category::make(QStringLiteral("dev"), Currency::fromCents(12000), 0x993366, QString());
+        app->CatKeeper->AddNewCategory(dev, true);
+        app->CatKeeper->AddNewCategory(devTwin, true);
+        for (const Entry& e : row.entries)
+            ASSERT_TRUE(design->AddSession(localDate(QString::fromLatin1(e.start)), 3600, e.notes,
+                                           e.twinCategory ? devTwin : dev, Currency(), Currency(), QString(), true,
+                                           false, nullptr, false, QString(), true, false));
+        ASSERT_EQ(visible(), row.entries.size());
+
+        EXPECT_EQ(removeDuplicatesSays(), row.said);
+        EXPECT_EQ(visible(), row.left);
+
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
+        EXPECT_EQ(visible(), row.left) << "as the file keeps them";
     }
 }
 

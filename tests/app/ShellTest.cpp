@@ -812,6 +812,15 @@ TEST(NewDay, TheWorkingDayChangesAtFourInTheMorning) {
         {"clock set back into an earlier year, earlier day of that year", at(2026, 3, 10, 12, 0),
          at(2025, 2, 1, 9, 0), true},
         {"clock set back a day, before 04:00", at(2026, 3, 10, 12, 0), at(2026, 3, 9, 2, 0), false},
+        // 09r12-N5: asleep over a whole working day, woken before 04:00. The
+        // working day of 11 March began at 04:00 on the 11th, long past, and
+        // the windows still show the 10th.
+        {"woken at 02:00 two days later", at(2026, 3, 10, 12, 0), at(2026, 3, 12, 2, 0), true},
+        {"woken at 00:01 two days later", at(2026, 3, 10, 23, 0), at(2026, 3, 12, 0, 1), true},
+        {"woken at 03:59 on new year's day after a day asleep", at(2025, 12, 30, 18, 0), at(2026, 1, 1, 3, 59),
+         true},
+        {"woken at 01:00 after 29 February asleep", at(2028, 2, 28, 20, 0), at(2028, 3, 1, 1, 0), true},
+        {"woken at 03:59 the next day", at(2026, 3, 10, 12, 0), at(2026, 3, 11, 3, 59), false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
@@ -840,6 +849,30 @@ TEST_F(ShellRun, TheRollOverMovesEveryMainWindowOnOnce) {
     advance(3);
     app->NewDayCheck();
     EXPECT_EQ(logs.msgs().count("New Day! Updating windows"), 1) << "one roll-over per day";
+}
+
+// 09r12-N5 (added after reading the area's tests): the computer slept from
+// Tuesday noon to Thursday 02:00. Wednesday's working day came and went
+// while it slept, so the first tick after waking moves the windows on; the
+// 04:00 that follows is the same day and brings no second roll-over.
+TEST_F(ShellRun, AComputerWokenBeforeFourAfterAWholeDayAsleepMovesTheWindowsOn) {
+    loadNewFile();
+    app->mNewProjectsWindow();
+    clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(12, 0)));
+    app->NewDay_LastDayBroadcast = Date::now();
+    app->Prefs->LastSessionUserCreatedEndDate = Date::now();
+    clock->setNow(wallClockMs(QDate(2026, 3, 12), QTime(2, 0)));
+    LogCapture logs;
+    app->NewDayCheck();
+    ASSERT_FALSE(mainWindows().isEmpty());
+    for (MainWindow* w : mainWindows()) {
+        ASSERT_TRUE(w->ShownDay.has_value()) << "the windows moved on at the first tick after waking";
+        EXPECT_EQ(w->ShownDay->Day(), 12);
+    }
+    EXPECT_FALSE(app->Prefs->LastSessionUserCreatedEndDate.has_value());
+    clock->setNow(wallClockMs(QDate(2026, 3, 12), QTime(4, 0)));
+    app->NewDayCheck();
+    EXPECT_EQ(logs.msgs().count("New Day! Updating windows"), 1) << "04:00 on the day woken is no second roll-over";
 }
 
 }  // namespace
