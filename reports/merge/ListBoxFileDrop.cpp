@@ -18,6 +18,8 @@
 #include <QScopedValueRollback>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
@@ -177,7 +179,9 @@ QString ListBoxFileDrop::CheckFileAndGetUserName(const FolderItem& file) {
         const std::optional<QString> version = reader.next();
         bool isNumber = false;
         const double number = version ? version->trimmed().toDouble(&isNumber) : 0;
-        if (!version || !isNumber || number == 0) {
+        // "nan" and "inf" read as numbers, but no program wrote them as a
+        // version: such a file is no data file.
+        if (!version || !isNumber || !std::isfinite(number) || number == 0) {
             tell(CannotMergeMessage());
             return {};
         }

@@ -126,6 +126,12 @@ TEST_F(Merge, TheHeaderCheckListsOwnersAndRefusesWithTheReason) {
         {"not a number", "h.bwd", "Date\tProject\n", "", cannot},
         {"empty", "i.bwd", "", "", cannot},
         {"version 0", "j.bwd", "0\nBellwickDataFile\nAnna", "", cannot},
+        // E33-R6-A6 (added after the first cases ran): a first value that
+        // reads as a number only to a lenient reader is no version.
+        {"version nan", "k.bwd", "nan\nBellwickDataFile\nAnna", "", cannot},
+        {"version NaN", "k2.bwd", "NaN\nBellwickDataFile\nAnna", "", cannot},
+        {"version inf", "l.bwd", "inf\nBellwickDataFile\nAnna", "", cannot},
+        {"version -24", "m.bwd", "-24\nBellwickDataFile\nAnna", "", ListBoxFileDrop::OldVersionMessage()},
     };
     open();
     for (const Row& row : rows) {
