@@ -9,6 +9,7 @@
 
 #include "core/WindowMakers.h"
 #include "core/text/ImportStyle.h"
+#include "model/DataFileValues.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/merge/ListBoxFileDrop.h"
@@ -497,4 +498,31 @@ TEST_F(Merge, TheUsersOwnFileMergedWhileCloudSyncingBringsItsSessions) {
         app->SyncKeyKeeper->EraseAll();
         eraseStores();
     }
+}
+
+// E33-R6-A7 (added after the first cases ran): a data file of a newer
+// Bellwick than this one can't be read; the list refuses it where it is
+// dropped, saying so, instead of listing it for the import to fail with the
+// reader's advice about the user's own data file ("select Start New File").
+TEST_F(Merge, ANewerVersionsFileIsRefusedWhereItIsDropped) {
+    const QString current = QString::number(DataFileValues::kCurrentFormat);
+    const QString next = QString::number(DataFileValues::kCurrentFormat + 1);
+    const QString newer = file(QStringLiteral("newer.bwd"), ("999\nBellwickDataFile\nAnna\n"));
+    const QString oneAhead = file(QStringLiteral("ahead.bwd"), (next + "\nBellwickDataFile\nBen\n").toUtf8());
+    const QString same = file(QStringLiteral("same.bwd"), (current + "\nBellwickDataFile\nCai\n").toUtf8());
+    open();
+    for (const QString& path : {newer, oneAhead}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.asked.clear();
+        win->DragBox->ReceiveFolder(FolderItem(path));
+        EXPECT_EQ(rows(), QStringList());
+        EXPECT_FALSE(win->MergeBut->isEnabled());
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(dialogs.asked[0], ListBoxFileDrop::NewerVersionMessage());
+        EXPECT_FALSE(dialogs.asked[0].contains(QStringLiteral("Start New File")));
+    }
+    dialogs.asked.clear();
+    win->DragBox->ReceiveFolder(FolderItem(same));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Cai")}) << "this program's own version is listed";
+    EXPECT_EQ(dialogs.asked, QStringList());
 }
