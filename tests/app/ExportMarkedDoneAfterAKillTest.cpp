@@ -57,7 +57,8 @@ TEST_F(ExportMarkedDoneAfterAKill, TheNextRunFindsTheExportedSessionsDone) {
             ASSERT_TRUE(QFileInfo::exists(target)) << dialogs.asked.join("|").toStdString();
         } else {
             w->PushButton3->click();
-            ASSERT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("three")));
+            ASSERT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("\t\"three\"\n")))
+                << "the notes cell of \"three\"";
         }
         ASSERT_EQ(doneOf(design), (QStringList{"one", "three", "two"}));
 
