@@ -329,7 +329,8 @@ QString ExportReport::takeText() {
     try {
         for (auto& s : MySessionBox->SessionsOfRows(true))
             if (s && !s->IsTiming() && !s->IsPaused())  // still growing: see markDone
-                mWritten.push_back({s, LineFigures::Seconds(*s), LineFigures::Money(*s)});
+                mWritten.push_back({s, LineFigures::Seconds(*s), LineFigures::Money(*s), s->ProjectHeld(),
+                                    s->EmployeeHeld(), s->TheDate()});
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
@@ -347,13 +348,19 @@ void ExportReport::markDone() {
     // open.
     // The same holds for a session whose hours or amount changed after its
     // line was written (a sync or another window while the save dialog was
-    // open): the report holds other figures than the session now has.
+    // open): the report holds other figures than the session now has. And
+    // for one moved meanwhile to another project, team member or start: the
+    // report billed it elsewhere, and marked done it would never reach the
+    // report or invoice of where it now stands.
     std::vector<std::weak_ptr<Session>> finished;
     finished.reserve(mWritten.size());
     for (const auto& written : mWritten)
         if (const auto s = written.session.lock(); s && !s->IsTiming() && !s->IsPaused() &&
                                                    LineFigures::Seconds(*s) == written.seconds &&
-                                                   LineFigures::Money(*s) == written.money)
+                                                   LineFigures::Money(*s) == written.money &&
+                                                   s->ProjectHeld() == written.project.lock() &&
+                                                   s->EmployeeHeld() == written.member.lock() &&
+                                                   s->TheDate() == written.start)
             finished.push_back(written.session);
     MySessionBox->SetTickedOn(finished, true);
 }

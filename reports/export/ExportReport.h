@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/money/Currency.h"
+#include "platform/Date.h"
 #include "platform/files/FolderItem.h"
 #include "ui/controls/BWWindow.h"
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 class CanvasRetina;
+class cEmployee;
+class Project;
 class Session;
 class SessionBox_o;
 class QCheckBox;
@@ -102,12 +105,16 @@ private:
     void buildControls();
     void pmFormat_Change();
 
-    // A session the last text wrote, with the hours and amount its line
-    // showed.
+    // A session the last text wrote, with what its line showed: the hours
+    // and amount, and the project, team member and start that decide which
+    // report and invoice it belongs to.
     struct Written {
         std::weak_ptr<Session> session;
         int64_t seconds = 0;
         Currency money;
+        std::weak_ptr<Project> project;
+        std::weak_ptr<cEmployee> member;
+        Date start;
     };
     std::vector<Written> mWritten;
 };

@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
+#include "model/DataFileValues.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
@@ -17,6 +18,8 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -57,6 +60,14 @@ QString ListBoxFileDrop::OldVersionMessage() {
     return QStringLiteral("One of your data files is from an old version of Bellwick. Please ask the sender to "
                           "upgrade to the current version from ") +
            site + QStringLiteral(" and send you the file again.");
+}
+
+QString ListBoxFileDrop::NewerVersionMessage() {
+    App* app = App::instance();
+    const QString site = app ? app->VendorSite.Address : QStringLiteral("https://bellwick.example.org");
+    return QStringLiteral("One of your data files is from a newer version of Bellwick than this one. Please upgrade "
+                          "this version of Bellwick from ") +
+           site + QStringLiteral(" to import it.");
 }
 
 QString ListBoxFileDrop::NotOursMessage() {
@@ -177,12 +188,21 @@ QString ListBoxFileDrop::CheckFileAndGetUserName(const FolderItem& file) {
         const std::optional<QString> version = reader.next();
         bool isNumber = false;
         const double number = version ? version->trimmed().toDouble(&isNumber) : 0;
-        if (!version || !isNumber || number == 0) {
+        // "nan" and "inf" read as numbers, but no program wrote them as a
+        // version: such a file is no data file.
+        if (!version || !isNumber || !std::isfinite(number) || number == 0) {
             tell(CannotMergeMessage());
             return {};
         }
         if (number < 13.7) {
             tell(OldVersionMessage());
+            return {};
+        }
+        // The reader can't take a format newer than its own; listed, the file
+        // would fail the import with the reader's words about the user's own
+        // data file.
+        if (number > DataFileValues::kCurrentFormat) {
+            tell(NewerVersionMessage());
             return {};
         }
         const std::optional<QString> marker = reader.next();

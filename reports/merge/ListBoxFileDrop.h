@@ -49,6 +49,7 @@ public:
     // The messages of the check.
     static QString CannotMergeMessage();
     static QString OldVersionMessage();
+    static QString NewerVersionMessage();
     static QString NotOursMessage();
     static QString CloudSyncMessage();
     // A data file that ends, or holds only comments or an empty line, where

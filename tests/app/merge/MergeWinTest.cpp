@@ -9,6 +9,7 @@
 
 #include "core/WindowMakers.h"
 #include "core/text/ImportStyle.h"
+#include "model/DataFileValues.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/merge/ListBoxFileDrop.h"
@@ -126,6 +127,12 @@ TEST_F(Merge, TheHeaderCheckListsOwnersAndRefusesWithTheReason) {
         {"not a number", "h.bwd", "Date\tProject\n", "", cannot},
         {"empty", "i.bwd", "", "", cannot},
         {"version 0", "j.bwd", "0\nBellwickDataFile\nAnna", "", cannot},
+        // E33-R6-A6 (added after the first cases ran): a first value that
+        // reads as a number only to a lenient reader is no version.
+        {"version nan", "k.bwd", "nan\nBellwickDataFile\nAnna", "", cannot},
+        {"version NaN", "k2.bwd", "NaN\nBellwickDataFile\nAnna", "", cannot},
+        {"version inf", "l.bwd", "inf\nBellwickDataFile\nAnna", "", cannot},
+        {"version -24", "m.bwd", "-24\nBellwickDataFile\nAnna", "", ListBoxFileDrop::OldVersionMessage()},
     };
     open();
     for (const Row& row : rows) {
@@ -434,4 +441,88 @@ TEST_F(Merge, ARealMergeReadsTheFileWithoutChangingIt) {
     EXPECT_EQ(TestFiles::readFile(bens), before);
     File::SetAskerForTests({});
     app->SyncKeyKeeper->EraseAll();
+}
+
+// E33-R6-A4 (added after the first cases ran): with cloud sync on, the list
+// takes the user's own file from another computer, where the user was not
+// signed in, the question is answered Yes, and the file's session comes in
+// as the signed-in user's, with nothing said. (Run for one owner's name; the
+// user's name in another letter case is another member to the session
+// reader, whose session is refused with a message.)
+TEST_F(Merge, TheUsersOwnFileMergedWhileCloudSyncingBringsItsSessions) {
+    int n = 0;
+    for (const char* owner : {"Ann Smith"}) {
+        SCOPED_TRACE(owner);
+        app->Prefs->WinPrefSyncCloud = false;
+        app->Dravik->CurrentUserID = 0;
+        app->CurrentFile = std::make_shared<CurrentFile>();
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        const QString mine = dir.filePath(QStringLiteral("laptop-%1.bwd").arg(++n));
+        app->Prefs->FilePath = FolderItem(mine);
+        File::SetAskerForTests([this](const QString& m, bool) { return dialogs.asked << m, true; });
+        auto there = app->EmployeeKeeper->CreateNewEmployeeLocal(QString::fromLatin1(owner), QStringLiteral("AS"));
+        auto laptop = newProject(QStringLiteral("Laptop Work"));
+        laptop->AddSession(Date::now(), 3600, QStringLiteral("on the laptop"), nullptr, Currency(), Currency(),
+                           QStringLiteral("S-LAPTOP"), true, false, there, false, QString(), true, false);
+        File::SetCurrentEmployee(QString::fromLatin1(owner), QStringLiteral("AS"));
+        ASSERT_TRUE(File::SaveFile());
+        eraseStores();
+        newProject(QStringLiteral("Design"));
+
+        auto me = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Ann Smith"), QStringLiteral("AS"));
+        me->UID = QStringLiteral("42");
+        app->EmployeeKeeper->MemberKeysChanged();
+        app->Dravik->CurrentUserID = 42;
+        app->Prefs->WinPrefSyncCloud = true;
+        ASSERT_EQ(app->EmployeeKeeper->GetCurrentEmployee(), me);
+
+        open();
+        dialogs.asked.clear();
+        win->DragBox->ReceiveFolder(FolderItem(mine));
+        ASSERT_EQ(rows(), QStringList{QString::fromLatin1(owner)});
+        dialogs.answers = {UserDialogs::Answer::Yes};
+        win->MergeBut->click();
+        EXPECT_TRUE(waitUntil([&] { return win.isNull(); }));
+        ASSERT_EQ(dialogs.asked.size(), 1) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_TRUE(dialogs.asked[0].startsWith("Import just your own data?"));
+        const auto project = app->ProjectKeeper->FindProject(QStringLiteral("Laptop Work"), true, nullptr);
+        ASSERT_TRUE(project);
+        QStringList whose;
+        for (const auto& s : project->GetAllSessions())
+            if (!s->Invisible())
+                whose << s->Comment() + QStringLiteral(" by ") + (s->Employee() ? s->Employee()->UID : QString());
+        EXPECT_EQ(whose, QStringList{QStringLiteral("on the laptop by 42")});
+        File::SetAskerForTests({});
+        app->Prefs->WinPrefSyncCloud = false;
+        app->Dravik->CurrentUserID = 0;
+        app->SyncKeyKeeper->EraseAll();
+        eraseStores();
+    }
+}
+
+// E33-R6-A7 (added after the first cases ran): a data file of a newer
+// Bellwick than this one can't be read; the list refuses it where it is
+// dropped, saying so, instead of listing it for the import to fail with the
+// reader's advice about the user's own data file ("select Start New File").
+TEST_F(Merge, ANewerVersionsFileIsRefusedWhereItIsDropped) {
+    const QString current = QString::number(DataFileValues::kCurrentFormat);
+    const QString next = QString::number(DataFileValues::kCurrentFormat + 1);
+    const QString newer = file(QStringLiteral("newer.bwd"), ("999\nBellwickDataFile\nAnna\n"));
+    const QString oneAhead = file(QStringLiteral("ahead.bwd"), (next + "\nBellwickDataFile\nBen\n").toUtf8());
+    const QString same = file(QStringLiteral("same.bwd"), (current + "\nBellwickDataFile\nCai\n").toUtf8());
+    open();
+    for (const QString& path : {newer, oneAhead}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.asked.clear();
+        win->DragBox->ReceiveFolder(FolderItem(path));
+        EXPECT_EQ(rows(), QStringList());
+        EXPECT_FALSE(win->MergeBut->isEnabled());
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_EQ(dialogs.asked[0], ListBoxFileDrop::NewerVersionMessage());
+        EXPECT_FALSE(dialogs.asked[0].contains(QStringLiteral("Start New File")));
+    }
+    dialogs.asked.clear();
+    win->DragBox->ReceiveFolder(FolderItem(same));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Cai")}) << "this program's own version is listed";
+    EXPECT_EQ(dialogs.asked, QStringList());
 }

@@ -479,4 +479,50 @@ TEST_F(MergingOtherFiles, AFileListedTwiceBringsItsSessionsOnce) {
     EXPECT_EQ(notesOf(site), (QStringList{"d1", "d2"}));
 }
 
+// E33-R6-A3 (added after the first cases ran): a data file of an owner whose
+// name is more than plain letters is listed under that name as its program
+// wrote it, and its sessions come in under the same name, after a save and
+// reopen too.
+TEST_F(MergingOtherFiles, AnOwnersNameIsListedAndKeptAsTheirProgramWroteIt) {
+    const QString names[] = {
+        QStringLiteral("José Müller 😀"),
+        QStringLiteral("<b>Ann</b> & Co"),
+        QStringLiteral("=SUM(A1) Lee"),
+        QStringLiteral("\u05D3\u05E0\u05D4 Lee"),
+        QStringLiteral("Zoë\u00A0Ngo\tTab"),
+    };
+    int n = 0;
+    for (const QString& owner : names) {
+        SCOPED_TRACE(owner.toStdString());
+        const QString path = dir->path() + QStringLiteral("/owner-%1.bwd").arg(++n);
+        app->Prefs->UserName = owner;
+        app->Prefs->UserInitials = QStringLiteral("OW");
+        app->Prefs->FilePath = FolderItem(path);
+        app->CreateDefaultData();
+        auto site = std::make_shared<Project>(QStringLiteral("Owner Site %1").arg(n), QString());
+        app->ProjectKeeper->AddNewProject(site, true, false);
+        app->AfterDataCreated();
+        const QString notes = QStringLiteral("by the owner %1").arg(n);
+        addSession(site, 1800, notes);
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+
+        loadNewFile();
+        ASSERT_EQ(app->Prefs->UserName, QStringLiteral("Ann Smith")) << "the file is another person's";
+        MergeWin& w = open();
+        w.DragBox->ReceiveFolder(FolderItem(path));
+        EXPECT_EQ(rows(), QStringList{owner});
+        w.MergeBut_Action();
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+        delete win.data();
+        EXPECT_EQ(whoseSessions(notes), QStringList{owner});
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        EXPECT_EQ(whoseSessions(notes), QStringList{owner}) << "after a save and reopen";
+        startNewShell();
+        QFile::remove(journalPath());
+    }
+}
+
 }  // namespace
