@@ -9,8 +9,9 @@ namespace {
 // For each position of `shown` (its end included), the position of `stored`
 // it stands for; none when `shown` is not the editor's form of `stored`. The
 // editor turns CR LF into one LF and changes single characters in place (a
-// lone CR, U+2028 and U+2029 into LF, U+00A0 into a space); anything else
-// must match.
+// lone CR, U+2028 and U+2029 into LF, and so the two characters it keeps for
+// the start and end of a frame, U+FDD0 and U+FDD1; U+00A0 into a space);
+// anything else must match.
 std::optional<std::vector<qsizetype>> positions(const QString& stored, const QString& shown) {
     std::vector<qsizetype> at;
     at.reserve(static_cast<size_t>(shown.size()) + 1);
@@ -27,7 +28,8 @@ std::optional<std::vector<qsizetype>> positions(const QString& stored, const QSt
                    stored.at(i + 1) == QLatin1Char('\n')) {
             i += 2;
         } else if ((v == QLatin1Char('\n') &&
-                    (s == QLatin1Char('\r') || s == QChar(0x2028) || s == QChar(0x2029))) ||
+                    (s == QLatin1Char('\r') || s == QChar(0x2028) || s == QChar(0x2029) || s == QChar(0xFDD0) ||
+                     s == QChar(0xFDD1))) ||
                    (v == QLatin1Char(' ') && s == QChar(0x00A0))) {
             ++i;
         } else {

@@ -5,7 +5,7 @@
 // What an editor of a stored text (notes, names) writes back when it closes.
 //
 // Qt's plain-text editors change a text as they load it: toPlainText() gives
-// CR LF, a lone CR, U+2028 and U+2029 as LF and a no-break space as a plain
+// CR LF, a lone CR, U+2028, U+2029, U+FDD0 and U+FDD1 as LF and a no-break space as a plain
 // space. So an editor's text is not the stored text even when nobody typed,
 // and writing it back would rewrite notes the user never touched. Here the
 // editor's text right after loading (`shown`) is compared with its text at

@@ -237,14 +237,19 @@ bool TextAreaWithSpellCheckingAndCopyPasteMenu::HoldBackPast(qsizetype allowed, 
     const QString kept = Utils::CutToCharacters(text, allowed);
     if (kept.size() >= text.size())
         return false;
+    // As many characters as stand past the limit, counted back from the
+    // caret: the units of the text's last characters are no measure of what
+    // was typed (an emoji at the end is two, a key typed before it one).
+    const qsizetype over = Utils::CharacterCount(text) - Utils::CharacterCount(kept);
     QTextCursor cursor = textCursor();
-    qsizetype end = cursor.position();
-    qsizetype start = end - (text.size() - kept.size());
-    if (start < 0) {
+    qsizetype end = std::clamp<qsizetype>(cursor.position(), 0, text.size());
+    qsizetype start = end;
+    qsizetype taken = 0;
+    for (; taken < over && start > 0; ++taken)
+        start -= start >= 2 && text.at(start - 1).isLowSurrogate() && text.at(start - 2).isHighSurrogate() ? 2 : 1;
+    if (taken < over) {
         start = kept.size();
         end = text.size();
-    } else if (start > 0 && text.at(start).isLowSurrogate()) {
-        --start;
     }
     cursor.setPosition(int(start));
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);

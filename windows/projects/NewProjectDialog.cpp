@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -470,6 +471,15 @@ void NewProjectDialog::EnableMenuItems() {
         quit->setEnabled(true);
     if (QAction* item = app->MenuBar->Lookup(QStringLiteral("Close")))
         item->setEnabled(true);
+}
+
+void NewProjectDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        Cancel_Action();
+        return;
+    }
+    BWWindow::keyPressEvent(event);
 }
 
 void NewProjectDialog::changeEvent(QEvent* event) {

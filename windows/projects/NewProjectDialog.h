@@ -161,6 +161,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Escape is the Cancel button's key: it takes back what Cancel takes
+    // back (a project the sharing button made), where the dialog's own
+    // handling would only hide the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();

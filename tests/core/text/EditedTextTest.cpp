@@ -25,6 +25,7 @@ const Stored kTexts[] = {
     {"CR, CR LF, LF, CR", QStringLiteral("a\r\r\n\n\rb")},
     {"no-break space", QStringLiteral("10\u00A0km")},
     {"U+2028 and U+2029", QStringLiteral("one\u2028two\u2029three")},
+    {"U+FDD0 and U+FDD1 beside CR LF", QStringLiteral("one\r\ntwo\uFDD0three\uFDD1four")},
     {"tabs", QStringLiteral("\tcol\tcol\t")},
     {"non-BMP", kEmoji + QStringLiteral(" done ") + kEmoji},
     {"20,000 characters", QString(20000, QLatin1Char('x')) + QStringLiteral("\r\nend")},

@@ -91,3 +91,29 @@ TEST_F(CloudNotesLimit, TypingInsideLongerNotesKeepsTheirEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// E9 (added with the project notes window's case): full notes whose last
+// character is outside the BMP. A key typed inside them is held back alone:
+// neither the user's character before it nor the emoji at the end goes.
+TEST_F(CloudNotesLimit, AKeyInsideNotesEndingInAnEmojiTakesNothingElse) {
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        const char* what;
+        int position;
+    } rows[] = {{"inside", 5}, {"at the start", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString notes = QString(14999, QLatin1Char('x')) + smile;
+        auto s = editAt(notes, row.position);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral("y"));
+        list->CloseCommentEditing();
+        EXPECT_EQ(s->Comment().size(), 15001);
+        EXPECT_TRUE(s->Comment() == notes) << "ends " << s->Comment().right(3).toStdString();
+        list->DeleteAllRowsSafely();
+    }
+}
+
+}  // namespace
