@@ -155,8 +155,11 @@ void Pref_win::AskUserAboutRounding() {
         // session at once, with no undo: a careless Return must not.
         if (exemptShown && UserDialogs::instance().Box(kRoundQuestion, UserDialogs::Icon::Question,
                                                        UserDialogs::Buttons::YesNoDefaultNo) == UserDialogs::Answer::Yes) {
+            // The list was taken before the question: a session deleted while
+            // the user read it (by a sync or another window) is not rounded,
+            // stamped or announced again.
             for (const auto& s : sessions) {
-                if (!s)
+                if (!s || s->Deleted())
                     continue;
                 const auto project = s->myProject();
                 if (project && project->Archived())
