@@ -80,3 +80,36 @@ TEST_F(PrefWinNameOfAnotherMember, TheUserStaysTheOwnerOfTheirSessions) {
 }
 
 }  // namespace
+
+namespace {
+
+// 39r5-G10 (added after reading the window's close): the user's new name is
+// written to the preferences file when the window closes, the data file's
+// owner line at its next save. When the program ends between the two, the
+// next start opens the user's own file without calling it another person's.
+TEST_F(PrefWinNameOfAnotherMember, ARenameBeforeACrashStillOpensTheUsersOwnFile) {
+    loadNewFile();
+    const QString myUid = app->EmployeeKeeper->GetCurrentEmployee()->UID;
+    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
+    ASSERT_TRUE(app->Preferences_Action());
+    Pref_win* w = Pref_win::Current();
+    ASSERT_NE(w, nullptr);
+    w->NameField->selectAll();
+    QTest::keyClicks(w->NameField, QStringLiteral("Bea Jones"));
+    w->OKBut->click();
+    delete Pref_win::Current();
+
+    File::FileLoaded = false;
+    startAgain();
+    dialogs.answers = {UserDialogs::Answer::Cancel};
+    const bool opened = app->mFileOpen(FolderItem(dataPath()));
+    for (const auto& d : dialogs.dialogs)
+        EXPECT_FALSE(d.message.contains(QStringLiteral("belongs to"))) << d.message.toStdString();
+    ASSERT_TRUE(opened);
+    const auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->UID, myUid);
+    EXPECT_EQ(me, memberOf(QStringLiteral("work")));
+}
+
+}  // namespace
