@@ -6,10 +6,12 @@
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsWindows.h"
 #include "reports/chart/Graph.h"
+#include "model/DataFileOwner.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/EscapeCloses.h"
@@ -565,6 +567,7 @@ bool Pref_win::Event_CancelClose() {
     }
     App* a = app();
     if (NameEdited && a && a->Prefs) {
+        const QString ownerBefore = File::CurrentEmployeeName();
         a->Prefs->FixUserNameandInitials();
         if (a->EmployeeKeeper) {
             QString name = NameField->text();
@@ -577,6 +580,13 @@ bool Pref_win::Event_CancelClose() {
             }
             a->EmployeeKeeper->Rename(name, InitalsField->text());
         }
+        // The preferences name the user, the data file's header its owner:
+        // a rename that reached the owner is saved with the preferences, or
+        // a program ending before the next save would find the user's own
+        // file belonging to the old name at the next start.
+        if (File::FileLoaded && !a->Prefs->WinPrefSyncCloud && !a->Prefs->FilePath.isNil() &&
+            File::CurrentEmployeeName() != ownerBefore)
+            File::SaveFile();
         UpdateWindows = true;
     }
     if (a && a->Prefs)

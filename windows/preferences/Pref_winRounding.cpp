@@ -153,14 +153,19 @@ void Pref_win::AskUserAboutRounding() {
             }
         // Yes changes the durations and amounts of every hand-entered
         // session at once, with no undo: a careless Return must not.
+        bool exemptionsCleared = false;
         if (exemptShown && UserDialogs::instance().Box(kRoundQuestion, UserDialogs::Icon::Question,
                                                        UserDialogs::Buttons::YesNoDefaultNo) == UserDialogs::Answer::Yes) {
+            // The list was taken before the question: a session deleted while
+            // the user read it (by a sync or another window) is not rounded,
+            // stamped or announced again.
             for (const auto& s : sessions) {
-                if (!s)
+                if (!s || s->Deleted())
                     continue;
                 const auto project = s->myProject();
                 if (project && project->Archived())
                     continue;
+                exemptionsCleared = exemptionsCleared || s->DoNotRound();
                 s->SetDoNotRound(false);
             }
         }
@@ -168,6 +173,13 @@ void Pref_win::AskUserAboutRounding() {
             a->UpdateAllWindows();
         UpdateWindows = false;
         p.Update();
+        // The cleared flags reach the data file at its next save, which may
+        // come long before this window closes: were the program to end in
+        // between, the next start would round those sessions by the settings
+        // before the change (a 7-minute session rounded down to nothing).
+        // The settings the user answered for are written with them.
+        if (exemptionsCleared)
+            p.Write();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Pref_win.AskUserAboutRounding"), 3, std::current_exception());
