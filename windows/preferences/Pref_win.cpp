@@ -6,7 +6,6 @@
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsWindows.h"
 #include "reports/chart/Graph.h"
-#include "model/DataFileOwner.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
