@@ -99,9 +99,9 @@ QString ProjectNotes::DeletedNotice(const QString& gone) {
 // A merge moves the sessions and adds the project's notes after the receiving
 // project's own, where what was typed here goes; a deleted project has nowhere to keep
 // it, and the text goes to the clipboard rather than away.
-void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
-    const QString gone = TheProject->GetName();
-    const std::shared_ptr<Project> successor = LiveRecord::Of(TheProject);
+void ProjectNotes::KeepNotesOfAGoneProject(const std::shared_ptr<Project>& project, const QString& text) {
+    const QString gone = project->GetName();
+    const std::shared_ptr<Project> successor = LiveRecord::Of(project);
     if (!successor) {
         Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes went to the clipboard"), 3);
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -112,8 +112,8 @@ void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
     // Notes the merge brought as a paragraph of their own give their place to
     // what was typed here; notes the receiver held already stay its own. The
     // same text closed from a second window is not added again.
-    if (TheProject->NotesCarriedByMerge)
-        successor->ReplaceNotesParagraph(TheProject->Notes(), text);
+    if (project->NotesCarriedByMerge)
+        successor->ReplaceNotesParagraph(project->Notes(), text);
     else
         successor->AddNotesParagraph(text);
     UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
@@ -181,7 +181,7 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
         if (!out.write)
             return;
         if (!LiveRecord::IsLive(TheProject)) {
-            keepNotesOfAGoneProject(out.text);
+            KeepNotesOfAGoneProject(TheProject, out.text);
             return;
         }
         TheProject->SetNotes(out.text);

@@ -1,11 +1,10 @@
 #include "windows/projectwin/ProjectNotes_o.h"
 
-#include "core/diagnostics/Debug.h"
 #include "core/text/EditedText.h"
 #include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
-#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/HeldFields.h"
+#include "windows/projects/ProjectNotes.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -110,17 +109,14 @@ void ProjectNotes_o::Update() {
     // area writes nothing over them.
     const QString text = toPlainText();
     if (!LiveRecord::IsLive(MyProject)) {
-        // Deleted or merged away since the notes were shown: the notes went
-        // with the record (a merge keeps the other project's own notes), and
-        // written now they would be posted for saving and sync on a record
-        // no save keeps. The typing is refused, once, and said so.
-        if (text != mShownNotes) {
-            Debug::Warning(QStringLiteral("ProjectNotes_o: its project ") + MyProject->GetName() +
-                               QStringLiteral(" was deleted; the notes are not kept"),
-                           3);
-            UserDialogs::instance().Beep();
-            mShownNotes = text;
-        }
+        // Deleted or merged away since the notes were shown: written into
+        // the record they would be posted for saving and sync on a record no
+        // save keeps. What was typed goes where the notes window puts it (a
+        // merge's receiver, else the clipboard), once, and the user is told.
+        const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, text, MyProject->Notes());
+        if (out.write)
+            ProjectNotes::KeepNotesOfAGoneProject(MyProject, out.text);
+        mShownNotes = text;
         return;
     }
     const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, text, MyProject->Notes());
