@@ -1,11 +1,12 @@
 // Notes typed into the version-1 window's drawer while its project is merged
-// away (once, or twice before the window hears of it) or deleted elsewhere:
-// what the user typed is not thrown away. A merge takes it to the project
-// that received the notes, in the place of the paragraph the merge brought;
-// a deletion leaves nowhere to keep it, so it goes to the clipboard and the
-// user is told.
+// away (once, twice before the window hears of it, or on the other copy of
+// the account) or deleted elsewhere: what the user typed is not thrown away.
+// A merge takes it to the project that received the notes, in the place of
+// the paragraph the merge brought; a deletion leaves nowhere to keep it, so
+// it goes to the clipboard and the user is told.
 #include "tests/windows/projectwin/ProjectWinFixture.h"
 
+#include "core/changes/DataToFromSync.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "windows/projectwin/ProjectNotes_o.h"
 
@@ -17,12 +18,16 @@ using ProjectWinDrawerThroughAMerge = ProjectWinFixture;
 TEST_F(ProjectWinDrawerThroughAMerge, TypedNotesReachTheReceiver) {
     struct Row {
         const char* what;
-        bool twice;
+        enum { Once, Twice, OnTheOtherCopy } how;
         QString receiverAfter;  // the surviving project's notes at the end
     };
     const Row rows[] = {
-        {"N8 merged once", false, QStringLiteral("kept-notes\n\ngone-notes, call Dana first")},
-        {"N8 merged twice", true, QStringLiteral("kept-notes\n\nmiddle-notes\n\ngone-notes, call Dana first")},
+        {"N8 merged once", Row::Once, QStringLiteral("kept-notes\n\ngone-notes, call Dana first")},
+        {"N8 merged twice", Row::Twice, QStringLiteral("kept-notes\n\nmiddle-notes\n\ngone-notes, call Dana first")},
+        // The other copy's merge arrives as the deletion of the merged
+        // project naming its successor, as the sync controller hands it on.
+        {"N8 merged on the other copy", Row::OnTheOtherCopy,
+         QStringLiteral("kept-notes\n\ngone-notes, call Dana first")},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -44,9 +49,16 @@ TEST_F(ProjectWinDrawerThroughAMerge, TypedNotesReachTheReceiver) {
         ASSERT_EQ(area->toPlainText(), QStringLiteral("gone-notes, call Dana first"));
 
         dialogs.asked.clear();
-        app->ProjectKeeper->MergeProjects(row.twice ? middle : kept, gone);
-        if (row.twice)
-            app->ProjectKeeper->MergeProjects(kept, middle);
+        if (row.how == Row::OnTheOtherCopy) {
+            DataToFromSync deletion(QStringLiteral("Project"), true);
+            deletion.AddDataPublic("guid", gone->UID());
+            deletion.Successor = kept->UID();
+            app->ProjectKeeper->ReceiveDeletion(deletion, gone);
+        } else {
+            app->ProjectKeeper->MergeProjects(row.how == Row::Twice ? middle : kept, gone);
+            if (row.how == Row::Twice)
+                app->ProjectKeeper->MergeProjects(kept, middle);
+        }
         flushAll();
         ASSERT_EQ(w->CurrentProject, kept);
         if (w->NotesDrawerOpen)
