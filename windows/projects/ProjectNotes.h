@@ -55,8 +55,9 @@ public:
     // Keeps notes typed for a project deleted or merged away while they were
     // being edited: a merge's receiver takes them (in the place of the
     // paragraph the merge brought), a deleted project's go to the clipboard;
-    // the user is told which. Every editor of project notes goes through it.
-    static void KeepNotesOfAGoneProject(const std::shared_ptr<Project>& gone, const QString& text);
+    // the answer is what the user is to be told. Every editor of project
+    // notes goes through it.
+    static QString KeepNotesOfAGoneProject(const std::shared_ptr<Project>& gone, const QString& text);
     // What the user is told when typing reaches the cloud's limit.
     static QString CloudLimitNotice();
 

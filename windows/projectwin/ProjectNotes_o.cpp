@@ -3,12 +3,15 @@
 #include "core/text/EditedText.h"
 #include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/HeldFields.h"
 #include "windows/projects/ProjectNotes.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTimer>
 
 const QString& ProjectNotes_o::Placeholder() {
     static const QString text = QStringLiteral("Notes for the whole project...");
@@ -59,8 +62,11 @@ void ProjectNotes_o::showPlaceholder() {
 
 void ProjectNotes_o::SetProject(const std::shared_ptr<Project>& project) {
     // Text typed for the previous project belongs to it, not to the next.
-    if (MyProject && MyProject != project)
+    if (MyProject && MyProject != project) {
+        mSwitching = true;
         Update();
+        mSwitching = false;
+    }
     MyProject = project;
     GetTextFromProject();
 }
@@ -114,8 +120,17 @@ void ProjectNotes_o::Update() {
         // save keeps. What was typed goes where the notes window puts it (a
         // merge's receiver, else the clipboard), once, and the user is told.
         const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, text, MyProject->Notes());
-        if (out.write)
-            ProjectNotes::KeepNotesOfAGoneProject(MyProject, out.text);
+        if (out.write) {
+            const QString notice = ProjectNotes::KeepNotesOfAGoneProject(MyProject, out.text);
+            // Switched from a store broadcast, the window is between two
+            // steps of following the merge: the message waits for the next
+            // turn rather than running its own event loop in there.
+            if (mSwitching)
+                QTimer::singleShot(0, QCoreApplication::instance(),
+                                   [notice] { UserDialogs::instance().Message(notice); });
+            else
+                UserDialogs::instance().Message(notice);
+        }
         mShownNotes = text;
         return;
     }
