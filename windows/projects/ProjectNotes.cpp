@@ -99,24 +99,23 @@ QString ProjectNotes::DeletedNotice(const QString& gone) {
 // A merge moves the sessions and adds the project's notes after the receiving
 // project's own, where what was typed here goes; a deleted project has nowhere to keep
 // it, and the text goes to the clipboard rather than away.
-void ProjectNotes::keepNotesOfAGoneProject(const QString& text) {
-    const QString gone = TheProject->GetName();
-    const std::shared_ptr<Project> successor = LiveRecord::Of(TheProject);
+QString ProjectNotes::KeepNotesOfAGoneProject(const std::shared_ptr<Project>& project, const QString& text) {
+    const QString gone = project->GetName();
+    const std::shared_ptr<Project> successor = LiveRecord::Of(project);
     if (!successor) {
         Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes went to the clipboard"), 3);
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(text);
-        UserDialogs::instance().Message(DeletedNotice(gone));
-        return;
+        return DeletedNotice(gone);
     }
     // Notes the merge brought as a paragraph of their own give their place to
     // what was typed here; notes the receiver held already stay its own. The
     // same text closed from a second window is not added again.
-    if (TheProject->NotesCarriedByMerge)
-        successor->ReplaceNotesParagraph(TheProject->Notes(), text);
+    if (project->NotesCarriedByMerge)
+        successor->ReplaceNotesParagraph(project->Notes(), text);
     else
         successor->AddNotesParagraph(text);
-    UserDialogs::instance().Message(MergedNotice(gone, successor->GetName()));
+    return MergedNotice(gone, successor->GetName());
 }
 
 // Anchored: the area to all four sides, the buttons to right and bottom.
@@ -181,7 +180,7 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
         if (!out.write)
             return;
         if (!LiveRecord::IsLive(TheProject)) {
-            keepNotesOfAGoneProject(out.text);
+            UserDialogs::instance().Message(KeepNotesOfAGoneProject(TheProject, out.text));
             return;
         }
         TheProject->SetNotes(out.text);

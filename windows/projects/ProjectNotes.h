@@ -52,6 +52,12 @@ public:
     static QString OverwroteNotice();
     static QString MergedNotice(const QString& gone, const QString& kept);
     static QString DeletedNotice(const QString& gone);
+    // Keeps notes typed for a project deleted or merged away while they were
+    // being edited: a merge's receiver takes them (in the place of the
+    // paragraph the merge brought), a deleted project's go to the clipboard;
+    // the answer is what the user is to be told. Every editor of project
+    // notes goes through it.
+    static QString KeepNotesOfAGoneProject(const std::shared_ptr<Project>& gone, const QString& text);
     // What the user is told when typing reaches the cloud's limit.
     static QString CloudLimitNotice();
 
@@ -67,7 +73,6 @@ protected:
 
 private:
     void layoutControls();
-    void keepNotesOfAGoneProject(const QString& text);
     // The notes as the area holds them (HeldFields): while nobody typed,
     // the area shows the notes as they are now, which others may change
     // meanwhile; an unedited window leaves them so, and an edit changes only

@@ -1,15 +1,17 @@
 #include "windows/projectwin/ProjectNotes_o.h"
 
-#include "core/diagnostics/Debug.h"
 #include "core/text/EditedText.h"
 #include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/HeldFields.h"
+#include "windows/projects/ProjectNotes.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTimer>
 
 const QString& ProjectNotes_o::Placeholder() {
     static const QString text = QStringLiteral("Notes for the whole project...");
@@ -60,8 +62,11 @@ void ProjectNotes_o::showPlaceholder() {
 
 void ProjectNotes_o::SetProject(const std::shared_ptr<Project>& project) {
     // Text typed for the previous project belongs to it, not to the next.
-    if (MyProject && MyProject != project)
+    if (MyProject && MyProject != project) {
+        mSwitching = true;
         Update();
+        mSwitching = false;
+    }
     MyProject = project;
     GetTextFromProject();
 }
@@ -110,17 +115,23 @@ void ProjectNotes_o::Update() {
     // area writes nothing over them.
     const QString text = toPlainText();
     if (!LiveRecord::IsLive(MyProject)) {
-        // Deleted or merged away since the notes were shown: the notes went
-        // with the record (a merge keeps the other project's own notes), and
-        // written now they would be posted for saving and sync on a record
-        // no save keeps. The typing is refused, once, and said so.
-        if (text != mShownNotes) {
-            Debug::Warning(QStringLiteral("ProjectNotes_o: its project ") + MyProject->GetName() +
-                               QStringLiteral(" was deleted; the notes are not kept"),
-                           3);
-            UserDialogs::instance().Beep();
-            mShownNotes = text;
+        // Deleted or merged away since the notes were shown: written into
+        // the record they would be posted for saving and sync on a record no
+        // save keeps. What was typed goes where the notes window puts it (a
+        // merge's receiver, else the clipboard), once, and the user is told.
+        const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, text, MyProject->Notes());
+        if (out.write) {
+            const QString notice = ProjectNotes::KeepNotesOfAGoneProject(MyProject, out.text);
+            // Switched from a store broadcast, the window is between two
+            // steps of following the merge: the message waits for the next
+            // turn rather than running its own event loop in there.
+            if (mSwitching)
+                QTimer::singleShot(0, QCoreApplication::instance(),
+                                   [notice] { UserDialogs::instance().Message(notice); });
+            else
+                UserDialogs::instance().Message(notice);
         }
+        mShownNotes = text;
         return;
     }
     const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, text, MyProject->Notes());

@@ -54,6 +54,8 @@ private:
     void setColour(const QColor& colour);
 
     bool mShowsPlaceholder = false;
+    // Writing back the previous project's typing during SetProject.
+    bool mSwitching = false;
     // The project's notes as last shown or written, and the area's form of
     // them: what differs from that is what was typed.
     QString mLoadedNotes;

@@ -174,7 +174,9 @@ TEST_F(ProjectWinNotes, LeavingTheDrawerWithoutTypingWritesNothing) {
     const QString texts[] = {QStringLiteral("first\r\nsecond"), QStringLiteral("lone\rCR"),
                              QStringLiteral("10\u00A0km"), QStringLiteral("one\u2028two"),
                              QStringLiteral("\tcol\tcol"), QString::fromUtf8("\xF0\x9F\x98\x80 done"),
-                             QString(20000, QLatin1Char('x'))};
+                             QString(20000, QLatin1Char('x')),
+                             // Real notes that read like the grey placeholder.
+                             ProjectNotes_o::Placeholder(), ProjectNotes_o::Placeholder().toUpper()};
     enum Way { FocusLoss, Hiding, Switching };
     ProjectWin* w = open();
     ProjectNotes_o* area = w->ProjectNotes();
