@@ -90,6 +90,9 @@ TEST_F(SignOutSendsTheWaitingChanges, EveryWayTheSyncPageSignsOut) {
         if (!dravik->isLoggedIn())
             ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
         app->Prefs->WinPrefsSyncWifi = false;
+        // Only the sign-out may send the change: no tick of the sync timer
+        // in between.
+        dravik->mTimer->stop();
         // The work of the last minute: written into the local database, not
         // yet sent.
         const QString notes = QString::fromLatin1(row.name) + QStringLiteral(" waiting to go up");
