@@ -328,6 +328,12 @@ void Pref_win::runState(int state) {
         break;
     case 3: {
         const bool cloudWasOn = prefs && prefs->WinPrefSyncCloud;
+        // The sign-out goes first, while cloud sync is still on: the sync it
+        // asks for sends the changes that wait. With cloud sync already off
+        // that sync would not start, and the last work would stay in this
+        // computer's database until the same account signs in here again.
+        if (a && a->Dravik && cloudWasOn)
+            signOut();
         if (prefs) {
             prefs->WinPrefSyncCloud = false;
             prefs->SetWinPrefsSyncWifi(false);
@@ -336,8 +342,6 @@ void Pref_win::runState(int state) {
             a->SyncKeyKeeper->StopAllSyncing();
         if (prefs)
             prefs->Write();
-        if (a && a->Dravik && cloudWasOn)
-            signOut();
         showPage(kNoSyncPage);
         update();
         break;
