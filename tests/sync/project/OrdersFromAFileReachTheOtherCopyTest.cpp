@@ -5,6 +5,8 @@
 #include "tests/sync/project/ProjectRowFixture.h"
 
 #include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
+#include "model/category/Category.h"
 
 namespace {
 
@@ -72,5 +74,39 @@ TEST_F(OrdersFromAFile, AFilesMenuOrderPastWhatTheRowCarriesStillLetsTheProjectT
         // The file's order is no place the user gave the project: it stays
         // unplaced, listed after the placed ones.
         EXPECT_EQ(read->MenuOrder(), 99999);
+    }
+}
+
+// C9 beside it: a category's order from a file travels in its row the same way.
+TEST_F(OrdersFromAFile, AFilesCategoryOrderPastWhatTheRowCarriesStillLetsTheCategoryThrough) {
+    design->SetMenuOrder(4242);
+    const int64_t unplaced = std::make_shared<Category>()->MenuOrder();
+    for (const char* line : {"9007199254740993", "9223372036854775807", "-9223372036854775808"}) {
+        SCOPED_TRACE(line);
+        DiskIO out;
+        design->Write(out);
+        QStringList lines = out.Lines();
+        const qsizetype at = lines.indexOf(QStringLiteral("4242"));
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(lines.indexOf(QStringLiteral("4242"), at + 1), -1);
+        lines[at] = QString::fromLatin1(line);
+        DiskIO in;
+        for (const QString& l : lines)
+            in.Append(l, false);
+        const auto read = Category::ReadFromFile(in, 24, ImportStyle{});
+        ASSERT_TRUE(read);
+        read->SetName(QStringLiteral("Design renamed"));
+        const auto outgoing = read->SyncExport();
+        ASSERT_TRUE(outgoing);
+        auto copy = std::make_shared<Category>();
+        copy->ConstructionInProgress = true;
+        try {
+            copy->SyncImport(outgoing);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the other copy refused the row: " << e.what();
+        }
+        EXPECT_EQ(copy->Name(), QStringLiteral("Design renamed"));
+        EXPECT_EQ(read->MenuOrder(), unplaced);
+        EXPECT_EQ(copy->MenuOrder(), read->MenuOrder());
     }
 }
