@@ -36,7 +36,7 @@ protected:
 
 }  // namespace
 
-// C9 (added after reading the tests): a menu order no copy's row can carry.
+// C9: a menu order no copy's row can carry.
 TEST_F(OrdersFromAFile, AFilesMenuOrderPastWhatTheRowCarriesStillLetsTheProjectThrough) {
     const struct {
         const char* id;
