@@ -77,6 +77,17 @@ void Category::SetDividerFollows(bool value) {
 void Category::SetMenuOrder(int64_t value) {
     if (value == mMenuOrder)
         return;
+    // The order travels in the category's cloud row as a number every copy
+    // reads whole; one past that (from a file an older program or a hand
+    // wrote) would have the account's other copies refuse the row, and with
+    // it every later change of the category.
+    constexpr int64_t kWholeInADouble = int64_t(1) << 53;
+    if (value > kWholeInADouble || value < -kWholeInADouble) {
+        Debug::Warning(QStringLiteral("A category's menu order refused: ") + QString::number(value) +
+                           QStringLiteral(" is out of its range"),
+                       3);
+        return;
+    }
     mMenuOrder = value;
     wasModified();
 }
