@@ -68,6 +68,12 @@ void CatPopup::Chosen(QAction* action) {
 }
 
 void CatPopup::ApplyTo(const std::shared_ptr<Session>& session, const std::shared_ptr<Category>& category) {
+    // A session of the chosen category is left as it is: setting its own
+    // category again would give it the category's rate in place of the one
+    // it bills at (set by hand, or kept when the category's rate was edited
+    // for new sessions only).
+    if (session->TheCategory() == category)
+        return;
     session->SetTheCategory(category);
 }
 

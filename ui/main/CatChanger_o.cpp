@@ -256,7 +256,10 @@ void CatChanger_o::myChange() {
     if (!chosen)
         return;
     ChangedCheckBody();
-    if (mSession)
+    // Choosing the row the session already shows changes nothing of it, its
+    // rate included: set again, its category would bring the category's
+    // rate in place of the session's own.
+    if (mSession && mSession->TheCategory() != chosen)
         mSession->SetTheCategory(chosen);
 }
 
