@@ -1073,11 +1073,19 @@ void InvoiceWindow::HoldFields(QLineEdit* number, bool numberWritten, QComboBox*
             SetFieldText(field, value.isEmpty() ? HintTextOf(field) : value);
             SetEditFieldColors();
         };
-        // A field left showing its hint keeps the stored text.
+        // A field left showing its hint keeps the stored text, unless a card
+        // of the address book emptied it: the card is the whole address.
         f.write = [this, field, contact, text](const HeldFields::Edit& e) {
             const auto c = contact();
-            if (!c || ShowsHintText(field))
+            if (!c)
                 return;
+            if (ShowsHintText(field)) {
+                if (mEmptiedByCard.contains(field) && !((*c).*text).isEmpty()) {
+                    (*c).*text = QString();
+                    mContactWritten = true;
+                }
+                return;
+            }
             const QString merged = e.mergedText();
             if ((*c).*text != merged) {
                 (*c).*text = merged;
@@ -1168,6 +1176,8 @@ bool InvoiceWindow::WriteHeldFields() {
     mContactWritten = false;
     if (Held)
         Held->Write();
+    // The card's empty fields have reached the contact; what follows is typed.
+    mEmptiedByCard.clear();
     return mContactWritten;
 }
 
@@ -1181,6 +1191,12 @@ void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookConta
         City->setText(contact->GetCity());
         State->setText(contact->GetState());
         ZipCode->setText(contact->GetPostal());
+        for (QWidget* field : AddressFields()) {
+            if (FieldText(field).isEmpty())
+                mEmptiedByCard.insert(field);
+            else
+                mEmptiedByCard.remove(field);
+        }
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
