@@ -12,6 +12,7 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsNumbers.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
@@ -1578,8 +1579,11 @@ bool InvoiceGenerator::run() {
     }
     const Date today = Now();
     // Days to pay: a number a date can hold, a hundred years either way;
-    // any other text (NaN and infinity among it) counts as 0.
-    const Utils::OutsideNumber dueDays = Utils::ReadOutsideNumber(lDue->text(), {-36525, 36525});
+    // any other text (NaN and infinity among it) counts as 0. Digits an input
+    // method writes (full-width, Arabic-Indic) and the marks a paste brings
+    // count as typed, as in the rate fields beside it.
+    const Utils::OutsideNumber dueDays =
+        Utils::ReadOutsideNumber(Utils::PlainTyped(lDue->text()), {-36525, 36525});
     Date due = today;
     due.SetTotalSeconds(today.TotalSeconds() + (dueDays.usable() ? dueDays.value : 0) * 86400);
     inputs.due = Utils::ShortDateWorking(due);
