@@ -12,6 +12,7 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsNumbers.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
@@ -1073,11 +1074,19 @@ void InvoiceWindow::HoldFields(QLineEdit* number, bool numberWritten, QComboBox*
             SetFieldText(field, value.isEmpty() ? HintTextOf(field) : value);
             SetEditFieldColors();
         };
-        // A field left showing its hint keeps the stored text.
+        // A field left showing its hint keeps the stored text, unless a card
+        // of the address book emptied it: the card is the whole address.
         f.write = [this, field, contact, text](const HeldFields::Edit& e) {
             const auto c = contact();
-            if (!c || ShowsHintText(field))
+            if (!c)
                 return;
+            if (ShowsHintText(field)) {
+                if (mEmptiedByCard.contains(field) && !((*c).*text).isEmpty()) {
+                    (*c).*text = QString();
+                    mContactWritten = true;
+                }
+                return;
+            }
             const QString merged = e.mergedText();
             if ((*c).*text != merged) {
                 (*c).*text = merged;
@@ -1168,6 +1177,8 @@ bool InvoiceWindow::WriteHeldFields() {
     mContactWritten = false;
     if (Held)
         Held->Write();
+    // The card's empty fields have reached the contact; what follows is typed.
+    mEmptiedByCard.clear();
     return mContactWritten;
 }
 
@@ -1181,6 +1192,12 @@ void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookConta
         City->setText(contact->GetCity());
         State->setText(contact->GetState());
         ZipCode->setText(contact->GetPostal());
+        for (QWidget* field : AddressFields()) {
+            if (FieldText(field).isEmpty())
+                mEmptiedByCard.insert(field);
+            else
+                mEmptiedByCard.remove(field);
+        }
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -1562,8 +1579,11 @@ bool InvoiceGenerator::run() {
     }
     const Date today = Now();
     // Days to pay: a number a date can hold, a hundred years either way;
-    // any other text (NaN and infinity among it) counts as 0.
-    const Utils::OutsideNumber dueDays = Utils::ReadOutsideNumber(lDue->text(), {-36525, 36525});
+    // any other text (NaN and infinity among it) counts as 0. Digits an input
+    // method writes (full-width, Arabic-Indic) and the marks a paste brings
+    // count as typed, as in the rate fields beside it.
+    const Utils::OutsideNumber dueDays =
+        Utils::ReadOutsideNumber(Utils::PlainTyped(lDue->text()), {-36525, 36525});
     Date due = today;
     due.SetTotalSeconds(today.TotalSeconds() + (dueDays.usable() ? dueDays.value : 0) * 86400);
     inputs.due = Utils::ShortDateWorking(due);

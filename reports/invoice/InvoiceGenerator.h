@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -194,6 +195,9 @@ private:
     std::shared_ptr<FunctionListener> mSessionsListener;
     bool mRefreshOwed = false;
     bool mContactWritten = false;
+    // The address fields an address-book card left empty since the last
+    // save: they empty the contact's, where a field emptied by hand keeps it.
+    QSet<const QWidget*> mEmptiedByCard;
 };
 
 // "Make an Invoice": turns what a session list shows into an invoice filled

@@ -1213,18 +1213,24 @@ TEST_F(InvoiceRun, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
 TEST_F(InvoiceRun, DueDaysOutsideWhatADateHoldsCountAsNone) {
     ShellGuard g(&shell);
     writeFile(tpl, "[today]|[due][>][<]");
+    int n = 0;
     struct Case {
         const char* typed;
         const char* written;
     };
     for (const Case c : {Case{"7", "3/16/25|3/23/25"}, Case{" -2 ", "3/16/25|3/14/25"}, Case{"abc", "3/16/25|3/16/25"},
                          Case{"nan", "3/16/25|3/16/25"}, Case{"-inf", "3/16/25|3/16/25"},
-                         Case{"1e300", "3/16/25|3/16/25"}, Case{"-1e12", "3/16/25|3/16/25"}}) {
+                         Case{"1e300", "3/16/25|3/16/25"}, Case{"-1e12", "3/16/25|3/16/25"},
+                         // days typed through an input method or pasted: its
+                         // digits, a no-break space, a direction mark
+                         Case{"７", "3/16/25|3/23/25"}, Case{"１４", "3/16/25|3/30/25"},
+                         Case{"١٤", "3/16/25|3/30/25"}, Case{"7 ", "3/16/25|3/23/25"},
+                         Case{"‏30", "3/16/25|4/15/25"}}) {
         SCOPED_TRACE(c.typed);
         InvoiceGenerator& w = open();
         w.MarkBilled->setChecked(false);
-        w.lDue->setText(QString::fromLatin1(c.typed));
-        const QString name = QStringLiteral("due-%1.txt").arg(QString::fromLatin1(c.typed).trimmed());
+        w.lDue->setText(QString::fromUtf8(c.typed));
+        const QString name = QStringLiteral("due-%1.txt").arg(++n);
         saveAs(name);
         ASSERT_TRUE(w.GenerateInvoice());
         // The item lines of the list's rows follow, each after a backslash.

@@ -39,4 +39,10 @@ inline constexpr InvoiceNumberCase kInvoiceNumberCases[] = {
     {"ＩＮＶ－９９", "ＩＮＶ－１００"},
     {"٠٩", "١٠"},
     {"2026-٤٢", "2026-٤٣"},
+    // digits beyond the BMP (Osmanya, Adlam) are one character each, not a
+    // pair the count passes over to the year before them
+    {"2026-𐒤𐒢", "2026-𐒤𐒣"},
+    {"𐒩", "𐒡𐒠"},
+    {"INV-𞥙𞥙", "INV-𞥑𞥐𞥐"},
+    {"7-𞥔 copy", "7-𞥕 copy"},
 };
