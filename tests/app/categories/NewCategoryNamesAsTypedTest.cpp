@@ -7,6 +7,12 @@
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "tests/support/ModalScript.h"
+#include "windows/clients/Delete_ChangeCat.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "ui/main/CatChanger_o.h"
 #include "tests/support/QtPrinters.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/ManagerBoxCat.h"
@@ -160,6 +166,62 @@ TEST_F(NewCategoryNamesAsTyped, SavedFromTheManagerTheyOutliveBothCancels) {
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0]->Rate(), Currency::fromRaw(125'000));
         EXPECT_FALSE(back[0]->Archived());
+    }
+}
+
+// What the manager's OK changes reaches the change keeper, which saving and
+// cloud sync follow: the category archived, the one deleted and the session
+// it handed to its replacement; Cancel hands on none of them. The records
+// are matched by their whole UIDs.
+TEST_F(NewCategoryNamesAsTyped, TheManagersChangesReachTheChangeKeeperOnOkOnly) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        const QString tag = ok ? QStringLiteral(" ok") : QStringLiteral(" cancel");
+        auto make = [](const QString& name, int rate) {
+            auto c = Category::make(name, Currency::fromUnits(rate), 0x112233, QString());
+            App::instance()->CatKeeper->AddNewCategory(c, true);
+            return c;
+        };
+        auto travel = make("Travel" + tag, 20);
+        auto old = make("Old" + tag, 30);
+        auto admin = make("Admin" + tag, 40);
+        auto p = add("Site" + tag);
+        auto s = p->AddSession(Date::now(), 7200, "moved" + tag, old, Currency(), Currency(), QString(), true, false,
+                               nullptr, false, QString(), true, false);
+        flush();
+        recorded.clear();
+        ModalScript script;
+        script.then([admin](QWidget* w) {
+            auto* d = qobject_cast<Delete_ChangeCat*>(w);
+            ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+            d->CatMenu->SetCurrent(admin);
+            d->OkBut->click();
+        });
+        {
+            CategoryManager_w w;
+            auto pickRow = [&w](const QString& text) {
+                const int row = rowNamed(w.CatBox, text);
+                ASSERT_GE(row, 0) << text.toStdString();
+                QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+                QApplication::sendEvent(w.CatBox, &in);
+                w.CatBox->clearSelection();
+                w.CatBox->topLevelItem(row)->setSelected(true);
+                w.CatBox->setCurrentItem(w.CatBox->topLevelItem(row));
+            };
+            pickRow("Travel" + tag);
+            w.MoveBut->click();
+            pickRow("Old" + tag);
+            w.DeleteBut->click();
+            EXPECT_EQ(script.pending(), 0u);
+            (ok ? w.OKBut : w.Cancel)->click();
+        }
+        flush();
+        EXPECT_EQ(recorded.contains(travel->UID()), ok) << recorded.join('|').toStdString();
+        EXPECT_EQ(recorded.contains(old->UID()), ok);
+        EXPECT_EQ(recorded.contains(s->UID), ok);
+        EXPECT_EQ(travel->Archived(), ok);
+        EXPECT_EQ(s->TheCategory(), ok ? admin : old);
+        EXPECT_EQ(s->Rate(), Currency::fromUnits(ok ? 40 : 30));
     }
 }
 
