@@ -401,7 +401,12 @@ void EditCategoryDialog_old::ReplaceExistingRates() {
     const Currency newRate = formatter().RemoveMoneyFormatting(Rate_f->text());
     const bool all = ApplyAll->isChecked();
     forEachSession([&](const std::shared_ptr<Session>& s) {
-        if (s->TheCategory() == MyCategory && (all || s->Rate() == oldRate))
-            s->SetRate(newRate);
+        if (s->TheCategory() != MyCategory || !(all || s->Rate() == oldRate))
+            return;
+        // A team member's rate in the project comes before the category's,
+        // as for every other rate the program gives a session: a member's
+        // session is not billed at the category's rate.
+        const Currency memberRate = s->GetEmployeeRate();
+        s->SetRate(memberRate >= Currency() ? memberRate : newRate);
     });
 }

@@ -78,8 +78,10 @@ TEST_F(EditCategory, SessionsTakeTheNewRateByTheirOwnRule) {
         {"all", false, "all", {120, 120, 90, 120, 120, 100}, 5},
         {"only without a custom rate", false, "specific", {120, 55, 90, 100, 120, 100}, 3},
         {"new sessions only", false, "new", {100, 55, 100, 100, 100, 100}, 0},
-        {"simple: all", true, "all", {120, 120, 120, 120, 120, 100}, 5},
-        {"simple: only without a custom rate", true, "specific", {120, 55, 120, 100, 120, 100}, 3},
+        // A team member's rate in the project comes first in the simple
+        // dialog too: the member's session is billed at 90, not at 120.
+        {"simple: all", true, "all", {120, 120, 90, 120, 120, 100}, 5},
+        {"simple: only without a custom rate", true, "specific", {120, 55, 90, 100, 120, 100}, 3},
         {"simple: new sessions only", true, "new", {100, 55, 100, 100, 100, 100}, 0},
     };
     int n = 0;
