@@ -184,6 +184,13 @@ private:
     // the calendar index gets its earlier entry back, and it is killed.
     void discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
                       const QString& previousCalTarget);
+    // A copy about to be removed as identical to `kept` lets go of its
+    // calendar event when another live session holds that event too; the
+    // event then leads to that session, `kept` first.
+    void handOverEvent(const std::shared_ptr<Session>& copy, const std::shared_ptr<Session>& kept);
+    // A session about to be deleted while another session holds its
+    // calendar event lets go of the event.
+    void releaseEvent(const std::shared_ptr<Session>& copy);
 
     static QString key(const QString& uid);
     // The latest unrounded end of the current member's visible sessions that

@@ -287,6 +287,7 @@ int64_t cSessionKeeper::RemoveDuplicates() {
                 for (const auto& s : set) {
                     if (s == keep)
                         continue;
+                    handOverEvent(s, keep);
                     s->Delete(true, nullptr, true, false);
                     ++removed;
                 }
@@ -296,6 +297,41 @@ int64_t cSessionKeeper::RemoveDuplicates() {
         Debug::Warning(QStringLiteral("cSessionKeeper.RemoveDuplicates"), 3, &e);
     }
     return removed;
+}
+
+void cSessionKeeper::handOverEvent(const std::shared_ptr<Session>& copy, const std::shared_ptr<Session>& kept) {
+    const QString event = copy->iCalUID();
+    if (event.isEmpty())
+        return;
+    // Two copies of one import (a merged file's and this computer's) hold
+    // one event. Deleted with its link, the copy would take the event out of
+    // the calendar and mark it as the event of deleted work, which the kept
+    // session would then no longer follow.
+    const QString eventKey = key(event);
+    std::shared_ptr<Session> holder;
+    if (kept && key(kept->iCalUID()) == eventKey)
+        holder = kept;
+    else
+        for (const auto& s : GetAllSessions())
+            if (s != copy && !s->Deleted() && key(s->iCalUID()) == eventKey) {
+                holder = s;
+                break;
+            }
+    if (!holder)
+        return;
+    releaseEvent(copy);
+    mMapCalUidToUid.insert(eventKey, holder->GetUID());
+}
+
+void cSessionKeeper::releaseEvent(const std::shared_ptr<Session>& copy) {
+    // Without its link the deletion neither touches the event nor marks it
+    // as the event of deleted work, which the calendar would then no longer
+    // match to the session that holds it.
+    lookupsChanged();
+    const bool frozen = copy->Freeze;
+    copy->Freeze = true;
+    copy->SetiCalUID(QString());
+    copy->Freeze = frozen;
 }
 
 void cSessionKeeper::RemoveSampleDataGUIDS() {
