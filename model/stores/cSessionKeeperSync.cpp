@@ -307,16 +307,16 @@ void cSessionKeeper::handOverEvent(const std::shared_ptr<Session>& copy, const s
     // one event. Deleted with its link, the copy would take the event out of
     // the calendar and mark it as the event of deleted work, which the kept
     // session would then no longer follow.
+    // The kept session first, else the one the event's look-up leads to:
+    // a walk over every session for each copy would make a large removal
+    // quadratic.
     const QString eventKey = key(event);
     std::shared_ptr<Session> holder;
     if (kept && key(kept->iCalUID()) == eventKey)
         holder = kept;
-    else
-        for (const auto& s : GetAllSessions())
-            if (s != copy && !s->Deleted() && key(s->iCalUID()) == eventKey) {
-                holder = s;
-                break;
-            }
+    else if (const auto linked = GetSessionbyCalUID(event);
+             linked && linked != copy && !linked->Deleted() && key(linked->iCalUID()) == eventKey)
+        holder = linked;
     if (!holder)
         return;
     releaseEvent(copy);
