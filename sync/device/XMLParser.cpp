@@ -1339,8 +1339,17 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     const Currency rate = sessions ? money(rateText, "rate") : Currency();
     const Currency amount = sessions ? Currency() : money(amountText, "amount");
 
-    if (deletedHere(uid))
-        return true;
+    // A copy changed on the device after the record was deleted (on another
+    // device, or here) is the later change and stands, as a change made here
+    // after a device's deletion does; whichever of the two reaches us first,
+    // the outcome is the same. A copy from before the deletion stays deleted.
+    bool changedAfterItsDeletion = false;
+    if (deletedHere(uid)) {
+        const auto deletedOn = app->DeletedItems->HaveUID(uid) ? app->DeletedItems->GetDateChanged(uid) : std::nullopt;
+        changedAfterItsDeletion = dated && deletedOn && receivedNumber(lastModifiedText) > OurNumber(*deletedOn);
+        if (!changedAfterItsDeletion)
+            return true;
+    }
     // A project or category merged away here since the phone last synced
     // stands for the record at the end of the chain.
     const auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
@@ -1348,6 +1357,12 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     if (!project) {
         Debug::Warning(QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... ") + notes, 3);
         return true;
+    }
+    if (changedAfterItsDeletion) {
+        app->DeletedItems->RemoveUIDFromList(uid);
+        Debug::SyncLog(QStringLiteral("Taken again, changed on the device after its deletion: ") + notes +
+                           QLatin1Char(' ') + uid,
+                       3);
     }
     std::shared_ptr<Category> category;
     if (!categoryUID.isEmpty()) {

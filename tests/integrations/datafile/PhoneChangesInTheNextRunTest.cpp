@@ -215,10 +215,12 @@ TEST_F(PhoneChangesInTheNextRun, EveryKindOfRecordAsThePhoneLeftIt) {
     }
 
     // The phone's deleted session, sent again by a phone that missed the
-    // deletion, is not brought back in the next run either.
+    // deletion (its copy last changed before it), is not brought back in the
+    // next run either. (A copy changed after the deletion is the later change
+    // and stands.)
     apply(doc(now - 3000, now + 10, {}, {},
               "<s uid=\"S-del\"><notes>back</notes><projectUID>" + acmeUID.toUtf8() + "</projectUID><date>" +
-                  QByteArray::number(now - 7200) + "</date><duration>1200</duration>" + lm(now + 5) + "</s>",
+                  QByteArray::number(now - 7200) + "</date><duration>1200</duration>" + lm(now - 60) + "</s>",
               {}, {}));
     EXPECT_FALSE(session(QStringLiteral("S-del")));
 }

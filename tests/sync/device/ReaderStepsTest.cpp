@@ -146,9 +146,11 @@ TEST_F(ReaderSteps, Deletions) {
     EXPECT_TRUE(shared->Deleted());
     EXPECT_EQ(app->CatKeeper->FindCategoryByUID(shared->UID), clash);
     EXPECT_TRUE(warnings.debugLog().join(QString()).contains(QStringLiteral("Got deleted object but ID was nil")));
-    // An unknown UID is remembered and refused when it arrives later.
+    // An unknown UID is remembered and refused when it arrives later, last
+    // changed before the deletion (a copy changed after it is the later
+    // change, and stands).
     EXPECT_TRUE(app->DeletedItems->HaveUID(QStringLiteral("S-unknown")));
-    apply(doc({}, {}, sess(QStringLiteral("S-unknown"), acme->UID(), lm(nowUnix()))));
+    apply(doc({}, {}, sess(QStringLiteral("S-unknown"), acme->UID(), lm(1772990000))));
     EXPECT_FALSE(app->SessionKeeper->GetSession(QStringLiteral("S-unknown")));
     // Already deleted: nothing more, no line.
     const QString before = log();
