@@ -237,6 +237,13 @@ bool Shell::mFileOpen(const FolderItem& given) {
             question.cancelShown = true;
             if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
                 return false;
+            // The sign-out goes first, while cloud sync is still on: the sync
+            // it asks for sends the changes that wait. Switched off first,
+            // the sign-out of the closing file would start no sync, and the
+            // last work would stay in this computer's database until the
+            // same account signs in here again.
+            if (Dravik)
+                Dravik->Logout(false, true);
             Prefs->WinPrefSyncCloud = false;
         }
         if (File::OpenThisDocument(file)) {
