@@ -2,6 +2,8 @@
 
 #include "core/utils/UtilsNumbers.h"
 
+#include <cstdint>
+
 // The ranges of the records' and settings' numeric fields, in the units they
 // travel in: one table for every way a value comes in (a typed field, a
 // dialog, a record's setter, the text import, a merged file, a phone, a cloud
@@ -36,6 +38,11 @@ inline constexpr Utils::NumberRange kMoneyUnits{-1e10, 1e10};
 // Whole numbers that only order or name (menu orders, the server's group
 // numbers): as far as a double holds every whole number exactly.
 inline constexpr Utils::NumberRange kOrdinal{-9007199254740992.0, 9007199254740992.0};
+// A whole number inside kOrdinal, compared whole (as a double, 2^53 + 1 would
+// round to 2^53 and pass).
+inline constexpr bool HoldsOrdinal(int64_t value) {
+    return value >= -(int64_t(1) << 53) && value <= (int64_t(1) << 53);
+}
 // A project's budgeted hours in hundredths of an hour: a hundred million
 // hours either way; the same in hours.
 inline constexpr Utils::NumberRange kHundredthsOfHours{-1e10, 1e10};

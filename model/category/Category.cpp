@@ -81,8 +81,7 @@ void Category::SetMenuOrder(int64_t value) {
     // reads whole; one past that (from a file an older program or a hand
     // wrote) would have the account's other copies refuse the row, and with
     // it every later change of the category.
-    constexpr int64_t kWholeInADouble = int64_t(1) << 53;
-    if (value > kWholeInADouble || value < -kWholeInADouble) {
+    if (!FieldRanges::HoldsOrdinal(value)) {
         Debug::Warning(QStringLiteral("A category's menu order refused: ") + QString::number(value) +
                            QStringLiteral(" is out of its range"),
                        3);
