@@ -86,9 +86,12 @@ TEST_F(ProjectWinDrawerThroughAMerge, TypedNotesOfADeletedProjectGoToTheClipboar
     QGuiApplication::clipboard()->setText(QStringLiteral("what the clipboard held"));
     dialogs.asked.clear();
 
+    // The window may close and go with its project: watched from before the
+    // deletion, never read through a pointer it left behind.
+    const QPointer<ProjectWin> still(w);
     app->ProjectKeeper->Delete(gone, std::nullopt, true, nullptr);
     flushAll();
-    if (QPointer<ProjectWin> still(w); still && still->NotesDrawerOpen)
+    if (still && still->NotesDrawerOpen)
         still->ShowHideNotes();
     flushAll();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("first line and the typed second"));
