@@ -15,7 +15,6 @@
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/cloud/StandIns.h"
 
-#include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,9 +56,8 @@ public:
     // The guids of the session rows the server holds.
     QStringList serverSessions() {
         QStringList out;
-        for (const QJsonValue& v :
-             QJsonDocument::fromJson(syncServer.request(QStringLiteral("/admin/dump?db=bellwick&tbl=t5"))).array())
-            out << v.toObject().value("cols").toObject().value("guid").toString();
+        for (const QJsonObject& cols : syncServer.rows("t5"))
+            out << cols.value("guid").toString();
         return out;
     }
     // True when the request started a cycle, which then ran to its end.

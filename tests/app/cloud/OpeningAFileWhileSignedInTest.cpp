@@ -14,9 +14,6 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,16 +29,6 @@ protected:
     void TearDown() override {
         scopedDialogs.reset();
         WithShell<TwoComputers>::TearDown();
-    }
-    // The notes of each session the sync server holds, by the session's UID.
-    QHash<QString, QString> notesOnServer() {
-        QHash<QString, QString> out;
-        for (const QJsonValue& row :
-             QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array()) {
-            const QJsonObject cols = row.toObject()["cols"].toObject();
-            out.insert(cols["guid"].toString(), cols["notes"].toString());
-        }
-        return out;
     }
     // A data file of this user's, written while cloud sync is off: it holds
     // the records of the moment and one project of its own.
@@ -75,7 +62,7 @@ TEST_F(OpeningAFileWhileSignedIn, TheSignOutOfTheClosingFileSendsTheWaitingChang
     const QString notes = QStringLiteral("typed a minute before File > Open");
     const auto session = newSession(project, 600, notes);
     flush();
-    ASSERT_FALSE(notesOnServer().contains(session->GetUID())) << "not sent before the open";
+    ASSERT_FALSE(server.notesByGuid().contains(session->GetUID())) << "not sent before the open";
     const QString other = otherDataFile(QStringLiteral("Only in the other file"));
 
     ASSERT_TRUE(dravik->isLoggedIn());
@@ -87,7 +74,7 @@ TEST_F(OpeningAFileWhileSignedIn, TheSignOutOfTheClosingFileSendsTheWaitingChang
     EXPECT_FALSE(dravik->isLoggedIn());
     ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 120000));
 
-    EXPECT_EQ(notesOnServer().value(session->GetUID()).toStdString(), notes.toStdString())
+    EXPECT_EQ(server.notesByGuid().value(session->GetUID()).toStdString(), notes.toStdString())
         << "the change waiting when the file closed never reached the account";
     // The file asked for is the one open.
     EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Only in the other file")));

@@ -5,8 +5,6 @@
 
 #include "windows/support/Open_Quit_win.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -22,9 +20,8 @@ public:
     // The notes of the session rows on the sync server.
     QStringList serverNotes() {
         QStringList notes;
-        for (const QJsonValue& row :
-             QJsonDocument::fromJson(syncServer.request("/admin/dump?db=bellwick&tbl=t5")).array())
-            notes << row.toObject()["cols"].toObject()["notes"].toString();
+        for (const QJsonObject& cols : syncServer.rows("t5"))
+            notes << cols["notes"].toString();
         return notes;
     }
     // The visible sessions with these notes: "notes|project|seconds".

@@ -4,9 +4,6 @@
 // cloud, not put the cloud's older text back over them.
 #include "tests/sync/cloud/TwoComputers.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -55,11 +52,7 @@ TEST_F(EditsAcrossASignOut, TheNewestNotesReachTheCloudAfterSigningInAgain) {
     ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base, changed));
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
-    QHash<QString, QString> onServer;  // guid -> notes
-    for (const QJsonValue& row : QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array()) {
-        const QJsonObject cols = row.toObject()["cols"].toObject();
-        onServer.insert(cols["guid"].toString(), cols["notes"].toString());
-    }
+    const QHash<QString, QString> onServer = server.notesByGuid();
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].first);
         const QString uid = sessions[i]->GetUID();

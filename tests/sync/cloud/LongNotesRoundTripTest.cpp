@@ -7,26 +7,10 @@
 
 #include "tests/sync/cloud/StandIns.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
-class LongNotesRoundTrip : public HelperFixture {
-protected:
-    // The notes column of the server's live rows of a table, by guid.
-    QHash<QString, QString> serverNotes(standins::SyncServer& server, const char* table) {
-        QHash<QString, QString> out;
-        const QJsonArray rows =
-            QJsonDocument::fromJson(server.request(QStringLiteral("/admin/dump?db=bellwick&tbl=") + table)).array();
-        for (const QJsonValue& r : rows) {
-            const QJsonObject cols = r.toObject().value("cols").toObject();
-            out.insert(cols.value("guid").toString(), cols.value("notes").toString());
-        }
-        return out;
-    }
-};
+class LongNotesRoundTrip : public HelperFixture {};
 
 TEST_F(LongNotesRoundTrip, TheCloudHoldsWholeCharactersAndTheLongerNotesStay) {
     standins::SyncServer server;
@@ -61,8 +45,8 @@ TEST_F(LongNotesRoundTrip, TheCloudHoldsWholeCharactersAndTheLongerNotesStay) {
     }
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
-    const QHash<QString, QString> sessionsThere = serverNotes(server, "t5");
-    const QHash<QString, QString> projectsThere = serverNotes(server, "t4");
+    const QHash<QString, QString> sessionsThere = server.notesByGuid("t5");
+    const QHash<QString, QString> projectsThere = server.notesByGuid("t4");
     for (const Written& w : written) {
         SCOPED_TRACE(w.notes.left(5).toStdString());
         EXPECT_EQ(sessionsThere.value(w.session->UID), w.cloud) << "the cloud's copy ends with a whole character";

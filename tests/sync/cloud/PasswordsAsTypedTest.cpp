@@ -5,7 +5,6 @@
 // every sync, or fail the sign-in outright.
 #include "tests/sync/cloud/TwoComputers.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -54,12 +53,7 @@ TEST_F(PasswordsAsTyped, SignInFirstDownloadAndCycleWithEveryKindOfCharacter) {
         flush();
         EXPECT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         EXPECT_TRUE(dravik->isLoggedIn());
-        QString onServer;
-        for (const QJsonValue& row :
-             QJsonDocument::fromJson(server.request(QStringLiteral("/admin/dump?db=bellwick&tbl=t5"))).array())
-            if (row.toObject()["cols"].toObject()["guid"].toString() == s->GetUID())
-                onServer = row.toObject()["cols"].toObject()["notes"].toString();
-        EXPECT_EQ(onServer, s->Comment());
+        EXPECT_EQ(server.notesByGuid().value(s->GetUID()), s->Comment());
     }
 }
 

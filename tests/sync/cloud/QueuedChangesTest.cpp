@@ -6,8 +6,6 @@
 // reaches the records, the server and the other computer of the account.
 #include "tests/sync/cloud/TwoComputers.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <sqlite3.h>
 
@@ -35,9 +33,8 @@ protected:
     // The notes of the server's session rows that start with the prefix.
     QString serverNotes(const QString& prefix) {
         QStringList notes;
-        for (const QJsonValue& row :
-             QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array()) {
-            const QString n = row.toObject()["cols"].toObject()["notes"].toString();
+        for (const QJsonObject& cols : server.rows("t5")) {
+            const QString n = cols["notes"].toString();
             if (n.startsWith(prefix))
                 notes << n.mid(prefix.size());
         }

@@ -5,8 +5,6 @@
 // once, under the original's UID, and a copy as a second session beside it.
 #include "tests/sync/cloud/TwoComputers.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
@@ -25,9 +23,7 @@ protected:
     // "P" or "Q" when the row names that project's UID.
     QStringList serverSessions(const QString& prefix, const QHash<QString, QString>& projectNames) {
         QStringList out;
-        for (const QJsonValue& row :
-             QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array()) {
-            const QJsonObject cols = row.toObject()["cols"].toObject();
+        for (const QJsonObject& cols : server.rows("t5")) {
             const QString notes = cols["notes"].toString();
             if (!notes.startsWith(prefix))
                 continue;

@@ -132,8 +132,8 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
     startOther(QStringLiteral("SignedInPeer.SecondDevice"));
     auto serverNotes = [&] {
         QStringList notes;
-        for (const QJsonValue& row : QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array())
-            notes << row.toObject()["cols"].toObject()["notes"].toString();
+        for (const QJsonObject& cols : server.rows("t5"))
+            notes << cols["notes"].toString();
         notes.sort();
         return notes.join(';');
     };

@@ -8,6 +8,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,6 +141,22 @@ public:
                                 ",\"rows\":{\"t1\":" +
                                 QJsonDocument(employees).toJson() + "}}";
         return request(QStringLiteral("/admin/create?db=bellwick"), body) == "created";
+    }
+    // The columns of each live row of a table of the account's database
+    // ("t5" holds the sessions, "t4" the projects).
+    QList<QJsonObject> rows(const char* table) {
+        QList<QJsonObject> out;
+        for (const QJsonValue& row :
+             QJsonDocument::fromJson(request(QStringLiteral("/admin/dump?db=bellwick&tbl=") + table)).array())
+            out << row.toObject().value("cols").toObject();
+        return out;
+    }
+    // The notes of a table's live rows, by the row's guid.
+    QHash<QString, QString> notesByGuid(const char* table = "t5") {
+        QHash<QString, QString> out;
+        for (const QJsonObject& cols : rows(table))
+            out.insert(cols.value("guid").toString(), cols.value("notes").toString());
+        return out;
     }
     QTemporaryDir state;
 };

@@ -13,9 +13,6 @@
 #include "platform/desktop/UserDialogs.h"
 #include "windows/preferences/Pref_win.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 
 namespace {
@@ -35,16 +32,6 @@ protected:
         DnsSd::setInstance(nullptr);
         DesktopShell::setInstance(nullptr);
         TwoComputers::TearDown();
-    }
-    // The notes of each session the sync server holds, by the session's UID.
-    QHash<QString, QString> notesOnServer() {
-        QHash<QString, QString> out;
-        for (const QJsonValue& row :
-             QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array()) {
-            const QJsonObject cols = row.toObject()["cols"].toObject();
-            out.insert(cols["guid"].toString(), cols["notes"].toString());
-        }
-        return out;
     }
 
     RecordingDesktopShell shell;
@@ -98,7 +85,7 @@ TEST_F(SignOutSendsTheWaitingChanges, EveryWayTheSyncPageSignsOut) {
         const QString notes = QString::fromLatin1(row.name) + QStringLiteral(" waiting to go up");
         const auto session = newSession(project, 600, notes);
         flush();
-        ASSERT_FALSE(notesOnServer().contains(session->GetUID())) << "not sent before the sign-out";
+        ASSERT_FALSE(server.notesByGuid().contains(session->GetUID())) << "not sent before the sign-out";
 
         QPointer<Pref_win> w = Pref_win::Instance();
         w->show();
@@ -112,7 +99,7 @@ TEST_F(SignOutSendsTheWaitingChanges, EveryWayTheSyncPageSignsOut) {
         ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 120000));
         flush();
 
-        EXPECT_EQ(notesOnServer().value(session->GetUID()).toStdString(), notes.toStdString())
+        EXPECT_EQ(server.notesByGuid().value(session->GetUID()).toStdString(), notes.toStdString())
             << "the change waiting at the sign-out never reached the account";
         delete w.data();
     }
