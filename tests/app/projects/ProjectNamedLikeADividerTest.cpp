@@ -3,9 +3,7 @@
 // it a project. OK leaves it in the menu at its place without putting a
 // divider below the project above it, and Delete, Move and Merge act on it as
 // on any other project; what the data file gives back says so.
-#include "tests/app/projects/ProjectWindowsFixture.h"
-
-#include "windows/projects/ManagerBox.h"
+#include "tests/app/projects/ProjectManagerFixture.h"
 
 namespace {
 
@@ -15,48 +13,28 @@ std::string joined(const QStringList& list) {
 
 using Answer = UserDialogs::Answer;
 
-class ProjectNamedLikeADivider : public ProjectWindowsFixture {
+class ProjectNamedLikeADivider : public ProjectManagerFixture {
 protected:
-    void SetUp() override {
-        ProjectWindowsFixture::SetUp();
-        app->ProjectKeeper->EraseAll();
-    }
     void TearDown() override {
         delete window.data();
-        ProjectWindowsFixture::TearDown();
+        ProjectManagerFixture::TearDown();
     }
     // A 1h, "---" 2h, B 3h, in that menu order, no divider; saved.
-    void make() {
-        int order = 0;
-        for (auto [name, hours] : {std::pair{"A", 1}, std::pair{"---", 2}, std::pair{"B", 3}}) {
-            auto p = add(QString::fromLatin1(name));
-            p->SetMenuOrder(order++);
-            for (int h = 0; h < hours; ++h)
-                addSession(p, 3600);
-        }
-        app->ProjectKeeper->ReorderMenuByMenuOrder();
-        ASSERT_TRUE(File::SaveFile());
-    }
+    void make() { ProjectManagerFixture::make({{"A", 1}, {"---", 2}, {"B", 3}}); }
+    // One manager window at a time, its active list focused.
     ProjectManager_w* open() {
         delete window.data();
-        window = new ProjectManager_w;
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
+        window = manager();
         window->ActiveBoxFocus = true;
         return window;
     }
-    // Each row: its text, and "(project)" when it carries one.
+    // Each row: its text, and "(project)" when it carries one, which tells a
+    // project named "---" from a divider.
     static QStringList rows(const ManagerBox* list) {
         QStringList out;
         for (int i = 0; i < list->RowCount(); ++i)
             out << list->Row(i)->text(1) + (list->Row(i)->project ? "(project)" : "");
         return out;
-    }
-    static void select(ManagerBox* list, const QStringList& names) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (names.contains(list->Row(i)->text(1)))
-                list->topLevelItem(i)->setSelected(true);
     }
     // Each stored project with its hours, "~" for an archived one, and "|"
     // after one whose divider follows; in name order.
