@@ -3,39 +3,25 @@
 // the phone is still XML that a conformant reader (Python's) takes, with
 // every other record in it as it stands here, line ends included.
 #include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/sync/device/PhoneDocumentAsPythonReadsIt.h"
 
 #include "model/project/Project.h"
-#include "tests/support/TestFiles.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
 class DocumentsThePhoneCanRead : public DeviceSyncFixture {
 protected:
     // The sessions' and projects' notes by UID as Python's XML reader reads
-    // the document; "error: ..." when it refuses the document.
-    static QJsonObject readByPython(const QByteArray& document) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("sent.xml"));
-        TestFiles::writeFile(path, document);
-        QProcess python;
-        python.start(QStringLiteral("python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import json, sys, xml.etree.ElementTree as ET\n"
-                                     "try:\n"
-                                     "    root = ET.parse(sys.argv[1]).getroot()\n"
-                                     "    print(json.dumps({r.get('uid'): r.findtext('notes') for kind in "
-                                     "('s', 'project') for r in root.iter(kind)}))\n"
-                                     "except ET.ParseError as e:\n"
-                                     "    print(json.dumps({'error': str(e)}))\n"),
-                      path});
-        python.waitForFinished(30000);
-        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    // the document, and its "error" when it refuses the document.
+    static QJsonObject notesAsPythonReadsThem(const QByteArray& document) {
+        QJsonObject out;
+        const QJsonObject read = PhoneDocumentAsPythonReadsIt(document);
+        for (auto it = read.begin(); it != read.end(); ++it)
+            out.insert(it.key(),
+                       it.key() == QStringLiteral("error") ? it.value() : it.value().toObject().value("notes"));
+        return out;
     }
 };
 
@@ -57,7 +43,7 @@ TEST_F(DocumentsThePhoneCanRead, NotesWithCharactersXmlHasNoPlaceFor) {
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
         auto odd = newSession(acme, 600, row.notes);
-        const QJsonObject read = readByPython(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
+        const QJsonObject read = notesAsPythonReadsThem(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
         EXPECT_FALSE(read.contains(QStringLiteral("error"))) << read.value("error").toString().toStdString();
         EXPECT_EQ(read.value(good->UID).toString(), good->Comment());
         ASSERT_TRUE(read.contains(odd->UID));
@@ -85,7 +71,7 @@ TEST_F(DocumentsThePhoneCanRead, NotesKeepTheirCarriageReturnsAndTabs) {
         p->SetNotes(text);
         projectUids << p->UID();
     }
-    const QJsonObject read = readByPython(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
+    const QJsonObject read = notesAsPythonReadsThem(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
     for (int i = 0; i < int(std::size(texts)); ++i) {
         SCOPED_TRACE(texts[i].toStdString());
         EXPECT_EQ(read.value(sessionUids[i]).toString(), texts[i]);

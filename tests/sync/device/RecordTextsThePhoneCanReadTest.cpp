@@ -3,46 +3,16 @@
 // has no place for. The document sent to the phone must stay XML a
 // conformant reader (Python's) takes, with every other record in it.
 #include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/sync/device/PhoneDocumentAsPythonReadsIt.h"
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/client/Contact.h"
 #include "model/project/Project.h"
-#include "tests/support/TestFiles.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
-class RecordTextsThePhoneCanRead : public DeviceSyncFixture {
-protected:
-    // Every record's texts by UID and element name, as Python's XML reader
-    // reads the document; "error: ..." when it refuses the document.
-    static QJsonObject readByPython(const QByteArray& document) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("sent.xml"));
-        TestFiles::writeFile(path, document);
-        QProcess python;
-        python.start(QStringLiteral("python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import json, sys, xml.etree.ElementTree as ET\n"
-                                     "try:\n"
-                                     "    root = ET.parse(sys.argv[1]).getroot()\n"
-                                     "    out = {}\n"
-                                     "    for kind in ('category', 'project', 's'):\n"
-                                     "        for r in root.iter(kind):\n"
-                                     "            out[r.get('uid')] = {c.tag: c.text or '' for c in r}\n"
-                                     "    print(json.dumps(out))\n"
-                                     "except ET.ParseError as e:\n"
-                                     "    print(json.dumps({'error': str(e)}))\n"),
-                      path});
-        python.waitForFinished(30000);
-        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    }
-};
+class RecordTextsThePhoneCanRead : public DeviceSyncFixture {};
 
 }  // namespace
 
@@ -73,7 +43,7 @@ TEST_F(RecordTextsThePhoneCanRead, NamesNotesAndAddressesWithCharactersXmlHasNoP
         project->Contact->Address = QStringLiteral("street ") + row.odd;
         auto category = newCategory(QStringLiteral("Category %1 ").arg(n) + row.odd, Currency::fromUnits(10));
         flush();
-        const QJsonObject read = readByPython(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
+        const QJsonObject read = PhoneDocumentAsPythonReadsIt(myXMLDocSync(std::nullopt, QStringLiteral("Phone")).ToXML());
         ASSERT_FALSE(read.contains(QStringLiteral("error"))) << read.value("error").toString().toStdString();
         EXPECT_EQ(read.value(fine->UID()).toObject().value("name").toString(), fine->Name());
         EXPECT_EQ(read.value(work->UID).toObject().value("notes").toString(), QStringLiteral("work"));
