@@ -131,6 +131,9 @@ public:
     bool VerifyProjectName();
     void AddJobNumberToName(bool fresh);
     void RemoveJobNumberFromName();
+    // The job number as the name shows it: in brackets, without the
+    // brackets it holds itself ("A[1]" shows as "[A1]").
+    static QString JobNumberTag(const QString& job);
 
     // ---- calendar panel and help ----
     void HelpAddressBook();
