@@ -8,6 +8,7 @@
 #include "windows/projects/NewProjectDialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -55,6 +56,34 @@ TEST_F(JobNumberTagsOnALaterEdit, TheTagFollowsTheNewJobNumber) {
         EXPECT_TRUE(app->Prefs->NewProjectWinAddJobNumberToName);
         EXPECT_EQ(bool(app->Prefs->NewProjectWinAddJobNumberToEnd), row.atEnd);
         app->ProjectKeeper->Delete(back, std::nullopt, true, nullptr);
+    }
+}
+
+// The line under "Copy only events containing" names what the calendar
+// copies into the project: its name without the tag, or its job number.
+TEST_F(JobNumberTagsOnALaterEdit, TheCopyLineLeavesOutTheTagAsShown) {
+    struct Row {
+        QString job, name, line;
+    } rows[] = {
+        {"J-17", "[J-17] Website", "Website or J-17"},
+        {"A[1]", "[A1] Website", "Website or A[1]"},
+        {"A[1]", "Website [A1]", "Website or A[1]"},
+        {"7]", "[7] Website", "Website or 7]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        auto p = add(row.name, row.job);
+        NewProjectDialog* d = dialogOn(p);
+        EXPECT_EQ(d->ReadOnlyButLine2->text(), row.line);
+        // Typed afresh in a new project's dialog, the line is the same.
+        app->Prefs->NewProjectWinAddJobNumberToName = true;
+        app->Prefs->NewProjectWinAddJobNumberToEnd = row.name.startsWith('W');
+        NewProjectDialog* typed = dialogOn();
+        typed->Name_f->setText("Website");
+        typed->JobNumberField->setText(row.job);
+        EXPECT_EQ(typed->Name_f->text(), row.name);
+        EXPECT_EQ(typed->ReadOnlyButLine2->text(), row.line);
+        app->ProjectKeeper->Delete(p, std::nullopt, true, nullptr);
     }
 }
 
