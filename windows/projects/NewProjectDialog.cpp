@@ -427,6 +427,7 @@ void NewProjectDialog::Reset() {
         Name_f->setText(QStringLiteral("Untitled Project"));
         Name_f->selectAll();
         theProject.reset();
+        m_madeHere = false;
         tfBudget->setText(QString());
         theColorPicker->MyColor = Colors::GetNextProjectColor();
         theColorPicker->update();
