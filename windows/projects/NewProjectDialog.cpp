@@ -308,7 +308,10 @@ void NewProjectDialog::openControls() {
     } else {
         const QString job = theProject->JobNumber();
         const QString name = theProject->Name();
-        toName = !job.isEmpty() && name.contains(QLatin1Char('[') + job + QLatin1Char(']'), Qt::CaseInsensitive);
+        // The name shows the job number as its tag: a job number holding
+        // brackets of its own ("A[1]") is shown without them ("[A1]"), and
+        // the box is still the one that put it there.
+        toName = !job.isEmpty() && name.contains(JobNumberTag(job), Qt::CaseInsensitive);
         toEnd = toName && name.endsWith(QLatin1Char(']'));
     }
     // Their change handling stores the user's choice for new projects; the
@@ -424,6 +427,7 @@ void NewProjectDialog::Reset() {
         Name_f->setText(QStringLiteral("Untitled Project"));
         Name_f->selectAll();
         theProject.reset();
+        m_madeHere = false;
         tfBudget->setText(QString());
         theColorPicker->MyColor = Colors::GetNextProjectColor();
         theColorPicker->update();

@@ -131,6 +131,9 @@ public:
     bool VerifyProjectName();
     void AddJobNumberToName(bool fresh);
     void RemoveJobNumberFromName();
+    // The job number as the name shows it: in brackets, without the
+    // brackets it holds itself ("A[1]" shows as "[A1]").
+    static QString JobNumberTag(const QString& job);
 
     // ---- calendar panel and help ----
     void HelpAddressBook();
@@ -189,6 +192,13 @@ private:
     // Steps 10 to 14 of a save: the fields after the name, recorded once. An
     // existing project takes only the fields the user changed in the dialog.
     void writeFields(bool isNew);
+    // The billing address of a project this dialog made: the contact chosen
+    // in "Copy from Contacts", when one is.
+    void copyChosenContact(Project& project);
+    // The project in theProject was made by this dialog (the sharing button
+    // makes it before the form is confirmed): a later confirmation still
+    // gives it what a new project is given.
+    bool m_madeHere = false;
 
     QHash<QString, QWidget*> m_controls;
     // Set when the creator is a window or another object of the framework.

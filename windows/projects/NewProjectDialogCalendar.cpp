@@ -75,7 +75,9 @@ void NewProjectDialog::HelpCopyOnly() {
         return;
     const QString job = JobNumberField->text();
     QString line = Name_f->text();
-    const QString tag = QLatin1Char('[') + job + QLatin1Char(']');
+    // The tag as the name shows it: the calendar takes events naming the
+    // project without it ("A[1]" stands in the name as "[A1]").
+    const QString tag = JobNumberTag(job);
     const qsizetype at = line.indexOf(tag, 0, Qt::CaseInsensitive);
     if (at >= 0)
         line.remove(at, tag.size());

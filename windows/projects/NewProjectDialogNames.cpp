@@ -126,6 +126,12 @@ bool NewProjectDialog::VerifyProjectName() {
     return true;
 }
 
+QString NewProjectDialog::JobNumberTag(const QString& job) {
+    QString bare = job;
+    bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    return QLatin1Char('[') + bare + QLatin1Char(']');
+}
+
 void NewProjectDialog::AddJobNumberToName(bool fresh) {
     QString n = Name_f->text();
     const QString j = JobNumberField->text();
@@ -134,9 +140,7 @@ void NewProjectDialog::AddJobNumberToName(bool fresh) {
         Name_f->setText(n);
         return;
     }
-    QString bare = j;
-    bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    const QString tag = QLatin1Char('[') + bare + QLatin1Char(']');
+    const QString tag = JobNumberTag(j);
     const bool atEnd = JobAddToEnd->isChecked();
     if (fresh) {
         replaceFirst(n, kTagWithSpace, QString());

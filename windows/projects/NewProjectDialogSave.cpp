@@ -378,6 +378,10 @@ void NewProjectDialog::writeFields(bool isNew) {
     } else if (calendarEdited) {
         p->RemoveCalendar();
     }
+    // A project the sharing button made before the form was finished is
+    // still this dialog's new one: a contact chosen since gives its address.
+    if (!isNew && m_madeHere)
+        copyChosenContact(*p);
     // 12.
     const uint32_t colour = theColorPicker->MyColor.rgb() & 0xFFFFFF;
     if (isNew || touched("colour"))
@@ -504,27 +508,35 @@ bool NewProjectDialog::CreateProject() {
         app->ProjectKeeper->AddNewProject(made, false, false);
         stored = true;
         app->ProjectKeeper->ReorderMenuByMenuOrder();
-        if (auto contact = CopyAddress->ChosenContact()) {
-            Contact& c = *made->Contact;
-            c.NameOfPerson = contact->GetFullName();
-            c.NameOfCompany = contact->GetCompany();
-            c.Address = contact->GetStreet();
-            c.City = contact->GetCity();
-            c.State = contact->GetState();
-            c.Zip = contact->GetPostal();
-        }
+        m_madeHere = true;
+        copyChosenContact(*made);
         Debug::Msg(QStringLiteral("Project ") + Name_f->text() + QStringLiteral(" created."));
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         // A project that never reached the store is forgotten, so the next
         // OK makes it afresh; one in the store is changed by the next OK.
-        if (!stored)
+        if (!stored) {
             theProject.reset();
+            m_madeHere = false;
+        }
         Debug::WarningFor(QStringLiteral("NewProjectDialog.CreateProject"), 3, std::current_exception());
         plainBox(QStringLiteral("Bellwick is unable to make the new project because of an error."));
         return false;
     }
+}
+
+void NewProjectDialog::copyChosenContact(Project& project) {
+    const auto contact = CopyAddress->ChosenContact();
+    if (!contact || !project.Contact)
+        return;
+    Contact& c = *project.Contact;
+    c.NameOfPerson = contact->GetFullName();
+    c.NameOfCompany = contact->GetCompany();
+    c.Address = contact->GetStreet();
+    c.City = contact->GetCity();
+    c.State = contact->GetState();
+    c.Zip = contact->GetPostal();
 }
 
 bool NewProjectDialog::calendarMoveWanted() const {
