@@ -163,6 +163,10 @@ void CategoryListBox::AddDivider(bool atEnd) {
     }
 }
 
+void CategoryListBox::InsertRowAt(int index, const std::shared_ptr<Category>& cat) {
+    insertRow(index, cat ? cat->Name() : CategoryWindows::kDivider, cat);
+}
+
 void CategoryListBox::SetCurrent(const std::shared_ptr<Category>& cat) {
     InsertCurrent(cat, false);
 }

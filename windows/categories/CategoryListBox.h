@@ -47,6 +47,9 @@ public:
     // A divider at the end, or just below the selected row (the top when
     // none is selected).
     void AddDivider(bool atEnd);
+    // A category row (a divider row for none) at that index, clamped to the
+    // list.
+    void InsertRowAt(int index, const std::shared_ptr<Category>& cat);
     // CatMaker: a category the new category dialog made goes in at the
     // selected row.
     void SetCurrent(const std::shared_ptr<Category>& cat) override;

@@ -219,13 +219,16 @@ void CategoryManager_w::MoveBut_Action() {
     ManagerBoxCat* source = CurrentList();
     ManagerBoxCat* target = source == CatBox ? ArchiveBox : CatBox;
     try {
+        // The moved rows arrive together, in the order they stood, where the
+        // target's selected row is (at its end with none selected): a
+        // divider moved with the category above it still follows it, and
+        // none lands beside a category of the target.
+        const int selected = target->SelectedRow();
+        int at = selected < 0 ? target->RowCount() : selected;
         for (int i = 0; i < source->RowCount(); ++i) {
             if (!source->RowSelected(i))
                 continue;
-            if (source->IsDividerRow(i))
-                target->AddDivider(false);
-            else
-                target->InsertCurrent(source->CategoryAt(i), false);
+            target->InsertRowAt(at++, source->IsDividerRow(i) ? nullptr : source->CategoryAt(i));
         }
         for (int i = source->RowCount() - 1; i >= 0; --i)
             if (source->RowSelected(i))

@@ -157,9 +157,10 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
         while (replacement && replacement != cat && handedTo.count(replacement.get())) {
             if (!visited.insert(replacement.get()).second)
                 break;
+            // One deleted without a replacement (it had no sessions) handed
+            // nothing on: the hours meant for it have no place the user
+            // chose, so they are asked about below.
             replacement = handedTo[replacement.get()];
-            if (!replacement)
-                replacement = cats->GetNoCategory();
         }
         // Handed back to itself (two deletions chose each other): it has no
         // replacement left, so the user is asked below rather than the

@@ -327,4 +327,58 @@ TEST_F(CategoryManager, TheEditCategoriesCommandOpensItModally) {
     EXPECT_EQ(modal->pending(), 0u);
 }
 
+// Rows moved to the other list arrive there together, in the order they
+// stood, at the target's selected row (at its end when none is selected):
+// a divider moved with the category above it still follows that category,
+// and no category of the target gains or loses a divider it had.
+TEST_F(CategoryManager, MovedRowsArriveTogetherWithTheirDividers) {
+    const QString d = QStringLiteral("---");
+    struct Case {
+        const char* row;
+        bool fromActive;
+        bool targetSelected;  // the target's first row selected
+        QStringList target;   // the target's rows after the move (no "No Category")
+    };
+    const Case cases[] = {
+        {"to the archive, nothing selected there", true, false, {"Xeno", "Yule", "Alpha", d, "Beta"}},
+        {"to the archive, its first row selected", true, true, {"Alpha", d, "Beta", "Xeno", "Yule"}},
+        {"back to the active list, nothing selected there", false, false, {"Gamma", "Xeno", d, "Yule"}},
+        {"back to the active list, its first row selected", false, true, {"Xeno", d, "Yule", "Gamma"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        for (const auto& x : app->CatKeeper->GetAll(true))
+            if (x != none)
+                app->CatKeeper->DeleteCategory(x, nullptr);
+        auto alpha = cat("Alpha"), beta = cat("Beta"), gamma = cat("Gamma");
+        auto xeno = cat("Xeno", true), yule = cat("Yule", true);
+        CategoryManager_w w;
+        // Alpha, its divider and Beta (active), or Xeno, its divider and Yule
+        // (archived), are moved; the other list holds the rest.
+        setRows(w.CatBox, {alpha, d, beta, gamma});
+        setRows(w.ArchiveBox, {xeno, d, yule});
+        ManagerBoxCat* source = c.fromActive ? w.CatBox : w.ArchiveBox;
+        ManagerBoxCat* target = c.fromActive ? w.ArchiveBox : w.CatBox;
+        if (!c.fromActive)
+            setRows(w.CatBox, {gamma});
+        else
+            setRows(w.ArchiveBox, {xeno, yule});
+        target->clearSelection();
+        if (c.targetSelected)
+            target->topLevelItem(0)->setSelected(true);
+        selectRows(source, {0, 1, 2});
+        giveFocus(source);
+        w.MoveBut->click();
+        EXPECT_EQ(rowTexts(target), c.target);
+        w.OKBut->click();
+        // The moved category above the divider keeps its divider; the others
+        // have none.
+        const auto& moved = c.fromActive ? alpha : xeno;
+        for (const auto& k : {alpha, beta, gamma, xeno, yule})
+            EXPECT_EQ(k->DividerFollows(), k == moved) << k->Name().toStdString();
+        EXPECT_EQ(alpha->Archived(), c.fromActive);
+        EXPECT_EQ(xeno->Archived(), c.fromActive);
+    }
+}
+
 }  // namespace

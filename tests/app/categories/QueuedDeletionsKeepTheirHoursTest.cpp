@@ -257,4 +257,87 @@ TEST_F(QueuedDeletions, TwoDeletionsHandingTheirHoursToEachOtherAskWhereTheyGo) 
     }
 }
 
+
+// Q5 (the reverse of Q1): "Billing", empty, is queued first, then "Archive"
+// with its hours going to "Billing"; or both rows are deleted in one run,
+// which takes Billing (the lower row) first. On OK Billing is gone before
+// Archive's hours could reach it, so they have no category the user chose:
+// OK asks where they go, as it does when the two were queued the other way,
+// rather than handing them to "No Category" unasked.
+TEST_F(QueuedDeletions, HoursHandedToACategoryDeletedBeforeThemAskWhereTheyGo) {
+    struct Case {
+        const char* what;
+        bool simpleManager;
+        bool oneRun;  // both rows selected and deleted at once
+    };
+    const Case cases[] = {
+        {"full manager, two runs", false, false},
+        {"full manager, one run", false, true},
+        {"simple manager, two runs", true, false},
+        {"simple manager, one run", true, true},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = QString::number(++round);
+        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
+        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        app->CatKeeper->ReorderCategoriesByMenuOrder();
+        const QString notes = "three hours " + n;
+        hours(3, notes, archive);
+        ModalScript script;
+        {
+            std::shared_ptr<QWidget> window;
+            CategoryListBox* list = nullptr;
+            std::function<void()> runDelete, ok;
+            if (k.simpleManager) {
+                auto w = std::make_shared<CategoryManager_old>();
+                list = w->CatBox;
+                runDelete = [w] { w->Delete(); };
+                ok = [w] { w->OK(); };
+                window = w;
+            } else {
+                auto w = std::make_shared<CategoryManager_w>();
+                list = w->CatBox;
+                runDelete = [w] { w->CatBox->Delete(); };
+                ok = [w] { w->OK(); };
+                window = w;
+            }
+            script.then(replace(archiveName, billing));
+            if (k.oneRun) {
+                list->clearSelection();
+                int archiveRow = -1, billingRow = -1;
+                for (int i = 0; i < list->RowCount(); ++i) {
+                    if (list->CategoryAt(i) == archive)
+                        archiveRow = i;
+                    if (list->CategoryAt(i) == billing)
+                        billingRow = i;
+                }
+                ASSERT_GE(archiveRow, 0);
+                ASSERT_GT(billingRow, archiveRow) << "Billing's row is handled first";
+                list->topLevelItem(archiveRow)->setSelected(true);
+                list->topLevelItem(billingRow)->setSelected(true);
+                runDelete();
+            } else {
+                selectOnly(list, billing);
+                runDelete();  // no sessions: queued without a question
+                selectOnly(list, archive);
+                runDelete();
+            }
+            EXPECT_EQ(script.pending(), 0u) << "Archive's replacement was asked when it was deleted";
+            script.then(replace(archiveName, clerical));
+            ok();
+            EXPECT_EQ(script.pending(), 0u) << "Archive's replacement was not asked again at OK";
+        }
+        saveAndReopen();
+        EXPECT_EQ(countNamed(archiveName), 0);
+        EXPECT_EQ(countNamed(billingName), 0);
+        auto s = sessionWith(notes);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->CategoryField(), nullptr);
+        EXPECT_EQ(s->CategoryField()->Name(), clericalName);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3 * 3600);
+    }
+}
+
 }  // namespace
