@@ -1,13 +1,14 @@
 // What the preferences window changes reaches the session lists of the main
 // windows that are open behind it: when the window has closed, the list shows
-// what a fresh build of it shows, in the new currency symbol, rounding,
-// duration style and week.
+// what a fresh build of it shows, with the new currency symbol or rounding,
+// and so does the totals line under it.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/app/SessionListListing.h"
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "ui/main/DisplayTotalV2.h"
 #include "windows/preferences/Pref_win.h"
 
 #include <QLineEdit>
@@ -58,6 +59,7 @@ TEST_F(PrefWinReachesOpenLists, ListsFollowWhatTheWindowChanged) {
         const char* page;
         std::function<void(Pref_win&)> change;
         const char* expected;  // the list after the window closed, by hand
+        const char* totals;    // and the totals line under it
     } rows[] = {
         {"currency symbol", "tbGeneral",
          [](Pref_win& w) {
@@ -65,7 +67,8 @@ TEST_F(PrefWinReachesOpenLists, ListsFollowWhatTheWindowChanged) {
              QTest::keyClicks(w.EditField2, QStringLiteral("EUR"));
          },
          "S1 No Project | 0:00 | \n-\nS1 Design | 1:00 | EUR60.00\n"
-         "D1    Design | 0:20 | EUR20.00 | monday\nD1    Design | 0:40 | EUR40.00 | sunday"},
+         "D1    Design | 0:20 | EUR20.00 | monday\nD1    Design | 0:40 | EUR40.00 | sunday",
+         "Total 1:00 / EUR60.00"},
         {"rounding up to 15 minutes", "tbRounding",
          [](Pref_win& w) {
              w.UpRadio->click();
@@ -73,7 +76,8 @@ TEST_F(PrefWinReachesOpenLists, ListsFollowWhatTheWindowChanged) {
              QTest::keyClicks(w.Increment_f, QStringLiteral("15"));
          },
          "S1 No Project | 0:00 | \n-\nS1 Design | 1:15 | $75.00\n"
-         "D1    Design | 0:30 | $30.00 | monday\nD1    Design | 0:45 | $45.00 | sunday"},
+         "D1    Design | 0:30 | $30.00 | monday\nD1    Design | 0:45 | $45.00 | sunday",
+         "Total 1:15 / $75.00"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,6 +95,13 @@ TEST_F(PrefWinReachesOpenLists, ListsFollowWhatTheWindowChanged) {
         w->OKBut->click();
         deliverPosts(*app);
         const QString shown = listing(*list);
+        // The totals line under the list, against a fresh reading of it.
+        auto* totals = main->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
+        ASSERT_TRUE(totals);
+        const QString totalsShown = totals->text();
+        totals->Update();
+        EXPECT_EQ(totalsShown.toStdString(), totals->text().toStdString());
+        EXPECT_EQ(totalsShown.toStdString(), row.totals);
         // A fresh build of the same list, in a window opened after the change.
         auto* fresh = new MainWindow(std::shared_ptr<Project>());
         fresh->show();
