@@ -14,6 +14,7 @@
 #include "core/utils/UtilsMail.h"
 #include "devtools/DevThreadKeeper.h"
 #include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
@@ -121,20 +122,30 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
 
 // ---------------------------------------------------------------- quit
 
+namespace {
+
+// A window the user still has: in view, or put away in the notification
+// area (hidden there, and shown again from the tray).
+bool stillOpen(QWidget* w) {
+    return w && (w->isVisible() || NotificationMinimize::WindowsWeHid().contains(w));
+}
+
+}  // namespace
+
 bool Shell::Event_CancelClose() {
     // The preferences window commits a typed name and initials only when it
     // closes, and the process's end closes no window: it closes now, while
     // the buses still take the changes it makes and before the data file
     // and the settings are saved.
     if (!IsQuiting()) {
-        if (Pref_win* prefs = Pref_win::Current(); prefs && prefs->isVisible())
+        if (Pref_win* prefs = Pref_win::Current(); stillOpen(prefs))
             prefs->close();
         // The tips window keeps the next tip, and a notice left with "Don't
         // show again" ticked keeps its dismissal, only as they close: a quit
         // with them open would show the same tip and notice at the next start.
-        if (TipsWizard* tips = TipsWizard::current(); tips && tips->isVisible())
+        if (TipsWizard* tips = TipsWizard::current(); stillOpen(tips))
             tips->close();
-        if (wNoticeAvailable* notice = wNoticeAvailable::current(); notice && notice->isVisible())
+        if (wNoticeAvailable* notice = wNoticeAvailable::current(); stillOpen(notice))
             notice->close();
     }
     // Changes still waiting on the change keeper's bus go to its listeners

@@ -278,6 +278,11 @@ void Pref_win::EditField2_Open() {
 }
 
 void Pref_win::EditField2_TextChange() {
+    // The lists show amounts with the symbol they were built with: an open
+    // main window would go on showing the old one until something else
+    // rebuilt it. Every window is refreshed once, when this one closes.
+    if (prefs().MoneySymbol != EditField2->text())
+        UpdateWindowsWhenDone();
     prefs().MoneySymbol = EditField2->text();
     const Number& formatter = app() && app()->TimeFormatter ? *app()->TimeFormatter : Number::Shared();
     Label13->setText(QStringLiteral("Example: ") + formatter.FormatMoney(Currency::fromUnits(32), true, true));
