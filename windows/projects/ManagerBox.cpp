@@ -243,9 +243,9 @@ std::unordered_set<const Project*> ManagerBox::HeldProjects() const {
     return held;
 }
 
-void ManagerBox::AppendRow(const std::shared_ptr<Project>& project) {
+void ManagerBox::AppendRow(const std::shared_ptr<Project>& project, bool ticked) {
     if (project)
-        addTopLevelItem(makeProjectRow(project, false));
+        addTopLevelItem(makeProjectRow(project, ticked));
 }
 
 std::vector<std::shared_ptr<Project>> ManagerBox::SelectedProjects() const {

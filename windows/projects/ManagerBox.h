@@ -70,8 +70,8 @@ public:
     void RefreshRows();
     // The projects of the rows, for telling whether a project has one.
     std::unordered_set<const Project*> HeldProjects() const;
-    // A project row at the end, unticked.
-    void AppendRow(const std::shared_ptr<Project>& project);
+    // A project row at the end, ticked or not.
+    void AppendRow(const std::shared_ptr<Project>& project, bool ticked);
     std::vector<std::shared_ptr<Project>> SelectedProjects() const;
     void SelectProjects(const std::vector<std::shared_ptr<Project>>& projects);
 

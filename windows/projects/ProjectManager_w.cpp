@@ -3,6 +3,8 @@
 #include "windows/projects/ProjectManager_w.h"
 
 #include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/MenuBarItems.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
@@ -137,7 +139,11 @@ ProjectManager_w::ProjectManager_w(QWidget* parent) : QDialog(parent) {
     Init();
 }
 
-ProjectManager_w::~ProjectManager_w() = default;
+ProjectManager_w::~ProjectManager_w() {
+    App* app = App::instance();
+    if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && m_storeListener)
+        app->ProjectKeeper->myBroadcaster->DeRegister(m_storeListener.get());
+}
 
 void ProjectManager_w::Init() {
     App* app = App::instance();
@@ -147,6 +153,21 @@ void ProjectManager_w::Init() {
             if (self)
                 self->RefreshLists();
         });
+    if (store && store->myBroadcaster && !m_storeListener) {
+        const QPointer<ProjectManager_w> self(this);
+        const auto refresh = [self] {
+            if (self && !self->m_closed)
+                self->RefreshLists();
+        };
+        m_storeListener = std::make_shared<FunctionListener>(
+            [refresh](const QVariant&) {
+                refresh();
+                return true;
+            },
+            [refresh](const QVariant&) { refresh(); });
+        store->myBroadcaster->Register(m_storeListener);
+        connect(this, &QDialog::finished, this, [this] { m_closed = true; });
+    }
     ActiveBox->Init(this, HelpText, false);
     ActiveBox->setColumnWidth(0, 90);
     ActiveBox->setColumnWidth(2, 80);
@@ -225,6 +246,7 @@ void ProjectManager_w::RefreshLists() {
         // the end of its list.
         ActiveBox->RefreshRows();
         ArchiveBox->RefreshRows();
+        followChangesElsewhere();
         // The rows' projects found once for both lists: a search of the rows
         // for each project grew with the square of the projects.
         std::unordered_set<const Project*> held = ActiveBox->HeldProjects();
@@ -238,12 +260,49 @@ void ProjectManager_w::RefreshLists() {
         for (ManagerBox* box : {ActiveBox, ArchiveBox})
             for (const auto& p : box == ActiveBox ? regular : archived)
                 if (p && held.insert(p.get()).second)
-                    box->AppendRow(p);
+                    box->AppendRow(p, box == ActiveBox && p->MenuFavorite());
         noteShownStates(false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ProjectManager_w.RefreshLists"), 3, std::current_exception());
     }
+}
+
+void ProjectManager_w::followChangesElsewhere() {
+    // Rows taken out first, so that the walk of one list never meets a row
+    // it has just been given.
+    std::vector<std::shared_ptr<Project>> toArchive, toActive;
+    for (ManagerBox* box : {ActiveBox, ArchiveBox}) {
+        const bool archiveList = box == ArchiveBox;
+        for (int i = box->RowCount() - 1; i >= 0; --i) {
+            ManagerRow* row = box->Row(i);
+            if (row->isDivider() || !row->project)
+                continue;
+            const auto found = m_shownStates.find(row->project);
+            if (found == m_shownStates.end() || found->second.archived != archiveList)
+                continue;  // a row the user moved: the user's choice stands
+            ShownState& shown = found->second;
+            const auto& p = row->project;
+            if (p->Archived() != archiveList) {
+                (archiveList ? toActive : toArchive).push_back(p);
+                shown = ShownState{!archiveList, archiveList ? std::optional<bool>(p->MenuFavorite()) : std::nullopt};
+                delete box->takeTopLevelItem(i);
+                continue;
+            }
+            if (archiveList || !shown.favourite)
+                continue;
+            const bool ticked = row->checkState(0) == Qt::Checked;
+            if (ticked == *shown.favourite && p->MenuFavorite() != ticked) {
+                row->setCheckState(0, p->MenuFavorite() ? Qt::Checked : Qt::Unchecked);
+                shown.favourite = p->MenuFavorite();
+            }
+        }
+    }
+    // In the order they stood.
+    for (auto it = toArchive.rbegin(); it != toArchive.rend(); ++it)
+        ArchiveBox->AppendRow(*it, false);
+    for (auto it = toActive.rbegin(); it != toActive.rend(); ++it)
+        ActiveBox->AppendRow(*it, (*it)->MenuFavorite());
 }
 
 int ProjectManager_w::HeightFor(int rows, int availableHeight) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class FunctionListener;
 class ManagerBox;
 class Project;
 class QLabel;
@@ -84,9 +85,11 @@ public:
     // The lists follow the store after records changed under them (a sync
     // while the window is open): when the user has changed nothing, they
     // are made again as opening makes them; else every row shows its
-    // project as it is now, rows of deleted projects go, and a project new
-    // to the store joins the end of its list. The full refresh and the end
-    // of a freeze (ReplayFrozenUpdates, called by name) run it.
+    // project as it is now (its name, and the tick and the list the user
+    // left as shown), rows of deleted projects go, and a project new to the
+    // store joins the end of its list. The store's change notices, the full
+    // refresh and the end of a freeze (ReplayFrozenUpdates, called by name)
+    // run it.
     void RefreshLists();
     Q_INVOKABLE void ReplayFrozenUpdates();
 
@@ -120,4 +123,12 @@ private:
     };
     std::map<std::shared_ptr<Project>, ShownState> m_shownStates;
     void noteShownStates(bool afresh);
+    // A row the user left as shown follows its project's favourite flag and
+    // archived state changed elsewhere.
+    void followChangesElsewhere();
+    // Hears the project store's change notices (a sync's rows, a phone, the
+    // calendar): most changes reach the windows only there, not through a
+    // full refresh.
+    std::shared_ptr<FunctionListener> m_storeListener;
+    bool m_closed = false;
 };

@@ -248,10 +248,13 @@ TEST_F(ProjectManagerArrangementKept, MenusAfterOKAreTheMenusAfterAReopen) {
          [](ProjectKeeper_o& s) { s.FindProject("D", true)->SetArchived(false); },
          {"A", "---", "B", "C", "D"},
          {"A", "---", "D"}},
+        // A's row goes to the archived list as the change arrives, so the
+        // divider below it is the active list's first row: it groups no
+        // favourites and is not in their menu.
         {"a favourite archived elsewhere",
          [](ProjectKeeper_o& s) { s.FindProject("A", true)->SetArchived(true); },
          {"---", "B", "C"},
-         {"---"}},
+         {}},
         {"made a favourite elsewhere",
          [](ProjectKeeper_o& s) { s.FindProject("C", true)->SetMenuFavorite(true); },
          {"A", "---", "B", "C"},

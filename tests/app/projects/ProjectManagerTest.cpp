@@ -360,7 +360,9 @@ TEST_F(ProjectManagerTest, ProjectsChangedElsewhereWhileTheManagerIsOpen) {
              app->ProjectKeeper->MergeProjects(m[3], m[2]);
          },
          {"B", "---"}, {"D"}, {"B"}},
-        {"C archived", [](const auto& m) { m[2]->SetArchived(true); }, {"A", "B", "---"}, {"D", "C"}, {"B", "---"}},
+        // C's row goes to the archived list as the change arrives, leaving
+        // the divider as the active list's last row: not in the favourites.
+        {"C archived", [](const auto& m) { m[2]->SetArchived(true); }, {"A", "B", "---"}, {"D", "C"}, {"B"}},
         {"D brought back", [](const auto& m) { m[3]->SetArchived(false); }, {"A", "B", "---", "C", "D"}, {},
          {"B", "---"}},
         {"C made a favourite", [](const auto& m) { m[2]->SetMenuFavorite(true); }, {"A", "B", "---", "C"}, {"D"},
