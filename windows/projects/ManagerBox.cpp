@@ -298,6 +298,16 @@ void ManagerBox::AddDivider() {
         addTopLevelItem(row);
 }
 
+void ManagerBox::AddMovedRows(const std::vector<std::shared_ptr<Project>>& projects) {
+    // One place for the whole block: a row each put below the selection in
+    // turn would reverse them, and a divider would come to follow another
+    // project than the one it followed.
+    const int first = firstSelectedIndex();
+    int at = first < 0 ? topLevelItemCount() : first + 1;
+    for (const auto& p : projects)
+        insertTopLevelItem(at++, p ? makeProjectRow(p, true) : makeDividerRow());
+}
+
 int ManagerBox::CompareNames(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive);
 }

@@ -49,6 +49,10 @@ public:
     void CheckFavorites(const std::vector<std::shared_ptr<Project>>& favourites);
     void AddRow(const std::shared_ptr<Project>& project, bool atTop);
     void AddDivider();
+    // Rows moved here from the other list, as one block in their order below
+    // the first selected row (at the end with none selected): a project row
+    // for each project, ticked as AddRow makes it, a divider for none.
+    void AddMovedRows(const std::vector<std::shared_ptr<Project>>& projects);
     void AlphabetizeSelected();
     bool IsAlphabetical() const;
     void SaveDividers();

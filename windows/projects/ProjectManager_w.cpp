@@ -407,15 +407,13 @@ void ProjectManager_w::MoveBut_Action() {
         } else if (ArchiveBox->RowCount() == 0) {
             return;
         }
+        std::vector<std::shared_ptr<Project>> moved;  // none for a divider
         for (int i = 0; i < source->RowCount(); ++i) {
             ManagerRow* row = source->Row(i);
-            if (!row->isSelected())
-                continue;
-            if (row->isDivider())
-                target->AddDivider();
-            else
-                target->AddRow(row->project, false);
+            if (row->isSelected())
+                moved.push_back(row->isDivider() ? nullptr : row->project);
         }
+        target->AddMovedRows(moved);
         for (int i = source->RowCount() - 1; i >= 0; --i)
             if (source->Row(i)->isSelected())
                 delete source->takeTopLevelItem(i);

@@ -366,3 +366,51 @@ TEST_F(ProjectManagerArrangementKept, OddNamesShownAndKeptAsTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows moved to the other list arrive there as the user picked them: one
+// block, in their order, at the row selected there (at the end with none),
+// so a divider moved with the project above it still follows it and no
+// divider lands under a project the user never touched.
+TEST_F(ProjectManagerArrangementKept, MovedRowsArriveTogetherWithTheirDividers) {
+    const struct Case {
+        const char* id;
+        QStringList selectedThere;
+        const char* archive;  // the archived list after the move, and its menu after OK
+    } cases[] = {
+        {"a row selected in the archive", {"P"}, "P | X | --- | Y | Q"},
+        {"nothing selected there", {}, "P | Q | X | --- | Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make(QStringList{"A", "X", "Y", "B", "~P", "~Q"});
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, {"X"});
+        w->DividerBut_Action();
+        ASSERT_EQ(rows(w->ActiveBox).join(" | ").toStdString(), "A | X | --- | Y | B");
+        select(w->ArchiveBox, c.selectedThere);
+        select(w->ActiveBox, {"X", "---", "Y"});
+        w->ActiveBoxFocus = true;
+        w->MoveBut_Action();
+        EXPECT_EQ(rows(w->ArchiveBox).join(" | ").toStdString(), c.archive);
+        EXPECT_EQ(rows(w->ActiveBox).join(" | ").toStdString(), "A | B");
+        w->OKBut->click();
+        flush();
+        const auto x = app->ProjectKeeper->FindProject(QStringLiteral("X"));
+        const auto y = app->ProjectKeeper->FindProject(QStringLiteral("Y"));
+        ASSERT_TRUE(x && y);
+        EXPECT_TRUE(x->dividerFollows()) << "the divider still follows X";
+        EXPECT_FALSE(y->dividerFollows());
+        for (const char* p : {"P", "Q"})
+            EXPECT_FALSE(app->ProjectKeeper->FindProject(QString::fromLatin1(p))->dividerFollows()) << p;
+        saveAndReopen();
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Archive).join(QStringLiteral(" | ")).toStdString(), c.archive)
+            << "after a save and reopen";
+        delete w;
+    }
+}
+
+}  // namespace

@@ -643,12 +643,12 @@ TEST_F(ProjectManagerTest, MovingRowsAndTheirRefusals) {
     w->MoveBut_Action();
     EXPECT_EQ(dialogs.asked, QStringList{"You must have a least one project."});
     // Two archived rows into an active list with a selected row: below it,
-    // in reverse order, ticked.
+    // in their order, ticked.
     w->ActiveBoxFocus = false;
     select(w->ActiveBox, {0});
     select(w->ArchiveBox, {0, 1});
     w->MoveBut_Action();
-    EXPECT_EQ(rows(w->ActiveBox), (QStringList{"C", "*Older", "*Old", "A", "B"}));
+    EXPECT_EQ(rows(w->ActiveBox), (QStringList{"C", "*Old", "*Older", "A", "B"}));
     EXPECT_EQ(w->ArchiveBox->RowCount(), 0);
     // An empty archive: nothing, no message.
     dialogs.asked.clear();
