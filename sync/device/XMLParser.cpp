@@ -170,6 +170,16 @@ double numberIn(const QString& text, Utils::NumberRange range, const char* field
     return v;
 }
 
+// Whether a length, rate or amount the element carries names a value: a text
+// without a leading number ("n/a", "inf", a dash, a currency sign before the digits) names none, as
+// one left out or empty names none. Read as 0, it would wipe the hours or the
+// money of our record.
+bool namesNumber(const QString& text) {
+    qsizetype end = 0;
+    xmlUtils::LeadingNumber(text, &end);
+    return end > 0;
+}
+
 int64_t wholeNumber(const QString& text, Utils::NumberRange range, const char* field) {
     return int64_t(std::trunc(numberIn(text, range, field)));
 }
@@ -1070,7 +1080,7 @@ bool XMLParser::applyCategory(Node node) {
     }
     const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
     const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
-    // A rate left out or empty names none: ours stays.
+    // A rate left out, empty or without a number names none: ours stays.
     const QString rateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate"));
     const Currency rate = money(rateText, "rate");
     // A menu order left out or empty names no place: ours stays (read as 0
@@ -1170,7 +1180,7 @@ bool XMLParser::applyCategory(Node node) {
     if (!isNew) {
         if (!keepOurName)
             cat->SetName(name);
-        if (!rateText.trimmed().isEmpty())
+        if (namesNumber(rateText))
             cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
             cat->SetTheColor(colour);
@@ -1326,15 +1336,15 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // choice, and ours stays (read as false it would round the hours here).
     const bool doNotRoundGiven = !value("doNotRound").trimmed().isEmpty();
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
-    // A length, rate or amount the element leaves out or empty names none:
-    // our record keeps its own (read as 0 it would wipe the hours or the
-    // money); a new record starts at 0.
+    // A length, rate or amount the element leaves out, empty or without a
+    // number names none: our record keeps its own (read as 0 it would wipe
+    // the hours or the money); a new record starts at 0.
     const QString durationText = sessions ? value("duration") : QString();
     const QString rateText = sessions ? value("rate") : QString();
     const QString amountText = sessions ? QString() : value("amount");
-    const bool durationGiven = !durationText.trimmed().isEmpty();
-    const bool rateGiven = !rateText.trimmed().isEmpty();
-    const bool amountGiven = !amountText.trimmed().isEmpty();
+    const bool durationGiven = namesNumber(durationText);
+    const bool rateGiven = namesNumber(rateText);
+    const bool amountGiven = namesNumber(amountText);
     const int64_t duration = sessions ? wholeNumber(durationText, FieldRanges::kSessionTime, "duration") : 0;
     const Currency rate = sessions ? money(rateText, "rate") : Currency();
     const Currency amount = sessions ? Currency() : money(amountText, "amount");

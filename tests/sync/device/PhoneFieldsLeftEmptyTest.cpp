@@ -1,12 +1,18 @@
 // A phone's newer copy of one of our records whose length, rate or amount is
-// missing or empty: the element names no value there, and our record keeps
-// its hours and money, while the phone's other changes (its notes) are
-// taken. A number the phone does send, 0 included, is taken.
+// missing, empty or a text that holds no number ("n/a", "inf", a dash, a
+// currency sign before the digits): the element names no value there, and
+// our record keeps its hours and money, while the phone's other changes (its
+// notes) are taken. A number the phone does send, 0 included, is taken, also
+// with a unit after it.
 #include "tests/sync/device/DeviceSyncFixture.h"
 
 namespace {
 
 // A field element as the case gives it: none, empty, blank or a value.
+// A text that begins with a currency sign, not with a number.
+const char kEuroFirst[] = "\xE2\x82\xAC"
+                          "90";
+
 QByteArray field(const char* name, const char* value) {
     if (!value)
         return {};
@@ -37,6 +43,15 @@ TEST_F(PhoneFieldsLeftEmpty, OurHoursAndMoneyStayWhereThePhoneSendsNoNumber) {
         {"blank duration and rate", "  ", " ", 3600, Currency::fromUnits(80)},
         {"a length and a rate sent", "1800", "95", 1800, Currency::fromUnits(95)},
         {"zero sent", "0", "0", 0, Currency()},
+        // Case C12b (added after the first cases ran; kind 6): read as 0,
+        // such a text wiped an hour and a half at 90 to nothing.
+        {"n/a", "n/a", "n/a", 3600, Currency::fromUnits(80)},
+        {"inf", "inf", "inf", 3600, Currency::fromUnits(80)},
+        {"NaN", "NaN", "NaN", 3600, Currency::fromUnits(80)},
+        {"a dash", "-", "--5", 3600, Currency::fromUnits(80)},
+        {"a currency sign first", kEuroFirst, kEuroFirst, 3600, Currency::fromUnits(80)},
+        {"a unit after the number", "1800 s", "95 EUR", 1800, Currency::fromUnits(95)},
+        {"minus zero", "1800", "-0", 1800, Currency()},
     };
     int n = 0;
     for (const auto& row : sessionRows) {
@@ -63,6 +78,9 @@ TEST_F(PhoneFieldsLeftEmpty, OurHoursAndMoneyStayWhereThePhoneSendsNoNumber) {
         {"no amount", nullptr, Currency::fromCents(4250)},
         {"empty amount", "", Currency::fromCents(4250)},
         {"an amount sent", "12.5", Currency::fromCents(1250)},
+        {"an amount of n/a", "n/a", Currency::fromCents(4250)},
+        {"an amount of inf", "inf", Currency::fromCents(4250)},
+        {"an amount with a currency sign first", kEuroFirst, Currency::fromCents(4250)},
     };
     for (const auto& row : expenseRows) {
         SCOPED_TRACE(row.id);
@@ -90,6 +108,9 @@ TEST_F(PhoneFieldsLeftEmpty, OurHoursAndMoneyStayWhereThePhoneSendsNoNumber) {
         {"no rate", nullptr, Currency::fromUnits(80)},
         {"empty rate", "", Currency::fromUnits(80)},
         {"a rate sent", "60", Currency::fromUnits(60)},
+        {"a rate of n/a", "n/a", Currency::fromUnits(80)},
+        {"a rate of a dash", "-", Currency::fromUnits(80)},
+        {"a rate with a currency sign first", kEuroFirst, Currency::fromUnits(80)},
     };
     for (const auto& row : categoryRows) {
         SCOPED_TRACE(row.id);
