@@ -171,9 +171,9 @@ double numberIn(const QString& text, Utils::NumberRange range, const char* field
 }
 
 // Whether a length, rate or amount the element carries names a value: a text
-// without a leading number ("n/a", "inf", a dash, a currency sign before the digits) names none, as
-// one left out or empty names none. Read as 0, it would wipe the hours or the
-// money of our record.
+// without a leading number ("n/a", "inf", a dash, a currency sign before the
+// digits) names none, as one left out or empty names none. Read as 0, it
+// would wipe the hours or the money of our record.
 bool namesNumber(const QString& text) {
     qsizetype end = 0;
     xmlUtils::LeadingNumber(text, &end);
