@@ -1423,6 +1423,17 @@ bool InvoiceWindow::NoteInvoice(const std::shared_ptr<Project>& project, const Q
     return true;
 }
 
+void InvoiceWindow::MarkBilledDone(SessionBox_o* list, const std::vector<std::shared_ptr<Session>>& billed) {
+    if (!list)
+        return;
+    std::vector<std::shared_ptr<Session>> finished;
+    finished.reserve(billed.size());
+    for (const auto& s : billed)
+        if (s && !s->IsTiming() && !s->IsPaused())
+            finished.push_back(s);
+    list->SetTicked(finished, true);
+}
+
 bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     if (!list)
         return false;
@@ -1656,7 +1667,7 @@ bool InvoiceGenerator::run() {
     // included, so a summary invoice cannot bill the same hours twice.
     const bool marked = MarkBilled->isChecked() && MySessionBox;
     if (marked)
-        MySessionBox->SetTicked(billed, true);
+        MarkBilledDone(MySessionBox, billed);
 
     if (!noteRefused.isEmpty())
         message(noteRefused);

@@ -1057,7 +1057,7 @@ bool InvoiceGeneratorV1::run() {
     // rows none; invisible sessions are never marked.
     const bool marked = MarkBilled->isChecked() && MySessionBox;
     if (marked)
-        MySessionBox->SetTicked(billed, true);
+        MarkBilledDone(MySessionBox, billed);
 
     if (!noteRefused.isEmpty())
         message(noteRefused);
