@@ -537,6 +537,10 @@ void InvoiceGenerator::SetCurrentProject(const std::shared_ptr<Project>& project
         if (ModeState* state = UIState->GetCurrentState(); state && state->ViewData())
             state->ViewData()->SetProjects({project}, false, false);
         UIState->Update(true);
+        // The view's echo reached this window before the list reloaded, while
+        // the list still held the sessions of the project left, and took the
+        // window back to that one; the list now holds the chosen project's.
+        FollowListedProjects();
         SetDatesandTotal();
         if (ShowWhat->currentIndex() == 1 && MySessionBox && MySessionBox->SelectedRowCount() == 0)
             ShowWhat->setCurrentIndex(0);
