@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <unordered_set>
 
@@ -143,6 +144,10 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     City->setToolTip(QStringLiteral("City"));
     State = place(new QLineEdit(this), "State", 116, 252, 222, 22);
     ZipCode = place(new QLineEdit(this), "ZipCode", 115, 286, 222, 22);
+    // A contact's text is shown whole: a field's default limit would cut what
+    // the invoice bills from it.
+    for (QLineEdit* field : {ContactPerson, ClientName, City, State, ZipCode})
+        field->setMaxLength(std::numeric_limits<int>::max());
     TaxRate = place(new QLineEdit(this), "TaxRate", 293, 322, 43, 22);
     TaxRate2 = place(new QLineEdit(this), "TaxRate2", 293, 354, 43, 22);
     FillFromAddressBook = place(new AddressBookPopup(this), "FillFromAddressBook", 319, 45, 18, 23);
