@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <unordered_set>
 
@@ -143,6 +144,10 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     City->setToolTip(QStringLiteral("City"));
     State = place(new QLineEdit(this), "State", 116, 252, 222, 22);
     ZipCode = place(new QLineEdit(this), "ZipCode", 115, 286, 222, 22);
+    // A contact's text is shown whole: a field's default limit would cut what
+    // the invoice bills from it.
+    for (QLineEdit* field : {ContactPerson, ClientName, City, State, ZipCode})
+        field->setMaxLength(std::numeric_limits<int>::max());
     TaxRate = place(new QLineEdit(this), "TaxRate", 293, 322, 43, 22);
     TaxRate2 = place(new QLineEdit(this), "TaxRate2", 293, 354, 43, 22);
     FillFromAddressBook = place(new AddressBookPopup(this), "FillFromAddressBook", 319, 45, 18, 23);
@@ -537,6 +542,10 @@ void InvoiceGenerator::SetCurrentProject(const std::shared_ptr<Project>& project
         if (ModeState* state = UIState->GetCurrentState(); state && state->ViewData())
             state->ViewData()->SetProjects({project}, false, false);
         UIState->Update(true);
+        // The view's echo reached this window before the list reloaded, while
+        // the list still held the sessions of the project left, and took the
+        // window back to that one; the list now holds the chosen project's.
+        FollowListedProjects();
         SetDatesandTotal();
         if (ShowWhat->currentIndex() == 1 && MySessionBox && MySessionBox->SelectedRowCount() == 0)
             ShowWhat->setCurrentIndex(0);
@@ -1423,6 +1432,17 @@ bool InvoiceWindow::NoteInvoice(const std::shared_ptr<Project>& project, const Q
     return true;
 }
 
+void InvoiceWindow::MarkBilledDone(SessionBox_o* list, const std::vector<std::shared_ptr<Session>>& billed) {
+    if (!list)
+        return;
+    std::vector<std::shared_ptr<Session>> finished;
+    finished.reserve(billed.size());
+    for (const auto& s : billed)
+        if (s && !s->IsTiming() && !s->IsPaused())
+            finished.push_back(s);
+    list->SetTicked(finished, true);
+}
+
 bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     if (!list)
         return false;
@@ -1656,7 +1676,7 @@ bool InvoiceGenerator::run() {
     // included, so a summary invoice cannot bill the same hours twice.
     const bool marked = MarkBilled->isChecked() && MySessionBox;
     if (marked)
-        MySessionBox->SetTicked(billed, true);
+        MarkBilledDone(MySessionBox, billed);
 
     if (!noteRefused.isEmpty())
         message(noteRefused);

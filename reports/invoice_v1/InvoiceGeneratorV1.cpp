@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -196,6 +197,11 @@ void InvoiceGeneratorV1::buildControls() {
     City = findChild<QLineEdit*>(QStringLiteral("City"));
     State = findChild<QLineEdit*>(QStringLiteral("State"));
     ZipCode = findChild<QLineEdit*>(QStringLiteral("ZipCode"));
+    // A contact's text is shown whole: a field's default limit would cut what
+    // the invoice bills from it.
+    for (QLineEdit* field : {ContactPerson, ClientName, City, State, ZipCode})
+        if (field)
+            field->setMaxLength(std::numeric_limits<int>::max());
     auto* book = new QLabel(this);
     place(book, "AddressBookIcon", 115, 300, 24, 24);
     FillFromAddressBook = place(new AddressBookPopup(this), "FillFromAddressBook", 145, 300, 192, 22);
@@ -1057,7 +1063,7 @@ bool InvoiceGeneratorV1::run() {
     // rows none; invisible sessions are never marked.
     const bool marked = MarkBilled->isChecked() && MySessionBox;
     if (marked)
-        MySessionBox->SetTicked(billed, true);
+        MarkBilledDone(MySessionBox, billed);
 
     if (!noteRefused.isEmpty())
         message(noteRefused);

@@ -75,3 +75,41 @@ TEST_F(InvoiceOfCaseTwinProjects, TwoClientsOfOneNameAreTwoClientsInTheOfferedNa
     p2->SetClient(acme);
     EXPECT_EQ(w.DefaultFileName({p1, p2}).toStdString(), "Acme Invoice #7");
 }
+
+// Case E2: choosing the twin as the window's project moves the window and the main window's view to that very
+// project: its contact fills the fields, the invoice bills its sessions, and
+// what is typed afterwards goes to it, never to the one left (the list
+// still holds the left one's sessions when the view's echo arrives).
+TEST_F(InvoiceOfCaseTwinProjects, ChoosingTheOtherTwinBillsAndKeepsThatOne) {
+    const auto upper = newProject(QStringLiteral("Design"));
+    const auto lower = newProject(QStringLiteral("design"));
+    upper->Contact->City = QStringLiteral("Oslo");
+    lower->Contact->City = QStringLiteral("Rome");
+    sessionAt(upper, 2026, 3, 2, 9, 3600, QStringLiteral("upper work"))->SetRate(Currency::fromUnits(40));
+    sessionAt(lower, 2026, 3, 3, 9, 7200, QStringLiteral("lower work"))->SetRate(Currency::fromUnits(50));
+    for (const bool fromUpper : {true, false}) {
+        SCOPED_TRACE(fromUpper ? "from Design to design" : "from design to Design");
+        const auto left = fromUpper ? upper : lower;
+        const auto picked = fromUpper ? lower : upper;
+        view().SetProjects({left}, false, false);
+        InvoiceGenerator& w = open();
+        ASSERT_EQ(w.CurrentProject, left);
+        // The window's popup only names the project billed; a choice reaches
+        // the window as a project menu's responder.
+        w.SetCurrentProject(picked);
+        deliver();
+        EXPECT_EQ(w.CurrentProject, picked);
+        EXPECT_EQ(w.ClientPop->currentText(), picked->Name());
+        EXPECT_EQ(view().GetProjects(), std::vector<std::shared_ptr<Project>>{picked}) << "the view narrowed to it";
+        EXPECT_EQ(w.City->text(), picked->Contact->City);
+        typeInto(w.City, QStringLiteral("Bergen"));
+        const QString path = make("[projectname]|[city]|[total]\n[>][notes]\n[<]", ".txt");
+        ASSERT_FALSE(path.isEmpty()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)).toStdString(),
+                  fromUpper ? "design|Bergen|$100.00\nlower work" : "Design|Bergen|$40.00\nupper work");
+        w.close();
+        EXPECT_EQ(picked->Contact->City.toStdString(), "Bergen");
+        EXPECT_EQ(left->Contact->City.toStdString(), fromUpper ? "Oslo" : "Rome") << "the one left is untouched";
+        picked->Contact->City = fromUpper ? QStringLiteral("Rome") : QStringLiteral("Oslo");
+    }
+}
