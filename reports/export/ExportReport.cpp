@@ -330,7 +330,7 @@ QString ExportReport::takeText() {
         for (auto& s : MySessionBox->SessionsOfRows(true))
             if (s && !s->IsTiming() && !s->IsPaused())  // still growing: see markDone
                 mWritten.push_back({s, LineFigures::Seconds(*s), LineFigures::Money(*s), s->ProjectHeld(),
-                                    s->EmployeeHeld(), s->TheDate()});
+                                    s->EmployeeHeld(), s->TheCategory(), s->TheDate()});
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
@@ -349,9 +349,9 @@ void ExportReport::markDone() {
     // The same holds for a session whose hours or amount changed after its
     // line was written (a sync or another window while the save dialog was
     // open): the report holds other figures than the session now has. And
-    // for one moved meanwhile to another project, team member or start: the
-    // report billed it elsewhere, and marked done it would never reach the
-    // report or invoice of where it now stands.
+    // for one moved meanwhile to another project, team member, category or
+    // start: the report billed it elsewhere, and marked done it would never
+    // reach the report or invoice of where it now stands.
     std::vector<std::weak_ptr<Session>> finished;
     finished.reserve(mWritten.size());
     for (const auto& written : mWritten)
@@ -360,6 +360,7 @@ void ExportReport::markDone() {
                                                    LineFigures::Money(*s) == written.money &&
                                                    s->ProjectHeld() == written.project.lock() &&
                                                    s->EmployeeHeld() == written.member.lock() &&
+                                                   s->TheCategory() == written.category.lock() &&
                                                    s->TheDate() == written.start)
             finished.push_back(written.session);
     MySessionBox->SetTickedOn(finished, true);

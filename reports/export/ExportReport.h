@@ -12,6 +12,7 @@
 #include <vector>
 
 class CanvasRetina;
+class Category;
 class cEmployee;
 class Project;
 class Session;
@@ -114,6 +115,7 @@ private:
         Currency money;
         std::weak_ptr<Project> project;
         std::weak_ptr<cEmployee> member;
+        std::weak_ptr<Category> category;
         Date start;
     };
     std::vector<Written> mWritten;

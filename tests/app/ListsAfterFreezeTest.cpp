@@ -27,6 +27,9 @@
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "reports/chart/GraphClone.h"
 #include "reports/chart/GraphLargeWin.h"
+#include "reports/merge/ListBoxFileDrop.h"
+#include "reports/merge/MergeWin.h"
+#include <QPushButton>
 #include "tests/support/WaitUntil.h"
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/preferences/Pref_win.h"
@@ -723,4 +726,131 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAPhonesPass) {
         }
         closeAll();
     }
+}
+
+// M16 (added after the first cases ran): the same windows after a merge of
+// Dana Lee's data file through the merge window. Her file holds a "Books" of
+// her own (joined to the open file's by its name) with two sessions, a new
+// project "Dana Site" with one, and a new category "Review" they use. After
+// the merge every window shows what a fresh build of it shows, and each
+// face that the merge changes shows the change.
+TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAMerge) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const QString dana = dir->path() + QStringLiteral("/Dana.bwd");
+    {
+        app->Prefs->UserName = QStringLiteral("Dana Lee");
+        app->Prefs->UserInitials = QStringLiteral("DL");
+        app->Prefs->FilePath = FolderItem(dana);
+        app->CreateDefaultData();
+        auto review = Category::make(QStringLiteral("Review"), Currency::fromUnits(80), 0x993366, QString());
+        app->CatKeeper->AddNewCategory(review, true);
+        auto herBooks = std::make_shared<Project>(QStringLiteral("Books"), QString());
+        auto site = std::make_shared<Project>(QStringLiteral("Dana Site"), QString());
+        app->ProjectKeeper->AddNewProject(herBooks, true, false);
+        app->ProjectKeeper->AddNewProject(site, true, false);
+        app->AfterDataCreated();
+        const struct {
+            std::shared_ptr<Project> project;
+            int day, hour, seconds;
+            const char* notes;
+        } hers[] = {{herBooks, 9, 15, 2700, "dana books 1"},
+                    {herBooks, 10, 9, 5400, "dana books 2"},
+                    {site, 10, 11, 1800, "dana site"}};
+        for (const auto& h : hers)
+            h.project->AddSession(Date::fromLocalFields(2026, 3, h.day, h.hour), h.seconds,
+                                  QString::fromLatin1(h.notes), review, Currency(), Currency(), QString(), true,
+                                  false, nullptr, false, QString(), true, false);
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+    }
+    ASSERT_NO_FATAL_FAILURE(openFile());
+    app->ProjectKeeper->MenuFavoritesAdd(QStringLiteral("Books"));
+
+    SessionBox_o* mainList = openList(Kind::Main, {2, 1, 4}, true, false);
+    SessionBox_o* reportList = openList(Kind::Report, {2, 1}, true, false);
+    SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
+    ASSERT_TRUE(mainList && reportList && oldList);
+    report->PieMagnifyButton_ButtonPushed();
+    ASSERT_TRUE(report->theGraphLargeWin);
+    GraphClone* large = report->theGraphLargeWin->TheGraph();
+    Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
+    Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
+    const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
+    auto* projects = new ProjectManager_w;
+    projects->show();
+    auto* categories = new CategoryManager_w;
+    categories->show();
+    auto* oldCategories = new CategoryManager_old;
+    oldCategories->show();
+    app->GlobalMenu->ClearCache();
+    app->GlobalMenu->UpdateMenus();
+    deliver();
+
+    using Faces = std::vector<std::pair<std::string, QString>>;
+    const auto faces = [&](ProjectManager_w& pm, CategoryManager_w& cm, CategoryManager_old& old) {
+        return Faces{
+            {"main window's list", listing(*mainList)},
+            {"main window's totals", totalsOf(main)->text()},
+            {"main window's chart", slices(*mainChart)},
+            {"report window's list", listing(*reportList)},
+            {"report window's totals", totalsOf(report)->text()},
+            {"report window's chart", slices(*reportChart)},
+            {"the chart's large window", slices(*large)},
+            {"version-1 window's list", listing(*oldList)},
+            {"version-1 window's totals", totalsOf(projectWindow)->text()},
+            {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
+            {"category manager", rowsOf(*cm.CatBox) + QStringLiteral("\n--\n") + rowsOf(*cm.ArchiveBox)},
+            {"simple category manager", rowsOf(*old.CatBox)},
+            {"Quick Start menu", quickStart()},
+        };
+    };
+    const Faces ahead = faces(*projects, *categories, *oldCategories);
+
+    QPointer<MergeWin> merge = MergeWin::ShowShared();
+    merge->DragBox->ReceiveFolder(FolderItem(dana));
+    ASSERT_EQ(merge->DragBox->count(), 1) << dialogs.asked.join(" | ").toStdString();
+    merge->MergeBut->click();
+    ASSERT_TRUE(waitUntil([&] { return merge.isNull() || !merge->isVisible(); })) << dialogs.asked.join(" | ").toStdString();
+    delete merge.data();
+    deliver();
+    // The file was merged: her sessions are in the open file's Books.
+    QStringList booksNotes;
+    for (const auto& s : books->GetAllSessions())
+        if (!s->Invisible() && s->Comment().startsWith(QLatin1String("dana")))
+            booksNotes << s->Comment();
+    booksNotes.sort();
+    ASSERT_EQ(booksNotes, (QStringList{"dana books 1", "dana books 2"}));
+    ASSERT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
+    const Faces after = faces(*projects, *categories, *oldCategories);
+
+    mainList->UpdateSessions();
+    mainChart->Reload();
+    totalsOf(main)->Update();
+    reportList->UpdateSessions();
+    reportChart->Reload();
+    totalsOf(report)->Update();
+    oldList->UpdateSessions();
+    totalsOf(projectWindow)->Update();
+    app->GlobalMenu->ClearCache();
+    app->GlobalMenu->UpdateMenus();
+    Faces fresh;
+    {
+        const auto freshProjects = std::make_unique<ProjectManager_w>();
+        const auto freshCategories = std::make_unique<CategoryManager_w>();
+        const auto freshOldCategories = std::make_unique<CategoryManager_old>();
+        fresh = faces(*freshProjects, *freshCategories, *freshOldCategories);
+    }
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].second.toStdString(), fresh[i].second.toStdString()) << after[i].first;
+    // Only these faces are the same: the version-1 window shows Apps alone,
+    // the Quick Start menu lists the favourites, and the report window's
+    // totals are those of its selection, which holds nothing.
+    for (size_t i = 0; i < after.size(); ++i) {
+        const bool same = after[i].first.rfind("version-1", 0) == 0 || after[i].first == "Quick Start menu" ||
+                          after[i].first == "report window's totals";
+        if (!same)
+            EXPECT_NE(after[i].second.toStdString(), ahead[i].second.toStdString())
+                << after[i].first << ": the merge reached it";
+    }
+    closeAll();
 }
