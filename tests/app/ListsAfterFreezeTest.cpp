@@ -53,6 +53,28 @@ QString slices(const Graph& chart) {
     return out.join(QLatin1Char(' '));
 }
 
+// The texts of a manager's rows, one line per row.
+QString rowsOf(const QTreeWidget& list) {
+    QStringList rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c)
+            cells << list.topLevelItem(i)->text(c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The entries of the menu bar's Quick Start menu.
+QString quickStart() {
+    QMenu* menu = GlobalMenuLinks::QuickStartMenu() ? GlobalMenuLinks::QuickStartMenu()() : nullptr;
+    QStringList out;
+    if (menu)
+        for (const QAction* a : menu->actions())
+            out << a->text();
+    return out.join(QLatin1Char('|'));
+}
+
 enum class Kind { Main, Report, ProjectWindow };
 
 class ListsAfterFreeze : public MainWindowProgram {
@@ -165,6 +187,84 @@ protected:
         return nullptr;
     }
     void checkEveryCase(Kind kind);
+
+    using Faces = std::vector<std::pair<std::string, QString>>;
+    static DisplayTotalV2* totalsOf(QWidget* w) {
+        return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
+    }
+    // Every window that shows the records, open as a user leaves them: the
+    // main, report and version-1 windows' lists (kinds [2,1,4], [2,1] and
+    // [2,4]) with their totals and charts, the chart's large window, the
+    // project manager, both category managers and the Quick Start menu.
+    struct EveryWindow {
+        SessionBox_o* mainList = nullptr;
+        SessionBox_o* reportList = nullptr;
+        SessionBox_o* oldList = nullptr;
+        GraphClone* large = nullptr;
+        Graph* mainChart = nullptr;
+        Graph* reportChart = nullptr;
+        ProjectManager_w* projects = nullptr;
+        CategoryManager_w* categories = nullptr;
+        CategoryManager_old* oldCategories = nullptr;
+    };
+    // Call under ASSERT_NO_FATAL_FAILURE.
+    void openEveryWindow(EveryWindow& w) {
+        w.mainList = openList(Kind::Main, {2, 1, 4}, true, false);
+        w.reportList = openList(Kind::Report, {2, 1}, true, false);
+        w.oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
+        ASSERT_TRUE(w.mainList && w.reportList && w.oldList);
+        report->PieMagnifyButton_ButtonPushed();
+        ASSERT_TRUE(report->theGraphLargeWin);
+        w.large = report->theGraphLargeWin->TheGraph();
+        w.mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
+        w.reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
+        w.projects = new ProjectManager_w;
+        w.projects->show();
+        w.categories = new CategoryManager_w;
+        w.categories->show();
+        w.oldCategories = new CategoryManager_old;
+        w.oldCategories->show();
+        app->GlobalMenu->ClearCache();
+        app->GlobalMenu->UpdateMenus();
+        deliver();
+    }
+    // Each window's face, the managers' from the ones given.
+    Faces faces(const EveryWindow& w, ProjectManager_w& pm, CategoryManager_w& cm, CategoryManager_old& old) {
+        return Faces{
+            {"main window's list", listing(*w.mainList)},
+            {"main window's totals", totalsOf(main)->text()},
+            {"main window's chart", slices(*w.mainChart)},
+            {"report window's list", listing(*w.reportList)},
+            {"report window's totals", totalsOf(report)->text()},
+            {"report window's chart", slices(*w.reportChart)},
+            {"the chart's large window", slices(*w.large)},
+            {"version-1 window's list", listing(*w.oldList)},
+            {"version-1 window's totals", totalsOf(projectWindow)->text()},
+            {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
+            {"category manager", rowsOf(*cm.CatBox) + QStringLiteral("\n--\n") + rowsOf(*cm.ArchiveBox)},
+            {"simple category manager", rowsOf(*old.CatBox)},
+            {"Quick Start menu", quickStart()},
+        };
+    }
+    Faces faces(const EveryWindow& w) { return faces(w, *w.projects, *w.categories, *w.oldCategories); }
+    // What a fresh build of every window shows: the lists, charts and totals
+    // read again, the menus made again, and managers opened anew.
+    Faces freshFaces(const EveryWindow& w) {
+        w.mainList->UpdateSessions();
+        w.mainChart->Reload();
+        totalsOf(main)->Update();
+        w.reportList->UpdateSessions();
+        w.reportChart->Reload();
+        totalsOf(report)->Update();
+        w.oldList->UpdateSessions();
+        totalsOf(projectWindow)->Update();
+        app->GlobalMenu->ClearCache();
+        app->GlobalMenu->UpdateMenus();
+        const auto freshProjects = std::make_unique<ProjectManager_w>();
+        const auto freshCategories = std::make_unique<CategoryManager_w>();
+        const auto freshOldCategories = std::make_unique<CategoryManager_old>();
+        return faces(w, *freshProjects, *freshCategories, *freshOldCategories);
+    }
     // Closes what the case opened and the data file.
     void closeAll() {
         delete report.data();
@@ -288,28 +388,6 @@ TEST_F(ListsAfterFreeze, ChartsAndTotalsShowWhatAFreshReadingGivesWhenTheFreezeE
     }
 }
 
-// The texts of a manager's rows, one line per row.
-QString rowsOf(const QTreeWidget& list) {
-    QStringList rows;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        QStringList cells;
-        for (int c = 0; c < list.columnCount(); ++c)
-            cells << list.topLevelItem(i)->text(c);
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows.join(QLatin1Char('\n'));
-}
-
-// The entries of the menu bar's Quick Start menu.
-QString quickStart() {
-    QMenu* menu = GlobalMenuLinks::QuickStartMenu() ? GlobalMenuLinks::QuickStartMenu()() : nullptr;
-    QStringList out;
-    if (menu)
-        for (const QAction* a : menu->actions())
-            out << a->text();
-    return out.join(QLatin1Char('|'));
-}
-
 // A later call of an object of its own, as a window asks for one.
 struct LaterCall : QObject {
     void Run() { ++ran; }
@@ -342,46 +420,10 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAFreezeOfAnySi
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(openFile());
         app->ProjectKeeper->MenuFavoritesAdd(QStringLiteral("Apps"));
-        SessionBox_o* mainList = openList(Kind::Main, {2, 1, 4}, true, false);
-        SessionBox_o* reportList = openList(Kind::Report, {2, 1}, true, false);
-        SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
-        ASSERT_TRUE(mainList && reportList && oldList);
-        report->PieMagnifyButton_ButtonPushed();
-        ASSERT_TRUE(report->theGraphLargeWin);
-        GraphClone* large = report->theGraphLargeWin->TheGraph();
-        Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
-        Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
-        const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
-        auto* projects = new ProjectManager_w;
-        projects->show();
-        auto* categories = new CategoryManager_w;
-        categories->show();
-        auto* oldCategories = new CategoryManager_old;
-        oldCategories->show();
-        app->GlobalMenu->ClearCache();
-        app->GlobalMenu->UpdateMenus();
-        deliver();
+        EveryWindow w;
+        ASSERT_NO_FATAL_FAILURE(openEveryWindow(w));
 
-        // Each window's face, and what a fresh build of it shows.
-        using Faces = std::vector<std::pair<std::string, QString>>;
-        const auto faces = [&](ProjectManager_w& pm, CategoryManager_w& cm, CategoryManager_old& old) {
-            return Faces{
-                {"main window's list", listing(*mainList)},
-                {"main window's totals", totalsOf(main)->text()},
-                {"main window's chart", slices(*mainChart)},
-                {"report window's list", listing(*reportList)},
-                {"report window's totals", totalsOf(report)->text()},
-                {"report window's chart", slices(*reportChart)},
-                {"the chart's large window", slices(*large)},
-                {"version-1 window's list", listing(*oldList)},
-                {"version-1 window's totals", totalsOf(projectWindow)->text()},
-                {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
-                {"category manager", rowsOf(*cm.CatBox) + QStringLiteral("\n--\n") + rowsOf(*cm.ArchiveBox)},
-                {"simple category manager", rowsOf(*old.CatBox)},
-                {"Quick Start menu", quickStart()},
-            };
-        };
-        const Faces before = faces(*projects, *categories, *oldCategories);
+        const Faces before = faces(w);
         ASSERT_TRUE(quickStart().contains(QStringLiteral("Apps")));
 
         app->Freeze = true;
@@ -401,7 +443,7 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAFreezeOfAnySi
             // asking again for the rest.
             ASSERT_LE(app->FrozenSubtotalCount(), c.noted);
             while (app->FrozenSubtotalCount() < c.noted)
-                app->AddFrozenSubtotal(mainList->MasterSubTotal);
+                app->AddFrozenSubtotal(w.mainList->MasterSubTotal);
             app->Unfreeze(c.unfreezeMs);
             ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
         } else {
@@ -416,25 +458,9 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAFreezeOfAnySi
                 EXPECT_EQ(call->ran, 0) << "dropped for the refresh";
         }
         deliver();
-        const Faces after = faces(*projects, *categories, *oldCategories);
+        const Faces after = faces(w);
 
-        mainList->UpdateSessions();
-        mainChart->Reload();
-        totalsOf(main)->Update();
-        reportList->UpdateSessions();
-        reportChart->Reload();
-        totalsOf(report)->Update();
-        oldList->UpdateSessions();
-        totalsOf(projectWindow)->Update();
-        app->GlobalMenu->ClearCache();
-        app->GlobalMenu->UpdateMenus();
-        Faces fresh;
-        {
-            const auto freshProjects = std::make_unique<ProjectManager_w>();
-            const auto freshCategories = std::make_unique<CategoryManager_w>();
-            const auto freshOldCategories = std::make_unique<CategoryManager_old>();
-            fresh = faces(*freshProjects, *freshCategories, *freshOldCategories);
-        }
+        const Faces fresh = freshFaces(w);
         for (size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].second.toStdString(), fresh[i].second.toStdString()) << after[i].first;
             if (after[i].first.find("totals") == std::string::npos)
@@ -508,8 +534,6 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterTheProjectMana
         ASSERT_TRUE(mainList && reportList && oldList);
         Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
         Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
-        const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
-        using Faces = std::vector<std::pair<std::string, QString>>;
         const auto faces = [&] {
             return Faces{
                 {"main window's list", listing(*mainList)},
@@ -605,45 +629,11 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAPhonesPass) {
         auto gone = session("s3");
         ASSERT_TRUE(moved && gone);
 
-        SessionBox_o* mainList = openList(Kind::Main, {2, 1, 4}, true, false);
-        SessionBox_o* reportList = openList(Kind::Report, {2, 1}, true, false);
-        SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
-        ASSERT_TRUE(mainList && reportList && oldList);
-        report->PieMagnifyButton_ButtonPushed();
-        ASSERT_TRUE(report->theGraphLargeWin);
-        GraphClone* large = report->theGraphLargeWin->TheGraph();
-        Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
-        Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
-        const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
-        auto* projects = new ProjectManager_w;
-        projects->show();
-        auto* categories = new CategoryManager_w;
-        categories->show();
-        auto* oldCategories = new CategoryManager_old;
-        oldCategories->show();
-        app->GlobalMenu->ClearCache();
-        app->GlobalMenu->UpdateMenus();
-        deliver();
+        EveryWindow w;
+        ASSERT_NO_FATAL_FAILURE(openEveryWindow(w));
 
-        using Faces = std::vector<std::pair<std::string, QString>>;
-        const auto faces = [&](ProjectManager_w& pm, CategoryManager_w& cm, CategoryManager_old& old) {
-            return Faces{
-                {"main window's list", listing(*mainList)},
-                {"main window's totals", totalsOf(main)->text()},
-                {"main window's chart", slices(*mainChart)},
-                {"report window's list", listing(*reportList)},
-                {"report window's totals", totalsOf(report)->text()},
-                {"report window's chart", slices(*reportChart)},
-                {"the chart's large window", slices(*large)},
-                {"version-1 window's list", listing(*oldList)},
-                {"version-1 window's totals", totalsOf(projectWindow)->text()},
-                {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
-                {"category manager", rowsOf(*cm.CatBox) + QStringLiteral("\n--\n") + rowsOf(*cm.ArchiveBox)},
-                {"simple category manager", rowsOf(*old.CatBox)},
-                {"Quick Start menu", quickStart()},
-            };
-        };
-        const Faces ahead = faces(*projects, *categories, *oldCategories);
+
+        const Faces ahead = faces(w);
 
         const QByteArray stamp = QByteArray::number(now);
         QByteArray cats = "<category uid=\"" + code->UID().toUtf8() +
@@ -694,25 +684,9 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAPhonesPass) {
             ASSERT_EQ(code->Name(), QStringLiteral("Coding"));
             ASSERT_EQ(moved->myProject(), cars);
         }
-        const Faces after = faces(*projects, *categories, *oldCategories);
+        const Faces after = faces(w);
 
-        mainList->UpdateSessions();
-        mainChart->Reload();
-        totalsOf(main)->Update();
-        reportList->UpdateSessions();
-        reportChart->Reload();
-        totalsOf(report)->Update();
-        oldList->UpdateSessions();
-        totalsOf(projectWindow)->Update();
-        app->GlobalMenu->ClearCache();
-        app->GlobalMenu->UpdateMenus();
-        Faces fresh;
-        {
-            const auto freshProjects = std::make_unique<ProjectManager_w>();
-            const auto freshCategories = std::make_unique<CategoryManager_w>();
-            const auto freshOldCategories = std::make_unique<CategoryManager_old>();
-            fresh = faces(*freshProjects, *freshCategories, *freshOldCategories);
-        }
+        const Faces fresh = freshFaces(w);
         for (size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].second.toStdString(), fresh[i].second.toStdString()) << after[i].first;
             // Every face but the totals changes with the whole document; the
@@ -766,45 +740,11 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAMerge) {
     ASSERT_NO_FATAL_FAILURE(openFile());
     app->ProjectKeeper->MenuFavoritesAdd(QStringLiteral("Books"));
 
-    SessionBox_o* mainList = openList(Kind::Main, {2, 1, 4}, true, false);
-    SessionBox_o* reportList = openList(Kind::Report, {2, 1}, true, false);
-    SessionBox_o* oldList = openList(Kind::ProjectWindow, {2, 4}, true, false);
-    ASSERT_TRUE(mainList && reportList && oldList);
-    report->PieMagnifyButton_ButtonPushed();
-    ASSERT_TRUE(report->theGraphLargeWin);
-    GraphClone* large = report->theGraphLargeWin->TheGraph();
-    Graph* mainChart = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
-    Graph* reportChart = report->ControlAs<Graph>(QStringLiteral("TheGraph"));
-    const auto totalsOf = [](QWidget* w) { return w->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal")); };
-    auto* projects = new ProjectManager_w;
-    projects->show();
-    auto* categories = new CategoryManager_w;
-    categories->show();
-    auto* oldCategories = new CategoryManager_old;
-    oldCategories->show();
-    app->GlobalMenu->ClearCache();
-    app->GlobalMenu->UpdateMenus();
-    deliver();
+    EveryWindow w;
+    ASSERT_NO_FATAL_FAILURE(openEveryWindow(w));
 
-    using Faces = std::vector<std::pair<std::string, QString>>;
-    const auto faces = [&](ProjectManager_w& pm, CategoryManager_w& cm, CategoryManager_old& old) {
-        return Faces{
-            {"main window's list", listing(*mainList)},
-            {"main window's totals", totalsOf(main)->text()},
-            {"main window's chart", slices(*mainChart)},
-            {"report window's list", listing(*reportList)},
-            {"report window's totals", totalsOf(report)->text()},
-            {"report window's chart", slices(*reportChart)},
-            {"the chart's large window", slices(*large)},
-            {"version-1 window's list", listing(*oldList)},
-            {"version-1 window's totals", totalsOf(projectWindow)->text()},
-            {"project manager", rowsOf(*pm.ActiveBox) + QStringLiteral("\n--\n") + rowsOf(*pm.ArchiveBox)},
-            {"category manager", rowsOf(*cm.CatBox) + QStringLiteral("\n--\n") + rowsOf(*cm.ArchiveBox)},
-            {"simple category manager", rowsOf(*old.CatBox)},
-            {"Quick Start menu", quickStart()},
-        };
-    };
-    const Faces ahead = faces(*projects, *categories, *oldCategories);
+
+    const Faces ahead = faces(w);
 
     QPointer<MergeWin> merge = MergeWin::ShowShared();
     merge->DragBox->ReceiveFolder(FolderItem(dana));
@@ -821,25 +761,9 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAMerge) {
     booksNotes.sort();
     ASSERT_EQ(booksNotes, (QStringList{"dana books 1", "dana books 2"}));
     ASSERT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
-    const Faces after = faces(*projects, *categories, *oldCategories);
+    const Faces after = faces(w);
 
-    mainList->UpdateSessions();
-    mainChart->Reload();
-    totalsOf(main)->Update();
-    reportList->UpdateSessions();
-    reportChart->Reload();
-    totalsOf(report)->Update();
-    oldList->UpdateSessions();
-    totalsOf(projectWindow)->Update();
-    app->GlobalMenu->ClearCache();
-    app->GlobalMenu->UpdateMenus();
-    Faces fresh;
-    {
-        const auto freshProjects = std::make_unique<ProjectManager_w>();
-        const auto freshCategories = std::make_unique<CategoryManager_w>();
-        const auto freshOldCategories = std::make_unique<CategoryManager_old>();
-        fresh = faces(*freshProjects, *freshCategories, *freshOldCategories);
-    }
+    const Faces fresh = freshFaces(w);
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].second.toStdString(), fresh[i].second.toStdString()) << after[i].first;
     // Only these faces are the same: the version-1 window shows Apps alone,
