@@ -186,11 +186,15 @@ private:
                       const QString& previousCalTarget);
     // A copy about to be removed as identical to `kept` lets go of its
     // calendar event when another live session holds that event too; the
-    // event then leads to that session, `kept` first.
+    // event then leads to that session, `kept` first. With no other holder
+    // and no event of its own, `kept` takes the event over.
     void handOverEvent(const std::shared_ptr<Session>& copy, const std::shared_ptr<Session>& kept);
     // A session about to be deleted while another session holds its
     // calendar event lets go of the event.
     void releaseEvent(const std::shared_ptr<Session>& copy);
+    // Hands the copy's event, with its calendar bookkeeping, to a kept
+    // session that holds none.
+    void takeOverEvent(const std::shared_ptr<Session>& copy, const std::shared_ptr<Session>& kept);
 
     static QString key(const QString& uid);
     // The latest unrounded end of the current member's visible sessions that

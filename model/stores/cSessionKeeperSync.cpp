@@ -317,10 +317,37 @@ void cSessionKeeper::handOverEvent(const std::shared_ptr<Session>& copy, const s
     else if (const auto linked = GetSessionbyCalUID(event);
              linked && linked != copy && !linked->Deleted() && key(linked->iCalUID()) == eventKey)
         holder = linked;
-    if (!holder)
+    if (!holder) {
+        // The kept session is linked to no event (the same work typed by
+        // hand): the copy's event is the kept one's work as much as the
+        // copy's. Deleted with its link, the copy would take the event out of
+        // the calendar, and the kept session would not follow its changes.
+        if (kept && kept != copy && !kept->Deleted() && kept->iCalUID().isEmpty())
+            takeOverEvent(copy, kept);
         return;
+    }
     releaseEvent(copy);
     mMapCalUidToUid.insert(eventKey, holder->GetUID());
+}
+
+void cSessionKeeper::takeOverEvent(const std::shared_ptr<Session>& copy, const std::shared_ptr<Session>& kept) {
+    const QString event = copy->iCalUID();
+    const bool madeHere = copy->MadeinBW();
+    const int64_t sequence = copy->Sequence;
+    const QString hash = copy->CalEventHash;
+    const Date lastUpdated = copy->LastUpdatedCalendar;
+    const auto lastStart = copy->CalEventLastStartDateWrote;
+    const auto lastEnd = copy->CalEventLastEndDateWrote;
+    releaseEvent(copy);
+    kept->Sequence = sequence;
+    kept->CalEventHash = hash;
+    kept->LastUpdatedCalendar = lastUpdated;
+    kept->CalEventLastStartDateWrote = lastStart;
+    kept->CalEventLastEndDateWrote = lastEnd;
+    // Not frozen: the link is a change of the kept session, stamped and
+    // recorded for the cloud, so that the other copies know who holds it.
+    kept->SetMadeinBW(madeHere);
+    kept->SetiCalUID(event);
 }
 
 void cSessionKeeper::releaseEvent(const std::shared_ptr<Session>& copy) {
