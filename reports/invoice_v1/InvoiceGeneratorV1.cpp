@@ -27,6 +27,7 @@
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/TypedText.h"
 #include "ui/controls/HeldFields.h"
+#include "ui/sessionlist/RowSubtotal.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
@@ -816,6 +817,21 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
                 r.date = SubtotalDate(list, row);
                 r.hours = list->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), mode);
                 r.amount = list->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
+                // The list's subtotal still counts the billed rows it shows;
+                // the invoice's line counts what the invoice bills under it,
+                // and a group billed whole has no line at all.
+                const auto subtotal = leaveOutBilled ? std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row))
+                                                     : nullptr;
+                if (subtotal) {
+                    const auto sessions = subtotal->GetSessions();
+                    const auto billed = [](const std::shared_ptr<Session>& x) { return x && x->Ticked(); };
+                    if (std::any_of(sessions.begin(), sessions.end(), billed)) {
+                        if (std::all_of(sessions.begin(), sessions.end(), billed))
+                            continue;
+                        r.hours = formatTime(subtotal->GetTotalTime(false), mode).trimmed();
+                        r.amount = money(subtotal->GetTotalMoney(true, true, false, false));
+                    }
+                }
             }
         } else {
             r.kind = s->IsExpense() ? InvoiceTemplate::RowKind::Expense : InvoiceTemplate::RowKind::Session;
