@@ -90,15 +90,19 @@ TEST_F(InvoiceV1SubtotalLines, ADaysLineTotalsOnlyWhatTheInvoiceBills) {
     ASSERT_EQ(listed, 2) << "the list still shows the billed rows";
 
     struct Case {
+        std::vector<int64_t> kinds;
         bool showDone;
         const char* invoice;
     } cases[] = {
-        {false, "$50.00 1h\n\n3/10/26||1h|$50.00\n3/10/26|open|1h|$50.00\n\n|||\n\nend"},
-        {true, "$175.00 3h 30m\n\n3/10/26||3h|$150.00\n3/10/26|billed|2h|$100.00\n3/10/26|open|1h|$50.00\n"
+        {{4}, false, "$50.00 1h\n\n3/10/26||1h|$50.00\n3/10/26|open|1h|$50.00\n\n|||\n\nend"},
+        {{4}, true, "$175.00 3h 30m\n\n3/10/26||3h|$150.00\n3/10/26|billed|2h|$100.00\n3/10/26|open|1h|$50.00\n"
                "\n|||\n\n3/9/26||30m|$25.00\n3/9/26|old|30m|$25.00\n\nend"},
+        // A project's line above its days counts as its days do.
+        {{1, 4}, false, "$50.00 1h\n\nDesign||1h|$50.00\n\n3/10/26||1h|$50.00\n3/10/26|open|1h|$50.00\n\nend"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.showDone);
+        fill(c.kinds);
         EXPECT_EQ(make(false, c.showDone).toStdString(), c.invoice);
         delete win.data();
     }
