@@ -51,6 +51,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -991,10 +992,24 @@ bool InvoiceGeneratorV1::run() {
     // the invoice names the projects of the rows it bills.
     if (MySessionBox)
         MultiProjects = MySessionBox->myProjects.size() > 2;
+    // The sessions of the rows billed, taken with the rows: the boxes after
+    // the write turn the event loop, and a sync meanwhile can add to the
+    // list what this invoice never listed.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const std::vector<std::shared_ptr<Session>> billed =
+        MySessionBox ? MySessionBox->SessionsOfRows(selectedOnly) : std::vector<std::shared_ptr<Session>>();
     if (MultiProjects && MySessionBox) {
+        // Billing the selected rows, the invoice names their projects only:
+        // a project the report lists but none of whose rows are billed is
+        // not the client's to pay for.
+        std::unordered_set<const Project*> ofBilled;
+        for (const auto& s : billed)
+            if (s)
+                if (const auto proj = s->myProject())
+                    ofBilled.insert(proj.get());
         QString names, jobs;
         for (const auto& proj : MySessionBox->ProjectsVisible) {
-            if (!proj)
+            if (!proj || (selectedOnly && !ofBilled.contains(proj.get())))
                 continue;
             names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + proj->Name();
             jobs += (jobs.isEmpty() ? QString() : QStringLiteral(", ")) + proj->JobNumber();
@@ -1023,12 +1038,6 @@ bool InvoiceGeneratorV1::run() {
     inputs.vendorURL = vendorURL();
     if (ShowDetail->isChecked())
         inputs.rows = rows(mode);
-    // The sessions of the rows billed, taken with the rows: the boxes after
-    // the write turn the event loop, and a sync meanwhile can add to the
-    // list what this invoice never listed.
-    const bool selectedOnly = ShowWhat->currentIndex() == 1;
-    const std::vector<std::shared_ptr<Session>> billed =
-        MySessionBox ? MySessionBox->SessionsOfRows(selectedOnly) : std::vector<std::shared_ptr<Session>>();
 
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
