@@ -952,6 +952,10 @@ bool InvoiceGeneratorV1::run() {
         p->FilePathInvoiceSave = chosen.parent();
     if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1))
         SetDatesandTotal();
+    // The project may have been merged into another while the dialog
+    // waited: the invoice names the one that holds its sessions now, as its
+    // note does.
+    FollowCurrentProject();
 
     const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
     const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;
