@@ -27,6 +27,7 @@
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/TypedText.h"
 #include "ui/controls/HeldFields.h"
+#include "ui/sessionlist/RowSubtotal.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
@@ -50,6 +51,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -816,6 +818,21 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
                 r.date = SubtotalDate(list, row);
                 r.hours = list->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), mode);
                 r.amount = list->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
+                // The list's subtotal still counts the billed rows it shows;
+                // the invoice's line counts what the invoice bills under it,
+                // and a group billed whole has no line at all.
+                const auto subtotal = leaveOutBilled ? std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row))
+                                                     : nullptr;
+                if (subtotal) {
+                    const auto sessions = subtotal->GetSessions();
+                    const auto billed = [](const std::shared_ptr<Session>& x) { return x && x->Ticked(); };
+                    if (std::any_of(sessions.begin(), sessions.end(), billed)) {
+                        if (std::all_of(sessions.begin(), sessions.end(), billed))
+                            continue;
+                        r.hours = formatTime(subtotal->GetTotalTime(false), mode).trimmed();
+                        r.amount = money(subtotal->GetTotalMoney(true, true, false, false));
+                    }
+                }
             }
         } else {
             r.kind = s->IsExpense() ? InvoiceTemplate::RowKind::Expense : InvoiceTemplate::RowKind::Session;
@@ -935,6 +952,10 @@ bool InvoiceGeneratorV1::run() {
         p->FilePathInvoiceSave = chosen.parent();
     if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1))
         SetDatesandTotal();
+    // The project may have been merged into another while the dialog
+    // waited: the invoice names the one that holds its sessions now, as its
+    // note does.
+    FollowCurrentProject();
 
     const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
     const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;
@@ -975,10 +996,24 @@ bool InvoiceGeneratorV1::run() {
     // the invoice names the projects of the rows it bills.
     if (MySessionBox)
         MultiProjects = MySessionBox->myProjects.size() > 2;
+    // The sessions of the rows billed, taken with the rows: the boxes after
+    // the write turn the event loop, and a sync meanwhile can add to the
+    // list what this invoice never listed.
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const std::vector<std::shared_ptr<Session>> billed =
+        MySessionBox ? MySessionBox->SessionsOfRows(selectedOnly) : std::vector<std::shared_ptr<Session>>();
     if (MultiProjects && MySessionBox) {
+        // Billing the selected rows, the invoice names their projects only:
+        // a project the report lists but none of whose rows are billed is
+        // not the client's to pay for.
+        std::unordered_set<const Project*> ofBilled;
+        for (const auto& s : billed)
+            if (s)
+                if (const auto proj = s->myProject())
+                    ofBilled.insert(proj.get());
         QString names, jobs;
         for (const auto& proj : MySessionBox->ProjectsVisible) {
-            if (!proj)
+            if (!proj || (selectedOnly && !ofBilled.contains(proj.get())))
                 continue;
             names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + proj->Name();
             jobs += (jobs.isEmpty() ? QString() : QStringLiteral(", ")) + proj->JobNumber();
@@ -1007,12 +1042,6 @@ bool InvoiceGeneratorV1::run() {
     inputs.vendorURL = vendorURL();
     if (ShowDetail->isChecked())
         inputs.rows = rows(mode);
-    // The sessions of the rows billed, taken with the rows: the boxes after
-    // the write turn the event loop, and a sync meanwhile can add to the
-    // list what this invoice never listed.
-    const bool selectedOnly = ShowWhat->currentIndex() == 1;
-    const std::vector<std::shared_ptr<Session>> billed =
-        MySessionBox ? MySessionBox->SessionsOfRows(selectedOnly) : std::vector<std::shared_ptr<Session>>();
 
     const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
     TaxRate->setText(filled.taxRateText);
