@@ -58,6 +58,11 @@ namespace {
 
 std::function<void(const QString&)> gEraseObserver;
 
+// The loaded file is another person's, opened with "Open" or "Make This My
+// File": its projects were read without their calendar sync. A file given
+// back after a failed open is read the same way.
+bool gLoadedAsAnothers = false;
+
 Shell& app() {
     Shell* a = Shell::instance();
     if (!a)
@@ -150,6 +155,7 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
     }
     if (!a.ProjectKeeper || a.ProjectKeeper->GetNumberofProjects() < 1)
         return false;
+    gLoadedAsAnothers = otherOwner;
     RecoveryNotice::Tell(recovered);
     a.AfterDataCreated();
     if (takeOver)
@@ -217,6 +223,7 @@ bool OpenThisDocument(const FolderItem& file) {
 
         const bool hadFile = FileLoaded;
         const FolderItem previous = a.Prefs->FilePath;
+        const bool previousWasAnothers = hadFile && gLoadedAsAnothers;
         if (hadFile)
             CloseWithoutSaving(false);
         if (!readAsWorkingFile(a, file, otherOwner, takeOver)) {
@@ -227,8 +234,12 @@ bool OpenThisDocument(const FolderItem& file) {
             if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, file)) {
                 // Read back whole, as it was opened: its paired phones,
                 // remembered deletions and file settings are what the next
-                // save writes.
-                if (ReadFile(previous.nativePath(), ImportStyle::Open(), false)) {
+                // save writes, and another person's projects sync with no
+                // calendar of this computer's.
+                ImportStyle style = ImportStyle::Open();
+                style.DisableiCalIntegration = previousWasAnothers;
+                if (ReadFile(previous.nativePath(), style, false)) {
+                    gLoadedAsAnothers = previousWasAnothers;
                     a.AfterDataCreated();
                     if (RecoveryJournal* journal = journalOf(a))
                         journal->Synced(previous.nativePath());
@@ -481,6 +492,7 @@ void EraseAllData() {
         }
     }
     FileLoaded = false;
+    gLoadedAsAnothers = false;
     if (a.IsQuiting())
         return;
 
