@@ -98,6 +98,47 @@ bool SameOwnerName(const QString& owner, const QString& user) {
                .compare(user.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive) == 0;
 }
 
+// A running or paused timer as it stood before a close stopped it.
+struct HeldTimer {
+    std::shared_ptr<Session> session;
+    QString uid;
+    int64_t storedSeconds = 0;
+    std::optional<Date> started;
+    bool paused = false;
+};
+
+std::vector<HeldTimer> heldTimers(const Shell& a) {
+    std::vector<HeldTimer> held;
+    if (!a.SessionKeeper)
+        return held;
+    for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
+        held.push_back({session, session->GetUID(), session->DurationNotIncludingRunningTimer(),
+                        session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused()});
+    return held;
+}
+
+// Each timer runs on from its own start, as if the close had never begun;
+// one stopped or deleted meanwhile by something else stays as it is.
+void restartHeldTimers(const std::vector<HeldTimer>& held) {
+    for (const HeldTimer& t : held) {
+        if (!t.session || t.session->Deleted() || t.session->IsTiming() || t.session->IsPaused())
+            continue;
+        if (!t.paused && !t.started)
+            continue;
+        t.session->RestoreTimer(t.storedSeconds, t.started, t.paused, std::nullopt);
+    }
+}
+
+// The same for the sessions of a file read again after a close: its timers
+// read back stopped, and each runs on, or stays paused, as it was held.
+void restartHeldTimersReadAgain(const Shell& a, std::vector<HeldTimer> held) {
+    if (!a.SessionKeeper)
+        return;
+    for (HeldTimer& t : held)
+        t.session = a.SessionKeeper->GetSession(t.uid);
+    restartHeldTimers(held);
+}
+
 RecoveryJournal* journalOf(Shell& a) {
     return a.FileKeeper ? a.FileKeeper->Journal() : nullptr;
 }
@@ -224,6 +265,9 @@ bool OpenThisDocument(const FolderItem& file) {
         const bool hadFile = FileLoaded;
         const FolderItem previous = a.Prefs->FilePath;
         const bool previousWasAnothers = hadFile && gLoadedAsAnothers;
+        // The loaded file's timers, for the file given back if this one
+        // does not read: the open that would have closed it did not happen.
+        const std::vector<HeldTimer> held = hadFile ? heldTimers(a) : std::vector<HeldTimer>();
         if (hadFile)
             CloseWithoutSaving(false);
         if (!readAsWorkingFile(a, file, otherOwner, takeOver)) {
@@ -241,6 +285,7 @@ bool OpenThisDocument(const FolderItem& file) {
                 if (ReadFile(previous.nativePath(), style, false)) {
                     gLoadedAsAnothers = previousWasAnothers;
                     a.AfterDataCreated();
+                    restartHeldTimersReadAgain(a, held);
                     if (RecoveryJournal* journal = journalOf(a))
                         journal->Synced(previous.nativePath());
                 } else {
@@ -326,37 +371,6 @@ static void windowsCloseCancelled() {
     }
 }
 
-namespace {
-// A running or paused timer as it stood before a close stopped it.
-struct HeldTimer {
-    std::shared_ptr<Session> session;
-    int64_t storedSeconds = 0;
-    std::optional<Date> started;
-    bool paused = false;
-};
-
-std::vector<HeldTimer> heldTimers(const Shell& a) {
-    std::vector<HeldTimer> held;
-    if (!a.SessionKeeper)
-        return held;
-    for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
-        held.push_back({session, session->DurationNotIncludingRunningTimer(),
-                        session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused()});
-    return held;
-}
-
-// Each timer runs on from its own start, as if the close had never begun;
-// one stopped or deleted meanwhile by something else stays as it is.
-void restartHeldTimers(const std::vector<HeldTimer>& held) {
-    for (const HeldTimer& t : held) {
-        if (!t.session || t.session->Deleted() || t.session->IsTiming() || t.session->IsPaused())
-            continue;
-        if (!t.paused && !t.started)
-            continue;
-        t.session->RestoreTimer(t.storedSeconds, t.started, t.paused, std::nullopt);
-    }
-}
-}  // namespace
 
 bool lifeCycleSaveAndClose(bool mayCancel) {
     Shell& a = app();
