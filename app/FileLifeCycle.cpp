@@ -58,6 +58,11 @@ namespace {
 
 std::function<void(const QString&)> gEraseObserver;
 
+// The loaded file is another person's, opened with "Open" or "Make This My
+// File": its projects were read without their calendar sync. A file given
+// back after a failed open is read the same way.
+bool gLoadedAsAnothers = false;
+
 Shell& app() {
     Shell* a = Shell::instance();
     if (!a)
@@ -91,6 +96,47 @@ namespace {
 bool SameOwnerName(const QString& owner, const QString& user) {
     return owner.normalized(QString::NormalizationForm_C)
                .compare(user.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive) == 0;
+}
+
+// A running or paused timer as it stood before a close stopped it.
+struct HeldTimer {
+    std::shared_ptr<Session> session;
+    QString uid;
+    int64_t storedSeconds = 0;
+    std::optional<Date> started;
+    bool paused = false;
+};
+
+std::vector<HeldTimer> heldTimers(const Shell& a) {
+    std::vector<HeldTimer> held;
+    if (!a.SessionKeeper)
+        return held;
+    for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
+        held.push_back({session, session->GetUID(), session->DurationNotIncludingRunningTimer(),
+                        session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused()});
+    return held;
+}
+
+// Each timer runs on from its own start, as if the close had never begun;
+// one stopped or deleted meanwhile by something else stays as it is.
+void restartHeldTimers(const std::vector<HeldTimer>& held) {
+    for (const HeldTimer& t : held) {
+        if (!t.session || t.session->Deleted() || t.session->IsTiming() || t.session->IsPaused())
+            continue;
+        if (!t.paused && !t.started)
+            continue;
+        t.session->RestoreTimer(t.storedSeconds, t.started, t.paused, std::nullopt);
+    }
+}
+
+// The same for the sessions of a file read again after a close: its timers
+// read back stopped, and each runs on, or stays paused, as it was held.
+void restartHeldTimersReadAgain(const Shell& a, std::vector<HeldTimer> held) {
+    if (!a.SessionKeeper)
+        return;
+    for (HeldTimer& t : held)
+        t.session = a.SessionKeeper->GetSession(t.uid);
+    restartHeldTimers(held);
 }
 
 RecoveryJournal* journalOf(Shell& a) {
@@ -150,6 +196,7 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
     }
     if (!a.ProjectKeeper || a.ProjectKeeper->GetNumberofProjects() < 1)
         return false;
+    gLoadedAsAnothers = otherOwner;
     RecoveryNotice::Tell(recovered);
     a.AfterDataCreated();
     if (takeOver)
@@ -217,6 +264,10 @@ bool OpenThisDocument(const FolderItem& file) {
 
         const bool hadFile = FileLoaded;
         const FolderItem previous = a.Prefs->FilePath;
+        const bool previousWasAnothers = hadFile && gLoadedAsAnothers;
+        // The loaded file's timers, for the file given back if this one
+        // does not read: the open that would have closed it did not happen.
+        const std::vector<HeldTimer> held = hadFile ? heldTimers(a) : std::vector<HeldTimer>();
         if (hadFile)
             CloseWithoutSaving(false);
         if (!readAsWorkingFile(a, file, otherOwner, takeOver)) {
@@ -227,9 +278,14 @@ bool OpenThisDocument(const FolderItem& file) {
             if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, file)) {
                 // Read back whole, as it was opened: its paired phones,
                 // remembered deletions and file settings are what the next
-                // save writes.
-                if (ReadFile(previous.nativePath(), ImportStyle::Open(), false)) {
+                // save writes, and another person's projects sync with no
+                // calendar of this computer's.
+                ImportStyle style = ImportStyle::Open();
+                style.DisableiCalIntegration = previousWasAnothers;
+                if (ReadFile(previous.nativePath(), style, false)) {
+                    gLoadedAsAnothers = previousWasAnothers;
                     a.AfterDataCreated();
+                    restartHeldTimersReadAgain(a, held);
                     if (RecoveryJournal* journal = journalOf(a))
                         journal->Synced(previous.nativePath());
                 } else {
@@ -315,37 +371,6 @@ static void windowsCloseCancelled() {
     }
 }
 
-namespace {
-// A running or paused timer as it stood before a close stopped it.
-struct HeldTimer {
-    std::shared_ptr<Session> session;
-    int64_t storedSeconds = 0;
-    std::optional<Date> started;
-    bool paused = false;
-};
-
-std::vector<HeldTimer> heldTimers(const Shell& a) {
-    std::vector<HeldTimer> held;
-    if (!a.SessionKeeper)
-        return held;
-    for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
-        held.push_back({session, session->DurationNotIncludingRunningTimer(),
-                        session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused()});
-    return held;
-}
-
-// Each timer runs on from its own start, as if the close had never begun;
-// one stopped or deleted meanwhile by something else stays as it is.
-void restartHeldTimers(const std::vector<HeldTimer>& held) {
-    for (const HeldTimer& t : held) {
-        if (!t.session || t.session->Deleted() || t.session->IsTiming() || t.session->IsPaused())
-            continue;
-        if (!t.paused && !t.started)
-            continue;
-        t.session->RestoreTimer(t.storedSeconds, t.started, t.paused, std::nullopt);
-    }
-}
-}  // namespace
 
 bool lifeCycleSaveAndClose(bool mayCancel) {
     Shell& a = app();
@@ -481,6 +506,7 @@ void EraseAllData() {
         }
     }
     FileLoaded = false;
+    gLoadedAsAnothers = false;
     if (a.IsQuiting())
         return;
 
