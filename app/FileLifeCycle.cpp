@@ -371,7 +371,6 @@ static void windowsCloseCancelled() {
     }
 }
 
-
 bool lifeCycleSaveAndClose(bool mayCancel) {
     Shell& a = app();
     ThreadKeeper::StopThreads();
