@@ -88,6 +88,15 @@ void Shell::QuickStartProject(const std::shared_ptr<Session>& session) {
             UserDialogs::instance().Beep();
             return;
         }
+        // The menus are rebuilt only after a pause, and an open menu keeps
+        // its entries: an entry built while the session was paused may be
+        // chosen after it was stopped. Its hours stay as they were stopped;
+        // timing it again would add every minute from now on to work the
+        // user ended. Its project is timed as the project's own entry would.
+        if (!session->IsPaused() && !session->IsTiming()) {
+            QuickStartProject(project);
+            return;
+        }
         bool idle = false;
         MainWindow* window = quickStartWindow(*this, project, idle);
         // The entry names this session (a paused one, to resume): an idle

@@ -371,9 +371,12 @@ TEST_F(TimingStatus, QuickStartOfAPausedSessionResumesIt) {
     app->CreateDefaultData();
     app->AfterDataCreated();
     auto web = project(QStringLiteral("Web"));
-    auto paused = timing(web, true);
     auto* window = new MainWindow(project(QStringLiteral("Other")));
     window->StartTiming(std::shared_ptr<Session>());
+    // Paused after the other timer started (which stops the timers before
+    // it), as the Dock's "Resume" entry shows it.
+    auto paused = timing(web, true);
+    ASSERT_TRUE(paused->IsPaused());
     app->QuickStartProject(paused);
     EXPECT_TRUE(paused->IsTiming());
     EXPECT_EQ(window->CurrentSession(), paused);

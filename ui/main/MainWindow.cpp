@@ -375,8 +375,11 @@ void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
         }
         if (project == CurrentProject)
             return;
+        // A timing or paused session is not moved to another project by the
+        // menu's echo; a session that is already the project's (one handed
+        // to the window to resume) takes the window to its project.
         if (mCurrentSession && (mCurrentSession->IsTiming() || mCurrentSession->IsPaused()) &&
-            MainProjectsMenu()->SelectedProject() != project)
+            mCurrentSession->myProject() != project && MainProjectsMenu()->SelectedProject() != project)
             return;
         CurrentProject = project;
         if (mCurrentSession && mCurrentSession->Deleted())
