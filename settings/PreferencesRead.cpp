@@ -508,7 +508,14 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
                     if (const double n = ToDouble(value); inRange(n))
                         (this->*field) = n;
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::BoolField>) {
-                    (this->*field) = ToBool(value);
+                    // A value that is neither on nor off keeps the setting:
+                    // a spoilt value must not switch the backups off.
+                    if (const std::optional<bool> on = ToBool(value))
+                        (this->*field) = *on;
+                    else
+                        Debug::Warning(QStringLiteral("Preferences: ") + name +
+                                           QStringLiteral(" is neither on nor off: ") + value,
+                                       3);
                 }
             },
             row->field);
