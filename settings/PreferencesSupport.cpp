@@ -20,9 +20,20 @@
 
 namespace PreferencesSupport {
 
-double ToDouble(const QString& text) {
+namespace {
+const QRegularExpression& leadingNumber() {
     static const QRegularExpression leading(
         QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
+    return leading;
+}
+}  // namespace
+
+bool HoldsNumber(const QString& text) {
+    return leadingNumber().match(text).hasMatch();
+}
+
+double ToDouble(const QString& text) {
+    const QRegularExpression& leading = leadingNumber();
     const QRegularExpressionMatch m = leading.match(text);
     if (!m.hasMatch())
         return 0;

@@ -22,6 +22,8 @@ namespace PreferencesSupport {
 double ToDouble(const QString& text);
 int64_t ToInt64(const QString& text);
 std::optional<bool> ToBool(const QString& text);
+// True when the text begins with a number, as ToDouble and ToInt64 read it.
+bool HoldsNumber(const QString& text);
 // The text of a preferences file, in the encoding its byte-order mark names
 // (or, for a file that begins with `firstCharacter`, the UTF-16 or UTF-32 its
 // first bytes show), else UTF-8; the mark itself is not part of the text.
