@@ -88,7 +88,14 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                 };
             };
             const auto flag = [this](std::atomic<bool> Preferences_o::*field) {
-                return [this, field](const QString& value) { (this->*field) = ToBool(value); };
+                return [this, field](const QString& value) {
+                    if (const std::optional<bool> on = ToBool(value))
+                        (this->*field) = *on;
+                    else
+                        Debug::Warning(QStringLiteral("Preferences: an old preferences line is neither on nor off: ") +
+                                           value,
+                                       3);
+                };
             };
             const auto reserved = [](std::function<void(const QString&)> take) {
                 return [take](const QString& value) {
@@ -147,7 +154,7 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                  }},
                 {4, 16, flag(&P::Backup)},
                 {5, 16, [&](const QString& value) {
-                     HideHeaderRow = ToBool(value);
+                     HideHeaderRow = ToBool(value).value_or(false);
                      NewUser = false;
                  }},
                 {6, 16, integer(&P::TipsPage)},

@@ -490,6 +490,15 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             Debug::Warning(QStringLiteral("Preferences: ") + name + QStringLiteral(" is out of range: ") + value, 3);
             return false;
         };
+        // A text with no number in it is no choice of a number: read as 0
+        // it would be one the user never made (StopOthers 0 leaves every
+        // other timer running). The setting keeps what it had.
+        const auto holdsNumber = [&] {
+            if (HoldsNumber(value))
+                return true;
+            Debug::Warning(QStringLiteral("Preferences: ") + name + QStringLiteral(" holds no number: ") + value, 3);
+            return false;
+        };
         std::visit(
             [&](auto field) {
                 using F = decltype(field);
@@ -499,16 +508,23 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
                     else
                         this->*field = value;
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
-                    if (const int64_t n = ToInt64(value); inRange(double(n)))
+                    if (const int64_t n = ToInt64(value); holdsNumber() && inRange(double(n)))
                         (this->*field) = n;
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>) {
-                    if (const int64_t n = ToInt64(value); inRange(double(n)))
+                    if (const int64_t n = ToInt64(value); holdsNumber() && inRange(double(n)))
                         (this->*field) = ToInt32(value);
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::RealField>) {
                     if (const double n = ToDouble(value); inRange(n))
                         (this->*field) = n;
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::BoolField>) {
-                    (this->*field) = ToBool(value);
+                    // A value that is neither on nor off keeps the setting:
+                    // a spoilt value must not switch the backups off.
+                    if (const std::optional<bool> on = ToBool(value))
+                        (this->*field) = *on;
+                    else
+                        Debug::Warning(QStringLiteral("Preferences: ") + name +
+                                           QStringLiteral(" is neither on nor off: ") + value,
+                                       3);
                 }
             },
             row->field);

@@ -20,9 +20,20 @@
 
 namespace PreferencesSupport {
 
-double ToDouble(const QString& text) {
+namespace {
+const QRegularExpression& leadingNumber() {
     static const QRegularExpression leading(
         QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
+    return leading;
+}
+}  // namespace
+
+bool HoldsNumber(const QString& text) {
+    return leadingNumber().match(text).hasMatch();
+}
+
+double ToDouble(const QString& text) {
+    const QRegularExpression& leading = leadingNumber();
     const QRegularExpressionMatch m = leading.match(text);
     if (!m.hasMatch())
         return 0;
@@ -76,11 +87,19 @@ int ToInt32(const QString& text) {
     return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool ToBool(const QString& text) {
+std::optional<bool> ToBool(const QString& text) {
     const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    return ToDouble(t) != 0;
+    // "YES" and "NO" are how property-list tools and hand edits spell them.
+    for (const char* on : {"true", "yes"})
+        if (t.compare(QLatin1String(on), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char* off : {"false", "no"})
+        if (t.compare(QLatin1String(off), Qt::CaseInsensitive) == 0)
+            return false;
+    static const QRegularExpression number(QStringLiteral("^[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?$"));
+    if (number.match(t).hasMatch())
+        return ToDouble(t) != 0;
+    return std::nullopt;
 }
 
 std::optional<Date> DateFromSeconds(double totalSeconds) {

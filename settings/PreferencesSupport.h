@@ -15,11 +15,15 @@ class Project;
 namespace PreferencesSupport {
 
 // The text conversions of values read from the preferences files: the
-// leading number of the text (0 when there is none), and "true" (any letter
-// case) or a number other than 0 for True. Any thread.
+// leading number of the text (0 when there is none), and an on/off value:
+// "true" or "yes" (any letter case), or a number other than 0, for on;
+// "false", "no" or 0 for off; none for a text that says neither, so that the
+// setting keeps what it had. Any thread.
 double ToDouble(const QString& text);
 int64_t ToInt64(const QString& text);
-bool ToBool(const QString& text);
+std::optional<bool> ToBool(const QString& text);
+// True when the text begins with a number, as ToDouble and ToInt64 read it.
+bool HoldsNumber(const QString& text);
 // The text of a preferences file, in the encoding its byte-order mark names
 // (or, for a file that begins with `firstCharacter`, the UTF-16 or UTF-32 its
 // first bytes show), else UTF-8; the mark itself is not part of the text.
