@@ -38,6 +38,8 @@ const QString kReserved = QStringLiteral("Reserved");
 // sessions. A count beyond this bound is a damaged line; one within it that
 // the file cannot hold fails at the first missing block.
 constexpr int64_t kMaxSessions = std::numeric_limits<int32_t>::max();
+// A last change further ahead than this is taken for a wrong clock.
+constexpr double kFutureLimitSeconds = 604800;  // seven days
 
 // A tax rate of the file, or none when it lies past what the invoice window
 // takes and the project's cloud row carries: taken, it would have every other
@@ -482,6 +484,11 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
 
         if (lastModified && *lastModified != -1)
             LastModified = V::atPassOffset(V::toMoment(*lastModified), lastModifiedOffset);
+        // A last change further ahead than a week comes from a clock set
+        // wrong: kept, it would make every change of the team count as older
+        // until then, here and on every copy its row reaches.
+        if (const Date now = Date::now(); LastModified.UnixSeconds() > now.UnixSeconds() + kFutureLimitSeconds)
+            LastModified = now;
         if (mIconColor == 0)
             SetIconColor(Colors::GetNextProjectColor().rgb() & 0xFFFFFF);
         if (mUID.compare(QStringLiteral("NoProjectCommonGUID"), Qt::CaseInsensitive) == 0)

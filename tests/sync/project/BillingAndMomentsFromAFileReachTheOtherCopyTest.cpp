@@ -7,6 +7,7 @@
 
 #include "core/text/DiskIO.h"
 #include "model/client/Contact.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 
@@ -156,5 +157,39 @@ TEST_F(BillingAndMomentsFromAFile, AMomentPastWhatTheRowCarriesStillLetsTheProje
             EXPECT_LE(unixOf(*read->CalLastRead), 253402300799);
         // The copy bound itself to the recording calendar, which holds it.
         copy->RemoveCalendar();
+    }
+}
+
+// C11 beside it (a clock set by hand): a file saved on a computer whose clock
+// ran years ahead dates the project's last change then. Every change the
+// team makes now would count as older than it, on this copy and, once its
+// row went up, on every other, and be ignored until that year.
+TEST_F(BillingAndMomentsFromAFile, ALastChangeFromAClockSetAheadDoesNotOutdateTheTeamsChanges) {
+    constexpr int kLastModifiedLine = 21;
+    ownedByMe(acme);
+    app->Dravik->UserManualSignin = true;  // the age rule applies
+    acme->LastModified = Date::now();
+    const QString nowText = QString::number(acme->LastModified.TotalSeconds(), 'f', 0);
+    // 2100-01-01 00:00:00 and 2027-03-10 12:00:00 (a year after the test
+    // clock), in seconds since 1904 (the test zone is UTC).
+    const struct {
+        const char* id;
+        const char* value;
+    } rows[] = {
+        {"the year 2100", "6185289600"},
+        {"a year ahead", "3887524800"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto read = readWithLine(acme, kLastModifiedLine, nowText, QString::fromLatin1(row.value));
+        ASSERT_TRUE(read);
+        advance(60);
+        const Date weekAhead = Date::fromUnixSeconds(Date::now().UnixSeconds() + 7 * 86400, 0);
+        EXPECT_FALSE(weekAhead < read->GetLastModified())
+            << "dated " << read->GetLastModified().SQLDateTime().toStdString();
+        const qint64 teamsChange = unixOf(Date::now());
+        read->SyncImport(textRow(read, {{"last_modified", QString::number(teamsChange)},
+                                        {"notes", QStringLiteral("from the team")}}));
+        EXPECT_EQ(read->Notes(), QStringLiteral("from the team"));
     }
 }
