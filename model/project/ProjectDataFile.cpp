@@ -38,6 +38,29 @@ const QString kReserved = QStringLiteral("Reserved");
 // sessions. A count beyond this bound is a damaged line; one within it that
 // the file cannot hold fails at the first missing block.
 constexpr int64_t kMaxSessions = std::numeric_limits<int32_t>::max();
+// A last change further ahead than this is taken for a wrong clock.
+constexpr double kFutureLimitSeconds = 604800;  // seven days
+
+// A tax rate of the file, or none when it lies past what the invoice window
+// takes and the project's cloud row carries: taken, it would have every other
+// copy of the account refuse the project's rows for good. The rate then stays
+// as it is ("none" on a project being read).
+void readTaxRate(DiskIO& io, double& rate) {
+    const double read = V::number(io);
+    if (FieldRanges::Takes(FieldRanges::kPercent, read, "A project's tax rate from the data file"))
+        rate = read;
+}
+
+// A moment of the file past the year 9999 is no moment a project was made or
+// changed at, and no copy's row carries it: nothing when the file holds one.
+std::optional<double> momentSeconds(DiskIO& io, const char* field) {
+    const double seconds = V::number(io);
+    if (seconds > FieldRanges::kSecondsSince1904.highest) {
+        FieldRanges::Takes(FieldRanges::kSecondsSince1904, seconds, field);
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 // Every text value of the block is encoded: line breaks, a leading "###",
 // "^r" typed by the user and the empty-value line all read back as written.
@@ -344,7 +367,8 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
             Debug::Msg(QStringLiteral("Name : ") + mName);
         Contact->NameOfCompany = V::text(io);
         Contact->NameOfPerson = V::text(io);
-        Created = V::moment(io);
+        if (const auto created = momentSeconds(io, "A project's creation moment from the data file"))
+            Created = V::toMoment(*created);
         SetNotes(V::text(io));
         bool settingsEnd = false;
         if (version < 13) {
@@ -356,7 +380,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
             Contact->City = V::text(io);
             Contact->State = V::text(io);
             Contact->Zip = V::text(io);
-            Contact->TaxRate = V::number(io);
+            readTaxRate(io, Contact->TaxRate);
         }
         if (!settingsEnd) {
             SetiCalName(V::text(io));
@@ -368,7 +392,12 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
             SetiCalRead(V::boolean(io));
             SetiCalWrite(V::boolean(io));
             SetiCalReadAll(V::boolean(io));
-            CalLastRead = V::moment(io);
+            // Read up to past the year 9999, the calendar would take no
+            // event in again: such a project has read nothing yet.
+            if (const auto lastRead = momentSeconds(io, "A project's last calendar read from the data file"))
+                CalLastRead = V::toMoment(*lastRead);
+            else
+                CalLastRead.reset();
             const bool bindAnyway = version < 13;
             if (!bindAnyway && disableCalendar) {
                 const HeldCalendar owners{miCalRead, miCalWrite, CalLastRead};
@@ -390,10 +419,10 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                                        : nullptr;
             }
             if (version >= 15) {
-                Contact->TaxRate2 = V::number(io);
+                readTaxRate(io, Contact->TaxRate2);
                 BillingDiscountPercent = V::number(io);
                 SetHourlyRate(V::moneyIn(io, FieldRanges::kMoneyUnits));
-                lastModified = V::number(io);
+                lastModified = momentSeconds(io, "A project's last change from the data file");
                 SetMenuOrder(V::integer(io));
                 SetdividerFollows(V::boolean(io));
                 mUID = V::text(io);
@@ -455,6 +484,11 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
 
         if (lastModified && *lastModified != -1)
             LastModified = V::atPassOffset(V::toMoment(*lastModified), lastModifiedOffset);
+        // A last change further ahead than a week comes from a clock set
+        // wrong: kept, it would make every change of the team count as older
+        // until then, here and on every copy its row reaches.
+        if (const Date now = Date::now(); LastModified.UnixSeconds() > now.UnixSeconds() + kFutureLimitSeconds)
+            LastModified = now;
         if (mIconColor == 0)
             SetIconColor(Colors::GetNextProjectColor().rgb() & 0xFFFFFF);
         if (mUID.compare(QStringLiteral("NoProjectCommonGUID"), Qt::CaseInsensitive) == 0)

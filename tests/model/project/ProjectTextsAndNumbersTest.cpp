@@ -235,7 +235,9 @@ TEST_F(ProjectTexts, MomentsOfTheAutumnNightsPassesAndTheYearsEdgesReadBackExact
         {"H3", "2027-01-01 00:00:30 +01:00"},
         {"H3", "2028-02-29 23:59:59 +01:00"},
     };
-    const QString readAt[] = {QStringLiteral("2026-12-10 12:00:00 +01:00"), QStringLiteral("2027-07-10 12:00:00 +02:00")};
+    // Read in winter and in summer, after every moment: a last change more
+    // than a week ahead of the clock that reads it is taken for a wrong clock.
+    const QString readAt[] = {QStringLiteral("2028-12-10 12:00:00 +01:00"), QStringLiteral("2029-07-10 12:00:00 +02:00")};
     for (const auto& [id, moment] : cases) {
         for (const QString& read : readAt) {
             SCOPED_TRACE(std::string(id) + ", read " + read.toStdString());
