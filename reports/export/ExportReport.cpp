@@ -327,7 +327,11 @@ QString ExportReport::takeText() {
     if (text.isEmpty() || !MySessionBox)
         return text;
     try {
-        for (auto& s : MySessionBox->SessionsOfRows(true))
+        // Reserved at once: grown by doubling, the list would hold twice
+        // its size for a moment, beside the report's text.
+        const auto sessions = MySessionBox->SessionsOfRows(true);
+        mWritten.reserve(sessions.size());
+        for (const auto& s : sessions)
             if (s && !s->IsTiming() && !s->IsPaused())  // still growing: see markDone
                 mWritten.push_back({s, LineFigures::Seconds(*s), LineFigures::Money(*s), s->ProjectHeld(),
                                     s->EmployeeHeld(), s->TheCategory(), s->TheDate()});
