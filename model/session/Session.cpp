@@ -14,6 +14,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/FreezeGuard.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
@@ -382,9 +383,22 @@ std::shared_ptr<Category> Session::TheCategory() {
     return mTheCategory;
 }
 
-void Session::SetTheCategory(const std::shared_ptr<Category>& category) {
+void Session::SetTheCategory(const std::shared_ptr<Category>& given) {
     if (Killed)
         return;
+    // A menu, popup row or recent timer can offer a category the store has
+    // deleted or merged since: the session takes the category that stands
+    // for it now, or stays as it is when none does. Booked to the gone one it
+    // would come back from the next save in "No Category" at that category's
+    // rate.
+    std::shared_ptr<Category> category = given;
+    if (category && (category->Deleted() || category->Killed)) {
+        category = LiveRecord::Of(category);
+        if (!category) {
+            Debug::Warning(QStringLiteral("Session.TheCategory.Set to a deleted category ") + given->Name(), 3);
+            return;
+        }
+    }
     // The same category still goes on when the session's rate is not the
     // category's (its rate was edited, or a member's rate applies).
     const auto current = TheCategory();

@@ -244,7 +244,9 @@ public:
     std::shared_ptr<Category> TheCategory();
     std::shared_ptr<Category> CategoryField() const { return mTheCategory; }
     // The category the user gives this session: the session takes the rate
-    // the rules give it there (also when the category stays).
+    // the rules give it there (also when the category stays). A category the
+    // store has deleted or merged since it was offered stands for its
+    // successor; one deleted alone changes nothing.
     void SetTheCategory(const std::shared_ptr<Category>& category);
     // The category a command gives many sessions at once in place of
     // another (a category deleted with a replacement, or found to be

@@ -233,7 +233,10 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
                 ResetActiveTimer(false);
                 SetDurationNotIncludingRunningTimer(event.GetDuration());
             }
-            if (const auto category = event.GetCategory())
+            // An event naming the session's own category changes nothing of
+            // it: set again, the category would bring its rate in place of
+            // the one the session bills at.
+            if (const auto category = event.GetCategory(); category && category != TheCategory())
                 SetTheCategory(category);
             if (IsExpense() && event.GetExpenseAmount() > Currency())
                 SetExpenseAmount(event.GetExpenseAmount());
