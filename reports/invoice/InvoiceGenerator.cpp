@@ -1446,6 +1446,11 @@ void InvoiceWindow::MarkBilledDone(SessionBox_o* list, const std::vector<std::sh
 bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     if (!list)
         return false;
+    // A project of the list merged into another since the list last heard:
+    // its sessions now belong to the survivor and are still the list's to
+    // bill, so the list's projects follow the merge before its sessions are
+    // judged against them.
+    list->FollowProjects(false);
     bool stale = false;
     for (const auto& s : list->GetActiveSessions())
         if (s && !s->Deleted() && !list->isSessionValid(s))
@@ -1534,17 +1539,19 @@ bool InvoiceGenerator::run() {
     }
     if (p)
         p->FilePathInvoiceSave = chosen.parent();
-    // Records changed while the dialog waited decide what is billed too.
-    QList<std::shared_ptr<Project>> projects = GatheredProjects();
-    if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1)) {
-        FollowListedProjects();
-        if (!MultiProjects) {
-            FollowCurrentProject();
-            if (!CurrentProject)
-                throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
-        }
-        projects = GatheredProjects();
+    // Records changed while the dialog waited decide what is billed too,
+    // and whom it names: a project merged meanwhile is named and noted as
+    // the project its work now belongs to, even when no listed session
+    // changed.
+    JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1);
+    FollowCurrentProject();
+    FollowListedProjects();
+    if (!MultiProjects) {
+        FollowCurrentProject();
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
     }
+    const QList<std::shared_ptr<Project>> projects = GatheredProjects();
 
     const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
     const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;
