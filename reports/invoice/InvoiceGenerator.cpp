@@ -384,6 +384,16 @@ void InvoiceGenerator::FollowCurrentProject() {
     }
 }
 
+void InvoiceGenerator::FollowProjectBilled() {
+    const bool oneProject = !MultiProjects && CurrentProject;
+    FollowCurrentProject();
+    // The one project being billed was deleted: its view then falls back to
+    // every project, and following that would bill (and note) a project the
+    // user never chose.
+    if (oneProject && !CurrentProject)
+        throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
+}
+
 void InvoiceGenerator::SaveText() {
     try {
         FollowCurrentProject();
@@ -1489,6 +1499,7 @@ bool InvoiceGenerator::run() {
     // A change of the list's sessions not yet heard by the window (the
     // refresh comes at the next turn of the event loop) still decides whose
     // invoice this is.
+    FollowProjectBilled();
     FollowListedProjects();
     if (!MultiProjects) {
         FollowCurrentProject();
@@ -1544,7 +1555,7 @@ bool InvoiceGenerator::run() {
     // the project its work now belongs to, even when no listed session
     // changed.
     JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1);
-    FollowCurrentProject();
+    FollowProjectBilled();
     FollowListedProjects();
     if (!MultiProjects) {
         FollowCurrentProject();

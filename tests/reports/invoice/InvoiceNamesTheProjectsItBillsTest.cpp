@@ -60,21 +60,40 @@ protected:
 };
 
 // L4: Website's Layout (1h 30m, 75.00) and Shop's Stock and Banner (1h,
-// 50.00 each) listed; only Shop's two rows selected and invoiced. The
-// invoice bills 100.00 of Shop alone, so it names Shop alone.
+// 50.00 each) listed; only Shop's work selected and invoiced, as its two
+// lines or as its summary line. The invoice bills 100.00 of Shop alone, so
+// it names Shop alone.
 TEST_F(InvoiceNamesTheProjects, OnlySelectedItemsNameOnlyTheProjectsOfTheSelectedRows) {
     sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
     const auto stock = sessionAt(shop, 2026, 2, 4, 9, 3600, QStringLiteral("Stock"), design);
     const auto banner = sessionAt(shop, 2026, 2, 5, 9, 3600, QStringLiteral("Banner"), design);
-    show({website, shop});
-    select({stock, banner});
-    InvoiceGenerator* w = open(false);
-    ASSERT_EQ(w->ShowWhat->currentIndex(), 1) << "two rows selected";
-    ASSERT_TRUE(w->MultiProjects);
-    const QString text = make(w);
-    EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), "Shop|S-1|$100.00") << text.toStdString();
-    EXPECT_EQ(offeredName(), "Shop Invoice #7.txt");
-    EXPECT_FALSE(text.contains(QStringLiteral("Layout"))) << text.toStdString();
+    for (const bool summary : {false, true}) {
+        SCOPED_TRACE(summary ? "Shop's summary line selected" : "Shop's two lines selected");
+        show({website, shop});
+        if (summary) {
+            view().SetShowDetails(false);
+            view().ShowSubtotals = true;
+            view().ReportSubtotals = {1};
+            view().SetSessionReloadNeeded(true);
+            list->SetStateFromUI(state->GetCurrentState());
+            list->clearSelection();
+            for (int row = 0; row < list->ListCount(); ++row)
+                if (list->Cell(row, int(list->ColumnList->Project)).trimmed() == QStringLiteral("Shop"))
+                    list->selectionModel()->select(list->model()->index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        } else {
+            select({stock, banner});
+        }
+        InvoiceGenerator* w = open(false);
+        w->ShowWhat->setCurrentIndex(1);
+        ASSERT_TRUE(w->MultiProjects);
+        const QString text = make(w);
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), "Shop|S-1|$100.00") << text.toStdString();
+        EXPECT_EQ(offeredName(), "Shop Invoice #7.txt");
+        EXPECT_FALSE(text.contains(QStringLiteral("Layout"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("$75.00"))) << text.toStdString();
+        delete win.data();
+    }
 }
 
 // A4: the project is merged while the save dialog is open (a sync, another
@@ -102,6 +121,7 @@ TEST_F(InvoiceNamesTheProjects, AProjectMergedDuringTheSaveDialogIsNotNamed) {
             stock = sessionAt(shop, 2026, 2, 4, 9, 3600, QStringLiteral("Stock"), design);
         show(c.two ? std::vector{website, shop} : std::vector{website});
         InvoiceGenerator* w = open(true);
+        w->MarkBilled->setChecked(true);
         ASSERT_EQ(w->MultiProjects, c.two);
         const auto web = newProject(QStringLiteral("Web"));
         web->SetJobNumber(QStringLiteral("W-2"));
@@ -116,6 +136,9 @@ TEST_F(InvoiceNamesTheProjects, AProjectMergedDuringTheSaveDialogIsNotNamed) {
         settle();
         EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(c.firstLine)) << text.toStdString();
         EXPECT_EQ(gone->Notes(), QString()) << "nothing into the merged-away project";
+        EXPECT_TRUE(layout->Ticked()) << "the work billed is marked done";
+        if (stock)
+            EXPECT_TRUE(stock->Ticked()) << "the work billed is marked done";
         if (!c.two)
             EXPECT_EQ(web->Notes().section(QLatin1Char(' '), 1, 2), QStringLiteral("Invoice #7"));
         delete win.data();
@@ -133,6 +156,33 @@ TEST_F(InvoiceNamesTheProjects, AProjectMergedDuringTheSaveDialogIsNotNamed) {
             shop->SetMenuOrder(2);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// W6: the project and its work are deleted while the save dialog is open:
+// there is nothing left to bill, so no invoice is written (neither a $0
+// invoice of the project gone, nor one billed and noted to Shop, the one
+// project the view falls back to showing), the invoice number is not used
+// up, and the user is told.
+TEST_F(InvoiceNamesTheProjects, AProjectDeletedDuringTheSaveDialogIsNotInvoiced) {
+    sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    show({website});
+    InvoiceGenerator* w = open(true);
+    ASSERT_FALSE(w->MultiProjects);
+    dialogs.whileSaving = [&] { app->ProjectKeeper->Delete(website); };
+    const QString text = make(w);
+    EXPECT_EQ(text, "<missing>") << text.toStdString();
+    settle();
+    EXPECT_EQ(website->Notes(), QString());
+    EXPECT_EQ(shop->Notes(), QString()) << "a project the invoice is not for";
+    EXPECT_EQ(w->Invoice->text().toStdString(), "7");
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("inv1.txt"))));
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_TRUE(dialogs.asked.last().startsWith(QStringLiteral("Could not generate invoice because of an error.")))
+        << dialogs.asked.last().toStdString();
 }
 
 }  // namespace
