@@ -186,3 +186,52 @@ TEST_F(InvoiceNamesTheProjects, AProjectDeletedDuringTheSaveDialogIsNotInvoiced)
 }
 
 }  // namespace
+
+namespace {
+
+// W3, W4: the note and the done marks reach only what the invoice billed.
+// With Website and Shop listed (newest first: Shop's Stock, then Website's
+// Layout) no project is noted (one note cannot name
+// two projects' share); with Website listed alone it is noted, and Shop's
+// work, kept out of the view, is neither noted nor marked done.
+TEST_F(InvoiceNamesTheProjects, NotesAndDoneMarksReachOnlyWhatWasBilled) {
+    const auto layout = sessionAt(website, 2026, 2, 3, 9, 5400, QStringLiteral("Layout"), design);
+    const auto stock = sessionAt(shop, 2026, 2, 4, 9, 3600, QStringLiteral("Stock"), design);
+    struct Case {
+        const char* what;
+        bool both;
+        const char* firstLine;
+        bool websiteNoted;
+        bool stockDone;
+    };
+    const Case cases[] = {
+        {"both projects listed", true, "Shop, Website|S-1, W-1|$125.00", false, true},
+        {"Website listed alone", false, "Website|W-1|$75.00", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        website->SetNotes(QStringLiteral("kept"));
+        shop->SetNotes(QStringLiteral("kept"));
+        layout->SetTicked(false);
+        stock->SetTicked(false);
+        show(c.both ? std::vector{website, shop} : std::vector{website});
+        InvoiceGenerator* w = open(true);
+        w->MarkBilled->setChecked(true);
+        ASSERT_EQ(w->MultiProjects, c.both);
+        const QString text = make(w);
+        settle();
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(c.firstLine)) << text.toStdString();
+        if (c.websiteNoted) {
+            EXPECT_TRUE(website->Notes().endsWith(QStringLiteral(" Invoice #7 ($75.00) made. Status: UNPAID\nkept")))
+                << website->Notes().toStdString();
+        } else {
+            EXPECT_EQ(website->Notes(), "kept");
+        }
+        EXPECT_EQ(shop->Notes(), "kept");
+        EXPECT_TRUE(layout->Ticked());
+        EXPECT_EQ(stock->Ticked(), c.stockDone);
+        delete win.data();
+    }
+}
+
+}  // namespace
