@@ -384,6 +384,16 @@ void InvoiceGenerator::FollowCurrentProject() {
     }
 }
 
+void InvoiceGenerator::FollowProjectBilled() {
+    const bool oneProject = !MultiProjects && CurrentProject;
+    FollowCurrentProject();
+    // The one project being billed was deleted: its view then falls back to
+    // every project, and following that would bill (and note) a project the
+    // user never chose.
+    if (oneProject && !CurrentProject)
+        throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
+}
+
 void InvoiceGenerator::SaveText() {
     try {
         FollowCurrentProject();
@@ -1446,6 +1456,11 @@ void InvoiceWindow::MarkBilledDone(SessionBox_o* list, const std::vector<std::sh
 bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     if (!list)
         return false;
+    // A project of the list merged into another since the list last heard:
+    // its sessions now belong to the survivor and are still the list's to
+    // bill, so the list's projects follow the merge before its sessions are
+    // judged against them.
+    list->FollowProjects(false);
     bool stale = false;
     for (const auto& s : list->GetActiveSessions())
         if (s && !s->Deleted() && !list->isSessionValid(s))
@@ -1484,6 +1499,7 @@ bool InvoiceGenerator::run() {
     // A change of the list's sessions not yet heard by the window (the
     // refresh comes at the next turn of the event loop) still decides whose
     // invoice this is.
+    FollowProjectBilled();
     FollowListedProjects();
     if (!MultiProjects) {
         FollowCurrentProject();
@@ -1534,17 +1550,19 @@ bool InvoiceGenerator::run() {
     }
     if (p)
         p->FilePathInvoiceSave = chosen.parent();
-    // Records changed while the dialog waited decide what is billed too.
-    QList<std::shared_ptr<Project>> projects = GatheredProjects();
-    if (JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1)) {
-        FollowListedProjects();
-        if (!MultiProjects) {
-            FollowCurrentProject();
-            if (!CurrentProject)
-                throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
-        }
-        projects = GatheredProjects();
+    // Records changed while the dialog waited decide what is billed too,
+    // and whom it names: a project merged meanwhile is named and noted as
+    // the project its work now belongs to, even when no listed session
+    // changed.
+    JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1);
+    FollowProjectBilled();
+    FollowListedProjects();
+    if (!MultiProjects) {
+        FollowCurrentProject();
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
     }
+    const QList<std::shared_ptr<Project>> projects = GatheredProjects();
 
     const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
     const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;

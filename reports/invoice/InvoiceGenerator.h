@@ -257,6 +257,9 @@ public:
     // the project that took its place, or none, and the popup shows its
     // name of now.
     void FollowCurrentProject();
+    // Follows the held project to its survivor; throws when the one project
+    // being billed was deleted.
+    void FollowProjectBilled();
     // What a close keeps (the typed billing contact into the project, the
     // choices into the preferences); the quit asks for it before it saves
     // the data file, while the window is still open.
