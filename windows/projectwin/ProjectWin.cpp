@@ -860,6 +860,10 @@ void ProjectWin::pressNotesButton() {
 void ProjectWin::ShowHideNotes() {
     try {
         if (!NotesDrawerOpen) {
+            // An editor open over a notes cell would stay over the drawer
+            // (it belongs to the window, not to the list being hidden):
+            // closing it keeps what was typed.
+            SessionBox()->CloseCommentEditing();
             SessionBox()->HideHighlight();
             SessionBox()->SetVisible(false);
             Dot()->setVisible(false);
@@ -957,6 +961,8 @@ bool ProjectWin::KeyDown(const QString& key) {
         if (NotesDrawerOpen)
             ProjectNotes()->WriteBack();
         Comment_f()->SaveText();
+        // The list's editor over a notes cell writes only as it closes.
+        SessionBox()->CloseCommentEditing();
         File::SaveFile();
     }
     const int code = key.isEmpty() ? 0 : key.at(0).unicode();
@@ -1119,6 +1125,10 @@ void ProjectWin::PrepareToClose() {
         }
         if (NotesDrawerOpen)
             ProjectNotes()->Hide();
+        // An editor open over a notes cell writes as it closes, which its
+        // close timer would do only after the window has gone with it.
+        if (SessionBox_o* list = SessionBox())
+            list->CloseCommentEditing();
         if (SessionBox_o* list = SessionBox(); list && app && app->Prefs)
             app->Prefs->ColumnWidths = list->ColumnWidths();
         setFocus();
