@@ -527,6 +527,10 @@ void ProjectWin::StartTiming(const std::shared_ptr<Session>& given) {
         // A session that neither times nor is paused (the start button's
         // own after a stop) is not adopted: the window starts a new one.
         if (!session || (!session->Timing && !session->IsPaused())) {
+            // The new row comes above the others: an editor open over a
+            // notes cell would stand over another session's row than the
+            // one it writes into. Closed, it keeps what was typed.
+            SessionBox()->CloseCommentEditing();
             session = CurrentProject->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(),
                                                   true, true, nullptr, false, QString(), true, false);
             if (!session)

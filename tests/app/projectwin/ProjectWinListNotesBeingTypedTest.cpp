@@ -9,6 +9,7 @@
 
 #include "core/bus/CallLater.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/Expense_Win.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projectwin/ProjectNotes_o.h"
@@ -25,6 +26,25 @@ protected:
         return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectWin*>(w) != nullptr;
     }
     void settle() { EXPECT_TRUE(waitUntil([] { return CallLater::WaitingCount() == 0; }, 10000)); }
+    static int rowOf(SessionBox_o* list, const std::shared_ptr<Session>& session) {
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (list->GetSession(r) == session)
+                return r;
+        return -1;
+    }
+    // The editor over the notes cell of the session's row, opened by a
+    // click there; null when it did not open.
+    static QPointer<ccMultiLineTextArea> editNotes(SessionBox_o* list, const std::shared_ptr<Session>& session) {
+        const int at = rowOf(list, session);
+        if (at < 0 || !list->EditComments(at, -1))
+            return nullptr;
+        QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        // Its deferred caret call, which would put the caret back after the
+        // keys typed next.
+        if (editor && !waitUntil([&] { return editor && editor->CaretPlaced; }))
+            return nullptr;
+        return editor;
+    }
 };
 
 TEST_F(ProjectWinListNotesBeingTyped, TheTypingReachesTheSessionAndTheFile) {
@@ -73,17 +93,8 @@ TEST_F(ProjectWinListNotesBeingTyped, TheTypingReachesTheSessionAndTheFile) {
         w->show();
         QApplication::setActiveWindow(w);
         settle();
-        SessionBox_o* list = w->SessionBox();
-        int at = -1;
-        for (int r = 0; r < list->ListCount(); ++r)
-            if (list->GetSession(r) == session)
-                at = r;
-        ASSERT_GE(at, 0);
-        // A click on the session's notes cell opens the editor over it.
-        ASSERT_TRUE(list->EditComments(at, -1));
-        const QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        const QPointer<ccMultiLineTextArea> editor = editNotes(w->SessionBox(), session);
         ASSERT_TRUE(editor);
-        ASSERT_TRUE(waitUntil([&] { return editor->CaretPlaced; }));
         QPlainTextEdit* area = editor->taEdit();
         area->setFocus();
         QTest::keyClicks(area, typed);
@@ -104,6 +115,72 @@ TEST_F(ProjectWinListNotesBeingTyped, TheTypingReachesTheSessionAndTheFile) {
         }
         EXPECT_TRUE(bytesOf(dataPath()).contains(uid.toUtf8()));
         closeWindows();
+        settle();
+    }
+}
+
+// A step that gives the list a new row above the one being edited (a timer
+// started from the menu, an expense added): the open editor never stands over
+// another session's row while it writes into the one it was opened for.
+TEST_F(ProjectWinListNotesBeingTyped, TheEditorStaysOverItsOwnSessionsRow) {
+    struct Row {
+        const char* what;
+        std::function<void(ProjectWin*)> step;
+    };
+    const Row rows[] = {
+        {"the Start item", [](ProjectWin* w) { EXPECT_TRUE(w->EditStartPause_Action()); }},
+        {"the Start item while paused",
+         [this](ProjectWin* w) {
+             // A timer of its own paused first: Start then makes a new one.
+             w->StartTiming(nullptr);
+             advance(60);
+             w->Pause(nullptr);
+             settle();
+             EXPECT_TRUE(w->Paused);
+             w->StartTiming(nullptr);
+         }},
+        {"an expense added from the New Expense button",
+         [](ProjectWin* w) {
+             w->ButtonNewExpense_ButtonPushed();
+             for (QWidget* top : QApplication::topLevelWidgets())
+                 if (auto* e = qobject_cast<Expense_Win*>(top); e && !e->Refused() && e->isVisible()) {
+                     e->Amount_f->setText(QStringLiteral("12.00"));
+                     e->AddExpense();
+                     delete e;
+                 }
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString typed = QStringLiteral("Called Dana re: invoice %1").arg(++n);
+        const auto session = addSession(design, 600, QString());
+        advance(600);
+        QPointer<ProjectWin> w = new ProjectWin(design);
+        w->show();
+        QApplication::setActiveWindow(w);
+        settle();
+        SessionBox_o* list = w->SessionBox();
+        const QPointer<ccMultiLineTextArea> editor = editNotes(list, session);
+        ASSERT_TRUE(editor);
+        editor->taEdit()->setFocus();
+        QTest::keyClicks(editor->taEdit(), typed);
+        advance(60);
+
+        row.step(w);
+        settle();
+        ASSERT_TRUE(w);
+        if (editor && editor->isVisible())
+            EXPECT_EQ(list->GetSession(editor->Row), session) << "the editor stands over another session's row";
+        list->CloseCommentEditing();
+        settle();
+        EXPECT_EQ(session->Comment(), typed);
+        for (const auto& other : design->GetAllSessions())
+            if (other != session)
+                EXPECT_NE(other->Comment(), typed) << "another session took the notes";
+        w->StopTiming(nullptr);
+        delete w.data();
         settle();
     }
 }
