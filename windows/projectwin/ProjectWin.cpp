@@ -527,6 +527,10 @@ void ProjectWin::StartTiming(const std::shared_ptr<Session>& given) {
         // A session that neither times nor is paused (the start button's
         // own after a stop) is not adopted: the window starts a new one.
         if (!session || (!session->Timing && !session->IsPaused())) {
+            // The new row comes above the others: an editor open over a
+            // notes cell would stand over another session's row than the
+            // one it writes into. Closed, it keeps what was typed.
+            SessionBox()->CloseCommentEditing();
             session = CurrentProject->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(),
                                                   true, true, nullptr, false, QString(), true, false);
             if (!session)
@@ -860,6 +864,10 @@ void ProjectWin::pressNotesButton() {
 void ProjectWin::ShowHideNotes() {
     try {
         if (!NotesDrawerOpen) {
+            // An editor open over a notes cell would stay over the drawer
+            // (it belongs to the window, not to the list being hidden):
+            // closing it keeps what was typed.
+            SessionBox()->CloseCommentEditing();
             SessionBox()->HideHighlight();
             SessionBox()->SetVisible(false);
             Dot()->setVisible(false);
@@ -957,6 +965,8 @@ bool ProjectWin::KeyDown(const QString& key) {
         if (NotesDrawerOpen)
             ProjectNotes()->WriteBack();
         Comment_f()->SaveText();
+        // The list's editor over a notes cell writes only as it closes.
+        SessionBox()->CloseCommentEditing();
         File::SaveFile();
     }
     const int code = key.isEmpty() ? 0 : key.at(0).unicode();
@@ -1119,6 +1129,10 @@ void ProjectWin::PrepareToClose() {
         }
         if (NotesDrawerOpen)
             ProjectNotes()->Hide();
+        // An editor open over a notes cell writes as it closes, which its
+        // close timer would do only after the window has gone with it.
+        if (SessionBox_o* list = SessionBox())
+            list->CloseCommentEditing();
         if (SessionBox_o* list = SessionBox(); list && app && app->Prefs)
             app->Prefs->ColumnWidths = list->ColumnWidths();
         setFocus();
