@@ -62,6 +62,11 @@ TEST_F(SignOutWhileASyncRuns, TheChangesWaitingBehindItStillReachTheAccount) {
              dialogs.answers = {UserDialogs::Answer::Ok};
              w->ModeButtonPushed(Pref_win::kCloudAccountPage, 0);
          }},
+        {"C30 WiFi, confirmed",
+         [this](Pref_win* w) {
+             dialogs.answers = {UserDialogs::Answer::Ok};
+             w->ModeButtonPushed(Pref_win::kCloudAccountPage, 1);
+         }},
     };
     auto project = newProject(QStringLiteral("Work"));
     flush();
