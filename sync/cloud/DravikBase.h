@@ -750,6 +750,15 @@ private:
     // Guards the account in memory (user name, password, user id), which the
     // sync thread's sign-out clears while the main thread reads it.
     mutable QMutex mCredentialLock;
+    // A sign-out that came while a cycle ran: the account whose waiting
+    // changes one more cycle sends once that one has ended (main thread).
+    struct OwedSync {
+        QString user;
+        QString password;
+        int64_t id = 0;
+    };
+    std::optional<OwedSync> mOwedAfterSignOut;
+    void SendWhatTheSignOutOwed();
     // A duplicate-data refusal met by the running cycle, for AfterCycleEnded.
     QMutex mConstraintLock;
     std::optional<ConstraintFinding> mPendingConstraint;

@@ -149,8 +149,11 @@ void DravikBase::AfterCycleEnded() {
         // A reload asked for during the cycle.
         if (ReloadAfterCycle && !SyncThreadRunning() && DB.isOpen())
             ClearAndReload();
+        SendWhatTheSignOutOwed();
         return;
     }
+    // The reset signs out and deletes the database: nothing is sent after it.
+    mOwedAfterSignOut.reset();
     ReloadAfterCycle = false;
     ClearAndReloadOnConstraintError();
     const QString line = NotifyConstraintSyncError(*finding);

@@ -344,6 +344,46 @@ void DravikBase::EndOfCycle() {
     }
 }
 
+void DravikBase::SendWhatTheSignOutOwed() {
+    const std::optional<OwedSync> owed = std::exchange(mOwedAfterSignOut, std::nullopt);
+    if (!owed)
+        return;
+    try {
+        App* app = App::instance();
+        // Only while nobody has signed in since and the database open is
+        // still that account's.
+        if (!app || app->IsQuiting() || SignInRunning || SyncThreadRunning() || CurrentUserID != 0 || !DB.isOpen() ||
+            mCurrentUserName.compare(owed->user, Qt::CaseInsensitive) != 0)
+            return;
+        // What the sign-out kept for the account goes into its database as
+        // its rows (they carry the account's id), then up with one cycle.
+        {
+            QMutexLocker lock(&mCredentialLock);
+            CurrentUserID = owed->id;
+        }
+        WritePendingRecords(owed->user);
+        {
+            QMutexLocker lock(&mCredentialLock);
+            CurrentUserID = 0;
+        }
+        if (!HaveLocalChangesToUpload && !LastSyncFailed)
+            return;
+        Debug::Msg(QStringLiteral("DravikBase: one more sync for what waited at the sign-out"));
+        NotifyObservers(0, QString(), std::nullopt);
+        mSyncProcessRunTime = 0;
+        mSyncProcessStartTime = nowMicros();
+        mCycleUser = owed->user;
+        mCyclePassword = owed->password;
+        mSyncThread->start(QThread::IdlePriority);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        QMutexLocker lock(&mCredentialLock);
+        CurrentUserID = 0;
+        lock.unlock();
+        Debug::WarningFor(QStringLiteral("DravikBase.SendWhatTheSignOutOwed"), 3, std::current_exception());
+    }
+}
+
 void DravikBase::AppActivated(int64_t secondsInactive) {
     try {
         if (!isLoggedIn())

@@ -158,6 +158,8 @@ bool DravikBase::isLoggedIn() const {
 }
 
 bool DravikBase::Login(const QString& userName, const QString& password) {
+    // The sign-in writes what an earlier sign-out left waiting itself.
+    mOwedAfterSignOut.reset();
     SyncHelperKill();
     bool result = false;
     {
@@ -559,6 +561,17 @@ void DravikBase::FileIsClosing() {
 
 void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
     const bool onMain = MainThread::isCurrent();
+    // A cycle that runs now can't take what waits behind it, and the sync
+    // asked for below would not start beside it. When this sign-out also
+    // turns cloud sync off, no sign-in of this account may follow on this
+    // computer: one more cycle, with this account, follows the running one
+    // (SendWhatTheSignOutOwed). A sign-out that leaves cloud sync on (the
+    // data file closing) leaves it to the account's next sign-in.
+    if (onMain && cloudSyncOff && (SyncInProgress || SyncThreadRunning()) && !mOwedAfterSignOut) {
+        QMutexLocker lock(&mCredentialLock);
+        if (CurrentUserID != 0 && !mCurrentUserName.isEmpty() && !mCurrentUserPassword.isEmpty())
+            mOwedAfterSignOut = OwedSync{mCurrentUserName, mCurrentUserPassword, CurrentUserID};
+    }
     // Waiting changes go into the database of the account that made them
     // while it is still the open one, and the sync that follows sends them.
     if (onMain && !SyncInProgress)
