@@ -141,9 +141,54 @@ int Pref_win::ContentHeight() const {
 
 // The content takes the height; the window keeps the toolbar above it. The
 // width never changes.
+namespace {
+// The characters a field limited by limitCharacters takes; none on others.
+constexpr char kCharacterLimit[] = "bwCharacterLimit";
+
+int charactersIn(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return n;
+}
+}  // namespace
+
 void Pref_win::showWhole(QLineEdit* field, const QString& text, int typedLength) {
-    field->setMaxLength(std::max<int>(typedLength, int(text.size())));
+    if (field->property(kCharacterLimit).isValid()) {
+        const int limit = std::max(typedLength, charactersIn(text));
+        field->setProperty(kCharacterLimit, limit);
+        field->setMaxLength(std::max<int>(2 * limit, int(text.size())));
+    } else {
+        field->setMaxLength(std::max<int>(typedLength, int(text.size())));
+    }
     field->setText(text);
+}
+
+void Pref_win::limitCharacters(QLineEdit* field, int characters) {
+    field->setProperty(kCharacterLimit, characters);
+    // Room for every character to lie beyond the basic plane; the count of
+    // characters is kept below.
+    field->setMaxLength(2 * characters);
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& typed) {
+        const int limit = field->property(kCharacterLimit).toInt();
+        int over = charactersIn(typed) - limit;
+        if (over <= 0)
+            return;
+        // Take back the characters just typed: those before the cursor.
+        QString kept = typed;
+        qsizetype at = std::clamp<qsizetype>(field->cursorPosition(), 0, kept.size());
+        if (at == 0)
+            at = kept.size();
+        while (over > 0 && at > 0) {
+            const qsizetype n = at >= 2 && kept.at(at - 1).isLowSurrogate() && kept.at(at - 2).isHighSurrogate() ? 2 : 1;
+            kept.remove(at - n, n);
+            at -= n;
+            --over;
+        }
+        field->setText(kept);
+        field->setCursorPosition(int(at));
+    });
 }
 
 void Pref_win::resizePage(int contentHeight) {

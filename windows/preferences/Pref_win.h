@@ -433,6 +433,11 @@ private:
     // an older file's currency symbol, a rounding of 1440 minutes): cut to
     // fit, it would be shown cut, and stored cut by the field's handler.
     static void showWhole(QLineEdit* field, const QString& text, int typedLength);
+    // Makes the field take `characters` characters as typed, counting a
+    // character beyond the basic plane once (the field's own length counts
+    // UTF-16 units, and would keep only two of five emoji). A character
+    // typed past the limit is refused, wherever the cursor stands.
+    static void limitCharacters(QLineEdit* field, int characters);
     static constexpr int kMoneySymbolLength = 5;
     static constexpr int kRoundingMinutesLength = 3;
     static constexpr int kMenuNameLengthLength = 2;

@@ -71,6 +71,7 @@ void Pref_win::wireGeneral() {
     storedAtOnce(CheckBox3, [](bool on) { prefs().ShowTips = on; });
     connect(cbHideDone, &QCheckBox::toggled, this, [this] { cbHideDone_Action(); });
     connect(cbHideOtherTeamMembers, &QCheckBox::toggled, this, [this] { cbHideOtherTeamMembers_Action(); });
+    limitCharacters(EditField2, kMoneySymbolLength);
     connect(EditField2, &QLineEdit::textChanged, this, [this] { EditField2_TextChange(); });
     connect(cbChattiness, &QCheckBox::toggled, this, [this] { cbChattiness_Action(); });
     sFontSize->setRange(11, 38);

@@ -165,7 +165,6 @@ TEST_F(PrefWinGeneral, CurrencySymbolExample) {
         type(w->EditField2, row.typed);
         EXPECT_EQ(app->Prefs->MoneySymbol, row.typed);
         EXPECT_EQ(w->Label13->text(), row.example);
-        EXPECT_EQ(w->EditField2->maxLength(), 5);
         delete w;
     }
 }
