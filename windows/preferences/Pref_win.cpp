@@ -139,8 +139,6 @@ int Pref_win::ContentHeight() const {
     return height() - mToolbarHeight;
 }
 
-// The content takes the height; the window keeps the toolbar above it. The
-// width never changes.
 namespace {
 // The characters a field limited by limitCharacters takes; none on others.
 constexpr char kCharacterLimit[] = "bwCharacterLimit";
@@ -191,6 +189,8 @@ void Pref_win::limitCharacters(QLineEdit* field, int characters) {
     });
 }
 
+// The content takes the height; the window keeps the toolbar above it. The
+// width never changes.
 void Pref_win::resizePage(int contentHeight) {
     Utils::SmoothResize(this, 0, mToolbarHeight + contentHeight, 0);
     Content->resize(kWidth, contentHeight);
