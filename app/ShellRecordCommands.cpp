@@ -78,7 +78,12 @@ void Shell::mEditCategoriesMenu() {
         // A category manager is a modal dialog: the command returns once it
         // has closed, so its callers can rebuild what they show.
         QWidget* window = WindowMakers::Make(name);
-        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        if (window && window->isVisible()) {
+            // The manager already open (the maker hands it back): it comes
+            // forward with the user's edits, and its own run goes on.
+            window->raise();
+            window->activateWindow();
+        } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->exec();
         } else if (window) {

@@ -134,6 +134,13 @@ void CategoryManager_old::Init() {
             if (self)
                 self->RefreshList();
         });
+        // A sync of a few rows, a phone or another window announces its
+        // categories only on the store's bus.
+        CategoryWindows::ListenToStore(this, [this] {
+            if (!mApplying)
+                RefreshList();
+        });
+        connect(this, &QDialog::finished, this, [this] { mApplying = true; });
     }
     QScreen* screen = Utils::GetMyScreen(this, false);
     if (!screen)
@@ -252,6 +259,7 @@ bool CategoryManager_old::IsCategoryBoxAlphabetical() const {
 }
 
 void CategoryManager_old::OK() {
+    mApplying = true;
     try {
         const std::shared_ptr<CatKeeper_o> cats = store();
         bool alphabetical = IsCategoryBoxAlphabetical();

@@ -67,4 +67,7 @@ public:
 
 private:
     bool mRefreshRegistered = false;
+    // Set from OK on: the store's notices of OK's own changes, and any after
+    // the window closed, leave the list as it is.
+    bool mApplying = false;
 };

@@ -113,6 +113,7 @@ CategoryManager_w::CategoryManager_w(QWidget* parent) : QDialog(parent) {
 
     connect(OKBut, &QPushButton::clicked, this, &CategoryManager_w::OK);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [this] { mApplying = true; });
     connect(CatBox, &CategoryListBox::focused, this, [this] {
         MoveBut->setText(QStringLiteral("&Move->"));
         ActiveBoxFocus = true;
@@ -173,6 +174,12 @@ void CategoryManager_w::Init() {
             if (self)
                 self->RefreshLists();
         });
+        // A sync of a few rows, a phone or another window announces its
+        // categories only on the store's bus.
+        CategoryWindows::ListenToStore(this, [this] {
+            if (!mApplying)
+                RefreshLists();
+        });
     }
 }
 
@@ -198,11 +205,39 @@ void CategoryManager_w::RefreshLists() {
             {CatBox, ArchiveBox}, DeletedCategories,
             [this](CategoryListBox& list) { static_cast<ManagerBoxCat&>(list).Populate(&list == ArchiveBox); },
             [this](const Category& cat) -> CategoryListBox* { return cat.Archived() ? ArchiveBox : CatBox; });
+        if (edited)
+            followArchiveStates();
         noteShownArchived(!edited);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("CategoryManager_w.RefreshLists"), 3, std::current_exception());
     }
+}
+
+void CategoryManager_w::followArchiveStates() {
+    // Rows taken out first, so that the walk of one list never meets a row
+    // it has just been given; they join the other list's end in the order
+    // they stood.
+    std::vector<std::shared_ptr<Category>> toArchive, toActive;
+    for (ManagerBoxCat* list : {CatBox, ArchiveBox}) {
+        const bool archiveList = list == ArchiveBox;
+        std::vector<std::shared_ptr<Category>>& moving = archiveList ? toActive : toArchive;
+        for (int i = list->RowCount() - 1; i >= 0; --i) {
+            const std::shared_ptr<Category> cat = list->CategoryAt(i);
+            if (!cat || cat->Archived() == archiveList)
+                continue;
+            const auto shown = mShownArchived.find(cat);
+            if (shown == mShownArchived.end() || shown->second != archiveList)
+                continue;  // a row the user moved: the user's choice stands
+            shown->second = !archiveList;
+            moving.insert(moving.begin(), cat);
+            list->RemoveRow(i);
+        }
+    }
+    for (const auto& cat : toArchive)
+        ArchiveBox->InsertRowAt(ArchiveBox->RowCount(), cat);
+    for (const auto& cat : toActive)
+        CatBox->InsertRowAt(CatBox->RowCount(), cat);
 }
 
 void CategoryManager_w::placeWindow() {
@@ -262,6 +297,7 @@ void CategoryManager_w::ChangeCatName(const QString& oldName, const QString& new
 }
 
 void CategoryManager_w::OK() {
+    mApplying = true;
     try {
         App* app = App::instance();
         if (!app || !app->CatKeeper)
@@ -342,6 +378,7 @@ void CategoryManager_w::OK() {
 }
 
 bool CategoryManager_w::Close_Action() {
+    mApplying = true;
     reject();
     return true;
 }

@@ -75,12 +75,18 @@ public:
 
 private:
     bool mRefreshRegistered = false;
+    // Set from OK on: the store's notices of OK's own changes, and any after
+    // the window closed, leave the lists as they are.
+    bool mApplying = false;
     // Whether each listed category was shown archived (at opening, or when a
     // refresh showed it): OK moves only the rows the user moved, so that a
     // category archived or brought back elsewhere meanwhile keeps that change
     // when the user left its row where it was.
     std::map<std::shared_ptr<Category>, bool> mShownArchived;
     void noteShownArchived(bool afresh);
+    // A row the user left in the list that showed it goes to the other list
+    // when its category was archived or brought back elsewhere.
+    void followArchiveStates();
     // Moves the selected rows of the current list to the other one.
     void MoveBut_Action();
     void placeWindow();

@@ -2,6 +2,8 @@
 
 #include "core/App.h"
 #include "core/WindowMakers.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/Globals.h"
 #include "model/category/CatKeeper_o.h"
@@ -19,6 +21,7 @@
 #include "ui/ShellCommands.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -105,6 +108,44 @@ void FollowStore(const std::vector<CategoryListBox*>& lists, const std::vector<s
     }
 }
 
+namespace {
+
+// Holds a window's listener on the bus it joined, and takes it off that bus
+// when the window goes (the store may have made itself a new bus since).
+class StoreListenerHold : public QObject {
+public:
+    StoreListenerHold(QObject* window, std::weak_ptr<Broadcaster> bus, std::shared_ptr<FunctionListener> listener)
+        : QObject(window), mBus(std::move(bus)), mListener(std::move(listener)) {}
+    ~StoreListenerHold() override {
+        if (const auto bus = mBus.lock())
+            bus->DeRegister(mListener.get());
+    }
+
+private:
+    std::weak_ptr<Broadcaster> mBus;
+    std::shared_ptr<FunctionListener> mListener;
+};
+
+}  // namespace
+
+void ListenToStore(QObject* window, std::function<void()> refresh) {
+    App* app = App::instance();
+    if (!window || !app || !app->CatKeeper || !app->CatKeeper->myBroadcaster)
+        return;
+    const auto run = [self = QPointer<QObject>(window), refresh = std::move(refresh)] {
+        if (self)
+            refresh();
+    };
+    auto listener = std::make_shared<FunctionListener>(
+        [run](const QVariant&) {
+            run();
+            return true;
+        },
+        [run](const QVariant&) { run(); });
+    app->CatKeeper->myBroadcaster->Register(listener);
+    new StoreListenerHold(window, app->CatKeeper->myBroadcaster, std::move(listener));
+}
+
 TeamAnswer AskDeleteTeamCategory(const std::shared_ptr<Category>& cat) {
     UserDialogs::MessageDialog alert;
     alert.icon = UserDialogs::Icon::Caution;
@@ -188,13 +229,34 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
     }
 }
 
+namespace {
+
+// The category manager already open, of either kind, or null.
+QWidget* openManager() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if ((qobject_cast<CategoryManager_w*>(w) || qobject_cast<CategoryManager_old*>(w)) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
 void RegisterMakers() {
+    // One manager at a time: a menu within reach of the modal window (the
+    // status-bar or Dock menu, a category popup) reaches Edit Categories
+    // while it is open, and a second window would show the categories as the
+    // store still holds them, beside the first one's queued deletions and
+    // moves. The open one comes forward instead.
     WindowMakers::Register(WindowMakers::kCategoryManager, [](const WindowMakers::Request&) -> QWidget* {
+        if (QWidget* open = openManager())
+            return open;
         auto* w = new CategoryManager_w;
         w->setAttribute(Qt::WA_DeleteOnClose);
         return w;
     });
     WindowMakers::Register(kCategoryManagerOld, [](const WindowMakers::Request&) -> QWidget* {
+        if (QWidget* open = openManager())
+            return open;
         auto* w = new CategoryManager_old;
         w->setAttribute(Qt::WA_DeleteOnClose);
         return w;

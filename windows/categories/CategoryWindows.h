@@ -17,6 +17,8 @@ class QWidget;
 // their sorts and alphabetical tests, the questions they ask, the queued
 // deletions their OK applies, and the makers that let the application's
 // commands open them. Main thread.
+class QObject;
+
 namespace CategoryWindows {
 
 // A divider row's text. Rows are told apart from categories by the record
@@ -62,6 +64,12 @@ QString ShareNote();
 void FollowStore(const std::vector<CategoryListBox*>& lists, const std::vector<std::shared_ptr<Category>>& queued,
                  const std::function<void(CategoryListBox&)>& refill,
                  const std::function<CategoryListBox*(const Category&)>& listFor);
+
+// Runs `refresh` for every change the category store announces on its bus
+// while `window` lives: the rows of a sync of a few categories, a phone's or
+// another window's, which refresh no window as a whole. The listener leaves
+// the bus with the window. Main thread.
+void ListenToStore(QObject* window, std::function<void()> refresh);
 
 // Deletes the queued categories in queue order, each with its replacement.
 // A replacement this same pass deleted earlier is followed to its own

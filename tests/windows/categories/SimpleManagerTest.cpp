@@ -85,6 +85,10 @@ TEST_F(SimpleManager, DeleteKeepsOneCategoryAndStopsUpwards) {
              "INSERT INTO project_available_categories VALUES ('P-1', '" + shared->UID() + "');")
                 .toUtf8()
                 .constData());
+    // The store's notices of the categories just made are delivered before
+    // the window opens: the list follows the store, and a notice arriving
+    // while a step below runs a dialog would bring back rows the step left out.
+    flush();
     CategoryManager_old w;
     const QString d = "---";
 
@@ -146,12 +150,18 @@ TEST_F(SimpleManager, DeleteKeepsOneCategoryAndStopsUpwards) {
     }
     EXPECT_EQ(offered, keep) << "the second in-use category is offered the first one's choice";
 
-    // A row whose category left the store is only logged; the key deletes.
+    // The row of a category deleted elsewhere goes once the store says so.
     w.DeletedCategories.clear();
     w.ReplacementCategories.clear();
     auto gone = cat("Gone");
+    flush();
     setRows(w.CatBox, {keep, gone, free1});
     app->CatKeeper->DeleteCategory(gone, keep);
+    flush();
+    EXPECT_FALSE(rowTexts(w.CatBox).contains("Gone"));
+    // A row still left for it (the notice not yet delivered) is only
+    // logged; the key deletes.
+    setRows(w.CatBox, {keep, gone, free1});
     selectRows(w.CatBox, {1});
     QTest::keyClick(w.CatBox, Qt::Key_Delete);
     EXPECT_EQ(rowTexts(w.CatBox), (QStringList{"Keep", "Gone", "Free"}));
