@@ -397,6 +397,10 @@ void myXMLDocument::WriteData(QXmlStreamWriter& xml, const QString& name, const 
     xml.writeEndElement();
 }
 
+QString myXMLDocument::Storable(const QString& text) {
+    return xmlClean(text) ? text : xmlCleaned(text);
+}
+
 void myXMLDocument::WriteAttribute(QXmlStreamWriter& xml, const QString& name, const QString& value) {
     xml.writeAttribute(name, xmlClean(value) ? value : xmlCleaned(value));
 }

@@ -63,6 +63,9 @@ public:
     // the warning "myXMLDocument.Constructor" (level 4).
     static myXMLDocument Parse(const QByteArray& text, const Limits& limits);
     static myXMLDocument Parse(const QByteArray& text) { return Parse(text, Limits{}); }
+    // A text as a written document holds it: the characters XML cannot hold
+    // left out.
+    static QString Storable(const QString& text);
     int LastErrorCode() const { return mErrorCode; }
     const QString& LastErrorText() const { return mErrorText; }
 

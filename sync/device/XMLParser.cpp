@@ -219,16 +219,18 @@ bool withdrawnProject(const Project& p) {
            (app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly.load() && !p.MenuFavorite());
 }
 
-// A text of ours that came back through a phone's XML unchanged but for its
-// line ends: a reader of XML turns every CR LF and lone CR into a line feed
-// unless the writer escaped it, so a phone that writes its text plainly can
-// send nothing else for ours. The user's own line ends stay.
-QString keepingOurLineEnds(const QString& ours, const QString& received) {
-    if (ours == received || !ours.contains(QLatin1Char('\r')) || received.contains(QLatin1Char('\r')))
+// A text of ours that came back through a phone's XML as our document could
+// carry it: a reader of XML turns every CR LF and lone CR into a line feed
+// unless the writer escaped it, and the characters XML cannot hold (control
+// characters, a lone surrogate half) were left out of what we sent, so a
+// phone can send nothing else for ours. The user's own text stays.
+QString keepingOurText(const QString& ours, const QString& received) {
+    if (ours == received)
         return received;
-    QString plain = ours;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return plain == received ? ours : received;
+    QString sent = myXMLDocument::Storable(ours);
+    if (!received.contains(QLatin1Char('\r')))
+        sent.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return sent == received ? ours : received;
 }
 
 bool withdrawnSession(const Session& s) {
@@ -1179,7 +1181,7 @@ bool XMLParser::applyCategory(Node node) {
         cat->SetMenuOrder(menuOrder);
     if (!isNew) {
         if (!keepOurName)
-            cat->SetName(name);
+            cat->SetName(keepingOurText(cat->Name(), name));
         if (namesNumber(rateText))
             cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
@@ -1285,11 +1287,11 @@ bool XMLParser::applyProject(Node node) {
                                QStringLiteral("\": ") + project->Name(),
                            3);
         } else {
-            store.RenameProject(project, name);
+            store.RenameProject(project, keepingOurText(project->Name(), name));
             Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
         }
         if (isNew || notesGiven)
-            project->SetNotes(keepingOurLineEnds(project->Notes(), notes));
+            project->SetNotes(keepingOurText(project->Notes(), notes));
     } catch (...) {
         project->Freeze = false;
         throw;
@@ -1473,7 +1475,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         }
         s->SetDate(*date);
         if (isNew || notesGiven)
-            s->SetComment(keepingOurLineEnds(s->Comment(), notes));
+            s->SetComment(keepingOurText(s->Comment(), notes));
         // Where this member may not see the rate, the phone was sent 0 for
         // it and can only send back 0 or a rate of its own making: an
         // existing session keeps its rate, a new one takes the rate the

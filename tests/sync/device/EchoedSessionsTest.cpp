@@ -92,6 +92,7 @@ TEST_F(EchoedSessions, NotesComeBackFromThePhoneAsTheyWere) {
         const char* name;
         QString sent;
         QString back;  // what the notes hold after the exchange
+        QString phoneHolds = {};  // what the phone holds, where it differs
     } rows[] = {
         {"CR LF", QStringLiteral("call Ann\r\nsend the offer"), QStringLiteral("call Ann\r\nsend the offer")},
         {"a lone CR", QStringLiteral("call Ann\rsend"), QStringLiteral("call Ann\rsend")},
@@ -105,8 +106,10 @@ TEST_F(EchoedSessions, NotesComeBackFromThePhoneAsTheyWere) {
         {"20,000 characters", QString(19998, QLatin1Char('x')) + QString::fromUtf16(u"\U0001F600"),
          QString(19998, QLatin1Char('x')) + QString::fromUtf16(u"\U0001F600")},
         // A character no XML may hold: the document stays readable for the
-        // phone, which gets the notes without it.
-        {"a control character", QStringLiteral("bell\x01 here"), QStringLiteral("bell here")},
+        // phone, which gets the notes without it; its copy coming back
+        // without it is ours, and our notes keep it.
+        {"a control character", QStringLiteral("bell\x01 here"), QStringLiteral("bell\x01 here"),
+         QStringLiteral("bell here")},
     };
     std::vector<std::shared_ptr<Session>> sessions;
     for (const auto& row : rows) {
@@ -119,7 +122,8 @@ TEST_F(EchoedSessions, NotesComeBackFromThePhoneAsTheyWere) {
         SCOPED_TRACE(rows[i].name);
         const QJsonObject held = phoneSession(run, sessions[i]->UID);
         ASSERT_FALSE(held.isEmpty()) << "the phone got the session";
-        EXPECT_EQ(held.value(QStringLiteral("notes")).toString().toStdString(), rows[i].back.toStdString());
+        const QString phoneHolds = rows[i].phoneHolds.isNull() ? rows[i].back : rows[i].phoneHolds;
+        EXPECT_EQ(held.value(QStringLiteral("notes")).toString().toStdString(), phoneHolds.toStdString());
         EXPECT_EQ(sessions[i]->Comment().toStdString(), rows[i].back.toStdString());
     }
 }
