@@ -132,10 +132,13 @@ TEST_F(NameDialogs, ATextLeftAloneKeepsAChangeMadeElsewhereAndAnEditIsMergedWith
                 e.changeElsewhere(c.elsewhere);
             if (!c.typed.isEmpty())
                 e.field()->setText(c.typed);
+            // A job number names one job: typed here, it stands whole as the
+            // later change, never spliced with the other side's.
+            const QString result = kind.kind == Kind::JobNumber && !c.typed.isEmpty() ? c.typed : c.result;
             dialogs.asked.clear();
             EXPECT_TRUE(e.ok()) << dialogs.asked.join(u'|').toStdString();
-            EXPECT_EQ(e.stored(), c.result);
-            EXPECT_EQ(e.field()->text(), c.result) << "the field shows what was stored";
+            EXPECT_EQ(e.stored(), result);
+            EXPECT_EQ(e.field()->text(), result) << "the field shows what was stored";
             e.retire(QStringLiteral("Done %1").arg(++n));
         }
     }

@@ -182,7 +182,11 @@ bool wClientEdit::nameTouched() const {
     return !mHeld || mHeld->Touched(QStringLiteral("name"));
 }
 
-void wClientEdit::AddProjectUnderConstruction(const QString& name) {
+void wClientEdit::AddProjectUnderConstruction(const QString& name, const std::shared_ptr<Project>& project) {
+    if (project)
+        for (int i = lbProjects->count() - 1; i >= 0; --i)
+            if (projectOf(lbProjects->item(i)) == project)
+                delete lbProjects->takeItem(i);
     lbProjects->insertItem(0, addCheckRow(name, true));
     auto* line = new QListWidgetItem(QStringLiteral("---"));
     line->setFlags(Qt::ItemIsEnabled);

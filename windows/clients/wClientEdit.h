@@ -51,9 +51,11 @@ public:
     QPushButton* pbNewProject = nullptr;
     AddressBookPopup* CopyAddress = nullptr;
 
-    // Shows a project that is being made and does not exist yet: a ticked
-    // row of that name at the top, "---" below it, and no New Project.
-    void AddProjectUnderConstruction(const QString& name);
+    // Shows a project that is being made or edited: a ticked row of the name
+    // typed for it at the top, "---" below it, and no New Project. A project
+    // already in the store (edited, or made early for its team) loses its
+    // own row, so that it is listed once, as the dialog will save it.
+    void AddProjectUnderConstruction(const QString& name, const std::shared_ptr<Project>& project = nullptr);
     void SetClient(const std::shared_ptr<Client>& client);
     bool CreateClient();
     bool EditClient();

@@ -107,7 +107,8 @@ void ClientPopup::rowChosen(int row) {
         const auto before = m_chosen;
         auto* editor = new wClientEdit(nullptr, window());
         if (NameOfProjectBeingCreated && !NameOfProjectBeingCreated->text().isEmpty())
-            editor->AddProjectUnderConstruction(NameOfProjectBeingCreated->text());
+            editor->AddProjectUnderConstruction(NameOfProjectBeingCreated->text(),
+                                                ProjectBeingCreated ? ProjectBeingCreated() : nullptr);
         editor->ShowModal();
         const auto made = editor->theClient;
         delete editor;

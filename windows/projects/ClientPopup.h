@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Client;
+class Project;
 class QLineEdit;
 
 // The client chooser of the project dialog: "None", a separator, the
@@ -26,6 +28,10 @@ public:
     bool HideNewAndEdit = false;
     // The name of the project being made, offered to a new client.
     QPointer<QLineEdit> NameOfProjectBeingCreated;
+    // The project of that name already in the store (edited, or made early
+    // for its team), if any: the new client's editor lists it once, under
+    // the name typed for it.
+    std::function<std::shared_ptr<Project>()> ProjectBeingCreated;
 
     // Rebuilds the rows from the client store; no row is selected after.
     void Update();

@@ -97,6 +97,7 @@ NewProjectDialog::NewProjectDialog(ProjectMenuResponder* creator, const std::sha
         setAttribute(Qt::WA_DeleteOnClose);
         buildControls();
         ClientPop->NameOfProjectBeingCreated = Name_f;
+        ClientPop->ProjectBeingCreated = [this] { return theProject; };
         connectHandlers();
         openControls();
         Event_OpenDialog();

@@ -222,6 +222,7 @@ private:
     QString calendarPanel() const;
     std::shared_ptr<Client> chosenClient() const;
     // Puts the text to store into a field: the project's own when the field
-    // was left alone, else the edit merged with a change made elsewhere.
-    void mergeIntoField(QLineEdit* field, const char* name, const QString& current);
+    // was left alone, else the edit merged with a change made elsewhere
+    // (whole: else the edit as it stands).
+    void mergeIntoField(QLineEdit* field, const char* name, const QString& current, bool whole);
 };

@@ -149,8 +149,20 @@ bool NewProjectDialog::CreateOrModifyProject() {
         if (!theProject || touched("job"))
             JobNumberField->setText(Utils::UserInputCleanWhitespaceAndGremlins(JobNumberField->text()));
         if (theProject) {
-            mergeIntoField(Name_f, "name", theProject->GetName());
-            mergeIntoField(JobNumberField, "job", theProject->JobNumber());
+            const QString typedName = Name_f->text();
+            const bool jobTyped = touched("job");
+            mergeIntoField(Name_f, "name", theProject->GetName(), false);
+            mergeIntoField(JobNumberField, "job", theProject->JobNumber(), true);
+            // A name merged with a rename made elsewhere carries the tag of
+            // the job number typed here, which stands whole, and not a splice
+            // of the two tags.
+            if (jobTyped && JobAddToName->isChecked() && !JobNumberField->text().isEmpty() &&
+                Name_f->text() != typedName && Name_f->text().contains(QLatin1Char('['))) {
+                const bool frozen = FreezeUpdateJobNumber;
+                FreezeUpdateJobNumber = true;
+                AddJobNumberToName(false);
+                FreezeUpdateJobNumber = frozen;
+            }
         }
         Name_f->end(false);
         // 4-6: refusals.
@@ -228,12 +240,17 @@ bool NewProjectDialog::CreateOrModifyProject() {
     }
 }
 
-void NewProjectDialog::mergeIntoField(QLineEdit* field, const char* name, const QString& current) {
+void NewProjectDialog::mergeIntoField(QLineEdit* field, const char* name, const QString& current, bool whole) {
     // A project this dialog made itself (to share it) holds nothing loaded:
     // the field is what was typed.
     if (!m_held)
         return;
-    const QString merged = m_held->EditOf(QString::fromLatin1(name)).mergedText();
+    // A job number names one job: typed here, it stands whole, as the later
+    // change; spliced with one made elsewhere it would name a job neither
+    // side gave ("K-1" typed over "J-1" while a sync made it "J-100" is not
+    // "K-100").
+    const QString key = QString::fromLatin1(name);
+    const QString merged = whole && m_held->Touched(key) ? field->text() : m_held->EditOf(key).mergedText();
     // The name and the job number fill each other in as they change; this
     // is no typing.
     const bool frozen = FreezeUpdateJobNumber;
