@@ -200,7 +200,11 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
                 continue;
             }
             if (held) {
-                reconcile(held, cat);
+                // "Project names and categories only" takes what is new and
+                // leaves what the user holds as it is: a leader's later rate
+                // or name would otherwise reprice the user's own category.
+                if (!style.DontImportSessions)
+                    reconcile(held, cat);
                 nameRead(cat->Name(), held, cat->UID());
                 before = held;
                 continue;
