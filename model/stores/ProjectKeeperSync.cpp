@@ -6,6 +6,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
@@ -13,6 +14,7 @@
 #include "model/RecordSyncLog.h"
 #include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
+#include "model/SyncRowValues.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
@@ -58,6 +60,26 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
         if (held) {
             held->SyncImport(row);
             return true;
+        }
+        // Merged into another or deleted here: a change the other copy made
+        // before that is older than it and is dropped, as the merge or the
+        // deletion reaches that copy in its turn; built again, the project
+        // would stand here empty beside the one its sessions went to. A
+        // change made there after the deletion is the later word, and the
+        // project comes back as the row has it.
+        if (App* app = App::instance(); app && app->DeletedItems && app->DeletedItems->HaveUID(uid)) {
+            const auto deletedOn = app->DeletedItems->GetDateChanged(uid);
+            const auto modified = IncomingRow::find(*row->GetPublicData(), QStringLiteral("last_modified"));
+            const bool later = deletedOn && modified && !SyncRowValues::isBlank(*modified) &&
+                               SyncRowValues::moment(*modified) > *deletedOn;
+            if (!later) {
+                const auto successor = FindReplacementProject(uid);
+                RecordSyncLog::Append(QStringLiteral("Project ") + uid +
+                                      (successor ? QStringLiteral(" was merged here into ") + successor->UID()
+                                                 : QStringLiteral(" was deleted here")) +
+                                      QStringLiteral("; the other copy's earlier change was dropped."));
+                return true;
+            }
         }
         auto project = std::make_shared<Project>();
         // The import sets both from the owner and the member's team rights.
