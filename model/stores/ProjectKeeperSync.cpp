@@ -61,23 +61,25 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
             held->SyncImport(row);
             return true;
         }
-        // Merged into another or deleted here: a change the other copy made
-        // before that is older than it and is dropped, as the merge or the
-        // deletion reaches that copy in its turn; built again, the project
+        // Merged into another or deleted here. Built again, the project
         // would stand here empty beside the one its sessions went to. A
-        // change made there after the deletion is the later word, and the
+        // merged project's row is dropped: the merge, naming its successor,
+        // takes the project's sessions there on the other copy too. Of a
+        // deleted one, a change the other copy made before the deletion is
+        // older than it and is dropped, as the deletion reaches that copy in
+        // its turn; a change made there after it is the later word, and the
         // project comes back as the row has it.
         if (App* app = App::instance(); app && app->DeletedItems && app->DeletedItems->HaveUID(uid)) {
+            const auto successor = FindReplacementProject(uid);
             const auto deletedOn = app->DeletedItems->GetDateChanged(uid);
             const auto modified = IncomingRow::find(*row->GetPublicData(), QStringLiteral("last_modified"));
-            const bool later = deletedOn && modified && !SyncRowValues::isBlank(*modified) &&
+            const bool later = !successor && deletedOn && modified && !SyncRowValues::isBlank(*modified) &&
                                SyncRowValues::moment(*modified) > *deletedOn;
             if (!later) {
-                const auto successor = FindReplacementProject(uid);
                 RecordSyncLog::Append(QStringLiteral("Project ") + uid +
                                       (successor ? QStringLiteral(" was merged here into ") + successor->UID()
                                                  : QStringLiteral(" was deleted here")) +
-                                      QStringLiteral("; the other copy's earlier change was dropped."));
+                                      QStringLiteral("; the other copy's change was dropped."));
                 return true;
             }
         }

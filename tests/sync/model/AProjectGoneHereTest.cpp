@@ -1,9 +1,10 @@
 // A project's row from the other copy meets a project this copy merged into
-// another or deleted. A change made there before the merge or the deletion
-// is older than it: the project stays gone (the merge or deletion is on its
-// way to that copy), rather than coming back here as a new empty project
-// beside the one its sessions went to. A change made there after the
-// deletion is the later word: the project comes back as the row has it.
+// another or deleted. It must not come back here as a new empty project
+// beside the one its sessions went to: a merged project stays merged (the
+// merge, naming its successor, moves its sessions on the other copy too), and
+// a deleted one stays deleted against a change made there before the
+// deletion. A change made there after the deletion is the later word: the
+// project comes back as the row has it.
 
 #include "tests/sync/model/SignedInMemberFixture.h"
 
@@ -44,6 +45,7 @@ TEST_F(AProjectGoneHere, AnOlderChangeLeavesItGoneALaterOneBringsItBack) {
         const char* left; // live projects after the row, sorted, "|" between
     } cases[] = {
         {"merged, renamed there before the merge", true, -120, false, "Beta"},
+        {"merged, renamed there after the merge", true, 120, false, "Beta"},
         {"deleted, renamed there before the deletion", false, -120, false, "Beta"},
         {"deleted, renamed there after the deletion", false, 120, true, "Alpha renamed|Beta"},
     };
@@ -77,7 +79,7 @@ TEST_F(AProjectGoneHere, AnOlderChangeLeavesItGoneALaterOneBringsItBack) {
             EXPECT_TRUE(syncLogText().contains(
                 QStringLiteral("Project ") + alphaUID + QStringLiteral(" was ") +
                 (c.merged ? QStringLiteral("merged here into ") + betaUID : QStringLiteral("deleted here")) +
-                QStringLiteral("; the other copy's earlier change was dropped.")));
+                QStringLiteral("; the other copy's change was dropped.")));
         if (c.merged) {
             EXPECT_EQ(work->myProject(), beta) << "the merged project's session stays where the merge put it";
             EXPECT_EQ(app->ProjectKeeper->FindReplacementProject(alphaUID), beta);
