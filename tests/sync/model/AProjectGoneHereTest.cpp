@@ -36,7 +36,7 @@ public:
     }
 };
 
-TEST_F(AProjectGoneHere, AnOlderChangeLeavesItGoneALaterOneBringsItBack) {
+TEST_F(AProjectGoneHere, AMergeStandsAndADeletionStandsAgainstAnOlderChange) {
     const struct {
         const char* name;
         bool merged;      // merged into Beta here, else deleted
