@@ -14,7 +14,6 @@
 #include "model/RecordSyncLog.h"
 #include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
-#include "model/SyncRowValues.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
@@ -61,25 +60,16 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
             held->SyncImport(row);
             return true;
         }
-        // Merged into another or deleted here. Built again, the project
-        // would stand here empty beside the one its sessions went to. A
-        // merged project's row is dropped: the merge, naming its successor,
-        // takes the project's sessions there on the other copy too. Of a
-        // deleted one, a change the other copy made before the deletion is
-        // older than it and is dropped, as the deletion reaches that copy in
-        // its turn; a change made there after it is the later word, and the
-        // project comes back as the row has it.
+        // Merged into another here: built again from a row of the other
+        // copy, the project would stand here empty beside the one its
+        // sessions went to. The merge, naming its successor, takes the
+        // project's sessions there on the other copy too; the row is dropped.
+        // (A project only deleted here may come back: the other copy sends
+        // it up again for sessions it holds that this copy never knew.)
         if (App* app = App::instance(); app && app->DeletedItems && app->DeletedItems->HaveUID(uid)) {
-            const auto successor = FindReplacementProject(uid);
-            const auto deletedOn = app->DeletedItems->GetDateChanged(uid);
-            const auto modified = IncomingRow::find(*row->GetPublicData(), QStringLiteral("last_modified"));
-            const bool later = !successor && deletedOn && modified && !SyncRowValues::isBlank(*modified) &&
-                               SyncRowValues::moment(*modified) > *deletedOn;
-            if (!later) {
-                RecordSyncLog::Append(QStringLiteral("Project ") + uid +
-                                      (successor ? QStringLiteral(" was merged here into ") + successor->UID()
-                                                 : QStringLiteral(" was deleted here")) +
-                                      QStringLiteral("; the other copy's change was dropped."));
+            if (const auto successor = FindReplacementProject(uid)) {
+                RecordSyncLog::Append(QStringLiteral("Project ") + uid + QStringLiteral(" was merged here into ") +
+                                      successor->UID() + QStringLiteral("; the other copy's change was dropped."));
                 return true;
             }
         }

@@ -1,10 +1,9 @@
 // A project's row from the other copy meets a project this copy merged into
-// another or deleted. It must not come back here as a new empty project
-// beside the one its sessions went to: a merged project stays merged (the
-// merge, naming its successor, moves its sessions on the other copy too), and
-// a deleted one stays deleted against a change made there before the
-// deletion. A change made there after the deletion is the later word: the
-// project comes back as the row has it.
+// another or deleted. A merged project stays merged, whenever the row's
+// change was made: built again it would stand here empty beside the
+// project its sessions went to, while the merge, naming its successor, moves
+// them there on the other copy too. A project only deleted here comes back
+// with the row (the other copy sends it up again for sessions it holds).
 
 #include "tests/sync/model/SignedInMemberFixture.h"
 
@@ -36,7 +35,7 @@ public:
     }
 };
 
-TEST_F(AProjectGoneHere, AMergeStandsAndADeletionStandsAgainstAnOlderChange) {
+TEST_F(AProjectGoneHere, AMergedProjectStaysMergedADeletedOneMayComeBack) {
     const struct {
         const char* name;
         bool merged;      // merged into Beta here, else deleted
@@ -46,7 +45,6 @@ TEST_F(AProjectGoneHere, AMergeStandsAndADeletionStandsAgainstAnOlderChange) {
     } cases[] = {
         {"merged, renamed there before the merge", true, -120, false, "Beta"},
         {"merged, renamed there after the merge", true, 120, false, "Beta"},
-        {"deleted, renamed there before the deletion", false, -120, false, "Beta"},
         {"deleted, renamed there after the deletion", false, 120, true, "Alpha renamed|Beta"},
     };
     int n = 0;
