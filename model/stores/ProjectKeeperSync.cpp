@@ -6,6 +6,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
@@ -58,6 +59,19 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
         if (held) {
             held->SyncImport(row);
             return true;
+        }
+        // Merged into another here: built again from a row of the other
+        // copy, the project would stand here empty beside the one its
+        // sessions went to. The merge, naming its successor, takes the
+        // project's sessions there on the other copy too; the row is dropped.
+        // (A project only deleted here may come back: the other copy sends
+        // it up again for sessions it holds that this copy never knew.)
+        if (App* app = App::instance(); app && app->DeletedItems && app->DeletedItems->HaveUID(uid)) {
+            if (const auto successor = FindReplacementProject(uid)) {
+                RecordSyncLog::Append(QStringLiteral("Project ") + uid + QStringLiteral(" was merged here into ") +
+                                      successor->UID() + QStringLiteral("; the other copy's change was dropped."));
+                return true;
+            }
         }
         auto project = std::make_shared<Project>();
         // The import sets both from the owner and the member's team rights.
