@@ -1488,17 +1488,8 @@ QString ListClosedText() {
 
 }  // namespace
 
-bool InvoiceGenerator::run() {
-    if (!MySessionBox) {
-        message(ListClosedText());
-        return false;
-    }
-    if (!TaxRatesReadable())
-        return false;
+void InvoiceGenerator::followWhatIsBilled() {
     JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1);
-    // A change of the list's sessions not yet heard by the window (the
-    // refresh comes at the next turn of the event loop) still decides whose
-    // invoice this is.
     FollowProjectBilled();
     FollowListedProjects();
     if (!MultiProjects) {
@@ -1506,6 +1497,19 @@ bool InvoiceGenerator::run() {
         if (!CurrentProject)
             throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
     }
+}
+
+bool InvoiceGenerator::run() {
+    if (!MySessionBox) {
+        message(ListClosedText());
+        return false;
+    }
+    if (!TaxRatesReadable())
+        return false;
+    // A change of the list's sessions not yet heard by the window (the
+    // refresh comes at the next turn of the event loop) still decides whose
+    // invoice this is.
+    followWhatIsBilled();
     const int code = timeCode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())
@@ -1554,14 +1558,7 @@ bool InvoiceGenerator::run() {
     // and whom it names: a project merged meanwhile is named and noted as
     // the project its work now belongs to, even when no listed session
     // changed.
-    JudgeListedSessions(MySessionBox, ShowWhat->currentIndex() == 1);
-    FollowProjectBilled();
-    FollowListedProjects();
-    if (!MultiProjects) {
-        FollowCurrentProject();
-        if (!CurrentProject)
-            throw NilObjectException(QStringLiteral("the project of the invoice was deleted"));
-    }
+    followWhatIsBilled();
     const QList<std::shared_ptr<Project>> projects = GatheredProjects();
 
     const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;

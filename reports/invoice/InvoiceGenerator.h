@@ -342,6 +342,10 @@ private:
     void ReloadKeepingSelection();
     void leaveUIState();
     bool run();
+    // The list's sessions judged again, and the projects the invoice bills
+    // and names followed to where their work is now; throws when the one
+    // project billed is gone.
+    void followWhatIsBilled();
     void message(const QString& text);
     QString hintOf(const QWidget* field) const;
 
