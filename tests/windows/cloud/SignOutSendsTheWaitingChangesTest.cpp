@@ -5,74 +5,20 @@
 // the other computers of the account to have that work, and with nobody
 // signed in the changes would sit in this computer's database until the same
 // account signs in here again, which may never happen.
-#include "tests/sync/cloud/TwoComputers.h"
-
-#include "model/stores/SyncDeviceKeeper.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/dnssd/DnsSd.h"
-#include "platform/desktop/UserDialogs.h"
-#include "windows/preferences/Pref_win.h"
+#include "tests/windows/cloud/SyncPageSignOuts.h"
 
 #include <QPointer>
 
 namespace {
 
-class SignOutSendsTheWaitingChanges : public TwoComputers {
-protected:
-    void SetUp() override {
-        TwoComputers::SetUp();
-        DesktopShell::setInstance(&shell);
-        DnsSd::setInstance(&dnssd);
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-        scopedDialogs.emplace(&dialogs);
-    }
-    void TearDown() override {
-        delete Pref_win::Current();
-        scopedDialogs.reset();
-        DnsSd::setInstance(nullptr);
-        DesktopShell::setInstance(nullptr);
-        TwoComputers::TearDown();
-    }
-
-    RecordingDesktopShell shell;
-    MemoryDnsSd dnssd;
-    ScriptedUserDialogs dialogs;
-    std::optional<ScopedUserDialogs> scopedDialogs;
-};
+class SignOutSendsTheWaitingChanges : public SyncPageSignOuts {};
 
 TEST_F(SignOutSendsTheWaitingChanges, EveryWayTheSyncPageSignsOut) {
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(300));
-    struct Row {
-        const char* name;
-        // How the user signs out, with the account page showing.
-        std::function<void(Pref_win*)> signOut;
-    };
-    const Row rows[] = {
-        {"S1 Sign Out, Work offline",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Alternate};
-             w->btnCloudLogout->click();
-         }},
-        {"S2 Sign Out, Sign out completely",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Action};
-             w->btnCloudLogout->click();
-         }},
-        {"S3 None, confirmed",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Ok};
-             w->ModeButtonPushed(Pref_win::kCloudAccountPage, 0);
-         }},
-        {"S4 WiFi, confirmed",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Ok};
-             w->ModeButtonPushed(Pref_win::kCloudAccountPage, 1);
-         }},
-    };
     auto project = newProject(QStringLiteral("Work"));
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    for (const Row& row : rows) {
+    for (const WayToSignOut& row : waysToSignOut()) {
         SCOPED_TRACE(row.name);
         if (!dravik->isLoggedIn())
             ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));

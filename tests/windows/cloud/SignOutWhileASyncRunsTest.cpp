@@ -5,73 +5,20 @@
 // computers to get that work; with nobody signed in afterwards it would sit
 // on this computer until the same account signs in here again, which may
 // never happen.
-#include "tests/sync/cloud/TwoComputers.h"
-
-#include "model/stores/SyncDeviceKeeper.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "platform/dnssd/DnsSd.h"
-#include "windows/preferences/Pref_win.h"
+#include "tests/windows/cloud/SyncPageSignOuts.h"
 
 #include <QPointer>
 
 namespace {
 
-class SignOutWhileASyncRuns : public TwoComputers {
-protected:
-    void SetUp() override {
-        TwoComputers::SetUp();
-        DesktopShell::setInstance(&shell);
-        DnsSd::setInstance(&dnssd);
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-        scopedDialogs.emplace(&dialogs);
-    }
-    void TearDown() override {
-        delete Pref_win::Current();
-        scopedDialogs.reset();
-        DnsSd::setInstance(nullptr);
-        DesktopShell::setInstance(nullptr);
-        TwoComputers::TearDown();
-    }
-
-    RecordingDesktopShell shell;
-    MemoryDnsSd dnssd;
-    ScriptedUserDialogs dialogs;
-    std::optional<ScopedUserDialogs> scopedDialogs;
-};
+class SignOutWhileASyncRuns : public SyncPageSignOuts {};
 
 TEST_F(SignOutWhileASyncRuns, TheChangesWaitingBehindItStillReachTheAccount) {
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(300));
-    struct Row {
-        const char* name;
-        std::function<void(Pref_win*)> signOut;  // with the account page showing
-    };
-    const Row rows[] = {
-        {"C30 Sign Out, Work offline",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Alternate};
-             w->btnCloudLogout->click();
-         }},
-        {"C30 Sign Out, Sign out completely",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Action};
-             w->btnCloudLogout->click();
-         }},
-        {"C30 None, confirmed",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Ok};
-             w->ModeButtonPushed(Pref_win::kCloudAccountPage, 0);
-         }},
-        {"C30 WiFi, confirmed",
-         [this](Pref_win* w) {
-             dialogs.answers = {UserDialogs::Answer::Ok};
-             w->ModeButtonPushed(Pref_win::kCloudAccountPage, 1);
-         }},
-    };
     auto project = newProject(QStringLiteral("Work"));
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    for (const Row& row : rows) {
+    for (const WayToSignOut& row : waysToSignOut()) {
         SCOPED_TRACE(row.name);
         if (!dravik->isLoggedIn())
             ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));

@@ -1,0 +1,68 @@
+#pragma once
+
+// Two signed-in computers with the stand-in servers, and the Sync page of the
+// preferences window: every way the user signs out there, and the page opened
+// as the user opens it.
+
+#include "tests/sync/cloud/TwoComputers.h"
+
+#include "model/stores/SyncDeviceKeeper.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/dnssd/DnsSd.h"
+#include "windows/preferences/Pref_win.h"
+
+#include <functional>
+#include <vector>
+
+class SyncPageSignOuts : public TwoComputers {
+protected:
+    void SetUp() override {
+        TwoComputers::SetUp();
+        DesktopShell::setInstance(&shell);
+        DnsSd::setInstance(&dnssd);
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        scopedDialogs.emplace(&dialogs);
+    }
+    void TearDown() override {
+        delete Pref_win::Current();
+        scopedDialogs.reset();
+        DnsSd::setInstance(nullptr);
+        DesktopShell::setInstance(nullptr);
+        TwoComputers::TearDown();
+    }
+    struct WayToSignOut {
+        const char* name;
+        // How the user signs out, with the account page showing.
+        std::function<void(Pref_win*)> signOut;
+    };
+    std::vector<WayToSignOut> waysToSignOut() {
+        return {
+            {"Sign Out, Work offline",
+             [this](Pref_win* w) {
+                 dialogs.answers = {UserDialogs::Answer::Alternate};
+                 w->btnCloudLogout->click();
+             }},
+            {"Sign Out, Sign out completely",
+             [this](Pref_win* w) {
+                 dialogs.answers = {UserDialogs::Answer::Action};
+                 w->btnCloudLogout->click();
+             }},
+            {"None, confirmed",
+             [this](Pref_win* w) {
+                 dialogs.answers = {UserDialogs::Answer::Ok};
+                 w->ModeButtonPushed(Pref_win::kCloudAccountPage, 0);
+             }},
+            {"WiFi, confirmed",
+             [this](Pref_win* w) {
+                 dialogs.answers = {UserDialogs::Answer::Ok};
+                 w->ModeButtonPushed(Pref_win::kCloudAccountPage, 1);
+             }},
+        };
+    }
+
+    RecordingDesktopShell shell;
+    MemoryDnsSd dnssd;
+    ScriptedUserDialogs dialogs;
+    std::optional<ScopedUserDialogs> scopedDialogs;
+};
