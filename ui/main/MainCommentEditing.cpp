@@ -77,16 +77,8 @@ void MainCommentEditing::showHints(bool visible) {
         main->LayOutNotesHints();
 }
 
-QString MainCommentEditing::FirstCharacters(const QString& text, int characters) {
-    return Utils::CutToCharacters(text, characters);
-}
-
 QString MainCommentEditing::LimitNotice() {
     return CloudNotesLimitNotice();
-}
-
-int MainCommentEditing::CharacterCount(const QString& text) {
-    return int(Utils::CharacterCount(text));
 }
 
 void MainCommentEditing::setOwnText(const QString& text) {
@@ -104,7 +96,7 @@ void MainCommentEditing::loadNotes(const QString& notes) {
     setOwnText(notes);
     mStoredNotes = notes;
     mShownNotes = toPlainText();
-    mLastCharacters = CharacterCount(mShownNotes);
+    mLastCharacters = int(Utils::CharacterCount(mShownNotes));
     mShowsPlaceholder = false;
     mNeedsLoad = false;
 }
@@ -201,7 +193,7 @@ void MainCommentEditing::Event_TextChangeEvent() {
             LimitNoticeShown = true;
             return;  // the removal runs this handler again
         }
-        mLastCharacters = CharacterCount(text);
+        mLastCharacters = int(Utils::CharacterCount(text));
         SetWindowHeight();
         SaveText();
     });

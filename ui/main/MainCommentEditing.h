@@ -43,10 +43,6 @@ public:
 
     // The lines of the text as laid out (soft-wrapped lines count).
     int LineCount() const;
-    // The text cut to that many characters, a surrogate pair never split.
-    static QString FirstCharacters(const QString& text, int characters);
-    // Characters, a surrogate pair counting one.
-    static int CharacterCount(const QString& text);
     // What the user is told when typing reaches the cloud-sync limit
     // (the notes cell editor's words), and whether it was.
     static QString LimitNotice();

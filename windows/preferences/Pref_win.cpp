@@ -142,19 +142,11 @@ int Pref_win::ContentHeight() const {
 namespace {
 // The characters a field limited by limitCharacters takes; none on others.
 constexpr char kCharacterLimit[] = "bwCharacterLimit";
-
-int charactersIn(const QString& text) {
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++n)
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-    return n;
-}
 }  // namespace
 
 void Pref_win::showWhole(QLineEdit* field, const QString& text, int typedLength) {
     if (field->property(kCharacterLimit).isValid()) {
-        const int limit = std::max(typedLength, charactersIn(text));
+        const int limit = std::max(typedLength, int(Utils::CharacterCount(text)));
         field->setProperty(kCharacterLimit, limit);
         field->setMaxLength(std::max<int>(2 * limit, int(text.size())));
     } else {
@@ -170,7 +162,7 @@ void Pref_win::limitCharacters(QLineEdit* field, int characters) {
     field->setMaxLength(2 * characters);
     QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& typed) {
         const int limit = field->property(kCharacterLimit).toInt();
-        int over = charactersIn(typed) - limit;
+        qsizetype over = Utils::CharacterCount(typed) - limit;
         if (over <= 0)
             return;
         // Take back the characters just typed: those before the cursor.

@@ -4,6 +4,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/UtilsText.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/MainComment.h"
@@ -168,7 +169,7 @@ TEST_F(NotesEditingTest, CloudSyncKeepsTheFirstFifteenThousandCharactersNeverHal
     ModuleMsgBoxThreadSafe::setPresenter({});
     EXPECT_EQ(shown, QStringList()) << shown.join(u'|').toStdString();
     // One past the emoji: 14,999 'a's, the emoji, one more 'a'.
-    EXPECT_EQ(MainCommentEditing::FirstCharacters(QString(14998, QLatin1Char('a')) + emoji + QStringLiteral("xyz"), 15000),
+    EXPECT_EQ(Utils::CutToCharacters(QString(14998, QLatin1Char('a')) + emoji + QStringLiteral("xyz"), 15000),
               QString(14998, QLatin1Char('a')) + emoji + QStringLiteral("x"));
 }
 
