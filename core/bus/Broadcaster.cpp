@@ -8,6 +8,8 @@
 #include "platform/RuntimeException.h"
 
 #include <QHashFunctions>
+#include <QObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QVarLengthArray>
 
@@ -423,4 +425,41 @@ void Broadcaster::notifyMeLater(int milliseconds) {
         Wait::NotifyMe(std::static_pointer_cast<Waiter>(self), milliseconds);
     else
         Wait::NotifyMe(static_cast<Waiter*>(this), milliseconds);
+}
+
+namespace {
+
+// Holds an owner's listener on the bus it joined, and takes it off that bus
+// when the owner goes.
+class ListenerHold : public QObject {
+public:
+    ListenerHold(QObject* owner, std::weak_ptr<Broadcaster> bus, std::shared_ptr<FunctionListener> listener)
+        : QObject(owner), mBus(std::move(bus)), mListener(std::move(listener)) {}
+    ~ListenerHold() override {
+        if (const auto bus = mBus.lock())
+            bus->DeRegister(mListener.get());
+    }
+
+private:
+    std::weak_ptr<Broadcaster> mBus;
+    std::shared_ptr<FunctionListener> mListener;
+};
+
+}  // namespace
+
+void ListenWhileAlive(QObject* owner, const std::shared_ptr<Broadcaster>& bus, std::function<void()> changed) {
+    if (!owner || !bus)
+        return;
+    const auto run = [self = QPointer<QObject>(owner), changed = std::move(changed)] {
+        if (self)
+            changed();
+    };
+    auto listener = std::make_shared<FunctionListener>(
+        [run](const QVariant&) {
+            run();
+            return true;
+        },
+        [run](const QVariant&) { run(); });
+    bus->Register(listener);
+    new ListenerHold(owner, bus, std::move(listener));
 }

@@ -13,7 +13,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 // The in-process publish-and-subscribe bus. Owners create one (as a
 // std::shared_ptr, so that a waiting delivery keeps it alive) and let others
@@ -151,3 +154,10 @@ private:
     std::unique_ptr<Queues> m_queues;
     Queues& queues();
 };
+
+// Runs `changed` for every post and deletion `bus` delivers while `owner`
+// lives, for a window that shows records changed by paths that refresh no
+// window as a whole (a sync of a few rows, a phone, another window). The
+// listener leaves the bus it joined with the owner, even where the store has
+// made itself a new bus since. Main thread.
+void ListenWhileAlive(QObject* owner, const std::shared_ptr<Broadcaster>& bus, std::function<void()> changed);

@@ -2,7 +2,6 @@
 
 #include "core/App.h"
 #include "core/WindowMakers.h"
-#include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/Globals.h"
@@ -21,7 +20,6 @@
 #include "ui/ShellCommands.h"
 
 #include <QApplication>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -108,42 +106,10 @@ void FollowStore(const std::vector<CategoryListBox*>& lists, const std::vector<s
     }
 }
 
-namespace {
-
-// Holds a window's listener on the bus it joined, and takes it off that bus
-// when the window goes (the store may have made itself a new bus since).
-class StoreListenerHold : public QObject {
-public:
-    StoreListenerHold(QObject* window, std::weak_ptr<Broadcaster> bus, std::shared_ptr<FunctionListener> listener)
-        : QObject(window), mBus(std::move(bus)), mListener(std::move(listener)) {}
-    ~StoreListenerHold() override {
-        if (const auto bus = mBus.lock())
-            bus->DeRegister(mListener.get());
-    }
-
-private:
-    std::weak_ptr<Broadcaster> mBus;
-    std::shared_ptr<FunctionListener> mListener;
-};
-
-}  // namespace
-
 void ListenToStore(QObject* window, std::function<void()> refresh) {
     App* app = App::instance();
-    if (!window || !app || !app->CatKeeper || !app->CatKeeper->myBroadcaster)
-        return;
-    const auto run = [self = QPointer<QObject>(window), refresh = std::move(refresh)] {
-        if (self)
-            refresh();
-    };
-    auto listener = std::make_shared<FunctionListener>(
-        [run](const QVariant&) {
-            run();
-            return true;
-        },
-        [run](const QVariant&) { run(); });
-    app->CatKeeper->myBroadcaster->Register(listener);
-    new StoreListenerHold(window, app->CatKeeper->myBroadcaster, std::move(listener));
+    if (app && app->CatKeeper)
+        ListenWhileAlive(window, app->CatKeeper->myBroadcaster, std::move(refresh));
 }
 
 TeamAnswer AskDeleteTeamCategory(const std::shared_ptr<Category>& cat) {

@@ -3,7 +3,6 @@
 #include "windows/projects/ProjectManager_w.h"
 
 #include "core/App.h"
-#include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
 #include "core/MenuBarItems.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -139,12 +138,6 @@ ProjectManager_w::ProjectManager_w(QWidget* parent) : QDialog(parent) {
     Init();
 }
 
-ProjectManager_w::~ProjectManager_w() {
-    App* app = App::instance();
-    if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && m_storeListener)
-        app->ProjectKeeper->myBroadcaster->DeRegister(m_storeListener.get());
-}
-
 void ProjectManager_w::Init() {
     App* app = App::instance();
     auto store = app ? app->ProjectKeeper : nullptr;
@@ -153,19 +146,13 @@ void ProjectManager_w::Init() {
             if (self)
                 self->RefreshLists();
         });
-    if (store && store->myBroadcaster && !m_storeListener) {
-        const QPointer<ProjectManager_w> self(this);
-        const auto refresh = [self] {
-            if (self && !self->m_closed)
-                self->RefreshLists();
-        };
-        m_storeListener = std::make_shared<FunctionListener>(
-            [refresh](const QVariant&) {
-                refresh();
-                return true;
-            },
-            [refresh](const QVariant&) { refresh(); });
-        store->myBroadcaster->Register(m_storeListener);
+    if (store && !m_initDone) {
+        // A sync of a few rows, a phone or the calendar announces its
+        // projects only on the store's bus.
+        ListenWhileAlive(this, store->myBroadcaster, [this] {
+            if (!m_closed)
+                RefreshLists();
+        });
         connect(this, &QDialog::finished, this, [this] { m_closed = true; });
     }
     ActiveBox->Init(this, HelpText, false);

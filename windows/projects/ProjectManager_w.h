@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class FunctionListener;
 class ManagerBox;
 class Project;
 class QLabel;
@@ -25,7 +24,6 @@ class ProjectManager_w : public QDialog {
     Q_OBJECT
 public:
     explicit ProjectManager_w(QWidget* parent = nullptr);
-    ~ProjectManager_w() override;
 
     // One queued deletion: the project, or none for a divider row.
     struct Queued {
@@ -126,9 +124,7 @@ private:
     // A row the user left as shown follows its project's favourite flag and
     // archived state changed elsewhere.
     void followChangesElsewhere();
-    // Hears the project store's change notices (a sync's rows, a phone, the
-    // calendar): most changes reach the windows only there, not through a
-    // full refresh.
-    std::shared_ptr<FunctionListener> m_storeListener;
+    // Set once the window is finished: the store's notices then refresh no
+    // rows.
     bool m_closed = false;
 };
