@@ -90,25 +90,46 @@ protected:
 
     // One manager of either kind, seen through what these cases use.
     struct Manager {
-        std::function<void(const std::shared_ptr<Category>&)> deleteRow;
+        CategoryListBox* list = nullptr;
+        std::function<void()> deleteSelected;
         std::function<void()> ok;
         std::shared_ptr<QWidget> window;
+        void deleteRow(const std::shared_ptr<Category>& c) const {
+            selectOnly(list, c);
+            deleteSelected();
+        }
     };
-    Manager full() {
+    static Manager manager(bool simpleManager) {
+        if (simpleManager) {
+            auto w = std::make_shared<CategoryManager_old>();
+            return {w->CatBox, [w] { w->Delete(); }, [w] { w->OK(); }, w};
+        }
         auto w = std::make_shared<CategoryManager_w>();
-        return {[w](const std::shared_ptr<Category>& c) {
-                    selectOnly(w->CatBox, c);
-                    w->CatBox->Delete();
-                },
-                [w] { w->OK(); }, w};
+        return {w->CatBox, [w] { w->CatBox->Delete(); }, [w] { w->OK(); }, w};
     }
-    Manager simple() {
-        auto w = std::make_shared<CategoryManager_old>();
-        return {[w](const std::shared_ptr<Category>& c) {
-                    selectOnly(w->CatBox, c);
-                    w->Delete();
-                },
-                [w] { w->OK(); }, w};
+
+    // The three categories of a case, their names marked with the case's own
+    // mark: "Archive" at 30, "Billing" at 50, "Clerical" at 70.
+    struct Three {
+        QString archiveName, billingName, clericalName;
+        std::shared_ptr<Category> archive, billing, clerical;
+    };
+    Three three(const QString& mark) {
+        Three t{"Archive " + mark, "Billing " + mark, "Clerical " + mark, nullptr, nullptr, nullptr};
+        t.archive = cat(t.archiveName, 30);
+        t.billing = cat(t.billingName, 50);
+        t.clerical = cat(t.clericalName, 70);
+        return t;
+    }
+    // After the save and reopen: the session of these notes keeps its hours,
+    // on the named category, one the file still holds.
+    void expectHoursOn(const QString& notes, const QString& category, int seconds) const {
+        auto s = sessionWith(notes);
+        ASSERT_NE(s, nullptr) << notes.toStdString();
+        ASSERT_NE(s->CategoryField(), nullptr);
+        EXPECT_EQ(s->CategoryField()->Name(), category) << notes.toStdString();
+        EXPECT_TRUE(CategoryWindows::StoreHolds(s->CategoryField()));
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), seconds);
     }
 
     std::shared_ptr<Project> site;
@@ -140,37 +161,30 @@ TEST_F(QueuedDeletions, HoursOnACategoryQueuedWithoutAReplacementAreNotLeftOnIt)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const QString n = QString::number(++round);
-        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
-        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        const Three c = three(n);
         const QString notes = "three hours " + n;
         if (!k.lateSession)
-            hours(3, notes, archive);
+            hours(3, notes, c.archive);
         ModalScript script;
         {
-            Manager m = k.simpleManager ? simple() : full();
+            const Manager m = manager(k.simpleManager);
             if (!k.lateSession) {
-                script.then(replace(archiveName, billing));
-                m.deleteRow(archive);
+                script.then(replace(c.archiveName, c.billing));
+                m.deleteRow(c.archive);
                 EXPECT_EQ(script.pending(), 0u);
             }
-            m.deleteRow(billing);  // no sessions in the store: queued without a question
+            m.deleteRow(c.billing);  // no sessions in the store: queued without a question
             EXPECT_EQ(script.pending(), 0u);
             if (k.lateSession)
-                hours(3, notes, billing);
-            script.then(replace(billingName, k.cancelAtOk ? nullptr : clerical));
+                hours(3, notes, c.billing);
+            script.then(replace(c.billingName, k.cancelAtOk ? nullptr : c.clerical));
             m.ok();
             EXPECT_EQ(script.pending(), 0u) << "the replacement was not asked at OK";
         }
-        const QString endsOn = QString::fromLatin1(k.hoursEndOn) + ' ' + n;
         saveAndReopen();
-        EXPECT_EQ(countNamed(archiveName), k.lateSession ? 1 : 0);  // Q2 leaves Archive alone
-        EXPECT_EQ(countNamed(billingName), k.billingLeft);
-        auto s = sessionWith(notes);
-        ASSERT_NE(s, nullptr);
-        ASSERT_NE(s->CategoryField(), nullptr);
-        EXPECT_EQ(s->CategoryField()->Name(), endsOn);
-        EXPECT_TRUE(CategoryWindows::StoreHolds(s->CategoryField()));
-        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3 * 3600);
+        EXPECT_EQ(countNamed(c.archiveName), k.lateSession ? 1 : 0);  // Q2 leaves Archive alone
+        EXPECT_EQ(countNamed(c.billingName), k.billingLeft);
+        expectHoursOn(notes, QString::fromLatin1(k.hoursEndOn) + ' ' + n, 3 * 3600);
     }
 }
 
@@ -193,30 +207,25 @@ TEST_F(QueuedDeletions, AReplacementGoneElsewhereBeforeOkIsFollowed) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const QString n = QString::number(++round);
-        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
-        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        const Three c = three(n);
         const QString notes = "two hours " + n;
-        hours(2, notes, archive);
+        hours(2, notes, c.archive);
         ModalScript script;
         {
-            Manager m = k.simpleManager ? simple() : full();
-            script.then(replace(archiveName, billing));
-            m.deleteRow(archive);
+            const Manager m = manager(k.simpleManager);
+            script.then(replace(c.archiveName, c.billing));
+            m.deleteRow(c.archive);
             EXPECT_EQ(script.pending(), 0u);
-            ASSERT_TRUE(app->CatKeeper->DeleteCategory(billing, k.billingReplaced ? clerical : nullptr));
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(c.billing, k.billingReplaced ? c.clerical : nullptr));
             if (!k.billingReplaced)
-                script.then(replace(archiveName, clerical));
+                script.then(replace(c.archiveName, c.clerical));
             m.ok();
             EXPECT_EQ(script.pending(), 0u);
         }
         saveAndReopen();
-        EXPECT_EQ(countNamed(archiveName), 0);
-        EXPECT_EQ(countNamed(billingName), 0);
-        auto s = sessionWith(notes);
-        ASSERT_NE(s, nullptr);
-        ASSERT_NE(s->CategoryField(), nullptr);
-        EXPECT_EQ(s->CategoryField()->Name(), clericalName);
-        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2 * 3600);
+        EXPECT_EQ(countNamed(c.archiveName), 0);
+        EXPECT_EQ(countNamed(c.billingName), 0);
+        expectHoursOn(notes, c.clericalName, 2 * 3600);
     }
 }
 
@@ -228,35 +237,28 @@ TEST_F(QueuedDeletions, TwoDeletionsHandingTheirHoursToEachOtherAskWhereTheyGo) 
     for (const bool simpleManager : {false, true}) {
         SCOPED_TRACE(simpleManager ? "simple manager" : "full manager");
         const QString n = simpleManager ? "s" : "f";
-        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
-        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
-        hours(3, "three hours " + n, archive);
-        hours(2, "two hours " + n, billing);
+        const Three c = three(n);
+        hours(3, "three hours " + n, c.archive);
+        hours(2, "two hours " + n, c.billing);
         ModalScript script;
         {
-            Manager m = simpleManager ? simple() : full();
-            script.then(replace(archiveName, billing));
-            m.deleteRow(archive);
-            script.then(replace(billingName, archive));
-            m.deleteRow(billing);
+            const Manager m = manager(simpleManager);
+            script.then(replace(c.archiveName, c.billing));
+            m.deleteRow(c.archive);
+            script.then(replace(c.billingName, c.archive));
+            m.deleteRow(c.billing);
             EXPECT_EQ(script.pending(), 0u);
-            script.then(replace(billingName, clerical));
+            script.then(replace(c.billingName, c.clerical));
             m.ok();
             EXPECT_EQ(script.pending(), 0u) << "the replacement was not asked at OK";
         }
         saveAndReopen();
-        EXPECT_EQ(countNamed(archiveName), 0);
-        EXPECT_EQ(countNamed(billingName), 0);
-        for (const auto& [notes, seconds] : {std::pair{"three hours ", 3 * 3600}, std::pair{"two hours ", 2 * 3600}}) {
-            auto s = sessionWith(notes + n);
-            ASSERT_NE(s, nullptr) << notes;
-            ASSERT_NE(s->CategoryField(), nullptr);
-            EXPECT_EQ(s->CategoryField()->Name(), clericalName) << notes;
-            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), seconds);
-        }
+        EXPECT_EQ(countNamed(c.archiveName), 0);
+        EXPECT_EQ(countNamed(c.billingName), 0);
+        expectHoursOn("three hours " + n, c.clericalName, 3 * 3600);
+        expectHoursOn("two hours " + n, c.clericalName, 2 * 3600);
     }
 }
-
 
 // Q5 (the reverse of Q1): "Billing", empty, is queued first, then "Archive"
 // with its hours going to "Billing"; or both rows are deleted in one run,
@@ -280,63 +282,41 @@ TEST_F(QueuedDeletions, HoursHandedToACategoryDeletedBeforeThemAskWhereTheyGo) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const QString n = QString::number(++round);
-        const QString archiveName = "Archive " + n, billingName = "Billing " + n, clericalName = "Clerical " + n;
-        auto archive = cat(archiveName, 30), billing = cat(billingName, 50), clerical = cat(clericalName, 70);
+        const Three c = three(n);
         app->CatKeeper->ReorderCategoriesByMenuOrder();
         const QString notes = "three hours " + n;
-        hours(3, notes, archive);
+        hours(3, notes, c.archive);
         ModalScript script;
         {
-            std::shared_ptr<QWidget> window;
-            CategoryListBox* list = nullptr;
-            std::function<void()> runDelete, ok;
-            if (k.simpleManager) {
-                auto w = std::make_shared<CategoryManager_old>();
-                list = w->CatBox;
-                runDelete = [w] { w->Delete(); };
-                ok = [w] { w->OK(); };
-                window = w;
-            } else {
-                auto w = std::make_shared<CategoryManager_w>();
-                list = w->CatBox;
-                runDelete = [w] { w->CatBox->Delete(); };
-                ok = [w] { w->OK(); };
-                window = w;
-            }
-            script.then(replace(archiveName, billing));
+            const Manager m = manager(k.simpleManager);
+            script.then(replace(c.archiveName, c.billing));
             if (k.oneRun) {
-                list->clearSelection();
+                m.list->clearSelection();
                 int archiveRow = -1, billingRow = -1;
-                for (int i = 0; i < list->RowCount(); ++i) {
-                    if (list->CategoryAt(i) == archive)
+                for (int i = 0; i < m.list->RowCount(); ++i) {
+                    if (m.list->CategoryAt(i) == c.archive)
                         archiveRow = i;
-                    if (list->CategoryAt(i) == billing)
+                    if (m.list->CategoryAt(i) == c.billing)
                         billingRow = i;
                 }
                 ASSERT_GE(archiveRow, 0);
                 ASSERT_GT(billingRow, archiveRow) << "Billing's row is handled first";
-                list->topLevelItem(archiveRow)->setSelected(true);
-                list->topLevelItem(billingRow)->setSelected(true);
-                runDelete();
+                m.list->topLevelItem(archiveRow)->setSelected(true);
+                m.list->topLevelItem(billingRow)->setSelected(true);
+                m.deleteSelected();
             } else {
-                selectOnly(list, billing);
-                runDelete();  // no sessions: queued without a question
-                selectOnly(list, archive);
-                runDelete();
+                m.deleteRow(c.billing);  // no sessions: queued without a question
+                m.deleteRow(c.archive);
             }
             EXPECT_EQ(script.pending(), 0u) << "Archive's replacement was asked when it was deleted";
-            script.then(replace(archiveName, clerical));
-            ok();
+            script.then(replace(c.archiveName, c.clerical));
+            m.ok();
             EXPECT_EQ(script.pending(), 0u) << "Archive's replacement was not asked again at OK";
         }
         saveAndReopen();
-        EXPECT_EQ(countNamed(archiveName), 0);
-        EXPECT_EQ(countNamed(billingName), 0);
-        auto s = sessionWith(notes);
-        ASSERT_NE(s, nullptr);
-        ASSERT_NE(s->CategoryField(), nullptr);
-        EXPECT_EQ(s->CategoryField()->Name(), clericalName);
-        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3 * 3600);
+        EXPECT_EQ(countNamed(c.archiveName), 0);
+        EXPECT_EQ(countNamed(c.billingName), 0);
+        expectHoursOn(notes, c.clericalName, 3 * 3600);
     }
 }
 

@@ -3,47 +3,13 @@
 // calendar settings are the owner's all the same, and the saves of this
 // program leave them in the file, so that the projects sync again with the
 // owner's calendars when the owner opens the file.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/BobsFileFixture.h"
 
 namespace {
 
 using Answer = UserDialogs::Answer;
 
-class AnotherPersonsFileKeepsItsCalendars : public LifeCycleFixture {
-protected:
-    // Bob's file: the project "Web" reads and writes his calendar "Bob's
-    // Work", "Site" writes to "Bob's Site" only.
-    QString makeBobsFile() {
-        auto web = loadNewFile();
-        web->SetiCalName(QStringLiteral("Bob's Work"));
-        web->SetiCalRead(true);
-        web->SetiCalWrite(true);
-        auto site = std::make_shared<Project>(QStringLiteral("Site"), QString());
-        app->ProjectKeeper->AddNewProject(site, true, false);
-        site->SetiCalName(QStringLiteral("Bob's Site"));
-        site->SetiCalWrite(true);
-        const QString path = dir->path() + QStringLiteral("/Bob.bwd");
-        File::SetCurrentEmployee(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
-        app->Prefs->FilePath = FolderItem(path);
-        EXPECT_TRUE(File::SaveFile());
-        File::EraseAllData();
-        File::SetCurrentEmployee(QString(), QString());
-        app->Prefs->FilePath = FolderItem(dataPath());
-        return path;
-    }
-    // "name: calendar read write" of each project of the open data.
-    QStringList calendars() const {
-        QStringList out;
-        for (const char* name : {"Web", "Site"}) {
-            const auto p = app->ProjectKeeper->FindProject(QString::fromLatin1(name), true);
-            out << (p ? QString::fromLatin1(name) + QStringLiteral(": ") + p->iCalName() +
-                            (p->iCalRead() ? QStringLiteral(" read") : QString()) +
-                            (p->iCalWrite() ? QStringLiteral(" write") : QString())
-                      : QString::fromLatin1(name) + QStringLiteral(": missing"));
-        }
-        return out;
-    }
-};
+using AnotherPersonsFileKeepsItsCalendars = BobsFileFixture;
 
 // O1, O2 (added after reading the code): Ann opens Bob's file with "Open",
 // works in it and saves; Bob opens it again.
@@ -58,12 +24,8 @@ TEST_F(AnotherPersonsFileKeepsItsCalendars, TheOwnersCalendarSettingsSurviveAnot
     addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), 600, QStringLiteral("Ann's look"));
     ASSERT_TRUE(File::SaveFile());
 
-    // Bob's next start on his file.
-    startNewShell();
-    app->Prefs->UserName = QStringLiteral("Bob Jones");
-    app->Prefs->UserInitials = QStringLiteral("BJ");
     dialogs.asked.clear();
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(bobs)));
+    ASSERT_TRUE(bobOpens(bobs));
     EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(" | ").toStdString();
     EXPECT_EQ(calendars(), (QStringList{"Web: Bob's Work read write", "Site: Bob's Site write"}));
     EXPECT_TRUE(visibleNotes().contains(QStringLiteral("Ann's look")));
@@ -80,10 +42,7 @@ TEST_F(AnotherPersonsFileKeepsItsCalendars, ASettingChangedWhileOpenIsSavedAsCha
     site->SetiCalRead(true);
     ASSERT_TRUE(File::SaveFile());
 
-    startNewShell();
-    app->Prefs->UserName = QStringLiteral("Bob Jones");
-    app->Prefs->UserInitials = QStringLiteral("BJ");
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(bobs)));
+    ASSERT_TRUE(bobOpens(bobs));
     EXPECT_EQ(calendars(), (QStringList{"Web: Bob's Work read write", "Site: Bob's Site read"}));
 }
 

@@ -3,28 +3,11 @@
 // changed or took away once the pass ends, as a fresh build shows it, for a
 // document small enough to apply without the windows' freeze and for one
 // large enough to apply under it.
-#include "tests/app/MainWindowProgramFixture.h"
-#include "tests/app/SessionListListing.h"
-
-#include "sync/device/XMLParser.h"
-#include "ui/main/DisplayTotalV2.h"
+#include "tests/app/device/PhonePassIntoTheMainWindow.h"
 
 namespace {
-class PhoneExpensesReachTheMainWindow : public MainWindowProgram {
+class PhoneExpensesReachTheMainWindow : public PhonePassIntoTheMainWindow {
 protected:
-    void phoneSends(const QByteArray& expenses, const QByteArray& deletions) {
-        const QByteArray doc = "<bellwick-sync changesSince=\"1\" changesUntil=\"" + now() +
-                               "\"><categories/><projects/><sessions/><expenses>" + expenses +
-                               "</expenses><deleted-objects>" + deletions + "</deleted-objects></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(doc, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
-        deliverPosts(*app);
-    }
-    static QByteArray now(qint64 plus = 0) { return QByteArray::number(kStartMs / 1000 + plus); }
     QByteArray expense(int i, const char* amount, qint64 edited) const {
         return "<e uid=\"E-phone-" + QByteArray::number(i) + "\"><notes>taxi " + QByteArray::number(i) +
                "</notes><projectUID>" + design->UID().toUtf8() + "</projectUID><date>" +
@@ -50,14 +33,7 @@ TEST_F(PhoneExpensesReachTheMainWindow, TheListAndItsTotalsShowTheMoneyThePassBr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-        app->Prefs->WinPrefsSyncWifi = true;
-        MainWindow* main = nullptr;
-        SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
-        ASSERT_NE(list, nullptr);
-        deliverPosts(*app);
-        auto* totals = main->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
-        ASSERT_NE(totals, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openTheMainList());
         ASSERT_FALSE(listing(*list).contains(QStringLiteral("| taxi ")));
 
         const auto showsAsFreshBuild = [&](const char* money, int rows) {
@@ -70,28 +46,23 @@ TEST_F(PhoneExpensesReachTheMainWindow, TheListAndItsTotalsShowTheMoneyThePassBr
                 << shown.toStdString();
             EXPECT_TRUE(totalShown.endsWith(QStringLiteral("/ ") + QString::fromLatin1(money)))
                 << totalShown.toStdString();
-            list->UpdateSessions();
-            totals->Update();
-            deliverPosts(*app);
-            EXPECT_EQ(shown.toStdString(), listing(*list).toStdString()) << "as a fresh build shows it";
-            EXPECT_EQ(totalShown.toStdString(), totals->text().toStdString());
+            expectAsAFreshBuild(shown, totalShown);
         };
 
         QByteArray expenses;
         for (int i = 0; i < c.expenses; ++i)
             expenses += expense(i, "12.50", -60);
-        ASSERT_NO_FATAL_FAILURE(phoneSends(expenses, {}));
+        ASSERT_NO_FATAL_FAILURE(phoneSends({.expenses = expenses}));
         showsAsFreshBuild(c.money, c.expenses);
 
-        ASSERT_NO_FATAL_FAILURE(phoneSends(expense(0, "20.00", 0), {}));
+        ASSERT_NO_FATAL_FAILURE(phoneSends({.expenses = expense(0, "20.00", 0)}));
         showsAsFreshBuild(c.changed, c.expenses);
 
         const QByteArray last = QByteArray::number(c.expenses - 1), beforeLast = QByteArray::number(c.expenses - 2);
-        ASSERT_NO_FATAL_FAILURE(phoneSends({}, "<o uid=\"E-phone-" + last + "\" date=\"" + now() +
-                                                   "\"/><o uid=\"E-phone-" + beforeLast + "\" date=\"" + now() +
-                                                   "\"/>"));
+        ASSERT_NO_FATAL_FAILURE(phoneSends({.deletions = "<o uid=\"E-phone-" + last + "\" date=\"" + now() +
+                                                         "\"/><o uid=\"E-phone-" + beforeLast + "\" date=\"" +
+                                                         now() + "\"/>"}));
         showsAsFreshBuild(c.lessTwo, c.expenses - 2);
-        closeWindows();
-        File::CloseWithoutSaving(false);
+        closeTheFile();
     }
 }

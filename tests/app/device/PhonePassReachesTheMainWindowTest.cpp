@@ -3,31 +3,10 @@
 // a fresh build of them shows it, once the pass ends, for a document small
 // enough to apply without the windows' freeze and for one large enough to
 // apply under it.
-#include "tests/app/MainWindowProgramFixture.h"
-#include "tests/app/SessionListListing.h"
-
-#include "sync/device/XMLParser.h"
-#include "ui/main/DisplayTotalV2.h"
+#include "tests/app/device/PhonePassIntoTheMainWindow.h"
 
 namespace {
-class PhonePassReachesTheMainWindow : public MainWindowProgram {
-protected:
-    // Applies the document as a phone's is applied (parsed on a worker, in
-    // slices on this thread) and waits for the windows' refresh after it.
-    void phoneSends(const QByteArray& sessions, const QByteArray& deletions) {
-        const QByteArray doc = "<bellwick-sync changesSince=\"1\" changesUntil=\"" +
-                               QByteArray::number(kStartMs / 1000) + "\"><categories/><projects/><sessions>" +
-                               sessions + "</sessions><expenses/><deleted-objects>" + deletions +
-                               "</deleted-objects></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(doc, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
-        deliverPosts(*app);
-    }
-};
+using PhonePassReachesTheMainWindow = PhonePassIntoTheMainWindow;
 }  // namespace
 
 // Case G1 (kind 7): new sessions of Design, 600 s each, then two of them
@@ -45,14 +24,7 @@ TEST_F(PhonePassReachesTheMainWindow, TheListAndItsTotalsShowWhatThePassBrought)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-        app->Prefs->WinPrefsSyncWifi = true;
-        MainWindow* main = nullptr;
-        SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
-        ASSERT_NE(list, nullptr);
-        deliverPosts(*app);
-        auto* totals = main->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
-        ASSERT_NE(totals, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openTheMainList());
         ASSERT_FALSE(listing(*list).contains(QStringLiteral("phone ")));
 
         QByteArray sessions;
@@ -60,9 +32,8 @@ TEST_F(PhonePassReachesTheMainWindow, TheListAndItsTotalsShowWhatThePassBrought)
             sessions += "<s uid=\"S-phone-" + QByteArray::number(i) + "\"><notes>phone " + QByteArray::number(i) +
                         "</notes><projectUID>" + design->UID().toUtf8() + "</projectUID><date>" +
                         QByteArray::number(kStartMs / 1000 - 86400 + i * 600) +
-                        "</date><duration>600</duration><lastModified>" + QByteArray::number(kStartMs / 1000) +
-                        "</lastModified></s>";
-        ASSERT_NO_FATAL_FAILURE(phoneSends(sessions, {}));
+                        "</date><duration>600</duration><lastModified>" + now() + "</lastModified></s>";
+        ASSERT_NO_FATAL_FAILURE(phoneSends({.sessions = sessions}));
         const QString shown = listing(*list);
         const QString totalShown = totals->text();
         EXPECT_EQ(shown.count(QStringLiteral("| phone ")), c.sessions);
@@ -70,18 +41,12 @@ TEST_F(PhonePassReachesTheMainWindow, TheListAndItsTotalsShowWhatThePassBrought)
                                    QStringLiteral(" |")))
             << shown.toStdString();
         EXPECT_EQ(totalShown.toStdString(), c.total);
-        list->UpdateSessions();
-        totals->Update();
-        deliverPosts(*app);
-        EXPECT_EQ(shown.toStdString(), listing(*list).toStdString()) << "as a fresh build shows it";
-        EXPECT_EQ(totalShown.toStdString(), totals->text().toStdString());
+        expectAsAFreshBuild(shown, totalShown);
 
-        ASSERT_NO_FATAL_FAILURE(phoneSends({}, "<o uid=\"S-phone-0\" date=\"" + QByteArray::number(kStartMs / 1000) +
-                                                   "\"/><o uid=\"S-phone-1\" date=\"" +
-                                                   QByteArray::number(kStartMs / 1000) + "\"/>"));
+        ASSERT_NO_FATAL_FAILURE(phoneSends(
+            {.deletions = "<o uid=\"S-phone-0\" date=\"" + now() + "\"/><o uid=\"S-phone-1\" date=\"" + now() + "\"/>"}));
         EXPECT_EQ(listing(*list).count(QStringLiteral("| phone ")), c.sessions - 2);
         EXPECT_EQ(totals->text().toStdString(), c.totalLessTwo);
-        closeWindows();
-        File::CloseWithoutSaving(false);
+        closeTheFile();
     }
 }

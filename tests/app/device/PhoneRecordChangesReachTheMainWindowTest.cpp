@@ -3,32 +3,13 @@
 // show the new name and rate once the pass ends, as a fresh build of them
 // shows it, for a document small enough to apply without the windows'
 // freeze and for one large enough to apply under it.
-#include "tests/app/MainWindowProgramFixture.h"
-#include "tests/app/SessionListListing.h"
+#include "tests/app/device/PhonePassIntoTheMainWindow.h"
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
-#include "sync/device/XMLParser.h"
-#include "ui/main/DisplayTotalV2.h"
 
 namespace {
-class PhoneRecordChangesReachTheMainWindow : public MainWindowProgram {
-protected:
-    void phoneSends(const QByteArray& categories, const QByteArray& projects) {
-        const QByteArray doc = "<bellwick-sync changesSince=\"1\" changesUntil=\"" +
-                               QByteArray::number(kStartMs / 1000) + "\"><categories>" + categories +
-                               "</categories><projects>" + projects +
-                               "</projects><sessions/><expenses/><deleted-objects/></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(doc, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
-        deliverPosts(*app);
-    }
-    static QByteArray now() { return QByteArray::number(kStartMs / 1000); }
-};
+using PhoneRecordChangesReachTheMainWindow = PhonePassIntoTheMainWindow;
 }  // namespace
 
 // Case I2 (kind 7), for the records a session row shows besides its own.
@@ -45,8 +26,7 @@ TEST_F(PhoneRecordChangesReachTheMainWindow, NamesAndRatesShowAsAFreshBuildShows
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-        app->Prefs->WinPrefsSyncWifi = true;
+        ASSERT_NO_FATAL_FAILURE(openFileForThePhone());
         auto travel = Category::make(QStringLiteral("Travel"), Currency::fromUnits(30), 0x112233, QString());
         app->CatKeeper->AddNewCategory(travel, true);
         for (int i = 0; i < 2; ++i)
@@ -56,12 +36,7 @@ TEST_F(PhoneRecordChangesReachTheMainWindow, NamesAndRatesShowAsAFreshBuildShows
         design->LastModified = before;
         travel->SetLastModified(before);
 
-        MainWindow* main = nullptr;
-        SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
-        ASSERT_NE(list, nullptr);
-        deliverPosts(*app);
-        auto* totals = main->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
-        ASSERT_NE(totals, nullptr);
+        ASSERT_NO_FATAL_FAILURE(showTheMainList());
         const QString totalBefore = totals->text();
 
         QByteArray categories;
@@ -78,20 +53,15 @@ TEST_F(PhoneRecordChangesReachTheMainWindow, NamesAndRatesShowAsAFreshBuildShows
             projects += "<project uid=\"P-phone-" + QByteArray::number(i) + "\"><name>Phone " + QByteArray::number(i) +
                         "</name><lastModified>" + now() + "</lastModified><menuOrder>" + QByteArray::number(i + 2) +
                         "</menuOrder></project>";
-        ASSERT_NO_FATAL_FAILURE(phoneSends(categories, projects));
+        ASSERT_NO_FATAL_FAILURE(phoneSends({.categories = categories, .projects = projects}));
 
         const QString shown = listing(*list);
         const QString totalShown = totals->text();
         const QString name = row.renameProject ? QStringLiteral("Design & Build") : QStringLiteral("Design");
         EXPECT_TRUE(shown.contains(QStringLiteral("S1 ") + name + QStringLiteral(" | 2h"))) << shown.toStdString();
         EXPECT_EQ(travel->Rate(), Currency::fromUnits(row.changeRate ? 45 : 30));
-        list->UpdateSessions();
-        totals->Update();
-        deliverPosts(*app);
-        EXPECT_EQ(shown.toStdString(), listing(*list).toStdString()) << "as a fresh build shows it";
-        EXPECT_EQ(totalShown.toStdString(), totals->text().toStdString()) << "before the pass: "
-                                                                          << totalBefore.toStdString();
-        closeWindows();
-        File::CloseWithoutSaving(false);
+        SCOPED_TRACE("before the pass: " + totalBefore.toStdString());
+        expectAsAFreshBuild(shown, totalShown);
+        closeTheFile();
     }
 }

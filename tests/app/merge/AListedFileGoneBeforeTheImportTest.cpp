@@ -2,44 +2,12 @@
 // that is no data file, before Import is pressed: the import says that a file
 // could not be imported, takes nothing, and the window stays open with its
 // list, so the user can remove the row and import the rest.
-#include "tests/app/journal/JournalFixture.h"
+#include "tests/app/merge/OtherPersonsFilesFixture.h"
 #include "tests/support/QtPrinters.h"
-
-#include "reports/merge/ListBoxFileDrop.h"
-#include "reports/merge/MergeWin.h"
 
 namespace {
 
-class AListedFileGoneBeforeTheImport : public JournalFixture {
-protected:
-    void TearDown() override {
-        delete win.data();
-        JournalFixture::TearDown();
-    }
-    QString danasFile(const QString& name, const QString& notes) {
-        const QString path = dir->path() + QLatin1Char('/') + name;
-        app->Prefs->UserName = QStringLiteral("Dana Lee");
-        app->Prefs->UserInitials = QStringLiteral("DL");
-        app->Prefs->FilePath = FolderItem(path);
-        app->CreateDefaultData();
-        auto site = std::make_shared<Project>(QStringLiteral("Dana Site"), QString());
-        app->ProjectKeeper->AddNewProject(site, true, false);
-        app->AfterDataCreated();
-        addSession(site, 1800, notes);
-        EXPECT_TRUE(File::SaveFile());
-        startNewShell();
-        return path;
-    }
-    QStringList allNotes() const {
-        QStringList out;
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible())
-                out << s->Comment();
-        out.sort();
-        return out;
-    }
-    QPointer<MergeWin> win;
-};
+using AListedFileGoneBeforeTheImport = OtherPersonsFilesFixture;
 
 }  // namespace
 
@@ -59,8 +27,8 @@ TEST_F(AListedFileGoneBeforeTheImport, TakesNothingSaysSoAndKeepsTheList) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ++n;
-        const QString first = danasFile(QStringLiteral("first-%1.bwd").arg(n), QStringLiteral("from the first"));
-        const QString second = danasFile(QStringLiteral("second-%1.bwd").arg(n), QStringLiteral("from the second"));
+        const QString first = danasFile(QStringLiteral("first-%1.bwd").arg(n), {"from the first"});
+        const QString second = danasFile(QStringLiteral("second-%1.bwd").arg(n), {"from the second"});
         loadNewFile();
         dialogs = ScriptedUserDialogs();
         win = MergeWin::ShowShared();
@@ -72,7 +40,7 @@ TEST_F(AListedFileGoneBeforeTheImport, TakesNothingSaysSoAndKeepsTheList) {
         ASSERT_FALSE(dialogs.asked.isEmpty());
         EXPECT_TRUE(dialogs.asked.last().startsWith(QLatin1String("One of the files could not be imported.")))
             << dialogs.asked.join(" | ").toStdString();
-        EXPECT_EQ(allNotes(), QStringList{QStringLiteral("work")}) << "nothing taken, the second file not read";
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")}) << "nothing taken, the second file not read";
         ASSERT_FALSE(win.isNull());
         EXPECT_TRUE(win->isVisible());
         EXPECT_EQ(win->DragBox->count(), 2);
@@ -82,7 +50,7 @@ TEST_F(AListedFileGoneBeforeTheImport, TakesNothingSaysSoAndKeepsTheList) {
         win->DragBox->item(0)->setSelected(true);
         win->DragBox->RemoveSelected();
         win->MergeBut_Action();
-        EXPECT_EQ(allNotes(), (QStringList{QStringLiteral("from the second"), QStringLiteral("work")}))
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("from the second"), QStringLiteral("work")}))
             << dialogs.asked.join(" | ").toStdString();
         delete win.data();
         startNewShell();

@@ -3,40 +3,17 @@
 // byte-order mark put before it. The merge list takes such a file exactly
 // when the merge can read it, and the merge brings the same sessions as from
 // the file as it was written.
-#include "tests/app/journal/JournalFixture.h"
+#include "tests/app/merge/OtherPersonsFilesFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include "model/employee/cEmployee.h"
-#include "reports/merge/ListBoxFileDrop.h"
-#include "reports/merge/MergeWin.h"
 
 #include <QPushButton>
 
 namespace {
 
-class MergingFilesThatTravelled : public JournalFixture {
+class MergingFilesThatTravelled : public OtherPersonsFilesFixture {
 protected:
-    void TearDown() override {
-        delete win.data();
-        JournalFixture::TearDown();
-    }
-    // Dana Lee's own data file with one session per note, saved by her
-    // program; then the program starts again as the user, on no file.
-    QString danasFile(const QString& name, const QStringList& notes) {
-        const QString path = dir->path() + QLatin1Char('/') + name;
-        app->Prefs->UserName = QStringLiteral("Dana Lee");
-        app->Prefs->UserInitials = QStringLiteral("DL");
-        app->Prefs->FilePath = FolderItem(path);
-        app->CreateDefaultData();
-        auto site = std::make_shared<Project>(QStringLiteral("Dana Site"), QString());
-        app->ProjectKeeper->AddNewProject(site, true, false);
-        app->AfterDataCreated();
-        for (const QString& n : notes)
-            addSession(site, 1800, n);
-        EXPECT_TRUE(File::SaveFile());
-        startNewShell();
-        return path;
-    }
     QStringList sessionsOf(const QString& project) const {
         QStringList out;
         for (const auto& s : app->SessionKeeper->GetAllSessions())
@@ -47,7 +24,6 @@ protected:
         out.sort();
         return out;
     }
-    QPointer<MergeWin> win;
 };
 
 }  // namespace

@@ -4,14 +4,12 @@
 // what reaches the disk afterwards or comes back after a kill, which files
 // the list takes, and what the windows hear when the second of two files
 // fails.
-#include "tests/app/journal/JournalFixture.h"
+#include "tests/app/merge/OtherPersonsFilesFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include "app/FileLifeCycle.h"
 #include "model/DataFileOwner.h"
 #include "model/employee/cEmployee.h"
-#include "reports/merge/ListBoxFileDrop.h"
-#include "reports/merge/MergeWin.h"
 #include "storage/datafile/FileKeeper.h"
 
 #include <QCheckBox>
@@ -20,30 +18,8 @@
 
 namespace {
 
-class MergingOtherFiles : public JournalFixture {
+class MergingOtherFiles : public OtherPersonsFilesFixture {
 protected:
-    void TearDown() override {
-        delete win.data();
-        JournalFixture::TearDown();
-    }
-    // A data file of Dana Lee's own program: project "Dana Site" (or the one
-    // named) with one session per note. The program then starts again as Ann, on no file.
-    QString danasFile(const QString& name, const QStringList& sessionNotes,
-                      const QString& project = QStringLiteral("Dana Site")) {
-        const QString path = dir->path() + QLatin1Char('/') + name;
-        app->Prefs->UserName = QStringLiteral("Dana Lee");
-        app->Prefs->UserInitials = QStringLiteral("DL");
-        app->Prefs->FilePath = FolderItem(path);
-        app->CreateDefaultData();
-        auto site = std::make_shared<Project>(project, QString());
-        app->ProjectKeeper->AddNewProject(site, true, false);
-        app->AfterDataCreated();
-        for (const QString& n : sessionNotes)
-            addSession(site, 1800, n);
-        EXPECT_TRUE(File::SaveFile());
-        startNewShell();
-        return path;
-    }
     // Sessions with these notes: how many, and whose.
     QStringList whoseSessions(const QString& notes) const {
         QStringList out;
@@ -66,10 +42,6 @@ protected:
             w.DragBox->ReceiveFolder(FolderItem(f));
         w.MergeBut_Action();
     }
-    MergeWin& open() {
-        win = MergeWin::ShowShared();
-        return *win;
-    }
     QStringList rows() const {
         QStringList out;
         for (int i = 0; i < win->DragBox->count(); ++i)
@@ -82,7 +54,6 @@ protected:
             out << QFileInfo(f.nativePath()).fileName();
         return out;
     }
-    QPointer<MergeWin> win;
 };
 
 // D07-13, D07-14, D07-16: the merged records come in once however often the
@@ -416,11 +387,7 @@ TEST_F(MergingOtherFiles, AFileThatFailsHalfWayLeavesNoneOfItsRecords) {
     w.MergeBut_Action();
     EXPECT_TRUE(dialogs.asked.join(" | ").contains(QLatin1String("could not be imported")))
         << dialogs.asked.join(" | ").toStdString();
-    QStringList all;
-    for (const auto& s : app->SessionKeeper->GetAllSessions())
-        if (!s->Invisible())
-            all << s->Comment();
-    EXPECT_EQ(all, QStringList{QStringLiteral("work")}) << all.join(" | ").toStdString();
+    EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")}) << visibleNotes().join(" | ").toStdString();
     EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
     EXPECT_FALSE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true));
 }

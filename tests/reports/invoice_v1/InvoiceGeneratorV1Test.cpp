@@ -1,12 +1,11 @@
 // The report window's older invoice window: how it opens from the report,
 // its address and tax fields, templates, totals and the Make Invoice run
 // over a real session list with subtotal and blank rows.
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/reports/invoice/InvoiceNumberCases.h"
-#include "tests/ui/sessionlist/SessionListFixture.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -17,10 +16,7 @@
 #include "model/session/Expense.h"
 #include "platform/Clock.h"
 #include "platform/files/SafeFileWriter.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
 #include "reports/ReportWin.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
@@ -34,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -54,11 +49,10 @@ bool deleted(const QPointer<T>& w) {
     return w.isNull();
 }
 
-class InvoiceV1 : public SessionListFixture {
+class InvoiceV1 : public InvoiceV1ListFixture {
 protected:
     void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
+        InvoiceV1ListFixture::SetUp();
         design = newProject(QStringLiteral("Design"));
         design->SetJobNumber(QStringLiteral("D-1"));
         build = newProject(QStringLiteral("Build"));
@@ -68,10 +62,6 @@ protected:
         TestFiles::writeFile(tpl, "#[number] [projectname] [job] [total] [tax] [totalplustax] [taxrate]\n"
                                   "[>][date]|[hours]|[amount]|[category]|[rate]|[notes]|[who][<]\nend");
         app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-    }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
     }
     // The list filled with details (and subtotals of these kinds).
     void fill(std::vector<int64_t> kinds = {}) {
@@ -97,14 +87,8 @@ protected:
     }
     QString written(const QString& path) { return QString::fromUtf8(TestFiles::readFile(path)); }
 
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
     QString tpl;
     std::shared_ptr<Project> design, build;
-    QPointer<InvoiceGeneratorV1> win;
 };
 
 }  // namespace

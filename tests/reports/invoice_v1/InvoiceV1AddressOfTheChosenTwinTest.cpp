@@ -1,11 +1,9 @@
 // Two projects whose names differ only in letter case each keep their own
 // billing contact in the older invoice window: the row the user picks in its
 // project popup is the project whose address is shown, billed and saved.
-#include "tests/ui/sessionlist/SessionListFixture.h"
 
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "model/client/Contact.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 
@@ -13,16 +11,7 @@
 
 namespace {
 
-class InvoiceV1AddressOfTheChosenTwin : public SessionListFixture {
-protected:
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    QPointer<InvoiceGeneratorV1> win;
-};
+using InvoiceV1AddressOfTheChosenTwin = InvoiceV1ListFixture;
 
 }  // namespace
 

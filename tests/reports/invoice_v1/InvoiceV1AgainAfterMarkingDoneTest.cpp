@@ -2,9 +2,9 @@
 // has marked them done. What it shows and what a second "Make Invoice" bills
 // are then the rows still to bill: with "Don't include previously billed"
 // ticked, the rows just invoiced are neither totalled nor listed again.
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/reports/invoice_v1/InvoiceV1ReportFixture.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/ui/sessionlist/SessionListFixture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -86,19 +86,7 @@ namespace {
 
 // A list that still holds a billed row while the window leaves billed rows
 // out: the report has not reloaded since the row was marked done.
-class InvoiceV1BilledRowStillListed : public SessionListFixture {
-protected:
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    QPointer<InvoiceGeneratorV1> win;
-};
+using InvoiceV1BilledRowStillListed = InvoiceV1ListFixture;
 
 }  // namespace
 

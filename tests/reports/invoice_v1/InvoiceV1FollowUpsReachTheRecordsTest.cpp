@@ -5,30 +5,24 @@
 // devices, and they are made on every session the invoice billed, also
 // when the report lists totals only.
 
-#include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
 
 #include "model/client/Contact.h"
 #include "model/session/Expense.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
-class InvoiceV1FollowUpsReachTheRecords : public SessionListFixture {
+class InvoiceV1FollowUpsReachTheRecords : public InvoiceV1ListFixture {
 protected:
     void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
+        InvoiceV1ListFixture::SetUp();
         p = newProject(QStringLiteral("Acme Site"));
         other = newProject(QStringLiteral("Other"));
         a = sessionAt(p, 2026, 3, 4, 9, 5400, QStringLiteral("a"));
@@ -46,10 +40,6 @@ protected:
         app->Prefs->InvoiceNumber = QStringLiteral("41");
         p->SetNotes(QStringLiteral("old\r\nline"));
     }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
     // The report of the project alone, under a line for each day, with its
     // session lines or totals only.
     void fill(bool sessionLines) {
@@ -64,14 +54,8 @@ protected:
         ASSERT_FALSE(listsOther);
     }
 
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
     std::shared_ptr<Project> p, other;
     std::shared_ptr<Session> a, b, e, elsewhere;
-    QPointer<InvoiceGeneratorV1> win;
 };
 
 }  // namespace

@@ -4,39 +4,29 @@
 // message, and records change while it waits (a sync landing, another window,
 // a merge); what changed meanwhile is neither marked done unbilled nor noted
 // into a project that is gone.
-#include "tests/ui/sessionlist/SessionListFixture.h"
-#include "tests/support/ShellGuard.h"
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include "model/stores/ProjectKeeper_o.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <functional>
 
 namespace {
 
-class InvoiceV1MarksWhatItBilled : public SessionListFixture {
+class InvoiceV1MarksWhatItBilled : public InvoiceV1ListFixture {
 protected:
     void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
+        InvoiceV1ListFixture::SetUp();
         list = makeList(true);  // hears the session bus, as the report's list does
         app->Prefs->InvoiceNumber = QStringLiteral("41");
         tpl = out.filePath(QStringLiteral("tpl.txt"));
         TestFiles::writeFile(tpl, "#[number] [total]\n[>][notes]|[amount]\n[<]end");
         app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-    }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
     }
     void fill() {
         view().SetShowDetails(true);
@@ -51,13 +41,7 @@ protected:
         deliver();
     }
 
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
     QString tpl;
-    QPointer<InvoiceGeneratorV1> win;
 };
 
 }  // namespace

@@ -2,30 +2,24 @@
 // sequence of invoice numbers: an invoice made in one window moves the number
 // the other shows, and closing either window, in either order, never hands
 // back a number already used.
-#include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
 
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-class InvoiceV1NumbersAcrossWindows : public SessionListFixture {
+class InvoiceV1NumbersAcrossWindows : public InvoiceV1ListFixture {
 protected:
     void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
+        InvoiceV1ListFixture::SetUp();
         design = newProject(QStringLiteral("Design"));
         sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("a"))->SetRate(Currency::fromUnits(50));
         view().SetShowDetails(true);
@@ -40,7 +34,7 @@ protected:
     void TearDown() override {
         for (auto& w : wins)
             delete w.data();
-        SessionListFixture::TearDown();
+        InvoiceV1ListFixture::TearDown();
     }
     InvoiceGeneratorV1* open() {
         auto* w = new InvoiceGeneratorV1;
@@ -59,11 +53,6 @@ protected:
         return QString::fromUtf8(TestFiles::readFile(path));
     }
 
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
     QString tpl;
     int n = 0;
     std::shared_ptr<Project> design;

@@ -1,29 +1,23 @@
 // The older invoice window's figures for the rows it bills, all of them or
 // only the selected ones, billed rows and tax-inclusive expenses among them;
 // and what its three follow-up boxes leave alone when unchecked.
-#include "tests/ui/sessionlist/SessionListFixture.h"
-#include "tests/support/ShellGuard.h"
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include "model/session/Expense.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
-class InvoiceV1SelectionFigures : public SessionListFixture {
+class InvoiceV1SelectionFigures : public InvoiceV1ListFixture {
 protected:
     void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
+        InvoiceV1ListFixture::SetUp();
         p = newProject(QStringLiteral("Design"));
         // One hour at $100 not yet billed, two hours at $50 billed, an
         // expense of $20 and one of $10 whose amount includes its tax.
@@ -50,10 +44,6 @@ protected:
         list->SetStateFromUI(state->GetCurrentState());
         list->myProjects = {nullptr, p};
     }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
     // Opened as from a report that shows billed rows, as one shows sessions.
     void open() {
         win = new InvoiceGeneratorV1;
@@ -78,15 +68,9 @@ protected:
         return QString::fromUtf8(TestFiles::readFile(path));
     }
 
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
     QString tpl;
     std::shared_ptr<Project> p;
     std::shared_ptr<Session> open1, billed, plain, taxed;
-    QPointer<InvoiceGeneratorV1> win;
 };
 
 }  // namespace

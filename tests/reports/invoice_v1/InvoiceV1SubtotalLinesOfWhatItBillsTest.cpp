@@ -1,38 +1,27 @@
 // The older invoice window's subtotal lines are lines of the invoice: what a
 // subtotal line says it totals is what the invoice bills under it, so the
 // lines add up to the invoice's own total.
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
-#include "tests/ui/sessionlist/SessionListFixture.h"
 
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
-#include <QTemporaryDir>
 
 namespace {
 
-class InvoiceV1SubtotalLines : public SessionListFixture {
+class InvoiceV1SubtotalLines : public InvoiceV1ListFixture {
 protected:
     void SetUp() override {
-        SessionListFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
+        InvoiceV1ListFixture::SetUp();
         design = newProject(QStringLiteral("Design"));
         tpl = out.filePath(QStringLiteral("tpl.txt"));
         TestFiles::writeFile(tpl, "[total] [totaltime]\n[>][date]|[notes]|[hours]|[amount][<]\nend");
         app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
         app->Prefs->MsgInvoiceShowHowEdit = false;
-    }
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
     }
     void fill(std::vector<int64_t> kinds) {
         view().SetShowDetails(true);
@@ -53,15 +42,9 @@ protected:
         return QString::fromUtf8(TestFiles::readFile(path));
     }
 
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
     QString tpl;
     int n = 0;
     std::shared_ptr<Project> design;
-    QPointer<InvoiceGeneratorV1> win;
 };
 
 }  // namespace

@@ -1,35 +1,18 @@
 // The older invoice window's money figures worked out by hand: taxes whose
 // exact value ends in half a cent, a credit (an expense of a negative
 // amount), and both taxes on one taxable amount.
-#include "tests/ui/sessionlist/SessionListFixture.h"
-#include "tests/support/ShellGuard.h"
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/support/TestFiles.h"
 
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "settings/Preferences_o.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
-class InvoiceV1TaxesHalfCentsAndCredits : public SessionListFixture {
-protected:
-    void TearDown() override {
-        delete win.data();
-        SessionListFixture::TearDown();
-    }
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed{&dialogs};
-    RecordingDesktopShell shell;
-    ShellGuard shellGuard{&shell};
-    QTemporaryDir out;
-    QPointer<InvoiceGeneratorV1> win;
-};
+using InvoiceV1TaxesHalfCentsAndCredits = InvoiceV1ListFixture;
 
 }  // namespace
 
