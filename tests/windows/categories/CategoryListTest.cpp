@@ -121,6 +121,11 @@ TEST_F(CategoryList, DeleteQueuesWithReplacementsAndStopsOnCancel) {
     use(used1);
     use(used2);
     use(keep);
+    // The store's notices of the categories just made are delivered before
+    // the window opens: the list follows the store, and a notice arriving
+    // while a replacement dialog runs would bring back the rows the steps
+    // below leave out.
+    flush();
     CategoryManager_w w;
     auto* list = w.CatBox;
 
