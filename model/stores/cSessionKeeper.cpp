@@ -88,9 +88,12 @@ bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
         return false;
     // A timer that runs or waits here counts time no copy from elsewhere
     // holds: replaced, it would end, and the time since its start with it.
+    // The later copy's notes, typed elsewhere after the timer started here,
+    // still come in.
     if (held->IsTiming() || held->IsPaused()) {
         Debug::Msg(QStringLiteral("cSessionKeeper.AddSession kept the running session ") + uid +
-                   QStringLiteral(" over a later copy"));
+                   QStringLiteral(" over a later copy, taking its notes"));
+        held->SetComment(session->Comment());
         return false;
     }
     // The older copy leaves its project and the store. Its UID and its

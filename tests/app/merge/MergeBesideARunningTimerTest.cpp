@@ -86,14 +86,20 @@ TEST_F(MergeBesideARunningTimer, KeepsTimingAndTheTimeCounted) {
     EXPECT_EQ(found, 1);
 }
 
-// M17b: disabled, as it shows a fault left open. The session store keeps a
-// running session whole over a later copy of it (cSessionKeeper::AddSession),
-// so the laptop's later edit of its notes is dropped without a word; the
-// notes should come in while the timing here goes on.
-TEST_F(MergeBesideARunningTimer, DISABLED_TakesTheLaterEditOfItsNotes) {
+// M17b: the laptop's later edit of the notes comes in while the timing here
+// goes on, and stays after a save and reopen.
+TEST_F(MergeBesideARunningTimer, TakesTheLaterEditOfItsNotes) {
     int64_t countedBefore = 0;
     const auto after = mergeTheLaptopsEdit(countedBefore);
     ASSERT_TRUE(after);
+    const QString uid = after->UID;
     EXPECT_TRUE(after->IsTiming());
     EXPECT_EQ(after->Comment(), QStringLiteral("work, noted on the laptop"));
+    EXPECT_EQ(after->GetTimeDisplay(), countedBefore);
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    const auto reopened = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Comment(), QStringLiteral("work, noted on the laptop"));
 }
