@@ -1,0 +1,103 @@
+// The place chosen for an invoice may be the template it is made from: the
+// template file itself, the template package, a place inside the package,
+// or any of these reached through a linked folder. The invoice is refused
+// there and the template stays whole, so the next invoice still has its
+// placeholders; nothing of the refused invoice reaches the records.
+#include "tests/reports/invoice/HarbourInvoiceFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ReadBack.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class InvoiceNeverOverItsTemplate : public HarbourInvoice {
+protected:
+    // Every file under `path` (a file alone, or a package's members) with
+    // its bytes, so a template is compared whole.
+    static QMap<QString, QByteArray> contents(const QString& path) {
+        QMap<QString, QByteArray> all;
+        const QFileInfo info(path);
+        if (info.isFile()) {
+            all.insert(QString(), TestFiles::readFile(path));
+            return all;
+        }
+        const QDir dir(path);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot))
+            all.insert(name, TestFiles::readFile(dir.filePath(name)));
+        return all;
+    }
+};
+
+}  // namespace
+
+// Case T1, T2: the chosen place is the template, by each way of naming it.
+TEST_F(InvoiceNeverOverItsTemplate, IsRefusedAndTheTemplateStaysWhole) {
+    const auto work = sessionAt(harbour, 2026, 3, 2, 9, 3600, QStringLiteral("work"));
+    harbour->SetNotes(QStringLiteral("Old notes"));
+    const QByteArray rtf = "{\\rtf1\\ansi To [clientname]\\par\n[>][notes] [hours][<]\\par\nTotal [total]}";
+    const QByteArray txt = "To [clientname]\n[>][notes] [hours][<]\nTotal [total]\n";
+
+    const QString root = out.filePath(QStringLiteral("templates"));
+    ASSERT_TRUE(QDir().mkpath(root));
+    // A linked folder that leads to the templates' own.
+    const QString linked = out.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(root, linked));
+
+    const QString package = root + QStringLiteral("/Logo.rtfd");
+    ASSERT_TRUE(QDir().mkpath(package));
+    TestFiles::writeFile(package + QStringLiteral("/TXT.rtf"), rtf);
+    TestFiles::writeFile(package + QStringLiteral("/logo.png"), QByteArray("\x89PNG picture", 12));
+    TestFiles::writeFile(root + QStringLiteral("/Plain.rtf"), rtf);
+    TestFiles::writeFile(root + QStringLiteral("/Plain.txt"), txt);
+
+    const struct {
+        const char* what;
+        QString tmpl;
+        QString chosen;
+    } cases[] = {
+        {"a rich-text template, chosen itself", root + "/Plain.rtf", root + "/Plain.rtf"},
+        {"a plain template, chosen itself", root + "/Plain.txt", root + "/Plain.txt"},
+        {"a rich-text template, through the linked folder", root + "/Plain.rtf", linked + "/Plain.rtf"},
+        {"a package, chosen itself", package, package},
+        {"a package, through the linked folder", package, linked + "/Logo.rtfd"},
+        {"a package, a place inside it", package, package + "/Inner.rtfd"},
+        {"a package named through the linked folder, chosen by its own path", linked + "/Logo.rtfd", package},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMap<QString, QByteArray> before = contents(c.tmpl);
+        ASSERT_FALSE(before.isEmpty());
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(true);
+        w.MakeNotes->setChecked(true);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(c.tmpl);
+        dialogs.asked.clear();
+        dialogs.files << FolderItem(c.chosen);
+
+        EXPECT_FALSE(w.GenerateInvoice());
+        EXPECT_EQ(contents(c.tmpl), before) << "the template as it was";
+        EXPECT_FALSE(QFileInfo::exists(package + QStringLiteral("/Inner.rtfd")));
+        ASSERT_EQ(dialogs.asked.size(), 1) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(dialogs.asked[0].startsWith(QStringLiteral("The invoice can't be saved over its own template.")))
+            << dialogs.asked[0].toStdString();
+        // Nothing was billed: the same number next time, no note, nothing done.
+        EXPECT_EQ(w.Invoice->text(), QStringLiteral("7"));
+        EXPECT_EQ(harbour->Notes(), QStringLiteral("Old notes"));
+        EXPECT_FALSE(work->Ticked());
+        EXPECT_TRUE(shell.openedUrls.isEmpty());
+    }
+
+    // Beside the template, in its own folder, the invoice is made and the
+    // template is still the template.
+    const QMap<QString, QByteArray> before = contents(package);
+    InvoiceGenerator& w = open();
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(package);
+    dialogs.files << FolderItem(root + QStringLiteral("/Logo invoice.rtfd"));
+    ASSERT_TRUE(w.GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(contents(package), before);
+    const QString made = ReadBack::Rtf(root + QStringLiteral("/Logo invoice.rtfd/TXT.rtf"));
+    EXPECT_TRUE(made.contains(QStringLiteral("To ACME\nwork 1h"))) << made.toStdString();
+    EXPECT_EQ(TestFiles::readFile(root + QStringLiteral("/Logo invoice.rtfd/logo.png")), before.value("logo.png"));
+}
