@@ -1,8 +1,9 @@
-// The place chosen for an invoice may be the template it is made from: the
-// template file itself, the template package, a place inside the package,
-// or any of these reached through a linked folder. The invoice is refused
-// there and the template stays whole, so the next invoice still has its
-// placeholders; nothing of the refused invoice reaches the records.
+// The place chosen for an invoice may be the template it is made from,
+// named by another path than the stored one: through a linked folder, with
+// ".." in it, or the stored template itself named through the link. The
+// invoice is refused there as it is at the template's own path, and the
+// template stays whole, so the next invoice still has its placeholders;
+// nothing of the refused invoice reaches the records.
 #include "tests/reports/invoice/HarbourInvoiceFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-class InvoiceNeverOverItsTemplate : public HarbourInvoice {
+class InvoiceOntoItsTemplateByAnotherPath : public HarbourInvoice {
 protected:
     // Every file under `path` (a file alone, or a package's members) with
     // its bytes, so a template is compared whole.
@@ -32,8 +33,9 @@ protected:
 
 }  // namespace
 
-// Case T1, T2: the chosen place is the template, by each way of naming it.
-TEST_F(InvoiceNeverOverItsTemplate, IsRefusedAndTheTemplateStaysWhole) {
+// Cases T1, T2: the chosen place is the template, by each other way of
+// naming it.
+TEST_F(InvoiceOntoItsTemplateByAnotherPath, IsRefusedAndTheTemplateStaysWhole) {
     const auto work = sessionAt(harbour, 2026, 3, 2, 9, 3600, QStringLiteral("work"));
     harbour->SetNotes(QStringLiteral("Old notes"));
     const QByteArray rtf = "{\\rtf1\\ansi To [clientname]\\par\n[>][notes] [hours][<]\\par\nTotal [total]}";
@@ -57,13 +59,12 @@ TEST_F(InvoiceNeverOverItsTemplate, IsRefusedAndTheTemplateStaysWhole) {
         QString tmpl;
         QString chosen;
     } cases[] = {
-        {"a rich-text template, chosen itself", root + "/Plain.rtf", root + "/Plain.rtf"},
-        {"a plain template, chosen itself", root + "/Plain.txt", root + "/Plain.txt"},
         {"a rich-text template, through the linked folder", root + "/Plain.rtf", linked + "/Plain.rtf"},
-        {"a package, chosen itself", package, package},
+        {"a plain template, through the linked folder", root + "/Plain.txt", linked + "/Plain.txt"},
+        {"a rich-text template, by a path with ..", root + "/Plain.rtf", root + "/../templates/Plain.rtf"},
         {"a package, through the linked folder", package, linked + "/Logo.rtfd"},
-        {"a package, a place inside it", package, package + "/Inner.rtfd"},
-        {"a package named through the linked folder, chosen by its own path", linked + "/Logo.rtfd", package},
+        {"a package, a place inside it through the linked folder", package, linked + "/Logo.rtfd/Inner.rtfd"},
+        {"a package stored through the linked folder, chosen by its own path", linked + "/Logo.rtfd", package},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,9 +80,10 @@ TEST_F(InvoiceNeverOverItsTemplate, IsRefusedAndTheTemplateStaysWhole) {
         EXPECT_FALSE(w.GenerateInvoice());
         EXPECT_EQ(contents(c.tmpl), before) << "the template as it was";
         EXPECT_FALSE(QFileInfo::exists(package + QStringLiteral("/Inner.rtfd")));
-        ASSERT_EQ(dialogs.asked.size(), 1) << dialogs.asked.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(dialogs.asked[0].startsWith(QStringLiteral("The invoice can't be saved over its own template.")))
-            << dialogs.asked[0].toStdString();
+        EXPECT_EQ(dialogs.asked.size(), 1) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(!dialogs.asked.isEmpty() &&
+                    dialogs.asked[0].startsWith(QStringLiteral("The invoice can't be saved over its own template.")))
+            << dialogs.asked.join(QLatin1Char('|')).toStdString();
         // Nothing was billed: the same number next time, no note, nothing done.
         EXPECT_EQ(w.Invoice->text(), QStringLiteral("7"));
         EXPECT_EQ(harbour->Notes(), QStringLiteral("Old notes"));
@@ -89,15 +91,16 @@ TEST_F(InvoiceNeverOverItsTemplate, IsRefusedAndTheTemplateStaysWhole) {
         EXPECT_TRUE(shell.openedUrls.isEmpty());
     }
 
-    // Beside the template, in its own folder, the invoice is made and the
-    // template is still the template.
+    // Beside the template, through the link too, under a name that begins
+    // with the template's, the invoice is made and the template is still the
+    // template.
     const QMap<QString, QByteArray> before = contents(package);
     InvoiceGenerator& w = open();
     app->Prefs->FilePathInvoiceTemplate = FolderItem(package);
-    dialogs.files << FolderItem(root + QStringLiteral("/Logo invoice.rtfd"));
+    dialogs.files << FolderItem(linked + QStringLiteral("/Logo.rtfd copy.rtfd"));
     ASSERT_TRUE(w.GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(contents(package), before);
-    const QString made = ReadBack::Rtf(root + QStringLiteral("/Logo invoice.rtfd/TXT.rtf"));
+    const QString made = ReadBack::Rtf(root + QStringLiteral("/Logo.rtfd copy.rtfd/TXT.rtf"));
     EXPECT_TRUE(made.contains(QStringLiteral("To ACME\nwork 1h"))) << made.toStdString();
-    EXPECT_EQ(TestFiles::readFile(root + QStringLiteral("/Logo invoice.rtfd/logo.png")), before.value("logo.png"));
+    EXPECT_EQ(TestFiles::readFile(root + QStringLiteral("/Logo.rtfd copy.rtfd/logo.png")), before.value("logo.png"));
 }
