@@ -1,5 +1,6 @@
 // A merged file that carries a copy of a session whose timer runs here:
-// the copy must not end the timer or take the time it has counted.
+// the copy must not end the timer or take the time it has counted; its later
+// notes come in.
 #include "tests/model/datafile/DataFileFixture.h"
 
 #include "core/utils/UtilsDates.h"
@@ -72,7 +73,7 @@ TEST_F(AMergeMeetsARunningTimer, TheTimerRunsOnWithTheTimeItCounted) {
             EXPECT_TRUE(app->SessionKeeper->GetTimingAndPausedSessions().empty());
             continue;
         }
-        EXPECT_EQ(held->Comment(), QStringLiteral("design review"));
+        EXPECT_EQ(held->Comment(), QStringLiteral("design review, edited on the laptop"));
         EXPECT_EQ(held->IsTiming(), r.state == Timing);
         EXPECT_EQ(held->IsPaused(), r.state == Paused);
         EXPECT_EQ(held->GetTimeUnrounded(), 2400) << "the 40 minutes counted here stay";
