@@ -1345,6 +1345,10 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     const bool includesTaxGiven = includesTaxText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
                                   includesTaxText.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
     const bool includesTax = includesTaxText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    // The billed tick of work we hold stays ours (billing is done here), but
+    // work new to us that the phone already marks as billed is no work still
+    // to bill: filed unticked, the next invoice would bill it a second time.
+    const bool billedNew = value("billed").trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     // A length, rate or amount the element leaves out, empty or without a
     // number names none: our record keeps its own (read as 0 it would wipe
     // the hours or the money); a new record starts at 0.
@@ -1504,6 +1508,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetDoNotRound(doNotRound);
         if (!sessions && includesTaxGiven)
             s->SetExpenseIncludesTax(includesTax);
+        if (isNew && billedNew)
+            s->SetTicked(true);
         if (isNew) {
             app->SessionKeeper->AddSession(s);
             project->AddSession(s, false);
