@@ -1338,6 +1338,17 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // choice, and ours stays (read as false it would round the hours here).
     const bool doNotRoundGiven = !value("doNotRound").trimmed().isEmpty();
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
+    // Whether an expense's amount already holds its tax: invoiced as taxable
+    // when it does, the tax would be billed twice. Only a plain true or false
+    // names a choice; left out (a phone that keeps no such flag), ours stays.
+    const QString includesTaxText = sessions ? QString() : value("expense_includes_tax").trimmed();
+    const bool includesTaxGiven = includesTaxText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                                  includesTaxText.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+    const bool includesTax = includesTaxText.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    // The billed tick of work we hold stays ours (billing is done here), but
+    // work new to us that the phone already marks as billed is no work still
+    // to bill: filed unticked, the next invoice would bill it a second time.
+    const bool billedNew = value("billed").trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     // A length, rate or amount the element leaves out, empty or without a
     // number names none: our record keeps its own (read as 0 it would wipe
     // the hours or the money); a new record starts at 0.
@@ -1495,6 +1506,10 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->UpdateRate();
         if (isNew || doNotRoundGiven)
             s->SetDoNotRound(doNotRound);
+        if (!sessions && includesTaxGiven)
+            s->SetExpenseIncludesTax(includesTax);
+        if (isNew && billedNew)
+            s->SetTicked(true);
         if (isNew) {
             app->SessionKeeper->AddSession(s);
             project->AddSession(s, false);
