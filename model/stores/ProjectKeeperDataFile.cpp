@@ -241,6 +241,10 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                     if (found && !job.isEmpty() && !found->JobNumber().isEmpty() &&
                         found->JobNumber().toCaseFolded() != job.toCaseFolded())
                         found = nullptr;
+                    // Nor under two clients: the other client's hours would
+                    // go on this one's invoices.
+                    if (found && incoming->Client() && found->Client() && incoming->Client() != found->Client())
+                        found = nullptr;
                 }
             }
 

@@ -111,6 +111,15 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
                                       QStringLiteral(": another job number"));
                 sameName = nullptr;
             }
+            // Of two clients they are two projects too: the merge would put
+            // one client's hours on the other's invoices.
+            if (sameName && sameName != project && project->Client() && sameName->Client() &&
+                project->Client() != sameName->Client()) {
+                RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') +
+                                      project->UID() + QStringLiteral(" kept apart from ") + sameName->UID() +
+                                      QStringLiteral(": another client"));
+                sameName = nullptr;
+            }
             if (sameName && sameName != project) {
                 Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
                                    sameName->UID() + QStringLiteral(" Incoming: ") +
