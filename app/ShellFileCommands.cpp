@@ -153,9 +153,11 @@ bool Shell::mFileNew(bool askForLocation) {
             return false;
         }
         const bool hadFile = File::FileLoaded;
-        const FolderItem previous = Prefs->FilePath;
         if (hadFile && !File::SaveAndClose(true))
             return false;
+        // Where the closed file was saved: the close may have moved it
+        // (its save failed and the user chose Move File).
+        const FolderItem previous = Prefs->FilePath;
         Prefs->FilePath = location;
         if (CreateNew()) {
             SyncKeyKeeper->SetAllDevicesToAskForPermission();

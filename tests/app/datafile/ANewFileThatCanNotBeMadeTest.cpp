@@ -37,6 +37,32 @@ TEST_F(ANewFileThatCanNotBeMade, GivesTheClosedFileBackAndSaysSo) {
     EXPECT_TRUE(bytesOf(dataPath()).contains("after"));
 }
 
+// The close before New could not save in place (the file's folder went
+// away) and the user chose Move File: the file given back is the one the
+// work was moved to, not the old place's older version.
+TEST_F(ANewFileThatCanNotBeMade, GivesBackTheFileTheCloseMovedTheWorkTo) {
+    auto web = loadNewFile();
+    const QString mine = dir->path() + QStringLiteral("/Mine");
+    ASSERT_TRUE(QDir().mkpath(mine));
+    app->Prefs->FilePath = FolderItem(mine + QStringLiteral("/Work.bwd"));
+    ASSERT_TRUE(File::SaveFile());
+    addSession(web, 1800, QStringLiteral("typed before New"));
+    ASSERT_TRUE(QDir(mine).removeRecursively());
+    const QString share = dir->path() + QStringLiteral("/Share");
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
+    dialogs.files = {FolderItem(share + QStringLiteral("/New.bwd")), FolderItem(moved)};
+    dialogs.answers = {UserDialogs::Answer::Alternate};  // "Move File..."
+    File::SetEraseObserverForTests([&](const QString&) { QDir(share).removeRecursively(); });
+
+    EXPECT_FALSE(app->mFileNew(true));
+    File::SetEraseObserverForTests({});
+
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath().toStdString(), QDir::toNativeSeparators(moved).toStdString());
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("typed before New"), QStringLiteral("work")}));
+}
+
 // With no file loaded (New from the window shown when none is open) there
 // is nothing to give back: that window stays the user's way on.
 TEST_F(ANewFileThatCanNotBeMade, WithNoFileLoadedLeavesNoneLoaded) {
