@@ -268,6 +268,17 @@ bool OpenThisDocument(const FolderItem& file) {
         // The loaded file's timers, for the file given back if this one
         // does not read: the open that would have closed it did not happen.
         const std::vector<HeldTimer> held = hadFile ? heldTimers(a) : std::vector<HeldTimer>();
+        // The loaded data as it is open, for the file given back: the save
+        // before this open may have failed (a read-only folder, a full disk)
+        // and the user let that work go for the open only, which may still
+        // fail. The disk holds only what was last saved.
+        QString openText;
+        const qint64 recordedModification = lastFileModificationDate;
+        if (hadFile) {
+            DiskIO io;
+            if (BuildDocument(io))
+                openText = io.Text();
+        }
         if (hadFile)
             CloseWithoutSaving(false);
         if (!readAsWorkingFile(a, file, otherOwner, takeOver)) {
@@ -282,12 +293,26 @@ bool OpenThisDocument(const FolderItem& file) {
                 // calendar of this computer's.
                 ImportStyle style = ImportStyle::Open();
                 style.DisableiCalIntegration = previousWasAnothers;
-                if (ReadFile(previous.nativePath(), style, false)) {
+                const bool fromMemory =
+                    !openText.isEmpty() && ReadRecoveredText(openText, previous.nativePath(), style, false);
+                if (fromMemory) {
+                    // The file on disk is still the version last read or
+                    // saved: a version another program wrote is not taken
+                    // for this one's.
+                    lastFileModificationDate = recordedModification;
+                }
+                if (fromMemory || ReadFile(previous.nativePath(), style, false)) {
                     gLoadedAsAnothers = previousWasAnothers;
                     a.AfterDataCreated();
                     restartHeldTimersReadAgain(a, held);
-                    if (RecoveryJournal* journal = journalOf(a))
-                        journal->Synced(previous.nativePath());
+                    // What came back from memory goes to disk now when it
+                    // can, else at the next save.
+                    if (!fromMemory || !SaveFile()) {
+                        if (fromMemory && a.FileKeeper)
+                            a.FileKeeper->SetDirty();
+                        if (RecoveryJournal* journal = journalOf(a))
+                            journal->Synced(previous.nativePath());
+                    }
                 } else {
                     EraseAllData();
                 }

@@ -152,8 +152,12 @@ bool Shell::mFileNew(bool askForLocation) {
             dialogs.Message(kNewOverDataFileMessage);
             return false;
         }
-        if (File::FileLoaded && !File::SaveAndClose(true))
+        const bool hadFile = File::FileLoaded;
+        if (hadFile && !File::SaveAndClose(true))
             return false;
+        // Where the closed file was saved: the close may have moved it
+        // (its save failed and the user chose Move File).
+        const FolderItem previous = Prefs->FilePath;
         Prefs->FilePath = location;
         if (CreateNew()) {
             SyncKeyKeeper->SetAllDevicesToAskForPermission();
@@ -162,6 +166,20 @@ bool Shell::mFileNew(bool askForLocation) {
             return true;
         }
         Debug::Warning(QStringLiteral("mFileNew failed because CreateNew Failed"), 3);
+        // The new file never reached the disk (its folder went away, the
+        // share was cut off): the file closed for it was saved whole, and it
+        // is opened again rather than leaving the user with no file and the
+        // preferences naming one that does not exist.
+        File::CloseWithoutSaving(false);
+        Prefs->FilePath = previous;
+        if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, location) &&
+            File::OpenThisDocument(previous)) {
+            dialogs.Message(QStringLiteral("The new data file could not be saved at \u201C") +
+                            QDir::toNativeSeparators(location.nativePath()) +
+                            QStringLiteral("\u201D.\n\nYour data file \u201C") + previous.name() +
+                            QStringLiteral("\u201D is open again."));
+            return false;
+        }
         File::CloseWithoutSaving(true);
         return false;
     } catch (...) {
