@@ -204,7 +204,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     if (lines >= 9)
         miCalUID = V::text(io);
     if (lines >= 10)
-        Sequence = V::integer(io);
+        Sequence = V::integerIn(io, FieldRanges::kOrdinal);
     if (lines >= 11)
         iCalNeedUpdate = V::boolean(io);
     QString memberName;
