@@ -30,11 +30,14 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace V = DataFileValues;
 
 namespace {
 
 const QString kReserved = QStringLiteral("Reserved");
+constexpr int64_t kLongestSessionTime = int64_t(FieldRanges::kSessionTime.highest);
 
 // A text value of the block: encoded, so that line breaks, a leading "###"
 // and the empty-value line all read back as written.
@@ -85,7 +88,10 @@ bool Session::Write(DiskIO& io) {
         const bool asRead = mCategoryAsRead && (!category || category->IsNoCategory());
         WriteIdentity(io);
         io.Append(mTheDate.TotalSeconds(), false);
-        io.Append(qint64(GetTimeUnrounded()), false);
+        // A timer still running is written with its time so far, as its stop
+        // folds it in: never past the longest time a session holds, which
+        // is all the reader takes.
+        io.Append(qint64(std::min(GetTimeUnrounded(), kLongestSessionTime)), false);
         io.Append(0, false);
         appendText(io, mComment);
         // The stored rate, also when the current member may not see money:
@@ -204,7 +210,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     if (lines >= 9)
         miCalUID = V::text(io);
     if (lines >= 10)
-        Sequence = V::integer(io);
+        Sequence = V::integerIn(io, FieldRanges::kOrdinal);
     if (lines >= 11)
         iCalNeedUpdate = V::boolean(io);
     QString memberName;

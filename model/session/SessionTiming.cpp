@@ -3,6 +3,7 @@
 #include "model/session/Session.h"
 
 #include "core/App.h"
+#include "core/utils/FieldRanges.h"
 #include "core/diagnostics/Debug.h"
 #include "model/RecordSyncLog.h"
 #include "model/project/Project.h"
@@ -14,6 +15,7 @@
 #include "settings/Preferences_o.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -197,8 +199,10 @@ void Session::ResetActiveTimer(bool clear) {
     try {
         if (!Timing)
             return;
-        SetDurationNotIncludingRunningTimer(mDurationNotIncludingRunningTimer +
-                                            GetActiveTimerDuration());
+        // The time run so far goes into the stored time, up to the longest
+        // time a session holds (beyond it the stored time would not change).
+        SetDurationNotIncludingRunningTimer(std::min(mDurationNotIncludingRunningTimer + GetActiveTimerDuration(),
+                                                     int64_t(FieldRanges::kSessionTime.highest)));
         if (mDurationNotIncludingRunningTimer < 0)
             SetDurationNotIncludingRunningTimer(0);
         if (clear)

@@ -13,7 +13,7 @@ protected:
                 "0", "False", "Ann Smith", "AS", "3855988800", "0", "True", "Reserved",
                 "False", "3855992400", "S-a", "True", "", "Reserved", "Reserved", "Reserved"};
     }
-    enum Line { Duration = 2, Adjustment = 3, Rate = 5, Expense = 6, LastRound = 15 };
+    enum Line { Duration = 2, Adjustment = 3, Rate = 5, Expense = 6, Sequence = 10, LastRound = 15 };
 };
 
 // Every number of the block lies in its field's range or the block is
@@ -41,6 +41,11 @@ TEST_F(SessionFaultKinds, NumbersFromTheDataFileAreInRangeOrRefused) {
         {"a duration of 99 years and a rate at the range's end", {{Duration, "3124202400"}, {Rate, "9999999999.9999"}},
          true, 3124202400, "9999999999.9999"},
         {"an adjustment that takes the duration below zero", {{Adjustment, "-7200"}}, true, 0, "50"},
+        // The calendar's revision count goes up by one at each move, deletion
+        // and calendar write: at the end of its type that step overflowed.
+        {"a calendar sequence at the end of its type", {{Sequence, "9223372036854775807"}}, false},
+        {"a calendar sequence of minus the end of its type", {{Sequence, "-9223372036854775807"}}, false},
+        {"a calendar sequence of 2^53", {{Sequence, "9007199254740992"}}, true, 3600, "50"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -61,6 +66,28 @@ TEST_F(SessionFaultKinds, NumbersFromTheDataFileAreInRangeOrRefused) {
         EXPECT_EQ(s->DurationNotIncludingRunningTimer(), r.duration);
         EXPECT_EQ(s->StoredRate().toString(), QString::fromLatin1(r.rate));
     }
+}
+
+// The calendar's revision count read at the end of what the block takes
+// still counts on: a move to another project and the deletion each raise it
+// by one, and a save writes what it reached.
+TEST_F(SessionFaultKinds, ACalendarSequenceReadAtItsLimitCountsOn) {
+    auto from = newProject(QStringLiteral("From"));
+    auto to = newProject(QStringLiteral("To"));
+    QStringList lines = block();
+    lines[Sequence] = QStringLiteral("9007199254740992");
+    DiskIO io;
+    load(io, QStringList{"1"} + lines);
+    ASSERT_TRUE(from->ReadSessions(io, 24, ImportStyle{}));
+    const auto s = app->SessionKeeper->GetSession("S-a");
+    ASSERT_TRUE(s);
+    s->SetProject(to, false);
+    EXPECT_EQ(s->Sequence, 9007199254740993);
+    DiskIO out;
+    ASSERT_TRUE(s->Write(out));
+    EXPECT_EQ(out.Lines().value(Sequence), QStringLiteral("9007199254740993"));
+    s->Delete(true, nullptr, true, false);
+    EXPECT_EQ(s->Sequence, 9007199254740994);
 }
 
 // A running timer on a clock that jumps: the time already stored is never
