@@ -472,30 +472,41 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
         };
         add(updates, false);
         add(deletes, true);
-        // The private values beside a row as last synced: what a merge of a
-        // row with a change waiting here needs to tell a private value the
-        // other copy changed from one it only carries along. Not for a row
-        // kept from a failed cycle, whose private values the snapshot no
-        // longer holds as they were.
+        // The private values beside a project's row as last synced: what a
+        // merge of the row with a change waiting here needs to tell a
+        // private value the other copy changed from one it only carries
+        // along. Not for a row kept from a failed cycle, whose private values
+        // the snapshot no longer holds as they were. One query for the table.
         SyncRows syncedPrivate;
-        for (const auto& [guid, row] : lastSynced) {
-            if (kept.contains(guid))
-                continue;
+        if (table == QLatin1String("project")) {
+            QJsonArray guids;
+            QHash<QString, SyncRow> values;
+            for (const auto& [guid, row] : lastSynced) {
+                if (kept.contains(guid) || values.contains(guid))
+                    continue;
+                guids.append(guid);
+                values.insert(guid, std::make_shared<QHash<QString, QVariant>>());
+            }
             try {
-                auto values = std::make_shared<QHash<QString, QVariant>>();
-                for (const auto& [key, entry] :
-                     ConvertRecordSetToDict(QStringLiteral("SELECT prop_name, prop_value FROM private_data_snapshot "
-                                                           "WHERE guid = ?"),
-                                            {SQLiteValue::ofText(guid)})) {
-                    const QVariant value = entry->value(QStringLiteral("prop_value"));
-                    values->insert(entry->value(QStringLiteral("prop_name")).toString(),
-                                   value.isNull() ? QString() : value.toString());
+                if (!guids.isEmpty()) {
+                    const QString list = QString::fromUtf8(QJsonDocument(guids).toJson(QJsonDocument::Compact));
+                    for (const auto& [key, entry] : ConvertRecordSetToDict(
+                             QStringLiteral("SELECT guid, prop_name, prop_value FROM private_data_snapshot "
+                                            "WHERE guid IN (SELECT value FROM json_each(?))"),
+                             {SQLiteValue::ofText(list)})) {
+                        const auto of = values.constFind(entry->value(QStringLiteral("guid")).toString());
+                        if (of == values.constEnd())
+                            continue;
+                        const QVariant value = entry->value(QStringLiteral("prop_value"));
+                        (*of)->insert(entry->value(QStringLiteral("prop_name")).toString(),
+                                      value.isNull() ? QString() : value.toString());
+                    }
                 }
-                syncedPrivate.emplace_back(guid, std::move(values));
+                for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                    syncedPrivate.emplace_back(it.key(), it.value());
             } catch (const IOException&) {
                 // No snapshot of the private values: they are applied as the
                 // row brings them.
-                break;
             }
         }
         if (!syncedPrivate.empty())
