@@ -65,6 +65,10 @@ public:
     // synced them (the base of a field merge); null when not known. For a
     // deletion, the row that went.
     SyncTablePtr LastSynced;
+    // Incoming rows only. The record's private values as this copy last
+    // synced them (property name to value, as the local database holds
+    // them); null when not known.
+    SyncTablePtr LastSyncedPrivate;
     // The sync controller holds a change of this record that no good sync
     // has confirmed yet (written since the last one, or waiting to be
     // written).

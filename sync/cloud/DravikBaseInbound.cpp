@@ -472,6 +472,45 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
         };
         add(updates, false);
         add(deletes, true);
+        // The private values beside a project's row as last synced: what a
+        // merge of the row with a change waiting here needs to tell a
+        // private value the other copy changed from one it only carries
+        // along. Not for a row kept from a failed cycle, whose private values
+        // the snapshot no longer holds as they were. One query for the table.
+        SyncRows syncedPrivate;
+        if (table == QLatin1String("project")) {
+            QJsonArray guids;
+            QHash<QString, SyncRow> values;
+            for (const auto& [guid, row] : lastSynced) {
+                if (kept.contains(guid) || values.contains(guid))
+                    continue;
+                guids.append(guid);
+                values.insert(guid, std::make_shared<QHash<QString, QVariant>>());
+            }
+            try {
+                if (!guids.isEmpty()) {
+                    const QString list = QString::fromUtf8(QJsonDocument(guids).toJson(QJsonDocument::Compact));
+                    for (const auto& [key, entry] : ConvertRecordSetToDict(
+                             QStringLiteral("SELECT guid, prop_name, prop_value FROM private_data_snapshot "
+                                            "WHERE guid IN (SELECT value FROM json_each(?))"),
+                             {SQLiteValue::ofText(list)})) {
+                        const auto of = values.constFind(entry->value(QStringLiteral("guid")).toString());
+                        if (of == values.constEnd())
+                            continue;
+                        const QVariant value = entry->value(QStringLiteral("prop_value"));
+                        (*of)->insert(entry->value(QStringLiteral("prop_name")).toString(),
+                                      value.isNull() ? QString() : value.toString());
+                    }
+                }
+                for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                    syncedPrivate.emplace_back(it.key(), it.value());
+            } catch (const IOException&) {
+                // No snapshot of the private values: they are applied as the
+                // row brings them.
+            }
+        }
+        if (!syncedPrivate.empty())
+            changes.insert(table + QStringLiteral("_synced_private"), std::move(syncedPrivate));
         if (!lastSynced.empty())
             changes.insert(table + QStringLiteral("_last_synced"), std::move(lastSynced));
         if (!waiting.empty())
@@ -677,9 +716,14 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
     // The rows as last synced, and the guids of the changes made here that
     // wait, by table.
     QHash<QString, QHash<QString, SyncRow>> lastSynced;
+    QHash<QString, QHash<QString, SyncRow>> syncedPrivate;
     QHash<QString, QSet<QString>> waiting;
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
-        if (it.key().endsWith(QLatin1String("_last_synced"))) {
+        if (it.key().endsWith(QLatin1String("_synced_private"))) {
+            QHash<QString, SyncRow>& rows = syncedPrivate[it.key().chopped(15)];
+            for (const auto& [guid, row] : it.value())
+                rows.insert(guid, row);
+        } else if (it.key().endsWith(QLatin1String("_last_synced"))) {
             QHash<QString, SyncRow>& rows = lastSynced[it.key().chopped(12)];
             for (const auto& [guid, row] : it.value())
                 rows.insert(guid, row);
@@ -719,6 +763,9 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
                 if (const auto synced = syncedRows->constFind(guid); synced != syncedRows->constEnd())
                     record->LastSynced = *synced;
             }
+            if (const auto privateRows = syncedPrivate.constFind(table); privateRows != syncedPrivate.constEnd())
+                if (const auto synced = privateRows->constFind(guid); synced != privateRows->constEnd())
+                    record->LastSyncedPrivate = *synced;
             if (waitingGuids != waiting.constEnd() && waitingGuids->contains(guid))
                 record->LocalChangeWaits = true;
             std::optional<QHash<QString, QVariant>> priv = privateValues->read(guid);

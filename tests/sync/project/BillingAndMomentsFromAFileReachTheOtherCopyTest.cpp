@@ -193,3 +193,49 @@ TEST_F(BillingAndMomentsFromAFile, ALastChangeFromAClockSetAheadDoesNotOutdateTh
         EXPECT_EQ(read->Notes(), QStringLiteral("from the team"));
     }
 }
+
+// A creation, last-change or calendar-read moment between 1904 and 1970 in
+// the file (an older program's "never" written as 0, or a date typed by
+// hand): the file takes it, a row's moments start in 1970. The project reads
+// and reaches the other copy, and both copies date it alike.
+TEST_F(BillingAndMomentsFromAFile, AMomentBefore1970StillLetsTheProjectThrough) {
+    constexpr int kCreatedLine = 5, kLastReadLine = 16, kLastModifiedLine = 21;
+    // 2027-01-01 00:00:00 UTC in seconds since 1904 (the test zone is UTC).
+    const double made = 3850243200.0;
+    app->CalendarKeeper = std::make_shared<RecordingCalendars>();
+    acme->SetCalendar(QStringLiteral("Work"), QString(), true, false, false,
+                      DataFileValues::toMoment(made + 30));
+    ASSERT_TRUE(acme->GetCalendar());
+    acme->Created = DataFileValues::toMoment(made);
+    acme->LastModified = DataFileValues::toMoment(made + 60);
+    const QString createdText = QString::number(made, 'f', 0);
+    const QString lastReadText = QString::number(made + 30, 'f', 0);
+    const QString modifiedText = QString::number(made + 60, 'f', 0);
+    // 1970-01-01 00:00:00 UTC is 2082844800 s after 1904.
+    const struct {
+        const char* id;
+        int line;
+        const char* value;
+    } rows[] = {
+        {"created at 1904's first second", kCreatedLine, "1"},
+        {"created a second before 1970", kCreatedLine, "2082844799"},
+        {"changed in 1904", kLastModifiedLine, "0"},
+        {"changed in 1935", kLastModifiedLine, "1000000000"},
+        {"the calendar read in 1904", kLastReadLine, "0"},
+        {"the calendar read a second before 1970", kLastReadLine, "2082844799"},
+    };
+    const auto holds = [&](int line) {
+        return line == kCreatedLine ? createdText : line == kLastReadLine ? lastReadText : modifiedText;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto read = readWithLine(acme, row.line, holds(row.line), QString::fromLatin1(row.value));
+        ASSERT_TRUE(read) << "the file's reader takes every moment from 1904 on";
+        const auto copy = renamedOnTheOtherCopy(read);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Name(), QStringLiteral("Acme renamed"));
+        EXPECT_EQ(copy->Notes(), QStringLiteral("kept notes"));
+        EXPECT_EQ(unixOf(copy->Created), unixOf(read->Created));
+        copy->RemoveCalendar();
+    }
+}
