@@ -211,6 +211,11 @@ public:
     // are recomputed, the file is marked loaded, the worker threads may run
     // again, projects take their menu order.
     void AfterDataCreated() override;
+    // The loads of this run (each AfterDataCreated counts one). A command
+    // that asks before it acts compares it after the answer: the program
+    // goes on while a question waits, and an OK given for one file must not
+    // act on another opened meanwhile.
+    quint64 DataLoads = 0;
     // After a load, once per run each: the mobile-app notice (no paired
     // device syncing, launch 2 to 24) and the menu-bar tip (launch 3 to 19),
     // each while its preference asks for it; their windows come from

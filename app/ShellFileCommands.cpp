@@ -47,6 +47,7 @@ const QString kNewOverDataFileMessage =
 }  // namespace
 
 void Shell::AfterDataCreated() {
+    ++DataLoads;
     if (Prefs)
         Prefs->Recalc();
     // Loaded before the menus are built: the global menus build nothing

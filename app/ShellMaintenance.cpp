@@ -325,6 +325,7 @@ bool Shell::EditRemoveDuplicates_Action() {
         question.actionCaption = QStringLiteral("OK");
         question.alternateCaption = QStringLiteral("Backup Now...");
         question.cancelShown = true;
+        const quint64 askedOf = DataLoads;
         const UserDialogs::Answer answer = dialogs().Dialog(question);
         if (answer == UserDialogs::Answer::Cancel)
             return true;
@@ -333,6 +334,14 @@ bool Shell::EditRemoveDuplicates_Action() {
         // Choosing no place for it goes on without one.
         if (answer == UserDialogs::Answer::Alternate && mBackupNow() == BackupOutcome::Failed)
             return true;
+        // The answer is for the data that was open when the user was asked.
+        // Another file opened (or the file closed) meanwhile was never asked
+        // about.
+        if (!File::FileLoaded || DataLoads != askedOf) {
+            message(QStringLiteral("Nothing was removed: the data file changed while Bellwick was asking. Choose "
+                                   "Remove Duplicates again to remove the duplicates of the file now open."));
+            return true;
+        }
         // The windows close so that none holds a session that goes; they are
         // opened again at once, so the timers they show run on (or stay
         // paused) and the new window shows the one that runs.
