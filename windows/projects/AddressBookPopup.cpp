@@ -78,7 +78,7 @@ std::shared_ptr<cAddressBookContact> AddressBookPopup::RowContact(int row) const
 }
 
 std::shared_ptr<cAddressBookContact> AddressBookPopup::ChosenContact() const {
-    return RowContact(currentIndex());
+    return m_chosen;
 }
 
 void AddressBookPopup::Choose(const std::shared_ptr<cAddressBookContact>& contact) {
@@ -98,14 +98,17 @@ void AddressBookPopup::Choose(const std::shared_ptr<cAddressBookContact>& contac
 }
 
 void AddressBookPopup::ClearChoice() {
+    m_chosen.reset();
     const QSignalBlocker quiet(this);
     setCurrentIndex(count() > 0 && !RowContact(0) ? 0 : -1);
 }
 
 void AddressBookPopup::rowChosen(int row) {
     // The title and the message rows carry no contact and raise nothing.
-    if (auto contact = RowContact(row))
+    if (auto contact = RowContact(row)) {
+        m_chosen = contact;
         Q_EMIT ContactChosen(contact);
+    }
 }
 
 void AddressBookPopup::showPopup() {

@@ -26,7 +26,10 @@ public:
 
     // The contact of a row; none for the title and message rows.
     std::shared_ptr<cAddressBookContact> RowContact(int row) const;
-    // The contact of the selected row; none when no contact is selected.
+    // The contact chosen last. The menu shows its title again each time it
+    // is rebuilt, but the choice stays until another contact is chosen or
+    // ClearChoice: a look at the menu, or the focus passing through it, is
+    // no change of mind. None until a contact is chosen.
     std::shared_ptr<cAddressBookContact> ChosenContact() const;
     // Chooses the contact as the user would: its row (added when missing)
     // becomes the selected row and ContactChosen is raised.
@@ -47,4 +50,5 @@ protected:
 
 private:
     void rowChosen(int row);
+    std::shared_ptr<cAddressBookContact> m_chosen;
 };

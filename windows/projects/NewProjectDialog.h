@@ -218,6 +218,8 @@ private:
     void holdProject();
     HeldFields* m_held = nullptr;
     bool touched(const char* field) const;
+    // AddJobNumberToName run for a check box, the job number left as typed.
+    void addTagFromABox(bool fresh);
     // The calendar panel: integrate, calendar key, read, write, read all.
     QString calendarPanel() const;
     std::shared_ptr<Client> chosenClient() const;

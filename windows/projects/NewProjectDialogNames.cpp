@@ -193,15 +193,25 @@ void NewProjectDialog::JobAddToName_Action() {
         app->Prefs->NewProjectWinAddJobNumberToName = on;
     JobAddToEnd->setEnabled(on);
     if (on)
-        AddJobNumberToName(false);
+        addTagFromABox(false);
     else
         RemoveJobNumberFromName();
+}
+
+// A box moves the tag or puts it in; the job number stays as typed. Read
+// back from the name, a job number holding brackets of its own ("A[1]",
+// shown as "[A1]") would lose them.
+void NewProjectDialog::addTagFromABox(bool fresh) {
+    const bool frozen = FreezeUpdateJobNumber;
+    FreezeUpdateJobNumber = true;
+    AddJobNumberToName(fresh);
+    FreezeUpdateJobNumber = frozen;
 }
 
 void NewProjectDialog::JobAddToEnd_Action() {
     if (App* app = App::instance(); app && app->Prefs)
         app->Prefs->NewProjectWinAddJobNumberToEnd = JobAddToEnd->isChecked();
-    AddJobNumberToName(true);
+    addTagFromABox(true);
 }
 
 void NewProjectDialog::JobNumberField_GotFocus() {

@@ -322,10 +322,19 @@ void NewProjectDialog::holdProject() {
     };
     client.shown = [this]() -> QVariant { return QVariant::fromValue(chosenClient()); };
     client.show = [this](const QVariant& v) {
-        if (const auto c = v.value<std::shared_ptr<Client>>())
+        if (const auto c = v.value<std::shared_ptr<Client>>()) {
+            // A client made elsewhere since the dialog opened has no row
+            // yet: left so, the popup would go on showing the client the
+            // project no longer has.
+            bool listed = false;
+            for (int row = 0; row < ClientPop->count() && !listed; ++row)
+                listed = ClientPop->RowTag(row) == c;
+            if (!listed)
+                ClientPop->Update();
             ClientPop->SetPopupToThis(c);
-        else
+        } else {
             ClientPop->setCurrentIndex(0);
+        }
     };
     m_held->Add(std::move(client));
     HeldFields::Field colour;

@@ -68,7 +68,10 @@ void NewProjectDialog::CopyAddress_ContactChosen(const std::shared_ptr<cAddressB
             return;
         FreezeUpdateJobNumber = true;
         Name_f->setText(contact->GetComboName());
-        if (JobAddToName->isChecked())
+        // With no job number there is no tag to put in, and a bracketed
+        // word of the contact's name ("Acme [UK]") is the contact's, not a
+        // tag to take out.
+        if (JobAddToName->isChecked() && !JobNumberField->text().isEmpty())
             AddJobNumberToName(false);
         FreezeUpdateJobNumber = false;
     } catch (...) {

@@ -1,0 +1,96 @@
+// A contact chosen in "Copy from Contacts" is the new project's billing
+// address, also when the user looks at the menu again and puts it away, or
+// tabs through the popup on the way to another field: the menu is rebuilt
+// each time and shows its title again, but the choice stands until another
+// contact is chosen.
+#include "tests/app/projects/ProjectWindowsFixture.h"
+
+#include "model/client/Contact.h"
+#include "platform/contacts/AddressBookContact.h"
+#include "windows/projects/AddressBookPopup.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+class ChosenContactKeptThroughTheMenu : public ProjectWindowsFixture {
+protected:
+    void TearDown() override {
+        cAddressBookContact::SetSourceForTests(nullptr);
+        ProjectWindowsFixture::TearDown();
+    }
+    static std::shared_ptr<cAddressBookContactMemory> contact(const QString& person, const QString& company,
+                                                              const QString& street, const QString& city) {
+        auto c = std::make_shared<cAddressBookContactMemory>();
+        c->FullName = person;
+        c->Company = company;
+        c->Street = street;
+        c->City = city;
+        c->Postal = QStringLiteral("LS1 4AP");
+        return c;
+    }
+};
+
+TEST_F(ChosenContactKeptThroughTheMenu, TheAddressIsTheLastContactChosen) {
+    const auto dana = contact(QStringLiteral("Dana Lee"), QStringLiteral("Acme"), QStringLiteral("1 Main St"),
+                              QStringLiteral("Leeds"));
+    const auto ann = contact(QStringLiteral("Ann Smith"), QString(), QStringLiteral("5 Hauptstr."),
+                             QStringLiteral("Bern"));
+    cAddressBookContact::SetSourceForTests([dana, ann] { return cAddressBookContact::List{dana, ann}; });
+    const std::function<void(AddressBookPopup*)> lookedAt = [](AddressBookPopup* pop) {
+        pop->showPopup();
+        pop->hidePopup();
+    };
+    const std::function<void(AddressBookPopup*)> tabbedThrough = [](AddressBookPopup* pop) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(pop, &in);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(pop, &out);
+    };
+    const std::function<void(AddressBookPopup*)> nothing = [](AddressBookPopup*) {};
+    const struct {
+        const char* id;
+        const std::function<void(AddressBookPopup*)>& after;
+        std::shared_ptr<cAddressBookContactMemory> second;  // chosen after the look, or none
+        QString street, person;
+    } rows[] = {
+        {"the menu looked at again and put away", lookedAt, nullptr, "1 Main St", "Dana Lee"},
+        {"the focus passing through the popup", tabbedThrough, nullptr, "1 Main St", "Dana Lee"},
+        {"a second contact chosen after a look", lookedAt, ann, "5 Hauptstr.", "Ann Smith"},
+        {"no second look", nothing, nullptr, "1 Main St", "Dana Lee"},
+    };
+    QStringList uids;
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        NewProjectDialog* d = dialogOn();
+        d->JobAddToName->setChecked(false);
+        d->CopyAddress->Choose(dana);
+        row.after(d->CopyAddress);
+        if (row.second)
+            d->CopyAddress->Choose(row.second);
+        // Each row its own project name.
+        d->Name_f->setText(QStringLiteral("Billed %1").arg(++n));
+        dialogs.asked.clear();
+        ASSERT_TRUE(d->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();
+        const auto p = d->theProject;
+        ASSERT_TRUE(p && p->Contact);
+        EXPECT_EQ(p->Contact->Address, row.street);
+        EXPECT_EQ(p->Contact->NameOfPerson, row.person);
+        uids << p->UID();
+    }
+    saveAndReopen();
+    for (qsizetype i = 0; i < uids.size(); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        const auto back = byUID(uids[i]);
+        ASSERT_TRUE(back && back->Contact);
+        EXPECT_EQ(back->Contact->Address, rows[i].street);
+        EXPECT_EQ(back->Contact->Zip, QStringLiteral("LS1 4AP"));
+    }
+}
+
+}  // namespace
