@@ -3,6 +3,7 @@
 #include "core/changes/FieldMerge.h"
 #include "model/RecordSyncLog.h"
 #include "model/SyncRowValues.h"
+#include "model/stores/IncomingRow.h"
 
 namespace IncomingMerge {
 
@@ -186,6 +187,14 @@ void LogDeletedHere(const DataToFromSync& row, const QString& what) {
                                              : QStringLiteral(" was deleted here; the other copy's change to ") +
                                                    columns.join(QStringLiteral(", ")) +
                                                    QStringLiteral(" was dropped.")));
+}
+
+bool CarriesPrivateAsLastSynced(const DataToFromSync& row, const QString& column, const QVariant& value) {
+    if (!row.LastSyncedPrivate)
+        return false;
+    const auto base = IncomingRow::find(*row.LastSyncedPrivate, column);
+    return base && SyncRowValues::isBlank(*base) == SyncRowValues::isBlank(value) &&
+           base->toString() == value.toString();
 }
 
 }  // namespace IncomingMerge

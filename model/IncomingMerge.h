@@ -53,6 +53,13 @@ Plan Of(const std::shared_ptr<DataToFromSync>& row, const std::function<SyncTabl
 Plan Of(const std::shared_ptr<DataToFromSync>& row, SyncableData& record, const std::optional<Date>& localModified,
         const QString& what, const QStringList& required = {});
 
+// After a merge: true when the row carries this private value as this copy
+// last synced it (row.LastSyncedPrivate). The private values (menu places,
+// archive, calendar) have no columns in the merge, so such a value is no
+// change of the other copy's, and applied it would undo a change made here
+// while the cycle ran.
+bool CarriesPrivateAsLastSynced(const DataToFromSync& row, const QString& column, const QVariant& value);
+
 // True when the record holds a change that no good sync has confirmed,
 // measured against the row as last synced (row.LastSynced).
 bool LocalChangeWaits(const DataToFromSync& row, const std::optional<Date>& localModified);

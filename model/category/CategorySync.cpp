@@ -87,12 +87,14 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     // A change of this category that the other copy has not seen yet meets
     // the row: the two are merged column by column.
     bool sendAgain = false;
+    bool merged = false;
     if (dravik && dravik->HasDB() && !ConstructionInProgress) {
         const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, mLastModified, QStringLiteral("Category"),
                                                            {QStringLiteral("guid"), QStringLiteral("name")});
         if (plan.how == IncomingMerge::How::Merged) {
             data = plan.row->GetPublicData();
             sendAgain = plan.sendAgain;
+            merged = true;
         } else if (plan.how == IncomingMerge::How::NoBase) {
             for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
                 // A blank last_modified claims no age.
@@ -116,7 +118,16 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         }
     };
     applyAll(*data);
-    applyAll(*row->GetPrivateData());
+    // The menu place and divider the row merged with a change waiting here
+    // carries as last synced stand here: the other copy did not change them.
+    const SyncTablePtr priv = row->GetPrivateData();
+    for (auto it = priv->constBegin(); it != priv->constEnd(); ++it) {
+        if (merged && IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value()))
+            continue;
+        Freeze = true;
+        SyncImportReadElement(it.key(), it.value());
+        Freeze = false;
+    }
     SetPermissions();
     const QString uid = UID();
     if (uid.isEmpty() || mName.isEmpty()) {

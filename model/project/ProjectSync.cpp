@@ -299,19 +299,12 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
         }
-        // The private values (menu place, archive, favourite, calendar) have
-        // no columns of their own in the merge above. When a change made
-        // here waits, a value the row carries as it was last synced is no
-        // change of the other copy's: applied, it would undo the user's
-        // archive or menu order made here while the cycle ran.
-        const SyncTablePtr privateBase = mergedPublic ? row->LastSyncedPrivate : nullptr;
+        // A private value (menu place, archive, favourite, calendar) the row
+        // merged with a change waiting here carries as last synced stands
+        // here: the other copy did not change it.
         for (auto it = priv.constBegin(); it != priv.constEnd(); ++it) {
-            if (privateBase) {
-                const auto base = find(*privateBase, it.key().toLatin1().constData());
-                if (base && V::isBlank(*base) == V::isBlank(it.value()) &&
-                    base->toString() == it.value().toString())
-                    continue;
-            }
+            if (mergedPublic && IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value()))
+                continue;
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
         }

@@ -696,9 +696,9 @@ public:
     // Adds to the change set, for each table with rows in it, the rows as
     // last synced ("<table>_last_synced", by guid) and the guids whose kept
     // row says a change made here waits ("<table>_changes_waiting"), and,
-    // for projects, the private values as last synced of the rows whose
-    // last synced row is not kept from a failed cycle
-    // ("project_synced_private", by guid). full: the set holds every row,
+    // for projects and categories, the private values as last synced of
+    // the rows whose last synced row is not kept from a failed cycle
+    // ("<table>_synced_private", by guid). full: the set holds every row,
     // not only those that changed.
     void AddLastSyncedRows(ChangeSet& changes, bool full);
     // The rows that changed since the snapshot; none when nothing did.
