@@ -8,6 +8,9 @@
 #include "model/project/Project.h"
 #include "tests/model/settings/SettingsFixture.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class DefaultsDeletedBesideTheirTwins : public SettingsFixture {
@@ -20,37 +23,100 @@ public:
 };
 
 TEST_F(DefaultsDeletedBesideTheirTwins, TheTwinIsNotTheNextDefault) {
-    // "Other" first, so that what the store hands out when there is no
-    // default is told apart from the twin.
-    auto other = Category::make("Other", Currency::fromUnits(10), 0x101010, QString());
-    auto design = Category::make("Design", Currency::fromUnits(100), 0x112233, QString());
-    auto twin = Category::make("design", Currency::fromUnits(60), 0x445566, QString());
-    for (const auto& cat : {other, design, twin})
-        app->CatKeeper->AddNewCategory(cat, false);
-    auto alpha = std::make_shared<Project>("Alpha", QString());
+    struct Row {
+        const char* name;
+        // Given the default (index 1) and the record it may be merged into
+        // (index 2) of each kind, ends them.
+        std::function<void(Preferences_o&, const std::vector<std::shared_ptr<Project>>&,
+                           const std::vector<std::shared_ptr<Category>>&)>
+            end;
+        const char* twin;  // the name, but for letter case, of the record ended last
+    };
+    const Row rows[] = {
+        {"deleted outright",
+         [&](Preferences_o&, auto& p, auto& c) {
+             ASSERT_TRUE(app->CatKeeper->DeleteCategory(c[1], nullptr));
+             ASSERT_TRUE(app->ProjectKeeper->Delete(p[1]));
+         },
+         "acme"},
+        {"merged, then its successor deleted outright",
+         [&](Preferences_o&, auto& p, auto& c) {
+             ASSERT_TRUE(app->CatKeeper->DeleteCategory(c[1], c[2]));
+             app->ProjectKeeper->MergeProjects(p[2], p[1]);
+             ASSERT_TRUE(app->CatKeeper->DeleteCategory(c[2], nullptr));
+             ASSERT_TRUE(app->ProjectKeeper->Delete(p[2]));
+         },
+         "bolt"},
+        {"merged and asked for, then its successor deleted outright",
+         [&](Preferences_o& prefs, auto& p, auto& c) {
+             ASSERT_TRUE(app->CatKeeper->DeleteCategory(c[1], c[2]));
+             app->ProjectKeeper->MergeProjects(p[2], p[1]);
+             ASSERT_EQ(prefs.GetDefaultProject(), p[2]);
+             ASSERT_EQ(prefs.GetDefaultCat(), c[2]);
+             ASSERT_TRUE(app->CatKeeper->DeleteCategory(c[2], nullptr));
+             ASSERT_TRUE(app->ProjectKeeper->Delete(p[2]));
+         },
+         "bolt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        // "Other" and "Alpha" first, so that what the stores hand out when
+        // there is no default is told apart from the twin.
+        std::vector<std::shared_ptr<Category>> cats;
+        std::vector<std::shared_ptr<Project>> projects;
+        for (const char* name : {"Other", "Acme", "Bolt", row.twin}) {
+            cats.push_back(Category::make(QString::fromLatin1(name), Currency::fromUnits(10 * (cats.size() + 1)),
+                                          0x101010, QString()));
+            app->CatKeeper->AddNewCategory(cats.back(), false);
+            projects.push_back(std::make_shared<Project>(
+                QString::fromLatin1(name) == QLatin1String("Other") ? QStringLiteral("Alpha") : QString::fromLatin1(name),
+                QString()));
+            app->ProjectKeeper->AddNewProject(projects.back(), true, false);
+        }
+        Preferences_o& p = firstRun();
+        p.SetDefaultCat(cats[1]);
+        p.SetDefaultProject(projects[1]);
+        row.end(p, projects, cats);
+        // Saved before anything asked for the defaults again (a save at a quit).
+        ASSERT_TRUE(p.Write());
+
+        Preferences_o& back = readPrefs();
+        back.Recalc();
+        const auto cat = back.GetDefaultCat();
+        ASSERT_TRUE(cat);
+        EXPECT_NE(cat, cats[3]) << "the ended default's case twin became the default";
+        EXPECT_EQ(cat->Name().toStdString(), "No Category");
+        const auto project = back.GetDefaultProject();
+        ASSERT_TRUE(project);
+        EXPECT_NE(project, projects[3]) << "the ended default's case twin became the default";
+        EXPECT_EQ(project, projects[0]) << project->GetName().toStdString();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A recent project deleted outright comes back at the next start neither as
+// itself nor as its case twin.
+TEST_F(DefaultsDeletedBesideTheirTwins, ARecentProjectsTwinIsNotMadeRecent) {
+    auto beta = std::make_shared<Project>("Beta", QString());
     auto acme = std::make_shared<Project>("Acme", QString());
     auto acmeTwin = std::make_shared<Project>("acme", QString());
-    for (const auto& project : {alpha, acme, acmeTwin})
+    for (const auto& project : {beta, acme, acmeTwin})
         app->ProjectKeeper->AddNewProject(project, true, false);
-
-    Preferences_o& p = firstRun();
-    p.SetDefaultCat(design);
-    p.SetDefaultProject(acme);
-    ASSERT_TRUE(app->CatKeeper->DeleteCategory(design, nullptr));
+    firstRun();
+    app->RecentProjects->AddProject(beta);
+    app->RecentProjects->AddProject(acme);
     ASSERT_TRUE(app->ProjectKeeper->Delete(acme));
-    // Saved before anything asked for the defaults (a save at a quit).
-    ASSERT_TRUE(p.Write());
-
-    Preferences_o& back = readPrefs();
-    back.Recalc();
-    const auto cat = back.GetDefaultCat();
-    ASSERT_TRUE(cat);
-    EXPECT_NE(cat, twin) << "the deleted default's case twin became the default";
-    EXPECT_EQ(cat->Name().toStdString(), "No Category");
-    const auto project = back.GetDefaultProject();
-    ASSERT_TRUE(project);
-    EXPECT_NE(project, acmeTwin) << "the deleted default's case twin became the default";
-    EXPECT_EQ(project, alpha) << project->GetName().toStdString();
+    ASSERT_TRUE(app->Prefs->Write());
+    app->RecentProjects = std::make_shared<RecentProjects>();
+    readPrefs();
+    const auto recent = app->RecentProjects->GetRecent(-1);
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent.front(), beta) << recent.front()->GetName().toStdString();
 }
 
 }  // namespace
