@@ -120,3 +120,27 @@ TEST_F(DefaultsDeletedBesideTheirTwins, ARecentProjectsTwinIsNotMadeRecent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file naming by UID a default project that has been deleted since (the
+// file kept from before the delete, a start killed before the next write):
+// the first new session must not take the deleted project.
+TEST_F(DefaultsDeletedBesideTheirTwins, AFileNamingADeletedProjectGivesALiveOne) {
+    auto alpha = std::make_shared<Project>("Alpha", QString());
+    auto acme = std::make_shared<Project>("Acme", QString());
+    for (const auto& project : {alpha, acme})
+        app->ProjectKeeper->AddNewProject(project, true, false);
+    Preferences_o& before = firstRun();
+    before.SetDefaultProject(acme);
+    ASSERT_TRUE(before.Write());
+    ASSERT_TRUE(app->ProjectKeeper->Delete(acme));
+
+    Preferences_o& back = readPrefs();
+    const auto project = back.GetDefaultProject();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project, alpha) << project->GetName().toStdString();
+    EXPECT_EQ(back.GetDefaultProject(), alpha);
+}
+
+}  // namespace
