@@ -138,18 +138,25 @@ void Preferences_o::Recalc() {
     }
 }
 
+void Preferences_o::followDefaultProject() {
+    if (!DefaultProject || !PreferencesRecords::ProjectDeleted(*DefaultProject))
+        return;
+    // Merged into another project: the default goes on as that one.
+    if (const auto live = PreferencesRecords::LiveProject(DefaultProject)) {
+        SetDefaultProject(live);
+        return;
+    }
+    // Deleted outright: its name and UID go with it, or the next start would
+    // find another project by that name (one differing only in letter case,
+    // another client's) and make it the default.
+    DefaultProject.reset();
+    DefaultProjectName.clear();
+    mDefaultProjectUID.clear();
+}
+
 std::shared_ptr<Project> Preferences_o::GetDefaultProject() {
     try {
-        if (DefaultProject && PreferencesRecords::ProjectDeleted(*DefaultProject)) {
-            // Merged into another project: the default goes on as that one.
-            if (const auto live = PreferencesRecords::LiveProject(DefaultProject)) {
-                SetDefaultProject(live);
-                return DefaultProject;
-            }
-            DefaultProject.reset();
-            DefaultProjectName.clear();
-            mDefaultProjectUID.clear();
-        }
+        followDefaultProject();
         if (DefaultProject)
             return DefaultProject;
         // The UID the file kept beside the name picks the very project.

@@ -121,11 +121,10 @@ QString Preferences_o::Write_GetXML() {
             }
             case Rule::DefaultProjectName: {
                 // A default merged into another project is written as the
-                // project it goes on as.
-                std::shared_ptr<Project> project = DefaultProject;
-                if (project && PreferencesRecords::ProjectDeleted(*project))
-                    project = PreferencesRecords::LiveProject(project);
-                plist.AddString(key, project ? PreferencesRecords::ProjectName(*project) : DefaultProjectName);
+                // project it goes on as; one deleted outright as none.
+                followDefaultProject();
+                plist.AddString(key, DefaultProject ? PreferencesRecords::ProjectName(*DefaultProject)
+                                                    : DefaultProjectName);
                 continue;
             }
             case Rule::DefaultCategoryUID: {
@@ -138,10 +137,8 @@ QString Preferences_o::Write_GetXML() {
                 continue;
             }
             case Rule::DefaultProjectUID: {
-                std::shared_ptr<Project> project = DefaultProject;
-                if (project && PreferencesRecords::ProjectDeleted(*project))
-                    project = PreferencesRecords::LiveProject(project);
-                const QString uid = project ? PreferencesRecords::ProjectUID(*project) : mDefaultProjectUID;
+                // Written after DefaultProjectName, which followed a merged or deleted default.
+                const QString uid = DefaultProject ? PreferencesRecords::ProjectUID(*DefaultProject) : mDefaultProjectUID;
                 if (!uid.isEmpty())
                     plist.AddString(key, uid);
                 continue;

@@ -431,6 +431,8 @@ private:
     // Moves a default category that was merged or replaced to the category
     // it goes on as; leaves it as it is otherwise.
     void followDefaultCat();
+    // The same for the default project.
+    void followDefaultProject();
     void storeCloudPassword();
     // Notes the three rounding settings as they now stand as the ones the
     // local sync database was last given or gave.
