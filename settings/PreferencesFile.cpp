@@ -137,7 +137,7 @@ QString Preferences_o::Write_GetXML() {
                 continue;
             }
             case Rule::DefaultProjectUID: {
-                // Written after DefaultProjectName, which followed a merged or deleted default.
+                followDefaultProject();
                 const QString uid = DefaultProject ? PreferencesRecords::ProjectUID(*DefaultProject) : mDefaultProjectUID;
                 if (!uid.isEmpty())
                     plist.AddString(key, uid);
