@@ -170,6 +170,9 @@ public:
     // ---- window state ----
     bool Freeze = false;
     bool NameEdited = false;
+    // Whose name and initials the General page loaded: the local user, or
+    // the member of the account signed in then (see nameOwnerNow).
+    QString NameOwner;
     bool OKtoChangeRounding = false;
     bool RoundingChanged = false;
     bool SyncableSettingsChanged = false;
@@ -358,6 +361,7 @@ private:
     void TopSeparator_Open();
     void Animate_Open();
     void NameField_Open();
+    QString nameOwnerNow() const;
     void InitalsField_Open();
     void DefaultProjPop_Open();
     void WeeksPop_Open();

@@ -86,11 +86,21 @@ void Pref_win::wireGeneral() {
 
 // ---- name and initials ----
 
+// The user the name fields stand for: with cloud sync on the member of the
+// account signed in, otherwise the local user.
+QString Pref_win::nameOwnerNow() const {
+    App* a = app();
+    if (!a || !a->Prefs || !a->Prefs->WinPrefSyncCloud)
+        return QStringLiteral("local");
+    return QStringLiteral("cloud ") + QString::number(a->Dravik ? a->Dravik->SignedInUserID() : 0);
+}
+
 void Pref_win::NameField_Open() {
     if (!File::FileLoaded) {
         NameField->setEnabled(false);
         return;
     }
+    NameOwner = nameOwnerNow();
     Preferences_o& p = prefs();
     p.FixUserNameandInitials();
     NameField->setText(p.GetUserName());

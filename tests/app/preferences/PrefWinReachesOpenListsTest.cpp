@@ -60,6 +60,7 @@ TEST_F(PrefWinReachesOpenLists, ListsFollowWhatTheWindowChanged) {
         std::function<void(Pref_win&)> change;
         const char* expected;  // the list after the window closed, by hand
         const char* totals;    // and the totals line under it
+        std::vector<int> kinds = {1};  // the list's subtotals
     } rows[] = {
         {"currency symbol", "tbGeneral",
          [](Pref_win& w) {
@@ -78,12 +79,23 @@ TEST_F(PrefWinReachesOpenLists, ListsFollowWhatTheWindowChanged) {
          "S1 No Project | 0:00 | \n-\nS1 Design | 1:15 | $75.00\n"
          "D1    Design | 0:30 | $30.00 | monday\nD1    Design | 0:45 | $45.00 | sunday",
          "Total 1:15 / $75.00"},
+        // Added in round 8: the General page's choices that regroup or refilter
+        // a list. Weeks from Sunday put 8 and 9 March 2026 in one week; from
+        // Monday, Sunday the 8th belongs to the week of Monday 2 March.
+        {"weeks starting on Monday", "tbGeneral", [](Pref_win& w) { w.WeeksPop->setCurrentIndex(1); },
+         "S1 Mar 9 - Mar 15 | 0:20 | $20.00\nD1    Design | 0:20 | $20.00 | monday\n-\n"
+         "S1 Mar 2 - Mar 8 | 0:40 | $40.00\nD1    Design | 0:40 | $40.00 | sunday",
+         "Total 1:00 / $60.00", {5}},
+        {"duration as hours with a fraction", "tbGeneral", [](Pref_win& w) { w.pmDurationType->setCurrentIndex(2); },
+         "S1 No Project | 0.00h | \n-\nS1 Design | 1.00h | $60.00\n"
+         "D1    Design | 0.33h | $20.00 | monday\nD1    Design | 0.67h | $40.00 | sunday",
+         "Total 1.00h / $60.00"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(openFile());
         MainWindow* main = nullptr;
-        SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
+        SessionBox_o* list = mainListOfAllSessions(*app, main, row.kinds, true);
         ASSERT_TRUE(list);
         deliverPosts(*app);
         const QString before = listing(*list);
@@ -107,7 +119,7 @@ TEST_F(PrefWinReachesOpenLists, ListsFollowWhatTheWindowChanged) {
         fresh->show();
         QApplication::setActiveWindow(fresh);
         MainWindow* front = nullptr;
-        SessionBox_o* freshList = mainListOfAllSessions(*app, front, {1}, true);
+        SessionBox_o* freshList = mainListOfAllSessions(*app, front, row.kinds, true);
         ASSERT_EQ(front, fresh);
         deliverPosts(*app);
         EXPECT_EQ(listing(*freshList).toStdString(), row.expected) << "before:\n" << before.toStdString();
