@@ -340,7 +340,13 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         if (!memberFound) {
             std::shared_ptr<cEmployee> member;
             if (members) {
-                member = members->GetEmployeeByName(File::CurrentEmployeeName());
+                // The data's owner is the user's own member when it bears that
+                // name exactly (a merge keeps the user as owner), even beside a
+                // namesake; else the member of that name.
+                const QString owner = File::CurrentEmployeeName();
+                member = members->CurrentEmployeeIfKnown();
+                if (!member || member->GetName() != owner)
+                    member = members->GetEmployeeByName(owner);
                 if (!member)
                     member = members->CreateNewEmployeeLocal(File::CurrentEmployeeName(),
                                                              File::CurrentEmployeeInitials());

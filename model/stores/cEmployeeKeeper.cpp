@@ -79,6 +79,11 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::CurrentEmployeeIfKnown() const {
     return CurrentEmployeeCached && cloudSyncOn() ? CurrentEmployeeCached : mCurrent.lock();
 }
 
+void cEmployeeKeeper::KeepAsCurrent(const std::shared_ptr<cEmployee>& member) {
+    if (member && std::find(mMembers.begin(), mMembers.end(), member) != mMembers.end())
+        mCurrent = member;
+}
+
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetCurrentEmployee() {
     try {
         App* app = App::instance();

@@ -46,6 +46,10 @@ public:
     std::shared_ptr<cEmployee> GetCurrentEmployee();
     // The current member as last found, without looking up or creating one.
     std::shared_ptr<cEmployee> CurrentEmployeeIfKnown() const;
+    // Takes a held member as the one last found current (a copy of the
+    // stores stands for the user as the stores do, even where a namesake
+    // keeps the name from telling).
+    void KeepAsCurrent(const std::shared_ptr<cEmployee>& member);
 
     // By display name, for where only a name is at hand (NameMatch.h): the
     // member of exactly that name; only when there is none (and not exact),

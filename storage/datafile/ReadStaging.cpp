@@ -80,8 +80,13 @@ ScratchStores::ScratchStores(App& app)
     // held ones must not change. The current member is a copy too, so that
     // sessions are told apart by member as they will be.
     if (app.EmployeeKeeper) {
-        for (const auto& m : app.EmployeeKeeper->GetAllEmployees())
-            mMembers->AddEmployee(std::make_shared<cEmployee>(*m));
+        const auto current = app.EmployeeKeeper->CurrentEmployeeIfKnown();
+        for (const auto& m : app.EmployeeKeeper->GetAllEmployees()) {
+            auto copy = std::make_shared<cEmployee>(*m);
+            mMembers->AddEmployee(copy);
+            if (m == current)
+                mMembers->KeepAsCurrent(copy);
+        }
     }
     swap();
 }
