@@ -466,9 +466,9 @@ void EndNotesEditing() {
         // window's would lose it with the data.
         for (CommentOldVersion1* notes : w->findChildren<CommentOldVersion1*>())
             notes->SaveText();
-        // So do the project notes areas (the version-1 window's drawer, the
-        // main window's notes panel): they write on losing the focus or
-        // being hidden, which an open of another file does after its save.
+        // So does a project notes area (the version-1 window's drawer): it
+        // writes on losing the focus or being hidden, which an open of
+        // another file brings only after its save.
         for (ProjectNotes_o* notes : w->findChildren<ProjectNotes_o*>())
             notes->WriteBack();
         // The project notes window and the invoice windows write their
