@@ -43,6 +43,7 @@
 #include "ui/main/TimerKeeper.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projects/ProjectNotes.h"
+#include "windows/projectwin/ProjectNotes_o.h"
 #include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
@@ -465,6 +466,11 @@ void EndNotesEditing() {
         // window's would lose it with the data.
         for (CommentOldVersion1* notes : w->findChildren<CommentOldVersion1*>())
             notes->SaveText();
+        // So does a project notes area (the version-1 window's drawer): it
+        // writes on losing the focus or being hidden, which an open of
+        // another file brings only after its save.
+        for (ProjectNotes_o* notes : w->findChildren<ProjectNotes_o*>())
+            notes->WriteBack();
         // The project notes window and the invoice windows write their
         // typing only as they close, which an open of another file does
         // after the save.
