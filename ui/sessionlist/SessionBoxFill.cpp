@@ -73,6 +73,13 @@ void SessionBox_o::UpdateSessions() {
             return;
         }
         RejectedHiddenSessions = false;
+        // A chosen project merged away since the set was made holds no
+        // sessions now: they are its successor's, and a reload that read the
+        // old project would drop every one of them (a report of it, and an
+        // invoice made from the report, would bill nothing). Not every
+        // merge posts to the list, so the set follows here, before it is read.
+        if (!ShowAllProjects)
+            FollowProjects(false);
         for (size_t i = 1; i < myProjects.size(); ++i) {
             const auto& project = myProjects[i];
             if (!project)
