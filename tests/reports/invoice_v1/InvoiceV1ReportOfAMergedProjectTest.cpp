@@ -5,12 +5,14 @@
 
 #include "tests/reports/invoice_v1/InvoiceV1ReportFixture.h"
 
+#include "model/client/Contact.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "windows/projects/ManagerBox.h"
 #include "windows/projects/ProjectManager_w.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -172,4 +174,47 @@ TEST_F(InvoiceV1ReportOfAMergedProject, AMergeInTheProjectManagerLeavesTheReport
         delete invoice.data();
         delete report.data();
     }
+}
+
+// R34-8-H11 (added after the first cases ran): the user addressed the invoice
+// to Beta GmbH by picking "Build" in the window's own popup; the report's
+// project Billed is then merged into Kept and the report reloads. A merge is
+// no new choice of the report's: the invoice stays addressed to Beta GmbH,
+// and bills "work" ($120.00).
+TEST_F(InvoiceV1ReportOfAMergedProject, TheProjectPickedInTheWindowStaysPicked) {
+    useTemplate("[clientname]|[total]");
+    auto billed = newProject(QStringLiteral("Billed"));
+    auto kept = newProject(QStringLiteral("Kept"));
+    auto build = newProject(QStringLiteral("Build"));
+    for (const auto& [p, company] : {std::pair{billed, "Alpha Ltd"}, std::pair{kept, "Kappa AG"},
+                                     std::pair{build, "Beta GmbH"}}) {
+        p->Contact = std::make_shared<Contact>();
+        p->Contact->NameOfCompany = QString::fromLatin1(company);
+    }
+    auto work = addWork(billed, QStringLiteral("work"), 7200, 60);
+    settle();
+    report = new ReportWin(false, false);
+    report->SetCurrentProject(billed);
+    settle();
+    invoice = new InvoiceGeneratorV1;
+    invoice->Constructor(false, true, reportBox()->isChecked(), reportList(), billed, report);
+    invoice->MarkBilled->setChecked(false);
+    invoice->MakeNotes->setChecked(false);
+    invoice->ShowDetail->setChecked(false);
+    invoice->SetCurrentProject(build);
+    ASSERT_EQ(invoice->ClientName->text(), "Beta GmbH");
+
+    app->ProjectKeeper->MergeProjects(kept, billed);
+    settle();
+    reportBox()->click();
+    settle();
+    reportBox()->click();
+    settle();
+    EXPECT_EQ(invoice->ClientName->text(), "Beta GmbH");
+    EXPECT_EQ(invoice->Total->text(), "$120.00");
+    const QString path = out.filePath(QStringLiteral("picked.txt"));
+    dialogs.files << FolderItem(path);
+    ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)), "Beta GmbH|$120.00");
+    EXPECT_EQ(kept->Contact->NameOfCompany, "Kappa AG") << "Kept's own contact is untouched";
 }
