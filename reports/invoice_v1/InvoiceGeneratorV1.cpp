@@ -389,7 +389,12 @@ void InvoiceGeneratorV1::FollowReportProject() {
     const std::shared_ptr<Project> only = listed.size() == 2 ? listed[1] : nullptr;
     if (!only || only->Deleted() || only == mReportProject)
         return;
+    // The report's project merged into another is no new choice of the
+    // report's: a project the user picked here stays picked.
+    const bool merged = mReportProject && LiveRecord::Of(mReportProject) == only;
     mReportProject = only;
+    if (merged)
+        return;
     if (only != CurrentProject)
         SetCurrentProject(only);
 }

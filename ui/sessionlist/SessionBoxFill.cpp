@@ -4,6 +4,8 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
@@ -73,6 +75,15 @@ void SessionBox_o::UpdateSessions() {
             return;
         }
         RejectedHiddenSessions = false;
+        // A chosen project merged away since the set was made holds no
+        // sessions now: they are its successor's, and a reload that read the
+        // old project would drop every one of them (a report of it, and an
+        // invoice made from the report, would bill nothing). Not every
+        // merge posts to the list, so a set holding a gone project follows
+        // it here, before it is read.
+        if (!ShowAllProjects && std::any_of(myProjects.begin() + 1, myProjects.end(),
+                                            [](const auto& p) { return p && p->Deleted(); }))
+            FollowProjects(false);
         for (size_t i = 1; i < myProjects.size(); ++i) {
             const auto& project = myProjects[i];
             if (!project)
