@@ -8,11 +8,25 @@
 #include "model/stores/cSessionKeeper.h"
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
+#include "windows/cloud/wSignInProgress.h"
+#include "windows/support/Open_Quit_win.h"
+
+#include <QApplication>
 
 namespace {
 
 class ACancelledSignInAtLaunch : public CloudShellFixture {
 public:
+    void TearDown() override {
+        if (d)
+            d->ShowLoginDialog = {};
+        // The progress window of the sign-in through the window goes a
+        // moment after it; not after the test.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<wSignInProgress*>(w))
+                delete w;
+        CloudShellFixture::TearDown();
+    }
     // The sessions of "Web" that are loaded, as "notes seconds", sorted.
     QStringList webLoaded() const {
         QStringList out;
@@ -72,8 +86,13 @@ public:
                                        << webLoaded().join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "the next launch would open the older copy";
 
-        // Signing in (the window for no open file) brings the work back,
-        // the half hour made while signed in with it.
+        // The window for no open file: its Sign In, cancelled once more,
+        // leaves things so; signing in there brings the work back, the half
+        // hour made while signed in with it.
+        Open_Quit_win noFile;
+        noFile.pbLogin->click();
+        EXPECT_FALSE(File::FileLoaded);
+        EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "the next launch would open the older copy";
         d->ShowLoginDialog = [](bool) {
             DravikBase::LoginDialogResult r;
             r.Cancelled = false;
@@ -81,7 +100,8 @@ public:
             r.Password = standins::UserNamed(kAnn).password;
             return r;
         };
-        ASSERT_TRUE(d->Login(QString(), QString()));
+        noFile.pbLogin->click();
+        EXPECT_TRUE(d->isLoggedIn());
         d->ShowLoginDialog = {};
         EXPECT_EQ(webLoaded(), QStringList({QStringLiteral("made while signed in 1800"), QStringLiteral("work 3600")}));
     }
