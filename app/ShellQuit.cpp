@@ -64,8 +64,19 @@ void Shell::Event_NewDocument() {
         // the sync database go to the sign-in, which writes them first.
         if (Prefs->WinPrefSyncCloud)
             RecoveryNotice::TellCloud(JournalRecovery::RecoverCloud());
-        if (Prefs->WinPrefSyncCloud && !(Dravik && Dravik->Login(QString(), QString())))
+        if (Prefs->WinPrefSyncCloud && !(Dravik && Dravik->Login(QString(), QString()))) {
             Debug::Warning(QStringLiteral("Unable to sign in at launch"), 3);
+            // Signed in, the work is the account's and lives in its local
+            // sync database; the data file is not written meanwhile. A
+            // sign-in window cancelled here turns cloud sync off, and the
+            // launch would then open that file as if it were the work,
+            // without everything done since it was last written. The launch
+            // goes on as for any other sign-in that did not happen: no file
+            // opens, and the window for no open file offers to sign in or to
+            // open a file.
+            if (!Prefs->WinPrefSyncCloud && !(Dravik && Dravik->HasDB()))
+                Prefs->WinPrefSyncCloud = true;
+        }
         EmployeeKeeper->CreateDefaultEmployee();
         if (!(Dravik && Dravik->HasDB())) {
             File::Init();

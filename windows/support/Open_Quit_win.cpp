@@ -130,10 +130,18 @@ void Open_Quit_win::pbLogin_Action() {
     App* app = App::instance();
     if (app && app->Prefs)
         app->Prefs->CloudLoginRememberMe = false;
+    const bool cloudOn = app && app->Prefs && app->Prefs->WinPrefSyncCloud;
     if (app && app->Dravik && app->Dravik->Login(QString(), QString())) {
         hide();
         return;
     }
+    // With cloud sync on, the work is the account's, in its local sync
+    // database, and the data file is not written meanwhile. The sign-in
+    // window's Cancel turns cloud sync off, and the next launch would open
+    // that older file as the work; Open and New here are the ways to leave
+    // cloud sync.
+    if (cloudOn && app->Prefs && !app->Prefs->WinPrefSyncCloud && !app->Dravik->HasDB())
+        app->Prefs->WinPrefSyncCloud = true;
     UserDialogs::instance().Box(QStringLiteral("We were unable to log you in."), UserDialogs::Icon::Caution,
                                 UserDialogs::Buttons::Ok);
     ShowModal();
