@@ -140,7 +140,7 @@ void Open_Quit_win::pbLogin_Action() {
     // window's Cancel turns cloud sync off, and the next launch would open
     // that older file as the work; Open and New here are the ways to leave
     // cloud sync.
-    if (cloudOn && app->Prefs && !app->Prefs->WinPrefSyncCloud && !app->Dravik->HasDB())
+    if (cloudOn && app->Prefs && !app->Prefs->WinPrefSyncCloud && app->Dravik && !app->Dravik->HasDB())
         app->Prefs->WinPrefSyncCloud = true;
     UserDialogs::instance().Box(QStringLiteral("We were unable to log you in."), UserDialogs::Icon::Caution,
                                 UserDialogs::Buttons::Ok);
