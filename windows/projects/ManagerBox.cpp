@@ -218,6 +218,44 @@ std::vector<std::pair<const Project*, bool>> ManagerBox::shownRows() const {
     return rows;
 }
 
+bool ManagerBox::ArrangedSinceShown() const {
+    const auto now = shownRows();
+    if (now.size() != mShown.size())
+        return true;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i].first != mShown[i].first)
+            return true;
+    return false;
+}
+
+void ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
+                                       const std::vector<std::shared_ptr<Project>>* favourites,
+                                       const std::unordered_set<const Project*>& leaveOut) {
+    std::unordered_map<const Project*, bool> ticks;
+    const auto now = shownRows();
+    for (size_t i = 0; i < now.size() && i < mShown.size(); ++i)
+        if (now[i].first && now[i].second != mShown[i].second)
+            ticks.emplace(now[i].first, now[i].second);
+    const auto chosen = SelectedProjects();
+    std::vector<std::shared_ptr<Project>> kept;
+    kept.reserve(projects.size());
+    for (const auto& p : projects)
+        if (p && !leaveOut.contains(p.get()))
+            kept.push_back(p);
+    Populate(&kept);
+    if (favourites)
+        CheckFavorites(*favourites);
+    NoteShown();
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        ManagerRow* row = Row(i);
+        if (row->isDivider() || !row->project)
+            continue;
+        if (const auto found = ticks.find(row->project.get()); found != ticks.end())
+            row->setCheckState(0, found->second ? Qt::Checked : Qt::Unchecked);
+    }
+    SelectProjects(chosen);
+}
+
 void ManagerBox::RefreshRows() {
     App* app = App::instance();
     const auto store = app ? app->ProjectKeeper : nullptr;

@@ -69,6 +69,16 @@ public:
     // order, dividers or ticks since.
     void NoteShown() { mShown = shownRows(); }
     bool EditedSinceShown() const { return shownRows() != mShown; }
+    // Whether the user moved, added or took away rows since they were shown
+    // (a changed tick alone is no change of the arrangement).
+    bool ArrangedSinceShown() const;
+    // The rows made again from the projects in their order (those of
+    // leaveOut passed over), ticked as the favourites say (the archived list
+    // as it opens), with every tick the user changed since they were shown
+    // changed again and the selection kept.
+    void RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
+                               const std::vector<std::shared_ptr<Project>>* favourites,
+                               const std::unordered_set<const Project*>& leaveOut);
     // Each project row shows its project's name and date as they are now;
     // the rows of deleted projects go.
     void RefreshRows();
