@@ -218,14 +218,21 @@ std::vector<std::pair<const Project*, bool>> ManagerBox::shownRows() const {
     return rows;
 }
 
-bool ManagerBox::ArrangedSinceShown() const {
+bool ManagerBox::ArrangedSinceShown(const std::function<bool(const Project*)>& gone) const {
     const auto now = shownRows();
-    if (now.size() != mShown.size())
-        return true;
-    for (size_t i = 0; i < now.size(); ++i)
-        if (now[i].first != mShown[i].first)
+    size_t at = 0;
+    for (size_t i = 0; i < mShown.size(); ++i) {
+        if (at < now.size() && now[at].first == mShown[i].first) {
+            ++at;
+            continue;
+        }
+        // A row no longer shown: a deleted project's, unless a divider
+        // followed it (that divider now follows another project).
+        const Project* p = mShown[i].first;
+        if (!p || !gone(p) || (i + 1 < mShown.size() && !mShown[i + 1].first))
             return true;
-    return false;
+    }
+    return at != now.size();
 }
 
 void ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,

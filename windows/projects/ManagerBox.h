@@ -5,6 +5,8 @@
 
 #include <QTreeWidget>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -70,8 +72,11 @@ public:
     void NoteShown() { mShown = shownRows(); }
     bool EditedSinceShown() const { return shownRows() != mShown; }
     // Whether the user moved, added or took away rows since they were shown
-    // (a changed tick alone is no change of the arrangement).
-    bool ArrangedSinceShown() const;
+    // (a changed tick alone is no change of the arrangement, nor is a
+    // project row gone, with no divider below it, whose project `gone` says
+    // is deleted here or elsewhere). `gone` is asked only about projects of
+    // rows no longer shown, which may no longer exist: it must not read them.
+    bool ArrangedSinceShown(const std::function<bool(const Project*)>& gone) const;
     // The rows made again from the projects in their order (those of
     // leaveOut passed over), ticked as the favourites say (the archived list
     // as it opens), with every tick the user changed since they were shown

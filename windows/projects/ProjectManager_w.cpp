@@ -236,8 +236,13 @@ void ProjectManager_w::RefreshLists() {
         for (const Queued& q : ProjectsToDelete)
             if (q.project)
                 queued.insert(q.project.get());
-        const bool activeAsShown = !ActiveBox->ArrangedSinceShown();
-        const bool archiveAsShown = !ArchiveBox->ArrangedSinceShown();
+        std::unordered_set<const Project*> inStore;
+        for (const auto& p : store->GetAllProjects())
+            if (p && !p->Deleted())
+                inStore.insert(p.get());
+        const auto gone = [&](const Project* p) { return queued.contains(p) || !inStore.contains(p); };
+        const bool activeAsShown = !ActiveBox->ArrangedSinceShown(gone);
+        const bool archiveAsShown = !ArchiveBox->ArrangedSinceShown(gone);
         for (ManagerBox* box : {ActiveBox, ArchiveBox}) {
             const bool active = box == ActiveBox;
             if (!(active ? activeAsShown : archiveAsShown))

@@ -11,6 +11,8 @@
 
 namespace {
 
+using Answer = UserDialogs::Answer;
+
 class ProjectManagerOrderMadeElsewhere : public ProjectManagerFixture {
 protected:
     // The rows as the user sees them: "*" before a ticked project of the
@@ -105,6 +107,50 @@ TEST_F(ProjectManagerOrderMadeElsewhere, TheOtherSidesOrderAndTheUsersTicksBothS
             saveAndReopen();
             EXPECT_EQ(shownByAFreshWindow().toStdString(), rows.toStdString()) << "after a save and reopen";
         }
+}
+
+// O14, O15 (added after the first cases ran): the user deleted C, or merged
+// C into B, here; A is put after B elsewhere meanwhile. The rows left stand
+// where they stood, so the other side's order comes in, and OK deletes C
+// (its hours in B after the merge).
+TEST_F(ProjectManagerOrderMadeElsewhere, RowsDeletedHereAndAnOrderMadeElsewhereBothStand) {
+    struct Case {
+        const char* id;
+        bool merge;
+        QString rows;
+        QStringList after;
+    } cases[] = {
+        {"O14 C deleted", false, "*B A | D", {"A 1h", "B 1h", "~D 1h"}},
+        {"O15 C merged into B", true, "*B A | D", {"A 1h", "B 2h", "~D 1h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({"A", "B", "C", "~D"});
+        for (const char* name : {"A", "C", "D"})
+            named(name)->SetMenuFavorite(false);
+        flush();
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, c.merge ? QStringList{"B", "C"} : QStringList{"C"});
+        dialogs.answers = {Answer::Yes};
+        if (c.merge)
+            w->Merge_Action();
+        else
+            w->DeleteButton_Action();
+        flush();
+        ASSERT_EQ(shown(w).toStdString(), "A *B | D");
+        reorderedElsewhere({{"B", 0}, {"A", 1}});
+        flush();
+        EXPECT_EQ(shown(w).toStdString(), c.rows.toStdString());
+        w->OKBut_Action();
+        delete w;
+        flush();
+        EXPECT_EQ(shownByAFreshWindow().toStdString(), c.rows.toStdString());
+        saveAndReopen();
+        EXPECT_EQ(shownByAFreshWindow().toStdString(), c.rows.toStdString());
+        EXPECT_EQ(stored(), c.after);
+    }
 }
 
 // O13: the user moved C to the top here; a reorder arriving meanwhile does
