@@ -238,11 +238,16 @@ bool ManagerBox::ArrangedSinceShown(const std::function<bool(const Project*)>& g
 void ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
                                        const std::vector<std::shared_ptr<Project>>* favourites,
                                        const std::unordered_set<const Project*>& leaveOut) {
-    std::unordered_map<const Project*, bool> ticks;
-    const auto now = shownRows();
-    for (size_t i = 0; i < now.size() && i < mShown.size(); ++i)
-        if (now[i].first && now[i].second != mShown[i].second)
-            ticks.emplace(now[i].first, now[i].second);
+    // Each row's tick as shown, by its project: rows deleted since shown
+    // leave the others at other places.
+    std::unordered_map<const Project*, bool> shownTicks, ticks;
+    for (const auto& [p, ticked] : mShown)
+        if (p)
+            shownTicks.emplace(p, ticked);
+    for (const auto& [p, ticked] : shownRows())
+        if (const auto found = p ? shownTicks.find(p) : shownTicks.end();
+            found != shownTicks.end() && found->second != ticked)
+            ticks.emplace(p, ticked);
     const auto chosen = SelectedProjects();
     std::vector<std::shared_ptr<Project>> kept;
     kept.reserve(projects.size());

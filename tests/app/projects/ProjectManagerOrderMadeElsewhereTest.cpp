@@ -109,19 +109,27 @@ TEST_F(ProjectManagerOrderMadeElsewhere, TheOtherSidesOrderAndTheUsersTicksBothS
         }
 }
 
-// O14, O15 (added after the first cases ran): the user deleted C, or merged
-// C into B, here; A is put after B elsewhere meanwhile. The rows left stand
-// where they stood, so the other side's order comes in, and OK deletes C
-// (its hours in B after the merge).
-TEST_F(ProjectManagerOrderMadeElsewhere, RowsDeletedHereAndAnOrderMadeElsewhereBothStand) {
+// O14 to O16 (added after the first cases ran): the user deleted C, merged
+// C into B, or deleted A, here; meanwhile A is put after B, or C made a
+// favourite, elsewhere. The rows left stand where they stood, so the other
+// side's change comes in, and OK deletes what the user deleted (C's hours in
+// B after the merge).
+TEST_F(ProjectManagerOrderMadeElsewhere, RowsDeletedHereAndAChangeMadeElsewhereBothStand) {
     struct Case {
         const char* id;
+        QStringList picked;
         bool merge;
+        std::function<void()> elsewhere;
         QString rows;
         QStringList after;
-    } cases[] = {
-        {"O14 C deleted", false, "*B A | D", {"A 1h", "B 1h", "~D 1h"}},
-        {"O15 C merged into B", true, "*B A | D", {"A 1h", "B 2h", "~D 1h"}},
+    };
+    const std::vector<Case> cases = {
+        {"O14 C deleted", {"C"}, false, [&] { reorderedElsewhere({{"B", 0}, {"A", 1}}); }, "*B A | D",
+         {"A 1h", "B 1h", "~D 1h"}},
+        {"O15 C merged into B", {"B", "C"}, true, [&] { reorderedElsewhere({{"B", 0}, {"A", 1}}); }, "*B A | D",
+         {"A 1h", "B 2h", "~D 1h"}},
+        {"O16 A deleted", {"A"}, false, [&] { named("C")->SetMenuFavorite(true); }, "*B *C | D",
+         {"B 1h", "C 1h", "~D 1h"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -132,15 +140,14 @@ TEST_F(ProjectManagerOrderMadeElsewhere, RowsDeletedHereAndAnOrderMadeElsewhereB
         flush();
         ProjectManager_w* w = manager();
         w->ActiveBoxFocus = true;
-        select(w->ActiveBox, c.merge ? QStringList{"B", "C"} : QStringList{"C"});
+        select(w->ActiveBox, c.picked);
         dialogs.answers = {Answer::Yes};
         if (c.merge)
             w->Merge_Action();
         else
             w->DeleteButton_Action();
         flush();
-        ASSERT_EQ(shown(w).toStdString(), "A *B | D");
-        reorderedElsewhere({{"B", 0}, {"A", 1}});
+        c.elsewhere();
         flush();
         EXPECT_EQ(shown(w).toStdString(), c.rows.toStdString());
         w->OKBut_Action();
