@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QScrollBar>
+
 namespace {
 const QString kEOL = QStringLiteral("\n");
 
@@ -235,9 +237,25 @@ bool ManagerBox::ArrangedSinceShown(const std::function<bool(const Project*)>& g
     return at != now.size();
 }
 
-void ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
+bool ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
                                        const std::vector<std::shared_ptr<Project>>* favourites,
                                        const std::unordered_set<const Project*>& leaveOut) {
+    std::vector<std::shared_ptr<Project>> kept;
+    kept.reserve(projects.size());
+    std::vector<const Project*> wanted, have;  // a divider as none
+    for (const auto& p : projects)
+        if (p && !leaveOut.contains(p.get())) {
+            kept.push_back(p);
+            wanted.push_back(p.get());
+            if (p->dividerFollows())
+                wanted.push_back(nullptr);
+        }
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        have.push_back(Row(i)->isDivider() ? nullptr : Row(i)->project.get());
+    // Rows already in the store's arrangement stay as they are, scrolled
+    // where the user left them.
+    if (wanted == have)
+        return false;
     // Each row's tick as shown, by its project: rows deleted since shown
     // leave the others at other places.
     std::unordered_map<const Project*, bool> shownTicks, ticks;
@@ -249,11 +267,7 @@ void ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project
             found != shownTicks.end() && found->second != ticked)
             ticks.emplace(p, ticked);
     const auto chosen = SelectedProjects();
-    std::vector<std::shared_ptr<Project>> kept;
-    kept.reserve(projects.size());
-    for (const auto& p : projects)
-        if (p && !leaveOut.contains(p.get()))
-            kept.push_back(p);
+    const int scrolled = verticalScrollBar()->value();
     Populate(&kept);
     if (favourites)
         CheckFavorites(*favourites);
@@ -266,6 +280,8 @@ void ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project
             row->setCheckState(0, found->second ? Qt::Checked : Qt::Unchecked);
     }
     SelectProjects(chosen);
+    verticalScrollBar()->setValue(scrolled);
+    return true;
 }
 
 void ManagerBox::RefreshRows() {

@@ -80,8 +80,9 @@ public:
     // The rows made again from the projects in their order (those of
     // leaveOut passed over), ticked as the favourites say (the archived list
     // as it opens), with every tick the user changed since they were shown
-    // changed again and the selection kept.
-    void RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
+    // changed again and the selection kept; false, with nothing done, when
+    // the rows already stand so.
+    bool RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
                                const std::vector<std::shared_ptr<Project>>* favourites,
                                const std::unordered_set<const Project*>& leaveOut);
     // Each project row shows its project's name and date as they are now;

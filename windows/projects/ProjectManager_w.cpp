@@ -254,7 +254,8 @@ void ProjectManager_w::RefreshLists() {
             if (!(active ? archiveAsShown : activeAsShown))
                 leaveOut.merge(other->HeldProjects());
             const auto favourites = store->GetFavoriteProjects();
-            box->RearrangeKeepingTicks(active ? regular : archived, active ? &favourites : nullptr, leaveOut);
+            if (!box->RearrangeKeepingTicks(active ? regular : archived, active ? &favourites : nullptr, leaveOut))
+                continue;
             for (int i = 0; i < box->RowCount(); ++i)
                 if (const ManagerRow* row = box->Row(i); !row->isDivider() && row->project)
                     m_shownStates[row->project] =
