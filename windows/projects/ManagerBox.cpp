@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QScrollBar>
+
 namespace {
 const QString kEOL = QStringLiteral("\n");
 
@@ -216,6 +218,70 @@ std::vector<std::pair<const Project*, bool>> ManagerBox::shownRows() const {
         rows.emplace_back(row->project.get(), !row->isDivider() && row->checkState(0) == Qt::Checked);
     }
     return rows;
+}
+
+bool ManagerBox::ArrangedSinceShown(const std::function<bool(const Project*)>& gone) const {
+    const auto now = shownRows();
+    size_t at = 0;
+    for (size_t i = 0; i < mShown.size(); ++i) {
+        if (at < now.size() && now[at].first == mShown[i].first) {
+            ++at;
+            continue;
+        }
+        // A row no longer shown: a deleted project's, unless a divider
+        // followed it (that divider now follows another project).
+        const Project* p = mShown[i].first;
+        if (!p || !gone(p) || (i + 1 < mShown.size() && !mShown[i + 1].first))
+            return true;
+    }
+    return at != now.size();
+}
+
+bool ManagerBox::RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
+                                       const std::vector<std::shared_ptr<Project>>* favourites,
+                                       const std::unordered_set<const Project*>& leaveOut) {
+    std::vector<std::shared_ptr<Project>> kept;
+    kept.reserve(projects.size());
+    std::vector<const Project*> wanted, have;  // a divider as none
+    for (const auto& p : projects)
+        if (p && !leaveOut.contains(p.get())) {
+            kept.push_back(p);
+            wanted.push_back(p.get());
+            if (p->dividerFollows())
+                wanted.push_back(nullptr);
+        }
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        have.push_back(Row(i)->isDivider() ? nullptr : Row(i)->project.get());
+    // Rows already in the store's arrangement stay as they are, scrolled
+    // where the user left them.
+    if (wanted == have)
+        return false;
+    // Each row's tick as shown, by its project: rows deleted since shown
+    // leave the others at other places.
+    std::unordered_map<const Project*, bool> shownTicks, ticks;
+    for (const auto& [p, ticked] : mShown)
+        if (p)
+            shownTicks.emplace(p, ticked);
+    for (const auto& [p, ticked] : shownRows())
+        if (const auto found = p ? shownTicks.find(p) : shownTicks.end();
+            found != shownTicks.end() && found->second != ticked)
+            ticks.emplace(p, ticked);
+    const auto chosen = SelectedProjects();
+    const int scrolled = verticalScrollBar()->value();
+    Populate(&kept);
+    if (favourites)
+        CheckFavorites(*favourites);
+    NoteShown();
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        ManagerRow* row = Row(i);
+        if (row->isDivider() || !row->project)
+            continue;
+        if (const auto found = ticks.find(row->project.get()); found != ticks.end())
+            row->setCheckState(0, found->second ? Qt::Checked : Qt::Unchecked);
+    }
+    SelectProjects(chosen);
+    verticalScrollBar()->setValue(scrolled);
+    return true;
 }
 
 void ManagerBox::RefreshRows() {

@@ -5,6 +5,8 @@
 
 #include <QTreeWidget>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -69,6 +71,20 @@ public:
     // order, dividers or ticks since.
     void NoteShown() { mShown = shownRows(); }
     bool EditedSinceShown() const { return shownRows() != mShown; }
+    // Whether the user moved, added or took away rows since they were shown
+    // (a changed tick alone is no change of the arrangement, nor is a
+    // project row gone, with no divider below it, whose project `gone` says
+    // is deleted here or elsewhere). `gone` is asked only about projects of
+    // rows no longer shown, which may no longer exist: it must not read them.
+    bool ArrangedSinceShown(const std::function<bool(const Project*)>& gone) const;
+    // The rows made again from the projects in their order (those of
+    // leaveOut passed over), ticked as the favourites say (the archived list
+    // as it opens), with every tick the user changed since they were shown
+    // changed again and the selection kept; false, with nothing done, when
+    // the rows already stand so.
+    bool RearrangeKeepingTicks(const std::vector<std::shared_ptr<Project>>& projects,
+                               const std::vector<std::shared_ptr<Project>>* favourites,
+                               const std::unordered_set<const Project*>& leaveOut);
     // Each project row shows its project's name and date as they are now;
     // the rows of deleted projects go.
     void RefreshRows();

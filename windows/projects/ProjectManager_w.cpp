@@ -228,6 +228,39 @@ void ProjectManager_w::RefreshLists() {
             noteShownStates(true);
             return;
         }
+        // A list whose rows the user left in their places (ticks aside)
+        // takes the order and dividers made elsewhere meanwhile, keeping the
+        // user's ticks: written back from the old rows, OK would undo the
+        // other side's arrangement on every copy.
+        std::unordered_set<const Project*> queued;
+        for (const Queued& q : ProjectsToDelete)
+            if (q.project)
+                queued.insert(q.project.get());
+        std::unordered_set<const Project*> inStore;
+        for (const auto& p : store->GetAllProjects())
+            if (p && !p->Deleted())
+                inStore.insert(p.get());
+        const auto gone = [&](const Project* p) { return queued.contains(p) || !inStore.contains(p); };
+        const bool activeAsShown = !ActiveBox->ArrangedSinceShown(gone);
+        const bool archiveAsShown = !ArchiveBox->ArrangedSinceShown(gone);
+        for (ManagerBox* box : {ActiveBox, ArchiveBox}) {
+            const bool active = box == ActiveBox;
+            if (!(active ? activeAsShown : archiveAsShown))
+                continue;
+            ManagerBox* other = active ? ArchiveBox : ActiveBox;
+            std::unordered_set<const Project*> leaveOut = queued;
+            // A row of the other list stands where it is, unless that list
+            // is made again too.
+            if (!(active ? archiveAsShown : activeAsShown))
+                leaveOut.merge(other->HeldProjects());
+            const auto favourites = store->GetFavoriteProjects();
+            if (!box->RearrangeKeepingTicks(active ? regular : archived, active ? &favourites : nullptr, leaveOut))
+                continue;
+            for (int i = 0; i < box->RowCount(); ++i)
+                if (const ManagerRow* row = box->Row(i); !row->isDivider() && row->project)
+                    m_shownStates[row->project] =
+                        ShownState{!active, active ? std::optional<bool>(row->project->MenuFavorite()) : std::nullopt};
+        }
         // The user's order, dividers, ticks and moves stand; each row shows
         // its project as it is now, and a project that came meanwhile joins
         // the end of its list.
