@@ -196,7 +196,23 @@ void CategoryManager_w::ReplayFrozenUpdates() {
     RefreshLists();
 }
 
+void CategoryManager_w::HoldRefreshes() {
+    ++mRefreshesHeld;
+}
+
+void CategoryManager_w::ReleaseRefreshes() {
+    if (mRefreshesHeld > 0 && --mRefreshesHeld == 0 && mRefreshWaiting) {
+        mRefreshWaiting = false;
+        if (!mApplying)
+            RefreshLists();
+    }
+}
+
 void CategoryManager_w::RefreshLists() {
+    if (mRefreshesHeld > 0) {
+        mRefreshWaiting = true;
+        return;
+    }
     try {
         // An unedited window is filled again as at opening; an edited one
         // keeps its rows, and what it showed of them.
