@@ -72,6 +72,10 @@ void CategoryListBox::RefreshRows() {
         if (!cat)
             continue;
         if (cat->Deleted() || !CategoryWindows::StoreHolds(cat)) {
+            // Its divider goes with it, rather than staying behind as the
+            // divider of the category above.
+            while (i + 1 < RowCount() && IsDividerRow(i + 1))
+                delete takeTopLevelItem(i + 1);
             delete takeTopLevelItem(i);
             continue;
         }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -161,6 +162,10 @@ void CategoryManager_old::ReplayFrozenUpdates() {
 }
 
 void CategoryManager_old::RefreshList() {
+    if (mDeleting) {
+        mRefreshWaiting = true;
+        return;
+    }
     try {
         CategoryWindows::FollowStore(
             {CatBox}, DeletedCategories, [this](CategoryListBox&) { CatBox->Populate(); },
@@ -199,6 +204,17 @@ void CategoryManager_old::Edit() {
 }
 
 void CategoryManager_old::Delete() {
+    mDeleting = true;
+    const QPointer<CategoryManager_old> self(this);
+    const auto release = qScopeGuard([self] {
+        if (!self)
+            return;
+        self->mDeleting = false;
+        if (self->mRefreshWaiting && !self->mApplying) {
+            self->mRefreshWaiting = false;
+            self->RefreshList();
+        }
+    });
     try {
         if (!CatBox->hasOneUnselected()) {
             UserDialogs::instance().Message(QStringLiteral("You must keep at least one category."));

@@ -70,4 +70,9 @@ private:
     // Set from OK on: the store's notices of OK's own changes, and any after
     // the window closed, leave the list as it is.
     bool mApplying = false;
+    // While Delete asks its questions (where the hours go, whether to delete
+    // a team's category), the list keeps the rows the run walks: a refresh
+    // asked meanwhile waits for the run's end.
+    bool mDeleting = false;
+    bool mRefreshWaiting = false;
 };

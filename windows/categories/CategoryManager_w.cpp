@@ -196,7 +196,23 @@ void CategoryManager_w::ReplayFrozenUpdates() {
     RefreshLists();
 }
 
+void CategoryManager_w::HoldRefreshes() {
+    ++mRefreshesHeld;
+}
+
+void CategoryManager_w::ReleaseRefreshes() {
+    if (mRefreshesHeld > 0 && --mRefreshesHeld == 0 && mRefreshWaiting) {
+        mRefreshWaiting = false;
+        if (!mApplying)
+            RefreshLists();
+    }
+}
+
 void CategoryManager_w::RefreshLists() {
+    if (mRefreshesHeld > 0) {
+        mRefreshWaiting = true;
+        return;
+    }
     try {
         // An unedited window is filled again as at opening; an edited one
         // keeps its rows, and what it showed of them.
@@ -218,10 +234,15 @@ void CategoryManager_w::followArchiveStates() {
     // Rows taken out first, so that the walk of one list never meets a row
     // it has just been given; they join the other list's end in the order
     // they stood.
-    std::vector<std::shared_ptr<Category>> toArchive, toActive;
+    // A category's divider rows go with it.
+    struct Moving {
+        std::shared_ptr<Category> cat;
+        int dividers = 0;
+    };
+    std::vector<Moving> toArchive, toActive;
     for (ManagerBoxCat* list : {CatBox, ArchiveBox}) {
         const bool archiveList = list == ArchiveBox;
-        std::vector<std::shared_ptr<Category>>& moving = archiveList ? toActive : toArchive;
+        std::vector<Moving>& moving = archiveList ? toActive : toArchive;
         for (int i = list->RowCount() - 1; i >= 0; --i) {
             const std::shared_ptr<Category> cat = list->CategoryAt(i);
             if (!cat || cat->Archived() == archiveList)
@@ -230,14 +251,21 @@ void CategoryManager_w::followArchiveStates() {
             if (shown == mShownArchived.end() || shown->second != archiveList)
                 continue;  // a row the user moved: the user's choice stands
             shown->second = !archiveList;
-            moving.insert(moving.begin(), cat);
+            int dividers = 0;
+            while (i + 1 < list->RowCount() && list->IsDividerRow(i + 1)) {
+                list->RemoveRow(i + 1);
+                ++dividers;
+            }
+            moving.insert(moving.begin(), {cat, dividers});
             list->RemoveRow(i);
         }
     }
-    for (const auto& cat : toArchive)
-        ArchiveBox->InsertRowAt(ArchiveBox->RowCount(), cat);
-    for (const auto& cat : toActive)
-        CatBox->InsertRowAt(CatBox->RowCount(), cat);
+    for (const auto& [target, moving] : {std::pair{ArchiveBox, &toArchive}, std::pair{CatBox, &toActive}})
+        for (const Moving& m : *moving) {
+            target->InsertRowAt(target->RowCount(), m.cat);
+            for (int d = 0; d < m.dividers; ++d)
+                target->InsertRowAt(target->RowCount(), nullptr);
+        }
 }
 
 void CategoryManager_w::placeWindow() {

@@ -36,6 +36,11 @@ public:
     // end of a freeze (ReplayFrozenUpdates, called by name) run it.
     void RefreshLists();
     Q_INVOKABLE void ReplayFrozenUpdates();
+    // While a deletion asks its questions (where the hours go, whether to
+    // delete a team's category), the lists keep the rows the run walks: a
+    // refresh asked meanwhile waits for the run's end.
+    void HoldRefreshes();
+    void ReleaseRefreshes();
     // Applies the staged changes and closes.
     void OK();
     bool IsCategoryBoxAlphabetical() const;
@@ -78,6 +83,8 @@ private:
     // Set from OK on: the store's notices of OK's own changes, and any after
     // the window closed, leave the lists as they are.
     bool mApplying = false;
+    int mRefreshesHeld = 0;
+    bool mRefreshWaiting = false;
     // Whether each listed category was shown archived (at opening, or when a
     // refresh showed it): OK moves only the rows the user moved, so that a
     // category archived or brought back elsewhere meanwhile keeps that change

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace {
 
 const QString kHiddenTag = QStringLiteral(
@@ -93,6 +95,9 @@ EditCategoryDialogBase::EditCategoryDialogBase(int width, int shortHeight, int f
     setFixedSize(width, fullHeight);
     label(QStringLiteral("Name"), QRect(31, 25, 44, 18), Qt::AlignRight, this);
     Name_f = new QLineEdit(this);
+    // A name from another computer, a phone or an older file may be longer
+    // than a line field's usual 32,767 units: shown, it is never cut.
+    Name_f->setMaxLength(std::numeric_limits<int>::max());
     Rate_f = new QLineEdit(this);
     ApplyBox = new QGroupBox(this);
     ApplyBox->setFont(smallFont(ApplyBox->font()));

@@ -11,6 +11,9 @@
 #include "windows/categories/CategoryWindows.h"
 #include "windows/categories/EditCategoryDialog.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+
 namespace {
 
 std::shared_ptr<CatKeeper_o> store() {
@@ -65,6 +68,15 @@ void ManagerBoxCat::Populate(bool archived) {
 }
 
 void ManagerBoxCat::Delete() {
+    // The run walks the rows by index across its questions: the window's
+    // lists stay as they are until it ends.
+    const QPointer<CategoryManager_w> owner = Window;
+    if (owner)
+        owner->HoldRefreshes();
+    const auto release = qScopeGuard([owner] {
+        if (owner)
+            owner->ReleaseRefreshes();
+    });
     try {
         std::shared_ptr<Category> replacement;
         for (int i = RowCount() - 1; i >= 0; --i) {
