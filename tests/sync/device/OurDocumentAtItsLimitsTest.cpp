@@ -146,3 +146,48 @@ TEST_F(OurDocumentAtItsLimits, MoneyAndMenuOrdersAtTheirEdgesTakeThePhonesChange
     EXPECT_EQ(bought->Comment(), QStringLiteral("largest purchase, from the phone"));
     EXPECT_EQ(bought->ExpenseAmount(), largest);
 }
+
+// A session started before 1970 (the data file holds starts from 1904) goes
+// to the phone with the start 0, and our reader takes no start of 0: the
+// phone's change of the notes came back refused. It is taken, and the start
+// that the phone could not be told stays ours.
+TEST_F(OurDocumentAtItsLimits, ASessionStartedBefore1970TakesThePhonesChangeAndKeepsItsStart) {
+    const Date moonWalk = Date::fromUnixSeconds(-14182940, 0);  // 1969-07-21 02:56:20 UTC
+    auto old = newSession(web, 5400, QStringLiteral("walked on the moon"));
+    old->SetDate(moonWalk);
+    const Date justAfter = Date::fromUnixSeconds(3600, 0);  // 1970-01-01 01:00 UTC
+    auto later = newSession(web, 600, QStringLiteral("an hour into 1970"));
+    later->SetDate(justAfter);
+    flush();
+    advance(60);
+
+    QByteArray xml = build();
+    for (const char* notes : {"walked on the moon", "an hour into 1970"}) {
+        SCOPED_TRACE(notes);
+        const QByteArray element = elementWithNotes(xml, notes);
+        ASSERT_FALSE(element.isEmpty()) << xml.toStdString();
+        QByteArray changed = element;
+        changed.replace("<notes>" + QByteArray(notes) + "</notes>", "<notes>" + QByteArray(notes) + ", twice</notes>");
+        const qsizetype from = changed.indexOf("<lastModified>") + 14;
+        changed.replace(from, changed.indexOf("</lastModified>") - from, QByteArray::number(nowUnix(30)));
+        xml.replace(element, changed);
+    }
+    EXPECT_TRUE(elementWithNotes(xml, "walked on the moon, twice").contains("<date>0</date>"));
+    EXPECT_TRUE(elementWithNotes(xml, "an hour into 1970, twice").contains("<date>3600</date>"));
+    const auto reader = apply(xml);
+    flush();
+    EXPECT_TRUE(reader->Refused.isEmpty()) << reader->Refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(old->Comment(), QStringLiteral("walked on the moon, twice"));
+    EXPECT_EQ(old->TheDate().UnixSeconds(), -14182940.0);
+    EXPECT_EQ(old->DurationNotIncludingRunningTimer(), 5400);
+    EXPECT_EQ(later->Comment(), QStringLiteral("an hour into 1970, twice"));
+    EXPECT_EQ(later->TheDate().UnixSeconds(), 3600.0);
+
+    // A phone's own new session without a start is still refused.
+    const auto again = apply(doc({}, {},
+                                 "<s uid=\"S-phone-undated\"><notes>undated</notes><projectUID>" + web->UID().toUtf8() +
+                                     "</projectUID><date>0</date><duration>60</duration><lastModified>" +
+                                     QByteArray::number(nowUnix()) + "</lastModified></s>"));
+    EXPECT_FALSE(app->SessionKeeper->GetSession(QStringLiteral("S-phone-undated")));
+    EXPECT_EQ(again->Refused.size(), 1);
+}
