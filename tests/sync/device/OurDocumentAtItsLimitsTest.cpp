@@ -29,7 +29,7 @@ protected:
     std::shared_ptr<Project> web;
 };
 
-// A running (or paused) session whose recorded time and running time
+// A1, A2: a running (or paused) session whose recorded time and running time
 // together pass the longest time was sent with that sum as its length; the
 // phone's copy sent back then held a length our reader refuses, and the
 // phone's change of its notes was thrown away with it.
@@ -94,7 +94,7 @@ TEST_F(OurDocumentAtItsLimits, ASessionTimedPastTheLongestTimeTakesThePhonesChan
     }
 }
 
-// Beside it: the other numbers of our records at their edges (the largest
+// A6, A8, beside it: the other numbers of our records at their edges (the largest
 // rate and amount either way, menu orders far from the usual ones) come
 // back from the phone as they went and are taken again.
 TEST_F(OurDocumentAtItsLimits, MoneyAndMenuOrdersAtTheirEdgesTakeThePhonesChange) {
@@ -147,7 +147,7 @@ TEST_F(OurDocumentAtItsLimits, MoneyAndMenuOrdersAtTheirEdgesTakeThePhonesChange
     EXPECT_EQ(bought->ExpenseAmount(), largest);
 }
 
-// A session started before 1970 (the data file holds starts from 1904) goes
+// A9: a session started before 1970 (the data file holds starts from 1904) goes
 // to the phone with the start 0, and our reader takes no start of 0: the
 // phone's change of the notes came back refused. It is taken, and the start
 // that the phone could not be told stays ours.
