@@ -1332,7 +1332,16 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // in no list or report of the work it was.
     const QString dateText = value("date");
     const auto date = CarriesDate(dateText) ? importDate(dateText) : std::nullopt;
-    if (!date)
+    // Our own record started before 1970 was sent with the start 0, the
+    // nearest the document's form allows: its copy coming back with that 0
+    // keeps our start, and the phone's other changes are taken.
+    const auto keepsOurStart = [&] {
+        qsizetype end = 0;
+        const double sent = xmlUtils::LeadingNumber(dateText, &end);
+        const auto ours = App::instance()->SessionKeeper->GetSession(uid);
+        return end > 0 && sent == 0 && ours && xmlUtils::GetDateForExportOLD(ours->TheDate()) == 0;
+    };
+    if (!date && !keepsOurStart())
         throw NilObjectException(QStringLiteral("Session without a usable date"));
     // As a length left out: a "do not round" left out or empty names no
     // choice, and ours stays (read as false it would round the hours here).
@@ -1484,7 +1493,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         } else if (isNew || amountGiven) {
             s->SetMoney(amount);
         }
-        s->SetDate(*date);
+        if (date)
+            s->SetDate(*date);
         if (isNew || notesGiven)
             s->SetComment(keepingOurText(s->Comment(), notes));
         // Where this member may not see the rate, the phone was sent 0 for

@@ -4,6 +4,7 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogLines.h"
+#include "core/utils/FieldRanges.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -199,7 +200,10 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
                 copy.expenses.push_back(r);
             } else {
                 r.money = s->Rate();
-                r.duration = s->GetTimeUnrounded();
+                // A timer running past the longest time a session holds
+                // stops there when it is stopped (and in the data file); the
+                // phone is sent the same, a length our own reader takes back.
+                r.duration = std::min(s->GetTimeUnrounded(), int64_t(FieldRanges::kSessionTime.highest));
                 r.doNotRound = s->DoNotRound();
                 copy.sessions.push_back(r);
             }
