@@ -140,7 +140,10 @@ std::shared_ptr<DataToFromSync> Project::SyncExport() {
     row->AddDataPrivate(QStringLiteral("archived"), mArchived);
     row->AddDataPrivate(QStringLiteral("favorite"), mMenuFavorite);
     row->AddDataPrivate(QStringLiteral("divider_follows"), mdividerFollows);
-    if (HasCalendar()) {
+    // A binding removed here still names its calendar: its cleared flags go
+    // up, or the flags as last stored (reading, writing) come back with the
+    // next row of the project and bind it again, here and on the other copy.
+    if (HasCalendar() || !miCalName.isEmpty()) {
         row->AddDataPrivate(QStringLiteral("cal_name"), miCalName);
         row->AddDataPrivate(QStringLiteral("cal_read"), miCalRead);
         row->AddDataPrivate(QStringLiteral("cal_read_all"), miCalReadAll);
