@@ -287,7 +287,13 @@ bool OpenThisDocument(const FolderItem& file) {
             // are emptied, and the file that was loaded comes back.
             EraseAllData();
             a.Prefs->FilePath = previous;
-            if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, file)) {
+            // The copy on disk is read only when it is another file than the
+            // one that just failed, and still there. The work held in memory
+            // comes back either way: the file in use may be the one that
+            // failed (another version wrote it while this one's save could
+            // not), or gone with its drive, which is why the save failed.
+            const bool previousOnDisk = !previous.isNil() && previous.exists() && !Utils::Equals(previous, file);
+            if (hadFile && !previous.isNil() && (!openText.isEmpty() || previousOnDisk)) {
                 // Read back whole, as it was opened: its paired phones,
                 // remembered deletions and file settings are what the next
                 // save writes, and another person's projects sync with no
@@ -302,7 +308,7 @@ bool OpenThisDocument(const FolderItem& file) {
                     // for this one's.
                     lastFileModificationDate = recordedModification;
                 }
-                if (fromMemory || ReadFile(previous.nativePath(), style, false)) {
+                if (fromMemory || (previousOnDisk && ReadFile(previous.nativePath(), style, false))) {
                     gLoadedAsAnothers = previousWasAnothers;
                     a.AfterDataCreated();
                     restartHeldTimersReadAgain(a, held);
