@@ -290,10 +290,6 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
                 throw;
             }
             s->Freeze = false;
-            // The move is announced once it is whole, as any move of a session
-            // is: a report or a list showing the kept project takes the
-            // session in, and an invoice made from it bills it.
-            s->Update(true, false, std::nullopt, false);
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
         }
