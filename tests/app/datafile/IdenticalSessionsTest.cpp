@@ -8,6 +8,8 @@
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/session/Expense.h"
 #include "tests/support/QtPrinters.h"
@@ -143,6 +145,76 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             {"Web|0|3600|Call Ann|Ann Smith|0", "Web|0|3600|call ann|Ann Smith|0"}}),
     [](const auto& info) { return std::string(info.param.id); });
+
+// Twins by name only: "Site" of client Acme and "Site" of client Beta, and
+// two categories "Design" at the same $80.00 an hour. A session in each, with
+// the same start, hour and notes, is one hour of work for each client or of
+// each kind: none of them is a copy of another. All four stay, after a save
+// and an open of the file too.
+class IdenticalLookingTwins : public IdenticalSessions {};
+
+TEST_F(IdenticalLookingTwins, SessionsOfSameNamedRecordsStay) {
+    app->CreateDefaultData();
+    std::shared_ptr<Category> designs[2];
+    for (auto& c : designs) {
+        c = Category::make(QStringLiteral("Design"), Currency::fromDouble(80), 0x336699, QString());
+        app->CatKeeper->AddNewCategory(c, true);
+    }
+    std::shared_ptr<Project> sites[2];
+    const char* clients[2] = {"Acme", "Beta"};
+    for (int i = 0; i < 2; ++i) {
+        sites[i] = std::make_shared<Project>(QStringLiteral("Site"), QString());
+        sites[i]->SetClient(app->ClientKeeper->CreateClient(QString::fromLatin1(clients[i])));
+        app->ProjectKeeper->AddNewProject(sites[i], true, false);
+    }
+    app->AfterDataCreated();
+    auto ann = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(ann);
+    const auto describeTwin = [&](const std::shared_ptr<Session>& s) {
+        const int site = s->myProject() == sites[0] ? 0 : s->myProject() == sites[1] ? 1 : -1;
+        const int design = s->TheCategory() == designs[0] ? 0 : s->TheCategory() == designs[1] ? 1 : -1;
+        return describe(s) + QStringLiteral("|%1 %2").arg(site).arg(design);
+    };
+    for (const auto& [site, design] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+        ASSERT_TRUE(sites[site]->AddSession(dayStart(), 3600, QStringLiteral("x"), designs[design], Currency(),
+                                            Currency(), QString(), true, false, ann, false, QString(), true, false));
+    ASSERT_TRUE(File::SaveFile());
+    dialogs.answers = {UserDialogs::Answer::Action};
+
+    ASSERT_TRUE(app->EditRemoveDuplicates_Action());
+
+    EXPECT_TRUE(askedAbout(QStringLiteral("No duplicates were found."))) << dialogs.asked.join(" / ").toStdString();
+    QStringList kept;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Invisible())
+            kept << describeTwin(s);
+    kept.sort();
+    const QStringList expected{"Site|0|3600|x|Ann Smith|0|0 0", "Site|0|3600|x|Ann Smith|0|0 1",
+                               "Site|0|3600|x|Ann Smith|0|1 0", "Site|0|3600|x|Ann Smith|0|1 1"};
+    EXPECT_EQ(kept, expected);
+
+    // After the open the records are new objects: the twins are told apart
+    // by their clients and by how many sessions each category holds.
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    File::FileLoaded = false;
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    QStringList reopened;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Invisible())
+            reopened << describe(s) + QLatin1Char('|') +
+                        (s->myProject() && s->myProject()->Client() ? s->myProject()->Client()->Name() : QString()) +
+                        QLatin1Char('|') + (s->TheCategory() ? s->TheCategory()->UID() : QString());
+    reopened.sort();
+    ASSERT_EQ(reopened.size(), 4);
+    EXPECT_TRUE(reopened[0].startsWith(QStringLiteral("Site|0|3600|x|Ann Smith|0|Acme|"))) << reopened.join(" / ").toStdString();
+    EXPECT_TRUE(reopened[1].startsWith(QStringLiteral("Site|0|3600|x|Ann Smith|0|Acme|")));
+    EXPECT_TRUE(reopened[2].startsWith(QStringLiteral("Site|0|3600|x|Ann Smith|0|Beta|")));
+    EXPECT_TRUE(reopened[3].startsWith(QStringLiteral("Site|0|3600|x|Ann Smith|0|Beta|")));
+    EXPECT_NE(reopened[0].section(QLatin1Char('|'), 7), reopened[1].section(QLatin1Char('|'), 7))
+        << "each of Acme's two sessions keeps its own Design";
+    EXPECT_NE(reopened[2].section(QLatin1Char('|'), 7), reopened[3].section(QLatin1Char('|'), 7));
+}
 
 class StoreQuestions : public LifeCycleFixture {};
 
