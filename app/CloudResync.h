@@ -16,7 +16,8 @@ class QTimer;
 // thread (a timer polls, a progress window shows the wait), at most
 // TimeLimitMs. Then the local sync database is closed and deleted with its
 // -wal and -shm files, cloud sync is switched off, and the account signs in
-// again, which downloads everything afresh. One at a time. Main thread.
+// again, which downloads everything afresh. A data file opened or closed
+// during the wait ends it with nothing touched. One at a time. Main thread.
 class CloudResync : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,9 @@ Q_SIGNALS:
 
 private:
     void poll();
+    // True when the data file the download was asked for is no longer the
+    // one loaded: another file opened, or the file closed (a quit).
+    bool askedFileGone() const;
     void replace();
     void finish(bool result);
 
@@ -54,4 +58,6 @@ private:
     bool m_result = false;
     // Whether syncing was paused already when the resync began.
     bool m_pausedBefore = false;
+    // The shell's count of data loads when the download was asked for.
+    quint64 m_dataLoads = 0;
 };

@@ -44,6 +44,10 @@ const QString kNewOverDataFileMessage =
     QStringLiteral("A new data file can't replace the data file you are working on.\n\nPlease choose another "
                    "name or place for the new file.");
 
+const QString kMoveChangedMessage =
+    QStringLiteral("Nothing was moved: another data file was opened while Bellwick was asking. Choose Move File "
+                   "again to move the file now open.");
+
 }  // namespace
 
 void Shell::AfterDataCreated() {
@@ -383,9 +387,17 @@ bool Shell::fileSaveAs_Action() {
         return true;
     try {
         UserDialogs& dialogs = UserDialogs::instance();
+        // The program goes on while the questions wait: a data file opened
+        // meanwhile was never asked about, and the move throws the file at
+        // the old place away.
+        const quint64 askedOf = DataLoads;
         if (dialogs.Box(QStringLiteral("Move your data file?\n\nBellwick will use this new location from now on."),
                         UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
             return true;
+        if (!File::FileLoaded || DataLoads != askedOf) {
+            dialogs.Message(kMoveChangedMessage);
+            return true;
+        }
         const FolderItem old = Prefs->FilePath;
         // A version another program wrote since this one read or saved the
         // file (another computer, through a shared folder) is not this
@@ -393,6 +405,15 @@ bool Shell::fileSaveAs_Action() {
         const bool changedElsewhere = !old.isNil() && File::ChangedElsewhere(old.nativePath());
         if (!File::SaveAs(QString())) {
             dialogs.Message(QStringLiteral("Sorry.  Your data couldn't be moved to that location."));
+            return true;
+        }
+        // Another file opened behind the save dialog was saved at the new
+        // place; the file at the old place holds other data and stays.
+        if (DataLoads != askedOf) {
+            dialogs.Message(QStringLiteral("Another data file was opened while Bellwick was asking where to move "
+                                           "your data. The file now open was saved at the new place, and the file "
+                                           "at the old place was left where it is:\n\n") +
+                            QDir::toNativeSeparators(old.nativePath()));
             return true;
         }
         if (!old.isNil() && old.exists() && !Utils::Equals(old, Prefs->FilePath)) {

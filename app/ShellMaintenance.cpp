@@ -118,7 +118,11 @@ bool Shell::FullCloudResync() {
         "data you have, this may take a few minutes.");
     question.actionCaption = QStringLiteral("OK");
     question.cancelShown = true;
+    const quint64 askedOf = DataLoads;
     if (dialogs().Dialog(question) != UserDialogs::Answer::Action)
+        return true;
+    // The answer is for the data that was open when the user was asked.
+    if (!File::FileLoaded || DataLoads != askedOf)
         return true;
     if (!Dravik || !Dravik->isLoggedIn()) {
         message(QStringLiteral("You must be logged in to resync"));
@@ -148,6 +152,8 @@ void CloudResync::Start() {
     // No new cycle starts from here on; a running one is waited for.
     m_pausedBefore = m_dravik->PauseSyncing;
     m_dravik->PauseSyncing = true;
+    if (const Shell* app = Shell::instance())
+        m_dataLoads = app->DataLoads;
     m_waited.start();
     m_progress = new QProgressDialog(QStringLiteral("Waiting for the sync in progress to finish..."), QString(), 0,
                                      TimeLimitMs);
@@ -167,9 +173,33 @@ void CloudResync::Start() {
     m_timer->start();
 }
 
+bool CloudResync::askedFileGone() const {
+    const Shell* app = Shell::instance();
+    // A quit put off until the running cycle ends counts as begun.
+    return !app || app->IsQuiting() || m_dravik->ShouldQuit.load() || !File::FileLoaded ||
+           app->DataLoads != m_dataLoads;
+}
+
 void CloudResync::poll() {
     if (m_done)
         return;
+    if (askedFileGone()) {
+        // The program went on during the wait: another data file opened
+        // (its opening may have signed the account out by the user's
+        // choice), or a quit let the records go. Signing in again now would
+        // take the account over the file open now and send its records up.
+        // Nothing is deleted; a computer still signed in syncs as before.
+        const Shell* app = Shell::instance();
+        const bool quitting = !app || app->IsQuiting() || m_dravik->ShouldQuit.load();
+        if (m_dravik->isLoggedIn())
+            m_dravik->PauseSyncing = m_pausedBefore;
+        finish(false);
+        if (!quitting)
+            message(QStringLiteral("Nothing was downloaded: the data file changed while Bellwick was waiting for the "
+                                   "sync in progress. Choose Download All From Cloud again to download into the file "
+                                   "now open."));
+        return;
+    }
     const qint64 waited = m_waited.elapsed();
     if (waited > TimeLimitMs) {
         // Nothing was touched: syncing goes on as it did before, and the

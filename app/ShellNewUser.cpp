@@ -54,7 +54,14 @@ bool Shell::NewUser() {
         welcome.actionCaption = QStringLiteral("Start With Demo Entries");
         welcome.alternateCaption = QStringLiteral("Start Empty File");
         welcome.cancelShown = true;
+        const quint64 askedOf = DataLoads;
         const auto answer = UserDialogs::instance().Dialog(welcome);
+        // The program goes on while the welcome waits: a data file opened
+        // meanwhile (double-clicked in the file manager) is what the user
+        // chose to work on, and a quit begun meanwhile has let the records
+        // go. The answer then makes, replaces or closes nothing.
+        if (DataLoads != askedOf || IsQuiting())
+            return File::FileLoaded;
         if (answer == UserDialogs::Answer::Alternate) {
             if (!mFileNew(false)) {
                 File::CloseWithoutSaving(true);

@@ -4,6 +4,9 @@
 // after the program saved what it made.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -52,7 +55,79 @@ TEST_F(FirstRunOverAFile, LeavesTheFileAsItWas) {
         EXPECT_EQ(bool(File::FileLoaded), row.theirsOpen);
         if (row.theirsOpen) {
             EXPECT_EQ(app->Prefs->FilePath.nativePath(), dataPath());
-            EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("my hour")});
+            EXPECT_EQ(visibleNotes().join(QStringLiteral(" | ")).toStdString(), "my hour");
+        }
+        File::CloseWithoutSaving(false);
+    }
+}
+
+
+// Added after the first cases were run: the welcome waits for the user, and
+// the program goes on behind it. A data file double-clicked in the file
+// manager meanwhile opens; whatever the welcome is then answered, that file
+// stays open and as it was on disk, and nothing is made beside it. A quit
+// begun behind the welcome likewise leaves no file made after it.
+TEST_F(FirstRunOverAFile, AnAnswerAfterAFileOpenedOrAQuitBehindTheWelcomeMakesNothing) {
+    struct Row {
+        const char* id;
+        bool quit;  // else Other.bwd is opened behind the welcome
+        Answer answer;
+    };
+    const Row rows[] = {
+        {"V9 demonstration entries after a file opened", false, Answer::Action},
+        {"V10 empty file after a file opened", false, Answer::Alternate},
+        {"V11 Cancel after a file opened", false, Answer::Cancel},
+        {"V12 demonstration entries after a quit", true, Answer::Action},
+        {"V12 empty file after a quit", true, Answer::Alternate},
+    };
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        File::EraseAllData();
+        startNewShell();
+        for (const QString& name : QDir(dir->path()).entryList({QStringLiteral("*.bwd")}, QDir::Files))
+            QFile::remove(dir->path() + QLatin1Char('/') + name);
+        // Other.bwd: a project "Mine" with an hour of work.
+        auto mine = std::make_shared<Project>(QStringLiteral("Mine"), QString());
+        app->CreateDefaultData();
+        app->ProjectKeeper->AddNewProject(mine, true, false);
+        app->AfterDataCreated();
+        addSession(mine, 3600, QStringLiteral("my hour"));
+        app->Prefs->FilePath = FolderItem(other);
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        const QByteArray theirs = bytesOf(other);
+        ASSERT_TRUE(theirs.contains("my hour"));
+
+        // The first run: nothing at the preferences' place (Work.bwd).
+        app->Prefs->NewUser = true;
+        app->Prefs->FilePath = FolderItem(dataPath());
+        dialogs = ScriptedUserDialogs();
+        bool behind = false;
+        dialogs.onQuestion = [&](const QString& text) {
+            if (behind || !text.startsWith(QLatin1String("Do you want to start")))
+                return;
+            behind = true;
+            if (row.quit)
+                app->Event_CancelClose();
+            else
+                app->Event_OpenDocument(FolderItem(other));
+            dialogs.answers = {row.answer};
+        };
+        app->NewUser();
+        dialogs.onQuestion = nullptr;
+        ASSERT_TRUE(behind);
+
+        EXPECT_EQ(bytesOf(other), theirs) << "Other.bwd written over";
+        QStringList made = QDir(dir->path()).entryList({QStringLiteral("*.bwd")}, QDir::Files);
+        made.removeAll(QStringLiteral("Other.bwd"));
+        EXPECT_TRUE(made.isEmpty()) << made.join(QStringLiteral(", ")).toStdString();
+        if (row.quit) {
+            EXPECT_FALSE(File::FileLoaded) << "data loaded after the quit";
+        } else {
+            ASSERT_TRUE(File::FileLoaded) << "the file opened behind the welcome was closed";
+            EXPECT_EQ(app->Prefs->FilePath.nativePath().toStdString(), other.toStdString());
+            EXPECT_EQ(visibleNotes().join(QStringLiteral(" | ")).toStdString(), "my hour");
         }
         File::CloseWithoutSaving(false);
     }

@@ -380,3 +380,66 @@ INSTANTIATE_TEST_SUITE_P(Ways, SignedInQuit,
                                            QuitWay{"OutboundSyncPaused", false, true, false, false, false}),
                          [](const ::testing::TestParamInfo<QuitWay>& info) { return std::string(info.param.name); });
 
+
+// Added after the first cases were run, from the command's code: Download
+// All From Cloud waits for the running cycle, and the program goes on
+// meanwhile. A data file opened then, with "Turn off cloud sync?" answered
+// Yes, leaves the account by the user's choice. The download was asked for
+// the file that closed: it must neither sign the account back in over the
+// file now open (whose every record would go up to the account) nor ask for
+// a password; it says that nothing was downloaded.
+TEST_F(SignedInShell, DownloadAllFromCloudLeavesAFileOpenedDuringItsWaitSignedOut) {
+    // Other.bwd, a data file of this user's written with cloud sync off,
+    // holds a project of its own.
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    {
+        auto own = std::make_shared<Project>(QStringLiteral("Only in the other file"), QString());
+        app->ProjectKeeper->AddNewProject(own, true, false);
+        const FolderItem current = app->Prefs->FilePath;
+        app->Prefs->WinPrefSyncCloud = false;
+        app->Prefs->FilePath = FolderItem(other);
+        ASSERT_TRUE(File::SaveFile());
+        app->Prefs->FilePath = current;
+        app->Prefs->WinPrefSyncCloud = true;
+        own->DeleteMe(false);
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    }
+    int passwordsAsked = 0;
+    d->ShowLoginDialog = [&](bool) {
+        ++passwordsAsked;
+        DravikBase::LoginDialogResult typed;
+        typed.Cancelled = false;
+        typed.UserName = kAnn;
+        typed.Password = standins::UserNamed(kAnn).password;
+        return typed;
+    };
+    // A cycle whose pull is answered late: the download waits for it.
+    syncServer.request(QStringLiteral("/admin/fault"), "{\"delay\": 2}");
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000));
+    dialogs.answers = {UserDialogs::Answer::Action};
+    ASSERT_TRUE(app->FullCloudResync());
+    QPointer<CloudResync> resync = CloudResync::Running();
+    ASSERT_TRUE(resync) << "waits for the running cycle";
+    bool finished = false;
+    QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+
+    // "Turn off cloud sync?" Yes, and the questions of the open after it.
+    dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};
+    ASSERT_TRUE(app->mFileOpen(FolderItem(other))) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_FALSE(d->isLoggedIn());
+    const qsizetype asked = dialogs.asked.size();
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning(); }, 60000));
+
+    EXPECT_FALSE(d->isLoggedIn()) << "signed back in over the file opened meanwhile";
+    EXPECT_EQ(passwordsAsked, 0);
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_EQ(app->Prefs->FilePath.nativePath(), other);
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Only in the other file")));
+    ASSERT_EQ(dialogs.asked.size(), asked + 1) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(dialogs.asked.last().startsWith(QLatin1String("Nothing was downloaded")))
+        << dialogs.asked.last().toStdString();
+    d->ShowLoginDialog = nullptr;
+}
