@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsMoments.h"
 #include "model/category/Category.h"
@@ -25,7 +26,10 @@ int64_t Session::GetTimeUnrounded() {
                        3);
         return 0;
     }
-    return d;
+    // A timer running on a session at the longest time a session holds
+    // counts no further: that is where its stop or pause leaves it, and all
+    // that a file, a phone or a copy of the session takes.
+    return std::min(d, int64_t(FieldRanges::kSessionTime.highest));
 }
 
 int64_t Session::GetTimeRounded() {

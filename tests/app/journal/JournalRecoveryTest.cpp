@@ -296,6 +296,54 @@ TEST_F(JournalRecoveryTest, TheRunningTimerComesBackAsTheUserChooses) {
     }
 }
 
+// A timer running on a session at the longest time a session holds (a
+// hundred years), stopped at the last moment the killed run was known to
+// work: it stops at that longest time, as a stop in the run itself leaves
+// it. The time with the run's part in it lay past what a session takes, and
+// the stop left the session at the time the last save wrote.
+TEST_F(JournalRecoveryTest, ATimerAtTheLongestTimeStopsThereOnRecovery) {
+    constexpr int64_t kLongest = 3155760000;
+    struct Row {
+        const char* name;
+        UserDialogs::Answer answer;
+        int64_t secondsAfter;
+    };
+    const Row rows[] = {
+        {"stop at 12:10", UserDialogs::Answer::Alternate, kLongest},
+        {"discard the time since 12:00", UserDialogs::Answer::Other, kLongest - 30},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clock->setNow(kStartMs);
+        auto web = loadNewFile();
+        auto session = addSession(web, 600, QStringLiteral("A century of copy"));
+        session->SetTime(kLongest - 30);
+        ASSERT_TRUE(File::SaveFile());
+        session->StartTiming(false);
+        advance(600);
+        flush();
+        clock->setNow(kStartMs + 1800 * 1000);
+        dialogs.answers = {row.answer};
+        killAndStart();
+
+        const auto back = sessionNoted(QStringLiteral("A century of copy"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_FALSE(back->IsTiming());
+        EXPECT_EQ(back->GetTimeUnrounded(), row.secondsAfter);
+
+        startNewShell();
+        dialogs.dialogs.clear();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        const auto saved = sessionNoted(QStringLiteral("A century of copy"));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->GetTimeUnrounded(), row.secondsAfter) << "the stop is in the file";
+        startNewShell();
+        QFile::remove(dataPath());
+        QFile::remove(journalPath());
+        dialogs.dialogs.clear();
+    }
+}
+
 TEST_F(JournalRecoveryTest, APausedTimerComesBackPaused) {
     auto web = loadNewFile();
     auto session = addSession(web, 0, QStringLiteral("On hold"));

@@ -93,3 +93,27 @@ TEST_F(MovedSessions, AnExpenseMovedOrCopiedKeepsItsAmountExactly) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->StoredRate(), Currency::fromCents(3333));
 }
+
+// A timer that runs on at the longest time a session holds (a hundred years)
+// is moved or copied as its stop would leave it, at that longest time: the
+// copy was given its time with the running part in it, past what a session
+// takes, and was made with no time at all, the original's deleted.
+TEST_F(MovedSessions, ATimerRunningPastTheLongestTimeIsMovedAtTheLongestTime) {
+    constexpr int64_t kLongest = 3155760000;
+    for (const bool move : {true, false}) {
+        SCOPED_TRACE(move ? "moved" : "copied");
+        auto s = newSession(from, 0, QStringLiteral("a century"), design);
+        s->SetTime(kLongest - 30);
+        s->StartTiming(false);
+        advance(90);
+        auto copy = to->CopySession(s->UID, move, false, false);
+        ASSERT_TRUE(copy);
+        flush();
+        EXPECT_EQ(copy->GetTimeUnrounded(), kLongest);
+        if (!move) {
+            EXPECT_FALSE(s->Deleted());
+            s->StopTiming(true, true);
+            EXPECT_EQ(s->GetTimeUnrounded(), kLongest);
+        }
+    }
+}
