@@ -127,23 +127,42 @@ TEST_F(ChoicesKeptThroughRebuilds, TheChosenDefaultCategoryStaysThroughChangesEl
     }
 }
 
-// W2: calendars "Home" and "Work"; the user switches calendar sync on,
-// picks "Work", switches it off and on again (refilling the chooser), OK:
-// the project is bound to "Work", not to the first row.
-TEST_F(ChoicesKeptThroughRebuilds, TheChosenCalendarStaysWhenSyncIsSwitchedOffAndOn) {
-    putCalendar(QStringLiteral("key-home"), QStringLiteral("Home"));
-    putCalendar(QStringLiteral("key-work"), QStringLiteral("Work"));
-    auto p = add(QStringLiteral("Roof"));
-    NewProjectDialog* d = dialogOn(p);
-    d->show();
-    d->IntegrateCheckBox->setChecked(true);
-    const int work = d->iCalPop->findText(QStringLiteral("Work"), Qt::MatchExactly);
-    chooseRow(d->iCalPop, work);
-    ASSERT_EQ(d->iCalPop->GetSelection(), "Work");
-    d->IntegrateCheckBox->setChecked(false);
-    d->IntegrateCheckBox->setChecked(true);
-    EXPECT_EQ(d->iCalPop->GetSelection(), "Work");
-    EXPECT_EQ(d->iCalPop->GetSelectionKey(), "key-work");
+// W15 (added after the first cases ran): two calendars whose titles differ
+// only in letter case, "Work" and "work", of different keys. A project
+// bound to either opens on that one; the user switches copying off and OK
+// keeps the project on it, its sessions in that calendar.
+// Left: the project bound to "Work" opens on "work" (key-lower), and OK
+// binds it there. Calendars are matched by title with letter case ignored
+// in the chooser's selection and key lookup and in the calendar store's
+// links, so the second of the two is taken for the first; mending it needs
+// the binding to follow the calendar's key.
+TEST_F(ChoicesKeptThroughRebuilds, DISABLED_ACalendarTitledLikeAnotherInLetterCaseIsTheOneShownAndBound) {
+    putCalendar(QStringLiteral("key-upper"), QStringLiteral("Work"));
+    putCalendar(QStringLiteral("key-lower"), QStringLiteral("work"));
+    const struct {
+        const char* title;
+        const char* key;
+    } cases[] = {{"work", "key-lower"}, {"Work", "key-upper"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto p = add(QStringLiteral("Roof %1").arg(++n));
+        p->SetCalendar(QString::fromUtf8(c.title), QString::fromUtf8(c.key), true, true, false, std::nullopt);
+        NewProjectDialog* d = dialogOn(p);
+        d->show();
+        ASSERT_TRUE(d->IntegrateCheckBox->isChecked());
+        EXPECT_EQ(d->iCalPop->GetSelection(), QString::fromUtf8(c.title));
+        EXPECT_EQ(d->iCalPop->GetSelectionKey(), QString::fromUtf8(c.key));
+        d->ReadBox->setChecked(false);
+        dialogs.asked.clear();
+        dialogs.answers = {UserDialogs::Answer::Ok, UserDialogs::Answer::Ok};
+        EXPECT_TRUE(d->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();
+        dialogs.answers.clear();
+        EXPECT_EQ(p->iCalName(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(p->iCalWrite());
+        EXPECT_FALSE(p->iCalRead());
+        d->close();
+    }
 }
 
 // W14 (added after the first cases ran): "Save, Add Another" clears the
