@@ -84,35 +84,15 @@ TEST_F(CategoryMenuSettingsOnTwoComputers, BothCopiesKeepTheSettingAndTheRate) {
 
     // A's settings: first those made before its cycle, then those made while
     // a cycle (its pull answered late) runs.
-    at(300);
-    for (int k = 0; k < int(std::size(cases)); ++k)
-        if (!cases[k].whileItRuns)
-            changeSetting(nameOf(k), QString::fromLatin1(cases[k].setting));
-    flush();
-    server.request("/admin/fault", "{\"delay\": 2}");
-    dravik->HaveLocalChangesToUpload = true;
-    dravik->SyncNow();
-    ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
-    for (int k = 0; k < int(std::size(cases)); ++k)
-        if (cases[k].whileItRuns)
-            changeSetting(nameOf(k), QString::fromLatin1(cases[k].setting));
-    flush();
-    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
-    flush();
-    at(400);
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-
-    QStringList describing{"sync"};
-    for (int k = 0; k < int(std::size(cases)); ++k)
-        describing << "describe-category|" + nameOf(k);
-    const QStringList onBAfter = onOther(describing);
-    ASSERT_EQ(onBAfter.value(0), "synced") << onBAfter.join('\n').toStdString();
-    for (int k = 0; k < int(std::size(cases)); ++k) {
-        SCOPED_TRACE(std::string(cases[k].setting) + (cases[k].whileItRuns ? ", while the cycle runs" : ", before it"));
-        EXPECT_EQ(describeCategory(nameOf(k)).toStdString(), cases[k].want) << "on A";
-        EXPECT_EQ(onBAfter.value(k + 1).toStdString(), cases[k].want) << "on B";
-    }
+    ASSERT_NO_FATAL_FAILURE(changeBeforeAndWhileACycleRuns(
+        int(std::size(cases)), [&](int k) { return cases[k].whileItRuns; },
+        [&](int k) { changeSetting(nameOf(k), QString::fromLatin1(cases[k].setting)); }));
+    ASSERT_NO_FATAL_FAILURE(expectOnBoth(
+        int(std::size(cases)), [&](int k) { return "describe-category|" + nameOf(k); },
+        [&](int k) { return describeCategory(nameOf(k)); }, [&](int k) { return std::string(cases[k].want); },
+        [&](int k) {
+            return std::string(cases[k].setting) + (cases[k].whileItRuns ? ", while the cycle runs" : ", before it");
+        }));
     stopOther();
 }
 

@@ -117,35 +117,15 @@ TEST_F(ProjectCalendarSettingsOnTwoComputers, BothCopiesKeepTheBindingAndTheNote
 
     // A's changes: first those made before its cycle, then those made while
     // a cycle (its pull answered late) runs.
-    at(300);
-    for (int k = 0; k < int(std::size(cases)); ++k)
-        if (!cases[k].whileItRuns)
-            changeBinding(nameOf(k), QString::fromLatin1(cases[k].change));
-    flush();
-    server.request("/admin/fault", "{\"delay\": 2}");
-    dravik->HaveLocalChangesToUpload = true;
-    dravik->SyncNow();
-    ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
-    for (int k = 0; k < int(std::size(cases)); ++k)
-        if (cases[k].whileItRuns)
-            changeBinding(nameOf(k), QString::fromLatin1(cases[k].change));
-    flush();
-    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
-    flush();
-    at(400);
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-
-    QStringList describing{"sync"};
-    for (int k = 0; k < int(std::size(cases)); ++k)
-        describing << "describe-project|" + nameOf(k);
-    const QStringList onBAfter = onOther(describing);
-    ASSERT_EQ(onBAfter.value(0), "synced") << onBAfter.join('\n').toStdString();
-    for (int k = 0; k < int(std::size(cases)); ++k) {
-        SCOPED_TRACE(std::string(cases[k].change) + (cases[k].whileItRuns ? ", while the cycle runs" : ", before it"));
-        EXPECT_EQ(describeProject(nameOf(k)).toStdString(), cases[k].want) << "on A";
-        EXPECT_EQ(onBAfter.value(k + 1).toStdString(), cases[k].want) << "on B";
-    }
+    ASSERT_NO_FATAL_FAILURE(changeBeforeAndWhileACycleRuns(
+        int(std::size(cases)), [&](int k) { return cases[k].whileItRuns; },
+        [&](int k) { changeBinding(nameOf(k), QString::fromLatin1(cases[k].change)); }));
+    ASSERT_NO_FATAL_FAILURE(expectOnBoth(
+        int(std::size(cases)), [&](int k) { return "describe-project|" + nameOf(k); },
+        [&](int k) { return describeProject(nameOf(k)); }, [&](int k) { return std::string(cases[k].want); },
+        [&](int k) {
+            return std::string(cases[k].change) + (cases[k].whileItRuns ? ", while the cycle runs" : ", before it");
+        }));
     stopOther();
 }
 

@@ -50,6 +50,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class TwoComputers : public CloudRecordsFixture {
 protected:
     static constexpr const char* kOtherVariable = "BELLWICK_TWO_COMPUTERS";
@@ -209,6 +211,50 @@ protected:
         return ended && (!mustSucceed || !dravik->LastSyncFailed);
     }
     void at(qint64 seconds) { clock->setNow(kStartMs + seconds * 1000); }
+
+    // A table of cases, each a change of its own record on this computer
+    // (change(k)): those not made while a cycle runs go first, before this
+    // computer's cycle; the others are made while a cycle runs, its pull
+    // answered late; then three cycles settle both copies. Call it under
+    // ASSERT_NO_FATAL_FAILURE.
+    void changeBeforeAndWhileACycleRuns(int cases, const std::function<bool(int)>& whileItRuns,
+                                        const std::function<void(int)>& change) {
+        at(300);
+        for (int k = 0; k < cases; ++k)
+            if (!whileItRuns(k))
+                change(k);
+        flush();
+        server.request("/admin/fault", "{\"delay\": 2}");
+        dravik->HaveLocalChangesToUpload = true;
+        dravik->SyncNow();
+        ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+        for (int k = 0; k < cases; ++k)
+            if (whileItRuns(k))
+                change(k);
+        flush();
+        ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
+        flush();
+        at(400);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    }
+    // After a sync on the other computer: each case's record described here
+    // (describeHere(k)) and there (by the other's command describe(k)) is
+    // want(k), each labelled label(k). Call it under ASSERT_NO_FATAL_FAILURE.
+    void expectOnBoth(int cases, const std::function<QString(int)>& describe,
+                      const std::function<QString(int)>& describeHere, const std::function<std::string(int)>& want,
+                      const std::function<std::string(int)>& label) {
+        QStringList describing{"sync"};
+        for (int k = 0; k < cases; ++k)
+            describing << describe(k);
+        const QStringList there = onOther(describing);
+        ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
+        for (int k = 0; k < cases; ++k) {
+            SCOPED_TRACE(label(k));
+            EXPECT_EQ(describeHere(k).toStdString(), want(k)) << "on A";
+            EXPECT_EQ(there.value(k + 1).toStdString(), want(k)) << "on B";
+        }
+    }
 
     // The account's password changed on another device: on the account
     // service and the sync server. Call it under ASSERT_NO_FATAL_FAILURE.
