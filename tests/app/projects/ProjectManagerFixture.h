@@ -43,6 +43,32 @@ protected:
         w->show();
         return w;
     }
+    // The rows as the user sees them: "*" before a ticked project of the
+    // active list, the archived list after "|".
+    static QString shown(const ProjectManager_w* w) {
+        QStringList out;
+        for (const ManagerBox* list : {w->ActiveBox, w->ArchiveBox}) {
+            if (list == w->ArchiveBox)
+                out << "|";
+            for (int i = 0; i < list->RowCount(); ++i) {
+                const ManagerRow* row = list->Row(i);
+                const bool ticked = list == w->ActiveBox && !row->isDivider() && row->checkState(0) == Qt::Checked;
+                out << (ticked ? "*" : "") + row->text(1);
+            }
+        }
+        return out.join(' ');
+    }
+    // The rows of a window opened now, closed again with Cancel.
+    QString shownByAFreshWindow() {
+        ProjectManager_w* again = manager();
+        const QString rows = shown(again);
+        again->PushButton2->click();
+        delete again;
+        return rows;
+    }
+    std::shared_ptr<Project> named(const char* name) const {
+        return app->ProjectKeeper->FindProject(QString::fromLatin1(name), true);
+    }
     static QStringList rows(const ManagerBox* list) {
         QStringList out;
         for (int i = 0; i < list->RowCount(); ++i)

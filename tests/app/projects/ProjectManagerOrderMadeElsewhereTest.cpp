@@ -15,31 +15,6 @@ using Answer = UserDialogs::Answer;
 
 class ProjectManagerOrderMadeElsewhere : public ProjectManagerFixture {
 protected:
-    // The rows as the user sees them: "*" before a ticked project of the
-    // active list, the archived list after "|".
-    static QString shown(const ProjectManager_w* w) {
-        QStringList out;
-        for (const ManagerBox* list : {w->ActiveBox, w->ArchiveBox}) {
-            if (list == w->ArchiveBox)
-                out << "|";
-            for (int i = 0; i < list->RowCount(); ++i) {
-                const ManagerRow* row = list->Row(i);
-                const bool ticked = list == w->ActiveBox && !row->isDivider() && row->checkState(0) == Qt::Checked;
-                out << (ticked ? "*" : "") + row->text(1);
-            }
-        }
-        return out.join(' ');
-    }
-    QString shownByAFreshWindow() {
-        ProjectManager_w* again = manager();
-        const QString rows = shown(again);
-        again->PushButton2->click();
-        delete again;
-        return rows;
-    }
-    std::shared_ptr<Project> named(const char* name) {
-        return app->ProjectKeeper->FindProject(QString::fromLatin1(name), true);
-    }
     // The menu orders a sync brings, then the store's menus made again from
     // them, as a sync's project rows do.
     void reorderedElsewhere(const QList<std::pair<const char*, int>>& orders) {

@@ -11,31 +11,7 @@
 
 namespace {
 
-class ProjectManagerShowsChangesMadeElsewhere : public ProjectManagerFixture {
-protected:
-    // The rows as the user sees them: "*" before a ticked project of the
-    // active list, the archived list after "|".
-    static QString shown(const ProjectManager_w* w) {
-        QStringList out;
-        for (const ManagerBox* list : {w->ActiveBox, w->ArchiveBox}) {
-            if (list == w->ArchiveBox)
-                out << "|";
-            for (int i = 0; i < list->RowCount(); ++i) {
-                const ManagerRow* row = list->Row(i);
-                const bool ticked = list == w->ActiveBox && !row->isDivider() && row->checkState(0) == Qt::Checked;
-                out << (ticked ? "*" : "") + row->text(1);
-            }
-        }
-        return out.join(' ');
-    }
-    QString shownByAFreshWindow() {
-        ProjectManager_w* again = manager();
-        const QString rows = shown(again);
-        again->PushButton2->click();
-        delete again;
-        return rows;
-    }
-};
+using ProjectManagerShowsChangesMadeElsewhere = ProjectManagerFixture;
 
 // W1 to W7 (added after the first cases ran): each change of a project made
 // elsewhere, announced on the project store's bus as a sync's rows announce
@@ -46,9 +22,6 @@ TEST_F(ProjectManagerShowsChangesMadeElsewhere, TheRowsShowTheProjectsAsTheyNowS
         std::function<void()> elsewhere;
         QString untouched;  // the rows after the change, lists as opened
         QString edited;     // the same with a divider the user added below A
-    };
-    const auto named = [this](const char* name) {
-        return app->ProjectKeeper->FindProject(QString::fromLatin1(name), true);
     };
     const std::vector<Case> cases = {
         {"W1 renamed", [&] { named("C")->SetName("Cee"); }, "A *B Cee | D", "A --- *B Cee | D"},
