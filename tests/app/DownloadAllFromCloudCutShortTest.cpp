@@ -18,20 +18,8 @@ public:
         CloudShellFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
-        ASSERT_TRUE(d->isLoggedIn());
-        d->PauseSyncing = false;
-        if (d->mTimer)
-            d->mTimer->stop();
-        app->Prefs->WarnMe = false;
-        project = std::make_shared<Project>(QStringLiteral("Cloud work"), QString());
-        app->ProjectKeeper->AddNewProject(project, true, false);
+        ASSERT_NO_FATAL_FAILURE(signedInAndHeldStill());
     }
-    void TearDown() override {
-        d->ShowLoginDialog = nullptr;
-        CloudShellFixture::TearDown();
-    }
-    std::shared_ptr<Project> project;
 };
 
 // Case DL1.

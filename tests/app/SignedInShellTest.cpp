@@ -27,23 +27,10 @@ public:
         CloudShellFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
-        ASSERT_TRUE(d->isLoggedIn());
-        d->PauseSyncing = false;
-        // The periodic timer held still: only the shell's requests start
-        // cycles here.
-        if (d->mTimer)
-            d->mTimer->stop();
-        // The cases move the clock on by half hours with nobody at the
-        // keyboard: the idle watcher would take that for an absence and open
-        // the away window, which none of them answers and which outlived the
-        // test (the leak check failed one run in a dozen).
-        app->Prefs->WarnMe = false;
+        ASSERT_NO_FATAL_FAILURE(signedInAndHeldStill());
         // The period the sync controller reads from the server's properties.
         syncdb::Peek(DravikBase::LocalDBPath(kAnn))
             .exec(QStringLiteral("INSERT INTO global_properties (prop_name, prop_value) VALUES ('k_Sync_Frequency_Secs', '600')"));
-        project = std::make_shared<Project>(QStringLiteral("Cloud work"), QString());
-        app->ProjectKeeper->AddNewProject(project, true, false);
     }
 
     // A new session, written to the local sync database and waiting there
@@ -98,7 +85,6 @@ public:
             ASSERT_TRUE(cycleRan());
     }
 
-    std::shared_ptr<Project> project;
 };
 
 }  // namespace

@@ -17,16 +17,6 @@ namespace {
 
 class ACancelledSignInAtLaunch : public CloudShellFixture {
 public:
-    void TearDown() override {
-        if (d)
-            d->ShowLoginDialog = {};
-        // The progress window of the sign-in through the window goes a
-        // moment after it; not after the test.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<wSignInProgress*>(w))
-                delete w;
-        CloudShellFixture::TearDown();
-    }
     // The sessions of "Web" that are loaded, as "notes seconds", sorted.
     QStringList webLoaded() const {
         QStringList out;

@@ -10,7 +10,11 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/cloud/StandIns.h"
+#include "windows/cloud/wSignInProgress.h"
+
+#include <QApplication>
 
 class CloudShellFixture : public LifeCycleFixture {
 public:
@@ -27,8 +31,15 @@ public:
     void TearDown() override {
         // A stand-in that did not start failed SetUp before the controller
         // was taken: there is no sync to wind down, and the run goes on.
-        if (d)
+        if (d) {
+            d->ShowLoginDialog = {};
             windDownSync();
+        }
+        // The progress window of a sign-in through the sign-in window goes a
+        // moment after it; not after the test.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<wSignInProgress*>(w))
+                delete w;
         removeDB();
         Utils::SecretStore::ForgetPassword(kAnn);
         SyncKeeper::LastLoggedInUserName.clear();
@@ -58,6 +69,23 @@ public:
         app->SetStageCode(App::kFinalStage);
         app->Prefs->CloudLoginRememberMe = false;
     }
+    // Signed in as Ann with a project "Cloud work", cycles started only by
+    // what a case asks of the shell or the controller.
+    void signedInAndHeldStill() {
+        ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
+        ASSERT_TRUE(d->isLoggedIn());
+        d->PauseSyncing = false;
+        // The periodic timer held still.
+        if (d->mTimer)
+            d->mTimer->stop();
+        // Cases that move the clock on with nobody at the keyboard: the idle
+        // watcher would take that for an absence and open the away window,
+        // which none of them answers and which outlived the test (the leak
+        // check failed one run in a dozen).
+        app->Prefs->WarnMe = false;
+        project = std::make_shared<Project>(QStringLiteral("Cloud work"), QString());
+        app->ProjectKeeper->AddNewProject(project, true, false);
+    }
     static void removeDB() {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
             QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));
@@ -66,4 +94,5 @@ public:
     standins::AccountService accounts;
     standins::SyncServer syncServer;
     DravikBase* d = nullptr;
+    std::shared_ptr<Project> project;  // "Cloud work", once signed in and held still
 };

@@ -27,14 +27,6 @@ public:
             return r;
         };
     }
-    void TearDown() override {
-        if (d)
-            d->ShowLoginDialog = {};
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<wSignInProgress*>(w))
-                delete w;
-        CloudShellFixture::TearDown();
-    }
     static int progressWindowsShown() {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
