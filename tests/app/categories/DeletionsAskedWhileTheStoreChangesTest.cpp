@@ -25,7 +25,11 @@ public:
     void SetUp() override {
         CategoryFixture::SetUp();
         acme = newProject(QStringLiteral("Acme"));
-        // Store order, and so row order: Admin, Billing, Coding, Drafting.
+        fourCategories();
+    }
+    // Store order, and so row order: Admin, Billing, Coding, Drafting.
+    void fourCategories() {
+        cats.clear();
         int order = 0;
         for (const char* name : {"Admin", "Billing", "Coding", "Drafting"}) {
             cats.push_back(newCategory(QString::fromLatin1(name), Currency::fromUnits(10)));
@@ -114,14 +118,7 @@ TEST_F(DeletionsAskedWhileTheStoreChanges, TheManagerTakesOutTheRowsChosen) {
         for (const auto& c : app->CatKeeper->GetAll(true))
             if (c != app->CatKeeper->GetNoCategory())
                 app->CatKeeper->DeleteCategory(c, app->CatKeeper->GetNoCategory());
-        cats.clear();
-        int order = 0;
-        for (const char* name : {"Admin", "Billing", "Coding", "Drafting"}) {
-            cats.push_back(newCategory(QString::fromLatin1(name), Currency::fromUnits(10)));
-            cats.back()->SetMenuOrder(++order);
-        }
-        app->CatKeeper->ReorderCategoriesByMenuOrder();
-        flush();
+        fourCategories();
     }
 }
 
