@@ -36,6 +36,8 @@
 #include <QLocale>
 #include <QShortcut>
 
+#include <limits>
+
 const QString NewProjectDialog::kCalendarAppName = QStringLiteral("Calendar");
 
 namespace {
@@ -193,6 +195,11 @@ void NewProjectDialog::buildControls() {
     theColorPicker = qobject_cast<ColorPicker*>(get("theColorPicker"));
     lJobNumber = qobject_cast<QLabel*>(get("lJobNumber"));
     JobNumberField = qobject_cast<QLineEdit*>(get("JobNumberField"));
+    // A name or job number from another computer, a phone or an older file
+    // may be longer than a line field's usual 32,767 units: shown, it is
+    // never cut, so that a project left as it was can still be confirmed.
+    Name_f->setMaxLength(std::numeric_limits<int>::max());
+    JobNumberField->setMaxLength(std::numeric_limits<int>::max());
     LastJobLabel = qobject_cast<QLabel*>(get("LastJobLabel"));
     JobAddToName = qobject_cast<QCheckBox*>(get("JobAddToName"));
     JobAddToEnd = qobject_cast<QCheckBox*>(get("JobAddToEnd"));
