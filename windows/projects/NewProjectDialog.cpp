@@ -9,6 +9,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsWindows.h"
 #include "integrations/calendar/ciCalPopup.h"
+#include "model/calendar/Cal.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/money/Number.h"
@@ -404,7 +405,10 @@ void NewProjectDialog::Event_OpenDialog() {
                 IntegrateCheckBox->setChecked(true);
                 iCalPop->UpdateMenu();
                 if (!p->iCalName().isEmpty()) {
+                    // The calendar the project is bound to, by its key: another
+                    // may share its title, or differ from it in letter case only.
                     iCalPop->CurrentCalendar = p->iCalName();
+                    iCalPop->CurrentCalendarKey = p->GetCalendar() ? p->GetCalendar()->GetCalKey(false) : QString();
                     iCalPop->SetSelectiontoCurrent();
                 }
                 WriteBox->setChecked(p->iCalWrite());
