@@ -8,6 +8,7 @@
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
 #include "integrations/calendar/CalMac.h"
+#include "integrations/calendar/cCalendarFinder.h"
 #include "model/DataFileValues.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
@@ -89,7 +90,7 @@ CalendarKeeper* registry() {
 }  // namespace
 
 std::shared_ptr<Cal> CalendarKeeper::GetOrMakeCalendar(const QString& name, const QString& key) {
-    if (auto link = GetiCal(name))
+    if (auto link = find(name, key))
         return link;
     return MakeCalendar(name, key);
 }
@@ -103,14 +104,70 @@ std::shared_ptr<CalMac> CalendarKeeper::MakeCalendar(const QString& name, const 
 }
 
 std::shared_ptr<CalMac> CalendarKeeper::GetiCal(const QString& name) const {
+    return find(name, QString());
+}
+
+namespace {
+// Whether the key is the store's key of a calendar of that title (letter case
+// ignored): a key from another computer, a merged file or a stale link
+// names no calendar here, or another one, and the title decides then.
+bool keyOfTitle(const QString& key, const QString& name) {
+    const App* app = App::instance();
+    if (key.isEmpty() || (app && (app->SafeMode.load() || app->SafeModeForCalendarSync.load())))
+        return false;
+    try {
+        const auto store = ALCalendarKit::GetStore();
+        const auto calendar = store ? store->CalendarWithUID(key) : nullptr;
+        return calendar && calendar->title().compare(name, Qt::CaseInsensitive) == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Whether the store has a calendar of exactly that title: a link found only
+// in other letter case is then another calendar's.
+bool storeHasTitle(const QString& name) {
+    const auto calendars = cCalendarFinder().GetAllCalendarsMacPC();
+    if (!calendars)
+        return false;
+    for (const auto& entry : *calendars)
+        if (entry.second == name)
+            return true;
+    return false;
+}
+}  // namespace
+
+std::shared_ptr<CalMac> CalendarKeeper::find(const QString& name, const QString& key) const {
+    // Two calendars may share a title, or have titles that differ only in
+    // letter case: a key of this store's calendar of that title picks its
+    // own link, never another calendar's.
+    const bool byKey = keyOfTitle(key, name);
+    if (byKey) {
+        for (const auto& link : mCalendars)
+            if (link && link->Key() == key)
+                return link;
+    }
+    const auto mayBe = [&](const std::shared_ptr<CalMac>& link) {
+        return link && (!byKey || link->Key().isEmpty() || !keyOfTitle(link->Key(), link->GetCalName()));
+    };
     for (const auto& link : mCalendars) {
-        if (link && link->GetCalName().compare(name, Qt::CaseInsensitive) == 0)
+        if (mayBe(link) && link->GetCalName() == name)
+            return link;
+    }
+    // Asked of the store only when a link differs in letter case alone.
+    std::optional<bool> exactTitleHere;
+    for (const auto& link : mCalendars) {
+        if (!mayBe(link) || link->GetCalName().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!exactTitleHere)
+            exactTitleHere = storeHasTitle(name);
+        if (!(*exactTitleHere && keyOfTitle(link->Key(), link->GetCalName())))
             return link;
     }
     // A calendar renamed in the calendar program: its projects still ask by
     // the name they knew.
     for (const auto& link : mCalendars) {
-        if (link && !link->PreviousName().isEmpty() &&
+        if (mayBe(link) && !link->PreviousName().isEmpty() &&
             link->PreviousName().compare(name, Qt::CaseInsensitive) == 0)
             return link;
     }
@@ -194,7 +251,7 @@ bool CalendarKeeper::Read(DiskIO& io, double) {
         for (int64_t i = 0; i < count; ++i) {
             const QString name = DataFileValues::text(io);
             const QString key = DataFileValues::text(io);
-            if (GetiCal(name))
+            if (find(name, key))
                 continue;
             if (!MakeCalendar(name, key)) {
                 Debug::Warning(QStringLiteral("Cal Keeper failed to read"), 3);
@@ -311,7 +368,7 @@ bool CalendarKeeper::ReadDeletedEventsBlock(DiskIO& io) {
             const bool pending = DataFileValues::boolean(io);
             if (!keeper || name.isEmpty())
                 continue;
-            auto link = keeper->GetiCal(name);
+            auto link = keeper->find(name, key);
             if (!link)
                 link = keeper->MakeCalendar(name, key);
             link->KeepDeletedEvent(event, pending);

@@ -15,13 +15,16 @@ class DiskIO;
 // through App::CalendarKeeper. Main thread.
 class CalendarKeeper : public CalendarBindings {
 public:
-    // The listed link of that name (a renamed calendar is also found under
-    // the name its projects knew), else a new one made with the key.
+    // The listed link of that key, else of that name (exactly, else in other
+    // letter case; a renamed calendar is also found under the name its
+    // projects knew) unless it is another calendar's, else a new one made
+    // with the key.
     std::shared_ptr<Cal> GetOrMakeCalendar(const QString& name, const QString& key) override;
     // Makes a link and lists it, without looking for one of that name.
     std::shared_ptr<CalMac> MakeCalendar(const QString& name, const QString& key);
     // Lists a link made elsewhere (a link of another kind, for fault tests).
     void List(const std::shared_ptr<CalMac>& link) { mCalendars.push_back(link); }
+    // The link of that name, as GetOrMakeCalendar finds it without a key.
     std::shared_ptr<CalMac> GetiCal(const QString& name) const;
     std::shared_ptr<CalMac> GetCalByUID(const QString& key) const;
     qint64 GetTotalCalendars() const { return qint64(mCalendars.size()); }
@@ -93,5 +96,7 @@ public:
     static bool DataFileBlocksInstalled();
 
 private:
+    // The link GetOrMakeCalendar takes, or none.
+    std::shared_ptr<CalMac> find(const QString& name, const QString& key) const;
     std::vector<std::shared_ptr<CalMac>> mCalendars;
 };

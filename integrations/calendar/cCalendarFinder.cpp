@@ -67,6 +67,12 @@ QString cCalendarFinder::GetCalendarKey(const QString& title) {
         const auto calendars = GetAllCalendarsMacPC();
         if (!calendars)
             return QString();
+        // The title as given first: another calendar's may differ from it
+        // in letter case only.
+        for (qsizetype i = calendars->size() - 1; i >= 0; --i) {
+            if (calendars->at(i).second == title)
+                return calendars->at(i).first;
+        }
         for (qsizetype i = calendars->size() - 1; i >= 0; --i) {
             if (calendars->at(i).second.compare(title, Qt::CaseInsensitive) == 0)
                 return calendars->at(i).first;

@@ -53,17 +53,20 @@ void ciCalPopup::UpdateMenu() {
             SetSelectiontoCurrent();
             return;
         }
-        QStringList titles;
-        for (const auto& entry : *NameandKey)
-            titles.append(entry.second);
+        // (key, title) pairs in title order; calendars of one title keep
+        // the store's order.
+        std::vector<std::pair<QString, QString>> rows(NameandKey->begin(), NameandKey->end());
         QCollator collator{QLocale()};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(titles.begin(), titles.end(),
-                         [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        std::stable_sort(rows.begin(), rows.end(), [&collator](const auto& a, const auto& b) {
+            return collator.compare(a.second, b.second) < 0;
+        });
         Freeze = true;
         addItem(kSelectCalendar);
-        for (const QString& title : titles)
-            addItem(title);
+        for (const auto& row : rows) {
+            addItem(row.second);
+            setItemData(count() - 1, row.first, kKeyRole);
+        }
         Freeze = false;
     } catch (const KeyNotFoundException&) {
         Freeze = false;
@@ -81,14 +84,22 @@ void ciCalPopup::UpdateMenu() {
 
 void ciCalPopup::SetSelectiontoCurrent() {
     Freeze = true;
-    int chosen = 0;
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).compare(CurrentCalendar, Qt::CaseInsensitive) == 0) {
-            chosen = i;
-            break;
-        }
+    int chosen = -1;
+    // The key tells apart calendars of the title asked for; a key left from
+    // another calendar does not override the title.
+    if (!CurrentCalendarKey.isEmpty()) {
+        for (int i = 0; i < count() && chosen < 0; ++i)
+            if (itemData(i, kKeyRole).toString() == CurrentCalendarKey &&
+                itemText(i).compare(CurrentCalendar, Qt::CaseInsensitive) == 0)
+                chosen = i;
     }
-    setCurrentIndex(count() > 0 ? chosen : -1);
+    for (int i = 0; i < count() && chosen < 0; ++i)
+        if (itemText(i) == CurrentCalendar)
+            chosen = i;
+    for (int i = 0; i < count() && chosen < 0; ++i)
+        if (itemText(i).compare(CurrentCalendar, Qt::CaseInsensitive) == 0)
+            chosen = i;
+    setCurrentIndex(count() > 0 ? std::max(chosen, 0) : -1);
     Freeze = false;
 }
 
@@ -105,6 +116,13 @@ QString ciCalPopup::GetSelectionKey() const {
         const QString title = GetSelection();
         if (title.isEmpty() || !NameandKey)
             return QString();
+        const QString key = currentData(kKeyRole).toString();
+        if (!key.isEmpty())
+            return key;
+        for (const auto& entry : *NameandKey) {
+            if (entry.second == title)
+                return entry.first;
+        }
         for (const auto& entry : *NameandKey) {
             if (entry.second.compare(title, Qt::CaseInsensitive) == 0)
                 return entry.first;

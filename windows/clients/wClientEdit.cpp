@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 std::shared_ptr<Project> projectOf(const QListWidgetItem* item) {
@@ -53,6 +55,9 @@ wClientEdit::wClientEdit(const std::shared_ptr<Client>& client, QWidget* parent)
     tfName->setGeometry(76, 38, 237, 22);
     // A hundred characters as a person counts them: an emoji is one.
     tfName->setValidator(new CharacterLimitValidator(100, tfName));
+    // A name from another computer, a phone or an older file may be longer
+    // than a line field's usual 32,767 units: it is shown whole.
+    tfName->setMaxLength(std::numeric_limits<int>::max());
     pbOK = new QPushButton(QStringLiteral("OK"), this);
     pbOK->setGeometry(261, 440, 80, 20);
     pbOK->setDefault(true);

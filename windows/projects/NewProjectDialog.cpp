@@ -9,6 +9,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsWindows.h"
 #include "integrations/calendar/ciCalPopup.h"
+#include "model/calendar/Cal.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/money/Number.h"
@@ -35,6 +36,8 @@
 #include <QRadioButton>
 #include <QLocale>
 #include <QShortcut>
+
+#include <limits>
 
 const QString NewProjectDialog::kCalendarAppName = QStringLiteral("Calendar");
 
@@ -193,6 +196,11 @@ void NewProjectDialog::buildControls() {
     theColorPicker = qobject_cast<ColorPicker*>(get("theColorPicker"));
     lJobNumber = qobject_cast<QLabel*>(get("lJobNumber"));
     JobNumberField = qobject_cast<QLineEdit*>(get("JobNumberField"));
+    // A name or job number from another computer, a phone or an older file
+    // may be longer than a line field's usual 32,767 units: shown, it is
+    // never cut, so that a project left as it was can still be confirmed.
+    Name_f->setMaxLength(std::numeric_limits<int>::max());
+    JobNumberField->setMaxLength(std::numeric_limits<int>::max());
     LastJobLabel = qobject_cast<QLabel*>(get("LastJobLabel"));
     JobAddToName = qobject_cast<QCheckBox*>(get("JobAddToName"));
     JobAddToEnd = qobject_cast<QCheckBox*>(get("JobAddToEnd"));
@@ -397,7 +405,10 @@ void NewProjectDialog::Event_OpenDialog() {
                 IntegrateCheckBox->setChecked(true);
                 iCalPop->UpdateMenu();
                 if (!p->iCalName().isEmpty()) {
+                    // The calendar the project is bound to, by its key: another
+                    // may share its title, or differ from it in letter case only.
                     iCalPop->CurrentCalendar = p->iCalName();
+                    iCalPop->CurrentCalendarKey = p->GetCalendar() ? p->GetCalendar()->GetCalKey(false) : QString();
                     iCalPop->SetSelectiontoCurrent();
                 }
                 WriteBox->setChecked(p->iCalWrite());

@@ -63,8 +63,10 @@ void NewProjectDialog::iCalPop_Change() {
     // dialog opened on (or "Select Calendar"). Its own selections while it
     // rebuilds (Freeze) are no choice.
     const int row = iCalPop->currentIndex();
-    if (!iCalPop->Freeze && row >= 0 && iCalPop->itemData(row).toString() != ciCalPopup::kNoCalendarTag)
+    if (!iCalPop->Freeze && row >= 0 && iCalPop->itemData(row).toString() != ciCalPopup::kNoCalendarTag) {
         iCalPop->CurrentCalendar = row == 0 ? QString() : iCalPop->itemText(row);
+        iCalPop->CurrentCalendarKey = iCalPop->itemData(row, ciCalPopup::kKeyRole).toString();
+    }
     // The popup empties itself while it rebuilds its rows.
     if (integrateOn() && row >= 0)
         HelpCalendar();

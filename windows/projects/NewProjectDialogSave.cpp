@@ -12,6 +12,7 @@
 #include "core/utils/UtilsWindows.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/ciCalPopup.h"
+#include "model/calendar/Cal.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
@@ -568,9 +569,15 @@ void NewProjectDialog::copyChosenContact(Project& project) {
 bool NewProjectDialog::calendarMoveWanted() const {
     // Only a calendar the user chose: an untouched panel differs from the
     // stored calendar only when that calendar is missing from the folder.
-    return theProject && integrateOn() && WriteBox->isChecked() && theProject->HasCalendar() &&
-           touched("calendar") &&
-           iCalPop->GetSelection().compare(theProject->iCalName(), Qt::CaseInsensitive) != 0;
+    if (!(theProject && integrateOn() && WriteBox->isChecked() && theProject->HasCalendar() && touched("calendar")))
+        return false;
+    // Another calendar by its key, though its title may differ from the
+    // bound one's in letter case only; without keys, by title.
+    const QString bound = theProject->GetCalendar() ? theProject->GetCalendar()->Key() : QString();
+    const QString chosen = iCalPop->GetSelectionKey();
+    if (!bound.isEmpty() && !chosen.isEmpty())
+        return bound != chosen;
+    return iCalPop->GetSelection().compare(theProject->iCalName(), Qt::CaseInsensitive) != 0;
 }
 
 bool NewProjectDialog::confirmCalendarMove() {

@@ -130,13 +130,8 @@ TEST_F(ChoicesKeptThroughRebuilds, TheChosenDefaultCategoryStaysThroughChangesEl
 // W15 (added after the first cases ran): two calendars whose titles differ
 // only in letter case, "Work" and "work", of different keys. A project
 // bound to either opens on that one; the user switches copying off and OK
-// keeps the project on it, its sessions in that calendar.
-// Left: the project bound to "Work" opens on "work" (key-lower), and OK
-// binds it there. Calendars are matched by title with letter case ignored
-// in the chooser's selection and key lookup and in the calendar store's
-// links, so the second of the two is taken for the first; mending it needs
-// the binding to follow the calendar's key.
-TEST_F(ChoicesKeptThroughRebuilds, DISABLED_ACalendarTitledLikeAnotherInLetterCaseIsTheOneShownAndBound) {
+// keeps the project on it.
+TEST_F(ChoicesKeptThroughRebuilds, ACalendarTitledLikeAnotherInLetterCaseIsTheOneShownAndBound) {
     putCalendar(QStringLiteral("key-upper"), QStringLiteral("Work"));
     putCalendar(QStringLiteral("key-lower"), QStringLiteral("work"));
     const struct {

@@ -857,7 +857,10 @@ TEST_F(NewProjectDialogTest, TheMoveQuestionIsNotAsked) {
              d->IntegrateCheckBox->setChecked(true);
              choose(d, "Home");
          }},
-        {"letter case only", true, [&](NewProjectDialog* d) { choose(d, "WORK"); }},
+        {"the same calendar chosen again", true, [&](NewProjectDialog* d) {
+             choose(d, "Home");
+             choose(d, "Work");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

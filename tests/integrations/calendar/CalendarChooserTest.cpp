@@ -85,11 +85,18 @@ TEST_F(CalendarChooserTest, RowsAreSortedAndSelectTheCurrentCalendar) {
     EXPECT_EQ(popup->GetSelection(), "Home");
     EXPECT_EQ(popup->GetSelectionKey(), "2");
 
-    // Both rows named Work give the first key of that title.
+    // Each of two rows named Work gives its own calendar's key, and the key
+    // selects its row again after a rebuild.
     popup->setCurrentIndex(4);
-    EXPECT_EQ(popup->GetSelectionKey(), "1");
+    EXPECT_EQ(popup->GetSelectionKey(), "4");
     popup->setCurrentIndex(3);
     EXPECT_EQ(popup->GetSelectionKey(), "1");
+    popup->CurrentCalendar = "Work";
+    popup->CurrentCalendarKey = "4";
+    popup->UpdateMenu();
+    EXPECT_EQ(popup->currentIndex(), 4);
+    EXPECT_EQ(popup->GetSelectionKey(), "4");
+    popup->CurrentCalendarKey.clear();
 
     // A renamed or deleted calendar: "Select Calendar" with no key.
     popup->CurrentCalendar = "Gone";
