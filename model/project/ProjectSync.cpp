@@ -439,10 +439,14 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         } else if (is(column, "cal_write")) {
             SetiCalWrite(V::flag(value));
         } else if (is(column, "cal_last_read")) {
-            if (isBlank(value))
-                CalLastRead.reset();
-            else
-                CalLastRead = V::moment(value);
+            // The other copy read its calendar at its own moments. Its older
+            // moment (or none) taken here would have the calendar read again
+            // from there, and events already made sessions of made again.
+            if (!isBlank(value)) {
+                const Date theirs = V::moment(value);
+                if (!CalLastRead || *CalLastRead < theirs)
+                    CalLastRead = theirs;
+            }
         } else if (is(column, "cal_UID")) {
             // A calendar key made on another computer is never taken over.
             CalendarKey.clear();
