@@ -37,6 +37,13 @@ protected:
                            s->ExpenseIncludesTax() ? "includes tax" : "taxable"}
             .join('|');
     }
+    int countWork(const QString& notes) {
+        int n = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() == notes)
+                ++n;
+        return n;
+    }
     // The answers of this test's own commands, else the common ones.
     QStringList carry(const QString& line) {
         const QStringList f = line.split('|');
@@ -68,6 +75,8 @@ protected:
             return {describeProject(f.value(1))};
         if (f[0] == "describe-work")
             return {describeWork(f.value(1))};
+        if (f[0] == "count-work")
+            return {QString::number(countWork(f.value(1)))};
         return carryOut(line);
     }
     // A's expense as the expense dialog makes it.
@@ -155,6 +164,55 @@ TEST_F(ProjectWorkAcrossCopies, ExpensesArriveWithTheirAmountsAndTaxMarks) {
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     const QStringList back = onOther({"sync", "describe-work|exp moved hotel", "describe-work|exp moved taxi"});
     EXPECT_EQ(back, (QStringList{"synced", "Exp Office|expense|42.5|includes tax", "Exp Office|expense|21.1|taxable"}));
+    stopOther();
+}
+
+// B3 (kind 12): A moves an expense to another project while B, not yet
+// told, changes the same expense (its amount, its notes). Once both have
+// synced, both copies hold the one expense, in the project A moved it to,
+// with B's change.
+TEST_F(ProjectWorkAcrossCopies, AnExpenseMovedHereWhileTheOtherCopyChangesItKeepsBoth) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(600);
+    at(100);
+    const auto home = newProject(QStringLiteral("Exp Home"));
+    const auto office = newProject(QStringLiteral("Exp Office"));
+    ASSERT_TRUE(expense(home, QStringLiteral("exp amount"), Currency::fromCents(4000), true));
+    ASSERT_TRUE(expense(home, QStringLiteral("exp notes"), Currency::fromCents(1500), false));
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("ProjectWorkAcrossCopies.OtherComputer"));
+    const QStringList b1 = onOther({"sync", "at|200", "expense-amount|exp amount|5500",
+                                    "notes|exp notes|exp notes paid"});
+    ASSERT_EQ(b1, QStringList{"synced"});
+
+    at(300);
+    for (const char* n : {"exp amount", "exp notes"}) {
+        const auto s = sessionWithNotes(QString::fromLatin1(n));
+        ASSERT_TRUE(s) << n;
+        ASSERT_TRUE(office->CopySession(s->GetUID(), true, false, true)) << n;
+    }
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QStringList b2 = onOther({"sync"});
+    ASSERT_EQ(b2.value(0), "synced") << b2.join('\n').toStdString();
+    at(400);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    const QStringList b = onOther({"sync", "describe-work|exp amount", "count-work|exp amount",
+                                   "describe-work|exp notes paid", "count-work|exp notes paid",
+                                   "count-work|exp notes"});
+    ASSERT_EQ(b.value(0), "synced") << b.join('\n').toStdString();
+    const QStringList here{describeWork(QStringLiteral("exp amount")),
+                           QString::number(countWork(QStringLiteral("exp amount"))),
+                           describeWork(QStringLiteral("exp notes paid")),
+                           QString::number(countWork(QStringLiteral("exp notes paid"))),
+                           QString::number(countWork(QStringLiteral("exp notes")))};
+    const QStringList want{"Exp Office|expense|55|includes tax", "1", "Exp Office|expense|15|taxable", "1", "0"};
+    EXPECT_EQ(here, want) << "on A";
+    EXPECT_EQ(b.mid(1), want) << "on B";
     stopOther();
 }
 
