@@ -56,3 +56,43 @@ TEST_F(BudgetsTypedWithDecimals, WorkOfExactlyTheBudgetIsNotOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// C4 (the list's order beside its bars): sorted by budget, project rows are
+// in the order of the shares their bars show. A bar counts every session of
+// its project, also those the list leaves out (another date range, a
+// search), so the order must too.
+TEST_F(BudgetsTypedWithDecimals, RowsSortedByBudgetFollowTheirBars) {
+    auto most = newProject(QStringLiteral("Most used"));  // 8 of 10 hours: 80 %
+    most->SetBudgetedHours(10);
+    auto half = newProject(QStringLiteral("Half used"));  // 5 of 10 hours: 50 %
+    half->SetBudgetedHours(10);
+    auto spent = newProject(QStringLiteral("Money spent"));  // $900 of $1000: 90 %
+    spent->SetBudgetedMoney(Currency::fromUnits(1000));
+    auto advice = newCategory(QStringLiteral("Advice"), Currency::fromUnits(100));
+    const auto add = [&](const std::shared_ptr<Project>& p, int day, int64_t hours) {
+        return p->AddSession(Date::fromLocalFields(2026, 3, day, 9), hours * 3600, QStringLiteral("work"), advice,
+                             Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    };
+    add(most, 2, 7);  // last week: not in the list
+    add(spent, 2, 8);
+    const std::vector<std::shared_ptr<Session>> shown{add(most, 10, 1), add(half, 10, 5), add(spent, 10, 1)};
+    view().SortColumnSubtotals = list->ColumnList->Budget;
+    view().ReverseSortSubtotals = false;
+    QStringList order;
+    for (const QString& line : buildOver(shown, {2, 1}, false))
+        if (line.startsWith(QLatin1String("S1 k1 ")))
+            order << line.mid(6).section(QLatin1String(" | "), 0, 0);
+    EXPECT_EQ(order, (QStringList{"Half used", "Most used", "Money spent"})) << "50 %, 80 %, 90 %";
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(i));
+            subtotal && subtotal->GetSubtotalKind() == 1) {
+            const auto p = subtotal->GetTopmostSession()->myProject();
+            const auto use = subtotal->GetBudgetUse(*p);
+            const int64_t want = p == most ? 8 * 3600 : p == half ? 5 * 3600 : 90000;
+            EXPECT_EQ(use.used, want) << p->Name().toStdString() << ": the bar counts the whole project";
+        }
+}
+
+}  // namespace
