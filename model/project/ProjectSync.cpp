@@ -440,8 +440,9 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
             SetiCalWrite(V::flag(value));
         } else if (is(column, "cal_last_read")) {
             // The other copy read its calendar at its own moments. Its older
-            // moment (or none) taken here would have the calendar read again
-            // from there, and events already made sessions of made again.
+            // moment (or none) taken here would claim a read this copy has
+            // long passed, travel back to the file and the cloud, and have
+            // the calendar read again from there at the next start.
             if (!isBlank(value)) {
                 const Date theirs = V::moment(value);
                 if (!CalLastRead || *CalLastRead < theirs)
