@@ -418,17 +418,15 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
             }
             // The share of the budget used, in hundredths of a per cent,
             // whether the budget is in hours or in money: rows of either
-            // kind compare by how much of theirs they used.
+            // kind compare by how much of theirs they used. The share is
+            // the one the row's bar shows, of every session of the project,
+            // not only of those the list holds.
             const auto project = projectOf(s);
             double share = 0;
-            if (project->BudgetedHours() > 0) {
-                share = double(r->GetTotalTime(true)) / (project->BudgetedHours() * 3600.0);
-            } else {
-                // No money budget: no share, never a division by zero.
-                const int64_t budget = project->BudgetedMoney().raw();
-                if (budget > 0)
-                    share = double(r->GetTotalMoney(true, true, false, true).raw()) / double(budget);
-            }
+            const BudgetUse use = r->GetBudgetUse(*project);
+            // No budget: no share, never a division by zero.
+            if (use.budget > 0)
+                share = double(use.used) / double(use.budget);
             numbers.push_back(int64_t(std::llround(std::clamp(share * 10000.0, -1e15, 1e15))));
         }
     } else {

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace RowSubtotalParts;
 
 namespace {
@@ -106,7 +108,10 @@ RowSubtotal::BudgetUse RowSubtotal::GetBudgetUse(const Project& project) {
     }
     if (!use.money) {
         use.used = seconds;
-        use.budget = int64_t(project.BudgetedHours() * 60 * 60);
+        // Rounded, not cut: the double of a budget typed as 8.2 hours lies
+        // just below it, and cut it would be 8:11:59, shown as 8h 11m and
+        // passed by work of exactly 8h 12m.
+        use.budget = std::llround(project.BudgetedHours() * 60 * 60);
     } else {
         // In cents: whole units would show $100.40 of a $100 budget as
         // within it, and a budget under $1 as none.

@@ -80,6 +80,9 @@ TEST_F(SavedProjects, NamesWithLineMarksKeepTheFileInStep) {
         {"A3 CR LF", QStringLiteral("Design\r\nPhase 2"), QStringLiteral("J\r\n7")},
         {"A3 backslash n", QStringLiteral("C:\\new"), QStringLiteral("J\\n7")},
         {"A3 caret r", QStringLiteral("Up^rDown"), QStringLiteral("^r")},
+        // A name no editor takes but a phone or another copy can bring.
+        {"D1 comment mark", QStringLiteral("### Urgent"), QStringLiteral("###7")},
+        {"D2 file marks", QStringLiteral("[EMPTY_LINE]"), QStringLiteral("Reserved")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);

@@ -267,3 +267,39 @@ TEST_F(DeviceSyncElement, ProjectTextsReadBackAsTheyStand) {
         acme->SetJobNumber(QString());
     }
 }
+
+// C1, C5: budgets and tax rates typed with decimals whose doubles lie just
+// below them reach the phone as the numbers typed (as the cloud row carries
+// them), in a German locale too.
+TEST_F(DeviceSyncElement, NumbersTypedWithDecimalsReachThePhoneAsTyped) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        double hours;
+        double tax;
+        const char* budgetHours;
+    } cases[] = {
+        {8.2, 4.06, "820"},
+        {0.29, 7.15, "29"},
+        {1.13, 2.01, "113"},
+        {4.35, 0.57, "435"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budgetHours);
+        acme->SetBudgetedHours(c.hours);
+        acme->Contact->TaxRate = c.tax;
+        const auto elements = projects({acme});
+        ASSERT_EQ(elements.size(), 1);
+        EXPECT_EQ(elements[0].child("budget_hours"), QString::fromLatin1(c.budgetHours));
+        // The rate keeps its fraction (up to twelve decimals), written with a
+        // point: read back it is the rate typed.
+        const QString tax = elements[0].child("billing_taxrate");
+        EXPECT_FALSE(tax.contains(QLatin1Char(','))) << tax.toStdString();
+        bool ok = false;
+        const double read = QLocale::c().toDouble(tax.endsWith(QLatin1Char('.')) ? tax.chopped(1) : tax, &ok);
+        ASSERT_TRUE(ok) << tax.toStdString();
+        EXPECT_NEAR(read / 10000, c.tax, 1e-12) << tax.toStdString();
+        const auto row = acme->SyncExport()->GetPublicData();
+        EXPECT_EQ(QString::number(row->value("budget_hours").toLongLong()), QString::fromLatin1(c.budgetHours))
+            << "the cloud row's number";
+    }
+}
