@@ -439,15 +439,10 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         } else if (is(column, "cal_write")) {
             SetiCalWrite(V::flag(value));
         } else if (is(column, "cal_last_read")) {
-            // The other copy read its calendar at its own moments. Its older
-            // moment (or none) taken here would claim a read this copy has
-            // long passed, travel back to the file and the cloud, and have
-            // the calendar read again from there at the next start.
-            if (!isBlank(value)) {
-                const Date theirs = V::moment(value);
-                if (!CalLastRead || *CalLastRead < theirs)
-                    CalLastRead = theirs;
-            }
+            if (isBlank(value))
+                CalLastRead.reset();
+            else
+                CalLastRead = V::moment(value);
         } else if (is(column, "cal_UID")) {
             // A calendar key made on another computer is never taken over.
             CalendarKey.clear();
