@@ -50,7 +50,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QWidget>
 
 namespace File {
@@ -208,7 +210,32 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
 
 }  // namespace
 
+namespace {
+int gOpenDepth = 0;
+FolderItem gOpenWhenDone;
+}  // namespace
+
+bool OpeningADocument() {
+    return gOpenDepth > 0;
+}
+
+void OpenWhenTheOpenEnds(const FolderItem& file) {
+    // The last file handed over is the one the user wants open.
+    gOpenWhenDone = file;
+}
+
 bool OpenThisDocument(const FolderItem& file) {
+    ++gOpenDepth;
+    const auto openEnded = qScopeGuard([] {
+        if (--gOpenDepth > 0 || gOpenWhenDone.isNil())
+            return;
+        const FolderItem next = std::exchange(gOpenWhenDone, FolderItem());
+        if (Shell* shell = Shell::instance())
+            QTimer::singleShot(0, shell, [next] {
+                if (Shell* s = Shell::instance())
+                    s->Event_OpenDocument(next);
+            });
+    });
     try {
         Shell& a = app();
         UserDialogs& dialogs = UserDialogs::instance();

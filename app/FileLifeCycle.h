@@ -28,6 +28,12 @@ void InstallLifeCycle();
 // from its place (the callers save it first), so the user keeps working on
 // it; only when that fails too is no file loaded.
 bool OpenThisDocument(const FolderItem& file);
+// True while OpenThisDocument runs. Its questions wait for the user while
+// the program goes on, and from the close of the loaded data to the end of
+// the read the stores belong to the file being opened: a file handed over
+// meanwhile waits (OpenWhenTheOpenEnds) and is opened once that open ends.
+bool OpeningADocument();
+void OpenWhenTheOpenEnds(const FolderItem& file);
 
 
 // ---- saving, closing, quitting ----

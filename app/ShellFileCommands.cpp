@@ -44,6 +44,14 @@ const QString kNewOverDataFileMessage =
     QStringLiteral("A new data file can't replace the data file you are working on.\n\nPlease choose another "
                    "name or place for the new file.");
 
+const QString kBackupChangedMessage =
+    QStringLiteral("Nothing was backed up: another data file was opened while Bellwick was asking. Choose Backup "
+                   "Now again to back up the file now open.");
+
+const QString kExportChangedMessage =
+    QStringLiteral("Nothing was exported: another data file was opened while Bellwick was asking. Choose the "
+                   "export again to export the file now open.");
+
 const QString kMoveChangedMessage =
     QStringLiteral("Nothing was moved: another data file was opened while Bellwick was asking. Choose Move File "
                    "again to move the file now open.");
@@ -313,12 +321,25 @@ Shell::BackupOutcome Shell::mBackupNow() {
                    Utils::ShortDateWorking(Date::now());
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const FolderItem backupFolder = Prefs->GetBackupPath();
+    // The program goes on while the dialog and the question wait: a data
+    // file opened meanwhile (double-clicked, handed over by a second copy)
+    // was never asked about, and a copy of it named as this backup would
+    // pass for the data of the file the user meant.
+    const quint64 askedOf = DataLoads;
+    const auto fileChangedMeanwhile = [&] {
+        if (File::FileLoaded && DataLoads == askedOf)
+            return false;
+        dialogs.Message(kBackupChangedMessage);
+        return true;
+    };
     bool refused = false;
     const FolderItem chosen = FileDialogs::ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
                                              QStringLiteral("Choose where to backup your Bellwick data to..."),
                                              QString(), &refused);
     if (chosen.isNil())
         return refused ? BackupOutcome::Failed : BackupOutcome::Cancelled;
+    if (fileChangedMeanwhile())
+        return BackupOutcome::Failed;
     // A copy of an older file must not pass for the latest data.
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
@@ -326,6 +347,8 @@ Shell::BackupOutcome Shell::mBackupNow() {
                            "saved to disk.\n\nMake the backup of the last saved data anyway?"),
             UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel);
         if (answer != UserDialogs::Answer::Ok)
+            return BackupOutcome::Failed;
+        if (fileChangedMeanwhile())
             return BackupOutcome::Failed;
     }
     if (!Utils::CopyFile(Prefs->FilePath, chosen, true)) {
@@ -462,14 +485,26 @@ bool Shell::ExportExportasVersion1_Action() {
             QStringLiteral("This makes a save compatible with earlier versions of Bellwick including version 1.");
         question.actionCaption = QStringLiteral("Export...");
         question.cancelShown = true;
+        // A data file opened behind the question or the save dialog was never
+        // asked about: the export would hold its records under the name the
+        // user gave for this file's.
+        const quint64 askedOf = DataLoads;
+        const auto fileChangedMeanwhile = [&] {
+            if (File::FileLoaded && DataLoads == askedOf)
+                return false;
+            dialogs.Message(kExportChangedMessage);
+            return true;
+        };
         if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
+            return true;
+        if (fileChangedMeanwhile())
             return true;
         // The suggested name is never the data file's own: accepting it must
         // not replace the working file with a copy that lacks its team rates.
         const FolderItem target = FileDialogs::ShowSaveDialog(Prefs->FilePath, FileDialogRules::OlderVersionsExportName(Prefs->FilePath),
                                                  QStringLiteral("Save Your Bellwick Data"),
                                                  QStringLiteral("Choose a location to save your data to"), QString());
-        if (target.isNil())
+        if (target.isNil() || fileChangedMeanwhile())
             return true;
         if (FileDialogRules::IsDataFileOrItsCopy(target, Prefs->FilePath, Prefs->GetBackupPath())) {
             dialogs.Message(kExportOverDataFileMessage);

@@ -127,6 +127,13 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
         return;
     if (File::FileLoaded && Utils::Equals(file, Prefs->FilePath))
         return;
+    // Handed over while another open waits for the user or reads: opened
+    // when that open ends, not into the stores it is filling.
+    if (File::OpeningADocument()) {
+        Debug::Msg(QStringLiteral("A data file handed over during an open waits for it: ") + file.nativePath());
+        File::OpenWhenTheOpenEnds(file);
+        return;
+    }
     if (!mFileOpen(file))
         Debug::Warning(QStringLiteral("Failed to open in app.opendocument"), 3);
 }

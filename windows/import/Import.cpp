@@ -24,6 +24,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -591,11 +592,26 @@ void Import::pbOK_Action() {
             // were left out, so it follows only a list that was cut.
             if (Utils::CharacterCount(errors) > kMaxErrorText)
                 errors = Utils::CutToCharacters(errors, kMaxErrorText) + QStringLiteral("...");
+            const QPointer<Import> self(this);
             const auto answer = UserDialogs::instance().Box(
                 QStringLiteral("The following errors occured. Do you want to import anyway?\n\n") + errors,
                 UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);
-            if (answer != UserDialogs::Answer::Ok)
+            if (!self || answer != UserDialogs::Answer::Ok)
                 return;
+            // The program goes on while the question waits. The lines were
+            // found in the records of the data file open then; when that
+            // file was closed meanwhile (its projects are let go with it),
+            // another file opened since was never chosen for them, even a
+            // copy that holds records of the same UIDs.
+            const bool fileClosed =
+                !File::FileLoaded || std::any_of(outcome.sessions.begin(), outcome.sessions.end(),
+                                                 [](const Pending& p) { return p.project && p.project->Killed; });
+            if (fileClosed) {
+                ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(QStringLiteral(
+                    "Nothing was imported: the data file was closed while Bellwick was asking. Choose Import File "
+                    "again to import into the file now open."));
+                return;
+            }
         }
         const int made = Commit(outcome.sessions);
         const int gone = int(outcome.sessions.size()) - made;
