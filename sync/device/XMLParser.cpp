@@ -1384,8 +1384,26 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     }
     // A project or category merged away here since the phone last synced
     // stands for the record at the end of the chain.
-    const auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
-                                              : LiveRecord::ProjectOf(*app->ProjectKeeper, projectUID);
+    auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
+                                        : LiveRecord::ProjectOf(*app->ProjectKeeper, projectUID);
+    // Work the device logged on a project after the project's deletion here
+    // is the later change: dropped as work of an unknown project, its hours
+    // would be gone here, and gone from the device too once it takes the
+    // deletion. It is filed under "No Project" and stamped now, so that it
+    // goes back to the device there. Work from before the deletion went
+    // with the project.
+    bool rehomed = false;
+    if (!project && dated && app->DeletedItems->HaveUID(projectUID)) {
+        const auto projectDeletedOn = app->DeletedItems->GetDateChanged(projectUID);
+        if (projectDeletedOn && receivedNumber(lastModifiedText) > OurNumber(*projectDeletedOn)) {
+            project = app->ProjectKeeper->GetNoProject();
+            rehomed = true;
+            Debug::SyncLog(QStringLiteral("Filed under No Project, logged on the device after its project's "
+                                          "deletion: ") +
+                               notes + QLatin1Char(' ') + uid,
+                           3);
+        }
+    }
     if (!project) {
         Debug::Warning(QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... ") + notes, 3);
         return true;
@@ -1539,6 +1557,6 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                            s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
                        3);
     s->Freeze = false;
-    s->Update(true, false, *lastModified, false);
+    s->Update(true, false, rehomed ? Date::now() : *lastModified, false);
     return true;
 }
