@@ -81,3 +81,70 @@ TEST_F(OneRecordChangedOnBothSides, WorkLoggedOnThePhoneAfterItsProjectWasDelete
         EXPECT_TRUE(!gone || gone->Deleted());
     }
 }
+
+// X4, X5: a session or expense the user deletes here, which the phone edits
+// before or after the deletion; and the same kind of record under a project
+// deleted here (X10 for expenses).
+TEST_F(OneRecordChangedOnBothSides, ADeletionHereAgainstThePhonesEditOfTheRecord) {
+    const struct {
+        const char* id;
+        bool expense;
+        bool projectDeleted;  // else the record alone is deleted
+        qint64 edited;        // on the phone, seconds after the deletion
+        bool stays;
+    } rows[] = {
+        {"X4 a session edited before its deletion", false, false, -60, false},
+        {"X5 a session edited after its deletion", false, false, 60, true},
+        {"X5 an expense edited after its deletion", true, false, 60, true},
+        {"X10 a new expense logged after its project's deletion", true, true, 60, true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto p = newProject(QStringLiteral("Kept %1").arg(++n));
+        std::shared_ptr<Session> s =
+            row.expense ? p->AddExpense(Date::now(), 0, QStringLiteral("synced"), nullptr, Currency::fromUnits(10),
+                                        Currency(), QString(), true, false, nullptr, false, QString(), true)
+                        : newSession(p, 1800, QStringLiteral("synced"));
+        flush();
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-86400), 0), true);
+        const QString projectUid = p->UID();
+        const QString uid = row.projectDeleted ? QStringLiteral("E-new-%1").arg(n) : s->UID;
+        const qint64 deletedAt = qint64(Date::now().UnixSeconds());
+        if (row.projectDeleted) {
+            s.reset();
+            app->ProjectKeeper->Delete(p, std::nullopt, true);
+            p.reset();
+        } else {
+            s->Delete(false, nullptr, true, false);
+            s.reset();
+        }
+        flush();
+        advance(120);
+        const qint64 edited = deletedAt + row.edited;
+        const QByteArray tag = row.expense ? "e" : "s";
+        const QByteArray element = "<" + tag + " uid=\"" + uid.toUtf8() + "\"><notes>edited on the phone</notes>" +
+                                   "<projectUID>" + projectUid.toUtf8() + "</projectUID><date>" +
+                                   QByteArray::number(edited - 600) + "</date>" +
+                                   (row.expense ? QByteArray("<amount>42.5</amount>")
+                                                : QByteArray("<duration>5400</duration><rate>70</rate>")) +
+                                   "<lastModified>" + QByteArray::number(edited) + "</lastModified></" + tag + ">";
+        apply(row.expense ? doc({}, {}, {}, element) : doc({}, {}, element));
+        flush();
+        const auto now = app->SessionKeeper->GetSession(uid);
+        if (!row.stays) {
+            EXPECT_TRUE(!now || now->Deleted());
+            EXPECT_TRUE(app->DeletedItems->HaveUID(uid));
+            continue;
+        }
+        ASSERT_TRUE(now && !now->Deleted());
+        EXPECT_EQ(now->Comment(), QStringLiteral("edited on the phone"));
+        EXPECT_FALSE(app->DeletedItems->HaveUID(uid));
+        if (row.expense)
+            EXPECT_EQ(now->ExpenseAmount(), Currency::fromRaw(425000));
+        else
+            EXPECT_EQ(now->DurationNotIncludingRunningTimer(), 5400);
+        ASSERT_TRUE(now->myProject());
+        EXPECT_TRUE(now->myProject()->HaveSession(now));
+    }
+}
