@@ -45,6 +45,7 @@ TEST_F(SyncsBrokenOff, TheNextWholeSyncBringsWhatTheBrokenOneDidNot) {
     } rows[] = {
         {"after the hello", {expect(kFirst), close}},
         {"after the clock", {expect(kFirst), tellClock(), close}},
+        {"while our document is built", {expect(kFirst), tellClock(), with(ask(nowUnix(-3600)), "together", true), close}},
         {"after our document", {expect(kFirst), tellClock(), ask(nowUnix(-3600)), close}},
         {"announcing more than it sends",
          {expect(kFirst), tellClock(), ask(nowUnix(-3600)), with(send(), "length", "50000"), close}},
