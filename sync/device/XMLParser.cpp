@@ -1014,6 +1014,20 @@ bool XMLParser::applyDeletion(Node node) {
     return true;
 }
 
+std::optional<std::pair<QString, Date>> XMLParser::deletionInAnyCase(const QString& uid) {
+    App* app = App::instance();
+    if (app->DeletedItems->HaveUID(uid)) {
+        const auto date = app->DeletedItems->GetDateChanged(uid);
+        return date ? std::optional(std::pair(uid, *date)) : std::nullopt;
+    }
+    const QString folded = uid.toCaseFolded();
+    if (const auto registry = app->DeletedItems->Get(Date()))
+        for (auto it = registry->cbegin(); it != registry->cend(); ++it)
+            if (it.key().toCaseFolded() == folded)
+                return std::pair(it.key(), it.value());
+    return std::nullopt;
+}
+
 bool XMLParser::deletedHere(const QString& uid) {
     App* app = App::instance();
     if (app->DeletedItems->HaveUID(uid))
@@ -1375,13 +1389,15 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // device, or here) is the later change and stands, as a change made here
     // after a device's deletion does; whichever of the two reaches us first,
     // the outcome is the same. A copy from before the deletion stays deleted.
-    bool changedAfterItsDeletion = false;
+    // The deleted-items list is asked in any letter case, as a phone may
+    // send our UID in another.
+    std::optional<std::pair<QString, Date>> deletion;
     if (deletedHere(uid)) {
-        const auto deletedOn = app->DeletedItems->HaveUID(uid) ? app->DeletedItems->GetDateChanged(uid) : std::nullopt;
-        changedAfterItsDeletion = dated && deletedOn && receivedNumber(lastModifiedText) > OurNumber(*deletedOn);
-        if (!changedAfterItsDeletion)
+        deletion = deletionInAnyCase(uid);
+        if (!dated || !deletion || receivedNumber(lastModifiedText) <= OurNumber(deletion->second))
             return true;
     }
+    const bool changedAfterItsDeletion = deletion.has_value();
     // A project or category merged away here since the phone last synced
     // stands for the record at the end of the chain.
     auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
@@ -1393,9 +1409,9 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // goes back to the device there. Work from before the deletion went
     // with the project.
     bool rehomed = false;
-    if (!project && dated && app->DeletedItems->HaveUID(projectUID)) {
-        const auto projectDeletedOn = app->DeletedItems->GetDateChanged(projectUID);
-        if (projectDeletedOn && receivedNumber(lastModifiedText) > OurNumber(*projectDeletedOn)) {
+    if (!project && dated && !projectUID.isEmpty() && deletedHere(projectUID)) {
+        const auto projectDeletion = deletionInAnyCase(projectUID);
+        if (projectDeletion && receivedNumber(lastModifiedText) > OurNumber(projectDeletion->second)) {
             project = app->ProjectKeeper->GetNoProject();
             rehomed = true;
             Debug::SyncLog(QStringLiteral("Filed under No Project, logged on the device after its project's "
@@ -1409,7 +1425,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         return true;
     }
     if (changedAfterItsDeletion) {
-        app->DeletedItems->RemoveUIDFromList(uid);
+        app->DeletedItems->RemoveUIDFromList(deletion->first);
         Debug::SyncLog(QStringLiteral("Taken again, changed on the device after its deletion: ") + notes +
                            QLatin1Char(' ') + uid,
                        3);

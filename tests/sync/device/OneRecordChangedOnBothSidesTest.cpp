@@ -11,6 +11,7 @@ protected:
         DeviceSyncFixture::SetUp();
         File::FileLoaded = true;
     }
+    static QString flipped(const QString& uid) { return uid.toLower() == uid ? uid.toUpper() : uid.toLower(); }
     static QByteArray phoneSession(const QString& uid, const QString& project, qint64 edited) {
         return "<s uid=\"" + uid.toUtf8() + "\"><notes>logged on the phone</notes><projectUID>" + project.toUtf8() +
                "</projectUID><date>" + QByteArray::number(edited - 600) +
@@ -35,6 +36,7 @@ TEST_F(OneRecordChangedOnBothSides, WorkLoggedOnThePhoneAfterItsProjectWasDelete
         {"logged after the deletion, the project renamed with it", 60, true, true},
         {"logged before the deletion", -3600, false, false},
         {"the session synced before, edited on the phone after the deletion", 60, false, true},
+        {"logged after the deletion, the project's UID in other letter case", 60, false, true},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -59,7 +61,8 @@ TEST_F(OneRecordChangedOnBothSides, WorkLoggedOnThePhoneAfterItsProjectWasDelete
                                   "</name><lastModified>" + QByteArray::number(logged) +
                                   "</lastModified><notes></notes><menuOrder>1</menuOrder></project>"
                             : QByteArray();
-        apply(doc({}, project, phoneSession(uid, projectUid, logged)));
+        const bool otherCase = std::string_view(row.id).find("letter case") != std::string_view::npos;
+        apply(doc({}, project, phoneSession(uid, otherCase ? flipped(projectUid) : projectUid, logged)));
         flush();
         const auto s = app->SessionKeeper->GetSession(uid);
         if (!row.stays) {
@@ -96,6 +99,7 @@ TEST_F(OneRecordChangedOnBothSides, ADeletionHereAgainstThePhonesEditOfTheRecord
         {"X4 a session edited before its deletion", false, false, -60, false},
         {"X5 a session edited after its deletion", false, false, 60, true},
         {"X5 an expense edited after its deletion", true, false, 60, true},
+        {"X5 a session edited after its deletion, its UID in other letter case", false, false, 60, true},
         {"X10 a new expense logged after its project's deletion", true, true, 60, true},
     };
     int n = 0;
@@ -123,7 +127,9 @@ TEST_F(OneRecordChangedOnBothSides, ADeletionHereAgainstThePhonesEditOfTheRecord
         advance(120);
         const qint64 edited = deletedAt + row.edited;
         const QByteArray tag = row.expense ? "e" : "s";
-        const QByteArray element = "<" + tag + " uid=\"" + uid.toUtf8() + "\"><notes>edited on the phone</notes>" +
+        const bool otherCase = std::string_view(row.id).find("letter case") != std::string_view::npos;
+        const QString sentUid = otherCase ? flipped(uid) : uid;
+        const QByteArray element = "<" + tag + " uid=\"" + sentUid.toUtf8() + "\"><notes>edited on the phone</notes>" +
                                    "<projectUID>" + projectUid.toUtf8() + "</projectUID><date>" +
                                    QByteArray::number(edited - 600) + "</date>" +
                                    (row.expense ? QByteArray("<amount>42.5</amount>")
