@@ -77,6 +77,9 @@ TEST_F(OneRecordChangedOnBothSides, WorkLoggedOnThePhoneAfterItsProjectWasDelete
         // Under "No Project" or its project brought back, it goes to the
         // phone again at the next sync, stamped after the phone's change.
         EXPECT_GT(s->GetLastModified().UnixSeconds(), double(logged) - 1);
+        const QByteArray next =
+            myXMLDocSync(Date::fromUnixSeconds(Date::now().UnixSeconds() - 1, 0), QStringLiteral("phone")).ToXML();
+        EXPECT_TRUE(next.contains("<s uid=\"" + uid.toUtf8() + "\">")) << next.toStdString();
         if (edited)
             continue;
         // The session synced before the deletion stays deleted.
