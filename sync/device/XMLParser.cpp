@@ -864,8 +864,11 @@ bool XMLParser::applyDeletion(Node node) {
     // child element.
     if (dateText.isEmpty())
         dateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("date"));
+    // A date ahead of our clock claims nothing, as for a last change: filed
+    // at that date, the deletion would outrank every later change of the
+    // record, a phone's edit made after it reached us included.
     std::optional<Date> date;
-    if (CarriesDate(dateText)) {
+    if (ClaimsStamp(dateText)) {
         date = importDate(dateText);
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);

@@ -157,3 +157,38 @@ TEST_F(OneRecordChangedOnBothSides, ADeletionHereAgainstThePhonesEditOfTheRecord
         EXPECT_TRUE(now->myProject()->HaveSession(now));
     }
 }
+
+// X11 (added after reading the tests): a phone's deletion dated far ahead of
+// our clock (a wrong clock, a stamp no clock gives) claims no date. Filed at
+// that date, it would outrank every later change: another phone's edit of
+// the record made after the deletion reached us would be dropped for ever.
+TEST_F(OneRecordChangedOnBothSides, ADeletionDatedAheadOfOurClockDoesNotOutrankLaterEdits) {
+    const char* dates[] = {"99999999999", "253402300799", "1e12"};
+    int n = 0;
+    for (const char* date : dates) {
+        SCOPED_TRACE(date);
+        auto p = newProject(QStringLiteral("Ahead %1").arg(++n));
+        auto s = newSession(p, 1800, QStringLiteral("synced"));
+        flush();
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-86400), 0), true);
+        const QString uid = s->UID;
+        s.reset();
+        apply(doc({}, {}, {}, {}, "<o uid=\"" + uid.toUtf8() + "\" date=\"" + date + "\"/>"));
+        flush();
+        const auto filed = app->DeletedItems->GetDateChanged(uid);
+        if (filed)
+            EXPECT_LE(filed->UnixSeconds(), Date::now().UnixSeconds() + 60);
+        advance(120);
+        const qint64 edited = qint64(Date::now().UnixSeconds()) - 10;
+        apply(doc({}, {},
+                  "<s uid=\"" + uid.toUtf8() + "\"><notes>edited on phone B</notes><projectUID>" + p->UID().toUtf8() +
+                      "</projectUID><date>" + QByteArray::number(edited - 600) +
+                      "</date><duration>5400</duration><lastModified>" + QByteArray::number(edited) +
+                      "</lastModified></s>"));
+        flush();
+        const auto now = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(now && !now->Deleted()) << "the later edit was dropped";
+        EXPECT_EQ(now->Comment(), QStringLiteral("edited on phone B"));
+        EXPECT_EQ(now->DurationNotIncludingRunningTimer(), 5400);
+    }
+}
