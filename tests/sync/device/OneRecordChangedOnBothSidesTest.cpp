@@ -192,3 +192,23 @@ TEST_F(OneRecordChangedOnBothSides, ADeletionDatedAheadOfOurClockDoesNotOutrankL
         EXPECT_EQ(now->DurationNotIncludingRunningTimer(), 5400);
     }
 }
+
+// X10, beside it: a project deleted here with its sessions moved to another
+// project takes the phone's later work there too, not to "No Project".
+TEST_F(OneRecordChangedOnBothSides, WorkLoggedOnAProjectDeletedIntoAnotherGoesThere) {
+    auto gone = newProject(QStringLiteral("Gone"));
+    auto kept = newProject(QStringLiteral("Kept"));
+    newSession(gone, 900, QStringLiteral("moved"));
+    flush();
+    const QString goneUid = gone->UID();
+    app->ProjectKeeper->Delete(gone, std::nullopt, true, kept);
+    gone.reset();
+    flush();
+    advance(120);
+    apply(doc({}, {}, phoneSession(QStringLiteral("S-after-move"), goneUid, qint64(Date::now().UnixSeconds()) - 60)));
+    flush();
+    const auto s = app->SessionKeeper->GetSession(QStringLiteral("S-after-move"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->myProject(), kept);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 600);
+}
