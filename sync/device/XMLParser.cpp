@@ -1555,6 +1555,10 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetDoNotRound(doNotRound);
         if (!sessions && includesTaxGiven)
             s->SetExpenseIncludesTax(includesTax);
+        // A new expense that names no choice is filed as the user files a
+        // new expense here, by the expense window's "Taxable" default.
+        else if (!sessions && isNew)
+            s->SetExpenseIncludesTax(!app->Prefs->WinExpenseDefaultToTaxable.load());
         if (isNew && billedNew)
             s->SetTicked(true);
         if (isNew) {
