@@ -237,3 +237,17 @@ TEST_F(OurDocumentAtItsLimits, StartsFarAheadGoBothWaysWithTheirDigits) {
         EXPECT_EQ(sessions[i]->DurationNotIncludingRunningTimer(), 600);
     }
 }
+
+// K3, left: a session started before 1970 goes to the phone with the start
+// 0, the nearest the document's digits allow, so the phone shows it on
+// 1 January 1970. Disabled: the document's time stamps carry no sign, and
+// the phone's reader of a signed start is not known; a mend writes the
+// negative seconds and changes ASessionStartedBefore1970... beside it.
+TEST_F(OurDocumentAtItsLimits, DISABLED_ASessionStartedBefore1970IsShownToThePhoneAtItsStart) {
+    auto old = newSession(web, 5400, QStringLiteral("walked on the moon"));
+    old->SetDate(Date::fromUnixSeconds(-14182940, 0));  // 1969-07-21 02:56:20 UTC
+    flush();
+    const QByteArray element = elementWithNotes(build(), "walked on the moon");
+    ASSERT_FALSE(element.isEmpty());
+    EXPECT_TRUE(element.contains("<date>-14182940</date>")) << element.toStdString();
+}
