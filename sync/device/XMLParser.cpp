@@ -864,8 +864,11 @@ bool XMLParser::applyDeletion(Node node) {
     // child element.
     if (dateText.isEmpty())
         dateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("date"));
+    // A date ahead of our clock claims nothing, as for a last change: filed
+    // at that date, the deletion would outrank every later change of the
+    // record, a phone's edit made after it reached us included.
     std::optional<Date> date;
-    if (CarriesDate(dateText)) {
+    if (ClaimsStamp(dateText)) {
         date = importDate(dateText);
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
@@ -1012,6 +1015,20 @@ bool XMLParser::applyDeletion(Node node) {
     app->DeletedItems->AddItem(uid, *date);
     Debug::SyncLog(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
     return true;
+}
+
+std::optional<std::pair<QString, Date>> XMLParser::deletionInAnyCase(const QString& uid) {
+    App* app = App::instance();
+    if (app->DeletedItems->HaveUID(uid)) {
+        const auto date = app->DeletedItems->GetDateChanged(uid);
+        return date ? std::optional(std::pair(uid, *date)) : std::nullopt;
+    }
+    const QString folded = uid.toCaseFolded();
+    if (const auto registry = app->DeletedItems->Get(Date()))
+        for (auto it = registry->cbegin(); it != registry->cend(); ++it)
+            if (it.key().toCaseFolded() == folded)
+                return std::pair(it.key(), it.value());
+    return std::nullopt;
 }
 
 bool XMLParser::deletedHere(const QString& uid) {
@@ -1375,23 +1392,43 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // device, or here) is the later change and stands, as a change made here
     // after a device's deletion does; whichever of the two reaches us first,
     // the outcome is the same. A copy from before the deletion stays deleted.
-    bool changedAfterItsDeletion = false;
+    // The deleted-items list is asked in any letter case, as a phone may
+    // send our UID in another.
+    std::optional<std::pair<QString, Date>> deletion;
     if (deletedHere(uid)) {
-        const auto deletedOn = app->DeletedItems->HaveUID(uid) ? app->DeletedItems->GetDateChanged(uid) : std::nullopt;
-        changedAfterItsDeletion = dated && deletedOn && receivedNumber(lastModifiedText) > OurNumber(*deletedOn);
-        if (!changedAfterItsDeletion)
+        deletion = deletionInAnyCase(uid);
+        if (!dated || !deletion || receivedNumber(lastModifiedText) <= OurNumber(deletion->second))
             return true;
     }
+    const bool changedAfterItsDeletion = deletion.has_value();
     // A project or category merged away here since the phone last synced
     // stands for the record at the end of the chain.
-    const auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
-                                              : LiveRecord::ProjectOf(*app->ProjectKeeper, projectUID);
+    auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
+                                        : LiveRecord::ProjectOf(*app->ProjectKeeper, projectUID);
+    // Work the device logged on a project after the project's deletion here
+    // is the later change: dropped as work of an unknown project, its hours
+    // would be gone here, and gone from the device too once it takes the
+    // deletion. It is filed under "No Project" and stamped now, so that it
+    // goes back to the device there. Work from before the deletion went
+    // with the project.
+    bool rehomed = false;
+    if (!project && dated && !projectUID.isEmpty() && deletedHere(projectUID)) {
+        const auto projectDeletion = deletionInAnyCase(projectUID);
+        if (projectDeletion && receivedNumber(lastModifiedText) > OurNumber(projectDeletion->second)) {
+            project = app->ProjectKeeper->GetNoProject();
+            rehomed = true;
+            Debug::SyncLog(QStringLiteral("Filed under No Project, logged on the device after its project's "
+                                          "deletion: ") +
+                               notes + QLatin1Char(' ') + uid,
+                           3);
+        }
+    }
     if (!project) {
         Debug::Warning(QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... ") + notes, 3);
         return true;
     }
     if (changedAfterItsDeletion) {
-        app->DeletedItems->RemoveUIDFromList(uid);
+        app->DeletedItems->RemoveUIDFromList(deletion->first);
         Debug::SyncLog(QStringLiteral("Taken again, changed on the device after its deletion: ") + notes +
                            QLatin1Char(' ') + uid,
                        3);
@@ -1518,6 +1555,10 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetDoNotRound(doNotRound);
         if (!sessions && includesTaxGiven)
             s->SetExpenseIncludesTax(includesTax);
+        // A new expense that names no choice is filed as the user files a
+        // new expense here, by the expense window's "Taxable" default.
+        else if (!sessions && isNew)
+            s->SetExpenseIncludesTax(!app->Prefs->WinExpenseDefaultToTaxable.load());
         if (isNew && billedNew)
             s->SetTicked(true);
         if (isNew) {
@@ -1539,6 +1580,6 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                            s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
                        3);
     s->Freeze = false;
-    s->Update(true, false, *lastModified, false);
+    s->Update(true, false, rehomed ? Date::now() : *lastModified, false);
     return true;
 }

@@ -148,6 +148,9 @@ private:
     // it (the stores find records by their UIDs in any letter case, so a
     // phone's copy in another case would otherwise bring the record back).
     bool deletedHere(const QString& uid);
+    // The entry of the deleted-items list for the UID in any letter case:
+    // the UID as registered and when it was deleted.
+    std::optional<std::pair<QString, Date>> deletionInAnyCase(const QString& uid);
     // The deleted items' UIDs, case-folded; made on first use in a pass.
     std::optional<QSet<QString>> mDeletedFolded;
     // True when another element of the step (categories or projects) names

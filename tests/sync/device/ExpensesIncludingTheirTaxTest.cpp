@@ -77,3 +77,30 @@ TEST_F(ExpensesIncludingTheirTax, OurExpenseTakesOnlyANewerChoice) {
         EXPECT_EQ(e->ExpenseIncludesTax(), row.includesTax);
     }
 }
+
+// K1: a new expense whose element names no flag (a phone that keeps none)
+// is filed as the user files a new expense here: the "Taxable" default of
+// the expense window. Filed taxable while the user's expenses include their
+// tax, its invoice bills the tax a second time. A flag the phone names wins.
+TEST_F(ExpensesIncludingTheirTax, ANewExpenseWithoutTheFlagFollowsTheUsersDefault) {
+    const struct {
+        bool taxableByDefault;
+        const char* flag;
+        bool includesTax;
+    } rows[] = {
+        {true, nullptr, false}, {false, nullptr, true}, {false, "", true},
+        {false, "False", false}, {true, "True", true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.taxableByDefault ? "taxable by default, " : "not taxable by default, ") +
+                     (row.flag ? row.flag : "(left out)"));
+        app->Prefs->WinExpenseDefaultToTaxable = row.taxableByDefault;
+        const QString uid = QStringLiteral("E-default-%1").arg(++n);
+        apply(doc({}, {}, {}, phoneExpense(uid, nowUnix(), row.flag)));
+        const auto e = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->ExpenseIncludesTax(), row.includesTax);
+    }
+    app->Prefs->WinExpenseDefaultToTaxable = true;
+}

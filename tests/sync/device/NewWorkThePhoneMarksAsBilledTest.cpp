@@ -52,3 +52,34 @@ TEST_F(NewWorkThePhoneMarksAsBilled, IsTickedAsBilledHere) {
         EXPECT_TRUE(acme->HaveSession(s));
     }
 }
+
+// K2, left: with billed work not synced, a session the phone itself makes
+// and sends ticked as billed is ticked here, and the next document the phone
+// asks for (from its last sync, before it made the session) withdraws it as
+// billed work: the phone drops the session its user has just entered. The
+// phone had that state already (it sent it); there is nothing to withhold.
+// Disabled: the builder withdraws every billed session changed since the
+// date asked for, and has no way yet to tell the phone's own from ours.
+TEST_F(NewWorkThePhoneMarksAsBilled, DISABLED_IsNotWithdrawnFromThePhoneThatSentIt) {
+    app->Prefs->WinPrefiPhoneIncludeInvoiced = false;
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-1"), QStringLiteral("Phone"));
+    const auto phone = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-1"));
+    const qint64 lastSync = nowUnix(-3600);
+    phone->SetLastSynced(Date::fromUnixSeconds(double(lastSync), 0));
+    apply(doc({}, {},
+              "<s uid=\"S-billed-on-phone\"><notes>billed on the phone</notes><projectUID>" + acme->UID().toUtf8() +
+                  "</projectUID><date>" + QByteArray::number(nowUnix(-1800)) +
+                  "</date><duration>1800</duration><billed>True</billed><lastModified>" +
+                  QByteArray::number(nowUnix(-60)) + "</lastModified></s>"),
+          0, phone);
+    flush();
+    const auto s = app->SessionKeeper->GetSession(QStringLiteral("S-billed-on-phone"));
+    ASSERT_TRUE(s && s->Ticked());
+    advance(60);
+    // The phone's next request, from its last sync on its own clock.
+    const QByteArray next =
+        myXMLDocSync(Date::fromUnixSeconds(double(lastSync - 1), 0), QStringLiteral("Phone")).ToXML();
+    const qsizetype deletions = next.indexOf("<deleted-objects");
+    ASSERT_GE(deletions, 0) << next.toStdString();
+    EXPECT_FALSE(next.mid(deletions).contains("S-billed-on-phone")) << next.toStdString();
+}

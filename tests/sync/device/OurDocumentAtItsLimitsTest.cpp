@@ -191,3 +191,63 @@ TEST_F(OurDocumentAtItsLimits, ASessionStartedBefore1970TakesThePhonesChangeAndK
     EXPECT_FALSE(app->SessionKeeper->GetSession(QStringLiteral("S-phone-undated")));
     EXPECT_EQ(again->Refused.size(), 1);
 }
+
+// L1: starts far ahead (past the 32-bit second counts, the last second of
+// 9999) go to the phone as their plain digits, and the phone's change of the
+// notes comes back taken, with the start as it was.
+TEST_F(OurDocumentAtItsLimits, StartsFarAheadGoBothWaysWithTheirDigits) {
+    const struct {
+        const char* notes;
+        qint64 start;
+    } rows[] = {
+        {"the last signed 32-bit second", 2147483647},
+        {"the first second past it", 2147483648},
+        {"past the unsigned 32-bit count", 4294967296},
+        {"the last second of 9999", 253402300799},
+    };
+    std::vector<std::shared_ptr<Session>> sessions;
+    for (const auto& row : rows) {
+        auto s = newSession(web, 600, QString::fromLatin1(row.notes));
+        s->SetDate(Date::fromUnixSeconds(double(row.start), 0));
+        sessions.push_back(s);
+    }
+    flush();
+    advance(60);
+
+    QByteArray xml = build();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.notes);
+        const QByteArray element = elementWithNotes(xml, row.notes);
+        ASSERT_FALSE(element.isEmpty()) << xml.toStdString();
+        EXPECT_TRUE(element.contains("<date>" + QByteArray::number(row.start) + "</date>")) << element.toStdString();
+        QByteArray changed = element;
+        changed.replace("<notes>" + QByteArray(row.notes) + "</notes>",
+                        "<notes>" + QByteArray(row.notes) + ", from the phone</notes>");
+        const qsizetype from = changed.indexOf("<lastModified>") + 14;
+        changed.replace(from, changed.indexOf("</lastModified>") - from, QByteArray::number(nowUnix(30)));
+        xml.replace(element, changed);
+    }
+    const auto reader = apply(xml);
+    flush();
+    EXPECT_TRUE(reader->Refused.isEmpty()) << reader->Refused.join(QLatin1Char('\n')).toStdString();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].notes);
+        EXPECT_EQ(sessions[i]->Comment(), QString::fromLatin1(rows[i].notes) + QStringLiteral(", from the phone"));
+        EXPECT_EQ(sessions[i]->TheDate().UnixSeconds(), double(rows[i].start));
+        EXPECT_EQ(sessions[i]->DurationNotIncludingRunningTimer(), 600);
+    }
+}
+
+// K3, left: a session started before 1970 goes to the phone with the start
+// 0, the nearest the document's digits allow, so the phone shows it on
+// 1 January 1970. Disabled: the document's time stamps carry no sign, and
+// the phone's reader of a signed start is not known; a mend writes the
+// negative seconds and changes ASessionStartedBefore1970... beside it.
+TEST_F(OurDocumentAtItsLimits, DISABLED_ASessionStartedBefore1970IsShownToThePhoneAtItsStart) {
+    auto old = newSession(web, 5400, QStringLiteral("walked on the moon"));
+    old->SetDate(Date::fromUnixSeconds(-14182940, 0));  // 1969-07-21 02:56:20 UTC
+    flush();
+    const QByteArray element = elementWithNotes(build(), "walked on the moon");
+    ASSERT_FALSE(element.isEmpty());
+    EXPECT_TRUE(element.contains("<date>-14182940</date>")) << element.toStdString();
+}
