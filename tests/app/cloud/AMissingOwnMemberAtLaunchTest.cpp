@@ -11,6 +11,7 @@
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/SyncDatabase.h"
 #include "windows/cloud/wSignInProgress.h"
+#include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
 
@@ -55,7 +56,7 @@ public:
     }
 };
 
-// Cases C01.
+// Cases C01 (at the launch and at the no-file window's Sign In).
 TEST_F(AMissingOwnMemberAtLaunch, TheWorkSinceSigningInStaysTheWorkShown) {
     const QStringList all = {QStringLiteral("made while signed in 1800"),
                              QStringLiteral("work, noted while signed in 3600")};
@@ -97,6 +98,17 @@ TEST_F(AMissingOwnMemberAtLaunch, TheWorkSinceSigningInStaysTheWorkShown) {
     EXPECT_EQ(app->Prefs->LastCloudSyncMessage.toStdString(), "Unable to sync. Current employee did not sync.");
     if (File::FileLoaded)
         EXPECT_EQ(webLoaded(), all) << "this launch shows an older copy of the work";
+    EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "the next launch would open the older copy";
+    // The window for no open file: its Sign In stops the same way and
+    // leaves things so.
+    {
+        Open_Quit_win noFile;
+        noFile.pbLogin->click();
+        EXPECT_FALSE(d->isLoggedIn());
+        if (File::FileLoaded)
+            EXPECT_EQ(webLoaded(), all) << "the window's sign-in shows an older copy of the work";
+        EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "the next launch would open the older copy";
+    }
     EXPECT_FALSE(app->Event_CancelClose());
 
     // The member row is back; the next launch.
