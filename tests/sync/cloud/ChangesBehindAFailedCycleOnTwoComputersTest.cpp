@@ -1,8 +1,8 @@
-// A change made on one computer whose first cycle does not get it to the
-// server: the server refuses the cycle, the reply to the upload is lost, or
-// the helper ends having written nothing at all. Nothing more is typed; the
-// sync timer's next tick alone must send it, and the other computer of the
-// account ends with it exactly once.
+// A change made on one computer, before or during a cycle that does not get
+// it to the server: the server refuses the cycle or fails after taking it,
+// the computer is offline, or the helper ends having written nothing at all.
+// Nothing more is typed; the sync timer's next tick alone must send it, and
+// the other computer of the account ends with it exactly once.
 #include "tests/sync/cloud/TwoComputers.h"
 
 #include <QFile>
@@ -17,7 +17,7 @@ TEST_F(ChangesBehindAFailedCycle, OtherComputer) {
     serveAsOther();
 }
 
-// Cases C09, C11.
+// Cases C09, C10, C11.
 TEST_F(ChangesBehindAFailedCycle, TheNextTickSendsIt) {
     if (isOther())
         GTEST_SKIP();
@@ -25,11 +25,14 @@ TEST_F(ChangesBehindAFailedCycle, TheNextTickSendsIt) {
         const char* name;
         const char* notes;
         const char* fault;   // the sync server's fault for the cycle, or none
-        bool silentHelper;   // the cycle's helper writes nothing and ends
+        const char* helper;  // what the cycle's helper does instead, or none
+        bool whileItRuns;    // the change is made while the cycle runs
     } rows[] = {
-        {"the server refuses the cycle", "refused", R"({"status": 500, "when": "before"})", false},
-        {"the server fails after taking the request", "after", R"({"status": 500, "when": "after"})", false},
-        {"the helper ends having written nothing", "silent", nullptr, true},
+        {"the server refuses the cycle", "refused", R"({"status": 500, "when": "before"})", nullptr, false},
+        {"the server fails after taking the request", "after", R"({"status": 500, "when": "after"})", nullptr, false},
+        {"made while the cycle runs offline", "during", nullptr,
+         "sleep 2; echo 'Error: 5 network_connection_failed'", true},
+        {"the helper ends having written nothing", "silent", nullptr, "", false},
     };
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(300));
     onThis({"project|FP", "category|FX|5000"});
@@ -38,24 +41,30 @@ TEST_F(ChangesBehindAFailedCycle, TheNextTickSendsIt) {
     ASSERT_EQ(onOther({"sync"}).join('\n'), "synced");
 
     const QString realHelper = dravik->Settings.HelperPath;
-    const QString silent = files.filePath(QStringLiteral("silent.sh"));
-    {
-        QFile f(silent);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\ncat > /dev/null\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
     qint64 t = 500;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         at(t += 100);
-        onThis({QStringLiteral("session|behind %1|FP|FX").arg(QLatin1String(row.notes))});
+        const QString change = QStringLiteral("session|behind %1|FP|FX").arg(QLatin1String(row.notes));
+        if (!row.whileItRuns)
+            onThis({change});
         if (row.fault)
             server.request("/admin/fault", row.fault);
-        if (row.silentHelper)
-            dravik->Settings.HelperPath = silent;
+        if (row.helper) {
+            const QString script = files.filePath(QStringLiteral("%1.sh").arg(QLatin1String(row.notes)));
+            QFile f(script);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("#!/bin/sh\ncat > /dev/null\n") + row.helper + "\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            dravik->Settings.HelperPath = script;
+        }
+        dravik->HaveLocalChangesToUpload = true;
         dravik->SyncNow();
+        if (row.whileItRuns) {
+            ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+            onThis({change});
+        }
         ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 120000));
         flush();
         dravik->Settings.HelperPath = realHelper;
