@@ -77,12 +77,13 @@ TEST_F(AnUploadCutShortByASwitch, AnnsRecordsStayOutOfBosAccount) {
 }
 
 // Left: Ann signs in again over Bo's data ("Switch users?" Yes once more).
-// All of her sessions should be hers to see, those her cut-short upload
-// never sent too. They are not: her account's database holds none of the
-// seven sessions of her file (the upload's records never reached it before
-// Bo's database took its place), and her file is no longer the one the
-// program opens, so she sees no session at all; only opening that file by
-// hand, with cloud sync off, and signing in from it brings them back.
+// All of her sessions should be hers to see, those her upload had not yet
+// sent too. They are not: when Bo signs in, her account's database holds
+// none of the seven sessions of her file, and her file is no longer the one
+// the program opens, so she sees no session at all; only opening that file
+// by hand, with cloud sync off, and signing in from it brings them back. The
+// same happens when her upload had ended before she signed out but no cycle
+// had run since.
 TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnSigningInAgainSeesAllOfHerWork) {
     ASSERT_NO_FATAL_FAILURE(switchWhileTheUploadRests());
     d->Logout(true, true);
