@@ -82,8 +82,7 @@ TEST_F(AnUploadCutShortByASwitch, AnnsRecordsStayOutOfBosAccount) {
 // none of the seven sessions of her file, and her file is no longer the one
 // the program opens, so she sees no session at all; only opening that file
 // by hand, with cloud sync off, and signing in from it brings them back. The
-// same happens when her upload had ended before she signed out but no cycle
-// had run since.
+// same happens when her upload had ended before she signed out.
 TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnSigningInAgainSeesAllOfHerWork) {
     ASSERT_NO_FATAL_FAILURE(switchWhileTheUploadRests());
     d->Logout(true, true);
