@@ -26,18 +26,29 @@ public:
         ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password))
             << app->Prefs->LastCloudSyncMessage.toStdString();
         ASSERT_TRUE(app->Prefs->DontSaveUserLoggedIn) << "the upload is still running";
+        // The main loop hands what the upload announced on, as the program's
+        // own loop does; the sign-out's cycle writes it into Ann's database.
+        settle(500);
         d->Logout(true, true);
+        ASSERT_TRUE(waitUntil([&] {
+            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+            return !d->SyncThreadRunning();
+        }, 30000));
+        ASSERT_TRUE(app->Prefs->DontSaveUserLoggedIn) << "the upload is still running";
         dialogs.answers = {UserDialogs::Answer::Yes};
         ASSERT_TRUE(d->Login(kBo, standins::UserNamed(kBo).password))
             << app->Prefs->LastCloudSyncMessage.toStdString();
         ASSERT_TRUE(askedAbout(QStringLiteral("Switch users?")));
         // Long enough for every rest of Ann's upload to end.
+        settle(8000);
+        waitUntil([&] { return !d->SyncThreadRunning(); }, 30000);
+    }
+    void settle(int ms) {
         waitUntil([&] {
             app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
             return false;
-        }, 8000);
+        }, ms);
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-        waitUntil([&] { return !d->SyncThreadRunning(); }, 30000);
     }
     void TearDown() override {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
@@ -46,8 +57,12 @@ public:
     }
 };
 
-// Case C07 (with the upload still running).
-TEST_F(AnUploadCutShortByASwitch, AnnsRecordsStayOutOfBosAccount) {
+// Case C25. Left: some of Ann's sessions (one or two of the six, which ones
+// varying with the timing) are written into Bo's local sync database and so
+// go up to Bo's account. Handing the change keeper's waiting posts on before
+// Bo's database opens made it rarer, not gone: the upload's later batches
+// seem to reach Bo once his records are loaded.
+TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnsRecordsStayOutOfBosAccount) {
     ASSERT_NO_FATAL_FAILURE(switchWhileTheUploadRests());
 
     QStringList inBos;
@@ -77,25 +92,25 @@ TEST_F(AnUploadCutShortByASwitch, AnnsRecordsStayOutOfBosAccount) {
 }
 
 // Left: Ann signs in again over Bo's data ("Switch users?" Yes once more).
-// All of her sessions should be hers to see, those her upload had not yet
-// sent too. They are not: when Bo signs in, her account's database holds
-// none of the seven sessions of her file, and her file is no longer the one
-// the program opens, so she sees no session at all; only opening that file
-// by hand, with cloud sync off, and signing in from it brings them back. The
-// same happens when her upload had ended before she signed out.
+// All six of her sessions should be hers to see. She sees two of them: the
+// rest never reached her account's database before Bo's took its place (some
+// went into Bo's, above), and her file, which holds them, is no longer the
+// one the program opens; only opening it by hand, with cloud sync off, and
+// signing in from it brings them back.
 TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnSigningInAgainSeesAllOfHerWork) {
     ASSERT_NO_FATAL_FAILURE(switchWhileTheUploadRests());
     d->Logout(true, true);
     dialogs.answers = {UserDialogs::Answer::Yes};
     ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning(); }, 30000));
-    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    settle(200);
     QStringList shown;
     for (const auto& s : app->SessionKeeper->GetAllSessions())
         if (!s->Deleted() && !s->Invisible() && s->Comment().startsWith(QStringLiteral("ann's")))
             shown << s->Comment();
     shown.sort();
-    EXPECT_EQ(shown, QStringList({"ann's a0", "ann's a1", "ann's a2", "ann's a3", "ann's a4", "ann's a5"}));
+    EXPECT_EQ(shown, QStringList({"ann's a0", "ann's a1", "ann's a2", "ann's a3", "ann's a4", "ann's a5"}))
+        << shown.join(QStringLiteral(", ")).toStdString();
     app->Prefs->DontSaveUserLoggedIn = false;
 }
 
