@@ -73,12 +73,14 @@ void Shell::Event_NewDocument() {
             // without everything done since it was last written. The launch
             // goes on as for any other sign-in that did not happen: no file
             // opens, and the window for no open file offers to sign in or to
-            // open a file.
-            if (!Prefs->WinPrefSyncCloud && !(Dravik && Dravik->HasDB()))
+            // open a file. So does a sign-in that opened the account's
+            // database and then stopped (its own team member not found
+            // there): the database stays open, but nothing of it is loaded.
+            if (!Prefs->WinPrefSyncCloud)
                 Prefs->WinPrefSyncCloud = true;
         }
         EmployeeKeeper->CreateDefaultEmployee();
-        if (!(Dravik && Dravik->HasDB())) {
+        if (!(Dravik && Dravik->isLoggedIn())) {
             File::Init();
             if (!File::OpenThisDocument(Prefs->FilePath)) {
                 File::CloseWithoutSaving(true);

@@ -139,8 +139,9 @@ void Open_Quit_win::pbLogin_Action() {
     // database, and the data file is not written meanwhile. The sign-in
     // window's Cancel turns cloud sync off, and the next launch would open
     // that older file as the work; Open and New here are the ways to leave
-    // cloud sync.
-    if (cloudOn && app->Prefs && !app->Prefs->WinPrefSyncCloud && app->Dravik && !app->Dravik->HasDB())
+    // cloud sync. A sign-in that opened the account's database and then
+    // stopped (its own team member not found there) turns it off as well.
+    if (cloudOn && app->Prefs && !app->Prefs->WinPrefSyncCloud && app->Dravik && !app->Dravik->isLoggedIn())
         app->Prefs->WinPrefSyncCloud = true;
     UserDialogs::instance().Box(QStringLiteral("We were unable to log you in."), UserDialogs::Icon::Caution,
                                 UserDialogs::Buttons::Ok);

@@ -7,6 +7,7 @@
 
 #include "model/session/Session.h"
 #include "storage/datafile/FileClosing.h"
+#include "tests/app/cloud/SignInThroughStandIns.h"
 
 namespace {
 
@@ -62,6 +63,57 @@ TEST_F(QuitDuringTheFirstUpload, AFailedSaveIsAskedAboutBeforeTheRecordsGo) {
     EXPECT_TRUE(File::SaveAndClose(false));
     EXPECT_TRUE(askedAbout(QStringLiteral("Your data could not be saved."))) << dialogs.asked.join("|").toStdString();
     app->Prefs->DontSaveUserLoggedIn = false;
+}
+
+// Case C18. The upload really running: it rests after every two sessions,
+// and the quit comes during its first rest. The next start is signed out
+// and opens the file; signing in once more sends every record, each once.
+TEST_F(QuitDuringTheFirstUpload, TheNextSignInSendsWhatTheUploadHadNotSentEachOnce) {
+    readyToSignIn();
+    auto web = loadNewFile();
+    for (int i = 0; i < 5; ++i)
+        addSession(web, 600, QStringLiteral("u%1").arg(i));
+    ASSERT_TRUE(File::SaveFile());
+    app->ChangeKeeper->SetPauses({1, 60000, 1});
+    ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+    ASSERT_TRUE(app->Prefs->DontSaveUserLoggedIn) << "the upload is still running";
+    d->PauseSyncing = false;
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
+    QStringList notes;
+    for (const QJsonObject& cols : syncServer.rows("t5"))
+        notes << cols.value("notes").toString();
+    ASSERT_LT(notes.size(), 6) << "the quit comes before the upload's end";
+
+    EXPECT_FALSE(app->Event_CancelClose());
+    // Written by the quit; the wind-down need not wait for an upload that
+    // ended with it.
+    app->Prefs->DontSaveUserLoggedIn = false;
+    windDownSync();
+    startAgain();
+    d = app->Dravik.get();
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud) << "the next start is signed out";
+    app->Event_NewDocument();
+    ASSERT_TRUE(File::FileLoaded);
+    ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
+    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 60000));
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    d->PauseSyncing = false;
+    d->HaveLocalChangesToUpload = true;
+    d->SyncNow();
+    ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
+    notes.clear();
+    for (const QJsonObject& cols : syncServer.rows("t5"))
+        notes << cols.value("notes").toString();
+    notes.sort();
+    EXPECT_EQ(notes, QStringList({"u0", "u1", "u2", "u3", "u4", "work"}));
+    QStringList shown;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Deleted() && !s->Invisible())
+            shown << s->Comment();
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"u0", "u1", "u2", "u3", "u4", "work"}));
 }
 
 }  // namespace
