@@ -88,14 +88,18 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
         }
         project->ConstructionInProgress = false;
         // Deleted here after the other copy last changed it: the row is older
-        // than the deletion, which goes up and stands there too. Built again,
-        // the project would stand empty here and on every copy, its sessions
-        // gone with the deletion. (A copy that keeps the project for sessions
-        // this one never knew sends it up changed after the deletion.)
+        // than the deletion. Built again, the project would stand empty here
+        // and on every copy, its sessions gone with the deletion. The server
+        // takes no deletion of a row changed since the version it was made
+        // to, and hands that row back, as here: the deletion goes up again,
+        // made to the version now held, so that it stands there too. (A copy
+        // that keeps the project for sessions this one never knew sends it up
+        // changed after the deletion.)
         if (deletedHere && project->LastModified < *deletedHere) {
             RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') + uid +
                                   QStringLiteral(" was deleted here after the other copy's change; the change was "
-                                                 "dropped."));
+                                                 "dropped and the deletion sent again."));
+            project->DeleteMe(true);
             project->Kill();
             return true;
         }

@@ -139,11 +139,7 @@ TEST_F(DeletedAndTwinRecordsOnTwoComputers, AProjectDeletedHereStaysDeletedAfter
     deletedAfterAnOlderChange(QStringLiteral("B1a "), QStringLiteral("archive|{}P"));
 }
 
-// Disabled: shows a fault not yet mended. A no longer builds P again from
-// B's older row, but B keeps P, renamed and empty ("project Pr"): A's
-// deletion of the project itself never reaches B's store (B's sync log has
-// no deletion of it), while the deletions of a and b do.
-TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_AProjectDeletedHereStaysDeletedAfterAnOlderRenameThere) {
+TEST_F(DeletedAndTwinRecordsOnTwoComputers, AProjectDeletedHereStaysDeletedAfterAnOlderRenameThere) {
     if (isOther())
         GTEST_SKIP();
     deletedAfterAnOlderChange(QStringLiteral("B1r "), QStringLiteral("rename-project|{}P|{}Pr"));
