@@ -89,7 +89,7 @@ TEST_F(DeletedAndTwinRecordsOnTwoComputers, OtherComputer) {
 
 TEST_F(DeletedAndTwinRecordsOnTwoComputers, OtherComputerSigningInLater) {
     if (!isOther())
-        GTEST_SKIP() << "started by DeletedAndTwinRecordsOnTwoComputers.DISABLED_TwoClientsOfOneNameKeepTheirOwnProjects";
+        GTEST_SKIP() << "started by the suite's tests of a first sign-in";
     serveSigningInLater();
 }
 
@@ -197,5 +197,27 @@ TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_TwoClientsOfOneNameKeepThei
     ASSERT_EQ(onOther({"quit-and-start", "sync"}).value(0), "synced");
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     check("after a quit and a start");
+    stopOther();
+}
+
+// A and B sign in for the first time, B before A's first cycle: then each
+// cycle of both succeeds.
+// Disabled: shows a fault not yet mended (seen while writing the test above,
+// outside the record stores). B's first sync fails, "Violation of UNIQUE KEY
+// constraint 'uq_private_data_guid_prop_name' ... (PREFERENCES, RoundIncr)":
+// both copies made the preferences' rows of their own before either pushed.
+TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_TwoFirstSignInsBeforeEitherSyncsBothSync) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_TRUE(server.start(900));
+    ASSERT_TRUE(accounts.start(900));
+    startOther("DeletedAndTwinRecordsOnTwoComputers.OtherComputerSigningInLater");
+    signIn(server.base, accounts.base);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(onOther({"sign-in"}), QStringList());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        EXPECT_EQ(onOther({"sync"}).value(0).toStdString(), "synced");
+    }
     stopOther();
 }
