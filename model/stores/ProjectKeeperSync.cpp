@@ -66,12 +66,14 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
         // project's sessions there on the other copy too; the row is dropped.
         // (A project only deleted here may come back: the other copy sends
         // it up again for sessions it holds that this copy never knew.)
+        std::optional<Date> deletedHere;
         if (App* app = App::instance(); app && app->DeletedItems && app->DeletedItems->HaveUID(uid)) {
             if (const auto successor = FindReplacementProject(uid)) {
                 RecordSyncLog::Append(QStringLiteral("Project ") + uid + QStringLiteral(" was merged here into ") +
                                       successor->UID() + QStringLiteral("; the other copy's change was dropped."));
                 return true;
             }
+            deletedHere = app->DeletedItems->GetDateChanged(uid);
         }
         auto project = std::make_shared<Project>();
         // The import sets both from the owner and the member's team rights.
@@ -85,6 +87,22 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
             throw;
         }
         project->ConstructionInProgress = false;
+        // Deleted here after the other copy last changed it: the row is older
+        // than the deletion. Built again, the project would stand empty here
+        // and on every copy, its sessions gone with the deletion. The server
+        // takes no deletion of a row changed since the version it was made
+        // to, and hands that row back, as here: the deletion goes up again,
+        // made to the version now held, so that it stands there too. (A copy
+        // that keeps the project for sessions this one never knew sends it up
+        // changed after the deletion.)
+        if (deletedHere && project->LastModified < *deletedHere) {
+            RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') + uid +
+                                  QStringLiteral(" was deleted here after the other copy's change; the change was "
+                                                 "dropped and the deletion sent again."));
+            project->DeleteMe(true);
+            project->Kill();
+            return true;
+        }
         if (File::FileLoaded)
             RecordSyncLog::Append(QStringLiteral("New project created from incoming sync: ") +
                                   project->Name() + QLatin1Char(' ') + project->UID());
@@ -197,6 +215,9 @@ void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shar
         QSet<QString>& keptFor = mKeptFor[uidKey(held->UID())];
         for (const auto& s : left)
             keptFor.insert(uidKey(s->GetUID()));
+        // Changed after the deletion it answers, so that the deleting copy
+        // takes it back rather than drop it as older news.
+        held->LastModified = Date::now();
         if (App* app = App::instance(); app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(held, true, nullptr, true, false);
         return;

@@ -37,6 +37,27 @@ const bool preferencesLinksFilled = [] {
     return true;
 }();
 
+// Whoever shows a session a merge moved (an open report of the kept
+// project, a list filtered by its client, a window holding the session)
+// hears of the move at once. A post left waiting would be handed out only
+// when something next happens to the session; were that its deletion (the
+// kept project deleted in turn), a window would take the post for news of a
+// session it still holds and quietly put another in its place.
+void announceMoved(App* app, const std::shared_ptr<Session>& session) {
+    if (!File::FileLoaded)
+        return;
+    const QVariant value = QVariant::fromValue(session);
+    try {
+        if (app && app->SessionBroadcaster)
+            app->SessionBroadcaster->BroadcastNow(value, nullptr);
+        if (const auto bus = session->Bus())
+            bus->BroadcastNow(value, nullptr);
+    } catch (const std::exception& e) {
+        // A listener's trouble is not the merge's: the other sessions move all the same.
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.MergeProjects announcing ") + session->GetUID(), 3, &e);
+    }
+}
+
 }  // namespace
 
 ProjectKeeper_o::ProjectKeeper_o() : myBroadcaster(std::make_shared<Broadcaster>()) {}
@@ -292,6 +313,7 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
             s->Freeze = false;
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
+            announceMoved(app, s);
         }
         // The session blocks the reader refused go with the others: left on
         // the merged project they would not be saved again.

@@ -30,13 +30,9 @@ protected:
 // and "d") are merged into Kept by the store. The invoice bills every
 // session now in Kept: $180.00 for 3 hours, or $240.00 for 4, and marks
 // each of them done.
-// Disabled: shows a fault not yet mended. ProjectKeeper_o::MergeProjects
-// moves the sessions frozen and posts none of them, so the open report keeps
-// Kept's old rows and the invoice bills $120.00 of $180.00. Posting each
-// moved session (Session::Update after the move) mends it, but then a main
-// window's current session merged and its project deleted is still acted
-// on (HeldRecords.EveryHolderActsOnTheEndOfTheChainOrOnNothingAndSaysSo).
-TEST_F(AReportHearsSessionsMergedIntoItsProject, DISABLED_TheInvoiceBillsTheMergedInSessions) {
+// The store's merge announces each session it moves: without that the open
+// report kept Kept's old rows and the invoice billed $120.00 of $180.00.
+TEST_F(AReportHearsSessionsMergedIntoItsProject, TheInvoiceBillsTheMergedInSessions) {
     struct Case {
         const char* what;
         int duplicates;

@@ -94,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClientFilterRow>& info) { return std::string(info.param.name); });
 
 // The other way round, by the store as a sync's duplicate does it: the hours
-// merged in are the client's now. Disabled (the suite's name): the store's
-// merge posts none of the sessions it moves, so the list keeps 6:00 until it
-// is rebuilt (a fault not yet mended).
+// merged in are the client's now, in the list as it stands (it kept 6:00
+// until rebuilt while the store's merge announced none of the sessions it
+// moved).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_StoreMerges, ClientFilterFollows,
+    StoreMerges, ClientFilterFollows,
     ::testing::Values(
         ClientFilterRow{"another_clients_project_merged_into_the_clients",
                         [](ClientFilterFollows& f) { App::instance()->ProjectKeeper->MergeProjects(f.Build(), f.Audit()); },
