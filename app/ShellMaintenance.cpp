@@ -334,8 +334,21 @@ bool Shell::EditResynchiCal_Action() {
         "this option may restore it.\n\nIf you have many sessions or calendars, it may take a few minutes or more to "
         "synchronize during which time Bellwick may be slow to respond.  For best performance, close your calendar "
         "program first.");
-    if (dialogs().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok &&
-        ProjectKeeper)
+    const quint64 askedOf = DataLoads;
+    if (dialogs().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+        return true;
+    // The program goes on while the box waits. A quit begun meanwhile has
+    // stopped every calendar link and let the records go: nothing is read
+    // or written again for them. Another file opened (or the file closed)
+    // meanwhile was never asked about: its calendars are left alone.
+    if (IsQuiting())
+        return true;
+    if (!File::FileLoaded || DataLoads != askedOf) {
+        message(QStringLiteral("Nothing was resynced: the data file changed while Bellwick was asking. Choose Resync "
+                               "With Calendar again to resync the calendars of the file now open."));
+        return true;
+    }
+    if (ProjectKeeper)
         ProjectKeeper->ResynchAllWithiCal();
     return true;
 }
