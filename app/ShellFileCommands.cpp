@@ -44,6 +44,14 @@ const QString kNewOverDataFileMessage =
     QStringLiteral("A new data file can't replace the data file you are working on.\n\nPlease choose another "
                    "name or place for the new file.");
 
+const QString kBackupChangedMessage =
+    QStringLiteral("Nothing was backed up: another data file was opened while Bellwick was asking. Choose Backup "
+                   "Now again to back up the file now open.");
+
+const QString kExportChangedMessage =
+    QStringLiteral("Nothing was exported: another data file was opened while Bellwick was asking. Choose Export "
+                   "for Older Versions again to export the file now open.");
+
 const QString kMoveChangedMessage =
     QStringLiteral("Nothing was moved: another data file was opened while Bellwick was asking. Choose Move File "
                    "again to move the file now open.");
@@ -314,11 +322,22 @@ Shell::BackupOutcome Shell::mBackupNow() {
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const FolderItem backupFolder = Prefs->GetBackupPath();
     bool refused = false;
+    const quint64 askedOf = DataLoads;
     const FolderItem chosen = FileDialogs::ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
                                              QStringLiteral("Choose where to backup your Bellwick data to..."),
                                              QString(), &refused);
     if (chosen.isNil())
         return refused ? BackupOutcome::Failed : BackupOutcome::Cancelled;
+    // The program goes on while the save dialog waits. A backup of a file
+    // opened meanwhile would pass for one of the file the user asked to back
+    // up, which would then have none; a quit begun meanwhile has saved and
+    // let the records go.
+    if (IsQuiting())
+        return BackupOutcome::Failed;
+    if (!File::FileLoaded || DataLoads != askedOf) {
+        dialogs.Message(kBackupChangedMessage);
+        return BackupOutcome::Failed;
+    }
     // A copy of an older file must not pass for the latest data.
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
@@ -462,14 +481,26 @@ bool Shell::ExportExportasVersion1_Action() {
             QStringLiteral("This makes a save compatible with earlier versions of Bellwick including version 1.");
         question.actionCaption = QStringLiteral("Export...");
         question.cancelShown = true;
-        if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
+        const quint64 askedOf = DataLoads;
+        // The program goes on while the question and the save dialog wait:
+        // an export of a file opened meanwhile, written under the name of
+        // the one asked about, would pass for it.
+        const auto askedFileChanged = [&] {
+            if (IsQuiting())
+                return true;
+            if (File::FileLoaded && DataLoads == askedOf)
+                return false;
+            dialogs.Message(kExportChangedMessage);
+            return true;
+        };
+        if (dialogs.Dialog(question) != UserDialogs::Answer::Action || askedFileChanged())
             return true;
         // The suggested name is never the data file's own: accepting it must
         // not replace the working file with a copy that lacks its team rates.
         const FolderItem target = FileDialogs::ShowSaveDialog(Prefs->FilePath, FileDialogRules::OlderVersionsExportName(Prefs->FilePath),
                                                  QStringLiteral("Save Your Bellwick Data"),
                                                  QStringLiteral("Choose a location to save your data to"), QString());
-        if (target.isNil())
+        if (target.isNil() || askedFileChanged())
             return true;
         if (FileDialogRules::IsDataFileOrItsCopy(target, Prefs->FilePath, Prefs->GetBackupPath())) {
             dialogs.Message(kExportOverDataFileMessage);
