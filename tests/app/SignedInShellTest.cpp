@@ -15,6 +15,7 @@
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/cloud/StandIns.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -443,3 +444,40 @@ TEST_F(SignedInShell, DownloadAllFromCloudLeavesAFileOpenedDuringItsWaitSignedOu
         << dialogs.asked.last().toStdString();
     d->ShowLoginDialog = nullptr;
 }
+
+namespace {
+
+// Case C2: Download All From Cloud waits for the running cycle and the user
+// quits meanwhile. The quit goes on (nothing was queued for the sync
+// database) and saves; the wait then ends with the sync database still in
+// its place, no sign-in asked for and nothing said after the quit.
+TEST_F(SignedInShell, DownloadAllFromCloudDeletesNothingAfterAQuitBegunDuringItsWait) {
+    int passwordsAsked = 0;
+    d->ShowLoginDialog = [&](bool) {
+        ++passwordsAsked;
+        return DravikBase::LoginDialogResult{};
+    };
+    const QString db = DravikBase::LocalDBPath(kAnn);
+    ASSERT_TRUE(QFile::exists(db));
+    syncServer.request(QStringLiteral("/admin/fault"), "{\"delay\": 2}");
+    d->SyncNow();
+    ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000));
+    dialogs.answers = {UserDialogs::Answer::Action};
+    ASSERT_TRUE(app->FullCloudResync());
+    QPointer<CloudResync> resync = CloudResync::Running();
+    ASSERT_TRUE(resync) << "waits for the running cycle";
+    bool finished = false;
+    QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+    const qsizetype asked = dialogs.asked.size();
+
+    const bool postponed = app->Event_CancelClose();
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning(); }, 60000));
+    EXPECT_TRUE(QFile::exists(db)) << "the sync database was deleted during the quit (postponed: " << postponed
+                                   << ")";
+    EXPECT_EQ(passwordsAsked, 0);
+    EXPECT_EQ(dialogs.asked.size(), asked) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    d->ShowLoginDialog = nullptr;
+}
+
+}  // namespace
