@@ -108,4 +108,43 @@ TEST_F(CopiesAskedOf, AFileOpenedBehindTheQuestionsIsNotCopiedForTheOneAskedAbou
     }
 }
 
+// Case D2: Remove Duplicates answered "Backup Now...", and another file
+// opened behind the backup's save dialog. Neither file loses a copy: the
+// backup is not made of the other file, and nothing is removed from it.
+TEST_F(CopiesAskedOf, RemoveDuplicatesWithABackupLeavesAFileOpenedBehindTheBackupWhole) {
+    auto web = loadNewFile();
+    ASSERT_TRUE(File::SaveFile());
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("kept in Other"));
+    // Other.bwd: two identical sessions of ten minutes besides its own.
+    app->Prefs->FilePath = FolderItem(other);
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(other)));
+    web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    ASSERT_TRUE(web);
+    addSession(web, 600, QStringLiteral("twin"));
+    addSession(web, 600, QStringLiteral("twin"));
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath())));
+    ASSERT_EQ(app->Prefs->FilePath.name(), "Work.bwd");
+    const QString copy = dir->path() + QStringLiteral("/Copy.bwd");
+
+    OpensBehindTheSaveDialog scripted;
+    UserDialogs::setInstance(&scripted);
+    scripted.files = {FolderItem(copy)};
+    scripted.answers = {Answer::Alternate, Answer::No};
+    scripted.behind = [&] { app->Event_OpenDocument(FolderItem(other)); };
+    EXPECT_TRUE(app->EditRemoveDuplicates_Action());
+    UserDialogs::setInstance(&dialogs);
+    ASSERT_FALSE(scripted.behind) << "the backup asked where to";
+    ASSERT_EQ(app->Prefs->FilePath.name(), "Other.bwd");
+    EXPECT_FALSE(QFile::exists(copy)) << "Other.bwd copied as the backup asked of Work.bwd";
+    ASSERT_FALSE(scripted.asked.isEmpty());
+    EXPECT_TRUE(scripted.asked.last().startsWith(QLatin1String("Nothing was"))) << scripted.asked.last().toStdString();
+    EXPECT_EQ(visibleNotes().join(QStringLiteral(" | ")).toStdString(), "kept in Other | twin | twin | work");
+    ASSERT_TRUE(File::SaveFile());
+    File::CloseWithoutSaving(false);
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(other)));
+    EXPECT_EQ(visibleNotes().join(QStringLiteral(" | ")).toStdString(), "kept in Other | twin | twin | work");
+    File::CloseWithoutSaving(false);
+}
+
 }  // namespace
