@@ -50,8 +50,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace File {
 
@@ -208,7 +212,32 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
 
 }  // namespace
 
+namespace {
+int gOpensRunning = 0;
+std::function<void()> gAfterTheOpen;
+
+void runAfterTheOpen() {
+    if (gOpensRunning > 0 || !gAfterTheOpen)
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(gAfterTheOpen, nullptr));
+}
+}  // namespace
+
+bool OpenInProgress() {
+    return gOpensRunning > 0;
+}
+
+void AfterTheOpenInProgress(std::function<void()> then) {
+    gAfterTheOpen = std::move(then);
+    runAfterTheOpen();
+}
+
 bool OpenThisDocument(const FolderItem& file) {
+    ++gOpensRunning;
+    const auto ended = qScopeGuard([] {
+        --gOpensRunning;
+        runAfterTheOpen();
+    });
     try {
         Shell& a = app();
         UserDialogs& dialogs = UserDialogs::instance();
