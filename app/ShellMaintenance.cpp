@@ -263,8 +263,25 @@ void CloudResync::replace() {
         finish(true);
         return;
     }
-    if (d.Login(QString(), QString()))
+    // The sign-in window waits for the password while the program goes on.
+    // A data file opened behind it is not the cloud data the user asked to
+    // download: signing in then would take the account over that file and
+    // send its records up. The sign-in is given up as if cancelled.
+    const auto askPassword = d.ShowLoginDialog;
+    const auto restore = qScopeGuard([&d, askPassword] { d.ShowLoginDialog = askPassword; });
+    d.ShowLoginDialog = [this, askPassword](bool secondary) {
+        DravikBase::LoginDialogResult typed = askPassword ? askPassword(secondary) : DravikBase::LoginDialogResult{};
+        if (askedFileGone())
+            typed.Cancelled = true;
+        return typed;
+    };
+    const bool signedIn = d.Login(QString(), QString());
+    if (signedIn)
         message(QStringLiteral("Resync complete"));
+    else if (askedFileGone())
+        message(QStringLiteral("Nothing was downloaded: another data file was opened while Bellwick was asking you to "
+                               "sign in, and cloud sync is now off. Sign in again from the preferences to download "
+                               "everything from the cloud."));
     else
         message(QStringLiteral("Error encountered while attempting cloud sign in"));
     finish(true);
