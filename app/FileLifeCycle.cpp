@@ -55,6 +55,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace File {
 
 namespace {
@@ -211,30 +213,30 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
 }  // namespace
 
 namespace {
-int gOpenDepth = 0;
-FolderItem gOpenWhenDone;
+int gOpensRunning = 0;
+std::function<void()> gAfterTheOpen;
+
+void runAfterTheOpen() {
+    if (gOpensRunning > 0 || !gAfterTheOpen)
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(gAfterTheOpen, nullptr));
+}
 }  // namespace
 
-bool OpeningADocument() {
-    return gOpenDepth > 0;
+bool OpenInProgress() {
+    return gOpensRunning > 0;
 }
 
-void OpenWhenTheOpenEnds(const FolderItem& file) {
-    // The last file handed over is the one the user wants open.
-    gOpenWhenDone = file;
+void AfterTheOpenInProgress(std::function<void()> then) {
+    gAfterTheOpen = std::move(then);
+    runAfterTheOpen();
 }
 
 bool OpenThisDocument(const FolderItem& file) {
-    ++gOpenDepth;
-    const auto openEnded = qScopeGuard([] {
-        if (--gOpenDepth > 0 || gOpenWhenDone.isNil())
-            return;
-        const FolderItem next = std::exchange(gOpenWhenDone, FolderItem());
-        if (Shell* shell = Shell::instance())
-            QTimer::singleShot(0, shell, [next] {
-                if (Shell* s = Shell::instance())
-                    s->Event_OpenDocument(next);
-            });
+    ++gOpensRunning;
+    const auto ended = qScopeGuard([] {
+        --gOpensRunning;
+        runAfterTheOpen();
     });
     try {
         Shell& a = app();

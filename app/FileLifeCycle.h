@@ -28,12 +28,15 @@ void InstallLifeCycle();
 // from its place (the callers save it first), so the user keeps working on
 // it; only when that fails too is no file loaded.
 bool OpenThisDocument(const FolderItem& file);
-// True while OpenThisDocument runs. Its questions wait for the user while
-// the program goes on, and from the close of the loaded data to the end of
-// the read the stores belong to the file being opened: a file handed over
-// meanwhile waits (OpenWhenTheOpenEnds) and is opened once that open ends.
-bool OpeningADocument();
-void OpenWhenTheOpenEnds(const FolderItem& file);
+// True while OpenThisDocument runs. Its questions (the owner, a read-only
+// folder, the timer a killed run left running) wait for the user with the
+// program going on, some with the file half read: another file must not be
+// opened then.
+bool OpenInProgress();
+// Runs `then` from the event loop once the open in progress has ended (at
+// once from the event loop when none runs); a later call replaces one still
+// waiting.
+void AfterTheOpenInProgress(std::function<void()> then);
 
 
 // ---- saving, closing, quitting ----

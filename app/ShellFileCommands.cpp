@@ -49,8 +49,8 @@ const QString kBackupChangedMessage =
                    "Now again to back up the file now open.");
 
 const QString kExportChangedMessage =
-    QStringLiteral("Nothing was exported: another data file was opened while Bellwick was asking. Choose the "
-                   "export again to export the file now open.");
+    QStringLiteral("Nothing was exported: another data file was opened while Bellwick was asking. Choose Export "
+                   "for Older Versions again to export the file now open.");
 
 const QString kMoveChangedMessage =
     QStringLiteral("Nothing was moved: another data file was opened while Bellwick was asking. Choose Move File "
@@ -321,25 +321,23 @@ Shell::BackupOutcome Shell::mBackupNow() {
                    Utils::ShortDateWorking(Date::now());
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const FolderItem backupFolder = Prefs->GetBackupPath();
-    // The program goes on while the dialog and the question wait: a data
-    // file opened meanwhile (double-clicked, handed over by a second copy)
-    // was never asked about, and a copy of it named as this backup would
-    // pass for the data of the file the user meant.
-    const quint64 askedOf = DataLoads;
-    const auto fileChangedMeanwhile = [&] {
-        if (File::FileLoaded && DataLoads == askedOf)
-            return false;
-        dialogs.Message(kBackupChangedMessage);
-        return true;
-    };
     bool refused = false;
+    const quint64 askedOf = DataLoads;
     const FolderItem chosen = FileDialogs::ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
                                              QStringLiteral("Choose where to backup your Bellwick data to..."),
                                              QString(), &refused);
     if (chosen.isNil())
         return refused ? BackupOutcome::Failed : BackupOutcome::Cancelled;
-    if (fileChangedMeanwhile())
+    // The program goes on while the save dialog waits. A backup of a file
+    // opened meanwhile would pass for one of the file the user asked to back
+    // up, which would then have none; a quit begun meanwhile has saved and
+    // let the records go.
+    if (IsQuiting())
         return BackupOutcome::Failed;
+    if (!File::FileLoaded || DataLoads != askedOf) {
+        dialogs.Message(kBackupChangedMessage);
+        return BackupOutcome::Failed;
+    }
     // A copy of an older file must not pass for the latest data.
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
@@ -347,8 +345,6 @@ Shell::BackupOutcome Shell::mBackupNow() {
                            "saved to disk.\n\nMake the backup of the last saved data anyway?"),
             UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel);
         if (answer != UserDialogs::Answer::Ok)
-            return BackupOutcome::Failed;
-        if (fileChangedMeanwhile())
             return BackupOutcome::Failed;
     }
     if (!Utils::CopyFile(Prefs->FilePath, chosen, true)) {
@@ -485,26 +481,26 @@ bool Shell::ExportExportasVersion1_Action() {
             QStringLiteral("This makes a save compatible with earlier versions of Bellwick including version 1.");
         question.actionCaption = QStringLiteral("Export...");
         question.cancelShown = true;
-        // A data file opened behind the question or the save dialog was never
-        // asked about: the export would hold its records under the name the
-        // user gave for this file's.
         const quint64 askedOf = DataLoads;
-        const auto fileChangedMeanwhile = [&] {
+        // The program goes on while the question and the save dialog wait:
+        // an export of a file opened meanwhile, written under the name of
+        // the one asked about, would pass for it.
+        const auto askedFileChanged = [&] {
+            if (IsQuiting())
+                return true;
             if (File::FileLoaded && DataLoads == askedOf)
                 return false;
             dialogs.Message(kExportChangedMessage);
             return true;
         };
-        if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
-            return true;
-        if (fileChangedMeanwhile())
+        if (dialogs.Dialog(question) != UserDialogs::Answer::Action || askedFileChanged())
             return true;
         // The suggested name is never the data file's own: accepting it must
         // not replace the working file with a copy that lacks its team rates.
         const FolderItem target = FileDialogs::ShowSaveDialog(Prefs->FilePath, FileDialogRules::OlderVersionsExportName(Prefs->FilePath),
                                                  QStringLiteral("Save Your Bellwick Data"),
                                                  QStringLiteral("Choose a location to save your data to"), QString());
-        if (target.isNil() || fileChangedMeanwhile())
+        if (target.isNil() || askedFileChanged())
             return true;
         if (FileDialogRules::IsDataFileOrItsCopy(target, Prefs->FilePath, Prefs->GetBackupPath())) {
             dialogs.Message(kExportOverDataFileMessage);

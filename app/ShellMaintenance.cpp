@@ -263,8 +263,25 @@ void CloudResync::replace() {
         finish(true);
         return;
     }
-    if (d.Login(QString(), QString()))
+    // The sign-in window waits for the password while the program goes on.
+    // A data file opened behind it is not the cloud data the user asked to
+    // download: signing in then would take the account over that file and
+    // send its records up. The sign-in is given up as if cancelled.
+    const auto askPassword = d.ShowLoginDialog;
+    const auto restore = qScopeGuard([&d, askPassword] { d.ShowLoginDialog = askPassword; });
+    d.ShowLoginDialog = [this, askPassword](bool secondary) {
+        DravikBase::LoginDialogResult typed = askPassword ? askPassword(secondary) : DravikBase::LoginDialogResult{};
+        if (askedFileGone())
+            typed.Cancelled = true;
+        return typed;
+    };
+    const bool signedIn = d.Login(QString(), QString());
+    if (signedIn)
         message(QStringLiteral("Resync complete"));
+    else if (askedFileGone())
+        message(QStringLiteral("Nothing was downloaded: another data file was opened while Bellwick was asking you to "
+                               "sign in, and cloud sync is now off. Sign in again from the preferences to download "
+                               "everything from the cloud."));
     else
         message(QStringLiteral("Error encountered while attempting cloud sign in"));
     finish(true);
@@ -334,8 +351,21 @@ bool Shell::EditResynchiCal_Action() {
         "this option may restore it.\n\nIf you have many sessions or calendars, it may take a few minutes or more to "
         "synchronize during which time Bellwick may be slow to respond.  For best performance, close your calendar "
         "program first.");
-    if (dialogs().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok &&
-        ProjectKeeper)
+    const quint64 askedOf = DataLoads;
+    if (dialogs().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+        return true;
+    // The program goes on while the box waits. A quit begun meanwhile has
+    // stopped every calendar link and let the records go: nothing is read
+    // or written again for them. Another file opened (or the file closed)
+    // meanwhile was never asked about: its calendars are left alone.
+    if (IsQuiting())
+        return true;
+    if (!File::FileLoaded || DataLoads != askedOf) {
+        message(QStringLiteral("Nothing was resynced: the data file changed while Bellwick was asking. Choose Resync "
+                               "With Calendar again to resync the calendars of the file now open."));
+        return true;
+    }
+    if (ProjectKeeper)
         ProjectKeeper->ResynchAllWithiCal();
     return true;
 }

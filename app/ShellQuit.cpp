@@ -127,15 +127,19 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
         mDupeAppDetector->AppLaunchWithOpenDocument(file);
     if (IsSecondCopy())
         return;
-    if (File::FileLoaded && Utils::Equals(file, Prefs->FilePath))
-        return;
-    // Handed over while another open waits for the user or reads: opened
-    // when that open ends, not into the stores it is filling.
-    if (File::OpeningADocument()) {
-        Debug::Msg(QStringLiteral("A data file handed over during an open waits for it: ") + file.nativePath());
-        File::OpenWhenTheOpenEnds(file);
+    // A file handed over while another is being opened (a second copy's,
+    // behind one of that open's questions) waits for that open to end: read
+    // now, it would land in the stores beside the half-read file, and both
+    // would be saved as one.
+    if (File::OpenInProgress()) {
+        File::AfterTheOpenInProgress([file] {
+            if (Shell* app = Shell::instance(); app && !app->IsQuiting())
+                app->Event_OpenDocument(file);
+        });
         return;
     }
+    if (File::FileLoaded && Utils::Equals(file, Prefs->FilePath))
+        return;
     if (!mFileOpen(file))
         Debug::Warning(QStringLiteral("Failed to open in app.opendocument"), 3);
 }

@@ -15,6 +15,7 @@
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/cloud/StandIns.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -429,3 +430,96 @@ TEST_F(SignedInShell, DownloadAllFromCloudLeavesAFileOpenedDuringItsWaitSignedOu
         << dialogs.asked.last().toStdString();
     d->ShowLoginDialog = nullptr;
 }
+
+namespace {
+
+// Case C2: Download All From Cloud waits for the running cycle and the user
+// quits meanwhile. The quit goes on (nothing was queued for the sync
+// database) and saves; the wait then ends with the sync database still in
+// its place, no sign-in asked for and nothing said after the quit.
+TEST_F(SignedInShell, DownloadAllFromCloudDeletesNothingAfterAQuitBegunDuringItsWait) {
+    int passwordsAsked = 0;
+    d->ShowLoginDialog = [&](bool) {
+        ++passwordsAsked;
+        return DravikBase::LoginDialogResult{};
+    };
+    const QString db = DravikBase::LocalDBPath(kAnn);
+    ASSERT_TRUE(QFile::exists(db));
+    syncServer.request(QStringLiteral("/admin/fault"), "{\"delay\": 2}");
+    d->SyncNow();
+    ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000));
+    dialogs.answers = {UserDialogs::Answer::Action};
+    ASSERT_TRUE(app->FullCloudResync());
+    QPointer<CloudResync> resync = CloudResync::Running();
+    ASSERT_TRUE(resync) << "waits for the running cycle";
+    bool finished = false;
+    QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+    const qsizetype asked = dialogs.asked.size();
+
+    const bool postponed = app->Event_CancelClose();
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning(); }, 60000));
+    EXPECT_TRUE(QFile::exists(db)) << "the sync database was deleted during the quit (postponed: " << postponed
+                                   << ")";
+    EXPECT_EQ(passwordsAsked, 0);
+    EXPECT_EQ(dialogs.asked.size(), asked) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    d->ShowLoginDialog = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Case C4, added after reading the command's code: Download All From Cloud
+// has deleted the sync database and signs in again, and the sign-in window
+// asks for the password. Behind it, a data file is double-clicked and opened
+// (no account is signed in then, so nothing asks). The password typed then
+// was asked for the cloud data the user asked to download: it must not take
+// the account over the file open now, whose every record would go up to it.
+TEST_F(SignedInShell, DownloadAllFromCloudSignsNoFileOpenedBehindItsSignInWindowIn) {
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    {
+        auto own = std::make_shared<Project>(QStringLiteral("Only in the other file"), QString());
+        app->ProjectKeeper->AddNewProject(own, true, false);
+        const FolderItem current = app->Prefs->FilePath;
+        app->Prefs->WinPrefSyncCloud = false;
+        app->Prefs->FilePath = FolderItem(other);
+        ASSERT_TRUE(File::SaveFile());
+        app->Prefs->FilePath = current;
+        app->Prefs->WinPrefSyncCloud = true;
+        own->DeleteMe(false);
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    }
+    bool openedBehind = false;
+    d->ShowLoginDialog = [&](bool) {
+        if (!openedBehind) {
+            openedBehind = true;
+            dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};
+            app->Event_OpenDocument(FolderItem(other));
+        }
+        DravikBase::LoginDialogResult typed;
+        typed.Cancelled = false;
+        typed.UserName = kAnn;
+        typed.Password = standins::UserNamed(kAnn).password;
+        return typed;
+    };
+    dialogs.answers = {UserDialogs::Answer::Action};
+    ASSERT_TRUE(app->FullCloudResync());
+    if (CloudResync* resync = CloudResync::Running()) {
+        bool finished = false;
+        QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    }
+    waitUntil([&] { return !d->SyncThreadRunning(); }, 60000);
+    ASSERT_TRUE(openedBehind) << "no sign-in window";
+    ASSERT_FALSE(dialogs.asked.isEmpty());
+    EXPECT_TRUE(dialogs.asked.last().startsWith(QLatin1String("Nothing was downloaded")))
+        << dialogs.asked.last().toStdString();
+    EXPECT_EQ(app->Prefs->FilePath.nativePath(), other);
+    EXPECT_FALSE(d->isLoggedIn()) << "signed in over the file opened behind the sign-in window";
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Only in the other file")));
+    d->ShowLoginDialog = nullptr;
+}
+
+}  // namespace
