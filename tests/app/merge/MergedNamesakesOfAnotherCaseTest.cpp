@@ -10,6 +10,8 @@
 #include "storage/datafile/FileClosing.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -219,5 +221,60 @@ TEST_F(MergedNamesakesOfAnotherCase, ImportAfterTheDataFileClosedTakesNothing) {
         EXPECT_FALSE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"), true));
         if (!pass)
             ASSERT_TRUE(File::SaveAndClose(false));
+    }
+}
+
+// F10 (added after reading the tests): a colleague's file still holds a
+// session of the user's, from a merge the colleague made before the user
+// deleted it. Merging that file for a team report does not bring the
+// deleted session back into the user's hours, before and after a save and
+// a new start, or with the user's own older copy of the data file.
+// Disabled: the session reader takes a merged session whose UID the open
+// file's deleted-items registry holds (model/session/SessionDataFile.cpp,
+// Session::Read), so the user's two deleted hours come back, are saved and
+// count in every report. Left for the session record's owners: the reader
+// could leave such a session out in a merge (Style not 0).
+TEST_F(MergedNamesakesOfAnotherCase, DISABLED_ASessionTheUserDeletedStaysDeleted) {
+    // Dana's file: her own session and a copy of the user's "mine, deleted".
+    const QString danas = dir->path() + QStringLiteral("/Dana.bwd");
+    app->Prefs->UserName = QStringLiteral("Dana Lee");
+    app->Prefs->FilePath = FolderItem(danas);
+    app->CreateDefaultData();
+    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+    app->ProjectKeeper->AddNewProject(web, true, false);
+    app->AfterDataCreated();
+    auto ann = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Ann Smith"), QStringLiteral("AS"));
+    web->AddSession(Date::now(), 7200, QStringLiteral("mine, deleted"), nullptr, Currency(), Currency(),
+                    QStringLiteral("S-ANN-GONE"), true, false, ann, false, QString(), true, false);
+    addSession(web, 1800, QStringLiteral("dana's"));
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+
+    // The user's file: the session made, saved (an older copy kept), then
+    // deleted and saved again.
+    web = loadNewFile();
+    web->AddSession(Date::now(), 7200, QStringLiteral("mine, deleted"), nullptr, Currency(), Currency(),
+                    QStringLiteral("S-ANN-GONE"), true, false, nullptr, false, QString(), true, false);
+    ASSERT_TRUE(File::SaveFile());
+    const QString older = dir->path() + QStringLiteral("/Work older copy.bwd");
+    ASSERT_TRUE(QFile::copy(dataPath(), older));
+    sessionNoted(QStringLiteral("mine, deleted"))->Delete(false, nullptr, false, false);
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_FALSE(sessionNoted(QStringLiteral("mine, deleted")));
+
+    for (const QString& file : {danas, older}) {
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        merge(file);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+            EXPECT_FALSE(sessionNoted(QStringLiteral("mine, deleted")));
+            if (file == danas)
+                EXPECT_TRUE(sessionNoted(QStringLiteral("dana's"))) << "the rest of the file comes in";
+            if (pass == 0) {
+                ASSERT_TRUE(File::SaveFile());
+                startNewShell();
+                ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+            }
+        }
     }
 }
