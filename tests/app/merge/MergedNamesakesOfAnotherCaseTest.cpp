@@ -7,9 +7,16 @@
 
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "reports/ReportWin.h"
+#include "reports/export/ExportReport.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "storage/datafile/FileClosing.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRadioButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -277,4 +284,51 @@ TEST_F(MergedNamesakesOfAnotherCase, DISABLED_ASessionTheUserDeletedStaysDeleted
             }
         }
     }
+}
+
+// F5, with the export window (added after reading the tests): a report of
+// "Web" stands open with an export window on its list while Dana's file
+// brings half an hour more to "Web". The copy made after the merge holds
+// her line and a Grand Total of 1.5 hours (the user's hour and her half).
+TEST_F(MergedNamesakesOfAnotherCase, AnExportOpenAcrossAMergeWritesWhatItBrought) {
+    const QString danas = ownersFile(QStringLiteral("Dana Lee"), QStringLiteral("review"));
+    // Her file's session is in "Dana Site"; one in "Web" as well.
+    startNewShell();
+    app->Prefs->UserName = QStringLiteral("Dana Lee");
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(danas)));
+    auto herWeb = std::make_shared<Project>(QStringLiteral("Web"), QString());
+    app->ProjectKeeper->AddNewProject(herWeb, true, false);
+    addSession(herWeb, 1800, QStringLiteral("dana's web"));
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+
+    auto web = loadNewFile();
+    QPointer<ReportWin> report = new ReportWin(false, false);
+    report->SetCurrentProject(web);
+    QCoreApplication::processEvents();
+    auto* list = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    ASSERT_TRUE(list);
+    QPointer<ExportReport> exporter = new ExportReport;
+    exporter->Constructor(list);
+    exporter->pmFormat->setCurrentIndex(2);
+    exporter->ExportAll->setChecked(true);
+
+    merge(danas);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(exporter.isNull());
+    exporter->PushButton3->click();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    bool hers = false;
+    for (const QString& line : lines)
+        hers |= line.endsWith(QStringLiteral("\"dana's web\""));
+    EXPECT_TRUE(hers) << lines.join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    QStringList total;
+    for (const QString& cell : lines.last().split(QLatin1Char('\t')))
+        if (!cell.isEmpty())
+            total << cell;
+    EXPECT_EQ(total, (QStringList{"Grand Total", "1.5", "0"})) << lines.join(QLatin1Char('|')).toStdString();
+    delete exporter.data();
+    delete report.data();
 }
