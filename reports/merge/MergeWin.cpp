@@ -284,6 +284,13 @@ bool MergeWin::Merge() {
     // list could change.
     const QList<FolderItem> files = DragBox->Files;
     for (const FolderItem& file : files) {
+        // The window outlives the data file it was opened on: with none
+        // loaded, what the reader took would wait in the stores and join
+        // whichever file is opened next, unasked.
+        if (!File::FileLoaded) {
+            mFailed = file.name();
+            return false;
+        }
         if (!LoadProjects(file)) {
             mFailed = file.name();
             return false;
@@ -305,6 +312,11 @@ void MergeWin::MergeBut_Action() {
                 UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo);
             if (answer != UserDialogs::Answer::Yes)
                 return;
+        }
+        if (!File::FileLoaded) {
+            dialogs.Message(QStringLiteral("There is no open data file to import into.\n\nOpen your data file, "
+                                           "then press Import again."));
+            return;
         }
         App* app = App::instance();
         if (Merge()) {

@@ -5,6 +5,8 @@
 #include "tests/reports/export/ExportFixture.h"
 
 #include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -247,5 +249,44 @@ TEST_F(ExportReadBack, AmountsAndDurationsReadBackAsTheirNumbersInEveryLocale) {
             }
         }
         EXPECT_EQ(totals, 1);
+    }
+}
+
+// T2b (added after reading the tests): a team member's name comes from
+// another person's data file, as it was written there. Read back, it is one
+// cell in its column, whole, and never a formula.
+TEST_F(ExportReadBack, ATeamMembersNameReadsBackWholeAndNeverAsAFormula) {
+    const std::pair<const char*, const char*> names[] = {
+        {"=SUM(A1) Lee", "'=SUM(A1) Lee"},
+        {"@Dana Lee", "'@Dana Lee"},
+        {"-Dana Lee", "'-Dana Lee"},
+        {"Zoë\tTab", "Zoë\tTab"},
+        {"Dana \"DL\" Lee", "Dana \"DL\" Lee"},
+        {"Dana, Lee", "Dana, Lee"},
+    };
+    const QString note = sketch->Comment();
+    QList<std::pair<QByteArray, char>> exports;
+    std::vector<std::pair<std::string, QString>> want;
+    for (const auto& [typed, cell] : names) {
+        auto member = app->EmployeeKeeper->CreateNewEmployeeLocal(QString::fromUtf8(typed), QStringLiteral("DL"));
+        ASSERT_EQ(member->GetName(), QString::fromUtf8(typed));
+        sketch->SetEmployee(member);
+        list->UpdateSessions();
+        for (const Way& way : kWays) {
+            want.push_back({std::string(way.what) + ": " + typed, QString::fromUtf8(cell)});
+            exports.push_back({exported(way), way.separator});
+        }
+    }
+    const QList<Rows> all = readBack(exports);
+    ASSERT_EQ(all.size(), qsizetype(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].first);
+        const Rows& rows = all[qsizetype(i)];
+        const QStringList* line = lineWithNote(rows, note);
+        ASSERT_NE(line, nullptr) << "the session's line, its notes one cell";
+        EXPECT_EQ(line->at(2), want[i].second);
+        const QStringList* other = lineWithNote(rows, QStringLiteral("Smith work"));
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(line->size(), other->size()) << "as many cells as a line of another member";
     }
 }

@@ -100,3 +100,43 @@ TEST_F(SummaryExport, TheGrandTotalAddsTheRowsAboveItAndTheHeaderNamesTheirProje
     EXPECT_TRUE(both.first().startsWith(QStringLiteral("Multiple Projects: "))) << both.first().toStdString();
     EXPECT_EQ(cells(both.last()), QStringList({"Grand Total", "3", "225.00"}));
 }
+
+// X7: a day's subtotal selected with a session of its own beneath it counts
+// that session once (the day already holds it); with a session of another
+// day, both count. Days by hand: 9 March 1.5 h at $80 ($120), 10 March 1 h
+// ($80).
+TEST_F(SummaryExport, ASubtotalSelectedWithItsOwnSessionCountsItOnce) {
+    list->SubtotalList = {4};
+    list->SubTotalShowDetails = true;
+    list->UpdateSessions();
+    int layout = -1, review = -1;
+    for (int i = 0; i < list->ListCount(); ++i) {
+        const auto s = list->GetSession(i);
+        if (s && s->Comment() == QLatin1String("layout"))
+            layout = i;
+        if (s && s->Comment() == QLatin1String("review"))
+            review = i;
+    }
+    ASSERT_GE(layout, 0);
+    ASSERT_GE(review, 0);
+    // The day of "layout": the subtotal line nearest above it.
+    int firstDay = layout - 1;
+    while (firstDay >= 0 && list->GetSession(firstDay))
+        --firstDay;
+    ASSERT_GE(firstDay, 0);
+    ASSERT_FALSE(list->Cell(firstDay, 4).trimmed().isEmpty()) << "a subtotal line, not a blank one";
+    const struct {
+        const char* name;
+        QList<int> selected;
+        QStringList total;
+    } rows[] = {
+        {"the day and its session", {firstDay, layout}, {"Grand Total", "1.5", "120.00"}},
+        {"the day and the next day's session", {firstDay, review}, {"Grand Total", "2.5", "200.00"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QStringList lines = exported({4}, true, r.selected);
+        ASSERT_GE(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(cells(lines.last()), r.total) << lines.join(QLatin1Char('|')).toStdString();
+    }
+}
