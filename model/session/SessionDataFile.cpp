@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
@@ -380,6 +381,19 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
             return LeftOut;
         if (project && project->Archived() && style.Style != 0)
             return LeftOut;
+        // A merged file made before the user deleted this session (a
+        // colleague's copy, the user's own older one) still holds it: brought
+        // back, its hours would count again in every report and invoice. A
+        // change made to it after the deletion is the later word and stands.
+        if (style.Style != 0 && app && app->DeletedItems && app->DeletedItems->HaveUID(UID)) {
+            const auto deleted = app->DeletedItems->GetDateChanged(UID);
+            if (!lastModified || !deleted || !(*deleted < *lastModified)) {
+                Debug::Msg(QStringLiteral("A merged session deleted here was left out: ") + UID + QLatin1Char(' ') +
+                           mComment);
+                return LeftOut;
+            }
+            app->DeletedItems->RemoveUIDFromList(UID);
+        }
         if (app && app->SessionKeeper && !app->SessionKeeper->AddSession(shared_from_this()))
             return LeftOut;
         SetProject(project, false);

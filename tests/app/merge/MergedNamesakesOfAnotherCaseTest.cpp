@@ -236,12 +236,7 @@ TEST_F(MergedNamesakesOfAnotherCase, ImportAfterTheDataFileClosedTakesNothing) {
 // deleted it. Merging that file for a team report does not bring the
 // deleted session back into the user's hours, before and after a save and
 // a new start, or with the user's own older copy of the data file.
-// Disabled: the session reader takes a merged session whose UID the open
-// file's deleted-items registry holds (model/session/SessionDataFile.cpp,
-// Session::Read), so the user's two deleted hours come back, are saved and
-// count in every report. Left for the session record's owners: the reader
-// could leave such a session out in a merge (Style not 0).
-TEST_F(MergedNamesakesOfAnotherCase, DISABLED_ASessionTheUserDeletedStaysDeleted) {
+TEST_F(MergedNamesakesOfAnotherCase, ASessionTheUserDeletedStaysDeleted) {
     // Dana's file: her own session and a copy of the user's "mine, deleted".
     const QString danas = dir->path() + QStringLiteral("/Dana.bwd");
     app->Prefs->UserName = QStringLiteral("Dana Lee");
@@ -284,6 +279,27 @@ TEST_F(MergedNamesakesOfAnotherCase, DISABLED_ASessionTheUserDeletedStaysDeleted
             }
         }
     }
+
+    // A copy changed after the deletion (added by the lead with the mend):
+    // that change is the later word, and the session comes back with it.
+    const QString later = dir->path() + QStringLiteral("/Work changed later.bwd");
+    ASSERT_TRUE(QFile::copy(older, later));
+    const QString work = dataPath();
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(later)));
+    const auto changed = sessionNoted(QStringLiteral("mine, deleted"));
+    ASSERT_TRUE(changed);
+    changed->SetComment(QStringLiteral("mine, changed after"));
+    changed->SetLastModified(Date::fromTotalSeconds(Date::now().TotalSeconds() + 120, 0));
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
+    merge(later);
+    EXPECT_TRUE(sessionNoted(QStringLiteral("mine, changed after")));
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
+    EXPECT_TRUE(sessionNoted(QStringLiteral("mine, changed after"))) << "after a save and a new start";
 }
 
 // F5, with the export window (added after reading the tests): a report of
