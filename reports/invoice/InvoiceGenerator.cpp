@@ -14,6 +14,7 @@
 #include "core/utils/UtilsNumbers.h"
 #include "core/utils/UtilsTyped.h"
 #include "model/category/Category.h"
+#include "model/session/BilledPart.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
 #include "model/employee/cEmployee.h"
@@ -1459,20 +1460,9 @@ void InvoiceWindow::MarkBilledDone(SessionBox_o* list, const std::vector<std::sh
         // become a session of their own, marked done; the timer goes on from
         // there, so its later minutes reach the next invoice and the billed
         // ones are never billed again.
-        const auto project = s->myProject();
-        const int64_t billedTime = s->GetTimeDisplay();
-        if (!project || billedTime <= 0)
-            continue;
-        const int64_t sofar = s->GetTimeUnrounded();
-        auto part = project->AddSession(s->TheDate(), billedTime, s->Comment(), s->TheCategory(), Currency(),
-                                        s->StoredRate(), QString(), true, false, s->Employee(), false, QString(),
-                                        true, false);
+        const auto part = SplitOffBilledTime(s, s->GetTimeDisplay());
         if (!part)
             continue;
-        part->SetRate(s->StoredRate());
-        s->ResetActiveTimer(false);
-        s->SetTime(sofar - billedTime);
-        s->AdjustDate(billedTime);
         finished.push_back(part);
         parts.push_back(part);
     }
