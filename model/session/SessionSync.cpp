@@ -402,8 +402,15 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
             UpdateRateAfterMove(mmyProject, from, mEmployee);
         }
-        for (auto it = priv->constBegin(); it != priv->constEnd(); ++it)
+        // The calendar link (event, who made it, fingerprint) the row merged
+        // with a change waiting here carries as last synced stands here: the
+        // other copy did not change it, and applied it would undo a link made
+        // here while the cycle ran.
+        for (auto it = priv->constBegin(); it != priv->constEnd(); ++it) {
+            if (mergedColumns && IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value()))
+                continue;
             apply(it.key(), it.value(), true);
+        }
 
         if (!ActiveTimerStartTime && mDurationNotIncludingRunningTimer < 0) {
             Debug::Warning(QStringLiteral("Session.SyncImport duration was ") +

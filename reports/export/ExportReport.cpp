@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "model/session/BilledPart.h"
 #include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -332,9 +333,10 @@ QString ExportReport::takeText() {
         const auto sessions = MySessionBox->SessionsOfRows(true);
         mWritten.reserve(sessions.size());
         for (const auto& s : sessions)
-            if (s && !s->IsTiming() && !s->IsPaused())  // still growing: see markDone
+            if (s)
                 mWritten.push_back({s, LineFigures::Seconds(*s), LineFigures::Money(*s), s->ProjectHeld(),
-                                    s->EmployeeHeld(), s->TheCategory(), s->TheDate()});
+                                    s->EmployeeHeld(), s->TheCategory(), s->TheDate(),
+                                    s->IsTiming() || s->IsPaused()});
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
@@ -347,27 +349,40 @@ void ExportReport::markDone() {
         return;
     // A session whose timer is on (running or paused) goes on growing after
     // its line was written: marked done, its later minutes would never reach
-    // a report or an invoice. It stays open until an export after its timer
-    // stopped. The same holds for a timer started while the save dialog was
-    // open.
-    // The same holds for a session whose hours or amount changed after its
-    // line was written (a sync or another window while the save dialog was
-    // open): the report holds other figures than the session now has. And
-    // for one moved meanwhile to another project, team member, category or
-    // start: the report billed it elsewhere, and marked done it would never
-    // reach the report or invoice of where it now stands.
+    // a report or an invoice; left open whole, the next one would bill its
+    // written minutes again. Those minutes become a session of their own,
+    // marked done, and the timer goes on open from where they end. A timer
+    // started while the save dialog was open stays open as it is.
+    // A session whose hours or amount changed after its line was written (a
+    // sync or another window while the save dialog was open) stays open: the
+    // report holds other figures than the session now has. So does one moved
+    // meanwhile to another project, team member, category or start: the
+    // report billed it elsewhere, and marked done it would never reach the
+    // report or invoice of where it now stands.
     std::vector<std::weak_ptr<Session>> finished;
+    std::vector<std::shared_ptr<Session>> parts;
     finished.reserve(mWritten.size());
-    for (const auto& written : mWritten)
-        if (const auto s = written.session.lock(); s && !s->IsTiming() && !s->IsPaused() &&
-                                                   LineFigures::Seconds(*s) == written.seconds &&
-                                                   LineFigures::Money(*s) == written.money &&
-                                                   s->ProjectHeld() == written.project.lock() &&
-                                                   s->EmployeeHeld() == written.member.lock() &&
-                                                   s->TheCategory() == written.category.lock() &&
-                                                   s->TheDate() == written.start)
+    for (const auto& written : mWritten) {
+        const auto s = written.session.lock();
+        if (!s || s->ProjectHeld() != written.project.lock() || s->EmployeeHeld() != written.member.lock() ||
+            s->TheCategory() != written.category.lock() || !(s->TheDate() == written.start))
+            continue;
+        if (written.timing) {
+            if (!s->IsTiming() && !s->IsPaused())
+                continue;  // stopped meanwhile: its figures are others now
+            if (const auto part = SplitOffBilledTime(s, written.seconds)) {
+                finished.push_back(part);
+                parts.push_back(part);
+            }
+            continue;
+        }
+        if (!s->IsTiming() && !s->IsPaused() && LineFigures::Seconds(*s) == written.seconds &&
+            LineFigures::Money(*s) == written.money)
             finished.push_back(written.session);
+    }
     MySessionBox->SetTickedOn(finished, true);
+    for (const auto& part : parts)
+        MySessionBox->SessionChanged(part);
 }
 
 QString ExportReport::SavedQuestion() const {

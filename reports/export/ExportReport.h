@@ -117,6 +117,7 @@ private:
         std::weak_ptr<cEmployee> member;
         std::weak_ptr<Category> category;
         Date start;
+        bool timing = false;  // its timer was on when the line was written
     };
     std::vector<Written> mWritten;
 };

@@ -14,6 +14,7 @@
 #include "core/utils/UtilsNumbers.h"
 #include "core/utils/UtilsTyped.h"
 #include "model/category/Category.h"
+#include "model/session/BilledPart.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
 #include "model/employee/cEmployee.h"
@@ -1446,11 +1447,30 @@ void InvoiceWindow::MarkBilledDone(SessionBox_o* list, const std::vector<std::sh
     if (!list)
         return;
     std::vector<std::shared_ptr<Session>> finished;
+    std::vector<std::shared_ptr<Session>> parts;
     finished.reserve(billed.size());
-    for (const auto& s : billed)
-        if (s && !s->IsTiming() && !s->IsPaused())
+    for (const auto& s : billed) {
+        if (!s)
+            continue;
+        if (!s->IsTiming() && !s->IsPaused()) {
             finished.push_back(s);
+            continue;
+        }
+        // The whole minutes the invoice took of a session whose timer is on
+        // become a session of their own, marked done; the timer goes on from
+        // there, so its later minutes reach the next invoice and the billed
+        // ones are never billed again.
+        const auto part = SplitOffBilledTime(s, s->GetTimeDisplay());
+        if (!part)
+            continue;
+        finished.push_back(part);
+        parts.push_back(part);
+    }
     list->SetTicked(finished, true);
+    // The list shows the billed part at once where it shows done work, so
+    // the next invoice from this window counts the same hours.
+    for (const auto& part : parts)
+        list->SessionChanged(part);
 }
 
 bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {

@@ -93,10 +93,11 @@ public:
     // would push the notes past them (their end missing on every other
     // copy) is not put there. False then, with the message for the user.
     static bool NoteInvoice(const std::shared_ptr<Project>& project, const QString& note, QString* refused);
-    // Marks done the sessions an invoice billed, except one whose timer is
-    // on (running or paused): it goes on growing after the invoice took its
-    // minutes so far, and marked done its later minutes would never reach
-    // another invoice. It stays open until an invoice after its timer stopped.
+    // Marks done the sessions an invoice billed. One whose timer is on
+    // (running or paused) goes on growing after the invoice took its minutes
+    // so far: those minutes become a session of their own, marked done, and
+    // the session that times starts where they end and stays open, so the
+    // next invoice bills its later minutes and not the billed ones again.
     static void MarkBilledDone(SessionBox_o* list, const std::vector<std::shared_ptr<Session>>& billed);
 
     // Moves a package aside or into place (tests make it fail, as an

@@ -696,7 +696,7 @@ public:
     // Adds to the change set, for each table with rows in it, the rows as
     // last synced ("<table>_last_synced", by guid) and the guids whose kept
     // row says a change made here waits ("<table>_changes_waiting"), and,
-    // for projects and categories, the private values as last synced of
+    // for projects, categories and sessions, the private values as last synced of
     // the rows whose last synced row is not kept from a failed cycle
     // ("<table>_synced_private", by guid). full: the set holds every row,
     // not only those that changed.

@@ -472,13 +472,15 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
         };
         add(updates, false);
         add(deletes, true);
-        // The private values beside a project's or category's row as last synced: what a
-        // merge of the row with a change waiting here needs to tell a
-        // private value the other copy changed from one it only carries
-        // along. Not for a row kept from a failed cycle, whose private values
-        // the snapshot no longer holds as they were. One query for the table.
+        // The private values beside a project's, category's or session's
+        // row as last synced: what a merge of the row with a change waiting
+        // here needs to tell a private value the other copy changed from one
+        // it only carries along. Not for a row kept from a failed cycle, whose
+        // private values the snapshot no longer holds as they were. One query
+        // for the table.
         SyncRows syncedPrivate;
-        if (table == QLatin1String("project") || table == QLatin1String("category")) {
+        if (table == QLatin1String("project") || table == QLatin1String("category") ||
+            table == QLatin1String("session")) {
             QJsonArray guids;
             QHash<QString, SyncRow> values;
             for (const auto& [guid, row] : lastSynced) {

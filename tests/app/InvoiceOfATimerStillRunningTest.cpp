@@ -52,6 +52,9 @@ TEST_F(InvoiceOfATimerStillRunning, TheRunningSessionIsBilledForItsTimeSoFarInEv
     ASSERT_NE(w, nullptr);
     w->pmDetails->setCurrentIndex(0);
     w->pmFormat->setCurrentIndex(0);
+    // Nothing marked done: both invoices bill the running session whole
+    // (marking what is billed splits its billed minutes off, tested below).
+    w->MarkBilled->setChecked(false);
 
     const struct {
         const char* id;
@@ -78,6 +81,62 @@ TEST_F(InvoiceOfATimerStillRunning, TheRunningSessionIsBilledForItsTimeSoFarInEv
         EXPECT_EQ(got, row.lines);
         EXPECT_EQ(totals, row.totals);
     }
+}
+
+// Case A3: an invoice that marks what it bills as done, made while a session
+// still times (09:00 to 10:00 so far), bills its hour; the timer is left
+// running and stopped at 11:00. The next invoice of the work not yet done
+// bills the hour since, 60.00, not the first hour again (120.00); the session
+// list keeps both hours of time.
+TEST_F(InvoiceOfATimerStillRunning, TheNextInvoiceBillsOnlyTheTimeRunSinceTheLast) {
+    clock->setNow(at(8, 0));
+    app->CreateDefaultData();
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    app->Prefs->Rounding = QStringLiteral("none");
+    app->Prefs->MsgInvoiceShowHowEdit = false;
+    auto d = std::make_shared<Project>(QStringLiteral("Design"), QString());
+    app->ProjectKeeper->AddNewProject(d, true, false);
+    ASSERT_NO_FATAL_FAILURE(openMadeData());
+    clock->setNow(at(9, 0));
+    auto timing = design->AddSession(Date::now(), 0, QStringLiteral("timing"), nullptr, Currency(),
+                                     Currency::fromUnits(60), QString(), true, false, nullptr, false, QString(),
+                                     true, false);
+    ASSERT_TRUE(timing);
+    timing->StartTiming(false);
+
+    const QString home = QFileInfo(dataPath()).dir().path();
+    const QString tmpl = home + QStringLiteral("/t.txt");
+    TestFiles::writeFile(tmpl, QByteArray("[>][<][total]|[totaltime]"));
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tmpl);
+
+    clock->setNow(at(10, 0));
+    InvoiceGenerator* w = openMainInvoice(design);
+    ASSERT_NE(w, nullptr);
+    if (!w->DontIncludeComplete->isChecked())
+        w->DontIncludeComplete->click();
+    w->MarkBilled->setChecked(true);
+    w->TaxRate->setText(QStringLiteral("0"));
+    w->TaxRate2->setText(QStringLiteral("0"));
+    w->pmDetails->setCurrentIndex(0);
+    w->pmFormat->setCurrentIndex(0);
+    const auto invoice = [&](const QString& name) {
+        const QString target = home + QStringLiteral("/") + name;
+        dialogs.files = {FolderItem(target)};
+        if (!w->GenerateInvoice())
+            return QStringLiteral("no invoice: ") + dialogs.asked.join("|");
+        return QString::fromUtf8(TestFiles::readFile(target)).trimmed();
+    };
+    EXPECT_EQ(invoice(QStringLiteral("first.txt")), "$60.00|1h");
+
+    clock->setNow(at(11, 0));
+    timing->StopTiming(true, true);
+    QCoreApplication::processEvents();
+    qint64 listed = 0;
+    for (const auto& s : design->GetAllSessions())
+        if (!s->Invisible() && !s->Deleted())
+            listed += s->GetTimeDisplay();
+    EXPECT_EQ(listed, 7200) << "both hours stay in the list";
+    EXPECT_EQ(invoice(QStringLiteral("second.txt")), "$60.00|1h") << "the hour since the first invoice";
 }
 
 }  // namespace

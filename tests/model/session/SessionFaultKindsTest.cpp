@@ -3,6 +3,8 @@
 // damaged.
 #include "tests/model/datafile/DataFileFixture.h"
 
+#include <functional>
+
 namespace {
 
 class SessionFaultKinds : public DataFileFixture {
@@ -134,6 +136,42 @@ TEST_F(SessionFaultKinds, ARunningTimerNeverTakesBackTheStoredTimeWhenTheClockJu
         EXPECT_EQ(io.Lines().value(2).toStdString(), std::to_string(r.stored)) << "the duration line of the data file";
         app->ProjectKeeper->Delete(p, std::nullopt, true, nullptr);
         flush();
+    }
+}
+
+// Case A4: more time typed onto a session that already holds nearly the
+// longest time a session holds (a hundred years less half an hour) leaves it
+// within that time, never wrapped below zero or cut back to nothing, and
+// what it holds reads back from the data file as it was.
+TEST_F(SessionFaultKinds, MoreTimeTypedAtTheLongestTimeStaysWithinIt) {
+    constexpr int64_t longest = 3155760000;
+    constexpr int64_t nearly = longest - 1800;
+    const struct Edit {
+        const char* name;
+        std::function<void(Session&)> edit;
+    } edits[] = {
+        {"ten hours more through the arrows", [](Session& s) { s.AdjustTime(36000); }},
+        {"the end ten hours later", [](Session& s) { s.AdjustEndTime(36000); }},
+        {"the hours typed ten more", [](Session& s) { s.SetHours((nearly / 3600 + 10) * 3600); }},
+        {"the minutes typed as 59", [](Session& s) { s.SetMinutes(59 * 60); }},
+        {"an end typed a year on", [](Session& s) { s.SetEndTime(Date::fromUnixSeconds(s.TheDate().UnixSeconds() + double(longest + 31536000), 0)); }},
+        {"the time set past the longest", [](Session& s) { s.SetTime(longest + 3600); }},
+        {"the end's half of the day flipped", [](Session& s) { s.AdjustAmPm(true); }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        auto p = newProject(QString::fromLatin1(e.name));
+        auto s = newSession(p, nearly, QStringLiteral("longest"));
+        ASSERT_TRUE(s);
+        const QString uid = s->GetUID();
+        e.edit(*s);
+        const int64_t after = s->GetTimeUnrounded();
+        EXPECT_GE(after, nearly) << "no time taken off";
+        EXPECT_LE(after, longest) << "never past the longest time";
+        ASSERT_TRUE(projectsSavedAndReopened());
+        const auto back = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(back) << "the projects block opens again";
+        EXPECT_EQ(back->GetTimeUnrounded(), after);
     }
 }
 

@@ -1,8 +1,12 @@
 // Values of a session's cloud row at their edges: rates in whole cents both
 // ways, notes cut for the row at a character beyond the BMP, numbers from
-// the sync database that are out of range, a new session without a date, and
-// the row of a member whose project hides money.
+// the sync database that are out of range, a new session without a date, the
+// row of a member whose project hides money, and rows at the edges of what
+// the records hold opened again from the data file.
 #include "tests/sync/session/SessionRowFixture.h"
+
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 
 namespace {
 class SessionRowValuesFromOutside : public SessionCloudRow {
@@ -114,4 +118,95 @@ TEST_F(SessionRowValuesFromOutside, AMemberWhoCannotSeeMoneySendsTheRateOn) {
     const QVariant rate = s->SyncExport()->GetPublicData()->value(QStringLiteral("rate"));
     EXPECT_EQ(rate.toDouble(), 8000.0);
     EXPECT_EQ(s->StoredRate(), Currency::fromUnits(80));
+}
+
+// C1, C2, C5 and beyond: a new session's row with one value at or past the
+// edge of what the records hold. Whatever the row leaves in the store opens
+// again from the data file with the same start, time, rate and amount: a
+// value taken here that the file's reader refuses would lose the session, or
+// the whole projects block, at the next start.
+TEST_F(SessionRowValuesFromOutside, WhatARowLeavesInTheStoreOpensAgainFromTheDataFile) {
+    const struct Row {
+        const char* name;
+        const char* key;
+        QVariant value;
+    } rows[] = {
+        {"a duration below zero", "duration", QStringLiteral("-5")},
+        {"a duration one second past a hundred years", "duration", QStringLiteral("3155760001")},
+        {"a duration of a hundred years", "duration", QStringLiteral("3155760000")},
+        {"a duration with a fraction", "duration", QStringLiteral("1800.75")},
+        {"a rate below zero", "rate", QStringLiteral("-7550")},
+        {"a rate with a fraction of a cent", "rate", QStringLiteral("7550.5")},
+        {"an amount past the range", "expense", QStringLiteral("1e300")},
+        {"a start in the year 1", "date", QStringLiteral("-62135596800")},
+        {"a start before 1904", "date", QStringLiteral("-2240524800")},
+        {"a start in the year 10000", "date", QStringLiteral("253402300800")},
+        {"a start of 1e300", "date", QStringLiteral("1e300")},
+        {"a timer started in the year 3000", "timer_start", QStringLiteral("32503680000")},
+        {"a timer started before 1970", "timer_start", QStringLiteral("-86400")},
+        {"last modified in the year 10000", "last_modified", QStringLiteral("253402300800")},
+    };
+    int k = 0;
+    int kept = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString uid = QStringLiteral("S-edge-%1").arg(++k);
+        QList<QPair<QString, QVariant>> values{{"project_guid", acme->UID()},
+                                               {"category_guid", design->UID()},
+                                               {"employee_guid", QStringLiteral("42")},
+                                               {"date", QString::number(unixOf(Date::now()) - 7200)},
+                                               {"duration", QStringLiteral("1800")},
+                                               {"last_modified", QString::number(unixOf(Date::now()))},
+                                               {"notes", QStringLiteral("edge")},
+                                               {"expense", QVariant()},
+                                               {"rate", QStringLiteral("6000")},
+                                               {"billed", QStringLiteral("0")}};
+        bool replaced = false;
+        for (auto& [key, value] : values)
+            if (key == QLatin1String(r.key)) {
+                value = r.value;
+                replaced = true;
+            }
+        if (!replaced)
+            values.append({QString::fromLatin1(r.key), r.value});
+        app->SessionKeeper->ReceiveBC(QVariant::fromValue(textRow(uid, values)));
+        flush();
+        const auto s = app->SessionKeeper->GetSession(uid);
+        if (!s)
+            continue;  // refused whole
+        ++kept;
+        if (s->IsTiming() || s->IsPaused())
+            s->StopTiming(true, true);
+        flush();
+        const int64_t time = s->GetTimeUnrounded();
+        const double start = s->TheDate().TotalSeconds();
+        const Currency rate = s->StoredRate();
+        const Currency amount = s->ExpenseAmount();
+        EXPECT_GE(time, 0);
+        EXPECT_LE(time, 3155760000);
+
+        DiskIO out;
+        ASSERT_TRUE(app->ProjectKeeper->Write(out, false));
+        const QStringList lines = out.Lines();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        DiskIO in;
+        for (const QString& line : lines)
+            in.Append(line, false);
+        EXPECT_TRUE(app->ProjectKeeper->Read(in, 24, ImportStyle{})) << "the projects block opens again";
+        flush();
+        acme = app->ProjectKeeper->FindProject(QStringLiteral("Acme"), true);
+        ASSERT_TRUE(acme);
+        const auto back = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(back) << "the session opens again";
+        EXPECT_EQ(back->GetTimeUnrounded(), time);
+        EXPECT_EQ(back->TheDate().TotalSeconds(), start);
+        EXPECT_EQ(back->StoredRate(), rate);
+        EXPECT_EQ(back->ExpenseAmount(), amount);
+        back->Delete(false, nullptr, false, false);
+        flush();
+    }
+    // Rows that hold a value a session can keep (a hundred years, a rate
+    // below zero, a fraction) are taken, not all refused.
+    EXPECT_GE(kept, 4);
 }
