@@ -300,6 +300,7 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
         if (!keep || !merge || keep == merge)
             return;
         App* app = App::instance();
+        std::vector<std::shared_ptr<Session>> moved;
         for (const auto& s : merge->GetAllSessions()) {
             if (!s)
                 continue;
@@ -313,7 +314,7 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
             s->Freeze = false;
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
-            announceMoved(app, s);
+            moved.push_back(s);
         }
         // The session blocks the reader refused go with the others: left on
         // the merged project they would not be saved again.
@@ -331,6 +332,11 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
                                merge->UID(),
                            4);
         }
+        // Announced once the merged project is gone and names its successor:
+        // a list of the merged project's sessions (a report of it) then
+        // follows the move to the kept project rather than let them go.
+        for (const auto& s : moved)
+            announceMoved(app, s);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.MergeProjects"), 4, &e);
     }

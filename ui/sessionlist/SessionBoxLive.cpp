@@ -193,6 +193,11 @@ void SessionBox_o::SessionChanged(const std::shared_ptr<Session>& session) {
             return;
         if (ProjectDisplayWin* window = myWindow; window && window->isClosing)
             return;
+        // A session moved by a merge of a project of the list's set may be
+        // heard before the merge's notice of that project: the set follows
+        // the merge first, so that the session stays with the list.
+        if (!ShowAllProjects && !HaveProject(session->myProject()))
+            FollowProjects(true);
         const bool held = HaveSession(session);
         // A held session is judged by the filter whatever its project now:
         // one that moved to a project the list does not show must leave

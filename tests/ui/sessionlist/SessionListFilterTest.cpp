@@ -640,17 +640,19 @@ TEST_F(SessionListFilter, AProjectRefreshFollowsTheSetToWhatStandsForItNow) {
              app->ProjectKeeper->MergeProjects(delta, gamma);
              app->ProjectKeeper->MergeProjects(beta, delta);
          },
-         "Beta", 1, 2},
+         "Beta", 2, 2},
         {"Beta renamed in letter case", [&] { EXPECT_TRUE(app->ProjectKeeper->RenameProject(beta, "BETA")); }, "BETA",
          0, 2},
         {"Beta deleted", [&] { app->ProjectKeeper->Delete(beta); }, "", 1, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        // The sessions a merge moves are announced at once, and the list
+        // follows its set then; a deletion waits for the refresh.
+        const int before = reloads();
         r.meanwhile();
         auto refresh = std::make_shared<UpdaterProjects>();
         refresh->Action = Updater::kRefresh;
-        const int before = reloads();
         EXPECT_TRUE(list->ReceiveBC(QVariant::fromValue(std::shared_ptr<Updater>(refresh))));
         QStringList names;
         for (size_t i = 1; i < list->myProjects.size(); ++i)
