@@ -188,6 +188,7 @@ TEST_F(InvoiceV1ReportSelectionWhileRecordsChange, BillsTheSelectedSessions) {
     } rows[] = {
         {"nothing", [](auto&) {}},
         {"a project added", [](auto& t) { t.newProject("Other"); }},
+        {"a category added", [](auto& t) { t.newCategory(QStringLiteral("Review"), Currency::fromUnits(70)); }},
         {"a session of another project added",
          [](auto& t) { addWork(t.newProject("Elsewhere"), QStringLiteral("x"), 600, 10); }},
     };
