@@ -236,3 +236,39 @@ TEST_F(InvoiceV1ReportSelectionWhileRecordsChange, BillsTheSelectedSessions) {
         settle();
     }
 }
+
+// Case C11 (added after reading the tests): two invoice windows open on one
+// report that hides billed rows. The first bills a (50.00) and b (75.00)
+// and marks them done; the second, opened before, then bills nothing again.
+TEST_F(InvoiceV1ReportSelectionWhileRecordsChange, ASecondWindowDoesNotBillWhatTheFirstMarked) {
+    auto a = addWork(design, QStringLiteral("a"), 3600, 50);
+    auto b = addWork(design, QStringLiteral("b"), 5400, 50);
+    settle();
+    useTemplate("[total]\n[>][notes] [amount]\n[<]end");
+    report = new ReportWin(false, false);
+    settle();
+    ASSERT_FALSE(reportBox()->isChecked());
+    QPointer<InvoiceGeneratorV1> windows[2];
+    for (auto& w : windows) {
+        w = new InvoiceGeneratorV1;
+        w->Constructor(false, true, reportBox()->isChecked(), reportList(), design, report);
+        w->MakeNotes->setChecked(false);
+        w->MarkBilled->setChecked(true);
+        w->IncludingNotes->setChecked(true);
+        w->show();
+        EXPECT_EQ(w->Total->text(), QStringLiteral("$125.00"));
+    }
+    const char* expected[] = {"$125.00\na $50.00\nb $75.00\nend", "$0\nend"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString path = out.filePath(QStringLiteral("two-%1.txt").arg(i));
+        dialogs.files << FolderItem(path);
+        ASSERT_TRUE(windows[i]->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)).toStdString(), expected[i]);
+        settle();
+    }
+    EXPECT_TRUE(a->Ticked());
+    EXPECT_TRUE(b->Ticked());
+    for (auto& w : windows)
+        delete w.data();
+}
