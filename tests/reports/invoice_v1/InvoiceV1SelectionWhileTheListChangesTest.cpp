@@ -272,3 +272,39 @@ TEST_F(InvoiceV1ReportSelectionWhileRecordsChange, ASecondWindowDoesNotBillWhatT
     for (auto& w : windows)
         delete w.data();
 }
+
+// Case C12 (added after reading the code): the report hides billed rows and
+// b (75.00) and c (100.00) are selected; while the window is open c is
+// marked done elsewhere (another computer billed it). The invoice, leaving
+// previously billed items out, bills b alone.
+TEST_F(InvoiceV1ReportSelectionWhileRecordsChange, ARowBilledElsewhereMeanwhileIsNotBilledAgain) {
+    auto a = addWork(design, QStringLiteral("a"), 3600, 50);
+    auto b = addWork(design, QStringLiteral("b"), 5400, 50);
+    auto c = addWork(design, QStringLiteral("c"), 7200, 50);
+    settle();
+    useTemplate("[total]\n[>][notes] [amount]\n[<]end");
+    report = new ReportWin(false, false);
+    settle();
+    ASSERT_FALSE(reportBox()->isChecked());
+    SessionBox_o* list = reportList();
+    for (int row = 0; row < list->RowCount(); ++row) {
+        const auto s = list->GetSession(row);
+        list->SetRowSelected(row, s == b || s == c);
+    }
+    invoice = new InvoiceGeneratorV1;
+    invoice->Constructor(true, true, reportBox()->isChecked(), list, design, report);
+    ASSERT_EQ(invoice->ShowWhat->currentIndex(), 1);
+    ASSERT_TRUE(invoice->HideHidden->isChecked());
+    invoice->MakeNotes->setChecked(false);
+    invoice->MarkBilled->setChecked(true);
+    invoice->IncludingNotes->setChecked(true);
+    invoice->show();
+    c->SetTicked(true);
+    settle();
+    const QString path = out.filePath(QStringLiteral("elsewhere.txt"));
+    dialogs.files << FolderItem(path);
+    ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)).toStdString(), "$75.00\nb $75.00\nend");
+    EXPECT_TRUE(b->Ticked());
+    EXPECT_FALSE(a->Ticked());
+}
