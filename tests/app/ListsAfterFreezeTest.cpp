@@ -798,7 +798,8 @@ TEST_F(ListsAfterFreeze, ProjectRowsShowTheHandSumsAfterTheProjectManagersComman
     } cases[] = {
         {"Books merged into Apps, then Cancel", {{"Apps", "Books"}}, {}, false,
          {"Apps 7:50 $470.00", "Cars 3:50 $230.00"}, "Total 11:40 / $700.00"},
-        {"Cars deleted, then OK", {}, {"Cars"}, true, {"Apps 3:40 $220.00", "Books 4:10 $250.00"}, "Total 7:50 / $470.00"},
+        {"Cars deleted, then OK", {}, {"Cars"}, true, {"Apps 3:40 $220.00", "Books 4:10 $250.00"},
+         "Total 7:50 / $470.00"},
         {"Books into Apps, then Cars into Apps, then OK", {{"Apps", "Books"}, {"Apps", "Cars"}}, {}, true,
          {"Apps 11:40 $700.00"}, "Total 11:40 / $700.00"},
     };
