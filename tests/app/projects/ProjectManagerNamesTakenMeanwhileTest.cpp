@@ -189,4 +189,67 @@ TEST_F(ProjectManagerNamesTakenMeanwhile, EscapeAfterEditsWritesNothing) {
     EXPECT_EQ(shownByAFreshWindow().toStdString(), "*Design *design *Build X *Ops | Old");
 }
 
+// D13 to D15 (added after reading the code): a project the user deleted
+// here that takes in work elsewhere before OK, from a sync's merge of another
+// project into it, a session moved into it or a phone's new session. The
+// question the user answered named the work it held then; the work that came
+// since is asked about again at OK (No, the default, keeps the project with
+// all its work; Yes deletes it), and nothing is asked about a project that
+// took in nothing.
+TEST_F(ProjectManagerNamesTakenMeanwhile, WorkThatReachedADeletedProjectMeanwhileIsAskedAbout) {
+    struct Case {
+        const char* id;
+        std::function<void()> meanwhile;
+        Answer atOK;
+        QStringList askedAtOK;
+        QStringList stored;
+        QStringList menu;  // the projects menu after OK: a kept project back at its end
+    };
+    const QString again = QStringLiteral(
+        "Ops has received work since you deleted it here.\n\nDelete Ops with all its sessions, that work "
+        "included?\n");
+    const std::vector<Case> cases = {
+        {"D13 another project merged into it elsewhere, No",
+         [&] { app->ProjectKeeper->MergeProjects(named("Ops"), named("Build")); }, Answer::No, {again},
+         {"Design 3h", "Ops 3h", "design 1h"}, {"Design", "design", "Ops"}},
+        {"D13 the same, Yes", [&] { app->ProjectKeeper->MergeProjects(named("Ops"), named("Build")); }, Answer::Yes,
+         {again}, {"Design 3h", "design 1h"}, {"Design", "design"}},
+        {"D14 a session moved into it elsewhere, No",
+         [&] {
+             for (const auto& s : named("Build")->GetAllSessions())
+                 if (!s->Invisible()) {
+                     s->SetProject(named("Ops"), false);
+                     break;
+                 }
+         }, Answer::No, {again},
+         {"Build 1h", "Design 3h", "Ops 2h", "design 1h"}, {"Design", "design", "Build", "Ops"}},
+        {"D15 a phone's new session on it, No", [&] { addSession(named("Ops"), 3600 * 2); }, Answer::No, {again},
+         {"Build 2h", "Design 3h", "Ops 3h", "design 1h"}, {"Design", "design", "Build", "Ops"}},
+        {"D16 renamed elsewhere only: nothing asked", [&] { named("Ops")->SetName("Ops 2"); }, Answer::No, {},
+         {"Build 2h", "Design 3h", "design 1h"}, {"Design", "design", "Build"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"Design", 3}, {"design", 1}, {"Build", 2}, {"Ops", 1}});
+        flush();
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        deleteRows(w, {"Ops"});
+        c.meanwhile();
+        flush();
+        dialogs.asked.clear();
+        dialogs.answers = {c.atOK};
+        w->OKBut_Action();
+        QStringList asked = dialogs.asked;
+        asked.replaceInStrings("\r\n", "\n");
+        EXPECT_EQ(asked.join(" | ").toStdString(), c.askedAtOK.join(" | ").toStdString());
+        delete w;
+        flush();
+        saveAndReopen();
+        EXPECT_EQ(stored().join(", ").toStdString(), c.stored.join(", ").toStdString());
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(", ").toStdString(), c.menu.join(", ").toStdString());
+    }
+}
+
 }  // namespace
