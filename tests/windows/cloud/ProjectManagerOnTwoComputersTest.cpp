@@ -3,7 +3,8 @@
 // differ only in letter case, a deletion beside a case twin and an archive,
 // with the other computer's new work, renames and the sync that brings them
 // arriving while the window is open. Both copies end alike and every hour
-// lands in the project the user sent it to.
+// lands in the project the user sent it to; the other computer's work on a
+// project deleted in the window is asked about at OK, not lost on both.
 #include "tests/sync/cloud/TwoComputers.h"
 
 #include "platform/desktop/UserDialogs.h"
@@ -58,7 +59,7 @@ TEST_F(ProjectManagerOnTwoComputers, OtherComputer) {
     serveAsOther();
 }
 
-// S6, S7, M10, S10 (kind 12): the window's commands on A against B's changes
+// S6, S7, M10, S10, D17 (kind 12): the window's commands on A against B's changes
 // of the same projects, synced to A while the window is open.
 TEST_F(ProjectManagerOnTwoComputers, TheWindowsCommandsAndTheOtherCopysWorkBothStand) {
     if (isOther())
@@ -96,6 +97,7 @@ TEST_F(ProjectManagerOnTwoComputers, TheWindowsCommandsAndTheOtherCopysWorkBothS
     // rename of the deleted project's case twin and of the one A archives.
     startOther(QStringLiteral("ProjectManagerOnTwoComputers.OtherComputer"));
     EXPECT_EQ(onOther({"sync", "at|200", "session|M late|M Ops|M Dev", "session|M late2|M twin|M Dev",
+                       "session|M late3|M Cut|M Dev",
                        "rename-project|M cut|M Kept", "rename-project|M Shelf|M Shelf2", "sync"}),
               QStringList({"synced", "synced"}));
 
@@ -126,7 +128,13 @@ TEST_F(ProjectManagerOnTwoComputers, TheWindowsCommandsAndTheOtherCopysWorkBothS
     EXPECT_EQ(rows(window->ActiveBox), (QStringList{"M Keep", "M Build", "M Twin", "M Kept"}));
     EXPECT_EQ(rows(window->ArchiveBox), QStringList{"M Shelf2"});
     at(400);
+    // The deleted project took in B's work: OK asks again, and No keeps it.
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::No};
     window->OKBut_Action();
+    EXPECT_EQ(dialogs.asked.join(" | ").toStdString(),
+              "M Cut has received work since you deleted it here.\n\nDelete M Cut with all its sessions, that work "
+              "included?\n");
     flush();
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
@@ -135,11 +143,14 @@ TEST_F(ProjectManagerOnTwoComputers, TheWindowsCommandsAndTheOtherCopysWorkBothS
                         "client Acme",
                         "client Beta",
                         "project Build",
+                        "project Cut of Acme",
                         "project Keep",
                         "project Kept of Beta",
                         "project Shelf2 archived",
                         "project Twin of Acme",
                         "session b1|Build|Dev|6000|open",
+                        "session c1|Cut|Dev|6000|open",
+                        "session late3|Cut|Dev|6000|open",
                         "session c2|Kept|Dev|6000|open",
                         "session k1|Keep|Dev|6000|open",
                         "session late|Build|Dev|6000|open",
