@@ -8,7 +8,10 @@
 
 #include "tests/support/QtPrinters.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -39,7 +42,7 @@ protected:
     }
 };
 
-// D4, D7, D9 to D11, M1, M2, M5, M8, M9, S8, S9: the rows' own projects are
+// D4, D7, D9 to D11, M1, M2, M5, M8, M9, E3, S8, S9: the rows' own projects are
 // deleted and merged.
 TEST_F(ProjectManagerNamesTakenMeanwhile, OKActsOnTheRowsOwnProjects) {
     struct Case {
@@ -123,6 +126,19 @@ TEST_F(ProjectManagerNamesTakenMeanwhile, OKActsOnTheRowsOwnProjects) {
          },
          {"Design", "design"},
          {"Design 3h", "design 4h"}},
+        {"E3 renamed here in letter case only",
+         [&](ProjectManager_w* w) {
+             select(w->ActiveBox, {"Build"});
+             QTimer::singleShot(0, [w] {
+                 auto* d = w->findChild<NewProjectDialog*>();
+                 ASSERT_NE(d, nullptr);
+                 d->Name_f->setText("BUILD");
+                 d->OK->click();
+             });
+             w->pbEditBut_Action();
+         },
+         {"Design", "design", "BUILD", "Ops"},
+         {"BUILD 2h", "Design 3h", "Ops 1h", "design 1h"}},
         {"S8 archived here, then merged elsewhere into an active project",
          [&](ProjectManager_w* w) {
              select(w->ActiveBox, {"Ops"});
