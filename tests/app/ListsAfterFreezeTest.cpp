@@ -778,3 +778,73 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAMerge) {
     }
     closeAll();
 }
+
+namespace {
+
+// M6 (added after reading the area's tests): the hours and money the main
+// window's project rows and totals show after the project manager's merge
+// and deletion, against sums worked out by hand. Apps holds 220 minutes,
+// Books 250 and Cars 230, every minute at 60.00 an hour: a merge of Books
+// into Apps shows Apps at 7:50 and 470.00 and keeps the whole at 11:40 and
+// 700.00; the deletion of Cars takes 3:50 and 230.00 off the whole.
+TEST_F(ListsAfterFreeze, ProjectRowsShowTheHandSumsAfterTheProjectManagersCommands) {
+    const struct {
+        const char* name;
+        std::vector<QStringList> merges;  // each merge's picked rows
+        QStringList deleted;              // then deleted, OK
+        bool ok;                          // else Cancel
+        QStringList rows;                 // project subtotal rows: name, duration, money
+        QString totals;
+    } cases[] = {
+        {"Books merged into Apps, then Cancel", {{"Apps", "Books"}}, {}, false,
+         {"Apps 7:50 $470.00", "Cars 3:50 $230.00"}, "Total 11:40 / $700.00"},
+        {"Cars deleted, then OK", {}, {"Cars"}, true, {"Apps 3:40 $220.00", "Books 4:10 $250.00"},
+         "Total 7:50 / $470.00"},
+        {"Books into Apps, then Cars into Apps, then OK", {{"Apps", "Books"}, {"Apps", "Cars"}}, {}, true,
+         {"Apps 11:40 $700.00"}, "Total 11:40 / $700.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openFile());
+        SessionBox_o* mainList = openList(Kind::Main, {1}, false, false);
+        ASSERT_TRUE(mainList);
+        auto* manager = new ProjectManager_w;
+        manager->setAttribute(Qt::WA_DeleteOnClose, false);
+        manager->show();
+        manager->ActiveBoxFocus = true;
+        ManagerBox* list = manager->ActiveBox;
+        const auto pick = [&](const QStringList& names) {
+            list->clearSelection();
+            for (int i = 0; i < list->RowCount(); ++i)
+                if (names.contains(list->Row(i)->text(1)))
+                    list->Row(i)->setSelected(true);
+        };
+        for (const QStringList& merge : c.merges) {
+            pick(merge);
+            dialogs.answers = {UserDialogs::Answer::Yes};
+            list->MergeSelected();
+            deliver();
+        }
+        if (!c.deleted.isEmpty()) {
+            pick(c.deleted);
+            dialogs.answers = {UserDialogs::Answer::Yes};
+            list->Delete();
+        }
+        if (c.ok)
+            manager->OKBut_Action();
+        else
+            manager->PushButton2->click();
+        delete manager;
+        deliver();
+        QStringList shown;
+        for (const QString& line : listing(*mainList).split('\n'))
+            // The file's own "No Project" row of no work stands in every case.
+            if (line.startsWith(QLatin1String("S1 ")) && !line.startsWith(QLatin1String("S1 No Project |")))
+                shown << line.mid(3).replace(QLatin1String(" | "), QLatin1String(" "));
+        EXPECT_EQ(shown.join(", ").toStdString(), c.rows.join(", ").toStdString()) << listing(*mainList).toStdString();
+        EXPECT_EQ(totalsOf(main)->text().toStdString(), c.totals.toStdString());
+        closeAll();
+    }
+}
+
+}  // namespace

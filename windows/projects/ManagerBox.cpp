@@ -751,7 +751,7 @@ void ManagerBox::Delete() {
             if (!row->isSelected())
                 continue;
             if (ParentWin)
-                ParentWin->AddProjectToBeDeleted(row->isDivider() ? nullptr : row->project, row->text(1));
+                ParentWin->AddProjectToBeDeleted(row->isDivider() ? nullptr : row->project, row->text(1), this);
             delete takeTopLevelItem(i);
         }
     } catch (...) {

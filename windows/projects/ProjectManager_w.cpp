@@ -10,6 +10,7 @@
 #include "core/utils/UtilsLists.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/RuntimeException.h"
@@ -389,8 +390,52 @@ bool ProjectManager_w::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ProjectManager_w::AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name) {
-    ProjectsToDelete.push_back({project, name});
+namespace {
+
+const QString kEOL = QStringLiteral("\n");
+
+// The visible sessions and expenses the project holds now, by UID.
+QSet<QString> sessionsOf(const Project& project) {
+    QSet<QString> out;
+    for (const auto& s : project.GetAllSessions())
+        if (s && !s->Invisible() && !s->Deleted())
+            out.insert(s->GetUID());
+    return out;
+}
+
+}  // namespace
+
+void ProjectManager_w::AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name,
+                                             ManagerBox* from) {
+    ProjectsToDelete.push_back({project, name, project ? sessionsOf(*project) : QSet<QString>(), from});
+}
+
+void ProjectManager_w::askAboutWorkThatCameSinceDeleting() {
+    App* app = App::instance();
+    const auto store = app ? app->ProjectKeeper : nullptr;
+    if (!store)
+        return;
+    for (Queued& q : ProjectsToDelete) {
+        if (!q.project || q.project->Deleted() || store->FindProjectByUID(q.project->UID()) != q.project)
+            continue;
+        // The user agreed to delete the work the project held then. Work
+        // that reached it since (a sync's or a phone's session, another
+        // project merged into it elsewhere) was never asked about.
+        if (sessionsOf(*q.project).subtract(q.sessions).isEmpty())
+            continue;
+        const QString name = q.project->GetName();
+        const QString question = name + QStringLiteral(" has received work since you deleted it here.") + kEOL + kEOL +
+                                 QStringLiteral("Delete ") + name +
+                                 QStringLiteral(" with all its sessions, that work included?") + kEOL;
+        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNoDefaultNo) ==
+            UserDialogs::Answer::Yes)
+            continue;
+        // Kept: its row comes back at the end of the list it was deleted
+        // from, so that OK lists it in that list's menu.
+        ManagerBox* list = q.from == ArchiveBox ? ArchiveBox : ActiveBox;
+        list->AppendRow(q.project, list == ActiveBox && q.project->MenuFavorite());
+        q.project = nullptr;
+    }
 }
 
 ManagerBox* ProjectManager_w::FocusedList() const {
@@ -502,6 +547,7 @@ void ProjectManager_w::OKBut_Action() {
     try {
         if (!app || !store)
             throw NilObjectException(QStringLiteral("no project store"));
+        askAboutWorkThatCameSinceDeleting();
         // Rows of projects deleted or merged away meanwhile go: OK must not
         // put such a project back into a menu.
         ActiveBox->RefreshRows();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -25,10 +26,14 @@ class ProjectManager_w : public QDialog {
 public:
     explicit ProjectManager_w(QWidget* parent = nullptr);
 
-    // One queued deletion: the project, or none for a divider row.
+    // One queued deletion: the project, or none for a divider row; the
+    // sessions it held when the user confirmed it, and the list its row
+    // stood in.
     struct Queued {
         std::shared_ptr<Project> project;
         QString name;
+        QSet<QString> sessions;
+        ManagerBox* from = nullptr;
     };
     // The deletions in the order queued (the placeholder entry of the name
     // queue has no counterpart here).
@@ -56,7 +61,8 @@ public:
     QPushButton* OKBut = nullptr;
 
     void Init();
-    void AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name);
+    void AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name,
+                               ManagerBox* from = nullptr);
     // The window height for the longer list's row count on a screen of that
     // available height.
     static int HeightFor(int rows, int availableHeight);
@@ -102,6 +108,9 @@ protected:
 
 private:
     void sizeToLists();
+    // Asks again about each queued project that took in work since it was
+    // queued; one the user keeps is queued no more and gets its row back.
+    void askAboutWorkThatCameSinceDeleting();
     struct Anchor {
         QWidget* widget;
         QRect frame;
