@@ -21,6 +21,11 @@ protected:
                            c->Archived() ? "archived" : "-"}
             .join('|');
     }
+    // "display name|initials" of the team member of that UID, or "gone".
+    QString describeMember(const QString& uid) {
+        const auto m = app->EmployeeKeeper->GetEmployeeByUID(uid);
+        return m ? m->GetName() + "|" + m->Initials() : QStringLiteral("gone");
+    }
     QString describeClient(const QString& uid) {
         const auto k = app->ClientKeeper->Get(uid);
         return k ? k->Name() : QStringLiteral("gone");
@@ -105,6 +110,8 @@ TEST_F(CategoryAndClientFieldsOnTwoComputers, OtherComputer) {
         }
         if (f[0] == "describe-twins")
             return {describeTwins(f.value(1))};
+        if (f[0] == "describe-member")
+            return {describeMember(f.value(1))};
         return carryOut(line);
     });
 }
@@ -316,6 +323,32 @@ TEST_F(CategoryAndClientFieldsOnTwoComputers, DeletionsAndTwinsEndAlikeOnBothCop
     EXPECT_TRUE(pairHere == "Pair cat|Pair cat on A=Pair cat,Pair cat on B=Pair cat" ||
                 pairHere == "pair Cat|Pair cat on A=pair Cat,Pair cat on B=pair Cat")
         << pairHere.toStdString();
+    stopOther();
+}
+
+// X6: the user renames their own team member while a cycle runs: the new
+// name and initials reach the other copy and stay on both.
+TEST_F(CategoryAndClientFieldsOnTwoComputers, AMemberRenamedWhileACycleRunsKeepsTheName) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(600);
+    const QString uid = QString::number(user.id);
+    at(100);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("CategoryAndClientFieldsOnTwoComputers.OtherComputer"));
+    const QStringList seen = onOther({"sync", "describe-member|" + uid});
+    ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
+    ASSERT_EQ(seen.value(1), describeMember(uid)) << seen.join('\n').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(changeBeforeAndWhileACycleRuns(
+        1, [](int) { return true; },
+        [&](int) {
+            app->EmployeeKeeper->Rename(QStringLiteral("Ann Berg"), QStringLiteral("AB"),
+                                        app->EmployeeKeeper->GetEmployeeByUID(uid));
+        }));
+    ASSERT_NO_FATAL_FAILURE(expectOnBoth(
+        1, [&](int) { return "describe-member|" + uid; }, [&](int) { return describeMember(uid); },
+        [](int) { return std::string("Ann Berg|AB"); }, [](int) { return std::string("X6 while the cycle runs"); }));
     stopOther();
 }
 
