@@ -199,7 +199,14 @@ void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_p
 bool CatKeeper_o::KeepDeletionMadeHere(const std::shared_ptr<DataToFromSync>& row, const QString& uid) {
     App* app = App::instance();
     if (!row->LastSynced || !app || !app->DeletedItems || !app->DeletedItems->HaveUID(uid) ||
-        mAwaiting.contains(uid.toCaseFolded()) || IncomingMerge::ChangedThere(*row).isEmpty())
+        mAwaiting.contains(uid.toCaseFolded()))
+        return false;
+    // A new menu place or divider there is a change too.
+    bool changedThere = !IncomingMerge::ChangedThere(*row).isEmpty();
+    if (const auto own = row->GetPrivateData(); !changedThere && own && row->LastSyncedPrivate)
+        for (auto it = own->constBegin(); it != own->constEnd() && !changedThere; ++it)
+            changedThere = !IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value());
+    if (!changedThere)
         return false;
     IncomingMerge::LogDeletedHere(*row, QStringLiteral("Category"));
     // The deleted record itself when it was replaced here; otherwise one

@@ -167,7 +167,8 @@ public:
     // again; each way has its sync-log line.
     void ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Category>& held);
     // A row of a category deleted here after this copy last synced it,
-    // carrying a change the other copy made meanwhile: the deletion stands
+    // carrying a change the other copy made meanwhile (its menu place and
+    // divider included): the deletion stands
     // and goes up again (true; the change is in the sync log). A row that
     // changes nothing that copy had (it keeps the category for sessions
     // this copy never knew), or one that sessions of this cycle wait for,

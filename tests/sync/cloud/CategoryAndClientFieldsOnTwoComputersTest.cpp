@@ -31,7 +31,7 @@ protected:
         return k ? k->Name() : QStringLiteral("gone");
     }
     // One change of the category of that UID: "rate <cents>", "colour <hex>",
-    // "name <new name>" or "archived".
+    // "name <new name>", "order <menu place>" or "archived".
     void changeCategory(const QString& uid, const QString& change) {
         const auto c = app->CatKeeper->FindCategoryByUID(uid);
         ASSERT_TRUE(c) << uid.toStdString();
@@ -42,6 +42,8 @@ protected:
             c->SetTheColor(value.toUInt(nullptr, 16));
         else if (change.startsWith("name "))
             c->SetName(value);
+        else if (change.startsWith("order "))
+            c->SetMenuOrder(value.toLongLong());
         else if (change == "archived")
             c->SetArchived(true);
         else
@@ -220,6 +222,8 @@ TEST_F(CategoryAndClientFieldsOnTwoComputers, DeletionsAndTwinsEndAlikeOnBothCop
          false, "gone"},
         {"X8 rate on B, deleted on A", OfCategory, "Gone cat d", "change-category|rate 8550", "delete-category-uid",
          true, "gone"},
+        {"X8 menu place on B, deleted on A", OfCategory, "Gone cat f", "change-category|order 7",
+         "delete-category-uid", true, "gone"},
         {"X8 rate on B, replaced on A", OfCategory, "Gone cat e", "change-category|rate 8550",
          "delete-category-uid|Keep cat", true, "gone"},
         {"X9 deleted on B, renamed on A", OfClient, "gone client a", "delete-client", "change-client|Gone Client A",
@@ -313,7 +317,7 @@ TEST_F(CategoryAndClientFieldsOnTwoComputers, DeletionsAndTwinsEndAlikeOnBothCop
     const QString log = syncLogText();
     for (int k = 0; k < n; ++k) {
         const Case& c = cases[k];
-        if (c.kind == Twins || !QByteArray(c.onA).startsWith("delete"))
+        if (c.kind == Twins || !QByteArray(c.onA).startsWith("delete") || QByteArray(c.onB).contains("order"))
             continue;
         const QString line = QStringLiteral("%1 %2 was deleted here; the other copy's change to %3 was dropped.")
                                  .arg(c.kind == OfClient ? "Client" : "Category", uids[size_t(k)],
