@@ -174,14 +174,18 @@ void LogDeletion(const DataToFromSync& row, SyncableData& record, const std::opt
         localModified, what);
 }
 
+QStringList ChangedThere(const DataToFromSync& row) {
+    if (!row.LastSynced)
+        return {};
+    const FieldMerge::Result merged = FieldMerge::Merge(*row.LastSynced, *row.LastSynced, *row.GetPublicData(),
+                                                        FieldMerge::Later::Local, kBookkeeping);
+    QStringList columns = merged.takeIncoming;
+    columns.sort();
+    return columns;
+}
+
 void LogDeletedHere(const DataToFromSync& row, const QString& what) {
-    QStringList columns;
-    if (row.LastSynced) {
-        const FieldMerge::Result merged = FieldMerge::Merge(*row.LastSynced, *row.LastSynced, *row.GetPublicData(),
-                                                            FieldMerge::Later::Local, kBookkeeping);
-        columns = merged.takeIncoming;
-        columns.sort();
-    }
+    const QStringList columns = ChangedThere(row);
     RecordSyncLog::Append(what + QLatin1Char(' ') + uidOf(row) +
                           (columns.isEmpty() ? QStringLiteral(" was deleted here; the other copy's change was dropped.")
                                              : QStringLiteral(" was deleted here; the other copy's change to ") +

@@ -76,4 +76,8 @@ void LogDeletion(const DataToFromSync& row, SyncableData& record, const std::opt
 // names the columns of the other copy's change that the deletion drops.
 void LogDeletedHere(const DataToFromSync& row, const QString& what);
 
+// The public columns the row changes against the row as this copy last
+// synced it (row.LastSynced), sorted; none when that is not known.
+QStringList ChangedThere(const DataToFromSync& row);
+
 }  // namespace IncomingMerge

@@ -112,6 +112,8 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
             Update();
             return true;
         }
+        if (KeepDeletionMadeHere(row, uid))
+            return true;
         auto cat = std::make_shared<Category>();
         cat->ConstructionInProgress = true;
         try {
@@ -192,6 +194,34 @@ void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_p
     held->UpdateForCloud = true;
     if (!deleted)
         Debug::Warning(QStringLiteral("CatKeeper_o.ReceiveBC failed to delete category"), 4);
+}
+
+bool CatKeeper_o::KeepDeletionMadeHere(const std::shared_ptr<DataToFromSync>& row, const QString& uid) {
+    App* app = App::instance();
+    if (!row->LastSynced || !app || !app->DeletedItems || !app->DeletedItems->HaveUID(uid) ||
+        mAwaiting.contains(uid.toCaseFolded()))
+        return false;
+    // A new menu place or divider there is a change too.
+    bool changedThere = !IncomingMerge::ChangedThere(*row).isEmpty();
+    if (const auto own = row->GetPrivateData(); !changedThere && own && row->LastSyncedPrivate)
+        for (auto it = own->constBegin(); it != own->constEnd() && !changedThere; ++it)
+            changedThere = !IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value());
+    if (!changedThere)
+        return false;
+    IncomingMerge::LogDeletedHere(*row, QStringLiteral("Category"));
+    // The deleted record itself when it was replaced here; otherwise one
+    // built from the row, so that its deletion names it as it stands there.
+    auto gone = FormerCategory(uid);
+    if (!gone) {
+        gone = std::make_shared<Category>();
+        gone->ConstructionInProgress = true;
+        gone->SyncImport(row);
+        gone->ConstructionInProgress = false;
+        gone->WillBeDeleted();
+    }
+    if (app->ChangeKeeper)
+        app->ChangeKeeper->AddChangedItem(gone, true, nullptr, true, false);
+    return true;
 }
 
 void CatKeeper_o::AwaitCategory(const QString& uid, const std::shared_ptr<Session>& session) {

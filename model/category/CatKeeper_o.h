@@ -166,6 +166,14 @@ public:
     // replaced it there), or the category stays for them and is sent up
     // again; each way has its sync-log line.
     void ReceiveDeletion(const DataToFromSync& row, const std::shared_ptr<Category>& held);
+    // A row of a category deleted here after this copy last synced it,
+    // carrying a change the other copy made meanwhile (its menu place and
+    // divider included): the deletion stands
+    // and goes up again (true; the change is in the sync log). A row that
+    // changes nothing that copy had (it keeps the category for sessions
+    // this copy never knew), or one that sessions of this cycle wait for,
+    // brings the category back (false).
+    bool KeepDeletionMadeHere(const std::shared_ptr<DataToFromSync>& row, const QString& uid);
     // A session's cloud row named a category of that UID that the store does
     // not hold: the session waits in "No Category" until a row brings it.
     // Forgotten with the records (EraseAll).

@@ -442,6 +442,8 @@ bool ClientKeeper::ReceiveBC(const QVariant& value) {
             held->SyncImport(row);
             return true;
         }
+        if (KeepDeletionMadeHere(row, uid))
+            return true;
         if (uid.isEmpty())
             throw RuntimeException(QStringLiteral("A new client row has no guid"));
         const QString name = IncomingRow::publicValue(*row, QStringLiteral("name")).toString();
@@ -474,6 +476,22 @@ bool ClientKeeper::ReceiveBC(const QVariant& value) {
         Debug::Warning(QStringLiteral("ClientKeeper.ReceiveBC"), 3, &e);
         return false;
     }
+}
+
+bool ClientKeeper::KeepDeletionMadeHere(const std::shared_ptr<DataToFromSync>& row, const QString& uid) {
+    App* app = App::instance();
+    if (uid.isEmpty() || !row->LastSynced || !app || !app->DeletedItems || !app->DeletedItems->HaveUID(uid) ||
+        IncomingMerge::ChangedThere(*row).isEmpty())
+        return false;
+    IncomingMerge::LogDeletedHere(*row, QStringLiteral("Client"));
+    // Built from the row, never stored: its deletion names it as it stands
+    // there.
+    auto gone = std::make_shared<Client>(QString());
+    gone->SyncImport(row);
+    gone->Delete();
+    if (app->ChangeKeeper)
+        app->ChangeKeeper->AddChangedItem(gone, true, nullptr, true, false);
+    return true;
 }
 
 void ClientKeeper::ReceiveDuplicate(const std::shared_ptr<Client>& held, DataToFromSync& row) {

@@ -134,6 +134,10 @@ public:
     void ReceiveDuplicate(const std::shared_ptr<Client>& held, DataToFromSync& row);
 
 private:
+    // A row of a client deleted here after this copy last synced it,
+    // carrying a change the other copy made meanwhile: the deletion stands
+    // and goes up again (true; the change is in the sync log).
+    bool KeepDeletionMadeHere(const std::shared_ptr<DataToFromSync>& row, const QString& uid);
     static QString uidKey(const QString& uid) { return uid.toCaseFolded(); }
     static QString nameKey(const QString& name) { return name.toCaseFolded(); }
     void unindexName(const Client* client);

@@ -35,6 +35,23 @@ TEST_F(CategoryRateAcrossCopies, SentRateIsBilledRate) {
 }
 
 // C3, C4: a rate from outside that no rate can be: the row is refused.
+// R2: a rate finer than a cent, as the category dialogs take and show it:
+// the other copy must bill with the same rate. Left failing: the row carries
+// whole cents (rounded, as every money column of the sync database), so the
+// other copy holds 33.34 while this one keeps 33.335 (three hours bill
+// 100.02 there and 100.005 here), and a copy's row that changes nothing
+// else never brings them together. Mending it changes what the rate column
+// holds for every peer of the account.
+TEST_F(CategoryRateAcrossCopies, DISABLED_ARateFinerThanACentIsTheSameOnBothCopies) {
+    for (const int64_t raw : {333350LL, 755049LL, 1LL, -755050LL}) {
+        SCOPED_TRACE(raw);
+        auto sent = newCategory(QStringLiteral("Fine %1").arg(raw), Currency::fromRaw(raw));
+        auto other = Category::make(QStringLiteral("Other"), Currency::fromUnits(1), 0, sent->UID());
+        other->SyncImport(sent->SyncExport());
+        EXPECT_EQ(other->Rate(), sent->Rate());
+    }
+}
+
 TEST_F(CategoryRateAcrossCopies, ImpossibleRateLeavesTheRate) {
     const QVariant values[] = {
         QVariant(1e300),                                      // C3

@@ -329,3 +329,63 @@ TEST_F(TeamMemberStore, RenamingTheUserRenamesTheFilesOwner) {
     EXPECT_EQ(File::CurrentEmployeeName(), "Owner");
     File::SetCurrentEmployee(QString(), QString());
 }
+
+// N4, N5: two cloud members of one display name. A row of one of them, and
+// a rename of one through the store, change that member and leave its
+// namesake as it was.
+TEST_F(TeamMemberStore, TwoMembersOfOneNameStayApart) {
+    auto& store = *app->EmployeeKeeper;
+    app->Prefs->WinPrefSyncCloud = true;
+    app->Dravik->CurrentUserID = 1;
+    const auto cloudMember = [&](const char* uid) {
+        auto m = std::make_shared<cEmployee>();
+        m->UID = QString::fromLatin1(uid);
+        m->FirstName = QStringLiteral("Dana");
+        m->LastName = QStringLiteral("Lee");
+        m->FullName = QStringLiteral("Dana Lee");
+        m->SetInitials(QStringLiteral("DL"));
+        store.AddEmployee(m);
+        return m;
+    };
+    auto first = cloudMember("17");
+    auto second = cloudMember("18");
+    const auto both = [&] {
+        return QStringList{first->GetName(), first->Initials(), second->GetName(), second->Initials()}.join('|');
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* want;  // 17's name|initials|18's name|initials
+    } steps[] = {
+        {"18's row with new initials",
+         [&] { store.ReceiveBC(QVariant::fromValue(memberRow({{"guid", "18"}, {"first", "Dana"}, {"last", "Lee"},
+                                                                {"initials", "DX"}}))); },
+         "Dana Lee|DL|Dana Lee|DX"},
+        {"17's row with new initials",
+         [&] { store.ReceiveBC(QVariant::fromValue(memberRow({{"guid", "17"}, {"first", "Dana"}, {"last", "Lee"},
+                                                                {"initials", "DY"}}))); },
+         "Dana Lee|DY|Dana Lee|DX"},
+        {"18's row with a new last name",
+         [&] { store.ReceiveBC(QVariant::fromValue(memberRow({{"guid", "18"}, {"first", "Dana"}, {"last", "Lewis"},
+                                                                {"initials", "DX"}}))); },
+         "Dana Lee|DY|Dana Lewis|DX"},
+        {"17 renamed through the store",
+         [&] { store.Rename(QStringLiteral("Dana Leigh"), QStringLiteral("DZ"), first); },
+         "Dana Leigh|DZ|Dana Lewis|DX"},
+        {"18 renamed back to its namesake's name, then 17 renamed",
+         [&] {
+             store.Rename(QStringLiteral("Dana Leigh"), QStringLiteral("DX"), second);
+             store.Rename(QStringLiteral("Dana Lee"), QStringLiteral("DL"), first);
+         },
+         "Dana Lee|DL|Dana Leigh|DX"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        flush();
+        EXPECT_EQ(both().toStdString(), s.want);
+        EXPECT_EQ(store.GetEmployeeByUID("17"), first);
+        EXPECT_EQ(store.GetEmployeeByUID("18"), second);
+    }
+}
