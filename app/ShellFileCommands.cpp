@@ -175,7 +175,8 @@ bool Shell::mFileNew(bool askForLocation) {
         if (CreateNew()) {
             SyncKeyKeeper->SetAllDevicesToAskForPermission();
             Prefs->WinPrefSyncCloud = false;
-            Prefs->Write();
+            // The new file's place is kept only in the preferences.
+            Prefs->WriteForUser();
             return true;
         }
         Debug::Warning(QStringLiteral("mFileNew failed because CreateNew Failed"), 3);
@@ -292,7 +293,9 @@ bool Shell::mFileOpen(const FolderItem& given) {
             }
             SyncKeyKeeper->SetAllDevicesToAskForPermission();
             SyncKeyKeeper->SetAllDevicesToAskForFullDataNextSync();
-            Prefs->Write();
+            // The opened file's place is kept only in the preferences: a
+            // write that fails would have the next start open the old one.
+            Prefs->WriteForUser();
             return true;
         }
         Debug::Msg(QStringLiteral("OPEN FAILED TO OPEN"));

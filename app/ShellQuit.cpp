@@ -250,7 +250,7 @@ bool Shell::Event_CancelClose() {
     if (File::FileLoaded)
         File::SaveAndClose(false);
     else if (m_prefsRead && Prefs)
-        Prefs->Write();
+        Prefs->WriteForUser();
     if (Server)
         Server->PrepareToClose();
     // Only a quit that got this far was clean: a run killed during its quit

@@ -300,6 +300,7 @@ bool Preferences_o::Write() {
             Debug::Warning(QStringLiteral("COULD NOT WRITE PREFERENCES: ") + why, 3);
             return false;
         }
+        mToldNotWritten = false;
         // The settings taken over from older files are now in this one.
         for (const QString& older : std::exchange(mTakenOver, {})) {
             if (const int code = FileSystem::removeEntry(older); code != 0)
@@ -322,6 +323,8 @@ bool Preferences_o::WriteForUser() {
         return true;
     App* app = App::instance();
     if (File::DontSave.load() || (app && app->BuginProgress.load()))
+        return false;
+    if (std::exchange(mToldNotWritten, true))
         return false;
     const FolderItem folder = GetPrefFolder();
     const QString where = folder.isNil() ? GetPrefFileName() : folder.child(GetPrefFileName()).nativePath();

@@ -113,7 +113,8 @@ public:
     // one before.
     virtual bool Write();
     // Write, for a caller that saves on the user's behalf: a failure (not
-    // saving switched off or a bug report) is also told to the user.
+    // saving switched off or a bug report) is also told to the user, once
+    // until a write succeeds again (one command may write more than once).
     bool WriteForUser();
     static const QString kNotWrittenMessage;
 
@@ -454,6 +455,9 @@ private:
     // removed only once the current file has been written, so that a crash
     // or a kill before the first save still finds them at the next start.
     QStringList mTakenOver;
+    // The user has been told that the file could not be written, and no
+    // write has succeeded since.
+    bool mToldNotWritten = false;
 
     // What was last put into the credential store, so that a write that
     // changes nothing there costs no round trip.
