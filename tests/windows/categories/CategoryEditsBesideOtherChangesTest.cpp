@@ -1,0 +1,226 @@
+// The category windows where a user's edit meets something else: a rate
+// typed as a word a number parser takes, a change made elsewhere while an
+// edit dialog is open, two categories whose names differ only in letter case
+// in the simple manager and in a sort, and names of characters outside the
+// Basic Multilingual Plane.
+#include "tests/windows/categories/CategoryFixture.h"
+
+#include "model/project/Project.h"
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/EditCategoryDialog.h"
+#include "windows/categories/ManagerBoxCat.h"
+
+#include <QRadioButton>
+
+namespace {
+
+Currency units(double v) {
+    return Currency::fromDouble(v);
+}
+
+class CategoryEditsBesideOthers : public CategoryFixture {
+protected:
+    std::unique_ptr<EditCategoryDialogBase> dialogFor(bool simple, const std::shared_ptr<Category>& c) {
+        if (simple) {
+            auto* d = new EditCategoryDialog_old;
+            d->Init(nullptr, c);
+            return std::unique_ptr<EditCategoryDialogBase>(d);
+        }
+        auto* d = new EditCategoryDialog;
+        d->Init(nullptr, c);
+        return std::unique_ptr<EditCategoryDialogBase>(d);
+    }
+};
+
+// B5: words that a number parser reads as not-a-number or infinity are no
+// rate: the category and its sessions keep $100 and the user is told.
+TEST_F(CategoryEditsBesideOthers, ARateThatIsNoAmountIsRefusedInBothDialogs) {
+    const QString number = QStringLiteral("Please enter a number for your billable rate.");
+    int round = 0;
+    for (bool simple : {false, true}) {
+        for (const char* typed : {"nan", "NaN", "$nan", "inf", "-inf", "Infinity", "$inf"}) {
+            SCOPED_TRACE(std::string(simple ? "simple: " : "full: ") + typed);
+            auto design = newCategory(QStringLiteral("Design %1").arg(++round), units(100));
+            auto s = newSession(newProject(QStringLiteral("Site %1").arg(round)), 5400, "work", design);
+            ASSERT_EQ(s->StoredRate(), units(100));
+            dialogs.asked.clear();
+            auto d = dialogFor(simple, design);
+            d->Rate_f->setText(QString::fromLatin1(typed));
+            d->ApplyAll->setChecked(true);
+            EXPECT_FALSE(d->ChangeCategory());
+            EXPECT_EQ(dialogs.asked, QStringList{number});
+            EXPECT_EQ(design->Rate(), units(100));
+            EXPECT_EQ(s->StoredRate(), units(100));  // 1h30 still bills $150.00
+        }
+    }
+}
+
+// C5, C6: what another computer or the phone did while the dialog was open
+// stands when the user presses OK after typing only a rate.
+TEST_F(CategoryEditsBesideOthers, OkAfterARenameOrADeletionElsewhere) {
+    int round = 0;
+    for (bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple" : "full");
+        {
+            // Renamed elsewhere: the name typed by nobody is not written back.
+            auto design = newCategory(QStringLiteral("Design %1").arg(++round), units(100));
+            auto s = newSession(newProject(QStringLiteral("Site %1").arg(round)), 3600, "work", design);
+            auto d = dialogFor(simple, design);
+            const QString elsewhere = QStringLiteral("Design Work %1").arg(round);
+            design->SetName(elsewhere);
+            d->Rate_f->setText(QStringLiteral("$110"));
+            d->ApplyAll->setChecked(true);
+            EXPECT_TRUE(d->ChangeCategory()) << dialogs.asked.join('|').toStdString();
+            EXPECT_EQ(design->Name(), elsewhere);
+            EXPECT_EQ(design->Rate(), units(110));
+            EXPECT_EQ(s->StoredRate(), units(110));
+        }
+        {
+            // Deleted elsewhere, its hours moved to Admin: OK brings it back
+            // nowhere and re-rates none of the hours now Admin's.
+            auto admin = newCategory(QStringLiteral("Admin %1").arg(++round), units(40));
+            auto design = newCategory(QStringLiteral("Design %1").arg(round), units(100));
+            auto s = newSession(newProject(QStringLiteral("Site %1").arg(round)), 3600, "work", design);
+            auto d = dialogFor(simple, design);
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(design, admin));
+            flush();
+            ASSERT_EQ(s->TheCategory(), admin);
+            const Currency billedAfterTheMove = s->StoredRate();
+            d->Rate_f->setText(QStringLiteral("$110"));
+            d->ApplyAll->setChecked(true);
+            d->ChangeCategory();
+            flush();
+            EXPECT_FALSE(CategoryWindows::StoreHolds(design));
+            EXPECT_FALSE(storeNames().contains(design->Name()));
+            EXPECT_EQ(admin->Rate(), units(40));
+            EXPECT_EQ(s->TheCategory(), admin);
+            EXPECT_EQ(s->StoredRate(), billedAfterTheMove);
+            expectIntegrity();
+        }
+    }
+}
+
+// A2, A5 in the simple manager: "Design" ($10, 1 hour) and "design" ($20,
+// 2 hours); the row of "design" is edited and deleted, "Design" is left
+// alone in its row, its rate and its hours.
+TEST_F(CategoryEditsBesideOthers, TheSimpleManagerActsOnTheTwinsOwnRow) {
+    auto upper = newCategory(QStringLiteral("Design"), units(10));
+    auto lower = newCategory(QStringLiteral("design"), units(20));
+    auto admin = newCategory(QStringLiteral("Admin"), units(40));
+    auto site = newProject(QStringLiteral("Site"));
+    auto upperHour = newSession(site, 3600, "upper", upper);
+    auto lowerHours = newSession(site, 7200, "lower", lower);
+    auto rowOfCat = [](CategoryListBox* list, const std::shared_ptr<Category>& c) {
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->CategoryAt(i) == c)
+                return i;
+        return -1;
+    };
+    {
+        CategoryManager_old w;
+        const int row = rowOfCat(w.CatBox, lower);
+        ASSERT_GE(row, 0);
+        selectRows(w.CatBox, {row});
+        modal->then([](QWidget* d) {
+            auto* edit = qobject_cast<EditCategoryDialog_old*>(d);
+            ASSERT_NE(edit, nullptr) << d->windowTitle().toStdString();
+            EXPECT_EQ(edit->Name_f->text(), QStringLiteral("design"));
+            EXPECT_EQ(edit->Rate_f->text(), QStringLiteral("$20.00"));
+            edit->Name_f->setText(QStringLiteral("Drafting"));
+            edit->OK->click();
+        });
+        w.EditBut->click();
+        EXPECT_EQ(lower->Name(), QStringLiteral("Drafting"));
+        EXPECT_EQ(upper->Name(), QStringLiteral("Design"));
+        EXPECT_EQ(w.CatBox->RowText(rowOfCat(w.CatBox, lower)), QStringLiteral("Drafting"));
+        EXPECT_EQ(w.CatBox->RowText(rowOfCat(w.CatBox, upper)), QStringLiteral("Design"))
+            << rowTexts(w.CatBox).join('|').toStdString();
+        w.Cancel->click();
+    }
+    lower->SetName(QStringLiteral("design"));
+    {
+        CategoryManager_old w;
+        selectRows(w.CatBox, {rowOfCat(w.CatBox, lower)});
+        modal->then(chooseReplacement(admin));
+        w.DeleteBut->click();
+        w.OK();
+    }
+    EXPECT_FALSE(CategoryWindows::StoreHolds(lower));
+    EXPECT_TRUE(CategoryWindows::StoreHolds(upper));
+    EXPECT_EQ(upperHour->TheCategory(), upper);
+    EXPECT_EQ(lowerHours->TheCategory(), admin);
+    EXPECT_EQ(upper->Rate(), units(10));
+    expectIntegrity();
+}
+
+// A6: sorting selected rows with two names equal but for letter case keeps
+// every row with its own category, in both managers; OK then leaves each
+// twin its own rate.
+TEST_F(CategoryEditsBesideOthers, SortingKeepsTwinsOnTheirOwnRows) {
+    auto lower = newCategory(QStringLiteral("design"), units(50));
+    auto admin = newCategory(QStringLiteral("Admin"), units(40));
+    auto upper = newCategory(QStringLiteral("Design"), units(100));
+    auto travel = newCategory(QStringLiteral("Travel"), units(0));
+    auto check = [&](CategoryListBox* list) {
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (auto c = list->CategoryAt(i))
+                EXPECT_EQ(list->RowText(i), c->Name()) << "row " << i;
+        QStringList lowered;
+        for (const QString& t : rowTexts(list))
+            if (t != "---" && t.compare("No Category", Qt::CaseInsensitive) != 0)
+                lowered << t.toLower();
+        QStringList sorted = lowered;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(lowered, sorted) << rowTexts(list).join('|').toStdString();
+    };
+    {
+        CategoryManager_w w;
+        QList<int> rows;
+        for (const auto& c : {lower, admin, upper, travel})
+            for (int i = 0; i < w.CatBox->RowCount(); ++i)
+                if (w.CatBox->CategoryAt(i) == c)
+                    rows << i;
+        ASSERT_EQ(rows.size(), 4);
+        w.CatBox->clearSelection();
+        for (int r : rows)
+            w.CatBox->topLevelItem(r)->setSelected(true);
+        w.CatBox->AlphabetizeSelected();
+        check(w.CatBox);
+        w.OK();
+    }
+    {
+        CategoryManager_old w;
+        w.CatBox->clearSelection();
+        for (int i = 0; i < w.CatBox->RowCount(); ++i)
+            w.CatBox->topLevelItem(i)->setSelected(true);
+        w.CatBox->AlphabetizeSelected();
+        check(w.CatBox);
+        w.OK();
+    }
+    EXPECT_EQ(lower->Rate(), units(50));
+    EXPECT_EQ(upper->Rate(), units(100));
+    EXPECT_EQ(lower->Name(), QStringLiteral("design"));
+    EXPECT_EQ(upper->Name(), QStringLiteral("Design"));
+    expectIntegrity();
+}
+
+// D3: a name of characters outside the Basic Multilingual Plane counts each
+// as one character: 60 and 100 of them are taken whole, not cut in half or
+// refused as too long.
+TEST_F(CategoryEditsBesideOthers, NamesOfCharactersOutsideTheBasicPlaneCountByCharacter) {
+    const QString face = QString::fromUtf8("\U0001F600");
+    for (int count : {60, 100}) {
+        SCOPED_TRACE(count);
+        const QString name = face.repeated(count - 1) + QString::number(count % 10);
+        dialogs.asked.clear();
+        NewCategoryDialog d;
+        d.Init(nullptr);
+        d.show();
+        fillNewCategory(&d, name, QStringLiteral("45"), QStringLiteral("OK"));
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
+        EXPECT_TRUE(storeNames().contains(name)) << storeNames().join('|').toStdString();
+    }
+}
+
+}  // namespace
