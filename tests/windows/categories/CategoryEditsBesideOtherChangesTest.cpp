@@ -12,6 +12,7 @@
 #include "windows/categories/ManagerBoxCat.h"
 
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -220,6 +221,103 @@ TEST_F(CategoryEditsBesideOthers, NamesOfCharactersOutsideTheBasicPlaneCountByCh
         fillNewCategory(&d, name, QStringLiteral("45"), QStringLiteral("OK"));
         EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
         EXPECT_TRUE(storeNames().contains(name)) << storeNames().join('|').toStdString();
+    }
+}
+
+// B4: typed into, then left by Escape (from either field) or the close box:
+// nothing is stored, neither the name, the rate nor any session's rate.
+TEST_F(CategoryEditsBesideOthers, EscapeAndTheCloseBoxAfterEditsStoreNothing) {
+    int round = 0;
+    for (bool simple : {false, true}) {
+        for (const char* how : {"Escape in the name", "Escape in the rate", "close box"}) {
+            SCOPED_TRACE(std::string(simple ? "simple: " : "full: ") + how);
+            const QString name = QStringLiteral("Design %1").arg(++round);
+            auto design = newCategory(name, units(100));
+            auto s = newSession(newProject(QStringLiteral("Site %1").arg(round)), 5400, "work", design);
+            clearRecorders();
+            auto d = dialogFor(simple, design);
+            d->show();
+            d->activateWindow();
+            d->Name_f->setText(QStringLiteral("Zed"));
+            d->Rate_f->setText(QStringLiteral("$999"));
+            d->ApplyAll->setChecked(true);
+            if (QByteArray(how) == "close box") {
+                d->close();
+            } else {
+                QLineEdit* field = QByteArray(how).contains("name") ? d->Name_f : d->Rate_f;
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_Escape);
+            }
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_EQ(d->result(), int(QDialog::Rejected));
+            d.reset();
+            flush();
+            EXPECT_EQ(design->Name(), name);
+            EXPECT_EQ(design->Rate(), units(100));
+            EXPECT_EQ(s->StoredRate(), units(100));
+            EXPECT_TRUE(onBus.posted.empty()) << "nothing announced";
+        }
+    }
+}
+
+// B4 for the managers: a deletion, a move and a divider staged, then Escape
+// in the list or the close box: the store is as it was.
+TEST_F(CategoryEditsBesideOthers, EscapeAndTheCloseBoxLeaveTheManagersStagingUndone) {
+    auto admin = newCategory(QStringLiteral("Admin"), units(40));
+    auto design = newCategory(QStringLiteral("Design"), units(100));
+    auto travel = newCategory(QStringLiteral("Travel"), units(0));
+    auto s = newSession(newProject(QStringLiteral("Site")), 3600, "work", design);
+    for (bool simple : {false, true}) {
+        for (bool escape : {true, false}) {
+            SCOPED_TRACE(std::string(simple ? "simple: " : "full: ") + (escape ? "Escape" : "close box"));
+            const int64_t adminOrder = admin->MenuOrder(), travelOrder = travel->MenuOrder();
+            std::unique_ptr<QDialog> w;
+            CategoryListBox* list = nullptr;
+            if (simple) {
+                auto* m = new CategoryManager_old;
+                w.reset(m);
+                list = m->CatBox;
+                m->show();
+                selectRows(list, {rowOf(list, admin)});
+                m->AddSeparatorBut->click();
+                selectRows(list, {rowOf(list, travel)});
+                m->MoveTop->click();
+                selectRows(list, {rowOf(list, design)});
+                modal->then(chooseReplacement(admin));
+                m->DeleteBut->click();
+            } else {
+                auto* m = new CategoryManager_w;
+                w.reset(m);
+                list = m->CatBox;
+                m->show();
+                giveFocus(m->CatBox);
+                selectRows(list, {rowOf(list, admin)});
+                m->AddSeparatorBut->click();
+                selectRows(list, {rowOf(list, travel)});
+                m->MoveBut->click();
+                giveFocus(m->CatBox);
+                selectRows(list, {rowOf(list, design)});
+                modal->then(chooseReplacement(admin));
+                m->DeleteBut->click();
+            }
+            EXPECT_EQ(modal->pending(), 0u);
+            ASSERT_LT(rowOf(list, design), 0) << "the deletion was staged";
+            if (escape) {
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Escape);
+            } else {
+                w->close();
+            }
+            EXPECT_FALSE(w->isVisible());
+            w.reset();
+            flush();
+            EXPECT_TRUE(CategoryWindows::StoreHolds(design));
+            EXPECT_EQ(s->TheCategory(), design);
+            EXPECT_FALSE(admin->DividerFollows());
+            EXPECT_FALSE(travel->Archived());
+            EXPECT_EQ(admin->MenuOrder(), adminOrder);
+            EXPECT_EQ(travel->MenuOrder(), travelOrder);
+        }
     }
 }
 
