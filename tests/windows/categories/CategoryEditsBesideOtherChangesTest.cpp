@@ -6,6 +6,7 @@
 #include "tests/windows/categories/CategoryFixture.h"
 
 #include "model/project/Project.h"
+#include "tests/sync/model/SharingDatabase.h"
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/EditCategoryDialog.h"
@@ -319,6 +320,64 @@ TEST_F(CategoryEditsBesideOthers, EscapeAndTheCloseBoxLeaveTheManagersStagingUnd
             EXPECT_EQ(travel->MenuOrder(), travelOrder);
         }
     }
+}
+
+// A1 for team categories: "Design" is shared with a team, its twin "design"
+// is not. Deleting both rows asks about "Design" alone; answered No, only
+// "design" goes, its hour to Admin; "Design" keeps its own.
+TEST_F(CategoryEditsBesideOthers, OnlyTheSharedTwinAsksAboutTheTeam) {
+    SharingDatabase db(*app->Dravik);
+    for (bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple" : "full");
+        auto upper = newCategory(QStringLiteral("Design"), units(100));
+        auto lower = newCategory(QStringLiteral("design"), units(50));
+        auto admin = newCategory(QStringLiteral("Admin"), units(40));
+        auto site = newProject(QStringLiteral("Site"));
+        auto upperHour = newSession(site, 3600, "upper", upper);
+        auto lowerHour = newSession(site, 3600, "lower", lower);
+        db.exec(("INSERT OR IGNORE INTO proj2emp (project_guid, email) VALUES ('P-1', 'bo@example.org');"
+                 "INSERT INTO project_available_categories VALUES ('P-1', '" + upper->UID() + "');")
+                    .toUtf8()
+                    .constData());
+        dialogs.dialogs.clear();
+        dialogs.answers = {UserDialogs::Answer::Alternate};  // No, for the shared one
+        modal->then(chooseReplacement(admin));
+        std::unique_ptr<QDialog> w;
+        if (simple) {
+            auto* m = new CategoryManager_old;
+            w.reset(m);
+            m->CatBox->clearSelection();
+            m->CatBox->topLevelItem(rowOf(m->CatBox, upper))->setSelected(true);
+            m->CatBox->topLevelItem(rowOf(m->CatBox, lower))->setSelected(true);
+            m->Delete();
+            m->OK();
+        } else {
+            auto* m = new CategoryManager_w;
+            w.reset(m);
+            giveFocus(m->CatBox);
+            m->CatBox->clearSelection();
+            m->CatBox->topLevelItem(rowOf(m->CatBox, upper))->setSelected(true);
+            m->CatBox->topLevelItem(rowOf(m->CatBox, lower))->setSelected(true);
+            m->DeleteBut->click();
+            m->OK();
+        }
+        w.reset();
+        flush();
+        ASSERT_EQ(dialogs.dialogs.size(), 1);
+        EXPECT_EQ(dialogs.dialogs[0].message,
+                  QStringLiteral("Delete team category?\n\nDesign is being used in a shared project. Deleting it may "
+                                 "affect other people's data."));
+        EXPECT_EQ(modal->pending(), 0u);
+        EXPECT_TRUE(CategoryWindows::StoreHolds(upper));
+        EXPECT_FALSE(CategoryWindows::StoreHolds(lower));
+        EXPECT_EQ(upperHour->TheCategory(), upper);
+        EXPECT_EQ(lowerHour->TheCategory(), admin);
+        EXPECT_EQ(upper->Rate(), units(100));
+        expectIntegrity();
+        for (const auto& c : {upper, admin})
+            app->CatKeeper->DeleteCategory(c, app->CatKeeper->GetNoCategory());
+    }
+    app->Dravik->DB.close();
 }
 
 }  // namespace
