@@ -84,3 +84,131 @@ TEST_F(ReratedHours, SubtotalsShowTheMoneyOfTheNewRate) {
 }
 
 }  // namespace
+
+#include "tests/ui/main/PopupChoices.h"
+#include "tests/windows/categories/CategoryFixture.h"
+#include "ui/main/ReportsContainer.h"
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/ManagerBoxCat.h"
+
+namespace {
+
+// A main window's report list subtotalled by category, open behind the
+// category managers: "Design" ($100) holds 1h30 and its twin "design" ($50)
+// 1h on one day.
+class CategorySubtotalsBehindTheManagers : public ViewWorld {
+protected:
+    ReportsContainer* subtotals() { return window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer")); }
+    // Each category subtotal row as "name duration money", sorted.
+    QStringList categoryRows() {
+        QStringList out;
+        for (int i = 0; i < list()->RowCount(); ++i) {
+            if (!list()->IsRowASubtotal(i))
+                continue;
+            QStringList cells;
+            for (int c = 0; c < 13; ++c)
+                if (!list()->Cell(i, c).trimmed().isEmpty())
+                    cells << list()->Cell(i, c).trimmed();
+            if (!cells.isEmpty() && !cells.first().startsWith(QLatin1String("Total")))
+                out << cells.join(QLatin1Char(' '));
+        }
+        out.sort(Qt::CaseSensitive);
+        return out;
+    }
+    ModalScript modal;
+};
+
+// Deleting the twin into "Design" or "No Category", or renaming it, through
+// either manager: the open list's subtotals follow at once, worked out by
+// hand.
+TEST_F(CategorySubtotalsBehindTheManagers, FollowADeletionAndARenameAtOnce) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    enum class Act { Rename, IntoDesign, IntoNoCategory };
+    struct Case {
+        const char* what;
+        bool simple;
+        Act act;
+        QStringList after;
+    };
+    // The twin's hour was worked at $50: deleted into another category it
+    // goes there and keeps what it bills.
+    const Case cases[] = {
+        {"deleted into Design", false, Act::IntoDesign, {"Design 2h 30m $200.00"}},  // 150 + 50
+        {"deleted into No Category", false, Act::IntoNoCategory, {"Design 1h 30m $150.00", "No Category 1h 0m $50.00"}},
+        {"renamed Drafting", false, Act::Rename, {"Design 1h 30m $150.00", "Drafting 1h 0m $50.00"}},
+        {"simple: deleted into Design", true, Act::IntoDesign, {"Design 2h 30m $200.00"}},
+        {"simple: deleted into No Category", true, Act::IntoNoCategory,
+         {"Design 1h 30m $150.00", "No Category 1h 0m $50.00"}},
+        {"simple: renamed Drafting", true, Act::Rename, {"Design 1h 30m $150.00", "Drafting 1h 0m $50.00"}},
+    };
+    open(5);
+    view().SetShowDetails(true);
+    window->TheUIState()->SetReportSubtotals({});
+    window->TheUIState()->Update(true);
+    settle();
+    PopupChoices::pick(subtotals()->Popup1, QStringLiteral("Category"));
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& x : app->CatKeeper->GetAll(true))
+            if (x != app->CatKeeper->GetNoCategory())
+                app->CatKeeper->DeleteCategory(x, app->CatKeeper->GetNoCategory());
+        auto upper = Category::make(QStringLiteral("Design"), Currency::fromUnits(100), 0x112233, QString());
+        auto lower = Category::make(QStringLiteral("design"), Currency::fromUnits(50), 0x445566, QString());
+        app->CatKeeper->AddNewCategory(upper, true);
+        app->CatKeeper->AddNewCategory(lower, true);
+        // Each round on a day of its own (3 to 8 December, where the world
+        // has no hours), the range that day alone.
+        const int day = 2 + ++round;
+        view().SetLowDate(Date::fromLocalFields(2026, 12, day, 0, 0));
+        view().SetHighDate(Date::fromLocalFields(2026, 12, day, 23, 59, 59));
+        window->TheUIState()->Update(true);
+        session(internal, 2026, 12, day, 9, 0, 5400, upper);
+        auto b = session(internal, 2026, 12, day, 13, 0, 3600, lower);
+        flush();
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            return categoryRows() == QStringList{"Design 1h 30m $150.00", "design 1h 0m $50.00"};
+        }, 2000)) << categoryRows().join(" / ").toStdString() << "\n" << described();
+
+        const auto rename = [](QWidget* d) {
+            auto* edit = qobject_cast<EditCategoryDialogBase*>(d);
+            ASSERT_NE(edit, nullptr) << d->windowTitle().toStdString();
+            edit->Name_f->setText(QStringLiteral("Drafting"));
+            edit->OK->click();
+        };
+        const auto replace = chooseReplacement(c.act == Act::IntoDesign ? upper : app->CatKeeper->GetNoCategory());
+        if (c.simple) {
+            CategoryManager_old w;
+            selectRows(w.CatBox, {rowOf(w.CatBox, lower)});
+            if (c.act == Act::Rename) {
+                modal.then(rename);
+                w.EditBut->click();
+            } else {
+                modal.then(replace);
+                w.DeleteBut->click();
+            }
+            w.OKBut->click();
+        } else {
+            CategoryManager_w w;
+            giveFocus(w.CatBox);
+            selectRows(w.CatBox, {rowOf(w.CatBox, lower)});
+            if (c.act == Act::Rename) {
+                modal.then(rename);
+                w.EditBut->click();
+            } else {
+                modal.then(replace);
+                w.DeleteBut->click();
+            }
+            w.OKBut->click();
+        }
+        EXPECT_EQ(modal.pending(), 0u);
+        flush();
+        EXPECT_TRUE(waitUntil([&] { settle(); return categoryRows() == c.after; }, 2000))
+            << categoryRows().join(" / ").toStdString() << "\n" << described();
+        EXPECT_EQ(b->StoredRate(), Currency::fromUnits(50));
+    }
+}
+
+}  // namespace
