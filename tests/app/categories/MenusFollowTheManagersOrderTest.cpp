@@ -7,6 +7,7 @@
 #include "model/category/Category.h"
 #include "tests/support/QtPrinters.h"
 #include "windows/categories/CategoryListBox.h"
+#include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/ManagerBoxCat.h"
 
@@ -97,6 +98,96 @@ TEST_F(MenusFollowTheManager, TheOrderShownAtOkIsTheOrderOffered) {
         ASSERT_TRUE(File::SaveFile());
         reopen();
         EXPECT_EQ(offered(), k.expected) << "after a reopen";
+    }
+}
+
+
+// M4 (added after reading the tests): names whose order depends on how
+// texts are compared (accents, digits, punctuation, a sharp s), arranged by
+// hand and OK'd untouched in either manager: the menus offer them as shown.
+TEST_F(MenusFollowTheManager, NamesOfAnyAlphabetKeepTheOrderShown) {
+    const QList<QStringList> orders = {
+        {"Zebra", QString::fromUtf8("\u00C9clair")},  {QString::fromUtf8("\u00C9clair"), "Zebra"},
+        {"ab", "a-c"},                                 {"a-c", "ab"},
+        {"Design 10", "Design 9"},                     {"Design 9", "Design 10"},
+        {QString::fromUtf8("Stra\u00DFe"), "Strasse2"}, {QString::fromUtf8("\u00C4rger"), "Apfel"},
+        {QString::fromUtf8("\u05D0\u05D1"), "Zulu"},   {"Zulu", QString::fromUtf8("\U0001F600 Fun")},
+    };
+    for (const bool simple : {false, true}) {
+        for (const QStringList& names : orders) {
+            SCOPED_TRACE(std::string(simple ? "simple: " : "manager: ") + names.join(", ").toStdString());
+            for (const auto& x : app->CatKeeper->GetAll(true))
+                if (x != app->CatKeeper->GetNoCategory())
+                    app->CatKeeper->DeleteCategory(x, nullptr);
+            int order = 0;
+            for (const QString& n : names)
+                cat(n, ++order);
+            app->CatKeeper->GetNoCategory()->SetMenuOrder(++order);
+            app->CatKeeper->CatListIsUserSorted = true;
+            app->CatKeeper->ReorderCategoriesByMenuOrder();
+            ASSERT_EQ(offered(), names);
+            if (simple) {
+                CategoryManager_old w;
+                w.OKBut->click();
+            } else {
+                CategoryManager_w w;
+                ASSERT_EQ(rowTexts(w.CatBox), names);
+                w.OKBut->click();
+            }
+            EXPECT_EQ(offered(), names) << "in this run";
+            flush();
+            ASSERT_TRUE(File::SaveFile());
+            reopen();
+            EXPECT_EQ(offered(), names) << "after a reopen";
+        }
+    }
+}
+
+// M5 (added after reading the tests): the same names put in order with Sort:
+// the menus offer the order the sorted list showed at OK.
+TEST_F(MenusFollowTheManager, NamesOfAnyAlphabetSortedAreOfferedAsShown) {
+    const QList<QStringList> sets = {
+        {"Zebra", QString::fromUtf8("\u00C9clair"), "apple", "Banana"},
+        {"ab", "a-c", "a c", "a_b"},
+        {"Design 10", "Design 9", "design 1"},
+        {QString::fromUtf8("Stra\u00DFe"), "Strasse2", "strasse1"},
+        {QString::fromUtf8("\u00C4rger"), "Apfel", "Zulu", QString::fromUtf8("\u00E4rmel")},
+        {QString::fromUtf8("\u05D0\u05D1"), "Zulu", QString::fromUtf8("\U0001F600 Fun"), "123"},
+    };
+    for (const bool simple : {false, true}) {
+        for (const QStringList& names : sets) {
+            SCOPED_TRACE(std::string(simple ? "simple: " : "manager: ") + names.join(", ").toStdString());
+            for (const auto& x : app->CatKeeper->GetAll(true))
+                if (x != app->CatKeeper->GetNoCategory())
+                    app->CatKeeper->DeleteCategory(x, nullptr);
+            int order = 0;
+            for (const QString& n : names)
+                cat(n, ++order);
+            app->CatKeeper->GetNoCategory()->SetMenuOrder(++order);
+            app->CatKeeper->CatListIsUserSorted = true;
+            app->CatKeeper->ReorderCategoriesByMenuOrder();
+            QStringList shown;
+            if (simple) {
+                CategoryManager_old w;
+                w.CatBox->clearSelection();
+                w.pbAlphabetize->click();
+                shown = rowTexts(w.CatBox);
+                w.OKBut->click();
+            } else {
+                CategoryManager_w w;
+                w.ActiveBoxFocus = true;
+                w.CatBox->clearSelection();
+                w.pbAlphabetize->click();
+                shown = rowTexts(w.CatBox);
+                w.OKBut->click();
+            }
+            ASSERT_EQ(shown.size(), names.size());
+            EXPECT_EQ(offered(), shown) << "in this run";
+            flush();
+            ASSERT_TRUE(File::SaveFile());
+            reopen();
+            EXPECT_EQ(offered(), shown) << "after a reopen";
+        }
     }
 }
 
