@@ -87,12 +87,17 @@ void Pref_win::wireGeneral() {
 // ---- name and initials ----
 
 // The user the name fields stand for: with cloud sync on the member of the
-// account signed in, otherwise the local user.
+// account signed in, otherwise the local user of the data file open. The
+// file counts: a name typed for the owner of one file and applied after that
+// file was closed, or another opened, would rename the preferences' user
+// alone, and the user's own file would then open as somebody else's.
 QString Pref_win::nameOwnerNow() const {
     App* a = app();
+    const QString file = File::FileLoaded && a && a->Prefs ? a->Prefs->FilePath.nativePath() : QString();
     if (!a || !a->Prefs || !a->Prefs->WinPrefSyncCloud)
-        return QStringLiteral("local");
-    return QStringLiteral("cloud ") + QString::number(a->Dravik ? a->Dravik->SignedInUserID() : 0);
+        return QStringLiteral("local ") + file;
+    return QStringLiteral("cloud ") + QString::number(a->Dravik ? a->Dravik->SignedInUserID() : 0) +
+           QLatin1Char(' ') + file;
 }
 
 void Pref_win::NameField_Open() {
