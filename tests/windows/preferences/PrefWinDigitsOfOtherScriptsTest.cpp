@@ -18,11 +18,11 @@ namespace {
 
 class PrefWinDigitsOfOtherScripts : public PrefWinFixture {};
 
-// 39r9-B3, 39r9-B4: every whole-number field of the Rounding, Backups and
-// Notifications pages.
+// 39r9-B3, 39r9-B4: every whole-number field of the Rounding, Backups,
+// Notifications and Menu Bar pages.
 TEST_F(PrefWinDigitsOfOtherScripts, ReadAsTheNumberTheyWrite) {
     using Field = QLineEdit* Pref_win::*;
-    using Setting = std::atomic<int64_t> Preferences_o::*;
+    using Setting = std::function<int64_t(const Preferences_o&)>;
     const struct {
         const char* locale;
         const char* page;
@@ -31,18 +31,20 @@ TEST_F(PrefWinDigitsOfOtherScripts, ReadAsTheNumberTheyWrite) {
         const char* typed;
         int64_t expected;
     } rows[] = {
-        {"ar_EG", "tbRounding", &Pref_win::Increment_f, &Preferences_o::RoundIncr, "\u0661\u0665", 15},
-        {"ja_JP", "tbRounding", &Pref_win::Increment_f, &Preferences_o::RoundIncr, "\uFF11\uFF15", 15},
-        {"ar_EG", "tbRounding", &Pref_win::Increment_Min, &Preferences_o::RoundIncrMinimum, "\u0663\u0660", 30},
-        {"de_DE", "tbRounding", &Pref_win::Increment_Min, &Preferences_o::RoundIncrMinimum, "7,5", 7},
-        {"ar_EG", "tbBackups", &Pref_win::tfNumberBackupsToKeep, &Preferences_o::BackupNumberToKeep,
+        {"ar_EG", "tbRounding", &Pref_win::Increment_f, [](const Preferences_o& p) { return int64_t(p.RoundIncr.load()); }, "\u0661\u0665", 15},
+        {"ja_JP", "tbRounding", &Pref_win::Increment_f, [](const Preferences_o& p) { return int64_t(p.RoundIncr.load()); }, "\uFF11\uFF15", 15},
+        {"ar_EG", "tbRounding", &Pref_win::Increment_Min, [](const Preferences_o& p) { return int64_t(p.RoundIncrMinimum.load()); }, "\u0663\u0660", 30},
+        {"de_DE", "tbRounding", &Pref_win::Increment_Min, [](const Preferences_o& p) { return int64_t(p.RoundIncrMinimum.load()); }, "7,5", 7},
+        {"ar_EG", "tbBackups", &Pref_win::tfNumberBackupsToKeep, [](const Preferences_o& p) { return int64_t(p.BackupNumberToKeep.load()); },
          "\u0662\u0665", 25},
-        {"ja_JP", "tbBackups", &Pref_win::tfNumberBackupsToKeep, &Preferences_o::BackupNumberToKeep,
+        {"ja_JP", "tbBackups", &Pref_win::tfNumberBackupsToKeep, [](const Preferences_o& p) { return int64_t(p.BackupNumberToKeep.load()); },
          "\uFF14\uFF10", 40},
-        {"ar_EG", "tbNotifications", &Pref_win::tfTimingDuration, &Preferences_o::Notifications_TimingDuration,
+        {"ar_EG", "tbNotifications", &Pref_win::tfTimingDuration, [](const Preferences_o& p) { return int64_t(p.Notifications_TimingDuration.load()); },
          "\u0664\u0665", 45},
         {"hi_IN", "tbNotifications", &Pref_win::tfNotTimingDuration,
-         &Preferences_o::Notifications_NotTimingDuration, "\u0969\u0966", 30},
+         [](const Preferences_o& p) { return int64_t(p.Notifications_NotTimingDuration.load()); }, "\u0969\u0966", 30},
+        {"ar_EG", "tbMenuBar", &Pref_win::Menubar4, [](const Preferences_o& p) { return int64_t(p.MenuLetNameMaxLength.load()); }, "\u0662\u0665", 25},
+        {"ja_JP", "tbMenuBar", &Pref_win::Menubar4, [](const Preferences_o& p) { return int64_t(p.MenuLetNameMaxLength.load()); }, "\uFF13\uFF10", 30},
     };
     for (const auto& row : rows) {
         const QString typed = QString::fromUtf8(row.typed);
@@ -54,15 +56,16 @@ TEST_F(PrefWinDigitsOfOtherScripts, ReadAsTheNumberTheyWrite) {
         app->Prefs->BackupNumberToKeep = 20;
         app->Prefs->Notifications_TimingDuration = 20;
         app->Prefs->Notifications_NotTimingDuration = 20;
+        app->Prefs->MenuLetNameMaxLength = 17;
         Pref_win* w = openOn(row.page);
         QLineEdit* field = w->*row.field;
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         field->insert(typed);
-        EXPECT_EQ((app->Prefs.get()->*row.setting).load(), row.expected) << "while the window is open";
+        EXPECT_EQ(row.setting(*app->Prefs), row.expected) << "while the window is open";
         const auto next = closeAndStartAgain(w);
-        EXPECT_EQ((next.get()->*row.setting).load(), row.expected) << "at the next start";
+        EXPECT_EQ(row.setting(*next), row.expected) << "at the next start";
         delete w;
     }
 }
