@@ -59,32 +59,34 @@ protected:
     }
 };
 
+struct Way {
+    const char* name;
+    std::function<void(Pref_win&)> close;
+};
+const Way kWays[] = {
+    {"OK", [](Pref_win& w) { w.OKBut->click(); }},
+    {"close box", [](Pref_win& w) { w.close(); }},
+    {"Escape",
+     [](Pref_win& w) {
+         QApplication::setActiveWindow(&w);
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+         QTest::keyClick(target, Qt::Key_Escape);
+     }},
+    {"Close command",
+     [](Pref_win& w) {
+         auto* action = w.findChild<QAction*>(QStringLiteral("Close"));
+         ASSERT_TRUE(action);
+         action->trigger();
+     }},
+};
+
 // 39r9-A1, A2, A3, B8: a name typed on the General page and a rounding change
 // on the Rounding page, then the window closed by each of its ways. Each way
 // renames the user's member, asks about the hand-entered session once, and
 // leaves a data file and a preferences file that the next run reads back.
 TEST_F(PrefWinEachWayOfClosing, EveryWayAppliesTheSame) {
-    const struct {
-        const char* name;
-        std::function<void(Pref_win&)> close;
-    } rows[] = {
-        {"OK", [](Pref_win& w) { w.OKBut->click(); }},
-        {"close box", [](Pref_win& w) { w.close(); }},
-        {"Escape",
-         [](Pref_win& w) {
-             QApplication::setActiveWindow(&w);
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
-             QTest::keyClick(target, Qt::Key_Escape);
-         }},
-        {"Close command",
-         [](Pref_win& w) {
-             auto* action = w.findChild<QAction*>(QStringLiteral("Close"));
-             ASSERT_TRUE(action);
-             action->trigger();
-         }},
-    };
-    for (const auto& row : rows) {
+    for (const Way& row : kWays) {
         SCOPED_TRACE(row.name);
         auto web = loadNewFile();
         app->Prefs->Rounding = QStringLiteral("down");
@@ -125,6 +127,31 @@ TEST_F(PrefWinEachWayOfClosing, EveryWayAppliesTheSame) {
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << dialogs.asked.join(u'|').toStdString();
         EXPECT_EQ(sessionOwners(), QStringList{QStringLiteral("Ann Lee")});
         File::CloseWithoutSaving(false);
+        startNewShell();
+    }
+}
+
+// 39r9-D2 (added after reading the window: the idle minutes are taken when
+// the field loses the focus): typed, the focus still in the field, then the
+// window closed by each way; the next run reads the minutes typed.
+TEST_F(PrefWinEachWayOfClosing, IdleMinutesTypedLastAreKept) {
+    for (const Way& row : kWays) {
+        SCOPED_TRACE(row.name);
+        loadNewFile();
+        app->Prefs->WarnIdleTicks = 18000;
+        QPointer<Pref_win> w = openOn("tbNotifications");
+        ASSERT_TRUE(w);
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        typeInto(w->tfIdleMinutes, QStringLiteral("12"));
+        ASSERT_EQ(QApplication::focusWidget(), w->tfIdleMinutes);
+        row.close(*w);
+        ASSERT_TRUE(waitUntil([&] { return !w || !w->isVisible(); })) << "the window closed";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app->Prefs->WarnIdleTicks.load(), 12 * 3600);
+        File::CloseWithoutSaving(false);
+        startAgain();
+        EXPECT_EQ(app->Prefs->WarnIdleTicks.load(), 12 * 3600) << "at the next start";
         startNewShell();
     }
 }
