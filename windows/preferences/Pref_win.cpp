@@ -607,7 +607,7 @@ bool Pref_win::Event_CancelClose() {
     // the account the current one, whose name is the team's and is changed
     // online only, and typing for the local user must not rename it. Nor is
     // the owner of the data file open then the owner of the next one.
-    if (NameEdited && nameOwnerNow() != NameOwner) {
+    if (NameEdited && (nameOwnerNow() != NameOwner || !nameMemberStillCurrent())) {
         Debug::Warning(QStringLiteral("Pref_win: the name and initials typed were for another user; not applied"), 3);
         NameEdited = false;
     }

@@ -150,7 +150,7 @@ void Pref_win::AskUserAboutRounding() {
         // typed by hand (synced, or imported for a team report) is their
         // record: clearing its flag would change their hours on every copy.
         std::shared_ptr<cEmployee> me;
-        if (a && a->EmployeeKeeper) {
+        if (a && a->EmployeeKeeper && File::FileLoaded && !sessions.empty()) {
             try {
                 me = a->EmployeeKeeper->GetCurrentEmployee();
             } catch (...) {

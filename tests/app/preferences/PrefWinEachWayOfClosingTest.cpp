@@ -208,6 +208,27 @@ TEST_F(PrefWinEachWayOfClosing, ANameTypedBeforeTheFileWent) {
     }
 }
 
+// 39r9-A6 (beside it): the same file saved at another place (Save As) while
+// the window holds the typed name keeps its records; the close applies it.
+TEST_F(PrefWinEachWayOfClosing, ANameTypedBeforeASaveAsIsApplied) {
+    loadNewFile();
+    QPointer<Pref_win> w = openOn("tbGeneral");
+    ASSERT_TRUE(w);
+    typeInto(w->NameField, QStringLiteral("Ann Lee"));
+    const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
+    dialogs.files = {FolderItem(moved)};
+    ASSERT_TRUE(File::SaveAs(QString()));
+    ASSERT_EQ(loadedPath(), moved);
+    w->OKBut->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app->Prefs->UserName.toStdString(), "Ann Lee");
+    EXPECT_EQ(sessionOwners(), QStringList{QStringLiteral("Ann Lee")});
+    ASSERT_TRUE(File::SaveFile());
+    startAgain();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(moved))) << dialogs.asked.join(u'|').toStdString();
+    EXPECT_EQ(sessionOwners(), QStringList{QStringLiteral("Ann Lee")});
+}
+
 // 39r9-C1, A5: a default project chosen in the window, then another data
 // file opened (one without that project) while the window is open; the close
 // leaves the other file's own default in place and makes no project there.
