@@ -605,8 +605,9 @@ bool Pref_win::Event_CancelClose() {
     // A name or initials typed for one user are not another's: signing in to
     // the cloud (or out of it) while the window was open makes the member of
     // the account the current one, whose name is the team's and is changed
-    // online only, and typing for the local user must not rename it.
-    if (NameEdited && nameOwnerNow() != NameOwner) {
+    // online only, and typing for the local user must not rename it. Nor is
+    // the owner of the data file open then the owner of the next one.
+    if (NameEdited && (nameOwnerNow() != NameOwner || !nameMemberStillCurrent())) {
         Debug::Warning(QStringLiteral("Pref_win: the name and initials typed were for another user; not applied"), 3);
         NameEdited = false;
     }

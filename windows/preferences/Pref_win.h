@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/files/FolderItem.h"
 #include "ui/main/ProjectDisplayWin.h"
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 class Button;
+class cEmployee;
 class CanvasRetina;
 class Graph;
 class HeldFields;
@@ -173,6 +176,10 @@ public:
     // Whose name and initials the General page loaded: the local user, or
     // the member of the account signed in then (see nameOwnerNow).
     QString NameOwner;
+    // The team member the fields were loaded for, in the data file open
+    // then; none when no file was open.
+    std::weak_ptr<cEmployee> NameMember;
+    bool nameMemberStillCurrent() const;
     bool OKtoChangeRounding = false;
     bool RoundingChanged = false;
     bool SyncableSettingsChanged = false;

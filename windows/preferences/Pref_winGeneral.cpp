@@ -95,6 +95,22 @@ QString Pref_win::nameOwnerNow() const {
     return QStringLiteral("cloud ") + QString::number(a->Dravik ? a->Dravik->SignedInUserID() : 0);
 }
 
+// The member the fields were loaded for is still the current one of the data
+// file open. A name typed for the owner of one file and applied after that
+// file was closed, or another opened (the same user's too: its records are
+// others), would rename the preferences' user alone, and the user's own file
+// would then open as somebody else's.
+// (Under cloud sync the account signed in tells, nameOwnerNow.)
+bool Pref_win::nameMemberStillCurrent() const {
+    App* a = app();
+    if (NameOwner != QStringLiteral("local"))
+        return true;
+    const auto loaded = NameMember.lock();
+    if (!File::FileLoaded || !a || !a->EmployeeKeeper || !loaded)
+        return false;
+    return a->EmployeeKeeper->GetCurrentEmployee() == loaded;
+}
+
 void Pref_win::NameField_Open() {
     if (!File::FileLoaded) {
         NameField->setEnabled(false);
@@ -103,6 +119,8 @@ void Pref_win::NameField_Open() {
     NameOwner = nameOwnerNow();
     Preferences_o& p = prefs();
     p.FixUserNameandInitials();
+    if (App* a = app(); a && a->EmployeeKeeper && !p.WinPrefSyncCloud)
+        NameMember = a->EmployeeKeeper->GetCurrentEmployee();
     NameField->setText(p.GetUserName());
     NameEdited = false;
     if (p.WinPrefSyncCloud) {

@@ -71,9 +71,13 @@ void Pref_win::wireMenuBar() {
     QPalette pal = GlobalIconText->palette();
     pal.setColor(QPalette::WindowText, QColor(0x04, 0x04, 0x04));
     GlobalIconText->setPalette(pal);
-    // Digits only; the field's length takes two as typed (showWhole widens it
-    // for a longer stored length).
-    Menubar4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Menubar4));
+    // Digits only, of any script: the user's own digits (Arabic-Indic, full
+    // width) are read as the other number fields read them; refused here they
+    // left the field empty, and an empty field cuts the name to nothing. The
+    // field's length takes two as typed (showWhole widens it for a longer
+    // stored length).
+    Menubar4->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d*"), QRegularExpression::UseUnicodePropertiesOption), Menubar4));
     sTextSize->setRange(11, 14);
     sTextSize->setSingleStep(1);
     sTextSize->setPageStep(1);

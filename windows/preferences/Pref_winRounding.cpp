@@ -8,6 +8,7 @@
 #include "core/utils/FieldRanges.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -145,9 +146,24 @@ void Pref_win::AskUserAboutRounding() {
         App* a = app();
         const auto sessions = a && a->SessionKeeper ? a->SessionKeeper->GetAllSessions()
                                                     : std::vector<std::shared_ptr<Session>>();
+        // The question is about the user's own sessions. A team mate's time
+        // typed by hand (synced, or imported for a team report) is their
+        // record: clearing its flag would change their hours on every copy.
+        std::shared_ptr<cEmployee> me;
+        if (a && a->EmployeeKeeper && File::FileLoaded && !sessions.empty()) {
+            try {
+                me = a->EmployeeKeeper->GetCurrentEmployee();
+            } catch (...) {
+                rethrowIfEnding(std::current_exception());
+            }
+        }
+        const auto mine = [&me](const std::shared_ptr<Session>& s) {
+            const auto member = s->Employee();
+            return !me || !member || member == me;
+        };
         bool exemptShown = false;
         for (const auto& s : sessions)
-            if (s && !s->Invisible() && s->DoNotRound() && !s->IsTiming()) {
+            if (s && mine(s) && !s->Invisible() && s->DoNotRound() && !s->IsTiming()) {
                 exemptShown = true;
                 break;
             }
@@ -160,7 +176,7 @@ void Pref_win::AskUserAboutRounding() {
             // the user read it (by a sync or another window) is not rounded,
             // stamped or announced again.
             for (const auto& s : sessions) {
-                if (!s || s->Deleted())
+                if (!s || s->Deleted() || !mine(s))
                     continue;
                 const auto project = s->myProject();
                 if (project && project->Archived())
