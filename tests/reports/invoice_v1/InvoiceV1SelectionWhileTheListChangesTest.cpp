@@ -5,6 +5,7 @@
 #include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
 #include "tests/reports/invoice_v1/InvoiceV1ReportFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include "settings/Preferences_o.h"
 #include "ui/sessionlist/RowSubtotal.h"
@@ -301,6 +302,16 @@ TEST_F(InvoiceV1ReportSelectionWhileRecordsChange, ARowBilledElsewhereMeanwhileI
     invoice->show();
     c->SetTicked(true);
     settle();
+    // The report's list takes the tick in on its own time (a loaded machine
+    // may need more than one turn of the event loop): the user invoices once
+    // the row has gone from view.
+    const auto listed = [list](const std::shared_ptr<Session>& s) {
+        for (int row = 0; row < list->RowCount(); ++row)
+            if (list->GetSession(row) == s)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !listed(c); })) << "the row marked done elsewhere is still shown";
     const QString path = out.filePath(QStringLiteral("elsewhere.txt"));
     dialogs.files << FolderItem(path);
     ASSERT_TRUE(invoice->GenerateInvoice()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
