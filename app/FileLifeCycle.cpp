@@ -574,6 +574,17 @@ void EraseAllData() {
     gLoadedAsAnothers = false;
     if (a.IsQuiting())
         return;
+    // While the records are still there: the first upload of the account
+    // that signed in over this file keeps what it still owed for that
+    // account and ends.
+    if (a.Dravik) {
+        try {
+            a.Dravik->EndTheUploadForItsAccount();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("File.EraseAllData Dravik upload"), 3, std::current_exception());
+        }
+    }
 
     std::exception_ptr firstFailure;
     QString failedStep;

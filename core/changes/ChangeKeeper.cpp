@@ -27,6 +27,17 @@ void stopIfAsked() {
         throw RuntimeException(QStringLiteral("The bulk announcement was asked to stop"));
 }
 
+// The announcement's snapshot was ended or replaced: its worker stops quietly.
+struct Ended {};
+
+bool travels(const SyncableDataPtr& item) {
+    if (!item)
+        return false;
+    if (item->SyncKind() == SyncableKind::Session && item->SyncInvisible())
+        return false;
+    return !PlaceholderNames::IsPlaceholder(item->SyncKind(), item->SyncName());
+}
+
 }  // namespace
 
 ChangeKeeper::ChangeKeeper() : mBroadcaster(std::make_shared<Broadcaster>()) {}
@@ -97,6 +108,8 @@ void ChangeKeeper::PreloadBroadcastAllData(ChangeSnapshotSource& stores) {
     auto categories = stores.GetAllCategories();
     {
         QMutexLocker locker(&mSnapshotLock);
+        ++mRun;
+        mAnnounced.clear();
         mSnapshot.categories = categories;
     }
     auto projects = stores.GetAllProjects();
@@ -159,9 +172,15 @@ void ChangeKeeper::onMainThread(const std::function<void(ChangeKeeper&)>& fn) {
         std::rethrow_exception(*error);
 }
 
-int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions) {
+int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions, quint64 run) {
     auto missed = std::make_shared<int>(0);
-    onMainThread([items, sessions, missed](ChangeKeeper& self) {
+    auto ended = std::make_shared<bool>(false);
+    onMainThread([items, sessions, run, missed, ended](ChangeKeeper& self) {
+        if (self.runEnded(run)) {
+            *ended = true;
+            return;
+        }
+        QSet<const SyncableData*> gone;
         for (const SyncableDataPtr& item : items) {
             if (!item)
                 continue;
@@ -171,6 +190,7 @@ int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions) {
                 ++*missed;
                 continue;
             }
+            gone.insert(item.get());
             // The bulk announcement uploads the records to the cloud after a
             // sign-in: the placeholders each copy makes for itself have no
             // place there, and the data file holds them already.
@@ -178,19 +198,51 @@ int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions) {
                 continue;
             self.AddChangedItem(item, true, nullptr, false, false);
         }
+        if (!gone.isEmpty()) {
+            QMutexLocker locker(&self.mSnapshotLock);
+            self.mAnnounced.unite(gone);
+        }
     });
+    if (*ended)
+        throw Ended{};
     return *missed;
 }
 
-void ChangeKeeper::pause(int milliseconds, bool mayYieldOnly) {
+bool ChangeKeeper::runEnded(quint64 run) const {
+    QMutexLocker locker(&mSnapshotLock);
+    return mRun != run;
+}
+
+QList<SyncableDataPtr> ChangeKeeper::EndBroadcastPreloaded() {
+    Snapshot rest;
+    QSet<const SyncableData*> announced;
+    {
+        QMutexLocker locker(&mSnapshotLock);
+        ++mRun;
+        rest = std::move(mSnapshot);
+        mSnapshot = Snapshot();
+        announced.swap(mAnnounced);
+    }
+    QList<SyncableDataPtr> owed;
+    for (const auto* list : {&rest.clients, &rest.categories, &rest.projects, &rest.projectAvailableCategories,
+                             &rest.sessions})
+        for (const SyncableDataPtr& item : *list)
+            if (travels(item) && !announced.contains(item.get()))
+                owed.append(item);
+    return owed;
+}
+
+void ChangeKeeper::pause(int milliseconds, bool mayYieldOnly, quint64 run) {
     if (MainThread::isCurrent() || mayYieldOnly) {
         QThread::yieldCurrentThread();
         return;
     }
-    // Sleeps in short slices so that a quit does not wait for the rest.
+    // Sleeps in short slices so that a quit or an end does not wait for the rest.
     const QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
         stopIfAsked();
+        if (runEnded(run))
+            throw Ended{};
         QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, deadline.remainingTime())));
     }
 }
@@ -204,17 +256,19 @@ void ChangeKeeper::BroadcastPreloaded() {
     try {
         stopIfAsked();
         Pauses pauses;
+        quint64 run = 0;
         {
             QMutexLocker locker(&mSnapshotLock);
             *snapshot = mSnapshot;
             pauses = mPauses;
+            run = mRun;
         }
-        int missed = announce(snapshot->clients, false);
-        missed += announce(snapshot->categories, false);
-        pause(pauses.betweenKindsMs, false);
-        missed += announce(snapshot->projects, false);
-        missed += announce(snapshot->projectAvailableCategories, false);
-        pause(pauses.betweenKindsMs, false);
+        int missed = announce(snapshot->clients, false, run);
+        missed += announce(snapshot->categories, false, run);
+        pause(pauses.betweenKindsMs, false, run);
+        missed += announce(snapshot->projects, false, run);
+        missed += announce(snapshot->projectAvailableCategories, false, run);
+        pause(pauses.betweenKindsMs, false, run);
 
         // Sessions go in batches that end exactly where a rest is due.
         int count = 0;
@@ -222,33 +276,34 @@ void ChangeKeeper::BroadcastPreloaded() {
         const QList<SyncableDataPtr>& sessions = snapshot->sessions;
         for (qsizetype i = 0; i < sessions.size();) {
             const qsizetype take = std::min({kBatch, qsizetype(perRest - count), sessions.size() - i});
-            missed += announce(sessions.mid(i, take), true);
+            missed += announce(sessions.mid(i, take), true, run);
             i += take;
             count += int(take);
             if (count >= perRest) {
                 count = 0;
                 Debug::Msg(QStringLiteral("Sleeping"));
-                pause(pauses.sessionRestMs, MainThread::isCurrent());
+                pause(pauses.sessionRestMs, MainThread::isCurrent(), run);
                 Debug::Msg(QStringLiteral("Resuming..."));
             }
         }
         if (missed > 0)
             throw IOException(QStringLiteral("The data file closed before %1 records were announced").arg(missed));
 
-        onMainThread([snapshot](ChangeKeeper& self) {
-            {
-                // A sign-in that took a new snapshot meanwhile keeps it.
-                QMutexLocker locker(&self.mSnapshotLock);
-                const Snapshot& kept = self.mSnapshot;
-                if (kept.clients == snapshot->clients && kept.categories == snapshot->categories &&
-                    kept.projects == snapshot->projects &&
-                    kept.projectAvailableCategories == snapshot->projectAvailableCategories &&
-                    kept.sessions == snapshot->sessions)
-                    self.mSnapshot = Snapshot();
-            }
+        onMainThread([snapshot, run](ChangeKeeper& self) {
             *snapshot = Snapshot();
+            {
+                // A sign-in that took a new snapshot meanwhile keeps it, and
+                // its own announcement ends the flag.
+                QMutexLocker locker(&self.mSnapshotLock);
+                if (self.mRun != run)
+                    return;
+                self.mSnapshot = Snapshot();
+                self.mAnnounced.clear();
+            }
             Utils::PrefEndDontSaveUserLoggedIn();
         });
+    } catch (const Ended&) {
+        // Ended for good by a sign-out, a close or a newer snapshot.
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ChangeKeeper.BroadcastPreloaded"), 5, &e);
     }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 
 #include <functional>
@@ -26,10 +27,13 @@ class ChangeSnapshotSource;
 // announcement): PreloadBroadcastAllData takes a snapshot of the stores on the
 // main thread, and BroadcastPreloaded, on a worker thread, announces it in
 // throttled steps. The records are read only on the main thread: the worker
-// hands each step to it. When the data file closes part-way, the records not
-// yet announced stay in the snapshot, the warning "ChangeKeeper.BroadcastPreloaded"
-// says how many, and the preference DontSaveUserLoggedIn stays set so that
-// the saved preferences keep cloud sync off until a full announcement.
+// hands each step to it. When the data file closes part-way, the records
+// not yet announced stay in the snapshot, the warning "ChangeKeeper.BroadcastPreloaded" says how many, and
+// the preference DontSaveUserLoggedIn stays set so that the saved
+// preferences keep cloud sync off until a full announcement. The
+// announcement belongs to the account signed in when it was taken: a
+// sign-out or a close ends it for good (EndBroadcastPreloaded), and a new
+// snapshot ends the one before it.
 //
 // Held in App.ChangeKeeper as a std::shared_ptr (the bulk announcement's
 // steps hold it weakly). AddChangedItem reads the record, so it works on the
@@ -85,6 +89,12 @@ public:
     // records is always let go on the main thread.
     void BroadcastPreloaded();
 
+    // Main thread: ends the running bulk announcement for good (its worker
+    // stops at its next step or pause and leaves the preference as it is)
+    // and hands back, in the order they were due, the records it had not
+    // announced yet, without those that never travel. The snapshot empties.
+    QList<SyncableDataPtr> EndBroadcastPreloaded();
+
     // Starts a low-priority worker thread that runs BroadcastPreloaded once.
     // The thread is registered with ThreadKeeper, so a quit asks it to stop
     // and waits for it; it deletes itself when done, which clears the pointer
@@ -110,13 +120,20 @@ private:
 
     // Runs fn on the main thread and waits for it (at once when already there).
     void onMainThread(const std::function<void(ChangeKeeper&)>& fn);
-    // Announces the items on the main thread; the number that could not be
-    // announced because no data file was loaded any more.
-    int announce(const QList<SyncableDataPtr>& items, bool sessions);
-    void pause(int milliseconds, bool mayYieldOnly);
+    // Announces the items on the main thread and notes them announced; the
+    // number that could not be announced because no data file was loaded
+    // any more. Throws Ended once run is over.
+    int announce(const QList<SyncableDataPtr>& items, bool sessions, quint64 run);
+    void pause(int milliseconds, bool mayYieldOnly, quint64 run);
+    bool runEnded(quint64 run) const;
 
     std::shared_ptr<Broadcaster> mBroadcaster;
     mutable QMutex mSnapshotLock;
     Snapshot mSnapshot;
+    // Which snapshot the running announcement works on: a new snapshot or
+    // an end moves it on, and the announcement of an older one stops.
+    quint64 mRun = 0;
+    // The records of the snapshot that its announcement has handed over.
+    QSet<const SyncableData*> mAnnounced;
     Pauses mPauses;
 };

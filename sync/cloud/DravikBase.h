@@ -232,6 +232,14 @@ public:
     // last used with (ClosedFile), so that a sign-in with no file open puts
     // another account's records elsewhere. Main thread.
     void FileIsClosing();
+    // The first upload after a sign-in is that account's: when the account
+    // signs out or its file closes, the records the upload had not yet
+    // handed over are kept for the account's next sign-in (in the pending
+    // file) and the upload ends, so that none of them reaches the database
+    // of whoever signs in next. What it handed over and the change keeper's
+    // bus still holds goes in first while the account is signed in. Main
+    // thread; the data must still be in memory.
+    void EndTheUploadForItsAccount();
     // The data file last closed in this run and its last cloud user.
     struct ClosedFile {
         QString path;
@@ -439,6 +447,8 @@ private:
     std::vector<std::shared_ptr<SyncableData>> WriteToLocalDBQueue;
     // The user name of the account the queue was filled for.
     QString mQueueOwner;
+    // The account whose sign-in started the running first upload.
+    QString mUploadAccount;
     // Keeps two flushes apart (the sync cycle's and the quit's).
     std::mutex mFlushLock;
     mutable QMutex mEmployeesLock;

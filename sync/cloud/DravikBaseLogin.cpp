@@ -6,6 +6,7 @@
 #include "sync/cloud/ReplyWait.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
@@ -487,7 +488,13 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             after(user);
         if (fileLoaded) {
             prefs.DontSaveUserLoggedIn = true;
+            mUploadAccount = user;
             SyncKeeper::SendAlltoCloud();
+        } else {
+            // No upload of this sign-in: an earlier one, cut short by the
+            // close of its file, kept its rest for its own account and no
+            // longer holds cloud sync off at the next launch.
+            prefs.DontSaveUserLoggedIn = false;
         }
         PauseSyncing = !serverAnswered;
         if (!File::FileLoaded)
@@ -559,8 +566,38 @@ void DravikBase::FileIsClosing() {
     Logout(false, false);
 }
 
+void DravikBase::EndTheUploadForItsAccount() {
+    App* app = App::instance();
+    if (!app || !app->ChangeKeeper)
+        return;
+    if (CurrentUserID != 0 && app->ChangeKeeper->GetBroadcaster())
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    const QList<SyncableDataPtr> rest = app->ChangeKeeper->EndBroadcastPreloaded();
+    const QString owner = mUploadAccount.isEmpty() ? mCurrentUserName : mUploadAccount;
+    mUploadAccount.clear();
+    if (rest.isEmpty())
+        return;
+    if (owner.isEmpty()) {
+        if (app->SyncLogger)
+            app->SyncLogger->Append(QStringLiteral("DravikBase.EndTheUploadForItsAccount dropped records of an upload "
+                                                   "without an account: ") +
+                                        QString::number(rest.size()),
+                                    false);
+        return;
+    }
+    if (!keepEntries(owner, pendingEntries({rest.begin(), rest.end()})))
+        Debug::Warning(QStringLiteral("DravikBase.EndTheUploadForItsAccount could not keep the upload's records"), 4);
+    else if (app->SyncLogger)
+        app->SyncLogger->Append(QStringLiteral("DravikBase.EndTheUploadForItsAccount kept ") +
+                                    QString::number(rest.size()) + QStringLiteral(" records of the first upload for ") +
+                                    owner,
+                                false);
+}
+
 void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
     const bool onMain = MainThread::isCurrent();
+    if (onMain)
+        EndTheUploadForItsAccount();
     // A cycle that runs now can't take what waits behind it, and the sync
     // asked for below would not start beside it. When this sign-out also
     // turns cloud sync off, no sign-in of this account may follow on this
@@ -593,8 +630,10 @@ void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
         KeepQueueForItsAccount();
     else
         MainThread::post([this, alive = std::weak_ptr<int>(mAlive)] {
-            if (!alive.expired())
-                KeepQueueForItsAccount();
+            if (alive.expired())
+                return;
+            EndTheUploadForItsAccount();
+            KeepQueueForItsAccount();
         });
     App* app = App::instance();
     if (!app || !app->Prefs)

@@ -2,6 +2,10 @@
 // rests between batches. Ann signs out while it rests and Bo signs in on
 // this computer ("Switch users?" answered Yes): the records of Ann's file
 // still waiting in that upload must not be written into Bo's account.
+//
+// The stand-in sync server keeps one database for all its users, so what
+// Ann's own cycles pushed while she was signed in comes down to Bo as well;
+// what must not happen is that a record of Ann's goes in or up under Bo.
 #include "tests/app/cloud/CloudShellFixture.h"
 
 #include "model/stores/cSessionKeeper.h"
@@ -35,6 +39,7 @@ public:
             return !d->SyncThreadRunning();
         }, 30000));
         ASSERT_TRUE(app->Prefs->DontSaveUserLoggedIn) << "the upload is still running";
+        pushedByAnn = annsOnTheServer();
         dialogs.answers = {UserDialogs::Answer::Yes};
         ASSERT_TRUE(d->Login(kBo, standins::UserNamed(kBo).password))
             << app->Prefs->LastCloudSyncMessage.toStdString();
@@ -43,6 +48,16 @@ public:
         settle(8000);
         waitUntil([&] { return !d->SyncThreadRunning(); }, 30000);
     }
+    // The notes of Ann's sessions the server holds, sorted.
+    QStringList annsOnTheServer() {
+        QStringList notes;
+        for (const QJsonObject& row : syncServer.rows("t5"))
+            if (const QString n = row.value(QStringLiteral("notes")).toString(); n.startsWith(QStringLiteral("ann's")))
+                notes << n;
+        notes.sort();
+        return notes;
+    }
+    QStringList pushedByAnn;  // by her own cycles, before Bo signed in
     void settle(int ms) {
         waitUntil([&] {
             app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
@@ -57,12 +72,9 @@ public:
     }
 };
 
-// Case C25. Left: some of Ann's sessions (one or two of the six, which ones
-// varying with the timing) are written into Bo's local sync database and so
-// go up to Bo's account. Handing the change keeper's waiting posts on before
-// Bo's database opens made it rarer, not gone: the upload's later batches
-// seem to reach Bo once his records are loaded.
-TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnsRecordsStayOutOfBosAccount) {
+// Case C25 (B1). Of Ann's sessions, Bo's database holds only what her own
+// cycles pushed before he signed in, and none goes up under his sign-in.
+TEST_F(AnUploadCutShortByASwitch, AnnsRecordsStayOutOfBosAccount) {
     ASSERT_NO_FATAL_FAILURE(switchWhileTheUploadRests());
 
     QStringList inBos;
@@ -70,12 +82,15 @@ TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnsRecordsStayOutOfBosAccount) {
         syncdb::Peek peek(DravikBase::LocalDBPath(kBo));
         inBos = peek.rows(QStringLiteral("SELECT notes FROM session WHERE notes LIKE 'ann''s%' ORDER BY notes"));
     }
-    EXPECT_TRUE(inBos.isEmpty()) << "Ann's sessions in Bo's account: " << inBos.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(inBos, pushedByAnn) << "Ann's sessions in Bo's database: " << inBos.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(annsOnTheServer(), pushedByAnn) << "none of Ann's went up under Bo";
     QStringList shown;
     for (const auto& s : app->SessionKeeper->GetAllSessions())
-        if (!s->Deleted() && !s->Invisible() && s->Comment().startsWith(QStringLiteral("ann's")))
+        if (!s->Deleted() && !s->Invisible() && s->Comment().startsWith(QStringLiteral("ann's")) &&
+            !pushedByAnn.contains(s->Comment()))
             shown << s->Comment();
-    EXPECT_TRUE(shown.isEmpty()) << "Bo sees Ann's sessions: " << shown.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << "Bo sees Ann's sessions that never went up under her: "
+                                 << shown.join(QStringLiteral(", ")).toStdString();
     // Ann's file, closed at the switch, holds all of hers.
     d->PauseSyncing = true;
     d->Logout(false, true);
@@ -91,13 +106,11 @@ TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnsRecordsStayOutOfBosAccount) {
     app->Prefs->DontSaveUserLoggedIn = false;
 }
 
-// Left: Ann signs in again over Bo's data ("Switch users?" Yes once more).
-// All six of her sessions should be hers to see. She sees two of them: the
-// rest never reached her account's database before Bo's took its place (some
-// went into Bo's, above), and her file, which holds them, is no longer the
-// one the program opens; only opening it by hand, with cloud sync off, and
-// signing in from it brings them back.
-TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnSigningInAgainSeesAllOfHerWork) {
+// (B2) Ann signs in again over Bo's data ("Switch users?" Yes once more).
+// All six of her sessions are hers to see, though her file, which holds
+// them, is no longer the one the program opens: what her upload still owed
+// at the sign-out waited for her account. She used to see two of them.
+TEST_F(AnUploadCutShortByASwitch, AnnSigningInAgainSeesAllOfHerWork) {
     ASSERT_NO_FATAL_FAILURE(switchWhileTheUploadRests());
     d->Logout(true, true);
     dialogs.answers = {UserDialogs::Answer::Yes};
@@ -114,14 +127,11 @@ TEST_F(AnUploadCutShortByASwitch, DISABLED_AnnSigningInAgainSeesAllOfHerWork) {
     app->Prefs->DontSaveUserLoggedIn = false;
 }
 
-// Left: Ann's upload, cut short by the close at the switch, leaves the flag
-// that the first upload is still running set for the rest of the run. While
-// it is set the preferences file records cloud sync as off, so Bo, signed
-// in when quitting, starts signed out with the file of the last quit open
-// instead of his account's data. Nothing is lost (that file was saved at the
-// quit, and signing in brings the rest), but the next launch is not what the
-// user left.
-TEST_F(AnUploadCutShortByASwitch, DISABLED_BoSignedInAtTheQuitStartsSignedIn) {
+// (B3) Ann's upload, cut short by the switch, used to leave the flag that
+// the first upload is still running set for the rest of the run, and with
+// it the preferences file recorded cloud sync as off: Bo, signed in when
+// quitting, started signed out.
+TEST_F(AnUploadCutShortByASwitch, BoSignedInAtTheQuitStartsSignedIn) {
     ASSERT_NO_FATAL_FAILURE(switchWhileTheUploadRests());
     ASSERT_TRUE(d->isLoggedIn());
     EXPECT_FALSE(app->Event_CancelClose());

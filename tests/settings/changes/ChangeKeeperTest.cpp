@@ -412,4 +412,53 @@ TEST_F(ChangeKeeperTest, ADataFileClosingMidWayDropsNothingSilently) {
     EXPECT_EQ(prefs().writes.load(), 0);
 }
 
+// The bulk announcement belongs to the sign-in that took its snapshot. A
+// sign-out or a close ends it (the records it still owed come back, in the
+// order they were due and without those that never travel), and so does a
+// newer sign-in's snapshot; the ended worker announces nothing more, stops
+// without a warning and leaves the flag to whoever ends the upload.
+TEST_F(ChangeKeeperTest, AnEndedBulkAnnouncementStopsForGoodAndHandsBackWhatItOwed) {
+    for (const bool byNewerSnapshot : {false, true}) {
+        SCOPED_TRACE(byNewerSnapshot ? "a newer snapshot" : "an end");
+        keeper = std::make_shared<ChangeKeeper>();
+        keeper->BroadcastToMe(cloud);
+        {
+            QMutexLocker locker(&cloudHeard->lock);
+            cloudHeard->calls.clear();
+        }
+        FakeStores stores;
+        stores.projects = {record(SyncableKind::Project, "P-1"), record(SyncableKind::Project, "P-0", "No Project")};
+        for (const char* uid : {"S-0", "S-1", "S-2"})
+            stores.addSession(QString::fromLatin1(uid), true);
+        stores.sessions << record(SyncableKind::Session, "S-hidden", {}, true);
+        stores.addSession(QStringLiteral("S-3"), true);
+        keeper->PreloadBroadcastAllData(stores);
+        keeper->SetPauses({1, 600000, 1});  // a ten-minute rest after every two sessions
+        prefs().DontSaveUserLoggedIn = true;
+        const QPointer<QThread> thread = keeper->StartBroadcastPreloaded();
+        ASSERT_TRUE(waitUntil([&] { return heardBy(cloudHeard, "S-1") == 1 && busIsEmpty(); }, 30000));
+
+        QStringList owed;
+        if (byNewerSnapshot) {
+            FakeStores next;
+            next.addSession(QStringLiteral("S-9"), true);
+            keeper->PreloadBroadcastAllData(next);
+        } else {
+            for (const SyncableDataPtr& r : keeper->EndBroadcastPreloaded())
+                owed << r->GetUID();
+            EXPECT_EQ(owed, QStringList({"S-2", "S-3"}));
+            EXPECT_EQ(keeper->SnapshotSizes(), QList<int>({0, 0, 0, 0, 0}));
+            EXPECT_TRUE(keeper->EndBroadcastPreloaded().isEmpty()) << "ended once";
+        }
+        EXPECT_TRUE(waitUntil([&] { return thread.isNull(); }, 10000)) << "the rest does not hold the worker";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heardBy(cloudHeard, "S-2"), 0);
+        EXPECT_EQ(heardBy(cloudHeard, "S-3"), 0);
+        EXPECT_EQ(heardBy(cloudHeard, "S-9"), 0);
+        EXPECT_EQ(heardBy(cloudHeard, "P-1"), 1);
+        EXPECT_TRUE(prefs().DontSaveUserLoggedIn.load());
+        EXPECT_EQ(newWarnings(), "");
+    }
+}
+
 }  // namespace
