@@ -364,3 +364,51 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, TheProjectArchivedElsewhere) {
         flushAll();
     }
 }
+
+// Duplicate from the menu (the window's handler, or the list's own while
+// the focus is in it) while the selected session's notes are still being
+// typed (a menu takes no focus, so the editor has not been left): the copy
+// carries the notes the user sees, as does the original.
+TEST_F(ProjectWinTypingWhileItsRecordChanges, DuplicateWhileTyping) {
+    int n = 0;
+    for (const bool inCell : {false, true})
+    for (const bool listsHandler : {false, true}) {
+        SCOPED_TRACE(std::string(inCell ? "in the list's cell editor" : "in the field under the list") +
+                     (listsHandler ? ", the list's handler" : ", the window's handler"));
+        const auto shown = newProject(QStringLiteral("Duplicated %1").arg(++n));
+        const auto session = newSession(shown, 600, QStringLiteral("before"));
+        const QString typed = QStringLiteral("typed to be copied %1").arg(n);
+        ProjectWin* w = open(shown);
+        w->show();
+        w->activateWindow();
+        flushAll();
+        SessionBox_o* list = w->SessionBox();
+        QPointer<ccMultiLineTextArea> cell;
+        if (inCell) {
+            cell = editNotes(list, session);
+            ASSERT_TRUE(cell);
+            cell->taEdit()->setFocus();
+            cell->taEdit()->selectAll();
+            QTest::keyClicks(cell->taEdit(), typed);
+        } else {
+            list->SelectRow(rowOf(list, session), true);
+            flushAll();
+            CommentOldVersion1* notes = w->Comment_f();
+            notes->setFocus();
+            notes->selectAll();
+            QTest::keyClicks(notes, typed);
+        }
+        ASSERT_EQ(list->SelectedRowCount(), 1);
+        EXPECT_TRUE(listsHandler ? list->EditDuplicateSession_Action() : w->EditDuplicateSession_Action());
+        flushAll();
+        w->PrepareToClose();
+        flushAll();
+        std::vector<QString> notesOfTheProject;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->myProject() == shown && s->GetTimeUnrounded() == 600)
+                notesOfTheProject.push_back(s->Comment());
+        EXPECT_EQ(notesOfTheProject, (std::vector<QString>{typed, typed}));
+        delete w;
+        flushAll();
+    }
+}
