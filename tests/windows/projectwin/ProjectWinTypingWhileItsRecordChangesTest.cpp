@@ -371,8 +371,9 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, TheProjectArchivedElsewhere) {
 // carries the notes the user sees, as does the original.
 TEST_F(ProjectWinTypingWhileItsRecordChanges, DuplicateWhileTyping) {
     int n = 0;
-    for (const bool inCell : {false, true})
-    for (const bool listsHandler : {false, true}) {
+    for (const int row : {0, 1, 2, 3}) {
+        const bool inCell = row >= 2;
+        const bool listsHandler = row % 2 == 1;
         SCOPED_TRACE(std::string(inCell ? "in the list's cell editor" : "in the field under the list") +
                      (listsHandler ? ", the list's handler" : ", the window's handler"));
         const auto shown = newProject(QStringLiteral("Duplicated %1").arg(++n));
@@ -409,6 +410,52 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, DuplicateWhileTyping) {
                 notesOfTheProject.push_back(s->Comment());
         EXPECT_EQ(notesOfTheProject, (std::vector<QString>{typed, typed}));
         delete w;
+        flushAll();
+    }
+}
+
+// The list's notes cell editor while the window's project is merged once or
+// twice, or renamed in letter case: the typing reaches its session, which
+// the window still shows.
+TEST_F(ProjectWinTypingWhileItsRecordChanges, ListCellEditorThroughMergesAndARename) {
+    enum How { Once, Twice, Rename };
+    int n = 0;
+    for (const How how : {Once, Twice, Rename}) {
+        SCOPED_TRACE(how == Once ? "merged once" : how == Twice ? "merged twice" : "renamed in letter case");
+        const auto shown = newProject(QStringLiteral("cell merge %1").arg(++n));
+        const auto middle = newProject(QStringLiteral("Middle %1").arg(n));
+        const auto kept = newProject(QStringLiteral("Kept %1").arg(n));
+        const auto session = newSession(shown, 600, QStringLiteral("before"));
+        const QString typed = QStringLiteral("typed in a merged row %1").arg(n);
+        ProjectWin* w = open(shown);
+        w->show();
+        w->activateWindow();
+        flushAll();
+        const QPointer<ccMultiLineTextArea> cell = editNotes(w->SessionBox(), session);
+        ASSERT_TRUE(cell);
+        cell->taEdit()->setFocus();
+        cell->taEdit()->selectAll();
+        QTest::keyClicks(cell->taEdit(), typed);
+
+        const QPointer<ProjectWin> still(w);
+        switch (how) {
+        case Once: app->ProjectKeeper->MergeProjects(kept, shown); break;
+        case Twice:
+            app->ProjectKeeper->MergeProjects(middle, shown);
+            app->ProjectKeeper->MergeProjects(kept, middle);
+            break;
+        case Rename: shown->SetName(QStringLiteral("CELL MERGE %1").arg(n)); break;
+        }
+        flushAll();
+        ASSERT_TRUE(still);
+        EXPECT_EQ(still->CurrentProject, how == Rename ? shown : kept);
+        still->PrepareToClose();
+        flushAll();
+        EXPECT_EQ(session->Comment(), typed);
+        EXPECT_FALSE(session->Deleted());
+        EXPECT_EQ(session->myProject(), how == Rename ? shown : kept);
+        expectNoOtherSessionHolds(typed, session);
+        delete still.data();
         flushAll();
     }
 }
