@@ -459,3 +459,44 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, ListCellEditorThroughMergesAndARen
         flushAll();
     }
 }
+
+// Commands of the list on the row whose notes are being typed in its cell
+// editor (Mark Done, rounding applied or removed): the rows are rebuilt, and
+// the typing still reaches the session.
+TEST_F(ProjectWinTypingWhileItsRecordChanges, ListCommandsOnTheRowBeingTyped) {
+    using Command = std::function<void(SessionBox_o*)>;
+    struct Row {
+        const char* what;
+        Command command;
+    };
+    const Row rows[] = {
+        {"Mark Done", [](SessionBox_o* list) { list->_EditTickSelected_Action(); }},
+        {"rounding applied or removed", [](SessionBox_o* list) { list->_EditReapplyRounding_Action(); }},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto shown = newProject(QStringLiteral("Commanded %1").arg(++n));
+        const auto session = newSession(shown, 650, QStringLiteral("before"));
+        const QString typed = QStringLiteral("typed before a command %1").arg(n);
+        ProjectWin* w = open(shown);
+        w->show();
+        w->activateWindow();
+        flushAll();
+        SessionBox_o* list = w->SessionBox();
+        const QPointer<ccMultiLineTextArea> cell = editNotes(list, session);
+        ASSERT_TRUE(cell);
+        cell->taEdit()->setFocus();
+        cell->taEdit()->selectAll();
+        QTest::keyClicks(cell->taEdit(), typed);
+        ASSERT_EQ(list->SelectedRowCount(), 1);
+        row.command(list);
+        flushAll();
+        w->PrepareToClose();
+        flushAll();
+        EXPECT_EQ(session->Comment(), typed);
+        expectNoOtherSessionHolds(typed, session);
+        delete w;
+        flushAll();
+    }
+}
