@@ -9,6 +9,7 @@
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/sessionlist/RowKinds.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/sessionlist/ColumnList.h"
@@ -264,6 +265,13 @@ bool SessionBox_o::mEditDelete(bool ask) {
 }
 
 bool SessionBox_o::mDuplicateSession() {
+    // Notes still being typed for a selected session (the editor over its
+    // cell, the notes field under the list) go into it first: the copy is
+    // meant to carry what the user sees. A menu takes no focus, so neither
+    // editor has been left.
+    CloseCommentEditing();
+    if (myComment)
+        myComment->SaveText();
     if (!mEditCopy())
         return false;
     mEditPaste();

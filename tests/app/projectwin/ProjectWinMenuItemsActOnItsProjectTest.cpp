@@ -9,7 +9,9 @@
 #include "app/menubar/MenuBar1.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/session/Session.h"
 #include "reports/export/ExportReport.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/main/MainWindow.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projects/NewProjectDialog.h"
@@ -149,3 +151,35 @@ TEST_F(ProjectWinMenuItemsActOnItsProject, CaptionsShowTheNameAsStored) {
 }
 
 }  // namespace
+
+// Export For Spreadsheets chosen while the selected session's notes are still
+// being typed under the list: the export window, in front once it opens,
+// writes the notes the user sees.
+TEST_F(ProjectWinMenuItemsActOnItsProject, AnExportChosenWhileTypingWritesTheTypedNotes) {
+    const auto session = design->AddSession(Date::now(), 1800, QStringLiteral("old notes"), nullptr, Currency(),
+                                            Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    ASSERT_TRUE(session);
+    ProjectWin* w = frontWindowOnDesign();
+    SessionBox_o* list = w->SessionBox();
+    QCoreApplication::processEvents();
+    int at = -1;
+    for (int r = 0; r < list->ListCount() && at < 0; ++r)
+        if (list->GetSession(r) == session)
+            at = r;
+    ASSERT_GE(at, 0);
+    list->SelectRow(at, true);
+    CommentOldVersion1* notes = w->Comment_f();
+    ASSERT_TRUE(notes->isEnabled());
+    notes->setFocus();
+    notes->selectAll();
+    QTest::keyClicks(notes, QStringLiteral("typed notes for the client"));
+
+    EXPECT_TRUE(choose("FileExportReport", w));
+    const auto exports = windowsOf<ExportReport>();
+    ASSERT_EQ(exports.size(), 1u);
+    QApplication::setActiveWindow(exports[0]);
+    QCoreApplication::processEvents();
+    const QString data = exports[0]->GetData();
+    EXPECT_TRUE(data.contains(QStringLiteral("typed notes for the client"))) << data.toStdString();
+    EXPECT_FALSE(data.contains(QStringLiteral("old notes"))) << data.toStdString();
+}
