@@ -8,26 +8,13 @@
 #include "model/stores/cSessionKeeper.h"
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
-#include "windows/cloud/wSignInProgress.h"
 #include "windows/support/Open_Quit_win.h"
 
-#include <QApplication>
 
 namespace {
 
 class ACancelledSignInAtLaunch : public CloudShellFixture {
 public:
-    // The sessions of "Web" that are loaded, as "notes seconds", sorted.
-    QStringList webLoaded() const {
-        QStringList out;
-        if (File::FileLoaded && app->SessionKeeper)
-            for (const auto& s : app->SessionKeeper->GetAllSessions())
-                if (!s->Deleted() && !s->Invisible() && s->myProject() &&
-                    s->myProject()->Name() == QStringLiteral("Web"))
-                    out << s->Comment() + QLatin1Char(' ') + QString::number(s->DurationNotIncludingRunningTimer());
-        out.sort();
-        return out;
-    }
     // Signed in over a file of one hour on "Web", half an hour more made
     // while signed in; then the next launch, whose sign-in window Ann
     // cancels (at the repeated prompt after a wrong password when asked).

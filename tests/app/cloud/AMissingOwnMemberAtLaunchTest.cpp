@@ -10,34 +10,13 @@
 #include "model/stores/cSessionKeeper.h"
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "tests/sync/SyncDatabase.h"
-#include "windows/cloud/wSignInProgress.h"
 #include "windows/support/Open_Quit_win.h"
 
-#include <QApplication>
 
 namespace {
 
 class AMissingOwnMemberAtLaunch : public CloudShellFixture {
 public:
-    void TearDown() override {
-        if (d)
-            d->ShowLoginDialog = {};
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<wSignInProgress*>(w))
-                delete w;
-        CloudShellFixture::TearDown();
-    }
-    // The sessions of "Web" that are loaded, as "notes seconds", sorted.
-    QStringList webLoaded() const {
-        QStringList out;
-        if (File::FileLoaded && app->SessionKeeper)
-            for (const auto& s : app->SessionKeeper->GetAllSessions())
-                if (!s->Deleted() && !s->Invisible() && s->myProject() &&
-                    s->myProject()->Name() == QStringLiteral("Web"))
-                    out << s->Comment() + QLatin1Char(' ') + QString::number(s->DurationNotIncludingRunningTimer());
-        out.sort();
-        return out;
-    }
     // A launch with cloud sync on whose sign-in window Ann answers.
     void launchTypingAnn() {
         windDownSync();

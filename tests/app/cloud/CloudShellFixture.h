@@ -86,6 +86,17 @@ public:
         project = std::make_shared<Project>(QStringLiteral("Cloud work"), QString());
         app->ProjectKeeper->AddNewProject(project, true, false);
     }
+    // The sessions of "Web" that are loaded, as "notes seconds", sorted.
+    QStringList webLoaded() const {
+        QStringList out;
+        if (File::FileLoaded && app->SessionKeeper)
+            for (const auto& s : app->SessionKeeper->GetAllSessions())
+                if (!s->Deleted() && !s->Invisible() && s->myProject() &&
+                    s->myProject()->Name() == QStringLiteral("Web"))
+                    out << s->Comment() + QLatin1Char(' ') + QString::number(s->DurationNotIncludingRunningTimer());
+        out.sort();
+        return out;
+    }
     static void removeDB() {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
             QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));
