@@ -50,6 +50,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
+#include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,8 +67,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -454,6 +457,7 @@ void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Pro
     // it leaves the view state while both still exist.
     if (list)
         connect(list, &QObject::destroyed, this, &QWidget::close);
+    KeepSelectionOverReloads(list, [this] { return ShowWhat->currentIndex() == 1; });
     FollowTotals();
     ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
     UIState = list ? list->TheUIState.data() : nullptr;
@@ -599,6 +603,9 @@ QString groupPath(const std::shared_ptr<RowSubtotal>& row) {
 struct HeldSelection {
     QSet<const Session*> sessions;
     QSet<QString> groups;
+    // Held so that no session made during the reload takes a freed one's
+    // place in `sessions`.
+    std::vector<std::shared_ptr<Session>> held;
 
     explicit HeldSelection(SessionBox_o* list) {
         if (!list)
@@ -606,8 +613,10 @@ struct HeldSelection {
         for (const int row : list->SelectedRows()) {
             if (const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row)))
                 groups << groupPath(group);
-            else if (const auto s = list->RowSession(row))
+            else if (const auto s = list->RowSession(row)) {
                 sessions.insert(s.get());
+                held.push_back(s);
+            }
         }
     }
     // Selects again the rows still listed; a session or group no longer
@@ -627,6 +636,22 @@ struct HeldSelection {
     }
 };
 }  // namespace
+
+void InvoiceWindow::KeepSelectionOverReloads(SessionBox_o* list, std::function<bool()> selectedOnly) {
+    QAbstractItemModel* rows = list ? list->model() : nullptr;
+    if (!rows)
+        return;
+    auto kept = std::make_shared<std::optional<HeldSelection>>();
+    connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [kept, list, selectedOnly] {
+        kept->emplace(selectedOnly() ? list : nullptr);
+    });
+    connect(rows, &QAbstractItemModel::modelReset, this, [kept, list] {
+        const std::optional<HeldSelection> was = std::exchange(*kept, std::nullopt);
+        // A list that kept its selection itself is left as it is.
+        if (was && list->SelectedRowCount() == 0)
+            was->restore(list);
+    });
+}
 
 // After a reload this window asked for: the selection is what is left of
 // the one the user made; when nothing of it is left, the invoice bills what
