@@ -2,6 +2,7 @@
 
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceNumber.h"
+#include "reports/HeldSelection.h"
 
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
@@ -457,7 +458,9 @@ void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Pro
     // it leaves the view state while both still exist.
     if (list)
         connect(list, &QObject::destroyed, this, &QWidget::close);
-    KeepSelectionOverReloads(list, [this] { return ShowWhat->currentIndex() == 1; });
+    // With "Only selected items", a reload of the main window's list for a
+    // record that came in meanwhile would otherwise leave nothing to bill.
+    KeepSelectionOverReloads(this, list, [this] { return ShowWhat->currentIndex() == 1; });
     FollowTotals();
     ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
     UIState = list ? list->TheUIState.data() : nullptr;
@@ -586,71 +589,6 @@ void InvoiceGenerator::SetCurrentProjectWithoutUpdatingSessionBox(const std::sha
     if (Held)
         Held->Note();
     setFocus();
-}
-
-namespace {
-// A subtotal row's place among the groups: the keys of its group and of the
-// groups above it. It outlives the row objects, which a reload makes anew.
-QString groupPath(const std::shared_ptr<RowSubtotal>& row) {
-    QString path;
-    for (auto r = row; r; r = r->ParentRow.lock())
-        path.prepend(QString::number(r->Level()) + QLatin1Char(':') + r->Key + QChar(0x1F));
-    return path;
-}
-
-// What the user selected in the list, by session and by group, so that a
-// reload this window asks for keeps it.
-struct HeldSelection {
-    QSet<const Session*> sessions;
-    QSet<QString> groups;
-    // Held so that no session made during the reload takes a freed one's
-    // place in `sessions`.
-    std::vector<std::shared_ptr<Session>> held;
-
-    explicit HeldSelection(SessionBox_o* list) {
-        if (!list)
-            return;
-        for (const int row : list->SelectedRows()) {
-            if (const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row)))
-                groups << groupPath(group);
-            else if (const auto s = list->RowSession(row)) {
-                sessions.insert(s.get());
-                held.push_back(s);
-            }
-        }
-    }
-    // Selects again the rows still listed; a session or group no longer
-    // shown (left out as done, say) leaves the selection.
-    void restore(SessionBox_o* list) const {
-        if (!list || !list->selectionModel() || (sessions.empty() && groups.isEmpty()))
-            return;
-        list->clearSelection();
-        for (int row = 0; row < list->ListCount(); ++row) {
-            const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
-            const auto session = group ? nullptr : list->RowSession(row);
-            const bool wanted = group ? groups.contains(groupPath(group)) : session && sessions.contains(session.get());
-            if (wanted)
-                list->selectionModel()->select(list->model()->index(row, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
-};
-}  // namespace
-
-void InvoiceWindow::KeepSelectionOverReloads(SessionBox_o* list, std::function<bool()> selectedOnly) {
-    QAbstractItemModel* rows = list ? list->model() : nullptr;
-    if (!rows)
-        return;
-    auto kept = std::make_shared<std::optional<HeldSelection>>();
-    connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [kept, list, selectedOnly] {
-        kept->emplace(selectedOnly() ? list : nullptr);
-    });
-    connect(rows, &QAbstractItemModel::modelReset, this, [kept, list] {
-        const std::optional<HeldSelection> was = std::exchange(*kept, std::nullopt);
-        // A list that kept its selection itself is left as it is.
-        if (was && list->SelectedRowCount() == 0)
-            was->restore(list);
-    });
 }
 
 // After a reload this window asked for: the selection is what is left of

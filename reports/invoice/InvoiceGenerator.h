@@ -106,13 +106,6 @@ public:
     static void SetRenamerForTests(Renamer renamer);
 
 protected:
-    // A reload of the list that the window did not ask for (a project or a
-    // category added, by a sync or another window) drops the list's
-    // selection, and an invoice of the selection would then bill nothing,
-    // use up a number and mark nothing done. While `selectedOnly` answers
-    // true, the rows the user selected are selected again after such a
-    // reload where they are still listed.
-    void KeepSelectionOverReloads(SessionBox_o* list, std::function<bool()> selectedOnly);
     // Keeps the shown total what the list's total is now: the window reads
     // it again (RefreshTotal) at the next turn of the event loop after a
     // session changed anywhere (once for a burst of changes, when the list

@@ -1,5 +1,6 @@
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
 
+#include "reports/HeldSelection.h"
 #include "reports/ReportWin.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceNumber.h"
@@ -347,7 +348,7 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
             // by a sync or another window) drops its selection: "Only
             // selected sessions and expenses" would then bill nothing. The
             // rows the user selected are selected again when still listed.
-            KeepSelectionOverReloads(list, [this] { return ShowWhat->currentIndex() == 1; });
+            KeepSelectionOverReloads(this, list, [this] { return ShowWhat->currentIndex() == 1; });
             const auto heard = [this] { refreshTotalSoon(); };
             connect(rows, &QAbstractItemModel::modelReset, this, heard);
             connect(rows, &QAbstractItemModel::layoutChanged, this, heard);
