@@ -2,6 +2,7 @@
 // (from a sync or another window): what it bills, marks done and numbers is
 // the selection the user made, less what no longer stands in the list.
 #include "tests/reports/invoice/HarbourInvoiceFixture.h"
+#include "tests/support/SaveDialogsWithWork.h"
 
 #include "settings/Preferences_o.h"
 
@@ -24,9 +25,10 @@ protected:
 
 // Cases A1, A2, A3, A4, A5, A8. s1 1h 30m, s2 45m and s3 2h at 60.00, and an
 // expense e1 of 25.00, done items left out, tax 7.5 %; s1, s3 and e1
-// selected (235.00), then a change arrives before Make Invoice, which marks
-// what it bills done.
+// selected (235.00), then a change arrives before Make Invoice, or while its
+// save dialog is open; Make Invoice marks what it bills done.
 TEST_F(InvoiceSelectionWhileTheListChanges, BillsMarksAndNumbersWhatIsLeftOfTheSelection) {
+    int written = 0;
     list = makeList(true);  // hears the buses, as the main window's list does
     view().SetShowComplete(false);
     enum Item { S1, S2, S3, E1 };
@@ -36,6 +38,7 @@ TEST_F(InvoiceSelectionWhileTheListChanges, BillsMarksAndNumbersWhatIsLeftOfTheS
         const char* total;  // the window's Total once the change is heard
         const char* invoice;
         std::vector<bool> done;  // s1, s2, s3, e1 afterwards
+        bool whileSaving = false;
     } rows[] = {
         {"nothing", [](auto&, auto*) {}, "$235.00",
          "7|$235.00|$210.00|$25.00|$17.63|$252.63|3h 30m\ne1  $25.00\ns3 2h $120.00\ns1 1h 30m $90.00\nend",
@@ -58,6 +61,10 @@ TEST_F(InvoiceSelectionWhileTheListChanges, BillsMarksAndNumbersWhatIsLeftOfTheS
         // Billed elsewhere meanwhile: 145.00, tax 10.875 is 10.88.
         {"s1 marked done elsewhere", [](auto&, auto* s) { s[S1]->SetTickedAndRepost(true); }, "$145.00",
          "7|$145.00|$120.00|$25.00|$10.88|$155.88|2h\ne1  $25.00\ns3 2h $120.00\nend", {true, false, true, true}},
+        {"a project added while the save dialog is open", [](auto& t, auto*) { t.newProject(QStringLiteral("Late")); },
+         "$235.00",
+         "7|$235.00|$210.00|$25.00|$17.63|$252.63|3h 30m\ne1  $25.00\ns3 2h $120.00\ns1 1h 30m $90.00\nend",
+         {true, false, true, true}, true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -79,16 +86,27 @@ TEST_F(InvoiceSelectionWhileTheListChanges, BillsMarksAndNumbersWhatIsLeftOfTheS
         }
         ASSERT_EQ(list->SelectedRowCount(), 3);
         w.ShowWhat->setCurrentIndex(1);
-        r.change(*this, made);
-        deliver({made[S3]});
-        QCoreApplication::processEvents();
-        w.SetDatesandTotal();  // as when the window is next activated
-        EXPECT_EQ(w.Total->text().toStdString(), r.total);
-
-        const QString path = make("[number]|[total]|[timefees]|[expenses]|[tax]|[totalplustax]|[totaltime]\n"
-                                  "[>][notes] [hours] [amount]\n[<]end",
-                                  ".txt");
-        ASSERT_FALSE(path.isEmpty()) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        const auto change = [&] {
+            r.change(*this, made);
+            deliver({made[S3]});
+            QCoreApplication::processEvents();
+        };
+        if (!r.whileSaving) {
+            change();
+            w.SetDatesandTotal();  // as when the window is next activated
+            EXPECT_EQ(w.Total->text().toStdString(), r.total);
+        }
+        SaveDialogsWithWork saving;
+        ScopedUserDialogs installedHere(&saving);
+        if (r.whileSaving)
+            saving.whileSaveDialogOpen = change;
+        const QString tpl = out.filePath(QStringLiteral("tpl%1.txt").arg(++written));
+        TestFiles::writeFile(tpl, "[number]|[total]|[timefees]|[expenses]|[tax]|[totalplustax]|[totaltime]\n"
+                                  "[>][notes] [hours] [amount]\n[<]end");
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+        const QString path = out.filePath(QStringLiteral("inv%1.txt").arg(written));
+        saving.files << FolderItem(path);
+        ASSERT_TRUE(w.GenerateInvoice()) << saving.asked.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)).toStdString(), r.invoice);
         // The next number is offered only after an invoice of what was chosen.
         EXPECT_EQ(app->Prefs->InvoiceNumber.toStdString(), "8");
