@@ -461,16 +461,11 @@ bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
 void InvoiceGeneratorV1::HideHidden_Action() {
     // The report reloads its list to follow the box, which drops the rows
     // the user selected: "Only selected sessions and expenses" would then
-    // bill nothing. The sessions still listed are selected again.
-    std::vector<std::shared_ptr<Session>> selected;
-    if (MySessionBox && MySessionBox->SelectedRowCount() > 0)
-        MySessionBox->GetSelectedSessions(selected);
+    // bill nothing. The rows still listed are selected again.
+    const HeldSelection held(MySessionBox);
     setReportShowHidden(MyReportWin, !HideHidden->isChecked());
-    if (MySessionBox && !selected.empty() && MySessionBox->SelectedRowCount() == 0)
-        for (int row = 0; row < MySessionBox->RowCount(); ++row)
-            if (const auto s = MySessionBox->GetSession(row))
-                if (std::find(selected.begin(), selected.end(), s) != selected.end())
-                    MySessionBox->SetRowSelected(row, true);
+    if (MySessionBox && MySessionBox->SelectedRowCount() == 0)
+        held.restore(MySessionBox);
     SetDatesandTotal();
 }
 
