@@ -1,8 +1,8 @@
 #include "reports/invoice/InvoiceGenerator.h"
 
+#include "reports/HeldSelection.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceNumber.h"
-#include "reports/HeldSelection.h"
 
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
@@ -51,7 +51,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
-#include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +70,6 @@
 #include <optional>
 #include <tuple>
 #include <unordered_set>
-#include <utility>
 
 namespace {
 
