@@ -10,6 +10,7 @@
 #include "platform/UserFolders.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/HeldSelection.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileDialogs.h"
@@ -214,6 +215,9 @@ void ExportReport::pmFormat_Change() {
 void ExportReport::Constructor(SessionBox_o* list) {
     buildControls();
     MySessionBox = list;
+    // "Export Selected Sessions" over a list reloaded for a record that came
+    // in meanwhile (a sync, another window) would find nothing selected.
+    KeepSelectionOverReloads(this, list, [this] { return ExportSelected->isChecked(); });
     SelectedOnly = list && list->SelectedRowCount() > 1;
     (SelectedOnly ? ExportSelected : ExportAll)->setChecked(true);
     show();

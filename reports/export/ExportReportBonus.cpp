@@ -8,6 +8,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/HeldSelection.h"
 #include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileTypes.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -187,6 +188,9 @@ void ExportReportBonus::Constructor(SessionBox_o* list) {
     // Laid out open; closing the triangle collapses the section.
     setAdvancedShown(false);
     MySessionBox = list;
+    // "Export Selected Sessions" over a list reloaded for a record that came
+    // in meanwhile (a sync, another window) would find nothing selected.
+    KeepSelectionOverReloads(this, list, [this] { return ExportSelected->isChecked(); });
     show();
 }
 

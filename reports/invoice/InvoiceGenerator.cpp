@@ -1,5 +1,6 @@
 #include "reports/invoice/InvoiceGenerator.h"
 
+#include "reports/HeldSelection.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceNumber.h"
 
@@ -66,6 +67,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 
@@ -454,6 +456,9 @@ void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Pro
     // it leaves the view state while both still exist.
     if (list)
         connect(list, &QObject::destroyed, this, &QWidget::close);
+    // With "Only selected items", a reload of the main window's list for a
+    // record that came in meanwhile would otherwise leave nothing to bill.
+    KeepSelectionOverReloads(this, list, [this] { return ShowWhat->currentIndex() == 1; });
     FollowTotals();
     ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
     UIState = list ? list->TheUIState.data() : nullptr;
@@ -583,50 +588,6 @@ void InvoiceGenerator::SetCurrentProjectWithoutUpdatingSessionBox(const std::sha
         Held->Note();
     setFocus();
 }
-
-namespace {
-// A subtotal row's place among the groups: the keys of its group and of the
-// groups above it. It outlives the row objects, which a reload makes anew.
-QString groupPath(const std::shared_ptr<RowSubtotal>& row) {
-    QString path;
-    for (auto r = row; r; r = r->ParentRow.lock())
-        path.prepend(QString::number(r->Level()) + QLatin1Char(':') + r->Key + QChar(0x1F));
-    return path;
-}
-
-// What the user selected in the list, by session and by group, so that a
-// reload this window asks for keeps it.
-struct HeldSelection {
-    QSet<const Session*> sessions;
-    QSet<QString> groups;
-
-    explicit HeldSelection(SessionBox_o* list) {
-        if (!list)
-            return;
-        for (const int row : list->SelectedRows()) {
-            if (const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row)))
-                groups << groupPath(group);
-            else if (const auto s = list->RowSession(row))
-                sessions.insert(s.get());
-        }
-    }
-    // Selects again the rows still listed; a session or group no longer
-    // shown (left out as done, say) leaves the selection.
-    void restore(SessionBox_o* list) const {
-        if (!list || !list->selectionModel() || (sessions.empty() && groups.isEmpty()))
-            return;
-        list->clearSelection();
-        for (int row = 0; row < list->ListCount(); ++row) {
-            const auto group = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
-            const auto session = group ? nullptr : list->RowSession(row);
-            const bool wanted = group ? groups.contains(groupPath(group)) : session && sessions.contains(session.get());
-            if (wanted)
-                list->selectionModel()->select(list->model()->index(row, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
-};
-}  // namespace
 
 // After a reload this window asked for: the selection is what is left of
 // the one the user made; when nothing of it is left, the invoice bills what

@@ -1,5 +1,6 @@
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
 
+#include "reports/HeldSelection.h"
 #include "reports/ReportWin.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceNumber.h"
@@ -347,8 +348,7 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
             // by a sync or another window) drops its selection: "Only
             // selected sessions and expenses" would then bill nothing. The
             // rows the user selected are selected again when still listed.
-            connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { KeepSelectionOverReload(); });
-            connect(rows, &QAbstractItemModel::modelReset, this, [this] { SelectKeptRowsAgain(); });
+            KeepSelectionOverReloads(this, list, [this] { return ShowWhat->currentIndex() == 1; });
             const auto heard = [this] { refreshTotalSoon(); };
             connect(rows, &QAbstractItemModel::modelReset, this, heard);
             connect(rows, &QAbstractItemModel::layoutChanged, this, heard);
@@ -403,49 +403,6 @@ void InvoiceGeneratorV1::FollowReportProject() {
         return;
     if (only != CurrentProject)
         SetCurrentProject(only);
-}
-
-namespace {
-
-std::vector<const Session*> sortedSessionsOf(const RowSubtotal& row) {
-    std::vector<const Session*> out;
-    for (const auto& s : row.GetSessions())
-        out.push_back(s.get());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-}  // namespace
-
-void InvoiceGeneratorV1::KeepSelectionOverReload() {
-    mKeptSessions.clear();
-    mKeptGroups.clear();
-    SessionBox_o* list = MySessionBox;
-    if (!list || ShowWhat->currentIndex() != 1)
-        return;
-    for (const int row : list->SelectedRows()) {
-        if (const auto s = list->GetSession(row))
-            mKeptSessions.push_back(s);
-        else if (const auto sub = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row)))
-            mKeptGroups.push_back(sortedSessionsOf(*sub));
-    }
-}
-
-void InvoiceGeneratorV1::SelectKeptRowsAgain() {
-    const auto sessions = std::exchange(mKeptSessions, {});
-    const auto groups = std::exchange(mKeptGroups, {});
-    SessionBox_o* list = MySessionBox;
-    if (!list || (sessions.empty() && groups.empty()) || list->SelectedRowCount() > 0)
-        return;
-    for (int row = 0; row < list->RowCount(); ++row) {
-        if (const auto s = list->GetSession(row)) {
-            if (std::find(sessions.begin(), sessions.end(), s) != sessions.end())
-                list->SetRowSelected(row, true);
-        } else if (const auto sub = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row))) {
-            if (std::find(groups.begin(), groups.end(), sortedSessionsOf(*sub)) != groups.end())
-                list->SetRowSelected(row, true);
-        }
-    }
 }
 
 void InvoiceGeneratorV1::RefreshTotal() {
@@ -504,16 +461,11 @@ bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
 void InvoiceGeneratorV1::HideHidden_Action() {
     // The report reloads its list to follow the box, which drops the rows
     // the user selected: "Only selected sessions and expenses" would then
-    // bill nothing. The sessions still listed are selected again.
-    std::vector<std::shared_ptr<Session>> selected;
-    if (MySessionBox && MySessionBox->SelectedRowCount() > 0)
-        MySessionBox->GetSelectedSessions(selected);
+    // bill nothing. The rows still listed are selected again.
+    const HeldSelection held(MySessionBox);
     setReportShowHidden(MyReportWin, !HideHidden->isChecked());
-    if (MySessionBox && !selected.empty() && MySessionBox->SelectedRowCount() == 0)
-        for (int row = 0; row < MySessionBox->RowCount(); ++row)
-            if (const auto s = MySessionBox->GetSession(row))
-                if (std::find(selected.begin(), selected.end(), s) != selected.end())
-                    MySessionBox->SetRowSelected(row, true);
+    if (MySessionBox && MySessionBox->SelectedRowCount() == 0)
+        held.restore(MySessionBox);
     SetDatesandTotal();
 }
 

@@ -145,14 +145,7 @@ private:
     void HideHidden_Action();
     bool run();
     std::vector<InvoiceTemplate::Row> rows(int timeMode);
-    void KeepSelectionOverReload();
-    void SelectKeptRowsAgain();
     bool mClosed = false;
-    // The report's selected rows, by what they hold, while its list reloads:
-    // the sessions of selected session rows, and the sessions of each
-    // selected subtotal row.
-    std::vector<std::shared_ptr<Session>> mKeptSessions;
-    std::vector<std::vector<const Session*>> mKeptGroups;
     // The one project the report listed when the window last took it.
     std::shared_ptr<Project> mReportProject;
 };

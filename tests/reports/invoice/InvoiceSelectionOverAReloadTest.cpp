@@ -15,12 +15,10 @@ using InvoiceSelectionOverAReload = HarbourInvoice;
 }  // namespace
 
 // Case C10 of the older window, beside it: b (1h 30m) and c (2h) at 50.00
-// selected, 175.00; a project or a category added before Make Invoice.
-// Disabled: the list's reload for the new record drops its selection, and
-// this window then writes an invoice of "$0" with no lines ("nothing" passes,
-// the other two rows fail). The older window keeps the selection over such a
-// reload; this one holds it only over the reloads it asks for itself.
-TEST_F(InvoiceSelectionOverAReload, DISABLED_TheSelectedRowsAreBilled) {
+// selected, 175.00; a project or a category added before Make Invoice. The
+// list's reload for the new record drops its selection; unheld, the invoice
+// read "$0" with no lines.
+TEST_F(InvoiceSelectionOverAReload, TheSelectedRowsAreBilled) {
     list = makeList(true);  // hears the buses, as a window's list does
     const struct {
         const char* what;
