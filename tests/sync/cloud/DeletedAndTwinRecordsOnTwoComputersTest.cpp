@@ -201,12 +201,10 @@ TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_TwoClientsOfOneNameKeepThei
 }
 
 // A and B sign in for the first time, B before A's first cycle: then each
-// cycle of both succeeds.
-// Disabled: shows a fault not yet mended (seen while writing the test above,
-// outside the record stores). B's first sync fails, "Violation of UNIQUE KEY
-// constraint 'uq_private_data_guid_prop_name' ... (PREFERENCES, RoundIncr)":
-// both copies made the preferences' rows of their own before either pushed.
-TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_TwoFirstSignInsBeforeEitherSyncsBothSync) {
+// cycle of both succeeds: the copies never hold preferences' rows of their
+// own ("Violation of UNIQUE KEY constraint 'uq_private_data_guid_prop_name'
+// ... (PREFERENCES, RoundIncr)" on every cycle of the later one).
+TEST_F(DeletedAndTwinRecordsOnTwoComputers, TwoFirstSignInsBeforeEitherSyncsBothSync) {
     if (isOther())
         GTEST_SKIP();
     ASSERT_TRUE(server.start(900));
