@@ -539,6 +539,9 @@ public:
         bool normalExit = false;  // ended by itself, not by a signal
         int exitCode = -1;
         bool timedOut = false;    // ended by the stall limit
+        // The server refused a link row whose pair it already holds; this
+        // copy's row of it has gone, and a second run sends the rest.
+        bool droppedLinkRow = false;
     };
     static QString GetSyncHelperName() { return QStringLiteral("BellwickSync"); }
     // The helper executable: the HelperPath setting, else BellwickSync
@@ -612,6 +615,14 @@ public:
         QString sessionProjectGuid;
         bool sessionProjectShared = false;
     };
+    // A link row (project and category, project and client) refused as a
+    // duplicate says nothing the server's row of the same pair doesn't: this
+    // copy's rows of the pair are deleted. False when the finding names no
+    // link pair or nothing was deleted.
+    bool DropLinkRowTheServerHolds(const ConstraintFinding& finding);
+    // Set by the output handling when it dropped such a row; taken into the
+    // run's result.
+    std::atomic<bool> mDroppedLinkRow{false};
     // The table name after "[dbo].[" up to "]" and the key after "The
     // duplicate key value is (" up to ")" (letter case ignored); a part
     // whose markers are missing is empty.

@@ -118,6 +118,32 @@ QString DravikBase::NotifyConstraintSyncError(const ConstraintFinding& f) {
     return head + detail;
 }
 
+bool DravikBase::DropLinkRowTheServerHolds(const ConstraintFinding& finding) {
+    struct LinkTable {
+        const char* table;
+        const char* column;
+    };
+    static const LinkTable kLinks[] = {{"PROJECT_AVAILABLE_CATEGORIES", "category_guid"},
+                                       {"PROJECT_AVAILABLE_CLIENTS", "client_guid"}};
+    const QStringList pair = finding.key.split(QLatin1Char(','));
+    if (pair.size() != 2 || !DB.isOpen())
+        return false;
+    for (const LinkTable& link : kLinks) {
+        if (finding.table.compare(QLatin1String(link.table), Qt::CaseInsensitive) != 0)
+            continue;
+        const DBResult r = DB.exec(QStringLiteral("DELETE FROM %1 WHERE project_guid = ? COLLATE NOCASE AND %2 = ? "
+                                                  "COLLATE NOCASE")
+                                       .arg(QLatin1String(link.table), QLatin1String(link.column)),
+                                   {SQLiteValue::ofText(pair[0].trimmed()), SQLiteValue::ofText(pair[1].trimmed())});
+        if (!r.ok()) {
+            Debug::Warning(QStringLiteral("DravikBase.DropLinkRowTheServerHolds: ") + r.outcome.message, 3);
+            return false;
+        }
+        return sqlite3_changes(DB.handle()) > 0;
+    }
+    return false;
+}
+
 void DravikBase::ClearAndReloadOnConstraintError() {
     Debug::Warning(QStringLiteral("DravikBase.ClearAndReloadOnConstraintError Needed to reload database."), 3);
     if (!isLoggedIn() || !DB.isOpen())

@@ -261,6 +261,10 @@ bool DravikBase::RunSyncCycleSteps(const QString& user, const QString& password)
     // 4.-5.
     HelperRun run;
     mLastResult = DravikSyncWithProcess(user, password, &run);
+    if (run.droppedLinkRow) {
+        run = HelperRun();
+        mLastResult = DravikSyncWithProcess(user, password, &run);
+    }
     QString error = ParseSyncError(mLastResult.toLower());
     if (error.isEmpty() && !HelperSucceeded(run))
         error = mLastResult.trimmed().isEmpty()

@@ -219,7 +219,9 @@ QString DravikBase::DravikSyncWithProcess(const QString& userName, const QString
             SetStatus(QStringLiteral("Sync error:") + OutputForLog(message, password));
             return run.output;
         }
+        mDroppedLinkRow = false;
         HandleHelperOutput(run.output, password);
+        run.droppedLinkRow = mDroppedLinkRow.exchange(false);
         // The table above reads the words alone: a run that wrote the marker
         // and then failed (a failure status, a crash, a kill) counts as
         // failed, and the status must not say "Up to date". A run that wrote
@@ -262,6 +264,11 @@ QString DravikBase::HandleHelperOutput(const QString& output, const QString& pas
                has("address could not be resolved")) {
         Debug::Msg(QStringLiteral("No internet to sync!"));
         SetStatus(QStringLiteral("Internet was offline. Will try again shortly."));
+    } else if (has("unique_constraint_violation") && DropLinkRowTheServerHolds(FindConstraint(output))) {
+        // Two copies that met the same twins made the same link; the
+        // server's stands and this copy's goes, so nothing is lost.
+        Debug::Msg(QStringLiteral("DravikBase.DravikSyncWithProcess dropped a link row the account holds: ") + logged);
+        mDroppedLinkRow = true;
     } else if (has("unique_constraint_violation")) {
         SetStatus(QStringLiteral("Sync failed. You have items that already exist on another account."));
         PauseSyncing = true;

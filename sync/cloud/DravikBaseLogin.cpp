@@ -478,11 +478,25 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
         // database is reset and its change lost. Once the row exists, every
         // change updates it. An older database may lack a row that another
         // computer has pushed since, so it makes none.
+        // The row goes up at once: a second computer that signs in before
+        // this one's first cycle would otherwise find the account empty too,
+        // make a row of its own, and whichever of the two pushed later would
+        // have every cycle refused as a duplicate.
         if (freshDownload && ReSyncFlag && app->Prefs) {
             const DBResult rows = DB.exec(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = ?"),
                                           {SQLiteValue::ofText(app->Prefs->GetUID())});
-            if (rows.ok() && rows.firstInteger() == 0 && !WriteToLocalDB(app->Prefs))
-                Debug::Warning(QStringLiteral("DravikBase.LoginAndSync could not write the rounding settings"), 3);
+            if (rows.ok() && rows.firstInteger() == 0) {
+                if (!WriteToLocalDB(app->Prefs)) {
+                    Debug::Warning(QStringLiteral("DravikBase.LoginAndSync could not write the rounding settings"), 3);
+                } else if (serverAnswered) {
+                    HelperRun run;
+                    const QString output = DravikSyncWithProcess(user, password, &run);
+                    if (!HelperSucceeded(run))
+                        Debug::Warning(QStringLiteral("DravikBase.LoginAndSync could not send the rounding settings: ") +
+                                           OutputForLog(output, password),
+                                       3);
+                }
+            }
         }
         if (const auto& after = ErasersAbove().AfterSignInLoad)
             after(user);

@@ -149,13 +149,11 @@ TEST_F(DeletedAndTwinRecordsOnTwoComputers, AProjectDeletedHereStaysDeletedAfter
 // project Website of it and a session (a on A, b on B). Once both have
 // synced: clients "Acme" and "Acme (Duplicate)", two projects Website, one
 // of each client, a and b each in its own Website, nothing lost, the same on
-// both copies, and so after a quit and a start.
-// Disabled: shows a fault not yet mended. A's first cycle after B's sign-in
-// fails, "Violation of UNIQUE KEY constraint
-// 'uq_PROJECT_AVAILABLE_CATEGORIES_project_guid_category_guid'", once the
-// two categories Dev have met as duplicates (the category store's merge):
-// the copies never get as far as the clients and the projects.
-TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_TwoClientsOfOneNameKeepTheirOwnProjects) {
+// both copies, and so after a quit and a start. Once the two categories Dev
+// have met as duplicates, each copy links A's Website to the Dev that stays;
+// the later one to push had every cycle refused ("Violation of UNIQUE KEY
+// constraint 'uq_PROJECT_AVAILABLE_CATEGORIES_project_guid_category_guid'").
+TEST_F(DeletedAndTwinRecordsOnTwoComputers, TwoClientsOfOneNameKeepTheirOwnProjects) {
     if (isOther())
         GTEST_SKIP();
     ASSERT_TRUE(server.start(900));
@@ -201,12 +199,10 @@ TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_TwoClientsOfOneNameKeepThei
 }
 
 // A and B sign in for the first time, B before A's first cycle: then each
-// cycle of both succeeds.
-// Disabled: shows a fault not yet mended (seen while writing the test above,
-// outside the record stores). B's first sync fails, "Violation of UNIQUE KEY
-// constraint 'uq_private_data_guid_prop_name' ... (PREFERENCES, RoundIncr)":
-// both copies made the preferences' rows of their own before either pushed.
-TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_TwoFirstSignInsBeforeEitherSyncsBothSync) {
+// cycle of both succeeds: the copies never hold preferences' rows of their
+// own ("Violation of UNIQUE KEY constraint 'uq_private_data_guid_prop_name'
+// ... (PREFERENCES, RoundIncr)" on every cycle of the later one).
+TEST_F(DeletedAndTwinRecordsOnTwoComputers, TwoFirstSignInsBeforeEitherSyncsBothSync) {
     if (isOther())
         GTEST_SKIP();
     ASSERT_TRUE(server.start(900));

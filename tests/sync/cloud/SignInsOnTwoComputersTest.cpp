@@ -9,16 +9,15 @@ class SignInsOnTwoComputers : public TwoComputers {};
 
 TEST_F(SignInsOnTwoComputers, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by SignInsOnTwoComputers.DISABLED_TheFirstComputerSyncsAfterTheSecond";
+        GTEST_SKIP() << "started by SignInsOnTwoComputers.TheFirstComputerSyncsAfterTheSecond";
     serveAsOther();
 }
 
-// Left failing: each computer's sign-in writes the account's rounding row
-// when it finds none, and the first computer's row has not gone up when the
-// second signs in; the second computer syncs first, and every cycle of the
-// first is then refused by the server as a duplicate (PREFERENCES,
-// RoundIncr): "sync failed" until its database is reset.
-TEST_F(SignInsOnTwoComputers, DISABLED_TheFirstComputerSyncsAfterTheSecond) {
+// Each computer's sign-in makes the account's rounding row when it finds
+// none. Had the first computer's row not gone up before the second signed
+// in, both would hold one, the second would sync first, and every cycle of
+// the first would be refused as a duplicate (PREFERENCES, RoundIncr).
+TEST_F(SignInsOnTwoComputers, TheFirstComputerSyncsAfterTheSecond) {
     if (isOther())
         GTEST_SKIP();
     startServersAndSignIn(600);
