@@ -283,15 +283,29 @@ bool MergeWin::Merge() {
     // A copy: a message shown by the reader runs an event loop in which the
     // list could change.
     const QList<FolderItem> files = DragBox->Files;
+    // The files were chosen for the data file open now. A message of a read
+    // waits for the user while the program goes on, and a data file handed
+    // over meanwhile is opened (closing this window with the others): the
+    // files still to read are not that file's, and are not read into it.
+    const QPointer<MergeWin> self(this);
+    App* app = App::instance();
+    const QString askedOf = app && app->Prefs ? app->Prefs->FilePath.nativePath() : QString();
+    const auto sameFileOpen = [app, askedOf] {
+        return File::FileLoaded && app && app->Prefs && app->Prefs->FilePath.nativePath() == askedOf &&
+               !app->IsQuiting();
+    };
     for (const FolderItem& file : files) {
         // The window outlives the data file it was opened on: with none
         // loaded, what the reader took would wait in the stores and join
         // whichever file is opened next, unasked.
-        if (!File::FileLoaded) {
+        if (!sameFileOpen()) {
             mFailed = file.name();
             return false;
         }
-        if (!LoadProjects(file)) {
+        const bool read = LoadProjects(file);
+        if (!self)
+            return false;
+        if (!read) {
             mFailed = file.name();
             return false;
         }
@@ -319,7 +333,11 @@ void MergeWin::MergeBut_Action() {
             return;
         }
         App* app = App::instance();
-        if (Merge()) {
+        const QPointer<MergeWin> self(this);
+        const bool merged = Merge();
+        if (!self)
+            return;
+        if (merged) {
             if (app) {
                 ShellCommands::Of().UpdateWindowsWithNewEmployees();
                 app->UpdateAllWindows();
