@@ -317,6 +317,12 @@ bool MergeWin::Merge() {
 void MergeWin::MergeBut_Action() {
     try {
         UserDialogs& dialogs = UserDialogs::instance();
+        // The question waits for the user while the program goes on: a data
+        // file opened behind it closes this window, and the Yes was given
+        // for the file open before.
+        const QPointer<MergeWin> asking(this);
+        App* const before = App::instance();
+        const QString askedOf = before && before->Prefs ? before->Prefs->FilePath.nativePath() : QString();
         if (!Reassign->isChecked() && cloudSyncOn()) {
             const auto answer = dialogs.Box(
                 QStringLiteral("Import just your own data?\n\nWhen cloud syncing, all imported time must be your own. "
@@ -324,7 +330,9 @@ void MergeWin::MergeBut_Action() {
                                "share team time automatically, use the Add Team Members button when editing a "
                                "project."),
                 UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo);
-            if (answer != UserDialogs::Answer::Yes)
+            if (answer != UserDialogs::Answer::Yes || !asking)
+                return;
+            if (App* now = App::instance(); !now || !now->Prefs || now->Prefs->FilePath.nativePath() != askedOf)
                 return;
         }
         if (!File::FileLoaded) {

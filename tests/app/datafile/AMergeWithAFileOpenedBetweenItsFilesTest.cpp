@@ -81,4 +81,38 @@ TEST_F(AMergeWithAFileOpenedBetweenItsFiles, LeavesTheFileOpenedMeanwhileAsItWas
     EXPECT_FALSE(has("From B")) << "saved with a file of the merge";
 }
 
+// Added after reading the merge's code: with cloud sync on, Import asks
+// "Import just your own data?" first, and Other.bwd is opened behind that
+// question (cloud sync turned off for it). The Yes was given for Work.bwd.
+TEST_F(AMergeWithAFileOpenedBetweenItsFiles, AYesGivenBeforeTheOpenMergesNothingIntoIt) {
+    loadNewFile();
+    const QString other = fileWithProject(QStringLiteral("Yves"));
+    const QString a = fileWithProject(QStringLiteral("From A"));
+    ASSERT_TRUE(File::SaveFile());
+
+    MergeWin* merge = MergeWin::ShowShared();
+    ASSERT_TRUE(merge);
+    merge->DragBox->ReceiveFolder(FolderItem(a));
+    ASSERT_EQ(merge->DragBox->Files.size(), 1);
+    app->Prefs->WinPrefSyncCloud = true;
+    dialogs.onQuestion = [&](const QString& text) {
+        if (!text.startsWith(QLatin1String("Import just your own data?")))
+            return;
+        dialogs.onQuestion = nullptr;
+        dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};
+        app->Event_OpenDocument(FolderItem(other));
+        QCoreApplication::processEvents();
+        dialogs.answers = {UserDialogs::Answer::Yes};
+    };
+    merge->MergeBut_Action();
+    QCoreApplication::processEvents();
+    dialogs.onQuestion = nullptr;
+
+    ASSERT_EQ(app->Prefs->FilePath.nativePath(), other) << dialogs.asked.join(" | ").toStdString();
+    EXPECT_TRUE(has("Yves"));
+    EXPECT_FALSE(has("From A")) << "merged into the file opened behind the question";
+    if (MergeWin::Shared())
+        MergeWin::Shared()->close();
+}
+
 }  // namespace
