@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -64,8 +65,37 @@ void Shell::Event_NewDocument() {
         // the sync database go to the sign-in, which writes them first.
         if (Prefs->WinPrefSyncCloud)
             RecoveryNotice::TellCloud(JournalRecovery::RecoverCloud());
-        if (Prefs->WinPrefSyncCloud && !(Dravik && Dravik->Login(QString(), QString()))) {
+        // The sign-in window waits for the password while the program goes
+        // on: a data file double-clicked meanwhile is opened behind it, the
+        // user turning cloud sync off for it, or a quit begins. The password
+        // typed then must not take the account over that file and send its
+        // records up: the sign-in is given up as if cancelled. The file
+        // opened is then what this run works on, and the launch has nothing
+        // left to open; after a quit, nothing is opened either.
+        const quint64 loadsBeforeSignIn = DataLoads;
+        const auto somethingElseBegan = [this, loadsBeforeSignIn] {
+            return DataLoads != loadsBeforeSignIn || IsQuiting();
+        };
+        decltype(DravikBase::ShowLoginDialog) askPassword;
+        const auto restore = qScopeGuard([this, &askPassword] {
+            if (Dravik)
+                Dravik->ShowLoginDialog = askPassword;
+        });
+        if (Dravik) {
+            askPassword = Dravik->ShowLoginDialog;
+            Dravik->ShowLoginDialog = [askPassword, somethingElseBegan](bool secondary) {
+                DravikBase::LoginDialogResult typed =
+                    askPassword ? askPassword(secondary) : DravikBase::LoginDialogResult{};
+                if (somethingElseBegan())
+                    typed.Cancelled = true;
+                return typed;
+            };
+        }
+        const bool cloud = Prefs->WinPrefSyncCloud;
+        if (cloud && !(Dravik && Dravik->Login(QString(), QString()))) {
             Debug::Warning(QStringLiteral("Unable to sign in at launch"), 3);
+            if (somethingElseBegan())
+                return;
             // Signed in, the work is the account's and lives in its local
             // sync database; the data file is not written meanwhile. A
             // sign-in window cancelled here turns cloud sync off, and the

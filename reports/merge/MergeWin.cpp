@@ -283,15 +283,29 @@ bool MergeWin::Merge() {
     // A copy: a message shown by the reader runs an event loop in which the
     // list could change.
     const QList<FolderItem> files = DragBox->Files;
+    // The files were chosen for the data file open now. A message of a read
+    // waits for the user while the program goes on, and a data file handed
+    // over meanwhile is opened (closing this window with the others): the
+    // files still to read are not that file's, and are not read into it.
+    const QPointer<MergeWin> self(this);
+    App* app = App::instance();
+    const QString askedOf = app && app->Prefs ? app->Prefs->FilePath.nativePath() : QString();
+    const auto sameFileOpen = [app, askedOf] {
+        return File::FileLoaded && app && app->Prefs && app->Prefs->FilePath.nativePath() == askedOf &&
+               !app->IsQuiting();
+    };
     for (const FolderItem& file : files) {
         // The window outlives the data file it was opened on: with none
         // loaded, what the reader took would wait in the stores and join
         // whichever file is opened next, unasked.
-        if (!File::FileLoaded) {
+        if (!sameFileOpen()) {
             mFailed = file.name();
             return false;
         }
-        if (!LoadProjects(file)) {
+        const bool read = LoadProjects(file);
+        if (!self)
+            return false;
+        if (!read) {
             mFailed = file.name();
             return false;
         }
@@ -303,6 +317,12 @@ bool MergeWin::Merge() {
 void MergeWin::MergeBut_Action() {
     try {
         UserDialogs& dialogs = UserDialogs::instance();
+        // The question waits for the user while the program goes on: a data
+        // file opened behind it closes this window, and the Yes was given
+        // for the file open before.
+        const QPointer<MergeWin> asking(this);
+        App* const before = App::instance();
+        const QString askedOf = before && before->Prefs ? before->Prefs->FilePath.nativePath() : QString();
         if (!Reassign->isChecked() && cloudSyncOn()) {
             const auto answer = dialogs.Box(
                 QStringLiteral("Import just your own data?\n\nWhen cloud syncing, all imported time must be your own. "
@@ -310,7 +330,9 @@ void MergeWin::MergeBut_Action() {
                                "share team time automatically, use the Add Team Members button when editing a "
                                "project."),
                 UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo);
-            if (answer != UserDialogs::Answer::Yes)
+            if (answer != UserDialogs::Answer::Yes || !asking)
+                return;
+            if (App* now = App::instance(); !now || !now->Prefs || now->Prefs->FilePath.nativePath() != askedOf)
                 return;
         }
         if (!File::FileLoaded) {
@@ -319,7 +341,11 @@ void MergeWin::MergeBut_Action() {
             return;
         }
         App* app = App::instance();
-        if (Merge()) {
+        const QPointer<MergeWin> self(this);
+        const bool merged = Merge();
+        if (!self)
+            return;
+        if (merged) {
             if (app) {
                 ShellCommands::Of().UpdateWindowsWithNewEmployees();
                 app->UpdateAllWindows();
