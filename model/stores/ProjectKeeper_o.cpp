@@ -444,6 +444,12 @@ std::shared_ptr<Project> ProjectKeeper_o::FindReplacementProject(const QString& 
     return it == mReplacedProjects.constEnd() ? nullptr : FindProjectByUID(it.value());
 }
 
+void ProjectKeeper_o::RestoreReplacement(const QString& uid, const QString& successorUID) {
+    if (uid.isEmpty() || successorUID.isEmpty() || uidKey(uid) == uidKey(successorUID))
+        return;
+    mReplacedProjects.insert(uidKey(uid), successorUID);
+}
+
 std::shared_ptr<Project> ProjectKeeper_o::FindProjectByFormerUID(const QString& uid) const {
     QString at = uid;
     for (int step = 0; step <= LiveRecord::kMaxSteps; ++step) {

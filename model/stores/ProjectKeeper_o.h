@@ -110,6 +110,10 @@ public:
     // The UID that took the place of that UID (a merge, or a change of UID),
     // one step, whether or not it is held; empty when none.
     QString ReplacementUID(const QString& uid) const;
+    // Every merged or re-keyed UID (folded) with its successor's UID, as the
+    // data file keeps them; RestoreReplacement puts one back when it is read.
+    const QHash<QString, QString>& Replacements() const { return mReplacedProjects; }
+    void RestoreReplacement(const QString& uid, const QString& successorUID);
     // The held project that took another UID in place of this one (a change
     // of UID, perhaps more than once; not a merge); none when none did.
     std::shared_ptr<Project> FindProjectByFormerUID(const QString& uid) const;

@@ -181,6 +181,61 @@ bool mayWriteOver(const QString& path) {
     return false;
 }
 
+const QString kSuccessorsHeader = QStringLiteral("###Records that took the place of merged or deleted ones:");
+
+// The categories and projects that took the place of others merged or
+// deleted into them: a phone or another copy that last synced before names
+// the old UID, and its work must land where the old record's work went in
+// every later run too, not only in the one that merged.
+void writeSuccessors(App& app, DiskIO& io) {
+    QList<std::pair<QString, QString>> categories, projects;
+    for (auto it = app.CatKeeper->ReplacedCategories.cbegin(); it != app.CatKeeper->ReplacedCategories.cend(); ++it)
+        categories.append({it.key(), it.value()});
+    const auto& replaced = app.ProjectKeeper->Replacements();
+    for (auto it = replaced.cbegin(); it != replaced.cend(); ++it)
+        projects.append({it.key(), it.value()});
+    if (categories.isEmpty() && projects.isEmpty())
+        return;
+    std::sort(categories.begin(), categories.end());
+    std::sort(projects.begin(), projects.end());
+    io.Append(kSuccessorsHeader, false);
+    io.Append(qint64(categories.size() + projects.size()), false);
+    for (const auto& [kind, list] : {std::pair{QStringLiteral("C"), &categories}, std::pair{QStringLiteral("P"), &projects}})
+        for (const auto& [from, to] : *list) {
+            io.Append(kind, false);
+            io.Append(from, true);
+            io.Append(to, true);
+        }
+}
+
+// A damaged block loses only the successors it holds.
+bool readSuccessors(DiskIO& io) {
+    App* app = App::instance();
+    if (io.LineCount() == 0 || !app || !app->CatKeeper || !app->ProjectKeeper)
+        return true;
+    try {
+        // The reader passes over the block's header line.
+        bool ok = false;
+        const qint64 count = io.GetRequired(false).trimmed().toLongLong(&ok);
+        if (!ok || count < 0 || count > io.LineCount())
+            return false;
+        for (qint64 i = 0; i < count; ++i) {
+            const QString kind = io.GetRequired(false);
+            const QString from = io.GetRequired(true);
+            const QString to = io.GetRequired(true);
+            if (from.isEmpty() || to.isEmpty())
+                continue;
+            if (kind == QLatin1String("C") && !app->CatKeeper->ReplacedCategories.contains(from))
+                app->CatKeeper->ReplacedCategories.insert(from, to);
+            else if (kind == QLatin1String("P"))
+                app->ProjectKeeper->RestoreReplacement(from, to);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The whole file in the given format, appended to io. False (with the
 // warning of the block that failed) when a block can't be written.
 bool buildDocument(App& app, DiskIO& io, int format) {
@@ -231,6 +286,7 @@ bool buildDocument(App& app, DiskIO& io, int format) {
     // Past where earlier versions stop reading.
     if (!CalendarBlocks::WriteDeletedEvents(io))
         return false;
+    writeSuccessors(app, io);
     if (format == kFormat) {
         for (const QString& line : app.CurrentFile->KeptEndLines)
             io.AppendRaw(line);
@@ -423,7 +479,8 @@ const QString kEndLine = QStringLiteral("########");
 // stands, and the next save writes it back after this program's own blocks.
 void readEndBlocks(DiskIO& io, const ImportStyle& style) {
     static const QStringList known = {QStringLiteral("###Calendar events of deleted sessions:"),
-                                      QStringLiteral("###Agreed states of sessions and their calendar events:")};
+                                      QStringLiteral("###Agreed states of sessions and their calendar events:"),
+                                      kSuccessorsHeader};
     qsizetype end = io.LineCount();
     while (end > io.ReadPosition() && io.RawLine(end - 1).trimmed().isEmpty())
         --end;
@@ -433,12 +490,18 @@ void readEndBlocks(DiskIO& io, const ImportStyle& style) {
     DiskIO ours;
     ours.BreakMarks = io.BreakMarks;
     QStringList later;
-    bool mine = false;
+    DiskIO successors;
+    successors.BreakMarks = io.BreakMarks;
+    bool mine = false, inSuccessors = false;
     for (qsizetype i = io.ReadPosition(); i < end; ++i) {
         const QString line = io.RawLine(i);
-        if (line.startsWith(QLatin1String("###")) && line != kEndLine)
+        if (line.startsWith(QLatin1String("###")) && line != kEndLine) {
             mine = known.contains(line);
-        if (mine)
+            inSuccessors = line == kSuccessorsHeader;
+        }
+        if (mine && inSuccessors)
+            successors.AppendRaw(line);
+        else if (mine)
             ours.AppendRaw(line);
         else
             later.append(line);
@@ -447,6 +510,8 @@ void readEndBlocks(DiskIO& io, const ImportStyle& style) {
     // A damaged block of ours loses only what it holds.
     if (!CalendarBlocks::ReadDeletedEvents(ours))
         Debug::Warning(QStringLiteral("The calendar events of deleted sessions failed to read"), 3);
+    if (style.Style == 0 && !readSuccessors(successors))
+        Debug::Warning(QStringLiteral("The records that took the place of merged ones failed to read"), 3);
     if (std::all_of(later.cbegin(), later.cend(), [](const QString& line) { return line.trimmed().isEmpty(); }))
         later.clear();
     App* app = App::instance();
