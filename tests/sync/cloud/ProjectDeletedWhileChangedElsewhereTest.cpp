@@ -11,15 +11,11 @@ class ProjectDeletedWhileChangedElsewhere : public TwoComputers {};
 
 TEST_F(ProjectDeletedWhileChangedElsewhere, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by ProjectDeletedWhileChangedElsewhere.DISABLED_TheDeletionStandsOnBoth";
+        GTEST_SKIP() << "started by ProjectDeletedWhileChangedElsewhere.TheDeletionStandsOnBoth";
     serveAsOther();
 }
 
-// Left failing: the other computer's row of the renamed project reaches A as
-// a project A does not hold and builds it again, so both computers end with
-// "Gone a2" and "Gone b2". (The project store lets such a row through on
-// purpose for sessions A never knew; these projects have none.)
-TEST_F(ProjectDeletedWhileChangedElsewhere, DISABLED_TheDeletionStandsOnBoth) {
+TEST_F(ProjectDeletedWhileChangedElsewhere, TheDeletionStandsOnBoth) {
     if (isOther())
         GTEST_SKIP();
     startServersAndSignIn(600);
