@@ -187,11 +187,7 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
                 continue;
             }
         }
-        // The hours move to the replacement at the rates they were worked
-        // at: choosing where they go is not choosing what they bill (a
-        // category's new rate reaches recorded sessions only when the edit
-        // dialog is asked to give it them).
-        if (!cats->DeleteCategory(cat, replacement, true)) {
+        if (!cats->DeleteCategory(cat, replacement)) {
             Debug::Warning(failureText, 3, nullptr, false);
             continue;
         }

@@ -221,8 +221,7 @@ TEST_F(NewCategoryNamesAsTyped, TheManagersChangesReachTheChangeKeeperOnOkOnly) 
         EXPECT_EQ(recorded.contains(s->UID), ok);
         EXPECT_EQ(travel->Archived(), ok);
         EXPECT_EQ(s->TheCategory(), ok ? admin : old);
-        // Handed to Admin ($40), the two hours keep the $30 they were worked at.
-        EXPECT_EQ(s->Rate(), Currency::fromUnits(30));
+        EXPECT_EQ(s->Rate(), Currency::fromUnits(ok ? 40 : 30));
     }
 }
 

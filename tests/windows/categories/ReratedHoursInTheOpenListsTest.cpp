@@ -132,14 +132,14 @@ TEST_F(CategorySubtotalsBehindTheManagers, FollowADeletionAndARenameAtOnce) {
         QStringList after;
     };
     // The twin's hour was worked at $50: deleted into another category it
-    // goes there and keeps what it bills.
+    // goes there and takes that category's rate, $100 or none.
     const Case cases[] = {
-        {"deleted into Design", false, Act::IntoDesign, {"Design 2h 30m $200.00"}},  // 150 + 50
-        {"deleted into No Category", false, Act::IntoNoCategory, {"Design 1h 30m $150.00", "No Category 1h 0m $50.00"}},
+        {"deleted into Design", false, Act::IntoDesign, {"Design 2h 30m $250.00"}},  // 150 + 100
+        {"deleted into No Category", false, Act::IntoNoCategory, {"Design 1h 30m $150.00", "No Category 1h 0m"}},
         {"renamed Drafting", false, Act::Rename, {"Design 1h 30m $150.00", "Drafting 1h 0m $50.00"}},
-        {"simple: deleted into Design", true, Act::IntoDesign, {"Design 2h 30m $200.00"}},
+        {"simple: deleted into Design", true, Act::IntoDesign, {"Design 2h 30m $250.00"}},
         {"simple: deleted into No Category", true, Act::IntoNoCategory,
-         {"Design 1h 30m $150.00", "No Category 1h 0m $50.00"}},
+         {"Design 1h 30m $150.00", "No Category 1h 0m"}},
         {"simple: renamed Drafting", true, Act::Rename, {"Design 1h 30m $150.00", "Drafting 1h 0m $50.00"}},
     };
     open(5);
@@ -207,7 +207,8 @@ TEST_F(CategorySubtotalsBehindTheManagers, FollowADeletionAndARenameAtOnce) {
         flush();
         EXPECT_TRUE(waitUntil([&] { settle(); return categoryRows() == c.after; }, 2000))
             << categoryRows().join(" / ").toStdString() << "\n" << described();
-        EXPECT_EQ(b->StoredRate(), Currency::fromUnits(50));
+        EXPECT_EQ(b->StoredRate(),
+                  Currency::fromUnits(c.act == Act::Rename ? 50 : c.act == Act::IntoDesign ? 100 : 0));
     }
 }
 
