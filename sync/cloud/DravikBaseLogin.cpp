@@ -587,10 +587,19 @@ void DravikBase::EndTheUploadForItsAccount() {
     if (CurrentUserID != 0 && app->ChangeKeeper->GetBroadcaster())
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
     const QList<SyncableDataPtr> rest = app->ChangeKeeper->EndBroadcastPreloaded();
-    const QString owner = mUploadAccount.isEmpty() ? mCurrentUserName : mUploadAccount;
+    const bool uploadRan = !mUploadAccount.isEmpty();
+    const QString owner = uploadRan ? mUploadAccount : mCurrentUserName;
     mUploadAccount.clear();
-    if (rest.isEmpty())
+    // The ended upload's rest is the account's, kept for its next sign-in:
+    // the saved preferences need not hold cloud sync off for it any more.
+    const auto uploadSettled = [&] {
+        if (uploadRan && app->Prefs)
+            app->Prefs->DontSaveUserLoggedIn = false;
+    };
+    if (rest.isEmpty()) {
+        uploadSettled();
         return;
+    }
     if (owner.isEmpty()) {
         if (app->SyncLogger)
             app->SyncLogger->Append(QStringLiteral("DravikBase.EndTheUploadForItsAccount dropped records of an upload "
@@ -599,9 +608,12 @@ void DravikBase::EndTheUploadForItsAccount() {
                                     false);
         return;
     }
-    if (!keepEntries(owner, pendingEntries({rest.begin(), rest.end()})))
+    if (!keepEntries(owner, pendingEntries({rest.begin(), rest.end()}))) {
         Debug::Warning(QStringLiteral("DravikBase.EndTheUploadForItsAccount could not keep the upload's records"), 4);
-    else if (app->SyncLogger)
+        return;
+    }
+    uploadSettled();
+    if (app->SyncLogger)
         app->SyncLogger->Append(QStringLiteral("DravikBase.EndTheUploadForItsAccount kept ") +
                                     QString::number(rest.size()) + QStringLiteral(" records of the first upload for ") +
                                     owner,

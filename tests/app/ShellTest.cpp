@@ -326,7 +326,8 @@ TEST_F(ShellRun, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
 }
 
 // An error during the launch leaves cloud sync on: the user stays signed in
-// and the next launch tries again.
+// and the next launch tries again. Here the sign-in does not happen, the
+// launch opens no file, and the close of what the open began fails.
 TEST_F(ShellRun, ALaunchErrorDoesNotSignTheUserOut) {
     const QString path = dir->path() + QStringLiteral("/launch-sync.sqlite");
     syncdb::make(path);
@@ -335,7 +336,7 @@ TEST_F(ShellRun, ALaunchErrorDoesNotSignTheUserOut) {
     app->Prefs->NewUser = false;
     bool thrown = false;
     Debug::setMsgSink([&](const QString& text) {
-        if (!thrown && text.startsWith(QLatin1String("OS is "))) {
+        if (!thrown && text.endsWith(QLatin1String(" Closing file"))) {
             thrown = true;
             throw RuntimeException(QStringLiteral("failure late in the launch"));
         }

@@ -38,7 +38,9 @@ public:
             app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
             return !d->SyncThreadRunning();
         }, 30000));
-        ASSERT_TRUE(app->Prefs->DontSaveUserLoggedIn) << "the upload is still running";
+        // The sign-out ended the upload and kept its rest for Ann's next
+        // sign-in: it no longer holds cloud sync off at the next launch.
+        ASSERT_FALSE(app->Prefs->DontSaveUserLoggedIn) << "the ended upload still holds cloud sync off";
         pushedByAnn = annsOnTheServer();
         dialogs.answers = {UserDialogs::Answer::Yes};
         ASSERT_TRUE(d->Login(kBo, standins::UserNamed(kBo).password))
