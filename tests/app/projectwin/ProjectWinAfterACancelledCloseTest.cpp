@@ -3,6 +3,7 @@
 // timer goes on, and it goes on hearing its project's changes and its
 // session's, though it had prepared to close.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -72,8 +73,12 @@ TEST_F(ProjectWinAfterACancelledClose, TheWindowHearsItsProjectAndItsSessionAgai
     const auto again = w->CurrentSession;
     ASSERT_TRUE(again && again->IsTiming());
     again->Pause(true, false);
-    settle();
-    EXPECT_TRUE(w->Paused);
+    // The window hears the pause on its own time: a loaded machine may need
+    // more than one turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return w->Paused;
+    }));
     EXPECT_FALSE(w->Running);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Web Shop ...PAUSED..."));
 }
