@@ -8,7 +8,6 @@
 
 #include "core/changes/DataToFromSync.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "windows/projectwin/ProjectNotes_o.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,13 +39,8 @@ TEST_F(ProjectWinDrawerThroughAMerge, TypedNotesReachTheReceiver) {
         middle->SetNotes(QStringLiteral("middle-notes"));
         kept->SetNotes(QStringLiteral("kept-notes"));
         ProjectWin* w = open(gone);
-        ProjectNotes_o* area = w->ProjectNotes();
-        w->ShowHideNotes();
-        ASSERT_TRUE(w->NotesDrawerOpen);
-        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-        area->moveCursor(QTextCursor::End);
-        QTest::keyClicks(area, QStringLiteral(", call Dana first"));
-        ASSERT_EQ(area->toPlainText(), QStringLiteral("gone-notes, call Dana first"));
+        ASSERT_NO_FATAL_FAILURE(typeProjectNotes(w, QStringLiteral(", call Dana first")));
+        ASSERT_EQ(w->ProjectNotes()->toPlainText(), QStringLiteral("gone-notes, call Dana first"));
 
         dialogs.asked.clear();
         if (row.how == Row::OnTheOtherCopy) {
@@ -78,11 +72,7 @@ TEST_F(ProjectWinDrawerThroughAMerge, TypedNotesOfADeletedProjectGoToTheClipboar
     const auto gone = newProject(QStringLiteral("Gone"));
     gone->SetNotes(QStringLiteral("first line"));
     ProjectWin* w = open(gone);
-    ProjectNotes_o* area = w->ProjectNotes();
-    w->ShowHideNotes();
-    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    area->moveCursor(QTextCursor::End);
-    QTest::keyClicks(area, QStringLiteral(" and the typed second"));
+    ASSERT_NO_FATAL_FAILURE(typeProjectNotes(w, QStringLiteral(" and the typed second")));
     QGuiApplication::clipboard()->setText(QStringLiteral("what the clipboard held"));
     dialogs.asked.clear();
 

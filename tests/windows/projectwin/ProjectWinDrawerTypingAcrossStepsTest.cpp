@@ -8,7 +8,6 @@
 
 #include "model/session/Session.h"
 #include "ui/controls/Button.h"
-#include "windows/projectwin/ProjectNotes_o.h"
 
 #include <functional>
 
@@ -41,9 +40,7 @@ TEST_F(ProjectWinDrawerTypingAcrossSteps, TheTypingReachesTheShownProject) {
         design->SetName(QStringLiteral("Design"));
         design->SetNotes(before);
         support->SetNotes(QStringLiteral("support notes"));
-        ProjectWin* w = open(design);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(design);
         if (row.pausedFirst) {
             w->StartStop();
             micros += 60'000'000;
@@ -51,13 +48,9 @@ TEST_F(ProjectWinDrawerTypingAcrossSteps, TheTypingReachesTheShownProject) {
             flushAll();
             ASSERT_TRUE(w->Paused);
         }
+        // Through the button, whose look the drawer's close must restore.
         w->ButtonNotes()->Press();
-        ASSERT_TRUE(w->NotesDrawerOpen);
-        ProjectNotes_o* area = w->ProjectNotes();
-        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-        area->setFocus();
-        area->moveCursor(QTextCursor::End);
-        QTest::keyClicks(area, QStringLiteral(", call Dana"));
+        ASSERT_NO_FATAL_FAILURE(typeProjectNotes(w, QStringLiteral(", call Dana")));
         ASSERT_EQ(design->Notes(), before) << "not yet left";
 
         row.step(w);

@@ -3,13 +3,18 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/SteadyClock.h"
+#include "windows/projectwin/ProjectNotes_o.h"
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTextCursor>
 
 // A records world with the project "Design" as the default project, and
 // version-1 project windows opened on it; every window is deleted at the end.
@@ -37,6 +42,44 @@ protected:
         auto* w = new ProjectWin(project);
         flushAll();
         return w;
+    }
+    // The window on the project, shown and in front.
+    ProjectWin* openInFront(const std::shared_ptr<Project>& project = nullptr) {
+        ProjectWin* w = open(project);
+        w->show();
+        w->activateWindow();
+        return w;
+    }
+    // Typing into the session notes field under the list, in the place of
+    // what it held; the field is not left. Call it under
+    // ASSERT_NO_FATAL_FAILURE.
+    void typeSessionNotes(ProjectWin* w, const QString& typed) {
+        CommentOldVersion1* notes = w->Comment_f();
+        ASSERT_TRUE(notes->isEnabled());
+        notes->setFocus();
+        notes->selectAll();
+        QTest::keyClicks(notes, typed);
+    }
+    // Typing into the project notes drawer (opened first when it is shut)
+    // after what it holds, or in its place; the drawer is not left. Call it
+    // under ASSERT_NO_FATAL_FAILURE.
+    void typeProjectNotes(ProjectWin* w, const QString& typed, bool inItsPlace = false) {
+        if (!w->NotesDrawerOpen)
+            w->ShowHideNotes();
+        ASSERT_TRUE(w->NotesDrawerOpen);
+        ProjectNotes_o* area = w->ProjectNotes();
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        area->setFocus();
+        if (inItsPlace)
+            area->selectAll();
+        else
+            area->moveCursor(QTextCursor::End);
+        QTest::keyClicks(area, typed);
+    }
+    void expectNoOtherSessionHolds(const QString& typed, const std::shared_ptr<Session>& own) {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s != own)
+                EXPECT_NE(s->Comment(), typed) << "another session took the notes";
     }
     void flushAll() {
         for (int i = 0; i < 3; ++i) {

@@ -11,7 +11,6 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
-#include "ui/controls/CommentOldVersion1.h"
 
 #include <QPointer>
 
@@ -60,20 +59,14 @@ TEST_F(ProjectWinSessionNotesThroughChangesElsewhere, TheTypingReachesItsSession
         SCOPED_TRACE(row.what);
         const auto shown = newProject(QStringLiteral("Shown %1").arg(++n));
         const QString typed = QStringLiteral("Called Dana, step %1").arg(n);
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         w->StartStop();
         const auto typedFor = w->CurrentSession;
         ASSERT_TRUE(typedFor);
         if (row.paused)
             w->StartStop();
         flushAll();
-        CommentOldVersion1* notes = w->Comment_f();
-        ASSERT_TRUE(notes->isEnabled());
-        notes->setFocus();
-        notes->selectAll();
-        QTest::keyClicks(notes, typed);
+        ASSERT_NO_FATAL_FAILURE(typeSessionNotes(w, typed));
         ASSERT_EQ(typedFor->Comment(), QString()) << "not yet left";
 
         // Watched from before the step: a window that goes with its project
@@ -86,9 +79,7 @@ TEST_F(ProjectWinSessionNotesThroughChangesElsewhere, TheTypingReachesItsSession
         flushAll();
         EXPECT_EQ(typedFor->Comment(), typed);
         EXPECT_FALSE(typedFor->Deleted());
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (s != typedFor)
-                EXPECT_NE(s->Comment(), typed) << "another session took the notes";
+        expectNoOtherSessionHolds(typed, typedFor);
         if (still) {
             still->StopTiming(nullptr);
             delete still.data();

@@ -5,7 +5,6 @@
 
 #include "model/session/Session.h"
 #include "ui/controls/Button.h"
-#include "ui/controls/CommentOldVersion1.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <functional>
@@ -38,9 +37,7 @@ TEST_F(ProjectWinSessionNotesWhenTheWindowMovesOn, TheTypedNotesStayWithTheirSes
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ProjectWin* w = open();
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront();
         std::shared_ptr<Session> typedFor;
         if (row.timing) {
             w->StartStop();
@@ -51,20 +48,13 @@ TEST_F(ProjectWinSessionNotesWhenTheWindowMovesOn, TheTypedNotesStayWithTheirSes
         }
         flushAll();
         ASSERT_TRUE(typedFor);
-        CommentOldVersion1* notes = w->Comment_f();
-        ASSERT_TRUE(notes->isEnabled());
-        notes->setFocus();
-        notes->selectAll();
-        QTest::keyClicks(notes, QStringLiteral("Called Dana"));
+        ASSERT_NO_FATAL_FAILURE(typeSessionNotes(w, QStringLiteral("Called Dana")));
         ASSERT_EQ(typedFor->Comment(), QString()) << "not yet left";
 
         row.step(w);
         flushAll();
         EXPECT_EQ(typedFor->Comment(), QStringLiteral("Called Dana"));
-        for (const auto& project : {design, support})
-            for (const auto& s : project->GetAllSessions())
-                if (s != typedFor)
-                    EXPECT_NE(s->Comment(), QStringLiteral("Called Dana")) << "another session took the notes";
+        expectNoOtherSessionHolds(QStringLiteral("Called Dana"), typedFor);
         w->StopTiming(nullptr);
         delete w;
         flushAll();

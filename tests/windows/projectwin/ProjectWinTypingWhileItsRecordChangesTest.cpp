@@ -9,40 +9,36 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
-#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
-#include "windows/projectwin/ProjectNotes_o.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <functional>
 
 class ProjectWinTypingWhileItsRecordChanges : public ProjectWinFixture {
 protected:
-    void expectNoOtherSessionHolds(const QString& typed, const std::shared_ptr<Session>& own) {
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (s != own)
-                EXPECT_NE(s->Comment(), typed) << "another session took the notes";
-    }
     static int rowOf(SessionBox_o* list, const std::shared_ptr<Session>& session) {
         for (int r = 0; r < list->ListCount(); ++r)
             if (list->GetSession(r) == session)
                 return r;
         return -1;
     }
-    // The editor over the notes cell of the session's row; null when it did
-    // not open.
-    QPointer<ccMultiLineTextArea> editNotes(SessionBox_o* list, const std::shared_ptr<Session>& session) {
+    // The editor over the notes cell of the session's row, the typing in
+    // the place of what it held and not yet left; null when it did not open.
+    QPointer<ccMultiLineTextArea> typeInNotesCell(SessionBox_o* list, const std::shared_ptr<Session>& session,
+                                                  const QString& typed) {
         const int at = rowOf(list, session);
         if (at < 0 || !list->EditComments(at, -1))
             return nullptr;
         QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
         if (editor && !waitUntil([&] { return editor && editor->CaretPlaced; }))
             return nullptr;
+        editor->taEdit()->setFocus();
+        editor->taEdit()->selectAll();
+        QTest::keyClicks(editor->taEdit(), typed);
         return editor;
     }
 };
@@ -76,18 +72,13 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, SessionNotesField) {
         SCOPED_TRACE(row.what);
         const auto shown = newProject(QStringLiteral("Shown %1").arg(++n));
         const QString typed = QStringLiteral("Called Dana, case %1").arg(n);
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         w->StartStop();
         const auto typedFor = w->CurrentSession;
         ASSERT_TRUE(typedFor);
         const QString uid = typedFor->GetUID();
         flushAll();
-        CommentOldVersion1* notes = w->Comment_f();
-        notes->setFocus();
-        notes->selectAll();
-        QTest::keyClicks(notes, typed);
+        ASSERT_NO_FATAL_FAILURE(typeSessionNotes(w, typed));
 
         const QPointer<ProjectWin> still(w);
         row.step(w, shown);
@@ -130,15 +121,8 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, DrawerWhenACaseTwinIsDeleted) {
         lower->SetNotes(QStringLiteral("notes of acme"));
         const auto shown = shownIsDeleted ? lower : upper;
         const auto twin = shownIsDeleted ? upper : lower;
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
-        ProjectNotes_o* area = w->ProjectNotes();
-        w->ShowHideNotes();
-        ASSERT_TRUE(w->NotesDrawerOpen);
-        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-        area->moveCursor(QTextCursor::End);
-        QTest::keyClicks(area, QStringLiteral(", typed"));
+        ProjectWin* w = openInFront(shown);
+        ASSERT_NO_FATAL_FAILURE(typeProjectNotes(w, QStringLiteral(", typed")));
 
         const QPointer<ProjectWin> still(w);
         app->ProjectKeeper->Delete(shownIsDeleted ? shown : twin, std::nullopt, true, nullptr);
@@ -172,14 +156,9 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, DrawerWhenACaseTwinIsDeleted) {
 // nor reverts what was typed; it reaches the record when the editor is left.
 TEST_F(ProjectWinTypingWhileItsRecordChanges, EscapeKeepsTheTyping) {
     design->SetNotes(QStringLiteral("kept"));
-    ProjectWin* w = open(design);
-    w->show();
-    w->activateWindow();
+    ProjectWin* w = openInFront(design);
+    ASSERT_NO_FATAL_FAILURE(typeProjectNotes(w, QStringLiteral(" and more")));
     ProjectNotes_o* area = w->ProjectNotes();
-    w->ShowHideNotes();
-    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    area->moveCursor(QTextCursor::End);
-    QTest::keyClicks(area, QStringLiteral(" and more"));
     QTest::keyClick(area, Qt::Key_Escape);
     flushAll();
     EXPECT_EQ(area->toPlainText(), QStringLiteral("kept and more"));
@@ -191,11 +170,8 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, EscapeKeepsTheTyping) {
     const auto session = w->CurrentSession;
     ASSERT_TRUE(session);
     flushAll();
-    CommentOldVersion1* notes = w->Comment_f();
-    notes->setFocus();
-    notes->selectAll();
-    QTest::keyClicks(notes, QStringLiteral("session typing"));
-    QTest::keyClick(notes, Qt::Key_Escape);
+    ASSERT_NO_FATAL_FAILURE(typeSessionNotes(w, QStringLiteral("session typing")));
+    QTest::keyClick(w->Comment_f(), Qt::Key_Escape);
     flushAll();
     w->SessionBox()->setFocus();
     flushAll();
@@ -213,16 +189,9 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, ListCellEditor) {
         const auto other = newSession(shown, 1200, QStringLiteral("other"));
         const QString uid = session->GetUID();
         const QString typed = deleted ? QStringLiteral("typed into a deleted row") : QStringLiteral("typed in the cell");
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         flushAll();
-        const QPointer<ccMultiLineTextArea> editor = editNotes(w->SessionBox(), session);
-        ASSERT_TRUE(editor);
-        QPlainTextEdit* text = editor->taEdit();
-        text->setFocus();
-        text->selectAll();
-        QTest::keyClicks(text, typed);
+        ASSERT_TRUE(typeInNotesCell(w->SessionBox(), session, typed));
         if (deleted)
             session->Delete(true, nullptr, true, false);
         else
@@ -254,18 +223,12 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, DeleteAskedWhileTyping) {
         const auto other = newSession(shown, 1200, QStringLiteral("other"));
         const QString uid = session->GetUID();
         const QString typed = confirmed ? QStringLiteral("typed, then deleted") : QStringLiteral("typed, kept");
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         SessionBox_o* list = w->SessionBox();
         list->SelectRow(rowOf(list, session), true);
         flushAll();
         ASSERT_EQ(list->SelectedRowCount(), 1);
-        CommentOldVersion1* notes = w->Comment_f();
-        ASSERT_TRUE(notes->isEnabled());
-        notes->setFocus();
-        notes->selectAll();
-        QTest::keyClicks(notes, typed);
+        ASSERT_NO_FATAL_FAILURE(typeSessionNotes(w, typed));
 
         QStringList asked;
         SessionBoxMessages::setPresenter([&](const SessionBoxMessages::Message& m) {
@@ -308,39 +271,17 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, TheProjectArchivedElsewhere) {
         shown->SetNotes(QStringLiteral("notes"));
         const auto session = newSession(shown, 600, QStringLiteral("before"));
         const QString typed = QStringLiteral("typed before the archive %1").arg(n);
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         flushAll();
         SessionBox_o* list = w->SessionBox();
-        QPointer<ccMultiLineTextArea> cell;
         switch (editor) {
-        case Drawer: {
-            ProjectNotes_o* area = w->ProjectNotes();
-            w->ShowHideNotes();
-            QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-            area->selectAll();
-            QTest::keyClicks(area, typed);
-            break;
-        }
-        case SessionField: {
+        case Drawer: ASSERT_NO_FATAL_FAILURE(typeProjectNotes(w, typed, true)); break;
+        case SessionField:
             list->SelectRow(rowOf(list, session), true);
             flushAll();
-            CommentOldVersion1* notes = w->Comment_f();
-            ASSERT_TRUE(notes->isEnabled());
-            notes->setFocus();
-            notes->selectAll();
-            QTest::keyClicks(notes, typed);
+            ASSERT_NO_FATAL_FAILURE(typeSessionNotes(w, typed));
             break;
-        }
-        case CellEditor: {
-            cell = editNotes(list, session);
-            ASSERT_TRUE(cell);
-            cell->taEdit()->setFocus();
-            cell->taEdit()->selectAll();
-            QTest::keyClicks(cell->taEdit(), typed);
-            break;
-        }
+        case CellEditor: ASSERT_TRUE(typeInNotesCell(list, session, typed)); break;
         }
         const QPointer<ProjectWin> still(w);
         shown->SetArchived(true);
@@ -379,25 +320,15 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, DuplicateWhileTyping) {
         const auto shown = newProject(QStringLiteral("Duplicated %1").arg(++n));
         const auto session = newSession(shown, 600, QStringLiteral("before"));
         const QString typed = QStringLiteral("typed to be copied %1").arg(n);
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         flushAll();
         SessionBox_o* list = w->SessionBox();
-        QPointer<ccMultiLineTextArea> cell;
         if (inCell) {
-            cell = editNotes(list, session);
-            ASSERT_TRUE(cell);
-            cell->taEdit()->setFocus();
-            cell->taEdit()->selectAll();
-            QTest::keyClicks(cell->taEdit(), typed);
+            ASSERT_TRUE(typeInNotesCell(list, session, typed));
         } else {
             list->SelectRow(rowOf(list, session), true);
             flushAll();
-            CommentOldVersion1* notes = w->Comment_f();
-            notes->setFocus();
-            notes->selectAll();
-            QTest::keyClicks(notes, typed);
+            ASSERT_NO_FATAL_FAILURE(typeSessionNotes(w, typed));
         }
         ASSERT_EQ(list->SelectedRowCount(), 1);
         EXPECT_TRUE(listsHandler ? list->EditDuplicateSession_Action() : w->EditDuplicateSession_Action());
@@ -427,15 +358,9 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, ListCellEditorThroughMergesAndARen
         const auto kept = newProject(QStringLiteral("Kept %1").arg(n));
         const auto session = newSession(shown, 600, QStringLiteral("before"));
         const QString typed = QStringLiteral("typed in a merged row %1").arg(n);
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         flushAll();
-        const QPointer<ccMultiLineTextArea> cell = editNotes(w->SessionBox(), session);
-        ASSERT_TRUE(cell);
-        cell->taEdit()->setFocus();
-        cell->taEdit()->selectAll();
-        QTest::keyClicks(cell->taEdit(), typed);
+        ASSERT_TRUE(typeInNotesCell(w->SessionBox(), session, typed));
 
         const QPointer<ProjectWin> still(w);
         switch (how) {
@@ -479,16 +404,10 @@ TEST_F(ProjectWinTypingWhileItsRecordChanges, ListCommandsOnTheRowBeingTyped) {
         const auto shown = newProject(QStringLiteral("Commanded %1").arg(++n));
         const auto session = newSession(shown, 650, QStringLiteral("before"));
         const QString typed = QStringLiteral("typed before a command %1").arg(n);
-        ProjectWin* w = open(shown);
-        w->show();
-        w->activateWindow();
+        ProjectWin* w = openInFront(shown);
         flushAll();
         SessionBox_o* list = w->SessionBox();
-        const QPointer<ccMultiLineTextArea> cell = editNotes(list, session);
-        ASSERT_TRUE(cell);
-        cell->taEdit()->setFocus();
-        cell->taEdit()->selectAll();
-        QTest::keyClicks(cell->taEdit(), typed);
+        ASSERT_TRUE(typeInNotesCell(list, session, typed));
         ASSERT_EQ(list->SelectedRowCount(), 1);
         row.command(list);
         flushAll();
