@@ -267,7 +267,16 @@ bool NewProjectDialog::touched(const char* field) const {
     return !m_held || m_held->Touched(QString::fromLatin1(field));
 }
 
-void NewProjectDialog::holdProject() {
+void NewProjectDialog::holdSaved() {
+    if (!theProject)
+        return;
+    if (m_held)
+        m_held->Note();
+    else
+        holdProject(false);
+}
+
+void NewProjectDialog::holdProject(bool followTitle) {
     delete m_held;
     m_held = new HeldFields(this);
     const auto live = [this]() -> std::shared_ptr<Project> {
@@ -301,7 +310,8 @@ void NewProjectDialog::holdProject() {
     };
     title.shown = [this]() -> QVariant { return Utils::WindowTitleAsWritten(this); };
     title.show = [this](const QVariant& v) { Utils::SetWindowTitleAsWritten(this, v.toString()); };
-    m_held->Add(std::move(title));
+    if (followTitle)
+        m_held->Add(std::move(title));
     text("job", JobNumberField, [](const Project& p) { return p.JobNumber(); });
     HeldFields::Field budget;
     budget.name = QStringLiteral("budget");
