@@ -136,7 +136,15 @@ bool NewProjectDialog::CreateOrModifyProject() {
         // edit: a save would keep none of it, and the name and settings
         // typed for it are not the successor's.
         if (theProject && !LiveRecord::IsLive(theProject)) {
-            plainBox(QStringLiteral("This project has been deleted. Your changes were not saved."));
+            // A merge kept the project's work in another project: "deleted"
+            // would have the user look for hours that are safe there.
+            const auto successor = LiveRecord::Of(theProject);
+            if (successor && successor->UID() != theProject->UID())
+                plainBox(QStringLiteral("\u201C") + theProject->GetName() + QStringLiteral("\u201D was merged into \u201C") +
+                         successor->GetName() +
+                         QStringLiteral("\u201D while you were editing it. Your changes were not saved."));
+            else
+                plainBox(QStringLiteral("This project has been deleted. Your changes were not saved."));
             return false;
         }
         // 1-3: tidy both texts, each step written back; a text the user left

@@ -251,3 +251,47 @@ TEST_F(SharingButtonThenChangesElsewhere, OKWithNothingTypedSinceKeepsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using ProjectMergedUnderItsDialog = ProjectWindowsFixture;
+
+// A10: the project is merged into another (once, or on along a second
+// merge) while its dialog is open. OK changes neither project, brings the
+// merged one back under no name, and tells the user where the project's
+// work went rather than that it was deleted.
+TEST_F(ProjectMergedUnderItsDialog, OKChangesNothingAndNamesWhereItWent) {
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "merged twice" : "merged once");
+        const QString tag = twice ? QStringLiteral("2") : QStringLiteral("1");
+        auto gone = add(QStringLiteral("Gable ") + tag);
+        auto into = add(QStringLiteral("Roof ") + tag);
+        auto last = add(QStringLiteral("House ") + tag);
+        into->SetIconColor(0x0000FF);
+        last->SetIconColor(0x00FF00);
+        NewProjectDialog* d = dialogOn(gone);
+        d->show();
+        app->ProjectKeeper->MergeProjects(into, gone);
+        if (twice)
+            app->ProjectKeeper->MergeProjects(last, into);
+        flush();
+        d->Name_f->setText(QStringLiteral("Gable renamed ") + tag);
+        d->theColorPicker->MyColor = QColor(0x12, 0x34, 0x56);
+        dialogs.asked.clear();
+        d->OK->click();
+        flush();
+        const QString receiver = (twice ? QStringLiteral("House ") : QStringLiteral("Roof ")) + tag;
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(),
+                  (QStringLiteral("\u201CGable ") + tag + QStringLiteral("\u201D was merged into \u201C") + receiver +
+                   QStringLiteral("\u201D while you were editing it. Your changes were not saved."))
+                      .toStdString());
+        const auto kept = twice ? last : into;
+        EXPECT_EQ(kept->Name().toStdString(), receiver.toStdString());
+        EXPECT_EQ(kept->IconColor(), twice ? 0x00FF00u : 0x0000FFu);
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(gone->UID()), nullptr);
+        EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Gable renamed ") + tag, false), nullptr);
+        d->close();
+    }
+}
+
+}  // namespace
