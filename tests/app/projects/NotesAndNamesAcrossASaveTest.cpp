@@ -7,6 +7,7 @@
 #include "tests/app/projects/ProjectWindowsFixture.h"
 
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/cSessionKeeper.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/ColorPicker.h"
@@ -292,6 +293,62 @@ TEST_F(ProjectMergedUnderItsDialog, OKChangesNothingAndNamesWhereItWent) {
         EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Gable renamed ") + tag, false), nullptr);
         d->close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using CancelOnAProjectMergedMeanwhile = ProjectWindowsFixture;
+
+// A14 (added after reading the dialog's code): the sharing button made the
+// project; time was recorded in it and it was merged into another project
+// elsewhere before the user pressed Cancel. Cancel takes back nothing of the
+// receiver: its sessions (the one the merge brought included) stay live, its
+// name and notes stay, and the merged project's UID still leads to it, after
+// a save and reopen too.
+TEST_F(CancelOnAProjectMergedMeanwhile, LeavesTheReceiverAndItsSessions) {
+    auto barn = add(QStringLiteral("Barn"));
+    barn->SetNotes(QStringLiteral("barn notes"));
+    auto own = barn->AddSession(Date::now(), 600, QStringLiteral("barn work"), nullptr, Currency(), Currency(),
+                                QString(), true, false, nullptr, false, QString(), true, false);
+    NewProjectDialog* d = dialogOn();
+    d->show();
+    d->Name_f->setText(QStringLiteral("Shed"));
+    d->btnAddEditTeam_Action();
+    auto shed = d->theProject;
+    ASSERT_TRUE(shed);
+    ASSERT_EQ(app->ProjectKeeper->FindProjectByUID(shed->UID()), shed);
+    auto moved = shed->AddSession(Date::now(), 1200, QStringLiteral("shed work"), nullptr, Currency(), Currency(),
+                                  QString(), true, false, nullptr, false, QString(), true, false);
+    ASSERT_TRUE(moved && own);
+    const QString ownUID = own->GetUID();
+    const QString shedUID = shed->UID();
+    app->ProjectKeeper->MergeProjects(barn, shed);
+    flush();
+    dialogs.asked.clear();
+    d->Cancel->click();
+    flush();
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto kept = app->ProjectKeeper->FindProject(QStringLiteral("Barn"), true);
+        ASSERT_TRUE(kept);
+        EXPECT_FALSE(kept->Deleted());
+        QStringList notes;
+        for (const auto& s : kept->GetAllSessions())
+            if (!s->Deleted() && !s->Invisible())
+                notes << s->Comment();
+        notes.sort();
+        EXPECT_EQ(notes.join(" | ").toStdString(), "barn work | shed work");
+        auto ownBack = app->SessionKeeper->GetSession(ownUID);
+        ASSERT_TRUE(ownBack);
+        EXPECT_FALSE(ownBack->Deleted());
+        EXPECT_TRUE(kept->Notes().startsWith(QStringLiteral("barn notes"))) << kept->Notes().toStdString();
+        EXPECT_EQ(LiveRecord::ProjectOf(shedUID), kept);
+    };
+    check("after Cancel");
+    saveAndReopen();
+    check("after a save and reopen");
 }
 
 }  // namespace
