@@ -215,7 +215,12 @@ private:
     // meanwhile; the calendar panel stays as it opened); a save writes only
     // the fields the user changed, a name or job number merged with a
     // change made elsewhere.
-    void holdProject();
+    // The title follows a rename only while the dialog is in edit mode; a
+    // project the sharing button made keeps the new-mode title.
+    void holdProject(bool followTitle = true);
+    // After a save that leaves the dialog open on the project: what it shows
+    // is what the project holds, and only fields typed since are the user's.
+    void holdSaved();
     HeldFields* m_held = nullptr;
     bool touched(const char* field) const;
     // AddJobNumberToName run for a check box, the job number left as typed.

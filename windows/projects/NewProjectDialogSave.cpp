@@ -136,7 +136,15 @@ bool NewProjectDialog::CreateOrModifyProject() {
         // edit: a save would keep none of it, and the name and settings
         // typed for it are not the successor's.
         if (theProject && !LiveRecord::IsLive(theProject)) {
-            plainBox(QStringLiteral("This project has been deleted. Your changes were not saved."));
+            // A merge kept the project's work in another project: "deleted"
+            // would have the user look for hours that are safe there.
+            const auto successor = LiveRecord::Of(theProject);
+            if (successor && successor->UID() != theProject->UID())
+                plainBox(QStringLiteral("\u201C") + theProject->GetName() + QStringLiteral("\u201D was merged into \u201C") +
+                         successor->GetName() +
+                         QStringLiteral("\u201D while you were editing it. Your changes were not saved."));
+            else
+                plainBox(QStringLiteral("This project has been deleted. Your changes were not saved."));
             return false;
         }
         // 1-3: tidy both texts, each step written back; a text the user left
@@ -267,7 +275,16 @@ bool NewProjectDialog::touched(const char* field) const {
     return !m_held || m_held->Touched(QString::fromLatin1(field));
 }
 
-void NewProjectDialog::holdProject() {
+void NewProjectDialog::holdSaved() {
+    if (!theProject)
+        return;
+    if (m_held)
+        m_held->Note();
+    else
+        holdProject(false);
+}
+
+void NewProjectDialog::holdProject(bool followTitle) {
     delete m_held;
     m_held = new HeldFields(this);
     const auto live = [this]() -> std::shared_ptr<Project> {
@@ -301,7 +318,8 @@ void NewProjectDialog::holdProject() {
     };
     title.shown = [this]() -> QVariant { return Utils::WindowTitleAsWritten(this); };
     title.show = [this](const QVariant& v) { Utils::SetWindowTitleAsWritten(this, v.toString()); };
-    m_held->Add(std::move(title));
+    if (followTitle)
+        m_held->Add(std::move(title));
     text("job", JobNumberField, [](const Project& p) { return p.JobNumber(); });
     HeldFields::Field budget;
     budget.name = QStringLiteral("budget");

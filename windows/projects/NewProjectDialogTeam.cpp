@@ -110,6 +110,10 @@ void NewProjectDialog::EditTeam() {
             return;
         }
         setAppFreeze(false);
+        // The form is the project's now, and the dialog stays open on it: a
+        // change made elsewhere from here on is the later one, so a field is
+        // the user's again only once it is typed again.
+        holdSaved();
         if (!AddEditProjectTeam::isProjectValid(theProject)) {
             setPauseSyncing(pausedBefore);
             return;
