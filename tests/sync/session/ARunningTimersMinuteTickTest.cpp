@@ -85,7 +85,9 @@ TEST_F(MinuteTick, ATimerChangedElsewhereKeepsThatComputersMoment) {
 }
 
 // Waking from sleep redraws a running timer's session as its tick does (case
-// W1): the laptop that slept while the timer was stopped, or its notes were
+// W1), and the away window that greets the user then, answered by keeping the
+// time, only notes when it was closed (W2): neither is a change of the work.
+// The laptop that slept while the timer was stopped, or its notes were
 // edited, on the other computer must still take that change when it syncs
 // after waking, or its timer runs on for the hours it slept and beyond.
 TEST_F(MinuteTick, AChangeMadeElsewhereWhileThisComputerSleptStillArrives) {
@@ -95,9 +97,12 @@ TEST_F(MinuteTick, AChangeMadeElsewhereWhileThisComputerSleptStillArrives) {
     const struct {
         const char* row;
         bool stoppedThere;
+        bool awayAnswered;
     } rows[] = {
-        {"notes edited there", false},
-        {"timer stopped there", true},
+        {"notes edited there", false, false},
+        {"timer stopped there", true, false},
+        {"notes edited there, away window kept", false, true},
+        {"timer stopped there, away window kept", true, true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
@@ -110,6 +115,10 @@ TEST_F(MinuteTick, AChangeMadeElsewhereWhileThisComputerSleptStillArrives) {
         s->WakeUpFromSleep();
         EXPECT_EQ(unixOf(s->GetLastModified()), changedHere) << "waking changes nothing";
         advance(5);
+        if (r.awayAnswered) {
+            s->SetAwayWindowLastClosed(Date::now());
+            EXPECT_EQ(unixOf(s->GetLastModified()), changedHere) << "closing the away window changes no work";
+        }
         QList<QPair<QString, QVariant>> values = {{"last_modified", QString::number(changedThere)},
                                                   {"notes", QStringLiteral("theirs")},
                                                   {"employee_guid", QStringLiteral("42")},
@@ -121,10 +130,12 @@ TEST_F(MinuteTick, AChangeMadeElsewhereWhileThisComputerSleptStillArrives) {
             values.append({QStringLiteral("duration"), QStringLiteral("600")});
             values.append({QStringLiteral("timer_start"), QString::number(started)});
         }
+        if (r.awayAnswered)
+            advance(5);
         s->SyncImport(textRow(s->UID, values));
         EXPECT_EQ(s->Comment(), "theirs");
         EXPECT_EQ(s->IsTiming(), !r.stoppedThere);
-        EXPECT_EQ(s->GetTimeUnrounded(), r.stoppedThere ? 2400 : 600 + 3 * 3600 + 5)
+        EXPECT_EQ(s->GetTimeUnrounded(), r.stoppedThere ? 2400 : 600 + 3 * 3600 + (r.awayAnswered ? 10 : 5))
             << "the time worked is the other computer's where it stopped the timer";
         s->StopTiming(true, true);
     }
