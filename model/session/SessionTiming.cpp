@@ -220,7 +220,11 @@ void Session::WakeUpFromSleep() {
             return;
         const bool remembered = mUpdateForCloud;
         mUpdateForCloud = false;
-        Update(true, false, std::nullopt, false);
+        // Only a redraw, as the minute tick is: stamped with the moment of
+        // waking, the session would look newer than what was changed on
+        // another computer while this one slept (the timer stopped there, new
+        // notes), and the sync after the wake would drop that as older.
+        Update(true, false, mLastModified, false);
         mUpdateForCloud = remembered;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.WakeUpFromSleep"), 3, &e);

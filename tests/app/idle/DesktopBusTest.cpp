@@ -75,8 +75,11 @@ TEST_F(DesktopBus, ASleepAndWakeOverLogindBringTheTimersUpToDate) {
     ASSERT_GE(slept, 0) << lines.join('|').toStdString();
     EXPECT_EQ(lines.value(slept + 1), "Have been idle for 12");
     EXPECT_EQ(lines.value(slept + 2), "Woke up. Slept for 90");
-    EXPECT_GT(design->GetLastModified(), designModified) << "the timing session brought itself up to date";
-    EXPECT_EQ(paused->GetLastModified(), pausedModified) << "a paused one ignores the wake";
+    // The wake redraws the timing session (Timing.TheMinuteTimerTicksOnWholeMinutesWithoutACloudChange
+    // holds the post); a redraw is no change of the work, so neither session
+    // looks newer than what another computer changed while this one slept.
+    EXPECT_EQ(design->GetLastModified(), designModified);
+    EXPECT_EQ(paused->GetLastModified(), pausedModified);
     EXPECT_EQ(app->CloudChangeWatcher->WakeUps(), watcherWakes + 1);
     EXPECT_EQ(NotificationsCenter::WakeUpsSeen(), reminderWakes + 1);
 }

@@ -295,6 +295,9 @@ TEST_F(Editing, NotesTickMemberAndAwayWindow) {
     s->SetEmployee(me());
     EXPECT_EQ(s->Employee(), me());
 
+    // The away window's close is noted, frozen or not, and changes none of
+    // the work: no stamp (a change made meanwhile on another computer must
+    // not look older than it), no post.
     const Date before = s->GetLastModified();
     advance(60);
     s->Freeze = true;
@@ -305,8 +308,10 @@ TEST_F(Editing, NotesTickMemberAndAwayWindow) {
     clearRecorders();
     s->SetAwayWindowLastClosed(Date::now());
     flush();
-    EXPECT_EQ(s->GetLastModified(), Date::now());
-    EXPECT_TRUE(onBus.posted.isEmpty()) << "stamped, not posted";
+    ASSERT_TRUE(s->AwayWindowLastClosed);
+    EXPECT_EQ(*s->AwayWindowLastClosed, Date::now());
+    EXPECT_EQ(s->GetLastModified(), before);
+    EXPECT_TRUE(onBus.posted.isEmpty()) << "not posted";
 }
 
 TEST_F(Editing, ProjectCategoryPairsForTheCloud) {

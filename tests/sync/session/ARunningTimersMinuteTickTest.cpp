@@ -84,4 +84,61 @@ TEST_F(MinuteTick, ATimerChangedElsewhereKeepsThatComputersMoment) {
     }
 }
 
+// Waking from sleep redraws a running timer's session as its tick does (case
+// W1), and the away window that greets the user then, answered by keeping the
+// time, only notes when it was closed (W2): neither is a change of the work.
+// The laptop that slept while the timer was stopped, or its notes were
+// edited, on the other computer must still take that change when it syncs
+// after waking, or its timer runs on for the hours it slept and beyond.
+TEST_F(MinuteTick, AChangeMadeElsewhereWhileThisComputerSleptStillArrives) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(app->Dravik->OpenDB(dir.filePath("sync.db")));
+    app->Dravik->UserManualSignin = true;
+    const struct {
+        const char* row;
+        bool stoppedThere;
+        bool awayAnswered;
+    } rows[] = {
+        {"notes edited there", false, false},
+        {"timer stopped there", true, false},
+        {"notes edited there, away window kept", false, true},
+        {"timer stopped there, away window kept", true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto s = newSession(acme, 600, QStringLiteral("mine"));
+        s->StartTiming(false);
+        const qint64 started = unixOf(*s->ActiveTimerStartTime);
+        const qint64 changedHere = unixOf(s->GetLastModified());
+        const qint64 changedThere = changedHere + 1800;  // half an hour into the sleep
+        advance(3 * 3600);
+        s->WakeUpFromSleep();
+        EXPECT_EQ(unixOf(s->GetLastModified()), changedHere) << "waking changes nothing";
+        advance(5);
+        if (r.awayAnswered) {
+            s->SetAwayWindowLastClosed(Date::now());
+            EXPECT_EQ(unixOf(s->GetLastModified()), changedHere) << "closing the away window changes no work";
+        }
+        QList<QPair<QString, QVariant>> values = {{"last_modified", QString::number(changedThere)},
+                                                  {"notes", QStringLiteral("theirs")},
+                                                  {"employee_guid", QStringLiteral("42")},
+                                                  {"paused", QStringLiteral("0")}};
+        if (r.stoppedThere) {
+            values.append({QStringLiteral("duration"), QStringLiteral("2400")});
+            values.append({QStringLiteral("timer_start"), QVariant()});
+        } else {
+            values.append({QStringLiteral("duration"), QStringLiteral("600")});
+            values.append({QStringLiteral("timer_start"), QString::number(started)});
+        }
+        if (r.awayAnswered)
+            advance(5);
+        s->SyncImport(textRow(s->UID, values));
+        EXPECT_EQ(s->Comment(), "theirs");
+        EXPECT_EQ(s->IsTiming(), !r.stoppedThere);
+        EXPECT_EQ(s->GetTimeUnrounded(), r.stoppedThere ? 2400 : 600 + 3 * 3600 + (r.awayAnswered ? 10 : 5))
+            << "the time worked is the other computer's where it stopped the timer";
+        s->StopTiming(true, true);
+    }
+}
+
 }  // namespace
