@@ -99,8 +99,12 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
             RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') + uid +
                                   QStringLiteral(" was deleted here after the other copy's change; the change was "
                                                  "dropped and the deletion sent again."));
+            // Not killed after: the change keeper hands the deletion to the
+            // cloud writer later (and, while a cycle runs, the writer only
+            // after it), and a killed project exports no row, so the
+            // deletion would never go up. The deletion alone already lets go
+            // of its sessions, client, category and calendar.
             project->DeleteMe(true);
-            project->Kill();
             return true;
         }
         if (File::FileLoaded)

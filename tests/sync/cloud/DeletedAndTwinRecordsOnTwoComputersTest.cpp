@@ -114,6 +114,10 @@ void DeletedAndTwinRecordsOnTwoComputers::deletedAfterAnOlderChange(const QStrin
 
     ASSERT_EQ(onOther({"at|200", QString(change).replace("{}", p), "sync"}).value(0), "synced");
     ASSERT_EQ(here({"at|300", "delete-project|" + p + "P"}), QStringList());
+    // What writing the deletion announces in turn is written too before the
+    // cycle, as it is long before a timed one: the cycle meets the deletion
+    // and nothing after it.
+    flush();
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         ASSERT_EQ(onOther({"sync"}).value(0), "synced");
@@ -133,17 +137,13 @@ void DeletedAndTwinRecordsOnTwoComputers::deletedAfterAnOlderChange(const QStrin
     stopOther();
 }
 
-// Disabled: both pass in the sanitizer build and fail in the optimised one,
-// where P comes back on both copies ("project P archived", "project Pr");
-// the cause is not found yet. ProjectDeletedWhileChangedElsewhere holds the
-// same deletion in both builds.
-TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_AProjectDeletedHereStaysDeletedAfterAnOlderArchiveThere) {
+TEST_F(DeletedAndTwinRecordsOnTwoComputers, AProjectDeletedHereStaysDeletedAfterAnOlderArchiveThere) {
     if (isOther())
         GTEST_SKIP();
     deletedAfterAnOlderChange(QStringLiteral("B1a "), QStringLiteral("archive|{}P"));
 }
 
-TEST_F(DeletedAndTwinRecordsOnTwoComputers, DISABLED_AProjectDeletedHereStaysDeletedAfterAnOlderRenameThere) {
+TEST_F(DeletedAndTwinRecordsOnTwoComputers, AProjectDeletedHereStaysDeletedAfterAnOlderRenameThere) {
     if (isOther())
         GTEST_SKIP();
     deletedAfterAnOlderChange(QStringLiteral("B1r "), QStringLiteral("rename-project|{}P|{}Pr"));
