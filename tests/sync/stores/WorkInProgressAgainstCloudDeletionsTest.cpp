@@ -1,0 +1,78 @@
+// A session timed (or paused) here is a change in progress, later than any
+// deletion another copy sends through the cloud: that copy's deletion of the
+// session, or of its project, leaves it timing with the time tracked, and
+// what was deleted there goes up again so that the other copy gets it back.
+// A stopped session still follows the deletion.
+#include "tests/sync/CloudRecordsFixture.h"
+
+#include "core/changes/DataToFromSync.h"
+
+class WorkInProgressAgainstCloudDeletions : public CloudRecordsFixture {
+public:
+    void SetUp() override {
+        CloudRecordsFixture::SetUp();
+        app->Prefs->StopOthers = 0;
+    }
+    bool receive(const QString& kind, const QString& uid) {
+        auto r = std::make_shared<DataToFromSync>(kind, true);
+        r->AddDataPublic("guid", uid);
+        const QVariant v = QVariant::fromValue(r);
+        const bool dealt = kind == "Session" ? app->SessionKeeper->ReceiveBC(v) : app->ProjectKeeper->ReceiveBC(v);
+        flush();
+        return dealt;
+    }
+};
+
+// 06r13-B5 (and its project neighbour)
+TEST_F(WorkInProgressAgainstCloudDeletions, TheTimerItsSessionAndItsProjectStay) {
+    enum State { Stopped, Timing, Paused };
+    const struct {
+        const char* id;
+        State state;
+        bool ofTheProject;  // the deletion names the project, not the session
+    } rows[] = {
+        {"stopped session deleted there", Stopped, false},
+        {"timing session deleted there", Timing, false},
+        {"paused session deleted there", Paused, false},
+        {"project of a timing session deleted there", Timing, true},
+        {"project of a paused session deleted there", Paused, true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto p = newProject(QStringLiteral("Project %1").arg(++n));
+        auto keep = newProject(QStringLiteral("Other %1").arg(n));  // so p is not the last project
+        auto s = newSession(p, 1800, QStringLiteral("timed %1").arg(n));
+        if (row.state != Stopped) {
+            s->StartTiming(false);
+            advance(600);
+            if (row.state == Paused)
+                s->Pause(true, true);
+        }
+        flush();
+        clearRecorders();
+        EXPECT_TRUE(receive(row.ofTheProject ? "Project" : "Session", row.ofTheProject ? p->UID() : s->UID));
+
+        if (row.state == Stopped) {
+            EXPECT_TRUE(s->Deleted());
+            EXPECT_FALSE(app->SessionKeeper->GetSession(s->UID));
+            continue;
+        }
+        EXPECT_FALSE(s->Deleted());
+        EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s);
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(p->UID()), p);
+        EXPECT_FALSE(p->Deleted());
+        EXPECT_TRUE(p->HaveSession(s));
+        EXPECT_EQ(s->IsTiming(), row.state == Timing);
+        EXPECT_EQ(s->IsPaused(), row.state == Paused);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.state == Paused ? 2400 : 1800);
+        EXPECT_FALSE(app->DeletedItems->HaveUID(s->UID));
+        EXPECT_FALSE(app->DeletedItems->HaveUID(p->UID()));
+        if (row.ofTheProject)
+            EXPECT_TRUE(recorded.posted.contains(p->UID())) << "the project goes up again for the other copy";
+        else
+            EXPECT_TRUE(recorded.posted.contains(s->UID)) << "the session goes up again for the other copy";
+        s->StopTiming(true, true);
+        flush();
+    }
+}
