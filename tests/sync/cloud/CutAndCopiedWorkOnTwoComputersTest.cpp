@@ -119,4 +119,43 @@ TEST_F(CutAndCopiedWorkOnTwoComputers, BothCopiesEndEqual) {
     stopOther();
 }
 
+// 06r13-D5 (added after the first cases ran): A cuts a session and pastes
+// it back before its next cycle, while B changes the session's notes and
+// syncs. The paste undoes the cut and changes nothing of the session: B's
+// notes stand on both computers, whichever syncs next.
+// Disabled: the copies end apart. A's cycle takes B's notes into A's
+// records, but the server keeps A's old notes, and B takes them: A shows
+// "s from B", B shows "s", and further cycles leave it so. The cut wrote a
+// deletion of the row to the local sync database and the paste inserted the
+// whole row again (DravikBase::WriteRecord's insert branch), so the cycle
+// pushes a new row of every column instead of no change against the row as
+// last synced, and that row stands over B's edit on the server while the
+// merge here took B's.
+TEST_F(CutAndCopiedWorkOnTwoComputers, DISABLED_NotesChangedThereOutlastACutUndoneHere) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(900);
+    at(100);
+    ASSERT_TRUE(onThis({"project|P", "category|X|5000", "session|s|P|X"}).isEmpty());
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("CutAndCopiedWorkOnTwoComputers.OtherComputer"));
+    ASSERT_EQ(onOther({"sync", "at|150", "notes|s|s from B", "sync"}), (QStringList{"synced", "synced"}));
+
+    at(200);
+    const auto s = sessionWithNotes(QStringLiteral("s"));
+    ASSERT_TRUE(s);
+    s->Delete(false, nullptr, true, false);
+    flush();
+    at(210);
+    pasteBack(s);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QStringList want = {"session  from B|P|X|5000|open"};  // notes "s from B"
+    EXPECT_EQ(recordsNamed(QStringLiteral("s")), want);
+    EXPECT_EQ(onOther({"sync", "describe|s"}), (QStringList{"synced"} + want));
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(recordsNamed(QStringLiteral("s")), want);
+    EXPECT_EQ(onOther({"sync", "describe|s"}), (QStringList{"synced"} + want)) << "and so it stays";
+    stopOther();
+}
+
 }  // namespace
