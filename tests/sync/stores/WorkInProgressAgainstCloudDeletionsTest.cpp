@@ -13,9 +13,10 @@ public:
         CloudRecordsFixture::SetUp();
         app->Prefs->StopOthers = 0;
     }
-    bool receive(const QString& kind, const QString& uid) {
+    bool receive(const QString& kind, const QString& uid, const QString& successor = QString()) {
         auto r = std::make_shared<DataToFromSync>(kind, true);
         r->AddDataPublic("guid", uid);
+        r->Successor = successor;
         const QVariant v = QVariant::fromValue(r);
         const bool dealt = kind == "Session" ? app->SessionKeeper->ReceiveBC(v) : app->ProjectKeeper->ReceiveBC(v);
         flush();
@@ -30,12 +31,15 @@ TEST_F(WorkInProgressAgainstCloudDeletions, TheTimerItsSessionAndItsProjectStay)
         const char* id;
         State state;
         bool ofTheProject;  // the deletion names the project, not the session
+        bool merged;        // ... merged there into the row's other project
     } rows[] = {
-        {"stopped session deleted there", Stopped, false},
-        {"timing session deleted there", Timing, false},
-        {"paused session deleted there", Paused, false},
-        {"project of a timing session deleted there", Timing, true},
-        {"project of a paused session deleted there", Paused, true},
+        {"stopped session deleted there", Stopped, false, false},
+        {"timing session deleted there", Timing, false, false},
+        {"paused session deleted there", Paused, false, false},
+        {"project of a timing session deleted there", Timing, true, false},
+        {"project of a paused session deleted there", Paused, true, false},
+        {"project of a timing session merged there", Timing, true, true},
+        {"project of a paused session merged there", Paused, true, true},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -51,7 +55,8 @@ TEST_F(WorkInProgressAgainstCloudDeletions, TheTimerItsSessionAndItsProjectStay)
         }
         flush();
         clearRecorders();
-        EXPECT_TRUE(receive(row.ofTheProject ? "Project" : "Session", row.ofTheProject ? p->UID() : s->UID));
+        EXPECT_TRUE(receive(row.ofTheProject ? "Project" : "Session", row.ofTheProject ? p->UID() : s->UID,
+                            row.merged ? keep->UID() : QString()));
 
         if (row.state == Stopped) {
             EXPECT_TRUE(s->Deleted());
@@ -60,15 +65,25 @@ TEST_F(WorkInProgressAgainstCloudDeletions, TheTimerItsSessionAndItsProjectStay)
         }
         EXPECT_FALSE(s->Deleted());
         EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s);
-        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(p->UID()), p);
-        EXPECT_FALSE(p->Deleted());
-        EXPECT_TRUE(p->HaveSession(s));
+        const auto home = row.merged ? keep : p;
+        EXPECT_EQ(s->myProject(), home) << "a merge there takes the timer along";
+        EXPECT_TRUE(home->HaveSession(s));
+        EXPECT_EQ(app->SessionKeeper->GetTimingAndPausedSessions(), std::vector<std::shared_ptr<Session>>{s});
+        if (row.merged) {
+            EXPECT_TRUE(p->Deleted());
+            EXPECT_FALSE(app->ProjectKeeper->FindProjectByUID(p->UID()));
+        } else {
+            EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(p->UID()), p);
+            EXPECT_FALSE(p->Deleted());
+        }
         EXPECT_EQ(s->IsTiming(), row.state == Timing);
         EXPECT_EQ(s->IsPaused(), row.state == Paused);
         EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.state == Paused ? 2400 : 1800);
         EXPECT_FALSE(app->DeletedItems->HaveUID(s->UID));
-        EXPECT_FALSE(app->DeletedItems->HaveUID(p->UID()));
-        if (row.ofTheProject)
+        EXPECT_EQ(app->DeletedItems->HaveUID(p->UID()), row.merged);
+        if (row.merged)
+            EXPECT_TRUE(recorded.posted.contains(s->UID)) << "its move goes up as a change of this copy";
+        else if (row.ofTheProject)
             EXPECT_TRUE(recorded.posted.contains(p->UID())) << "the project goes up again for the other copy";
         else
             EXPECT_TRUE(recorded.posted.contains(s->UID)) << "the session goes up again for the other copy";
