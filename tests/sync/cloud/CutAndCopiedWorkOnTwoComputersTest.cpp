@@ -119,6 +119,39 @@ TEST_F(CutAndCopiedWorkOnTwoComputers, BothCopiesEndEqual) {
     stopOther();
 }
 
+// 06r13-B5b (added after the mend): B starts the timer and syncs before A,
+// which has not heard of it, deletes the session. A's deletion is of an
+// older version than the server holds; however the cycles meet, the copies
+// settle with the session timing on B and held on A, and stay so.
+TEST_F(CutAndCopiedWorkOnTwoComputers, ATimerSyncedThereOutlastsADeletionHere) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(900);
+    at(100);
+    ASSERT_TRUE(onThis({"project|P", "category|X|5000", "session|timed|P|X"}).isEmpty());
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("CutAndCopiedWorkOnTwoComputers.OtherComputer"));
+    ASSERT_EQ(onOther({"sync", "at|150", "start|timed", "sync"}), (QStringList{"synced", "synced"}));
+
+    at(200);
+    ASSERT_TRUE(onThis({"delete|timed"}).isEmpty());
+    const QStringList want = {"session |P|X|5000|open"};
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        ASSERT_EQ(onOther({"sync"}), QStringList{"synced"});
+    }
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(onOther({"timer|timed", "describe|timed"}), (QStringList{"timing"} + want)) << "B's timer runs on";
+    EXPECT_EQ(recordsNamed(QStringLiteral("timed")), want) << "A has the session back";
+    // Settled: another round changes nothing.
+    ASSERT_EQ(onOther({"sync"}), QStringList{"synced"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(recordsNamed(QStringLiteral("timed")), want);
+    EXPECT_EQ(onOther({"timer|timed", "describe|timed"}), (QStringList{"timing"} + want));
+    stopOther();
+}
+
 // 06r13-D5 (added after the first cases ran): A cuts a session and pastes
 // it back before its next cycle, while B changes the session's notes and
 // syncs. The paste undoes the cut and changes nothing of the session: B's
