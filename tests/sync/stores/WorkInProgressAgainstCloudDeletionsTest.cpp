@@ -3,14 +3,15 @@
 // session, or of its project, leaves it timing with the time tracked, and
 // what was deleted there goes up again so that the other copy gets it back.
 // A stopped session still follows the deletion.
-#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/sync/model/SignedInMemberFixture.h"
 
 #include "core/changes/DataToFromSync.h"
+#include "core/utils/UtilsDates.h"
 
-class WorkInProgressAgainstCloudDeletions : public CloudRecordsFixture {
+class WorkInProgressAgainstCloudDeletions : public SignedInMemberFixture {
 public:
     void SetUp() override {
-        CloudRecordsFixture::SetUp();
+        SignedInMemberFixture::SetUp();
         app->Prefs->StopOthers = 0;
     }
     bool receive(const QString& kind, const QString& uid, const QString& successor = QString()) {
@@ -87,6 +88,43 @@ TEST_F(WorkInProgressAgainstCloudDeletions, TheTimerItsSessionAndItsProjectStay)
             EXPECT_TRUE(recorded.posted.contains(p->UID())) << "the project goes up again for the other copy";
         else
             EXPECT_TRUE(recorded.posted.contains(s->UID)) << "the session goes up again for the other copy";
+        s->StopTiming(true, true);
+        flush();
+    }
+}
+
+// 06r13-A2 with a timer (added after the mend): a project of the other copy
+// arrives named like one held here whose session is timing or paused, and
+// was changed later there: the held project is merged into it, and the
+// timer goes along, still counting.
+TEST_F(WorkInProgressAgainstCloudDeletions, ATimerGoesAlongWhenItsProjectIsMergedIntoANewerTwin) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "timing");
+        const QString twinUID = paused ? QStringLiteral("P-twin-paused") : QStringLiteral("P-twin-timing");
+        auto held = newProject(paused ? QStringLiteral("Paused site") : QStringLiteral("Timing site"));
+        newProject(paused ? QStringLiteral("Other paused") : QStringLiteral("Other timing"));
+        auto s = newSession(held, 1800, QStringLiteral("site work"));
+        s->StartTiming(false);
+        advance(600);
+        if (paused)
+            s->Pause(true, true);
+        held->LastModified = Date::now();
+        flush();
+        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Project"), false);
+        row->AddDataPublic("guid", twinUID);
+        row->AddDataPublic("name", held->Name().toLower());
+        row->AddDataPublic("last_modified", QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60));
+        EXPECT_TRUE(app->ProjectKeeper->ReceiveBC(QVariant::fromValue(row)));
+        flush();
+        const auto twin = app->ProjectKeeper->FindProjectByUID(twinUID);
+        ASSERT_TRUE(twin);
+        EXPECT_TRUE(held->Deleted()) << "merged into the newer twin";
+        EXPECT_EQ(s->myProject(), twin);
+        EXPECT_TRUE(twin->HaveSession(s));
+        EXPECT_FALSE(s->Deleted());
+        EXPECT_EQ(s->IsTiming(), !paused);
+        EXPECT_EQ(s->IsPaused(), paused);
+        EXPECT_EQ(app->SessionKeeper->GetTimingAndPausedSessions(), std::vector<std::shared_ptr<Session>>{s});
         s->StopTiming(true, true);
         flush();
     }
