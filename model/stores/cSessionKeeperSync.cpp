@@ -80,6 +80,16 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
         const QString uid = row->GetUID();
         const auto held = GetSession(uid);
         if (row->Deleted) {
+            // A timer running or paused here is a change in progress, later
+            // than any deletion: taken, it would end, and the time tracked
+            // since it started with it. It stays, and goes up again as a
+            // change of now, so that the deleting copy has it back.
+            if (held && (held->IsTiming() || held->IsPaused())) {
+                RecordSyncLog::Append(QStringLiteral("Kept session ") + uid +
+                                      QStringLiteral(", timing here, against its deletion on the other copy"));
+                held->Update(false, false, std::nullopt, true);
+                return true;
+            }
             if (held) {
                 IncomingMerge::LogDeletion(*row, [&held] { return exportedColumns(*held); },
                                            held->GetLastModified(), QStringLiteral("Session"));
