@@ -4,6 +4,7 @@
 // amount holds a fraction of a cent or its time is rounded.
 #include "tests/reports/invoice/HarbourInvoiceFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
 #include <QComboBox>
@@ -55,6 +56,36 @@ TEST_F(InvoiceSubtotalLinesAddUp, FractionsOfACentInASummary) {
         ASSERT_FALSE(path.isEmpty()) << dialogs.asked.join("|").toStdString();
         EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)).toStdString(), r.invoice);
         EXPECT_EQ(w.Total->text().toStdString(), "$60.99");
+    }
+}
+
+// The subtotal line's money is written as every other amount of the invoice,
+// in the user's locale: three sessions of 20 minutes at 1,831.00 an hour
+// (610.3333 each) under Harbour's line, summary and details.
+TEST_F(InvoiceSubtotalLinesAddUp, ASubtotalsMoneyInTheUsersLocale) {
+    app->Prefs->Rounding = QStringLiteral("none");
+    for (int day : {2, 3, 4})
+        sessionAt(harbour, 2026, 3, day, 9, 1200, QStringLiteral("d%1").arg(day))->SetRate(Currency::fromUnits(1831));
+    struct Row {
+        const char* locale;
+        const char* symbol;
+        const char* invoice;
+    };
+    const Row rows[] = {
+        {"en_US", "$", "$1,830.99\n$1,830.99;\n$610.33;\n$610.33;\n$610.33;"},
+        {"de_DE", "€", "€1.830,99\n€1.830,99;\n€610,33;\n€610,33;\n€610,33;"},
+        {"en_IN", "₹", "₹1,830.99\n₹1,830.99;\n₹610.33;\n₹610.33;\n₹610.33;"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.locale);
+        const ScopedLocale locale(QString::fromLatin1(r.locale));
+        app->Prefs->MoneySymbol = QString::fromUtf8(r.symbol);
+        InvoiceGenerator& w = openSummary(true);
+        const QString path = make("[total]\n[>][amount];[<]", ".txt");
+        ASSERT_FALSE(path.isEmpty()) << dialogs.asked.join("|").toStdString();
+        EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)).toStdString(), r.invoice);
+        EXPECT_EQ(w.Total->text().toStdString(),
+                  QString::fromUtf8(r.invoice).section(QLatin1Char('\n'), 0, 0).toStdString());
     }
 }
 
