@@ -20,7 +20,7 @@ enum class Elsewhere { Repriced, Retimed, Deleted, MovedAway, MarkedDone };
 // How the change arrives: made in another window; taken in by a sync, which
 // holds the program's lists while it applies its rows and lets them go a
 // moment later; or taken in by a sync with Make Invoice pressed in that
-// moment, before the lists are let go.
+// moment, in the same turn of the event loop, before the lists are let go.
 enum class Arrives { Directly, BySync, BySyncPressedAtOnce };
 
 struct Change {
@@ -83,9 +83,14 @@ TEST_P(InvoiceTotalHearsChangesElsewhere, TheTotalAndTheInvoiceBillTheRecordsAsT
             sessionOf(design, "two")->SetTicked(true);
             break;
     }
-    if (c.arrives != Arrives::Directly) {
+    if (c.arrives == Arrives::BySync) {
         app->Unfreeze(100);  // as a sync's inbound rows do
         QCoreApplication::processEvents();  // what the sync posted is heard
+    } else if (c.arrives == Arrives::BySyncPressedAtOnce) {
+        // A sync lets the lists go a moment after its rows are in (100 ms for
+        // the cloud's); the press comes within that moment, before the list
+        // has heard what the sync posted, here however slowly the test runs.
+        app->Unfreeze(5000);
     }
     if (c.arrives != Arrives::BySyncPressedAtOnce) {
         ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
@@ -100,6 +105,7 @@ TEST_P(InvoiceTotalHearsChangesElsewhere, TheTotalAndTheInvoiceBillTheRecordsAsT
     EXPECT_EQ(doneOf(design).join('|').toStdString(), c.done.join('|').toStdString());
     if (c.kind == Elsewhere::MovedAway)
         EXPECT_EQ(doneOf(other).join('|').toStdString(), "") << "the session moved away was billed to no one";
+    app->Unfreeze(0);
 }
 
 // Cases B1, B2, B3, B9. Taxes: 8 % of the total, each tax by itself
