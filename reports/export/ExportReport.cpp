@@ -11,6 +11,7 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/HeldSelection.h"
+#include "reports/invoice/InvoiceGenerator.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileDialogs.h"
@@ -328,6 +329,13 @@ FolderItem ExportReport::SaveFile() {
 
 QString ExportReport::takeText() {
     mWritten.clear();
+    // A session changed since the list last heard (a sync's post still
+    // queued, its lists still held in the moment after it took in its rows)
+    // is judged now: one moved to a project the report does not show, or
+    // marked done where done work is left out, is neither written nor
+    // marked done. The rows written are those the list keeps selected.
+    if (MySessionBox)
+        InvoiceWindow::JudgeListedSessions(MySessionBox, true);
     QString text = GetData();
     if (text.isEmpty() || !MySessionBox)
         return text;

@@ -1437,6 +1437,14 @@ void InvoiceWindow::MarkBilledDone(SessionBox_o* list, const std::vector<std::sh
 bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     if (!list)
         return false;
+    // A sync that has just taken in its rows holds the program's lists for a
+    // moment and rebuilds them only when it lets them go: a list judged now
+    // would drop a session that left it from its sessions but keep its row,
+    // and the invoice would bill (and mark done) work moved to another
+    // project or marked done elsewhere. The invoice is made from the lists
+    // now, so they catch up now.
+    if (App* app = App::instance(); app && app->Freeze.load())
+        app->Unfreeze(0);
     // A project of the list merged into another since the list last heard:
     // its sessions now belong to the survivor and are still the list's to
     // bill, so the list's projects follow the merge before its sessions are
