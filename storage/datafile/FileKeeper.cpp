@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -277,8 +278,14 @@ void FileKeeper::RemoveOldBackups(const QString& prefix) {
         std::vector<bool> doomed(copies.size(), false);
         qsizetype chosen = 0;
         {
+            // Only copies of one size can hold the same; only those are read.
+            QHash<qint64, int> sizes;
+            for (const auto& copy : copies)
+                ++sizes[copy.second.size()];
             std::vector<QByteArray> digests(copies.size());
             for (size_t i = 0; i < copies.size(); ++i) {
+                if (sizes.value(copies[i].second.size()) < 2)
+                    continue;
                 QFile f(copies[i].second.absoluteFilePath());
                 if (!f.open(QIODevice::ReadOnly))
                     continue;
