@@ -168,6 +168,17 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
         });
         return;
     }
+    // So does one handed over while a save asks the user (whether to write
+    // over a version another program put in place): the open's own save
+    // would find that one under way, and the user would be told the data
+    // could not be saved and the file not opened.
+    if (File::SaveInProgress()) {
+        File::AfterTheSaveInProgress([file] {
+            if (Shell* app = Shell::instance(); app && !app->IsQuiting())
+                app->Event_OpenDocument(file);
+        });
+        return;
+    }
     if (File::FileLoaded && Utils::Equals(file, Prefs->FilePath))
         return;
     if (!mFileOpen(file))

@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // ---- reading and saving the data file ----
 
@@ -82,6 +83,14 @@ qint64 modificationTime(const QString& path) {
 QString gRecordedPath;
 // Saves of the data file under way on the main thread (see SaveFile).
 int gSaving = 0;
+// What waits for the save under way to end (a file handed over meanwhile).
+std::function<void()> gAfterTheSave;
+
+void runAfterTheSave() {
+    if (gSaving > 0 || !gAfterTheSave)
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(gAfterTheSave, nullptr));
+}
 
 void recordModificationTime(const QString& path) {
     lastFileModificationDate = modificationTime(path);
@@ -430,13 +439,21 @@ bool SaveFile() {
     }
     struct Under {
         Under() { ++gSaving; }
-        ~Under() { --gSaving; }
+        ~Under() {
+            --gSaving;
+            runAfterTheSave();
+        }
     } under;
     return writeWhole(app->Prefs->FilePath.nativePath(), kFormat, true);
 }
 
 bool SaveInProgress() {
     return gSaving > 0;
+}
+
+void AfterTheSaveInProgress(std::function<void()> then) {
+    gAfterTheSave = std::move(then);
+    runAfterTheSave();
 }
 
 bool ChangedElsewhere(const QString& path) {

@@ -30,6 +30,9 @@ bool SaveFile();
 // meanwhile (from a timer firing while the save's question waits for the
 // user) waits for it instead of asking again.
 bool SaveInProgress();
+// Runs `then` from the event loop once the save under way has ended (at once
+// from the event loop when none is); a later call replaces one still waiting.
+void AfterTheSaveInProgress(std::function<void()> then);
 // True when the file at path is the one this program last read or saved
 // and another program (another computer, through a shared folder) has
 // written it since.

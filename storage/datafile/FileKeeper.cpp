@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -267,8 +268,51 @@ void FileKeeper::RemoveOldBackups(const QString& prefix) {
         }
         std::stable_sort(copies.begin(), copies.end(),
                          [](const auto& a, const auto& b) { return MadeBefore(a.first, b.first); });
-        for (qsizetype i = 0; i < qsizetype(copies.size()) - keep; ++i) {
-            const auto& [times, item] = copies[size_t(i)];
+        const qsizetype excess = qsizetype(copies.size()) - keep;
+        if (excess <= 0)
+            return;
+        // Runs whose save failed copy the unchanged file again: such a copy
+        // holds nothing its newer twin doesn't, and it goes before any copy
+        // of another version, so that a spell of failed saves never pushes
+        // the earlier versions out of the backups. Then the oldest go.
+        std::vector<bool> doomed(copies.size(), false);
+        qsizetype chosen = 0;
+        {
+            // Only copies of one size can hold the same; only those are read.
+            QHash<qint64, int> sizes;
+            for (const auto& copy : copies)
+                ++sizes[copy.second.size()];
+            std::vector<QByteArray> digests(copies.size());
+            for (size_t i = 0; i < copies.size(); ++i) {
+                if (sizes.value(copies[i].second.size()) < 2)
+                    continue;
+                QFile f(copies[i].second.absoluteFilePath());
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                QCryptographicHash hash(QCryptographicHash::Sha256);
+                if (hash.addData(&f))
+                    digests[i] = QByteArray::number(copies[i].second.size()) + ':' + hash.result();
+            }
+            for (size_t i = 0; i < copies.size() && chosen < excess; ++i) {
+                if (digests[i].isEmpty())
+                    continue;
+                for (size_t j = i + 1; j < copies.size(); ++j)
+                    if (digests[j] == digests[i]) {
+                        doomed[i] = true;
+                        ++chosen;
+                        break;
+                    }
+            }
+        }
+        for (size_t i = 0; i < copies.size() && chosen < excess; ++i)
+            if (!doomed[i]) {
+                doomed[i] = true;
+                ++chosen;
+            }
+        for (size_t i = 0; i < copies.size(); ++i) {
+            if (!doomed[i])
+                continue;
+            const auto& [times, item] = copies[i];
             Debug::Msg(QStringLiteral("Deleting ") + QString::number(i) + QStringLiteral("Created: ") +
                        times.born.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') +
                        item.fileName());
