@@ -375,10 +375,16 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         } else if (is(column, "created")) {
             if (!text.trimmed().isEmpty())
                 Created = V::moment(value);
-        } else if (is(column, "budget_hours")) {
-            SetBudgetedHours(V::number(value).value_or(0) / 100.0);
-        } else if (is(column, "budget_money")) {
-            SetBudgetedMoney(V::money(value));
+        } else if (is(column, "budget_hours") || is(column, "budget_money")) {
+            // A column without a value (a copy that never wrote it) says
+            // nothing of the budget; read as 0 it would wipe the budget set
+            // here. An explicit 0 is still taken.
+            if (is(column, "budget_hours")) {
+                if (const auto hundredths = V::number(value))
+                    SetBudgetedHours(*hundredths / 100.0);
+            } else if (!isBlank(value)) {
+                SetBudgetedMoney(V::money(value));
+            }
         } else if (is(column, "client_guid")) {
             return importClient(text);
         } else if (is(column, "billing_person")) {
