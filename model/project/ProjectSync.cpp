@@ -336,6 +336,16 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         const QString text = isBlank(value) && value.metaType().id() != QMetaType::QString
                                  ? QString()
                                  : value.toString();
+        // A text column without any value (NULL: a copy that never wrote it,
+        // as a row holding only the UID and name) says nothing of the text;
+        // taken as empty it would wipe the notes, job number or billing
+        // details kept here. An empty text is a text emptied elsewhere.
+        const bool textNotGiven = !value.isValid();
+        if (textNotGiven && (is(column, "notes") || is(column, "job_number") || is(column, "billing_person") ||
+                             is(column, "billing_company") || is(column, "billing_address") ||
+                             is(column, "billing_city") || is(column, "billing_state") ||
+                             is(column, "billing_zipcode")))
+            return false;
         if (is(column, "name")) {
             if (text.isEmpty())
                 throw RuntimeException(

@@ -1,0 +1,58 @@
+// A project's row whose text columns hold no value at all (NULL in the local
+// database: a copy that never wrote them, as a row that carries only the
+// project's UID and name) says nothing of those texts: the notes, job number
+// and billing details kept here stay. An empty text is a text emptied on
+// the other copy, and is taken.
+#include "tests/sync/project/ProjectRowFixture.h"
+
+#include "model/client/Contact.h"
+
+namespace {
+class TextsTheRowLeavesEmpty : public ProjectCloudRow {
+protected:
+    // "notes|job|person|company|address|city|state|zip".
+    std::string texts() {
+        const auto& c = *acme->Contact;
+        return QStringList{acme->Notes(), acme->JobNumber(), c.NameOfPerson, c.NameOfCompany,
+                           c.Address,     c.City,           c.State,        c.Zip}
+            .join('|')
+            .toStdString();
+    }
+    void fill() {
+        acme->SetNotes(QStringLiteral("call back"));
+        acme->SetJobNumber(QStringLiteral("J-7"));
+        auto& c = *acme->Contact;
+        c.NameOfPerson = QStringLiteral("Dana");
+        c.NameOfCompany = QStringLiteral("Acme Ltd");
+        c.Address = QStringLiteral("1 Main St");
+        c.City = QStringLiteral("Leeds");
+        c.State = QStringLiteral("WY");
+        c.Zip = QStringLiteral("LS1");
+    }
+};
+}  // namespace
+
+// B12 (added after reading the code)
+TEST_F(TextsTheRowLeavesEmpty, NullTextsKeepWhatIsHereEmptyTextsEmptyIt) {
+    ownedByMe(acme);
+    const char* columns[] = {"notes",           "job_number",   "billing_person", "billing_company",
+                             "billing_address", "billing_city", "billing_state",  "billing_zipcode"};
+    const struct {
+        const char* id;
+        QVariant value;
+        const char* expected;
+    } rows[] = {
+        {"NULL", QVariant(), "call back|J-7|Dana|Acme Ltd|1 Main St|Leeds|WY|LS1"},
+        {"empty text", QVariant(QString()), "|||||||"},
+        {"given", QVariant(QStringLiteral("x")), "x|x|x|x|x|x|x|x"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        fill();
+        Values values;
+        for (const char* column : columns)
+            values.push_back({QString::fromLatin1(column), r.value});
+        acme->SyncImport(textRow(acme, values));
+        EXPECT_EQ(texts(), r.expected);
+    }
+}
