@@ -279,7 +279,7 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         // would rewrite the address of the client the project leaves.
         std::optional<QString> rowClient;
         for (auto it = applied.constBegin(); it != applied.constEnd(); ++it) {
-            if (!is(it.key(), "client_guid"))
+            if (!is(it.key(), "client_guid") || !it.value().isValid())
                 continue;
             rowClient = isBlank(it.value()) ? QString() : it.value().toString().trimmed();
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
@@ -338,10 +338,15 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
                                  : value.toString();
         // A text column without any value (NULL: a copy that never wrote it,
         // as a row holding only the UID and name) says nothing of the text;
-        // taken as empty it would wipe the notes, job number or billing
-        // details kept here. An empty text is a text emptied elsewhere.
+        // taken as empty it would wipe the notes, job number, billing
+        // details, default category or client kept here. An empty text is a
+        // text emptied (or a reference cleared) elsewhere.
+        // A project that has no default category yet (one being made from
+        // the row) still takes "No Category" from it.
         const bool textNotGiven = !value.isValid();
-        if (textNotGiven && (is(column, "notes") || is(column, "job_number") || is(column, "billing_person") ||
+        if (textNotGiven && (is(column, "notes") || is(column, "job_number") ||
+                             (is(column, "category_guid") && mDefaultCategory) ||
+                             is(column, "client_guid") || is(column, "billing_person") ||
                              is(column, "billing_company") || is(column, "billing_address") ||
                              is(column, "billing_city") || is(column, "billing_state") ||
                              is(column, "billing_zipcode")))

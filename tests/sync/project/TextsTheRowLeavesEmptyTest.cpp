@@ -5,6 +5,10 @@
 // the other copy, and is taken.
 #include "tests/sync/project/ProjectRowFixture.h"
 
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
 
 namespace {
@@ -55,4 +59,50 @@ TEST_F(TextsTheRowLeavesEmpty, NullTextsKeepWhatIsHereEmptyTextsEmptyIt) {
         acme->SyncImport(textRow(acme, values));
         EXPECT_EQ(texts(), r.expected);
     }
+}
+
+// B13 (added after reading the code): the same for the project's default
+// category and client, which an empty text clears ("No Category", no
+// client) and no value at all leaves as they are.
+TEST_F(TextsTheRowLeavesEmpty, NullReferencesKeepTheCategoryAndClient) {
+    ownedByMe(acme);
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(90));
+    auto client = app->ClientKeeper->CreateClient(QStringLiteral("Alpha"));
+    ASSERT_TRUE(design && client);
+    const struct {
+        const char* id;
+        QVariant value;
+        const char* category;
+        bool keepsClient;
+    } rows[] = {
+        {"NULL", QVariant(), "Design", true},
+        {"empty text", QVariant(QString()), "No Category", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        acme->SetDefaultCategory(design);
+        acme->SetClient(client);
+        acme->SyncImport(textRow(acme, {{QStringLiteral("category_guid"), r.value},
+                                        {QStringLiteral("client_guid"), r.value},
+                                        {QStringLiteral("notes"), QStringLiteral("edited elsewhere")}}));
+        EXPECT_EQ(acme->Notes(), QStringLiteral("edited elsewhere"));
+        ASSERT_TRUE(acme->DefaultCategory());
+        EXPECT_EQ(acme->DefaultCategory()->Name(), QString::fromLatin1(r.category));
+        EXPECT_EQ(acme->Client(), r.keepsClient ? client : nullptr);
+        acme->SetNotes(QString());
+    }
+
+    // A project this copy first hears of from such a row has "No Category",
+    // taken while it is made (a default filled in later would stamp it as
+    // changed here) and no client.
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Project"), false);
+    row->AddDataPublic(QStringLiteral("guid"), QStringLiteral("P-from-elsewhere"));
+    row->AddDataPublic(QStringLiteral("name"), QStringLiteral("Elsewhere"));
+    row->AddDataPublic(QStringLiteral("category_guid"), QVariant());
+    row->AddDataPublic(QStringLiteral("client_guid"), QVariant());
+    const auto made = Project::CreateFromRow(row);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->DefaultCategoryField());
+    EXPECT_EQ(made->DefaultCategoryField()->Name(), QStringLiteral("No Category"));
+    EXPECT_EQ(made->Client(), nullptr);
 }
