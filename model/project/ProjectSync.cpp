@@ -279,7 +279,7 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         // would rewrite the address of the client the project leaves.
         std::optional<QString> rowClient;
         for (auto it = applied.constBegin(); it != applied.constEnd(); ++it) {
-            if (!is(it.key(), "client_guid"))
+            if (!is(it.key(), "client_guid") || !it.value().isValid())
                 continue;
             rowClient = isBlank(it.value()) ? QString() : it.value().toString().trimmed();
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
@@ -336,6 +336,21 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         const QString text = isBlank(value) && value.metaType().id() != QMetaType::QString
                                  ? QString()
                                  : value.toString();
+        // A text column without any value (NULL: a copy that never wrote it,
+        // as a row holding only the UID and name) says nothing of the text;
+        // taken as empty it would wipe the notes, job number, billing
+        // details, default category or client kept here. An empty text is a
+        // text emptied (or a reference cleared) elsewhere.
+        // A project that has no default category yet (one being made from
+        // the row) still takes "No Category" from it.
+        const bool textNotGiven = !value.isValid();
+        if (textNotGiven && (is(column, "notes") || is(column, "job_number") ||
+                             (is(column, "category_guid") && mDefaultCategory) ||
+                             is(column, "client_guid") || is(column, "billing_person") ||
+                             is(column, "billing_company") || is(column, "billing_address") ||
+                             is(column, "billing_city") || is(column, "billing_state") ||
+                             is(column, "billing_zipcode")))
+            return false;
         if (is(column, "name")) {
             if (text.isEmpty())
                 throw RuntimeException(
@@ -375,10 +390,16 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         } else if (is(column, "created")) {
             if (!text.trimmed().isEmpty())
                 Created = V::moment(value);
-        } else if (is(column, "budget_hours")) {
-            SetBudgetedHours(V::number(value).value_or(0) / 100.0);
-        } else if (is(column, "budget_money")) {
-            SetBudgetedMoney(V::money(value));
+        } else if (is(column, "budget_hours") || is(column, "budget_money")) {
+            // A column without a value (a copy that never wrote it) says
+            // nothing of the budget; read as 0 it would wipe the budget set
+            // here. An explicit 0 is still taken.
+            if (is(column, "budget_hours")) {
+                if (const auto hundredths = V::number(value))
+                    SetBudgetedHours(*hundredths / 100.0);
+            } else if (!isBlank(value)) {
+                SetBudgetedMoney(V::money(value));
+            }
         } else if (is(column, "client_guid")) {
             return importClient(text);
         } else if (is(column, "billing_person")) {

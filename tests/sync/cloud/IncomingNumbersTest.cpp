@@ -319,8 +319,10 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
         {"project", "zgroup_id", false, taken("0"), taken("12")},
         {"project", "last_modified", false, taken("1773000000"), taken("12")},
         {"project", "created", false, taken("1772000000"), taken("12")},
-        {"project", "budget_hours", false, taken("0"), taken("0.12")},
-        {"project", "budget_money", false, taken("0"), taken("0.12")},
+        // A blank budget says nothing of the budget: the project keeps its
+        // 10 hours and 500 (read as 0 the budget set here would be gone).
+        {"project", "budget_hours", false, taken("10"), taken("0.12")},
+        {"project", "budget_money", false, taken("500"), taken("0.12")},
         // A blank tax rate says nothing of the tax: the project keeps its
         // 8 % and 2 % (read as 0 it would be an explicit 0 % on invoices).
         {"project", "billing_taxrate", false, taken("8"), taken("0.0012")},
