@@ -1,0 +1,152 @@
+// Ann's sync cycle is still on its way to the server (its reply comes late)
+// when Bo signs in on this computer ("Switch users?" answered Yes). The
+// sign-in stops Ann's helper but not her sync thread, which ends the cycle
+// beside Bo's sign-in. Nothing Ann made may go into Bo's database, his
+// records or up under his account, and what she made while her cycle ran
+// must still reach her own account when she signs in again.
+//
+// The stand-in sync server keeps one database for all its users, so what
+// Ann's cycles pushed before the switch comes down to Bo as well; the
+// session she adds while her last cycle runs never went up under her.
+#include "tests/app/cloud/CloudShellFixture.h"
+
+#include "model/stores/cSessionKeeper.h"
+#include "tests/sync/SyncDatabase.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+class ASignInBesideARunningCycle : public CloudShellFixture {
+public:
+    static inline const QString kBo = QStringLiteral("bo@example.org");
+    static inline const QString kMadeDuring = QStringLiteral("ann's, made while her cycle ran");
+
+    void TearDown() override {
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
+        CloudShellFixture::TearDown();
+    }
+    void settle(int ms) {
+        waitUntil([&] {
+            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+            return false;
+        }, ms);
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    }
+    QStringList onTheServer(const QString& notes) {
+        QStringList out;
+        for (const QJsonObject& row : syncServer.rows("t5"))
+            if (row.value(QStringLiteral("notes")).toString() == notes)
+                out << notes;
+        return out;
+    }
+    QStringList loaded(const QString& notes) const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Deleted() && !s->Invisible() && s->Comment() == notes)
+                out << notes;
+        return out;
+    }
+    static QString countIn(const QString& user, const QString& notes) {
+        syncdb::Peek peek(DravikBase::LocalDBPath(user));
+        return peek.one(QStringLiteral("SELECT count(*) FROM session WHERE notes = '%1'")
+                            .arg(QString(notes).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    }
+
+    // Ann signed in over her file and synced; her next cycle waits on a late
+    // reply while she adds a session; Bo signs in over her.
+    void boSignsInWhileAnnsCycleRuns() {
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
+        readyToSignIn();
+        web = loadNewFile();
+        addSession(web, 600, QStringLiteral("ann's first"));
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password))
+            << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+            return !d->SyncThreadRunning() && !app->Prefs->DontSaveUserLoggedIn;
+        }, 60000));
+        if (d->mTimer)
+            d->mTimer->stop();
+        settle(300);
+        waitUntil([&] { return !d->SyncThreadRunning(); }, 30000);
+
+        // The next sync request's reply comes 8 s late.
+        syncServer.request(QStringLiteral("/admin/fault"), QJsonDocument(QJsonObject{{"delay", 8}}).toJson());
+        d->PauseSyncing = false;
+        d->SyncNow();
+        ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000)) << "Ann's cycle never ran";
+        addSession(web, 900, kMadeDuring);
+        settle(200);
+        ASSERT_TRUE(d->SyncThreadRunning()) << "Ann's cycle ended before Bo signed in";
+
+        dialogs.answers = {UserDialogs::Answer::Yes};
+        ASSERT_TRUE(d->Login(kBo, standins::UserNamed(kBo).password))
+            << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_TRUE(askedAbout(QStringLiteral("Switch users?")));
+        ASSERT_TRUE(waitUntil([&] {
+            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+            return !d->SyncThreadRunning() && !d->SyncNowPending();
+        }, 60000));
+        // Bo's own cycles run, as his timer would run them.
+        for (int i = 0; i < 2; ++i) {
+            d->PauseSyncing = false;
+            d->HaveLocalChangesToUpload = true;
+            d->SyncNow();
+            waitUntil([&] {
+                app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+                return !d->SyncThreadRunning();
+            }, 30000);
+        }
+        settle(200);
+    }
+    std::shared_ptr<Project> web;
+};
+
+// Cases X1, X2, X3, X4: Bo's sign-in succeeds; the session Ann made while her
+// cycle ran is in none of Bo's database, his records or the server.
+TEST_F(ASignInBesideARunningCycle, NothingOfAnnsGoesIntoBosAccount) {
+    ASSERT_NO_FATAL_FAILURE(boSignsInWhileAnnsCycleRuns());
+    EXPECT_TRUE(d->isLoggedIn());
+    EXPECT_EQ(d->mCurrentUserName, kBo);
+    EXPECT_EQ(countIn(kBo, kMadeDuring), "0") << "Ann's session in Bo's database";
+    EXPECT_EQ(loaded(kMadeDuring), QStringList()) << "Bo sees Ann's session";
+    EXPECT_EQ(onTheServer(kMadeDuring), QStringList()) << "Ann's session went up under Bo";
+    // Ann's own database is hers still: what her earlier cycles synced stays.
+    EXPECT_EQ(countIn(kAnn, QStringLiteral("ann's first")), "1");
+}
+
+// Case X2 (what a user loses): Ann signs in again over Bo ("Switch users?"
+// Yes); the session she made while her cycle ran is hers to see and reaches
+// her account on the server.
+TEST_F(ASignInBesideARunningCycle, AnnSigningInAgainKeepsWhatSheMadeDuringHerCycle) {
+    ASSERT_NO_FATAL_FAILURE(boSignsInWhileAnnsCycleRuns());
+    d->Logout(true, true);
+    waitUntil([&] { return !d->SyncThreadRunning(); }, 30000);
+    dialogs.answers = {UserDialogs::Answer::Yes};
+    ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        return !d->SyncThreadRunning() && !d->SyncNowPending();
+    }, 60000));
+    for (int i = 0; i < 2; ++i) {
+        d->PauseSyncing = false;
+        d->HaveLocalChangesToUpload = true;
+        d->SyncNow();
+        waitUntil([&] {
+            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+            return !d->SyncThreadRunning();
+        }, 30000);
+    }
+    settle(200);
+    EXPECT_EQ(loaded(kMadeDuring), QStringList({kMadeDuring})) << "Ann no longer sees her session";
+    EXPECT_EQ(countIn(kAnn, kMadeDuring), "1") << "Ann's session never reached her database";
+    EXPECT_EQ(onTheServer(kMadeDuring), QStringList({kMadeDuring})) << "Ann's session never reached the cloud";
+    app->Prefs->DontSaveUserLoggedIn = false;
+}
+
+}  // namespace
