@@ -18,7 +18,7 @@
 
 namespace {
 
-class ASignInBesideARunningCycle : public CloudShellFixture {
+class ASignInBesideARunningCycle : public CloudShellFixture, public ::testing::WithParamInterface<bool> {
 public:
     static inline const QString kBo = QStringLiteral("bo@example.org");
     static inline const QString kMadeDuring = QStringLiteral("ann's, made while her cycle ran");
@@ -56,8 +56,9 @@ public:
     }
 
     // Ann signed in over her file and synced; her next cycle waits on a late
-    // reply while she adds a session; Bo signs in over her.
-    void boSignsInWhileAnnsCycleRuns() {
+    // reply while she adds a session; she chooses "Work offline" on the Sync
+    // page or not, and Bo signs in over her.
+    void boSignsInWhileAnnsCycleRuns(bool annWorksOfflineFirst) {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
             QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
         readyToSignIn();
@@ -84,6 +85,8 @@ public:
         settle(200);
         ASSERT_TRUE(d->SyncThreadRunning()) << "Ann's cycle ended before Bo signed in";
 
+        if (annWorksOfflineFirst)
+            d->Logout(true, true);
         dialogs.answers = {UserDialogs::Answer::Yes};
         ASSERT_TRUE(d->Login(kBo, standins::UserNamed(kBo).password))
             << app->Prefs->LastCloudSyncMessage.toStdString();
@@ -109,8 +112,8 @@ public:
 
 // Cases X1, X2, X3, X4: Bo's sign-in succeeds; the session Ann made while her
 // cycle ran is in none of Bo's database, his records or the server.
-TEST_F(ASignInBesideARunningCycle, NothingOfAnnsGoesIntoBosAccount) {
-    ASSERT_NO_FATAL_FAILURE(boSignsInWhileAnnsCycleRuns());
+TEST_P(ASignInBesideARunningCycle, NothingOfAnnsGoesIntoBosAccount) {
+    ASSERT_NO_FATAL_FAILURE(boSignsInWhileAnnsCycleRuns(GetParam()));
     EXPECT_TRUE(d->isLoggedIn());
     EXPECT_EQ(d->mCurrentUserName, kBo);
     EXPECT_EQ(countIn(kBo, kMadeDuring), "0") << "Ann's session in Bo's database";
@@ -123,8 +126,8 @@ TEST_F(ASignInBesideARunningCycle, NothingOfAnnsGoesIntoBosAccount) {
 // Case X2 (what a user loses): Ann signs in again over Bo ("Switch users?"
 // Yes); the session she made while her cycle ran is hers to see and reaches
 // her account on the server.
-TEST_F(ASignInBesideARunningCycle, AnnSigningInAgainKeepsWhatSheMadeDuringHerCycle) {
-    ASSERT_NO_FATAL_FAILURE(boSignsInWhileAnnsCycleRuns());
+TEST_P(ASignInBesideARunningCycle, AnnSigningInAgainKeepsWhatSheMadeDuringHerCycle) {
+    ASSERT_NO_FATAL_FAILURE(boSignsInWhileAnnsCycleRuns(GetParam()));
     d->Logout(true, true);
     waitUntil([&] { return !d->SyncThreadRunning(); }, 30000);
     dialogs.answers = {UserDialogs::Answer::Yes};
@@ -148,5 +151,11 @@ TEST_F(ASignInBesideARunningCycle, AnnSigningInAgainKeepsWhatSheMadeDuringHerCyc
     EXPECT_EQ(onTheServer(kMadeDuring), QStringList({kMadeDuring})) << "Ann's session never reached the cloud";
     app->Prefs->DontSaveUserLoggedIn = false;
 }
+
+// Bo signs in straight over Ann, or after she chose "Work offline".
+INSTANTIATE_TEST_SUITE_P(HowAnnLeft, ASignInBesideARunningCycle, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AfterWorkOffline" : "StraightOver");
+                         });
 
 }  // namespace
