@@ -18,7 +18,7 @@
 
 namespace {
 
-class ASignInBesideARunningCycle : public CloudShellFixture, public ::testing::WithParamInterface<bool> {
+class AnnThenBo : public CloudShellFixture {
 public:
     static inline const QString kBo = QStringLiteral("bo@example.org");
     static inline const QString kMadeDuring = QStringLiteral("ann's, made while her cycle ran");
@@ -49,6 +49,16 @@ public:
                 out << notes;
         return out;
     }
+    // Every visible session as "project|notes|seconds", sorted.
+    QStringList sessionsShown() const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Deleted() && !s->Invisible())
+                out << (s->myProject() ? s->myProject()->Name() : QString()) + QLatin1Char('|') + s->Comment() +
+                           QLatin1Char('|') + QString::number(s->DurationNotIncludingRunningTimer());
+        out.sort();
+        return out;
+    }
     static QString countIn(const QString& user, const QString& notes) {
         syncdb::Peek peek(DravikBase::LocalDBPath(user));
         return peek.one(QStringLiteral("SELECT count(*) FROM session WHERE notes = '%1'")
@@ -58,7 +68,8 @@ public:
     // Ann signed in over her file and synced; her next cycle waits on a late
     // reply while she adds a session; she chooses "Work offline" on the Sync
     // page or not, and Bo signs in over her.
-    void boSignsInWhileAnnsCycleRuns(bool annWorksOfflineFirst) {
+    // Ann signed in over her file with one session, synced, the timer still.
+    void annSignedInAndSynced() {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
             QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
         readyToSignIn();
@@ -75,9 +86,37 @@ public:
             d->mTimer->stop();
         settle(300);
         waitUntil([&] { return !d->SyncThreadRunning(); }, 30000);
+        // What the upload wrote goes up.
+        syncTwice();
+        ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 30000));
+    }
+    // The next sync request's reply comes late.
+    void nextReplyLate(int seconds) {
+        syncServer.request(QStringLiteral("/admin/fault"), QJsonDocument(QJsonObject{{"delay", seconds}}).toJson());
+    }
+    // Two cycles of whoever is signed in, as the timer would run them.
+    void syncTwice() {
+        for (int i = 0; i < 2; ++i) {
+            d->PauseSyncing = false;
+            d->HaveLocalChangesToUpload = true;
+            d->SyncNow();
+            waitUntil([&] {
+                app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+                return !d->SyncThreadRunning();
+            }, 30000);
+        }
+        settle(200);
+    }
+    std::shared_ptr<Project> web;
+};
 
-        // The next sync request's reply comes 8 s late.
-        syncServer.request(QStringLiteral("/admin/fault"), QJsonDocument(QJsonObject{{"delay", 8}}).toJson());
+class ASignInBesideARunningCycle : public AnnThenBo, public ::testing::WithParamInterface<bool> {
+public:
+    // Ann's next cycle waits on a late reply while she adds a session; she
+    // chooses "Work offline" on the Sync page or not, and Bo signs in.
+    void boSignsInWhileAnnsCycleRuns(bool annWorksOfflineFirst) {
+        ASSERT_NO_FATAL_FAILURE(annSignedInAndSynced());
+        nextReplyLate(8);
         d->PauseSyncing = false;
         d->SyncNow();
         ASSERT_TRUE(waitUntil([&] { return d->SyncInProgress.load(); }, 10000)) << "Ann's cycle never ran";
@@ -95,19 +134,8 @@ public:
             app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
             return !d->SyncThreadRunning() && !d->SyncNowPending();
         }, 60000));
-        // Bo's own cycles run, as his timer would run them.
-        for (int i = 0; i < 2; ++i) {
-            d->PauseSyncing = false;
-            d->HaveLocalChangesToUpload = true;
-            d->SyncNow();
-            waitUntil([&] {
-                app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-                return !d->SyncThreadRunning();
-            }, 30000);
-        }
-        settle(200);
+        syncTwice();
     }
-    std::shared_ptr<Project> web;
 };
 
 // Cases X1, X2, X3, X4: Bo's sign-in succeeds; the session Ann made while her
@@ -136,20 +164,51 @@ TEST_P(ASignInBesideARunningCycle, AnnSigningInAgainKeepsWhatSheMadeDuringHerCyc
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         return !d->SyncThreadRunning() && !d->SyncNowPending();
     }, 60000));
-    for (int i = 0; i < 2; ++i) {
-        d->PauseSyncing = false;
-        d->HaveLocalChangesToUpload = true;
-        d->SyncNow();
-        waitUntil([&] {
-            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-            return !d->SyncThreadRunning();
-        }, 30000);
-    }
-    settle(200);
+    syncTwice();
     EXPECT_EQ(loaded(kMadeDuring), QStringList({kMadeDuring})) << "Ann no longer sees her session";
     EXPECT_EQ(countIn(kAnn, kMadeDuring), "1") << "Ann's session never reached her database";
     EXPECT_EQ(onTheServer(kMadeDuring), QStringList({kMadeDuring})) << "Ann's session never reached the cloud";
     app->Prefs->DontSaveUserLoggedIn = false;
+}
+
+// Case X4: the Sync page's sign-in signs Ann out first, and that sign-out's
+// own cycle (her session waits for upload) runs with her account while the
+// sign-in window waits for Bo's address; its reply is still on its way when
+// he signs in. Bo's records show nothing of Ann's, and Ann's database keeps
+// her session for her next sign-in.
+class TheSignInWindowBesideAnnsCycle : public AnnThenBo {};
+
+TEST_F(TheSignInWindowBesideAnnsCycle, BoSeesHisDatabaseAndAnnKeepsHers) {
+    ASSERT_NO_FATAL_FAILURE(annSignedInAndSynced());
+    addSession(web, 900, QStringLiteral("ann's second"));
+    settle(200);
+    ASSERT_EQ(countIn(kAnn, QStringLiteral("ann's second")), "1");
+    nextReplyLate(6);
+    bool annsCycleRanBesideTheWindow = false;
+    d->ShowLoginDialog = [&](bool) {
+        annsCycleRanBesideTheWindow = waitUntil([&] { return d->SyncInProgress.load(); }, 10000);
+        return DravikBase::LoginDialogResult{false, kBo, standins::UserNamed(kBo).password, false};
+    };
+    // As the Sync page's Continue does: a sign-out, then a sign-in that asks.
+    d->Logout(true, true);
+    dialogs.answers = {UserDialogs::Answer::Yes};
+    ASSERT_TRUE(d->Login(QString(), QString())) << app->Prefs->LastCloudSyncMessage.toStdString();
+    EXPECT_TRUE(annsCycleRanBesideTheWindow);
+    ASSERT_TRUE(waitUntil([&] {
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        return !d->SyncThreadRunning() && !d->SyncNowPending();
+    }, 60000));
+    syncTwice();
+
+    EXPECT_TRUE(d->isLoggedIn());
+    EXPECT_EQ(d->mCurrentUserName, kBo);
+    // Ann's sessions are another member's rows of a project not shared
+    // with Bo, which his records never show (as after a switch with no
+    // cycle beside it), whatever the stand-in server, which keeps one
+    // database for every account, brought into his database.
+    EXPECT_EQ(sessionsShown().join(QStringLiteral(", ")).toStdString(), "") << "Bo sees Ann's sessions";
+    EXPECT_EQ(countIn(kAnn, QStringLiteral("ann's first")), "1");
+    EXPECT_EQ(countIn(kAnn, QStringLiteral("ann's second")), "1");
 }
 
 // Bo signs in straight over Ann, or after she chose "Work offline".
