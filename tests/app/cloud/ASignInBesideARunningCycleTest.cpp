@@ -211,6 +211,43 @@ TEST_F(TheSignInWindowBesideAnnsCycle, BoSeesHisDatabaseAndAnnKeepsHers) {
     EXPECT_EQ(countIn(kAnn, QStringLiteral("ann's second")), "1");
 }
 
+// Case X5: as above, but Ann's password was changed on another device, and
+// her cycle's refusal comes back only once Bo has signed in. That refusal is
+// Ann's: Bo stays signed in, with cloud sync on and his remembered sign-in
+// kept, and no one tells him he has been signed out.
+TEST_F(TheSignInWindowBesideAnnsCycle, AnnsRefusedPasswordLeavesBoSignedIn) {
+    ASSERT_NO_FATAL_FAILURE(annSignedInAndSynced());
+    addSession(web, 900, QStringLiteral("ann's second"));
+    settle(200);
+    const QByteArray changed =
+        QJsonDocument(QJsonObject{{"name", kAnn}, {"password", "changed elsewhere"}}).toJson();
+    ASSERT_EQ(syncServer.request(QStringLiteral("/admin/password?db=bellwick"), changed), "ok");
+    nextReplyLate(4);
+    QStringList boxes;
+    ModuleMsgBoxThreadSafe::setPresenter([&](const QString& m) { boxes << m; });
+    d->ShowLoginDialog = [&](bool) {
+        waitUntil([&] { return d->SyncInProgress.load(); }, 10000);
+        return DravikBase::LoginDialogResult{false, kBo, standins::UserNamed(kBo).password, true};
+    };
+    d->Logout(true, true);
+    dialogs.answers = {UserDialogs::Answer::Yes};
+    ASSERT_TRUE(d->Login(QString(), QString())) << app->Prefs->LastCloudSyncMessage.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        return !d->SyncThreadRunning() && !d->SyncNowPending();
+    }, 60000));
+    settle(300);
+
+    EXPECT_TRUE(d->isLoggedIn());
+    EXPECT_EQ(d->mCurrentUserName, kBo);
+    EXPECT_EQ(d->CurrentUserID, standins::UserNamed(kBo).id);
+    EXPECT_TRUE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_EQ(app->Prefs->CloudLoginCachedUserName, kBo);
+    EXPECT_TRUE(app->Prefs->CloudLoginRememberMe);
+    EXPECT_EQ(boxes.filter(QStringLiteral("You've been logged out")), QStringList()) << "Bo told he was signed out";
+    ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+}
+
 // Bo signs in straight over Ann, or after she chose "Work offline".
 INSTANTIATE_TEST_SUITE_P(HowAnnLeft, ASignInBesideARunningCycle, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
