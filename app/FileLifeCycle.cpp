@@ -580,6 +580,10 @@ void EraseAllData() {
     if (a.Dravik) {
         try {
             a.Dravik->EndTheUploadForItsAccount();
+            // Changes queued behind a running cycle are kept for their
+            // account now: once the stores below are emptied their records
+            // are killed and would write nothing when the sign-out flushes.
+            a.Dravik->KeepQueueForItsAccount();
         } catch (...) {
             rethrowIfEnding(std::current_exception());
             Debug::WarningFor(QStringLiteral("File.EraseAllData Dravik upload"), 3, std::current_exception());

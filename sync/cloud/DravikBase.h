@@ -760,7 +760,7 @@ private:
     bool RunSyncCycleSteps(const QString& user, const QString& password);
     void EndOfCycle();
     bool GatherAndBroadcast();
-    QString HandleHelperOutput(const QString& output, const QString& password);
+    QString HandleHelperOutput(const QString& output, const QString& userName, const QString& password);
     HelperRun RunHelper(const QString& userName, const QString& password);
     void SetStatus(const QString& text);
 
@@ -786,6 +786,7 @@ private:
     // A duplicate-data refusal met by the running cycle, for AfterCycleEnded.
     QMutex mConstraintLock;
     std::optional<ConstraintFinding> mPendingConstraint;
+    bool cycleOfAnAccountReplaced(const QString& cycleUser) const;
     int64_t mHelperPid = 0;
     int mHelperPidFd = -1;
     mutable QMutex mObserverLock;

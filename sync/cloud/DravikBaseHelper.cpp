@@ -203,6 +203,17 @@ DravikBase::HelperRun DravikBase::RunHelper(const QString& userName, const QStri
     return run;
 }
 
+// A cycle runs with the account signed in when it started; a sign-in may
+// have begun or ended since, for another account or for this one anew.
+bool DravikBase::cycleOfAnAccountReplaced(const QString& cycleUser) const {
+    if (onMainThread())
+        return false;
+    if (SignInRunning)
+        return true;
+    QMutexLocker lock(&mCredentialLock);
+    return CurrentUserID != 0 && mCurrentUserName.compare(cycleUser, Qt::CaseInsensitive) != 0;
+}
+
 QString DravikBase::DravikSyncWithProcess(const QString& userName, const QString& password, HelperRun* result) {
     HelperRun local;
     HelperRun& run = result ? *result : local;
@@ -220,7 +231,7 @@ QString DravikBase::DravikSyncWithProcess(const QString& userName, const QString
             return run.output;
         }
         mDroppedLinkRow = false;
-        HandleHelperOutput(run.output, password);
+        HandleHelperOutput(run.output, userName, password);
         run.droppedLinkRow = mDroppedLinkRow.exchange(false);
         // The table above reads the words alone: a run that wrote the marker
         // and then failed (a failure status, a crash, a kill) counts as
@@ -246,7 +257,7 @@ QString DravikBase::DravikSyncWithProcess(const QString& userName, const QString
     }
 }
 
-QString DravikBase::HandleHelperOutput(const QString& output, const QString& password) {
+QString DravikBase::HandleHelperOutput(const QString& output, const QString& userName, const QString& password) {
     const auto has = [&output](const char* word) {
         return output.contains(QLatin1String(word), Qt::CaseInsensitive);
     };
@@ -295,6 +306,11 @@ QString DravikBase::HandleHelperOutput(const QString& output, const QString& pas
     } else if (has("permission_denied")) {
         Debug::Warning(QStringLiteral("SYNC ERROR: ") + logged, 3);
         SetStatus(QStringLiteral("Database permission problem. Please contact support at ") + support);
+    } else if (has("authentication_failed") && cycleOfAnAccountReplaced(userName)) {
+        // A sign-in has begun or ended since the refused cycle started: the
+        // refusal is not the signed-in user's, and it neither signs that
+        // user out nor tells them they were.
+        Debug::Warning(QStringLiteral("SYNC ERROR, for an account signed out since: ") + logged, 3);
     } else if (has("authentication_failed")) {
         Debug::Warning(QStringLiteral("SYNC ERROR: ") + logged, 3);
         Logout(true, true);
