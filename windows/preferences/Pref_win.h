@@ -465,6 +465,7 @@ private:
     void RadioBackupSame_Action();
     void RadioBackupSpecific_Action();
     void tfNumberBackupsToKeep_TextChange();
+    void tfNumberBackupsToKeep_LostFocus();
 
 public:
     void ChooseFolder_Action();
