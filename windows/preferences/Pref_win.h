@@ -473,6 +473,7 @@ public:
 
 private:
     void Increment_f_TextChange();
+    void Increment_f_LostFocus();
     void Increment_Min_TextChange();
 
     // The controls that show a preference, held (HeldFields): each follows
