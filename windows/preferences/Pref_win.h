@@ -465,6 +465,7 @@ private:
     void RadioBackupSame_Action();
     void RadioBackupSpecific_Action();
     void tfNumberBackupsToKeep_TextChange();
+    void tfNumberBackupsToKeep_LostFocus();
 
 public:
     void ChooseFolder_Action();
@@ -472,6 +473,7 @@ public:
 
 private:
     void Increment_f_TextChange();
+    void Increment_f_LostFocus();
     void Increment_Min_TextChange();
 
     // The controls that show a preference, held (HeldFields): each follows

@@ -14,6 +14,7 @@
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileChecks.h"
 #include "storage/datafile/FileKeeper.h"
+#include "ui/controls/TypedRefusal.h"
 #include "windows/preferences/PrefNumbers.h"
 
 #include <QCheckBox>
@@ -90,6 +91,7 @@ void Pref_win::wireBackups() {
     connect(cbKeepWeekly, &QCheckBox::toggled, this, [](bool on) { prefs().BackupWeekly = on; });
     connect(cbKeepMonthly, &QCheckBox::toggled, this, [](bool on) { prefs().BackupMonthly = on; });
     connect(tfNumberBackupsToKeep, &QLineEdit::textChanged, this, [this] { tfNumberBackupsToKeep_TextChange(); });
+    connect(tfNumberBackupsToKeep, &QLineEdit::editingFinished, this, [this] { tfNumberBackupsToKeep_LostFocus(); });
     connect(RadioBackupToBackupFolder, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             RadioBackupToBackupFolder_Action();
@@ -199,9 +201,28 @@ void Pref_win::tfNumberBackupsToKeep_TextChange() {
     // default after a restart, with the copies past it deleted: only a
     // number in the setting's span is stored, and the field keeps what was
     // typed.
+    // Past the largest number kept, the largest: the number its keys made
+    // on the way (1000 of 10001) would keep a tenth of what was asked for.
     const double keep = std::trunc(PrefNumbers::ToNumber(tfNumberBackupsToKeep->text()));
     if (FieldRanges::kBackupsToKeep.contains(keep))
         prefs().BackupNumberToKeep = int64_t(keep);
+    else if (keep > FieldRanges::kBackupsToKeep.highest)
+        prefs().BackupNumberToKeep = int64_t(FieldRanges::kBackupsToKeep.highest);
+}
+
+void Pref_win::tfNumberBackupsToKeep_LostFocus() {
+    // Once the field is left it shows the number kept, so that a number
+    // refused or cut to the largest does not stay on show as if kept.
+    const QString kept = QString::number(prefs().BackupNumberToKeep.load());
+    const QString typed = tfNumberBackupsToKeep->text();
+    const std::optional<double> read = PrefNumbers::Read(typed);
+    if (read && std::trunc(*read) == double(prefs().BackupNumberToKeep.load()))
+        return;
+    tfNumberBackupsToKeep->setText(kept);
+    if (!read && !typed.trimmed().isEmpty())
+        TypedRefusal::Tell(Utils::TypedKind::Number, typed);
+    else
+        UserDialogs::instance().Beep();
 }
 
 void Pref_win::RadioBackupToBackupFolder_Action() {

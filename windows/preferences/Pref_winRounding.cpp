@@ -14,6 +14,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/TypedRefusal.h"
 #include "windows/preferences/PrefNumbers.h"
 
 #include <QGroupBox>
@@ -59,6 +60,7 @@ void Pref_win::wireRounding() {
             ModeRadio_Action(DontRadio, QStringLiteral("none"));
     });
     connect(Increment_f, &QLineEdit::textChanged, this, [this] { Increment_f_TextChange(); });
+    connect(Increment_f, &QLineEdit::editingFinished, this, [this] { Increment_f_LostFocus(); });
     connect(Increment_Min, &QLineEdit::textChanged, this, [this] { Increment_Min_TextChange(); });
     for (QLineEdit* e : {Increment_f, Increment_Min})
         e->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -121,6 +123,25 @@ void Pref_win::Increment_f_TextChange() {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Pref_win.Increment_f.TextChange"), 3, std::current_exception());
     }
+}
+
+void Pref_win::Increment_f_LostFocus() {
+    // A refused increment left on show ("Round To 0 Minutes") would tell the
+    // user the sessions round to it while they go on rounding to the one in
+    // force: once the field is left it shows that one. Showing it is no
+    // rounding change.
+    const QString typed = Increment_f->text();
+    const std::optional<double> read = PrefNumbers::Read(typed);
+    if (read && PrefNumbers::ToInteger(typed) == prefs().RoundIncr.load())
+        return;
+    const bool wasOK = OKtoChangeRounding;
+    OKtoChangeRounding = false;
+    showWhole(Increment_f, QString::number(prefs().RoundIncr.load()), kRoundingMinutesLength);
+    OKtoChangeRounding = wasOK;
+    if (!read && !typed.trimmed().isEmpty())
+        TypedRefusal::Tell(Utils::TypedKind::Number, typed);
+    else
+        UserDialogs::instance().Beep();
 }
 
 void Pref_win::Increment_Min_TextChange() {

@@ -97,6 +97,35 @@ TEST_F(PrefWinReachesOpenReports, TheChartOfAnOpenReportFollows) {
              QTest::keyClicks(w.Increment_f, QStringLiteral("7"));
          },
          {"Build|60.0%|0:21", "Design|40.0%|0:14"}},
+        // 39r10-C4, C8: the minimum, alone and under no rounding.
+        // Rounding down to whole minutes with a minimum of 15: 10 becomes 15,
+        // 20 stays, of 35 minutes 57.1% and 42.9%.
+        {"a minimum of 15 minutes", "tbRounding",
+         [](Pref_win& w) {
+             w.Increment_Min->selectAll();
+             QTest::keyClicks(w.Increment_Min, QStringLiteral("15"));
+         },
+         {"Build|57.1%|0:20", "Design|42.9%|0:15"}},
+        // The same minimum, then no rounding at all: the minimum no longer
+        // counts and the chart shows the times as timed.
+        {"a minimum, then no rounding", "tbRounding",
+         [](Pref_win& w) {
+             w.Increment_Min->selectAll();
+             QTest::keyClicks(w.Increment_Min, QStringLiteral("15"));
+             w.DontRadio->click();
+         },
+         {"Build|66.7%|0:20", "Design|33.3%|0:10"}},
+        // Rounding up to 15 chosen, then the page left for another before
+        // the window closes: leaving the page settles the rounding, and the
+        // close finds nothing left to refresh.
+        {"rounding up, then another page", "tbRounding",
+         [](Pref_win& w) {
+             w.UpRadio->click();
+             w.Increment_f->selectAll();
+             QTest::keyClicks(w.Increment_f, QStringLiteral("15"));
+             w.PressButton(QStringLiteral("tbGeneral"), true);
+         },
+         {"Build|66.7%|0:30", "Design|33.3%|0:15"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

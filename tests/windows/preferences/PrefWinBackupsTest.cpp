@@ -3,6 +3,7 @@
 #include "core/utils/UtilsFiles.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -247,12 +248,14 @@ TEST_F(PrefWinBackups, NumberToKeepKeystrokes) {
         {QStringLiteral("-1"), {20, 20, 20}},
         {QStringLiteral("abc"), {20, 20, 20, 20}},
         {QStringLiteral("2.5"), {20, 2, 2, 2}},
-        // Past what the preferences file keeps (10,000) the field keeps the
-        // last number it could store: a restart would bring back 20 and the
-        // next backup run delete the copies past it.
+        // Past what the preferences file keeps (10,000) the field stores that
+        // largest number: a number past it would come back as 20 at a restart,
+        // and the number its keys made on the way (1000 of 10001) a tenth of
+        // what was asked for; either way the next backup run would delete the
+        // copies past it.
         {QStringLiteral("10000"), {20, 1, 10, 100, 1000, 10000}},
-        {QStringLiteral("10001"), {20, 1, 10, 100, 1000, 1000}},
-        {QStringLiteral("99999999999"), {20, 9, 99, 999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999}},
+        {QStringLiteral("10001"), {20, 1, 10, 100, 1000, 10000}},
+        {QStringLiteral("99999999999"), {20, 9, 99, 999, 9999, 10000, 10000, 10000, 10000, 10000, 10000, 10000}},
     };
     Pref_win* w = open();
     for (const Row& row : rows) {
@@ -269,6 +272,55 @@ TEST_F(PrefWinBackups, NumberToKeepKeystrokes) {
         }
         EXPECT_EQ(after, row.stored);
         EXPECT_EQ(f->text(), row.typed);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// 39r10-A4 (added after reading the field's code): a number past the largest
+// the preferences file keeps (10,000) kept a tenth of what was typed (10001
+// kept 1000, the last number its keys made on the way) while the field went
+// on showing 10001, and the next backup run deleted the copies past 1000.
+// Past the largest, the largest is kept; and once the field is left, it
+// shows the number kept, with a beep when that is not the number typed.
+TEST_F(PrefWinBackups, ANumberPastTheLargestIsShownAsWhatIsKept) {
+    const struct {
+        const char* typed;
+        int64_t kept;
+        const char* shownAfter;  // once the focus has left the field
+        bool beeps;
+    } rows[] = {
+        {"10001", 10000, "10000", true},
+        {"99999999999", 10000, "10000", true},
+        {"10000", 10000, "10000", false},
+        {"15", 15, "15", false},
+        // Below one, nothing is stored: the 20 kept shows again.
+        {"0", 20, "20", true},
+        {"", 20, "20", true},
+        {"abc", 20, "20", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        reset();
+        Pref_win* w = open();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QLineEdit* f = w->tfNumberBackupsToKeep;
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QTest::keyClicks(f, QString::fromLatin1(row.typed));
+        EXPECT_EQ(app->Prefs->BackupNumberToKeep.load(), row.kept) << "while typing";
+        dialogs.beeps = 0;
+        w->cbKeepDay->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return !f->hasFocus(); }));
+        EXPECT_EQ(f->text().toStdString(), row.shownAfter);
+        EXPECT_EQ(dialogs.beeps > 0, row.beeps);
+        EXPECT_EQ(app->Prefs->BackupNumberToKeep.load(), row.kept);
+        EXPECT_EQ(closeAndStartAgain(w)->BackupNumberToKeep.load(), row.kept) << "at the next start";
+        delete w;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -254,6 +255,36 @@ TEST_F(PrefWinFrame, GrabGeneralAndRounding) {
         if (!dir.isEmpty())
             image.save(QDir(dir).filePath(QString::fromLatin1(page) + QStringLiteral(".png")));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// 39r10-B6: after the window has closed, settings changed elsewhere (a cloud
+// row's rounding, a file read) are what the next window shows: it is a new
+// window that loads every control afresh, not the old one shown again.
+TEST_F(PrefWinFrame, TheNextWindowLoadsWhatChangedAfterTheClose) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    app->Prefs->RoundIncr = 6;
+    app->Prefs->BackupNumberToKeep = 20;
+    app->Prefs->WarnIdleTicks = 18000;
+    QPointer<Pref_win> first = openOn("tbGeneral");
+    ASSERT_EQ(first->EditField2->text().toStdString(), "$");
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "the closed window is let go";
+
+    app->Prefs->MoneySymbol = QStringLiteral("\u00A3");
+    app->Prefs->RoundIncr = 10;
+    app->Prefs->BackupNumberToKeep = 35;
+    app->Prefs->WarnIdleTicks = 9000;
+    Pref_win* next = open();
+    EXPECT_NE(next, first.data());
+    EXPECT_EQ(next->EditField2->text(), QStringLiteral("\u00A3"));
+    EXPECT_EQ(next->Increment_f->text().toStdString(), "10");
+    EXPECT_EQ(next->tfNumberBackupsToKeep->text().toStdString(), "35");
+    EXPECT_EQ(next->tfIdleMinutes->text().toStdString(), "2.5");
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ struct CrossingRow {
     int64_t rowIncrement;
     int64_t rowMinimum;
     const char* expected;  // mode, increment and minimum afterwards
+    // What the user types after the row came, in the field they were in.
+    std::function<void(Pref_win&)> thenTypes = nullptr;
 };
 
 void PrintTo(const CrossingRow& row, std::ostream* os) {
@@ -52,6 +54,16 @@ void typesIncrement30(Pref_win& w) {
 void typesMinimum5(Pref_win& w) {
     typeInto(w.Increment_Min, QStringLiteral("5"));
 }
+// Half of a number typed when the row comes; the rest after it.
+void typesIncrement3(Pref_win& w) {
+    typeInto(w.Increment_f, QStringLiteral("3"));
+}
+void typesMinimum1(Pref_win& w) {
+    typeInto(w.Increment_Min, QStringLiteral("1"));
+}
+void andTypes(QLineEdit* Pref_win::*field, const char* text, Pref_win& w) {
+    QTest::keyClicks(w.*field, QString::fromLatin1(text));
+}
 
 // Before the page opens the settings are down, 6, 0, as last synced. Picking
 // "up" raises the minimum to the increment on the page, a change of its own.
@@ -63,6 +75,17 @@ const CrossingRow kCrossings[] = {
     {"IncrementHereNothingThere", typesIncrement30, "down", 6, 0, "down 30 0"},
     {"ModeOnBoth", picksNearest, "up", 6, 0, "nearest 6 0"},
     {"IncrementOnBoth", typesIncrement30, "down", 15, 0, "down 30 0"},
+    // 39r10-B7, B8: the minimum changed on both sides, or the increment here
+    // and the minimum there.
+    {"MinimumOnBoth", typesMinimum5, "down", 6, 20, "down 6 5"},
+    {"IncrementHereMinimumThere", typesIncrement30, "down", 6, 15, "down 30 15"},
+    // 39r10-B9: the row comes while the user is halfway through a number;
+    // the keys typed after it go on from what the user had typed, never
+    // from the row's number (30 meant, not 150).
+    {"IncrementHalfTypedWhenTheRowComes", typesIncrement3, "down", 15, 0, "down 30 0",
+     [](Pref_win& w) { andTypes(&Pref_win::Increment_f, "0", w); }},
+    {"MinimumHalfTypedWhenTheRowComes", typesMinimum1, "down", 6, 20, "down 6 10",
+     [](Pref_win& w) { andTypes(&Pref_win::Increment_Min, "0", w); }},
 };
 
 class PrefWinRoundingMeetsACloudRow : public PrefWinFixture, public ::testing::WithParamInterface<CrossingRow> {
@@ -107,6 +130,8 @@ TEST_P(PrefWinRoundingMeetsACloudRow, BothChangesStandWhereTheyDiffer) {
 
     app->Prefs->ReceiveBC(QVariant::fromValue(roundingRow(row.rowMode, row.rowIncrement, row.rowMinimum)));
     QCoreApplication::processEvents();
+    if (row.thenTypes)
+        row.thenTypes(*w);
     EXPECT_EQ(shown(*w).toStdString(), row.expected) << "the page shows both changes";
 
     const auto next = closeAndStartAgain(w);

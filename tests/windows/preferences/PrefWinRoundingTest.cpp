@@ -3,6 +3,7 @@
 #include "tests/support/QtPrinters.h"
 #include "core/changes/DataToFromSync.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +252,49 @@ TEST_F(PrefWinRounding, CloudRowCarriesTheThreeValues) {
     EXPECT_EQ(row->GetPrivateDataElement(QStringLiteral("Rounding")).toString(), QStringLiteral("up"));
     EXPECT_EQ(row->GetPrivateDataElement(QStringLiteral("RoundIncr")).toLongLong(), 20);
     EXPECT_EQ(row->GetPrivateDataElement(QStringLiteral("RoundIncrMinimum")).toLongLong(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// 39r10-A1 (added after the backups field's fault): an increment the page
+// refuses (0, below zero, cleared, no number) stayed on show as "Round To 0
+// Minutes" while the sessions went on rounding to 15. Once the field is left
+// it shows the increment in force, with a beep, and this changes no setting:
+// no rounding change is counted and no question follows.
+TEST_F(PrefWinRounding, ARefusedIncrementShowsTheOneInForceOnceLeft) {
+    const struct {
+        const char* typed;
+        int64_t kept;
+        const char* shownAfter;
+        bool beeps;
+    } rows[] = {
+        {"0", 15, "15", true},
+        {"-3", 15, "15", true},
+        {"", 15, "15", true},
+        {"abc", 15, "15", true},
+        {"2.9", 2, "2.9", false},
+        {"30", 30, "30", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        setRounding(QStringLiteral("down"), 15, 0);
+        Pref_win* w = open();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        typeInto(w->Increment_f, QString::fromLatin1(row.typed), app->Prefs->RoundIncr);
+        const bool changedByTyping = w->RoundingChanged;
+        dialogs.beeps = 0;
+        w->Increment_Min->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return !w->Increment_f->hasFocus(); }));
+        EXPECT_EQ(w->Increment_f->text().toStdString(), row.shownAfter);
+        EXPECT_EQ(dialogs.beeps > 0, row.beeps);
+        EXPECT_EQ(app->Prefs->RoundIncr.load(), row.kept);
+        EXPECT_EQ(w->RoundingChanged, changedByTyping) << "showing the increment in force is no change";
+        EXPECT_EQ(closeAndStartAgain(w)->RoundIncr.load(), row.kept);
+        delete w;
+    }
 }
 
 }  // namespace
