@@ -33,11 +33,19 @@ const QString kHiddenTag = QStringLiteral(
     "assigned you permission to view financial info.");
 
 // A category deleted or merged away since the dialog opened takes no edit: a
-// save would keep none of it. Says so.
+// save would keep none of it. Says so; after a merge (a deletion into another
+// category, here or on another computer) it names the category that now has
+// the hours, since "deleted" would have the user look for hours that are safe.
 bool categoryStillHeld(const std::shared_ptr<Category>& category) {
     if (!category || LiveRecord::IsLive(category))
         return true;
-    UserDialogs::instance().Message(QStringLiteral("This category has been deleted. Your changes were not saved."));
+    const auto successor = LiveRecord::Of(category);
+    if (successor && successor->UID() != category->UID())
+        UserDialogs::instance().Message(QStringLiteral("\u201C") + category->Name() +
+                                        QStringLiteral("\u201D was merged into \u201C") + successor->Name() +
+                                        QStringLiteral("\u201D while you were editing it. Your changes were not saved."));
+    else
+        UserDialogs::instance().Message(QStringLiteral("This category has been deleted. Your changes were not saved."));
     return false;
 }
 

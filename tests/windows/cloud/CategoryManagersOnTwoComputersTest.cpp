@@ -1,0 +1,171 @@
+// Either category manager on one of the owner's two computers while the
+// other works on the same categories: there the category chosen here as the
+// replacement is deleted into a third one, which is then renamed, new work
+// is booked to the category deleted here, and a new category is made. The
+// other computer's changes arrive by a sync while the window is open. Once
+// both have synced, both copies hold the same categories and every session
+// is on the category its hours went to, at that category's rate; the new
+// category is kept, and the order set in the window is the order on both.
+#include "tests/sync/cloud/TwoComputers.h"
+#include "tests/windows/categories/CategoryFixture.h"
+
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/ManagerBoxCat.h"
+
+namespace {
+
+class CategoryManagersOnTwoComputers : public TwoComputers {
+protected:
+    void SetUp() override {
+        TwoComputers::SetUp();
+        scoped.emplace(&dialogs);
+        modal.emplace();
+    }
+    void TearDown() override {
+        modal.reset();
+        scoped.reset();
+        TwoComputers::TearDown();
+    }
+    // The categories whose names start with the prefix, in the store's order
+    // (the menus' order), the prefix left out.
+    QStringList menu(const QString& prefix) {
+        QStringList out;
+        for (const auto& c : app->CatKeeper->GetAll(true))
+            if (c->Name().startsWith(prefix))
+                out << c->Name().mid(prefix.size());
+        return out;
+    }
+    static void selectNamed(CategoryListBox* list, const QString& name) {
+        list->clearSelection();
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->RowText(i) == name) {
+                list->setCurrentItem(list->topLevelItem(i));
+                list->topLevelItem(i)->setSelected(true);
+                return;
+            }
+        ADD_FAILURE() << "no row " << name.toStdString() << " in " << rowTexts(list).join(", ").toStdString();
+    }
+    // Puts the row of that name at the top of the list.
+    static void toTop(CategoryListBox* list, const QString& name) {
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->RowText(i) == name) {
+                auto* item = list->takeTopLevelItem(i);
+                list->insertTopLevelItem(0, item);
+                return;
+            }
+        ADD_FAILURE() << "no row " << name.toStdString();
+    }
+
+    ScriptedUserDialogs dialogs;
+    std::optional<ScopedUserDialogs> scoped;
+    std::optional<ModalScript> modal;
+};
+
+TEST_F(CategoryManagersOnTwoComputers, OtherComputer) {
+    if (!isOther())
+        GTEST_SKIP() << "started by CategoryManagersOnTwoComputers.BothCopiesEndWithTheHoursWhereTheyWent";
+    // "menu|<prefix>" besides the common commands.
+    serveAsOther([this](const QString& line) -> QStringList {
+        const QStringList f = line.split('|');
+        if (f[0] == "menu")
+            return {menu(f.value(1)).join(',')};
+        return carryOut(line);
+    });
+}
+
+// E1, E2, E3, C4 (kinds 2, 7, 12): A deletes Design into Print in its
+// manager; B meanwhile deletes Print into Admin, renames Admin to Office,
+// books new work to Design and makes Late. After A's OK and both syncs:
+// Design and Print are gone on both, all four sessions are Office's at
+// Office's $60.00, Late stays, and Late leads the menu as A put it there.
+TEST_F(CategoryManagersOnTwoComputers, BothCopiesEndWithTheHoursWhereTheyWent) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(600));
+    startOther(QStringLiteral("CategoryManagersOnTwoComputers.OtherComputer"));
+    int clock = 100;
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple manager" : "category manager");
+        const QString p = simple ? QStringLiteral("L ") : QStringLiteral("K ");
+        at(clock);
+        EXPECT_EQ(onThis({"category|" + p + "Design|10000", "category|" + p + "Print|3000",
+                          "category|" + p + "Admin|6000", "project|" + p + "Site",
+                          "session|" + p + "d1|" + p + "Site|" + p + "Design",
+                          "session|" + p + "p1|" + p + "Site|" + p + "Print",
+                          "session|" + p + "a1|" + p + "Site|" + p + "Admin"}),
+                  QStringList());
+        int order = 0;
+        for (const char* name : {"Design", "Print", "Admin"})
+            categoryNamed(p + QString::fromLatin1(name))->SetMenuOrder(order++);
+        app->CatKeeper->ReorderCategoriesByMenuOrder();
+        flush();
+        ASSERT_EQ(onThis({"sync"}), QStringList{"synced"});
+
+        EXPECT_EQ(onOther({"sync", QStringLiteral("at|%1").arg(clock + 100), "delete-category|" + p + "Print|" + p + "Admin",
+                           "rename-category|" + p + "Admin|" + p + "Office", "category|" + p + "Late|4000",
+                           "session|" + p + "d2|" + p + "Site|" + p + "Design", "sync"}),
+                  QStringList({"synced", "synced"}));
+
+        at(clock + 200);
+        const auto print = categoryNamed(p + "Print");
+        ASSERT_TRUE(print);
+        dialogs.asked.clear();
+        if (!simple) {
+            CategoryManager_w w;
+            w.setAttribute(Qt::WA_DontShowOnScreen);
+            w.show();
+            flush();
+            giveFocus(w.CatBox);
+            selectNamed(w.CatBox, p + "Design");
+            modal->then(chooseReplacement(print));
+            w.DeleteBut->click();
+            EXPECT_EQ(modal->pending(), 0u);
+            ASSERT_EQ(w.DeletedCategories.size(), 1u);
+            // B's changes arrive while the window is open.
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+            flush();
+            EXPECT_FALSE(rowTexts(w.CatBox).contains(p + "Print"));
+            toTop(w.CatBox, p + "Late");
+            w.OKBut->click();
+        } else {
+            CategoryManager_old w;
+            w.setAttribute(Qt::WA_DontShowOnScreen);
+            w.show();
+            flush();
+            selectNamed(w.CatBox, p + "Design");
+            modal->then(chooseReplacement(print));
+            w.DeleteBut->click();
+            EXPECT_EQ(modal->pending(), 0u);
+            ASSERT_EQ(w.DeletedCategories.size(), 1u);
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+            flush();
+            EXPECT_FALSE(rowTexts(w.CatBox).contains(p + "Print"));
+            toTop(w.CatBox, p + "Late");
+            w.OKBut->click();
+        }
+        flush();
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+        QStringList want = {"category Late 4000",
+                            "category Office 6000",
+                            "project Site",
+                            "session a1|Site|Office|6000|open",
+                            "session d1|Site|Office|6000|open",
+                            "session d2|Site|Office|6000|open",
+                            "session p1|Site|Office|6000|open"};
+        want.sort();
+        EXPECT_EQ(onThis({"describe|" + p}).join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
+        EXPECT_EQ(onOther({"sync", "describe|" + p}).join('\n').toStdString(),
+                  (QStringList{"synced"} + want).join('\n').toStdString())
+            << "on B";
+        EXPECT_EQ(menu(p).join(',').toStdString(), "Late,Office") << "on A";
+        EXPECT_EQ(onOther({"menu|" + p}).join(',').toStdString(), "Late,Office") << "on B";
+        clock += 1000;
+    }
+    stopOther();
+}
+
+}  // namespace
