@@ -11,7 +11,10 @@
 
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/ManagerBoxCat.h"
+
+#include <QRadioButton>
 
 namespace {
 
@@ -64,7 +67,8 @@ protected:
 
 TEST_F(CategoryManagersOnTwoComputers, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by CategoryManagersOnTwoComputers.BothCopiesEndWithTheHoursWhereTheyWent";
+        GTEST_SKIP() << "started by CategoryManagersOnTwoComputers.BothCopiesEndWithTheHoursWhereTheyWent and "
+                        "CategoryManagersOnTwoComputers.AnEditorOnACategoryDeletedThereSavesNothing";
     // "menu|<prefix>" besides the common commands.
     serveAsOther([this](const QString& line) -> QStringList {
         const QStringList f = line.split('|');
@@ -164,6 +168,82 @@ TEST_F(CategoryManagersOnTwoComputers, BothCopiesEndWithTheHoursWhereTheyWent) {
         EXPECT_EQ(menu(p).join(',').toStdString(), "Late,Office") << "on A";
         EXPECT_EQ(onOther({"menu|" + p}).join(',').toStdString(), "Late,Office") << "on B";
         clock += 1000;
+    }
+    stopOther();
+}
+
+// E4 on two computers: an edit dialog is open on A on Gable ($100, one
+// session) while B deletes Gable into Roof ($60), or Gable into Roof and Roof
+// into House ($45), and syncs; A's cycle brings the deletion while the dialog
+// is open. OK saves nothing and names the category that has Gable's session;
+// after both sync, both copies hold the receiver at its own name and rate and
+// the session on it at that rate.
+TEST_F(CategoryManagersOnTwoComputers, AnEditorOnACategoryDeletedThereSavesNothing) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(600));
+    startOther(QStringLiteral("CategoryManagersOnTwoComputers.OtherComputer"));
+    int clock = 100;
+    int round = 0;
+    // The edit dialog after one deletion, the simple one after two.
+    for (const auto& [simple, twice] : {std::pair{false, false}, std::pair{true, true}}) {
+        {
+            SCOPED_TRACE(std::string(simple ? "simple dialog" : "edit dialog") + (twice ? ", twice" : ", once"));
+            const QString p = QStringLiteral("G%1 ").arg(++round);
+            at(clock);
+            EXPECT_EQ(onThis({"category|" + p + "Gable|10000", "category|" + p + "Roof|6000",
+                              "category|" + p + "House|4500", "project|" + p + "Barn",
+                              "session|" + p + "g1|" + p + "Barn|" + p + "Gable", "sync"}),
+                      QStringList{"synced"});
+            QStringList onB{"sync", QStringLiteral("at|%1").arg(clock + 100),
+                            "delete-category|" + p + "Gable|" + p + "Roof"};
+            if (twice)
+                onB << "delete-category|" + p + "Roof|" + p + "House";
+            onB << "sync";
+            EXPECT_EQ(onOther(onB), QStringList({"synced", "synced"}));
+
+            at(clock + 200);
+            const auto gable = categoryNamed(p + "Gable");
+            ASSERT_TRUE(gable);
+            std::unique_ptr<EditCategoryDialogBase> d;
+            if (simple) {
+                auto* e = new EditCategoryDialog_old;
+                e->Init(nullptr, gable);
+                d.reset(e);
+            } else {
+                auto* e = new EditCategoryDialog;
+                e->Init(nullptr, gable);
+                d.reset(e);
+            }
+            d->setAttribute(Qt::WA_DontShowOnScreen);
+            d->show();
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+            flush();
+            d->Name_f->setText(p + "Gable renamed");
+            d->Rate_f->setText(QStringLiteral("$130"));
+            d->ApplyAll->setChecked(true);
+            dialogs.asked.clear();
+            EXPECT_FALSE(d->ChangeCategory());
+            flush();
+            const QString receiver = p + (twice ? "House" : "Roof");
+            EXPECT_EQ(dialogs.asked.join(" | ").toStdString(),
+                      (QStringLiteral("\u201C") + p + QStringLiteral("Gable\u201D was merged into \u201C") + receiver +
+                       QStringLiteral("\u201D while you were editing it. Your changes were not saved."))
+                          .toStdString());
+            d->close();
+            d.reset();
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+            QStringList want = twice ? QStringList{"category House 4500", "project Barn", "session g1|Barn|House|4500|open"}
+                                     : QStringList{"category House 4500", "category Roof 6000", "project Barn",
+                                                   "session g1|Barn|Roof|6000|open"};
+            want.sort();
+            EXPECT_EQ(onThis({"describe|" + p}).join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
+            EXPECT_EQ(onOther({"sync", "describe|" + p}).join('\n').toStdString(),
+                      (QStringList{"synced"} + want).join('\n').toStdString())
+                << "on B";
+            clock += 1000;
+        }
     }
     stopOther();
 }
