@@ -39,6 +39,16 @@ protected:
                 out << c->Name().mid(prefix.size());
         return out;
     }
+    // The archived categories whose names start with the prefix, the prefix
+    // left out, in name order.
+    QString archivedOf(const QString& prefix) {
+        QStringList out;
+        for (const auto& c : app->CatKeeper->GetAll(true))
+            if (c->Name().startsWith(prefix) && c->Archived())
+                out << c->Name().mid(prefix.size());
+        out.sort();
+        return out.join(',');
+    }
     static void selectNamed(CategoryListBox* list, const QString& name) {
         list->clearSelection();
         for (int i = 0; i < list->RowCount(); ++i)
@@ -68,12 +78,23 @@ protected:
 TEST_F(CategoryManagersOnTwoComputers, OtherComputer) {
     if (!isOther())
         GTEST_SKIP() << "started by CategoryManagersOnTwoComputers.BothCopiesEndWithTheHoursWhereTheyWent and "
-                        "CategoryManagersOnTwoComputers.AnEditorOnACategoryDeletedThereSavesNothing";
+                        "CategoryManagersOnTwoComputers.AnEditorOnACategoryDeletedThereSavesNothing and "
+                        "CategoryManagersOnTwoComputers.TheOrderSetHereAndTheChangesMadeThereBothStand";
     // "menu|<prefix>" besides the common commands.
     serveAsOther([this](const QString& line) -> QStringList {
         const QStringList f = line.split('|');
         if (f[0] == "menu")
             return {menu(f.value(1)).join(',')};
+        if (f[0] == "archive-category") {
+            const auto c = categoryNamed(f.value(1));
+            if (!c)
+                return {"failed: " + line};
+            c->SetArchived(true);
+            flush();
+            return {};
+        }
+        if (f[0] == "archived")
+            return {archivedOf(f.value(1))};
         return carryOut(line);
     });
 }
@@ -244,6 +265,94 @@ TEST_F(CategoryManagersOnTwoComputers, AnEditorOnACategoryDeletedThereSavesNothi
                 << "on B";
             clock += 1000;
         }
+    }
+    stopOther();
+}
+
+// E6 (kinds 3, 12): before A has synced them, B archives Old, gives Rate a
+// new rate ($45.00 for $30.00) and syncs. A, not synced since, puts Rate
+// first and Old second in its manager, archives Mid there, and presses OK;
+// then both sync. Both copies: Old and Mid archived, Rate at $45.00 with its
+// session re-rated on B, and the active menu Rate, Keep as A left it (Old,
+// archived on B, no longer offered).
+TEST_F(CategoryManagersOnTwoComputers, TheOrderSetHereAndTheChangesMadeThereBothStand) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(600));
+    startOther(QStringLiteral("CategoryManagersOnTwoComputers.OtherComputer"));
+    int clock = 100;
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple manager" : "category manager");
+        const QString p = simple ? QStringLiteral("S ") : QStringLiteral("R ");
+        at(clock);
+        QStringList setup;
+        for (const char* name : {"Keep", "Old", "Mid", "Rate"})
+            setup << "category|" + p + QString::fromLatin1(name) + "|3000";
+        setup << "project|" + p + "Site"
+              << "session|" + p + "r1|" + p + "Site|" + p + "Rate";
+        EXPECT_EQ(onThis(setup), QStringList());
+        int order = 0;
+        for (const char* name : {"Keep", "Old", "Mid", "Rate"})
+            categoryNamed(p + QString::fromLatin1(name))->SetMenuOrder(order++);
+        app->CatKeeper->ReorderCategoriesByMenuOrder();
+        flush();
+        ASSERT_EQ(onThis({"sync"}), QStringList{"synced"});
+        EXPECT_EQ(onOther({"sync", QStringLiteral("at|%1").arg(clock + 100), "archive-category|" + p + "Old",
+                           "category-rate|" + p + "Rate|4500", "sync"}),
+                  QStringList({"synced", "synced"}));
+
+        at(clock + 200);
+        dialogs.asked.clear();
+        if (!simple) {
+            CategoryManager_w w;
+            w.setAttribute(Qt::WA_DontShowOnScreen);
+            w.show();
+            flush();
+            toTop(w.CatBox, p + "Old");
+            toTop(w.CatBox, p + "Rate");
+            giveFocus(w.CatBox);
+            selectNamed(w.CatBox, p + "Mid");
+            w.MoveBut->click();
+            EXPECT_TRUE(rowTexts(w.ArchiveBox).contains(p + "Mid"));
+            w.OKBut->click();
+        } else {
+            // One list: Mid is archived from its edit dialog's menu choice
+            // elsewhere, so here only the order changes.
+            categoryNamed(p + "Mid")->SetArchived(true);
+            flush();
+            CategoryManager_old w;
+            w.setAttribute(Qt::WA_DontShowOnScreen);
+            w.show();
+            flush();
+            toTop(w.CatBox, p + "Old");
+            toTop(w.CatBox, p + "Rate");
+            w.OKBut->click();
+        }
+        flush();
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+        QStringList want = {"category Keep 3000", "category Mid 3000", "category Old 3000", "category Rate 4500",
+                            "project Site", "session r1|Site|Rate|4500|open"};
+        want.sort();
+        EXPECT_EQ(onThis({"describe|" + p}).join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
+        EXPECT_EQ(onOther({"sync", "describe|" + p}).join('\n').toStdString(),
+                  (QStringList{"synced"} + want).join('\n').toStdString())
+            << "on B";
+        EXPECT_EQ(archivedOf(p).toStdString(), "Mid,Old") << "on A";
+        EXPECT_EQ(onOther({"archived|" + p}).join(',').toStdString(), "Mid,Old") << "on B";
+        // The menus' order: Rate before Keep on both.
+        const auto activeOrder = [&](const QStringList& all, const QString& archived) {
+            QStringList out;
+            for (const QString& n : all)
+                if (!archived.split(',').contains(n))
+                    out << n;
+            return out.join(',').toStdString();
+        };
+        EXPECT_EQ(activeOrder(menu(p), archivedOf(p)), "Rate,Keep") << "on A";
+        EXPECT_EQ(activeOrder(onOther({"menu|" + p}).value(0).split(','), "Mid,Old"), "Rate,Keep") << "on B";
+        clock += 1000;
     }
     stopOther();
 }
