@@ -222,7 +222,9 @@ bool EditCategoryDialogBase::CheckInput() {
         ask.Message(QStringLiteral("You already have a category called ") + name + QStringLiteral("."));
         return false;
     }
-    if (name.left(3) == QLatin1String("###")) {
+    // Likewise a name from outside (another computer, a phone, an older
+    // file) that begins so: left as it is, it keeps the rate editable.
+    if (!ownName && name.left(3) == QLatin1String("###")) {
         ask.Message(QStringLiteral("Sorry.  You can't have a category that starts with \"###\"."));
         return false;
     }
