@@ -70,3 +70,31 @@ TEST_F(NamesFromOutside, ARateChangesWhileTheNameIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A9 (kind 10): a rate at the ends of what the data file and the cloud rows
+// take (-$10,000,000,000.00, $9,999,999,999.9999, -$0.0001), set from
+// outside: the edit dialog shows it, and a rename alone is taken without
+// touching the rate.
+TEST_F(NamesFromOutside, ARenameAloneKeepsARateAtTheEnds) {
+    int round = 0;
+    for (const bool simple : {false, true}) {
+        for (const int64_t raw : {int64_t(-100'000'000'000'000), int64_t(99'999'999'999'999), int64_t(-1)}) {
+            SCOPED_TRACE(std::string(simple ? "simple: " : "full: ") + std::to_string(raw));
+            auto c = newCategory(QStringLiteral("Edge %1").arg(++round), units(1));
+            c->SetRate(Currency::fromRaw(raw));
+            auto d = dialogFor(simple, c);
+            d->show();
+            d->Name_f->setText(QStringLiteral("Edge renamed %1").arg(round));
+            dialogs.asked.clear();
+            EXPECT_TRUE(d->ChangeCategory()) << d->Rate_f->text().toStdString();
+            EXPECT_EQ(dialogs.asked, QStringList());
+            EXPECT_EQ(c->Name(), QStringLiteral("Edge renamed %1").arg(round));
+            EXPECT_EQ(c->Rate(), Currency::fromRaw(raw));
+            d->close();
+        }
+    }
+}
+
+}  // namespace
