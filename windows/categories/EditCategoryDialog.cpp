@@ -33,11 +33,19 @@ const QString kHiddenTag = QStringLiteral(
     "assigned you permission to view financial info.");
 
 // A category deleted or merged away since the dialog opened takes no edit: a
-// save would keep none of it. Says so.
+// save would keep none of it. Says so; after a merge (a deletion into another
+// category, here or on another computer) it names the category that now has
+// the hours, since "deleted" would have the user look for hours that are safe.
 bool categoryStillHeld(const std::shared_ptr<Category>& category) {
     if (!category || LiveRecord::IsLive(category))
         return true;
-    UserDialogs::instance().Message(QStringLiteral("This category has been deleted. Your changes were not saved."));
+    const auto successor = LiveRecord::Of(category);
+    if (successor && successor->UID() != category->UID())
+        UserDialogs::instance().Message(QStringLiteral("\u201C") + category->Name() +
+                                        QStringLiteral("\u201D was merged into \u201C") + successor->Name() +
+                                        QStringLiteral("\u201D while you were editing it. Your changes were not saved."));
+    else
+        UserDialogs::instance().Message(QStringLiteral("This category has been deleted. Your changes were not saved."));
     return false;
 }
 
@@ -214,7 +222,9 @@ bool EditCategoryDialogBase::CheckInput() {
         ask.Message(QStringLiteral("You already have a category called ") + name + QStringLiteral("."));
         return false;
     }
-    if (name.left(3) == QLatin1String("###")) {
+    // Likewise a name from outside (another computer, a phone, an older
+    // file) that begins so: left as it is, it keeps the rate editable.
+    if (!ownName && name.left(3) == QLatin1String("###")) {
         ask.Message(QStringLiteral("Sorry.  You can't have a category that starts with \"###\"."));
         return false;
     }
