@@ -620,6 +620,14 @@ void EraseAllData() {
     step(QStringLiteral("CloseAllWindows"), [] { CloseAllWindows(); });
     eraseKeeper(QStringLiteral("ProjectKeeper"), a.ProjectKeeper);
     eraseKeeper(QStringLiteral("CatKeeper"), a.CatKeeper);
+    // What took the place of this file's merged records is this file's
+    // alone: carried into the next file opened, a project deleted there
+    // would lead to a record it was never merged into, and the next save
+    // would write the merge into that file.
+    if (a.ProjectKeeper)
+        a.ProjectKeeper->ForgetSuccessors();
+    if (a.CatKeeper)
+        a.CatKeeper->ForgetSuccessors();
     step(QStringLiteral("CalendarKeeper"), [] { CalendarKeeper::EraseRegistry(); });
     eraseKeeper(QStringLiteral("SessionBroadcaster"), a.SessionBroadcaster);
     eraseKeeper(QStringLiteral("SessionKeeper"), a.SessionKeeper);

@@ -23,6 +23,14 @@
 
 namespace {
 
+// Keys of the maps of successors: ReplacedCategories keeps UIDs as given.
+QString asGiven(const QString& uid) {
+    return uid;
+}
+QString folded(const QString& uid) {
+    return uid.toCaseFolded();
+}
+
 RecordsCloud* openDatabase() {
     App* app = App::instance();
     RecordsCloud* dravik = RecordsCloud::OfApp(app);
@@ -241,6 +249,16 @@ bool CatKeeper_o::TookUIDInPlaceOfAnother(const QString& uid) const {
     return false;
 }
 
+void CatKeeper_o::ForgetSuccessors() {
+    ReplacedCategories.clear();
+    mReplacedRecords.clear();
+    mRekeyed.clear();
+}
+
+void CatKeeper_o::RestoreRekeyed(const QString& uid, const QString& newUID) {
+    LiveRecord::NoteSuccessor(mRekeyed, uid, newUID, folded, false);
+}
+
 std::shared_ptr<Category> CatKeeper_o::FindCategoryByFormerUID(const QString& uid) const {
     QString at = uid;
     for (int step = 0; step <= LiveRecord::kMaxSteps; ++step) {
@@ -323,8 +341,8 @@ void CatKeeper_o::ChangeCategoryUID(const std::shared_ptr<Category>& cat, const 
         GlobalCatsDict.insert(newUID, cat);
         // Whoever still names the old UID reaches the category under its new one.
         if (oldUID.compare(newUID, Qt::CaseInsensitive) != 0) {
-            ReplacedCategories.insert(oldUID, newUID);
-            mRekeyed.insert(oldUID.toCaseFolded(), newUID);
+            LiveRecord::NoteSuccessor(ReplacedCategories, oldUID, newUID, asGiven);
+            LiveRecord::NoteSuccessor(mRekeyed, oldUID, newUID, folded);
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatKeeper_o.ChangeCategoryUID"), 4, &e);

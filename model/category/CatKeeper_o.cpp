@@ -20,6 +20,11 @@
 
 namespace {
 
+// Keys of the maps of successors: ReplacedCategories keeps UIDs as given.
+QString asGiven(const QString& uid) {
+    return uid;
+}
+
 // The preferences name their default category.
 const bool preferencesLinksFilled = [] {
     auto& links = PreferencesLinks();
@@ -193,7 +198,7 @@ bool CatKeeper_o::DeleteCategory(const std::shared_ptr<Category>& cat,
                 Debug::SyncLog(cat->Name() + QLatin1Char(' ') + uid + QStringLiteral(" replaced with ") +
                                    replacement->Name() + QLatin1Char(' ') + replacement->UID(),
                                1);
-            ReplacedCategories.insert(uid, replacement->UID());
+            LiveRecord::NoteSuccessor(ReplacedCategories, uid, replacement->UID(), asGiven);
             mReplacedRecords.insert(uid.toCaseFolded(), cat);
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(cat, true, nullptr, true, false);

@@ -58,6 +58,10 @@ public:
                         const std::shared_ptr<Category>& replacement, bool keepRates = false);
     // Kills every category and empties the store (ReplacedCategories stays).
     void EraseAll();
+    // Forgets the successors of categories deleted with a replacement or
+    // re-keyed: the data file they came from is closed, and the next one
+    // keeps its own.
+    void ForgetSuccessors();
     // The store's "No Category", created (and recorded) when missing or deleted.
     std::shared_ptr<Category> GetNoCategory();
     // Every session of the session store, invisible ones included, booked to it.
@@ -188,6 +192,11 @@ public:
     // True when a category took this UID in place of another (a change of
     // UID, such as a phone's record taking ours over by its name).
     bool TookUIDInPlaceOfAnother(const QString& uid) const;
+    // Every UID (folded) a category gave up for another, with the UID it
+    // took, as the data file keeps them; RestoreRekeyed puts one back when
+    // it is read.
+    const QHash<QString, QString>& Rekeyed() const { return mRekeyed; }
+    void RestoreRekeyed(const QString& uid, const QString& newUID);
     // Settles two categories of one name: both shared, both stay and the one
     // modified earlier gets " (Duplicate)"; one shared, it takes the other's
     // place; neither, the one modified later (the incoming one on a tie)

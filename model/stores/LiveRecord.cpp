@@ -39,6 +39,26 @@ std::shared_ptr<void> Follow(const QString& uid, const std::function<std::shared
     return nullptr;
 }
 
+void NoteSuccessor(QHash<QString, QString>& successors, const QString& from, const QString& to,
+                   const std::function<QString(const QString&)>& key, bool held) {
+    if (from.isEmpty() || to.isEmpty() || from.compare(to, Qt::CaseInsensitive) == 0)
+        return;
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    QString end = to;
+    if (held) {
+        for (auto it = successors.begin(); it != successors.end();)
+            it = same(it.key(), to) ? successors.erase(it) : std::next(it);
+    } else {
+        for (auto it = successors.cbegin(); it != successors.cend(); ++it)
+            if (same(it.key(), to) && !same(it.value(), from))
+                end = it.value();
+    }
+    for (auto it = successors.begin(); it != successors.end(); ++it)
+        if (same(it.value(), from) && !same(it.key(), end))
+            it.value() = end;
+    successors.insert(key(from), end);
+}
+
 namespace {
 
 // What the walk needs of each kind of record and its store.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -39,6 +40,17 @@ constexpr int kMaxSteps = 64;
 // answers the UID that took a UID's place, one step (empty when none).
 std::shared_ptr<void> Follow(const QString& uid, const std::function<std::shared_ptr<void>(const QString&)>& held,
                              const std::function<QString(const QString&)>& successor);
+
+// Notes in a store's map of successors (UID to the UID that took its place;
+// keys and values compared without regard to letter case, `key` giving the
+// map's key of a UID) that `to` took the place of `from`. Whatever led to
+// `from` leads to `to` from now on, so a record merged on and on is still one
+// step from its end however many merges follow; `to` names the record now
+// held, so an older entry of its own is dropped. Read back from a data file
+// (`held` false), `to` may itself have been merged on: the entry then leads
+// where `to` leads.
+void NoteSuccessor(QHash<QString, QString>& successors, const QString& from, const QString& to,
+                   const std::function<QString(const QString&)>& key, bool held = true);
 
 // By the store given.
 std::shared_ptr<Project> Of(const ProjectKeeper_o& store, const std::shared_ptr<Project>& held);

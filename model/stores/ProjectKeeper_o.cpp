@@ -193,8 +193,8 @@ bool ProjectKeeper_o::ChangeProjectUID(const std::shared_ptr<Project>& project,
         // Whoever still names the old UID (a merge's successor entry, a row
         // from outside) reaches the project under its new one.
         if (uidKey(oldUID) != uidKey(newUID)) {
-            mReplacedProjects.insert(uidKey(oldUID), newUID);
-            mRekeyed.insert(uidKey(oldUID), newUID);
+            LiveRecord::NoteSuccessor(mReplacedProjects, oldUID, newUID, uidKey);
+            LiveRecord::NoteSuccessor(mRekeyed, oldUID, newUID, uidKey);
         }
         QMutexLocker lock(&mMenuLock);
         for (NameList* names : {&mMenu, &mFavoritesMenu, &mArchiveMenu, &mExtrasMenu}) {
@@ -239,7 +239,7 @@ bool ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project,
         // Known before the menus' post, so that the windows on the project
         // can move to its successor.
         if (replacement)
-            mReplacedProjects.insert(uidKey(project->UID()), replacement->UID());
+            LiveRecord::NoteSuccessor(mReplacedProjects, project->UID(), replacement->UID(), uidKey);
         RemoveProjectFromMenus(project);
         if (std::find(mProjects.begin(), mProjects.end(), project) == mProjects.end()) {
             Debug::Warning(QStringLiteral("Project to delete was already removed. ") +
@@ -287,6 +287,11 @@ void ProjectKeeper_o::EraseAll() {
     mFavoritesMenu.clear();
     mArchiveMenu.clear();
     mExtrasMenu.clear();
+}
+
+void ProjectKeeper_o::ForgetSuccessors() {
+    mReplacedProjects.clear();
+    mRekeyed.clear();
 }
 
 void ProjectKeeper_o::RemoveEmployee(const std::shared_ptr<cEmployee>& member) {
@@ -445,9 +450,11 @@ std::shared_ptr<Project> ProjectKeeper_o::FindReplacementProject(const QString& 
 }
 
 void ProjectKeeper_o::RestoreReplacement(const QString& uid, const QString& successorUID) {
-    if (uid.isEmpty() || successorUID.isEmpty() || uidKey(uid) == uidKey(successorUID))
-        return;
-    mReplacedProjects.insert(uidKey(uid), successorUID);
+    LiveRecord::NoteSuccessor(mReplacedProjects, uid, successorUID, uidKey, false);
+}
+
+void ProjectKeeper_o::RestoreRekeyed(const QString& uid, const QString& newUID) {
+    LiveRecord::NoteSuccessor(mRekeyed, uid, newUID, uidKey, false);
 }
 
 std::shared_ptr<Project> ProjectKeeper_o::FindProjectByFormerUID(const QString& uid) const {

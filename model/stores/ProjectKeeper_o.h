@@ -81,6 +81,9 @@ public:
     // Kills every project and empties the store and the name lists. The
     // successors of merged projects are kept.
     void EraseAll();
+    // Forgets the successors of merged and re-keyed projects: the data file
+    // they came from is closed, and the next one keeps its own.
+    void ForgetSuccessors();
 
     // By name, for where only a name is at hand (NameMatch.h): the project
     // of exactly that name; only when there is none, the one whose name
@@ -114,6 +117,11 @@ public:
     // data file keeps them; RestoreReplacement puts one back when it is read.
     const QHash<QString, QString>& Replacements() const { return mReplacedProjects; }
     void RestoreReplacement(const QString& uid, const QString& successorUID);
+    // Every UID (folded) a project gave up for another (a change of UID, not
+    // a merge) with the UID it took, as the data file keeps them;
+    // RestoreRekeyed puts one back when it is read.
+    const QHash<QString, QString>& Rekeyed() const { return mRekeyed; }
+    void RestoreRekeyed(const QString& uid, const QString& newUID);
     // The held project that took another UID in place of this one (a change
     // of UID, perhaps more than once; not a merge); none when none did.
     std::shared_ptr<Project> FindProjectByFormerUID(const QString& uid) const;

@@ -19,6 +19,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -197,20 +198,31 @@ const QString kSuccessorsHeader = QStringLiteral("###Records that took the place
 // the old UID, and its work must land where the old record's work went in
 // every later run too, not only in the one that merged.
 void writeSuccessors(App& app, DiskIO& io) {
-    QList<std::pair<QString, QString>> categories, projects;
-    for (auto it = app.CatKeeper->ReplacedCategories.cbegin(); it != app.CatKeeper->ReplacedCategories.cend(); ++it)
-        categories.append({it.key(), it.value()});
-    const auto& replaced = app.ProjectKeeper->Replacements();
-    for (auto it = replaced.cbegin(); it != replaced.cend(); ++it)
-        projects.append({it.key(), it.value()});
-    if (categories.isEmpty() && projects.isEmpty())
+    // "C" and "P" for the successors, "CU" and "PU" for the UIDs a record
+    // gave up for another (a phone's namesake taking ours over): that phone's
+    // record and ours stay one when the other phones name it by our old UID.
+    // A reader that knows only the first two passes over the others.
+    const auto listed = [](const QHash<QString, QString>& map) {
+        QList<std::pair<QString, QString>> list;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            list.append({it.key(), it.value()});
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const QList<std::pair<QString, QList<std::pair<QString, QString>>>> kinds = {
+        {QStringLiteral("C"), listed(app.CatKeeper->ReplacedCategories)},
+        {QStringLiteral("P"), listed(app.ProjectKeeper->Replacements())},
+        {QStringLiteral("CU"), listed(app.CatKeeper->Rekeyed())},
+        {QStringLiteral("PU"), listed(app.ProjectKeeper->Rekeyed())}};
+    qint64 count = 0;
+    for (const auto& kind : kinds)
+        count += kind.second.size();
+    if (count == 0)
         return;
-    std::sort(categories.begin(), categories.end());
-    std::sort(projects.begin(), projects.end());
     io.Append(kSuccessorsHeader, false);
-    io.Append(qint64(categories.size() + projects.size()), false);
-    for (const auto& [kind, list] : {std::pair{QStringLiteral("C"), &categories}, std::pair{QStringLiteral("P"), &projects}})
-        for (const auto& [from, to] : *list) {
+    io.Append(count, false);
+    for (const auto& [kind, list] : kinds)
+        for (const auto& [from, to] : list) {
             io.Append(kind, false);
             io.Append(from, true);
             io.Append(to, true);
@@ -235,9 +247,14 @@ bool readSuccessors(DiskIO& io) {
             if (from.isEmpty() || to.isEmpty())
                 continue;
             if (kind == QLatin1String("C") && !app->CatKeeper->ReplacedCategories.contains(from))
-                app->CatKeeper->ReplacedCategories.insert(from, to);
+                LiveRecord::NoteSuccessor(app->CatKeeper->ReplacedCategories, from, to,
+                                          [](const QString& uid) { return uid; }, false);
             else if (kind == QLatin1String("P"))
                 app->ProjectKeeper->RestoreReplacement(from, to);
+            else if (kind == QLatin1String("CU"))
+                app->CatKeeper->RestoreRekeyed(from, to);
+            else if (kind == QLatin1String("PU"))
+                app->ProjectKeeper->RestoreRekeyed(from, to);
         }
         return true;
     } catch (const std::exception&) {

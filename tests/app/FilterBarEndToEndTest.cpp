@@ -225,10 +225,12 @@ TEST_F(FilterBarEndToEnd, AFilterFollowsItsRecordThroughMergesDeletionAndRenames
          {"Audit 15", "Audit expense 14", "Build 15", "Build expense 14", "Design 15", "Design expense 14"}, "Audit"},
         {"renamed in letter case", [&](ProjectKeeper_o& k) { k.RenameProject(byName(k, "Design"), "DESIGN"); },
          {"Design 15", "Design expense 14"}, "DESIGN"},
-        // The window's own project, which was Design, moves on to Build and
-        // joins the filter, as a window's project always does.
+        // Deleted without a successor, Design leaves the filter with nothing
+        // ticked: every project's work is shown. (No merge of an earlier
+        // opening of the file leads it to another project.)
         {"deleted", [&](ProjectKeeper_o& k) { k.Delete(byName(k, "Design"), std::nullopt, true, nullptr); },
-         {"Build 15", "Build expense 14"}, "Build"},
+         {"Audit 15", "Audit expense 14", "Build 15", "Build expense 14", "Internal 15", "Internal expense 14"},
+         "All Projects"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

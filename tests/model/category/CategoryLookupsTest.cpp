@@ -54,7 +54,7 @@ TEST_F(CategoryLookups, FindingByNameUIDAndReplacement) {
     ASSERT_TRUE(store.DeleteCategory(old, design2));
     EXPECT_EQ(store.FindReplacementCategory(oldUID), design2);
     ASSERT_TRUE(store.DeleteCategory(design2, design));
-    EXPECT_EQ(store.FindReplacementCategory(oldUID), nullptr) << "its replacement is gone too";
+    EXPECT_EQ(store.FindReplacementCategory(oldUID), design) << "merged on: where its work went at last";
 }
 
 TEST_F(CategoryLookups, MenuListsKeepDividersOfHiddenCategories) {

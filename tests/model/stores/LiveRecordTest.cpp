@@ -174,7 +174,8 @@ TEST_F(LiveRecords, ARecordReplacedUnderItsUIDOrReKeyedLeadsToTheHeldRecord) {
 }
 
 // Successors that come back round end in none, with a warning, instead of
-// walking for ever.
+// walking for ever. The store itself no longer makes such a loop: a record
+// taking back a UID it had merged away drops the old entry.
 TEST_F(LiveRecords, ALoopOfSuccessorsEndsInNothing) {
     auto a = newProject(QStringLiteral("A"));
     auto b = newProject(QStringLiteral("B"));
@@ -183,10 +184,15 @@ TEST_F(LiveRecords, ALoopOfSuccessorsEndsInNothing) {
     app->ProjectKeeper->MergeProjects(b, a);                          // A -> B
     ASSERT_TRUE(app->ProjectKeeper->ChangeProjectUID(b, uidOfA));      // B -> A, B held as A
     EXPECT_EQ(LiveRecord::ProjectOf(uidOfB), b) << "held under A's UID now";
-    LogCapture log;
     app->ProjectKeeper->Delete(b, std::nullopt, true, nullptr);
     EXPECT_EQ(LiveRecord::ProjectOf(uidOfA), nullptr);
     EXPECT_EQ(LiveRecord::ProjectOf(uidOfB), nullptr);
+
+    LogCapture log;
+    const auto round = LiveRecord::Follow(
+        QStringLiteral("U0"), [](const QString&) { return nullptr; },
+        [](const QString& uid) { return uid == QLatin1String("U0") ? QStringLiteral("U1") : QStringLiteral("U0"); });
+    EXPECT_EQ(round, nullptr);
     EXPECT_TRUE(log.debugLog().join(QLatin1Char('\n')).contains(QStringLiteral("come back to")));
 
     int steps = 0;
