@@ -1,0 +1,112 @@
+// What the local sync database holds after each kind of change the user
+// makes: a rate as its whole hundredths, a deleted project with nothing of
+// it left behind, and merges that move sessions instead of losing them.
+#include "tests/sync/cloud/RecordsOnCloudFixture.h"
+
+#include "model/client/Client.h"
+
+namespace {
+
+class WhatEachChangeWrites : public RecordsOnCloud {
+protected:
+    int count(const QString& sql) { return peek->one(sql).toInt(); }
+};
+
+// A rate is billed by its cents: 19.99 an hour is 1999 hundredths in the
+// category row and in the session row, not 1998 from a binary remainder
+// (cases A3, A4).
+TEST_F(WhatEachChangeWrites, RatesAreStoredAsTheirWholeHundredths) {
+    auto p = newProject(QStringLiteral("Rated"));
+    for (const int64_t cents : {1999, 29, 7, 9250, 1, 57, 115, 1005, 999999}) {
+        SCOPED_TRACE(cents);
+        auto c = newCategory(QStringLiteral("Rate %1").arg(cents), Currency::fromCents(cents));
+        auto s = newSession(p, 600, QStringLiteral("rated %1").arg(cents), c);
+        s->SetRate(Currency::fromCents(cents));
+        written();
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT rate FROM category WHERE guid = '%1'").arg(c->UID())),
+                  QString::number(cents));
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT CAST(rate AS INTEGER) FROM session WHERE guid = '%1'").arg(s->UID)),
+                  QString::number(cents));
+    }
+}
+
+// A deleted project leaves no row, no private value and no link row, with
+// or without a default category of its own, and stays so once the writes
+// its deletion sets off have settled (cases A5, A6).
+TEST_F(WhatEachChangeWrites, ADeletedProjectLeavesNothingBehind) {
+    for (const bool withDefault : {true, false}) {
+        SCOPED_TRACE(withDefault ? "with a default category" : "without a default category");
+        const QString tag = withDefault ? "D" : "N";
+        auto client = app->ClientKeeper->CreateClient("Acme " + tag);
+        auto cat = newCategory("Design " + tag, Currency::fromCents(8000));
+        auto p = newProject("Site " + tag);
+        p->SetClient(client);
+        if (withDefault)
+            p->SetDefaultCategory(cat);
+        p->SetArchived(true);
+        auto s = newSession(p, 3600, "work " + tag, cat);
+        written();
+        const QString uid = p->UID();
+        ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM project WHERE guid = '%1'").arg(uid)), 1);
+        ASSERT_GT(count(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = '%1'").arg(uid)), 0);
+        ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CLIENTS WHERE project_guid = '%1'")
+                            .arg(uid)),
+                  1);
+
+        app->ProjectKeeper->Delete(p, std::nullopt, true, nullptr);
+        for (int round = 0; round < 3; ++round)
+            written();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM project WHERE guid = '%1'").arg(uid)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = '%1'").arg(uid)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = '%1'")
+                            .arg(uid)),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CLIENTS WHERE project_guid = '%1'")
+                            .arg(uid)),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(s->UID)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM category WHERE guid = '%1'").arg(cat->UID())), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM client WHERE guid = '%1'").arg(client->UID())), 1);
+        const auto held = app->ProjectKeeper->FindProjectByUID(uid);
+        EXPECT_TRUE(!held || held->Deleted());
+    }
+}
+
+// A merge moves the sessions' rows to the record kept and takes away only
+// the merged record's own row: no session row is lost, and each keeps its
+// duration (cases A8, A9).
+TEST_F(WhatEachChangeWrites, MergesMoveTheSessionRows) {
+    auto web = newProject(QStringLiteral("Web"));
+    auto site = newProject(QStringLiteral("Site"));
+    auto upper = newCategory(QStringLiteral("Design"), Currency::fromCents(8000));
+    auto lower = newCategory(QStringLiteral("design"), Currency::fromCents(6000));
+    auto keep = newSession(web, 1800, QStringLiteral("kept"), upper);
+    auto one = newSession(site, 3600, QStringLiteral("one"), lower);
+    auto two = newSession(site, 7200, QStringLiteral("two"), lower);
+    written();
+
+    app->ProjectKeeper->MergeProjects(web, site);
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(lower, upper, true));
+    for (int round = 0; round < 3; ++round)
+        written();
+
+    const QString sql = QStringLiteral("SELECT project_guid = '%1', category_guid = '%2', duration FROM session "
+                                       "WHERE guid = '%3'");
+    EXPECT_EQ(peek->one(sql.arg(web->UID(), upper->UID(), keep->UID)), "1|1|1800");
+    EXPECT_EQ(peek->one(sql.arg(web->UID(), upper->UID(), one->UID)), "1|1|3600");
+    EXPECT_EQ(peek->one(sql.arg(web->UID(), upper->UID(), two->UID)), "1|1|7200");
+    EXPECT_EQ(count("SELECT count(*) FROM session"), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM project WHERE guid = '%1'").arg(site->UID())), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM category WHERE guid = '%1'").arg(lower->UID())), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM category WHERE guid = '%1'").arg(upper->UID())), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = '%1'"
+                                   " OR project_guid = '%2'")
+                        .arg(lower->UID(), site->UID())),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = '%1'"
+                                   " AND project_guid = '%2'")
+                        .arg(upper->UID(), web->UID())),
+              1);
+}
+
+}  // namespace
