@@ -5,6 +5,8 @@
 
 #include "model/client/Client.h"
 
+#include <algorithm>
+
 namespace {
 
 class WhatEachChangeWrites : public RecordsOnCloud {
@@ -107,6 +109,40 @@ TEST_F(WhatEachChangeWrites, MergesMoveTheSessionRows) {
                                    " AND project_guid = '%2'")
                         .arg(upper->UID(), web->UID())),
               1);
+}
+
+// A session moved out of a shared project changes what that project's team
+// sees as much as one moved in: both projects' teams are told to sync, or
+// the team of the project it left shows it there until something else
+// makes their copies sync (case D3).
+TEST_F(WhatEachChangeWrites, ASessionMovedBetweenProjectsTellsBothTeams) {
+    peek->exec("INSERT INTO employee (guid, email, zuser_id) VALUES (501, 'bo@example.org', 501),"
+               " (503, 'di@example.org', 503)");
+    auto shared = newProject(QStringLiteral("Shared"));
+    shared->SetGroup_id(9);
+    auto other = newProject(QStringLiteral("Other team"));
+    other->SetGroup_id(12);
+    auto own = newProject(QStringLiteral("Own"));
+    peek->exec(QStringLiteral("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others) VALUES"
+                              " ('%1', 'bo@example.org', 9, 1), ('%2', 'di@example.org', 12, 1)")
+                   .arg(shared->UID(), other->UID()));
+    auto s = newSession(shared, 3600, QStringLiteral("moved"));
+    written();
+    (void)dravik->TakeEmployeesToNotify();
+
+    const struct {
+        std::shared_ptr<Project> to;
+        std::vector<int64_t> told;
+    } moves[] = {{own, {501}}, {other, {503}}, {shared, {501, 503}}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.to->Name().toStdString());
+        s->SetProject(m.to, true);
+        written();
+        auto ids = dravik->TakeEmployeesToNotify();
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        EXPECT_EQ(ids, m.told);
+    }
 }
 
 }  // namespace
