@@ -510,7 +510,15 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         const SyncRow seen = kept ? kept->seen : SyncRow();
                         QStringList sets;
                         QStringList written;
-                        for (const auto& [name, value] : GetColumnAndValueNamesFromDict(pub)) {
+                        // A session whose project is not shared sends no
+                        // group; a row that still holds the group of a
+                        // shared project it has left would keep showing it
+                        // to that team, so it is cleared.
+                        QHash<QString, QVariant> assigned = pub;
+                        if (kindIs("Session") && !pub.contains(QStringLiteral("zgroup_id")) &&
+                            columnOf(now, QStringLiteral("zgroup_id")).toLongLong() != 0)
+                            assigned.insert(QStringLiteral("zgroup_id"), qint64(0));
+                        for (const auto& [name, value] : GetColumnAndValueNamesFromDict(assigned)) {
                             const SQLiteValue bound = value.value_or(SQLiteValue::null());
                             const QVariant stored = columnOf(now, name);
                             if (FieldMerge::SameValue(variantOf(bound), stored))

@@ -114,7 +114,9 @@ TEST_F(WhatEachChangeWrites, MergesMoveTheSessionRows) {
 // A session moved out of a shared project changes what that project's team
 // sees as much as one moved in: both projects' teams are told to sync, or
 // the team of the project it left shows it there until something else
-// makes their copies sync (case D3).
+// makes their copies sync; and its row no longer carries the left
+// project's sharing group, which would keep it shared with that team
+// (case D3).
 TEST_F(WhatEachChangeWrites, ASessionMovedBetweenProjectsTellsBothTeams) {
     peek->exec("INSERT INTO employee (guid, email, zuser_id) VALUES (501, 'bo@example.org', 501),"
                " (503, 'di@example.org', 503)");
@@ -133,7 +135,8 @@ TEST_F(WhatEachChangeWrites, ASessionMovedBetweenProjectsTellsBothTeams) {
     const struct {
         std::shared_ptr<Project> to;
         std::vector<int64_t> told;
-    } moves[] = {{own, {501}}, {other, {503}}, {shared, {501, 503}}};
+        QString group;  // the session row's sharing group
+    } moves[] = {{own, {501}, "0"}, {other, {503}, "12"}, {shared, {501, 503}, "9"}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.to->Name().toStdString());
         s->SetProject(m.to, true);
@@ -142,6 +145,8 @@ TEST_F(WhatEachChangeWrites, ASessionMovedBetweenProjectsTellsBothTeams) {
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         EXPECT_EQ(ids, m.told);
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT zgroup_id FROM session WHERE guid = '%1'").arg(s->UID)),
+                  m.group);
     }
 }
 
