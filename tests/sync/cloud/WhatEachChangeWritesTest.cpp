@@ -150,4 +150,37 @@ TEST_F(WhatEachChangeWrites, ASessionMovedBetweenProjectsTellsBothTeams) {
     }
 }
 
+// A session deleted and brought back while a cycle runs keeps its row; one
+// deleted, brought back and deleted again loses it (case B7).
+TEST_F(WhatEachChangeWrites, ADeletionUndoneDuringACycleKeepsTheRow) {
+    auto p = newProject(QStringLiteral("Undo"));
+    const struct {
+        int deletions;
+        int rows;
+    } cases[] = {{1, 1}, {2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deletions);
+        auto s = newSession(p, 1200, QStringLiteral("undo %1").arg(c.deletions));
+        written();
+        dravik->SyncInProgress = true;
+        for (int k = 0; k < c.deletions; ++k) {
+            if (k > 0) {
+                s->UnDelete();
+                flush();
+            }
+            s->Delete(false, nullptr, true, false);
+            flush();
+        }
+        if (c.rows == 1) {
+            s->UnDelete();
+            flush();
+        }
+        dravik->SyncInProgress = false;
+        written();
+        written();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1' AND duration = 1200").arg(s->UID)),
+                  c.rows);
+    }
+}
+
 }  // namespace
