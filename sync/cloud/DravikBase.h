@@ -539,8 +539,8 @@ public:
         bool normalExit = false;  // ended by itself, not by a signal
         int exitCode = -1;
         bool timedOut = false;    // ended by the stall limit
-        // The server refused a link row whose pair it already holds; this
-        // copy's row of it has gone, and a second run sends the rest.
+        // The server refused a row whose pair it already holds; this copy's
+        // row of it has gone, and another run sends the rest.
         bool droppedLinkRow = false;
     };
     static QString GetSyncHelperName() { return QStringLiteral("BellwickSync"); }
@@ -617,9 +617,12 @@ public:
     };
     // A link row (project and category, project and client) refused as a
     // duplicate says nothing the server's row of the same pair doesn't: this
-    // copy's rows of the pair are deleted. False when the finding names no
-    // link pair or nothing was deleted.
-    bool DropLinkRowTheServerHolds(const ConstraintFinding& finding);
+    // copy's rows of the pair are deleted. So is this copy's private value of
+    // a record (the account's rounding settings among them) that another
+    // copy made first: the account's row stands and comes down with the
+    // next pull. False when the finding names no such pair or nothing was
+    // deleted.
+    bool DropRowTheServerHolds(const ConstraintFinding& finding);
     // Set by the output handling when it dropped such a row; taken into the
     // run's result.
     std::atomic<bool> mDroppedLinkRow{false};

@@ -118,25 +118,31 @@ QString DravikBase::NotifyConstraintSyncError(const ConstraintFinding& f) {
     return head + detail;
 }
 
-bool DravikBase::DropLinkRowTheServerHolds(const ConstraintFinding& finding) {
-    struct LinkTable {
+bool DravikBase::DropRowTheServerHolds(const ConstraintFinding& finding) {
+    struct PairTable {
         const char* table;
-        const char* column;
+        const char* first;
+        const char* second;
     };
-    static const LinkTable kLinks[] = {{"PROJECT_AVAILABLE_CATEGORIES", "category_guid"},
-                                       {"PROJECT_AVAILABLE_CLIENTS", "client_guid"}};
+    // The server's key of each table whose duplicates another copy's row
+    // answers as well: a link's two UIDs, and a private value's owner and
+    // name (a value of the account made first on another copy, such as the
+    // rounding settings two copies each made at their first sign-in).
+    static const PairTable kPairs[] = {{"PROJECT_AVAILABLE_CATEGORIES", "project_guid", "category_guid"},
+                                       {"PROJECT_AVAILABLE_CLIENTS", "project_guid", "client_guid"},
+                                       {"private_data", "guid", "prop_name"}};
     const QStringList pair = finding.key.split(QLatin1Char(','));
     if (pair.size() != 2 || !DB.isOpen())
         return false;
-    for (const LinkTable& link : kLinks) {
-        if (finding.table.compare(QLatin1String(link.table), Qt::CaseInsensitive) != 0)
+    for (const PairTable& t : kPairs) {
+        if (finding.table.compare(QLatin1String(t.table), Qt::CaseInsensitive) != 0)
             continue;
-        const DBResult r = DB.exec(QStringLiteral("DELETE FROM %1 WHERE project_guid = ? COLLATE NOCASE AND %2 = ? "
+        const DBResult r = DB.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? COLLATE NOCASE AND %3 = ? "
                                                   "COLLATE NOCASE")
-                                       .arg(QLatin1String(link.table), QLatin1String(link.column)),
+                                       .arg(QLatin1String(t.table), QLatin1String(t.first), QLatin1String(t.second)),
                                    {SQLiteValue::ofText(pair[0].trimmed()), SQLiteValue::ofText(pair[1].trimmed())});
         if (!r.ok()) {
-            Debug::Warning(QStringLiteral("DravikBase.DropLinkRowTheServerHolds: ") + r.outcome.message, 3);
+            Debug::Warning(QStringLiteral("DravikBase.DropRowTheServerHolds: ") + r.outcome.message, 3);
             return false;
         }
         return sqlite3_changes(DB.handle()) > 0;

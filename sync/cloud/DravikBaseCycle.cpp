@@ -261,7 +261,10 @@ bool DravikBase::RunSyncCycleSteps(const QString& user, const QString& password)
     // 4.-5.
     HelperRun run;
     mLastResult = DravikSyncWithProcess(user, password, &run);
-    if (run.droppedLinkRow) {
+    // The server names one refused row a run; each run that dropped one
+    // sends the rest again (the three rounding values take three), within a
+    // bound that no account's duplicates reach.
+    for (int again = 0; run.droppedLinkRow && again < 8; ++again) {
         run = HelperRun();
         mLastResult = DravikSyncWithProcess(user, password, &run);
     }

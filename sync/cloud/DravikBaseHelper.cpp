@@ -275,10 +275,11 @@ QString DravikBase::HandleHelperOutput(const QString& output, const QString& use
                has("address could not be resolved")) {
         Debug::Msg(QStringLiteral("No internet to sync!"));
         SetStatus(QStringLiteral("Internet was offline. Will try again shortly."));
-    } else if (has("unique_constraint_violation") && DropLinkRowTheServerHolds(FindConstraint(output))) {
-        // Two copies that met the same twins made the same link; the
-        // server's stands and this copy's goes, so nothing is lost.
-        Debug::Msg(QStringLiteral("DravikBase.DravikSyncWithProcess dropped a link row the account holds: ") + logged);
+    } else if (has("unique_constraint_violation") && DropRowTheServerHolds(FindConstraint(output))) {
+        // Two copies that met the same twins made the same link, or each
+        // made one private value of the account; the server's row stands
+        // and this copy's goes, so nothing is reset.
+        Debug::Msg(QStringLiteral("DravikBase.DravikSyncWithProcess dropped a row the account holds: ") + logged);
         mDroppedLinkRow = true;
     } else if (has("unique_constraint_violation")) {
         SetStatus(QStringLiteral("Sync failed. You have items that already exist on another account."));

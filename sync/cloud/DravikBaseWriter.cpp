@@ -444,6 +444,9 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
         const bool isEmployee = kindIs("Employee");
         const bool recordKind = info && !kindIs("PROJECT_AVAILABLE_CATEGORIES") && !kindIs("PREF");
 
+        // The sharing group of the project a session's row leaves, read
+        // before its update: that project's team sees the session go.
+        int64_t leftGroup = 0;
         if (recordKind) {
             if (row->Deleted && isEmployee) {
                 syncLog(QStringLiteral("Got an outbound delete for an employee but employee deletes "
@@ -491,11 +494,31 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         // would record a change, and its push would carry
                         // this copy over a newer edit from another device.
                         const QHash<QString, QVariant>& now = *current.front().second;
+                        if (kindIs("Session") && pub.contains(QStringLiteral("project_guid"))) {
+                            const QString was = columnOf(now, QStringLiteral("project_guid")).toString();
+                            if (!was.isEmpty() &&
+                                was.compare(pub.value(QStringLiteral("project_guid")).toString(),
+                                            Qt::CaseInsensitive) != 0) {
+                                const DBResult group = DB.exec(
+                                    QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
+                                    {SQLiteValue::ofText(was)});
+                                if (group.ok())
+                                    leftGroup = group.firstInteger();
+                            }
+                        }
                         const std::optional<KeptRow> kept = KeptSyncedRow(table, guid);
                         const SyncRow seen = kept ? kept->seen : SyncRow();
                         QStringList sets;
                         QStringList written;
-                        for (const auto& [name, value] : GetColumnAndValueNamesFromDict(pub)) {
+                        // A session whose project is not shared sends no
+                        // group; a row that still holds the group of a
+                        // shared project it has left would keep showing it
+                        // to that team, so it is cleared.
+                        QHash<QString, QVariant> assigned = pub;
+                        if (kindIs("Session") && !pub.contains(QStringLiteral("zgroup_id")) &&
+                            columnOf(now, QStringLiteral("zgroup_id")).toLongLong() != 0)
+                            assigned.insert(QStringLiteral("zgroup_id"), qint64(0));
+                        for (const auto& [name, value] : GetColumnAndValueNamesFromDict(assigned)) {
                             const SQLiteValue bound = value.value_or(SQLiteValue::null());
                             const QVariant stored = columnOf(now, name);
                             if (FieldMerge::SameValue(variantOf(bound), stored))
@@ -565,6 +588,11 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                                                       "active session is timing"));
                         else if (!failed.error && session->myProject())
                             WroteChangesToSharedProject(session->myProject()->Group_id(), false);
+                        // Moved out of a shared project: that team is told
+                        // too, timing or not, as only this write knows it.
+                        const int64_t group = session->myProject() ? session->myProject()->Group_id() : 0;
+                        if (!failed.error && leftGroup > 0 && leftGroup != group)
+                            WroteChangesToSharedProject(leftGroup, false);
                     }
                 } else if (kindIs("Project")) {
                     auto project = std::dynamic_pointer_cast<Project>(row->OriginalObject);

@@ -4,6 +4,8 @@
 // of it each keep their change. A wrong rounding is a wrong bill.
 #include "tests/sync/cloud/TwoComputers.h"
 
+#include "tests/sync/SyncDatabase.h"
+
 namespace {
 
 class RoundingOnTwoComputers : public TwoComputers {
@@ -45,6 +47,20 @@ protected:
                 return {"no session " + f.value(1)};
             return {f.value(1) + " " + QString::number(s->GetTimeRounded() / 60)};
         }
+        if (f[0] == "sign-in") {
+            signIn(server.base, accounts.base);
+            return {};
+        }
+        if (f[0] == "pairs?") {
+            // The rows of each rounding value in this computer's own database.
+            syncdb::Peek own(DravikBase::LocalDBPath(user.name));
+            QStringList counts;
+            for (const char* name : {"Rounding", "RoundIncr", "RoundIncrMinimum"})
+                counts << own.one(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = 'PREFERENCES' "
+                                                 "AND prop_name = '%1'")
+                                      .arg(QLatin1String(name)));
+            return {"rows " + counts.join(' ')};
+        }
         if (f[0] == "restart-settings") {
             app->Prefs->Write();
             quit();
@@ -54,6 +70,7 @@ protected:
         }
         return carryOut(line);
     }
+    void firstSignInsEndWithOneRounding(bool firstUploadLost);
     QStringList here(const QStringList& lines) {
         QStringList answer;
         for (const QString& line : lines)
@@ -67,6 +84,58 @@ TEST_F(RoundingOnTwoComputers, OtherComputer) {
         GTEST_SKIP() << "started by the other tests of RoundingOnTwoComputers";
     readSettings();
     serveAsOther([this](const QString& line) { return carry(line); });
+}
+
+TEST_F(RoundingOnTwoComputers, OtherComputerSigningInLater) {
+    if (!isOther())
+        GTEST_SKIP() << "started by the tests of first sign-ins";
+    readSettings();
+    serveAsOther([this](const QString& line) { return carry(line); }, false);
+}
+
+// C1, C2: each copy has a rounding of its own before its first sign-in; B
+// signs in before A's first cycle, in the first case with A's first upload
+// lost, so that B's sign-in finds the account empty as well. Once both have
+// synced twice both bill with one rounding, and each copy's database holds
+// one row of each rounding value: two rows of one value, one from each copy,
+// would leave each copy to take whichever the database happens to give it.
+void RoundingOnTwoComputers::firstSignInsEndWithOneRounding(bool firstUploadLost) {
+    readSettings();
+    ASSERT_TRUE(server.start(900));
+    ASSERT_TRUE(accounts.start(900));
+    startOther("RoundingOnTwoComputers.OtherComputerSigningInLater");
+    here({"rounding|up|15|15"});
+    ASSERT_EQ(onOther({"rounding|nearest|6|0"}), QStringList());
+    if (firstUploadLost)
+        server.request("/admin/script", "[{\"pass\": true}, {\"status\": 503}]");
+    signIn(server.base, accounts.base);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(onOther({"at|30", "sign-in"}), QStringList());
+    for (int round = 0; round < 2; ++round) {
+        at(60 + 60 * round);
+        EXPECT_TRUE(cycle() || cycle()) << dravik->mLastResult.toStdString();
+        EXPECT_EQ(onOther({QStringLiteral("at|%1").arg(90 + 60 * round), "sync"}).value(0).toStdString(), "synced");
+    }
+    at(200);
+    EXPECT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QStringList there = onOther({"rounding?", "pairs?"});
+    const QStringList mine = here({"rounding?", "pairs?"});
+    EXPECT_EQ(mine.value(0).toStdString(), there.value(0).toStdString()) << "A and B bill with different roundings";
+    EXPECT_EQ(mine.value(1).toStdString(), "rows 1 1 1") << "on A";
+    EXPECT_EQ(there.value(1).toStdString(), "rows 1 1 1") << "on B";
+    stopOther();
+}
+
+TEST_F(RoundingOnTwoComputers, FirstSignInsOfTwoCopiesEndWithOneRounding) {
+    if (isOther())
+        GTEST_SKIP();
+    firstSignInsEndWithOneRounding(false);
+}
+
+TEST_F(RoundingOnTwoComputers, FirstSignInsWithTheFirstUploadLostEndWithOneRounding) {
+    if (isOther())
+        GTEST_SKIP();
+    firstSignInsEndWithOneRounding(true);
 }
 
 // F1, F2: computer A sets "up" to 15 minutes; B, holding a ten-minute

@@ -151,13 +151,16 @@ protected:
 
     // The body of the serving test: signs in, then carries out each command
     // file until "end", line by line (carryOut, or the test's own commands).
-    void serveAsOther(const std::function<QStringList(const QString&)>& carry = {}) {
+    // With signInFirst false the sign-in is left to a command of the test's
+    // own, so that this computer can change things before its first sync.
+    void serveAsOther(const std::function<QStringList(const QString&)>& carry = {}, bool signInFirst = true) {
         const QStringList peer = qEnvironmentVariable(kOtherVariable).split('|');
         ASSERT_EQ(peer.size(), 3);
         const QString dir = peer[1];
         server.base = peer[0];
         accounts.base = peer[2];
-        signIn(server.base, accounts.base);
+        if (signInFirst)
+            signIn(server.base, accounts.base);
         for (int k = 1;; ++k) {
             const QString name = dir + QStringLiteral("/cmd%1").arg(k);
             if (!waitUntil([&] { return QFile::exists(name); }, 600000))
