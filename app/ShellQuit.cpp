@@ -217,7 +217,8 @@ bool Shell::Event_CancelClose() {
             gQuitWaitsForTheSave = true;
             File::AfterTheSaveInProgress([] {
                 gQuitWaitsForTheSave = false;
-                if (Shell* app = Shell::instance())
+                // The save may have been the quit's own, which has ended it.
+                if (Shell* app = Shell::instance(); app && !app->QuitSequenceDone())
                     app->Quit();
             });
         }

@@ -96,6 +96,46 @@ TEST_F(AQuitWhileTheFileIsBusy, ASaveAskingAboutAnotherProgramsVersionIsAnswered
     }
 }
 
+// Case C3: the quit's own save asks whether to write over another program's
+// version, and a second quit comes while it asks (a shutdown after the end of
+// the desktop session). The user is asked once, the work is written over it
+// as answered, and the quit runs once.
+TEST_F(AQuitWhileTheFileIsBusy, ASecondQuitWhileTheQuitsSaveAsksIsTheSameQuit) {
+    auto web = loadNewFile();
+    ASSERT_TRUE(app->Prefs->WriteForUser());
+    addSession(web, 120, QStringLiteral("typed here"));
+    web.reset();
+    writeText(dataPath() + QStringLiteral(".theirs"), bytesOf(dataPath()).replace("work", "THEIR VERSION"));
+    ASSERT_TRUE(QFile::remove(dataPath()));
+    ASSERT_TRUE(QFile::rename(dataPath() + QStringLiteral(".theirs"), dataPath()));
+    {
+        QFile moved(dataPath());
+        ASSERT_TRUE(moved.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(moved.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    int questions = 0;
+    bool secondQuitEnded = false;
+    File::SetAskerForTests([&](const QString& message, bool) {
+        fileMessages << message;
+        if (++questions == 1) {
+            app->Event_CancelClose();
+            secondQuitEnded = true;
+        }
+        return true;
+    });
+
+    EXPECT_FALSE(app->Event_CancelClose());
+    settle();
+
+    EXPECT_TRUE(secondQuitEnded);
+    EXPECT_EQ(questions, 1) << fileMessages.join(" | ").toStdString();
+    EXPECT_FALSE(askedAbout(QStringLiteral("Your data could not be saved.")));
+    EXPECT_TRUE(bytesOf(dataPath()).contains("typed here"));
+    const QStringList opened = nextStartOpens();
+    EXPECT_TRUE(opened.contains(QStringLiteral("typed here"))) << opened.join(" | ").toStdString();
+    File::CloseWithoutSaving(false);
+}
+
 // Case D9 (the open's side of B1): opening a file of an older format asks
 // first whether to update it, and a quit comes while it asks. Neither the
 // file in use nor the older file may be written with the other's records, and
