@@ -136,6 +136,38 @@ TEST_F(AQuitWhileTheFileIsBusy, ASecondQuitWhileTheQuitsSaveAsksIsTheSameQuit) {
     File::CloseWithoutSaving(false);
 }
 
+// Case C1: File > New closes the file, its save fails (the disk full for a
+// moment) and "Your data could not be saved." waits; the quit comes then, and
+// its own save finds room. The work is in the file, the quit runs to its end,
+// the question the quit took away (answered as the end of its loop answers
+// it, Cancel) leaves nothing loaded, and the next start opens the work.
+TEST_F(AQuitWhileTheFileIsBusy, AQuitWhileTheClosesFailedSaveAsksKeepsTheWork) {
+    auto web = loadNewFile();
+    ASSERT_TRUE(app->Prefs->WriteForUser());
+    addSession(web, 120, QStringLiteral("typed here"));
+    web.reset();
+    int quits = 0;
+    dialogs.onQuestion = [&](const QString& text) {
+        if (text.startsWith(QLatin1String("Your data could not be saved.")) && quits++ == 0) {
+            SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+            EXPECT_FALSE(app->Event_CancelClose());
+        }
+    };
+    dialogs.answers = {UserDialogs::Answer::Cancel};
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+
+    EXPECT_FALSE(File::SaveAndClose(true));
+    settle();
+
+    EXPECT_EQ(quits, 1) << dialogs.asked.join(" | ").toStdString();
+    EXPECT_TRUE(app->QuitSequenceDone());
+    EXPECT_FALSE(File::FileLoaded);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("typed here"));
+    const QStringList opened = nextStartOpens();
+    EXPECT_TRUE(opened.contains(QStringLiteral("typed here"))) << opened.join(" | ").toStdString();
+    File::CloseWithoutSaving(false);
+}
+
 // Case D9 (the open's side of B1): opening a file of an older format asks
 // first whether to update it, and a quit comes while it asks. Neither the
 // file in use nor the older file may be written with the other's records, and
