@@ -43,6 +43,12 @@
 
 // ---------------------------------------------------------------- launch
 
+namespace {
+// A quit asked while a save waits for the user's answer is put off until that
+// save has ended (see Event_CancelClose).
+bool gQuitWaitsForTheSave = false;
+}  // namespace
+
 void Shell::Event_NewDocument() {
     if (m_newDocumentDone)
         return;
@@ -173,6 +179,9 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
     // would find that one under way, and the user would be told the data
     // could not be saved and the file not opened.
     if (File::SaveInProgress()) {
+        // A quit already waits there: the program ends once the save does.
+        if (gQuitWaitsForTheSave)
+            return;
         File::AfterTheSaveInProgress([file] {
             if (Shell* app = Shell::instance(); app && !app->IsQuiting())
                 app->Event_OpenDocument(file);
@@ -198,6 +207,23 @@ bool stillOpen(QWidget* w) {
 }  // namespace
 
 bool Shell::Event_CancelClose() {
+    // A save whose question waits for the user (whether to write over the
+    // version another program put in place) is under way: the quit's own
+    // save would find it so and tell the user the data could not be saved,
+    // and the records would be let go under the save still asking. The quit
+    // waits for the answer and then runs whole.
+    if (File::SaveInProgress()) {
+        if (!gQuitWaitsForTheSave) {
+            gQuitWaitsForTheSave = true;
+            File::AfterTheSaveInProgress([] {
+                gQuitWaitsForTheSave = false;
+                // The save may have been the quit's own, which has ended it.
+                if (Shell* app = Shell::instance(); app && !app->QuitSequenceDone())
+                    app->Quit();
+            });
+        }
+        return true;
+    }
     // The preferences window commits a typed name and initials only when it
     // closes, and the process's end closes no window: it closes now, while
     // the buses still take the changes it makes and before the data file
