@@ -39,14 +39,16 @@ protected:
                 return s;
         return nullptr;
     }
+    void check(const Change& c, bool byProject);
 };
 
 }  // namespace
 
-// Cases A1-A4, A6, B4, B5, C7 (round 10): Design's "one", "two" and "three",
-// an hour each at 60.00 on 2, 3 and 4 March; Other holds nothing.
-TEST_P(OlderInvoiceBillsTheRecordsAsTheyAreNow, TheInvoiceAndItsDoneMarks) {
-    const Change& c = GetParam();
+// Design's "one", "two" and "three", an hour each at 60.00 on 2, 3 and 4
+// March, in the report of this year (subtotalled by project when asked);
+// Other holds nothing. The change is made while the invoice window stands
+// open, then "Make Invoice".
+void OlderInvoiceBillsTheRecordsAsTheyAreNow::check(const Change& c, bool byProject) {
     ASSERT_NO_FATAL_FAILURE(openDesignBilledToBauer());
     const auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
     ASSERT_TRUE(design);
@@ -57,6 +59,12 @@ TEST_P(OlderInvoiceBillsTheRecordsAsTheyAreNow, TheInvoiceAndItsDoneMarks) {
     QPointer<ReportWin> report = newest<ReportWin>();
     ASSERT_NE(report, nullptr);
     report->SetCurrentProject(design);
+    if (byProject) {
+        report->SetUpdate(false, false);
+        report->SetSubtotalsOff();
+        report->SetSubTotal(true, QStringLiteral("Project"));
+        report->SetUpdate(true, true);
+    }
     auto* rows = report->ControlAs<SessionBox_o>("SessionBox");
     ASSERT_NE(rows, nullptr);
     QCoreApplication::processEvents();
@@ -75,7 +83,9 @@ TEST_P(OlderInvoiceBillsTheRecordsAsTheyAreNow, TheInvoiceAndItsDoneMarks) {
     w->ShowWhat->setCurrentIndex(c.selectedOnly ? 1 : 0);
     if (!w->HideHidden->isChecked())
         w->HideHidden->click();  // previously billed rows left out
-    QCoreApplication::processEvents();
+    const char* before = c.selectedOnly ? "$120.00" : "$180.00";
+    ASSERT_TRUE(waitUntil([&] { return w->Total->text() == QLatin1String(before); }, 5000))
+        << w->Total->text().toStdString();
 
     if (c.arrives != Arrives::Directly)
         app->Freeze = true;
@@ -141,6 +151,9 @@ TEST_P(OlderInvoiceBillsTheRecordsAsTheyAreNow, TheInvoiceAndItsDoneMarks) {
     delete report.data();
 }
 
+// Cases A1-A4, A6, B4, B5, C7 (round 10).
+TEST_P(OlderInvoiceBillsTheRecordsAsTheyAreNow, TheInvoiceAndItsDoneMarks) { check(GetParam(), false); }
+
 const QStringList kOneThree = {"one $60.00", "three $60.00"};
 
 const Change kChanges[] = {
@@ -205,4 +218,30 @@ const Change kChanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(WhileTheWindowIsOpen, OlderInvoiceBillsTheRecordsAsTheyAreNow, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& i) { return std::string(i.param.name); });
+
+// Cases A1, A2, C1 (round 10): the report subtotalled by project shows a
+// Design line above the sessions; its amount is what the invoice bills under
+// it, however the change arrived.
+class OlderInvoiceSubtotalLineBillsTheRecordsAsTheyAreNow : public OlderInvoiceBillsTheRecordsAsTheyAreNow {};
+
+TEST_P(OlderInvoiceSubtotalLineBillsTheRecordsAsTheyAreNow, TheInvoiceAndItsDoneMarks) { check(GetParam(), true); }
+
+const Change kSubtotalled[] = {
+    {"Deleted", Arrives::Directly, Elsewhere::Deleted, false, "$120.00", {" $120.00", "one $60.00", "three $60.00"},
+     {"one", "three"}},
+    {"DeletedPressedAtOnce", Arrives::BySyncPressedAtOnce, Elsewhere::Deleted, false, "$120.00",
+     {" $120.00", "one $60.00", "three $60.00"}, {"one", "three"}},
+    {"MovedAwayPressedAtOnce", Arrives::BySyncPressedAtOnce, Elsewhere::MovedAway, false, "$120.00",
+     {" $120.00", "one $60.00", "three $60.00"}, {"one", "three"}},
+    {"MarkedDonePressedAtOnce", Arrives::BySyncPressedAtOnce, Elsewhere::MarkedDone, false, "$120.00",
+     {" $120.00", "one $60.00", "three $60.00"}, {"one", "three", "two"}},
+    {"RepricedPressedAtOnce", Arrives::BySyncPressedAtOnce, Elsewhere::Repriced, false, "$210.00",
+     {" $210.00", "one $60.00", "three $60.00", "two $90.00"}, {"one", "three", "two"}},
+    {"RepricedBySync", Arrives::BySync, Elsewhere::Repriced, false, "$210.00",
+     {" $210.00", "one $60.00", "three $60.00", "two $90.00"}, {"one", "three", "two"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhileTheWindowIsOpen, OlderInvoiceSubtotalLineBillsTheRecordsAsTheyAreNow,
+                         ::testing::ValuesIn(kSubtotalled),
                          [](const ::testing::TestParamInfo<Change>& i) { return std::string(i.param.name); });
