@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Elsewhere { Deleted, MovedAway, MarkedDone, Added, Repriced };
+enum class Elsewhere { Deleted, MovedAway, MarkedDone, Added, Repriced, Retimed };
 enum class Arrives { Directly, BySync, BySyncPressedAtOnce };
 
 struct Change {
@@ -106,6 +106,9 @@ void OlderInvoiceBillsTheRecordsAsTheyAreNow::check(const Change& c, bool byProj
             break;
         case Elsewhere::Repriced:
             sessionOf(design, "two")->SetRate(Currency::fromUnits(90));
+            break;
+        case Elsewhere::Retimed:  // "one" takes two hours
+            sessionOf(design, "one")->SetTime(7200);
             break;
     }
     if (c.arrives == Arrives::BySyncPressedAtOnce) {
@@ -206,6 +209,13 @@ const Change kChanges[] = {
      "$210.00",
      {"one $60.00", "three $60.00", "two $90.00"},
      {"one", "three", "two"}},
+    {"RetimedPressedAtOnce",
+     Arrives::BySyncPressedAtOnce,
+     Elsewhere::Retimed,
+     false,
+     "$240.00",
+     {"one $120.00", "three $60.00", "two $60.00"},
+     {"one", "three", "two"}},
     // Only "one" and "two" selected: what leaves the selection is not billed.
     {"SelectedDeletedPressedAtOnce", Arrives::BySyncPressedAtOnce, Elsewhere::Deleted, true, "$60.00",
      {"one $60.00"}, {"one"}},
@@ -238,6 +248,8 @@ const Change kSubtotalled[] = {
      {" $120.00", "one $60.00", "three $60.00"}, {"one", "three", "two"}},
     {"RepricedPressedAtOnce", Arrives::BySyncPressedAtOnce, Elsewhere::Repriced, false, "$210.00",
      {" $210.00", "one $60.00", "three $60.00", "two $90.00"}, {"one", "three", "two"}},
+    {"RetimedPressedAtOnce", Arrives::BySyncPressedAtOnce, Elsewhere::Retimed, false, "$240.00",
+     {" $240.00", "one $120.00", "three $60.00", "two $60.00"}, {"one", "three", "two"}},
     {"RepricedBySync", Arrives::BySync, Elsewhere::Repriced, false, "$210.00",
      {" $210.00", "one $60.00", "three $60.00", "two $90.00"}, {"one", "three", "two"}},
 };
