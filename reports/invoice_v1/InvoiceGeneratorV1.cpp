@@ -829,10 +829,11 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
                 // may still count billed rows it shows, or a rate or
                 // duration changed by a sync it has not redrawn since; a
                 // group billed whole has no line at all.
-                if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row))) {
-                    const auto sessions = subtotal->GetSessions();
+                const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
+                const auto sessions = subtotal ? subtotal->GetSessions() : std::vector<std::shared_ptr<Session>>();
+                if (!sessions.empty()) {
                     const auto billed = [](const std::shared_ptr<Session>& x) { return x && x->Ticked(); };
-                    if (leaveOutBilled && !sessions.empty() && std::all_of(sessions.begin(), sessions.end(), billed))
+                    if (leaveOutBilled && std::all_of(sessions.begin(), sessions.end(), billed))
                         continue;
                     r.hours = formatTime(subtotal->GetTotalTime(!leaveOutBilled), mode).trimmed();
                     r.amount = money(subtotal->GetTotalMoney(true, true, false, !leaveOutBilled));
