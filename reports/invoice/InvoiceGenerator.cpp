@@ -1445,6 +1445,10 @@ bool InvoiceWindow::JudgeListedSessions(SessionBox_o* list, bool selectedOnly) {
     // now, so they catch up now.
     if (App* app = App::instance(); app && app->Freeze.load())
         app->Unfreeze(0);
+    // A session the sync repriced or retimed stays listed, but its post may
+    // not have reached the list yet: the list's totals, kept until it hears
+    // a change, are read afresh from the sessions, as the lines are.
+    ++list->TotalsGeneration;
     // A project of the list merged into another since the list last heard:
     // its sessions now belong to the survivor and are still the list's to
     // bill, so the list's projects follow the merge before its sessions are

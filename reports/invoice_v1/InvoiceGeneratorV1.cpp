@@ -824,20 +824,19 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
                 r.date = SubtotalDate(list, row);
                 r.hours = list->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), mode);
                 r.amount = list->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
-                // The list's subtotal still counts the billed rows it shows;
-                // the invoice's line counts what the invoice bills under it,
-                // and a group billed whole has no line at all.
-                const auto subtotal = leaveOutBilled ? std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row))
-                                                     : nullptr;
-                if (subtotal) {
-                    const auto sessions = subtotal->GetSessions();
+                // The invoice's line counts what the invoice bills under it,
+                // from the sessions as they are now: the list's own texts
+                // may still count billed rows it shows, or a rate or
+                // duration changed by a sync it has not redrawn since; a
+                // group billed whole has no line at all.
+                const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
+                const auto sessions = subtotal ? subtotal->GetSessions() : std::vector<std::shared_ptr<Session>>();
+                if (!sessions.empty()) {
                     const auto billed = [](const std::shared_ptr<Session>& x) { return x && x->Ticked(); };
-                    if (std::any_of(sessions.begin(), sessions.end(), billed)) {
-                        if (std::all_of(sessions.begin(), sessions.end(), billed))
-                            continue;
-                        r.hours = formatTime(subtotal->GetTotalTime(false), mode).trimmed();
-                        r.amount = money(subtotal->GetTotalMoney(true, true, false, false));
-                    }
+                    if (leaveOutBilled && std::all_of(sessions.begin(), sessions.end(), billed))
+                        continue;
+                    r.hours = formatTime(subtotal->GetTotalTime(!leaveOutBilled), mode).trimmed();
+                    r.amount = money(subtotal->GetTotalMoney(true, true, false, !leaveOutBilled));
                 }
             }
         } else {
