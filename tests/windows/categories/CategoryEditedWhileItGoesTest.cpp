@@ -11,23 +11,7 @@
 
 namespace {
 
-Currency units(double v) {
-    return Currency::fromDouble(v);
-}
-
-class CategoryEditedWhileItGoes : public CategoryFixture {
-protected:
-    std::unique_ptr<EditCategoryDialogBase> dialogFor(bool simple, const std::shared_ptr<Category>& c) {
-        if (simple) {
-            auto* d = new EditCategoryDialog_old;
-            d->Init(nullptr, c);
-            return std::unique_ptr<EditCategoryDialogBase>(d);
-        }
-        auto* d = new EditCategoryDialog;
-        d->Init(nullptr, c);
-        return std::unique_ptr<EditCategoryDialogBase>(d);
-    }
-};
+using CategoryEditedWhileItGoes = CategoryFixture;
 
 // E4, E5: "Gable" ($100, 1 hour) is open in either dialog. Meanwhile it is
 // deleted outright (its hour moved to "Roof" before), deleted into Roof ($60),

@@ -17,23 +17,7 @@
 
 namespace {
 
-Currency units(double v) {
-    return Currency::fromDouble(v);
-}
-
-class CategoryEditsBesideOthers : public CategoryFixture {
-protected:
-    std::unique_ptr<EditCategoryDialogBase> dialogFor(bool simple, const std::shared_ptr<Category>& c) {
-        if (simple) {
-            auto* d = new EditCategoryDialog_old;
-            d->Init(nullptr, c);
-            return std::unique_ptr<EditCategoryDialogBase>(d);
-        }
-        auto* d = new EditCategoryDialog;
-        d->Init(nullptr, c);
-        return std::unique_ptr<EditCategoryDialogBase>(d);
-    }
-};
+using CategoryEditsBesideOthers = CategoryFixture;
 
 // B5: words that a number parser reads as not-a-number or infinity are no
 // rate: the category and its sessions keep $100 and the user is told.

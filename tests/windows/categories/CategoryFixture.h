@@ -17,6 +17,7 @@
 #include "ui/controls/MenuCommands.h"
 #include "ui/main/CatChanger_o.h"
 #include "windows/categories/CategoryWindows.h"
+#include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/NewCategoryDialog.h"
 
 #include <QApplication>
@@ -84,6 +85,20 @@ public:
                 return;
             }
         ADD_FAILURE() << "no button " << caption.toStdString() << " in " << w->windowTitle().toStdString();
+    }
+    // An amount of money as the dialogs take it.
+    static Currency units(double v) { return Currency::fromDouble(v); }
+    // Either edit category dialog on the category: the simple manager's
+    // (simple) or the full one.
+    static std::unique_ptr<EditCategoryDialogBase> dialogFor(bool simple, const std::shared_ptr<Category>& c) {
+        if (simple) {
+            auto* d = new EditCategoryDialog_old;
+            d->Init(nullptr, c);
+            return std::unique_ptr<EditCategoryDialogBase>(d);
+        }
+        auto* d = new EditCategoryDialog;
+        d->Init(nullptr, c);
+        return std::unique_ptr<EditCategoryDialogBase>(d);
     }
 
     ScriptedUserDialogs dialogs;

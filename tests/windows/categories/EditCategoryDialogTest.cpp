@@ -13,10 +13,6 @@
 
 namespace {
 
-Currency units(double v) {
-    return Currency::fromDouble(v);
-}
-
 class EditCategory : public CategoryFixture {
 protected:
     // One category at $100 and its sessions, named by where they are.

@@ -11,23 +11,7 @@
 
 namespace {
 
-Currency units(double v) {
-    return Currency::fromDouble(v);
-}
-
-class NamesFromOutside : public CategoryFixture {
-protected:
-    std::unique_ptr<EditCategoryDialogBase> dialogFor(bool simple, const std::shared_ptr<Category>& c) {
-        if (simple) {
-            auto* d = new EditCategoryDialog_old;
-            d->Init(nullptr, c);
-            return std::unique_ptr<EditCategoryDialogBase>(d);
-        }
-        auto* d = new EditCategoryDialog;
-        d->Init(nullptr, c);
-        return std::unique_ptr<EditCategoryDialogBase>(d);
-    }
-};
+using NamesFromOutside = CategoryFixture;
 
 // A8 (kind 10): "###Legacy", "R&D" and a name of 120 characters, each $100
 // with one 2-hour session, get $50 for all sessions: OK is taken, the name
