@@ -32,6 +32,14 @@ protected:
     }
     // The categories whose names start with the prefix, in the store's order
     // (the menus' order), the prefix left out.
+    // Both copies, once B has synced, hold the records of the prefix as
+    // described (sorted), the prefix left out.
+    void expectBothHold(const QString& prefix, const QStringList& want) {
+        EXPECT_EQ(onThis({"describe|" + prefix}).join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
+        EXPECT_EQ(onOther({"sync", "describe|" + prefix}).join('\n').toStdString(),
+                  (QStringList{"synced"} + want).join('\n').toStdString())
+            << "on B";
+    }
     QStringList menu(const QString& prefix) {
         QStringList out;
         for (const auto& c : app->CatKeeper->GetAll(true))
@@ -182,10 +190,7 @@ TEST_F(CategoryManagersOnTwoComputers, BothCopiesEndWithTheHoursWhereTheyWent) {
                             "session d2|Site|Office|6000|open",
                             "session p1|Site|Office|6000|open"};
         want.sort();
-        EXPECT_EQ(onThis({"describe|" + p}).join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
-        EXPECT_EQ(onOther({"sync", "describe|" + p}).join('\n').toStdString(),
-                  (QStringList{"synced"} + want).join('\n').toStdString())
-            << "on B";
+        expectBothHold(p, want);
         EXPECT_EQ(menu(p).join(',').toStdString(), "Late,Office") << "on A";
         EXPECT_EQ(onOther({"menu|" + p}).join(',').toStdString(), "Late,Office") << "on B";
         clock += 1000;
@@ -259,10 +264,7 @@ TEST_F(CategoryManagersOnTwoComputers, AnEditorOnACategoryDeletedThereSavesNothi
                                      : QStringList{"category House 4500", "category Roof 6000", "project Barn",
                                                    "session g1|Barn|Roof|6000|open"};
             want.sort();
-            EXPECT_EQ(onThis({"describe|" + p}).join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
-            EXPECT_EQ(onOther({"sync", "describe|" + p}).join('\n').toStdString(),
-                      (QStringList{"synced"} + want).join('\n').toStdString())
-                << "on B";
+            expectBothHold(p, want);
             clock += 1000;
         }
     }
@@ -336,10 +338,7 @@ TEST_F(CategoryManagersOnTwoComputers, TheOrderSetHereAndTheChangesMadeThereBoth
         QStringList want = {"category Keep 3000", "category Mid 3000", "category Old 3000", "category Rate 4500",
                             "project Site", "session r1|Site|Rate|4500|open"};
         want.sort();
-        EXPECT_EQ(onThis({"describe|" + p}).join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
-        EXPECT_EQ(onOther({"sync", "describe|" + p}).join('\n').toStdString(),
-                  (QStringList{"synced"} + want).join('\n').toStdString())
-            << "on B";
+        expectBothHold(p, want);
         EXPECT_EQ(archivedOf(p).toStdString(), "Mid,Old") << "on A";
         EXPECT_EQ(onOther({"archived|" + p}).join(',').toStdString(), "Mid,Old") << "on B";
         // The menus' order: Rate before Keep on both.
