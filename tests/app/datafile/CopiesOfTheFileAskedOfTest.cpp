@@ -6,6 +6,7 @@
 // backup of the user's work, which then has none; an export named after one
 // file that holds another misleads just the same.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/SaveDialogsWithWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,17 +17,6 @@
 namespace {
 
 using Answer = UserDialogs::Answer;
-
-// Opens a file at the save dialog, before its place is chosen.
-class OpensBehindTheSaveDialog : public ScriptedUserDialogs {
-public:
-    std::function<void()> behind;
-    FolderItem ChooseSave(const SaveFile& request) override {
-        if (behind)
-            std::exchange(behind, nullptr)();
-        return ScriptedUserDialogs::ChooseSave(request);
-    }
-};
 
 class CopiesAskedOf : public LifeCycleFixture {};
 
@@ -64,7 +54,7 @@ TEST_F(CopiesAskedOf, AFileOpenedBehindTheQuestionsIsNotCopiedForTheOneAskedAbou
         const QString copy = dir->path() + QStringLiteral("/Copy.bwd");
         QFile::remove(copy);
 
-        OpensBehindTheSaveDialog scripted;
+        SaveDialogsWithWork scripted;
         UserDialogs::setInstance(&scripted);
         scripted.files = {FolderItem(copy)};
         bool behind = false;
@@ -75,7 +65,7 @@ TEST_F(CopiesAskedOf, AFileOpenedBehindTheQuestionsIsNotCopiedForTheOneAskedAbou
         const bool backup = QString::fromLatin1(row.command) == QLatin1String("backup");
         if (row.behindTheSaveDialog) {
             scripted.answers = {Answer::Action, Answer::No};
-            scripted.behind = handOver;
+            scripted.atTheFirstSaveDialog = handOver;
         } else {
             scripted.onQuestion = [&](const QString& text) {
                 if (behind || !text.startsWith(QLatin1String("Export for Older Versions")))
@@ -127,14 +117,14 @@ TEST_F(CopiesAskedOf, RemoveDuplicatesWithABackupLeavesAFileOpenedBehindTheBacku
     ASSERT_EQ(app->Prefs->FilePath.name(), "Work.bwd");
     const QString copy = dir->path() + QStringLiteral("/Copy.bwd");
 
-    OpensBehindTheSaveDialog scripted;
+    SaveDialogsWithWork scripted;
     UserDialogs::setInstance(&scripted);
     scripted.files = {FolderItem(copy)};
     scripted.answers = {Answer::Alternate, Answer::No};
-    scripted.behind = [&] { app->Event_OpenDocument(FolderItem(other)); };
+    scripted.atTheFirstSaveDialog = [&] { app->Event_OpenDocument(FolderItem(other)); };
     EXPECT_TRUE(app->EditRemoveDuplicates_Action());
     UserDialogs::setInstance(&dialogs);
-    ASSERT_FALSE(scripted.behind) << "the backup asked where to";
+    ASSERT_FALSE(scripted.atTheFirstSaveDialog) << "the backup asked where to";
     ASSERT_EQ(app->Prefs->FilePath.name(), "Other.bwd");
     EXPECT_FALSE(QFile::exists(copy)) << "Other.bwd copied as the backup asked of Work.bwd";
     ASSERT_FALSE(scripted.asked.isEmpty());

@@ -5,6 +5,7 @@
 // at the old place goes to the Trash) must never be a file the user did not
 // ask to move, and neither file may lose what it holds.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/SaveDialogsWithWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,17 +16,6 @@
 namespace {
 
 using Answer = UserDialogs::Answer;
-
-// Opens a file at the save dialog of the move, before its place is chosen.
-class OpensBehindTheSaveDialog : public ScriptedUserDialogs {
-public:
-    std::function<void()> behind;
-    FolderItem ChooseSave(const SaveFile& request) override {
-        if (behind)
-            std::exchange(behind, nullptr)();
-        return ScriptedUserDialogs::ChooseSave(request);
-    }
-};
 
 class MoveFileAskedOf : public LifeCycleFixture {};
 
@@ -55,7 +45,7 @@ TEST_F(MoveFileAskedOf, AFileOpenedBehindItsQuestionsKeepsBothFilesInTheirPlaces
         ASSERT_FALSE(work.contains("kept in Other"));
         ASSERT_TRUE(theirs.contains("kept in Other"));
 
-        OpensBehindTheSaveDialog scripted;
+        SaveDialogsWithWork scripted;
         UserDialogs::setInstance(&scripted);
         scripted.files = {FolderItem(dir->path() + QStringLiteral("/Moved.bwd"))};
         bool behind = false;
@@ -72,7 +62,7 @@ TEST_F(MoveFileAskedOf, AFileOpenedBehindItsQuestionsKeepsBothFilesInTheirPlaces
             };
         } else {
             scripted.answers = {Answer::Ok};
-            scripted.behind = openOther;
+            scripted.atTheFirstSaveDialog = openOther;
         }
         EXPECT_TRUE(app->fileSaveAs_Action());
         scripted.onQuestion = nullptr;
