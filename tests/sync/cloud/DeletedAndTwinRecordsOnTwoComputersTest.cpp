@@ -53,30 +53,6 @@ public:
         return answer;
     }
     void deletedAfterAnOlderChange(const QString& prefix, const QString& change);
-    // B's serving loop with the sign-in left to a command, so that B can
-    // make records before its first sync.
-    void serveSigningInLater() {
-        const QStringList peer = qEnvironmentVariable(kOtherVariable).split('|');
-        ASSERT_EQ(peer.size(), 3);
-        server.base = peer[0];
-        accounts.base = peer[2];
-        for (int k = 1;; ++k) {
-            const QString name = peer[1] + QStringLiteral("/cmd%1").arg(k);
-            if (!waitUntil([&] { return QFile::exists(name); }, 600000))
-                return;
-            const QStringList lines = QString::fromUtf8(TestFiles::readFile(name)).split('\n', Qt::SkipEmptyParts);
-            if (lines.value(0) == QLatin1String("end"))
-                return;
-            QStringList answer;
-            for (const QString& line : lines)
-                answer << carry(line);
-            if (HasFatalFailure())
-                return;
-            const QString done = peer[1] + QStringLiteral("/done%1").arg(k);
-            TestFiles::writeFile(done + ".part", answer.join('\n').toUtf8());
-            QFile::rename(done + ".part", done);
-        }
-    }
 };
 
 }  // namespace
@@ -90,7 +66,7 @@ TEST_F(DeletedAndTwinRecordsOnTwoComputers, OtherComputer) {
 TEST_F(DeletedAndTwinRecordsOnTwoComputers, OtherComputerSigningInLater) {
     if (!isOther())
         GTEST_SKIP() << "started by the suite's tests of a first sign-in";
-    serveSigningInLater();
+    serveAsOther([this](const QString& line) { return carry(line); }, false);
 }
 
 // B1: A and B hold project P (sessions a, b) and Q (session c). B changes P
