@@ -14,14 +14,7 @@
 
 namespace {
 
-class AReportHearsSessionsMergedIntoItsProject : public InvoiceV1ReportFixture {
-protected:
-    void settle() {
-        flush();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-};
+using AReportHearsSessionsMergedIntoItsProject = InvoiceV1ReportFixture;
 
 }  // namespace
 

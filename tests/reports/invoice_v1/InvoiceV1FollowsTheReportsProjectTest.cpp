@@ -34,12 +34,6 @@ protected:
         app->Prefs->InvoiceNumber = QStringLiteral("41");
         useTemplate("[projectname]|[clientname]|[total]\n[>][notes] [amount]\n[<]end");
     }
-    // Lets the report reload and the window hear of it.
-    void settle() {
-        flush();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
     std::shared_ptr<Project> build;
     std::shared_ptr<Session> work, more;
 };

@@ -18,6 +18,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -52,6 +53,12 @@ protected:
         return s;
     }
     void useTemplate(const char* text) { TestFiles::writeFile(tpl, text); }
+    // Lets the report reload and the invoice window hear of it.
+    void settle() {
+        flush();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
     QCheckBox* reportBox() { return report->ControlAs<QCheckBox>(QStringLiteral("ShowHidden")); }
     SessionBox_o* reportList() { return report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox")); }
     // The invoice window on the report's list, for Design, showing billed

@@ -16,14 +16,7 @@
 
 namespace {
 
-class InvoiceV1ReportOfAMergedProject : public InvoiceV1ReportFixture {
-protected:
-    void settle() {
-        flush();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-};
+using InvoiceV1ReportOfAMergedProject = InvoiceV1ReportFixture;
 
 }  // namespace
 
