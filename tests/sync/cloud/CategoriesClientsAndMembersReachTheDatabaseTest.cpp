@@ -221,4 +221,50 @@ TEST_F(CategoriesClientsAndMembersReachTheDatabase, ACaseTwinsChangeReachesItsOw
     EXPECT_EQ(one("SELECT name || '|' || rate FROM category WHERE guid = '%1'", upper->UID()), "Design|8000");
 }
 
+// C4, K4 (added after reading the tests): a category deleted into another
+// and a client deleted, both while a cycle runs, with the projects and
+// sessions that used them: at the flush the sessions' rows name the
+// replacement, the projects' rows no client, and no link of either stays.
+TEST_F(CategoriesClientsAndMembersReachTheDatabase, DeletedWithTheirUsersWhileACycleRuns) {
+    auto gone = newCategory(QStringLiteral("Gone"), Currency::fromCents(4000));
+    auto into = newCategory(QStringLiteral("Into"), Currency::fromCents(6000));
+    auto client = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+    auto p1 = newProject(QStringLiteral("One"));
+    auto p2 = newProject(QStringLiteral("Two"));
+    for (const auto& p : {p1, p2}) {
+        p->AllowedToSeeMoney = true;
+        p->SetClient(client);
+    }
+    auto s1 = newSession(p1, 600, QStringLiteral("one"), gone);
+    auto s2 = newSession(p2, 900, QStringLiteral("two"), gone);
+    written();
+    ASSERT_EQ(one("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = '%1'", gone->UID()), "2");
+    ASSERT_EQ(one("SELECT count(*) FROM PROJECT_AVAILABLE_CLIENTS WHERE client_guid = '%1'", client->UID()), "2");
+
+    dravik->SyncInProgress = true;
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(gone, into));
+    app->ClientKeeper->Delete(client);
+    flush();
+    dravik->SyncInProgress = false;
+    written();
+
+    EXPECT_EQ(one("SELECT count(*) FROM category WHERE guid = '%1'", gone->UID()), "0");
+    EXPECT_EQ(one("SELECT count(*) FROM client WHERE guid = '%1'", client->UID()), "0");
+    EXPECT_EQ(peek->rows(QStringLiteral("SELECT notes || '|' || category_guid FROM session ORDER BY notes")),
+              (QStringList{"one|" + into->UID(), "two|" + into->UID()}));
+    EXPECT_EQ(peek->rows(QStringLiteral("SELECT name || '|' || coalesce(client_guid, 'NULL') FROM project "
+                                        "ORDER BY name")),
+              (QStringList{"One|", "Two|"}));
+    EXPECT_EQ(one("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = '%1'", gone->UID()), "0");
+    EXPECT_EQ(one("SELECT count(*) FROM PROJECT_AVAILABLE_CLIENTS WHERE client_guid = '%1'", client->UID()), "0");
+    QStringList both{p1->UID(), p2->UID()};
+    both.sort();
+    EXPECT_EQ(peek->rows(QStringLiteral("SELECT project_guid FROM PROJECT_AVAILABLE_CATEGORIES WHERE "
+                                        "category_guid = '%1' ORDER BY project_guid")
+                             .arg(into->UID())),
+              both);
+    (void)s1;
+    (void)s2;
+}
+
 }  // namespace
