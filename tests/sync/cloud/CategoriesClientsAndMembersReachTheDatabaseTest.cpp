@@ -164,9 +164,10 @@ TEST_F(CategoriesClientsAndMembersReachTheDatabase, LinksOfAQueuedProjectAndItsS
 }
 
 // C7 (added after reading the tests): a record changed here while a cycle
-// runs, whose row that cycle brings in changed elsewhere in another field:
-// both changes stand, in the record and in its row after the next flush.
-TEST_F(CategoriesClientsAndMembersReachTheDatabase, ChangedHereWhileTheCycleBringsAnotherFieldBothStand) {
+// runs, whose row that cycle brings in changed elsewhere: in another field
+// both changes stand, in the same field the change made here, the later;
+// in the record and in its row after the next flush.
+TEST_F(CategoriesClientsAndMembersReachTheDatabase, ChangedHereWhileTheCycleBringsAChangeFromElsewhere) {
     auto cat = newCategory(QStringLiteral("Design"), Currency::fromCents(8000));
     auto project = newProject(QStringLiteral("Apollo"));
     auto session = newSession(project, 600, QStringLiteral("before"), cat);
@@ -195,9 +196,21 @@ TEST_F(CategoriesClientsAndMembersReachTheDatabase, ChangedHereWhileTheCycleBrin
          [&] { return project->Notes() + "|" + project->JobNumber(); },
          QStringLiteral("SELECT notes || '|' || job_number FROM project WHERE guid = '%1'"), project->UID(),
          QStringLiteral("here|J-7")},
+        // The same field: the change made here during the cycle is the later.
+        {"category: name here and there", [&] { cat->SetName(QStringLiteral("Here")); },
+         QStringLiteral("UPDATE category SET name = 'There' WHERE guid = '%1'"),
+         [&] { return cat->Name() + "|" + QString::number(cat->Rate().toCentsRounded()); },
+         QStringLiteral("SELECT name || '|' || rate FROM category WHERE guid = '%1'"), cat->UID(),
+         QStringLiteral("Here|12000")},
+        {"session: notes here and there", [&] { session->SetComment(QStringLiteral("notes here")); },
+         QStringLiteral("UPDATE session SET notes = 'notes there' WHERE guid = '%1'"),
+         [&] { return session->Comment() + "|" + QString::number(session->DurationNotIncludingRunningTimer()); },
+         QStringLiteral("SELECT notes || '|' || duration FROM session WHERE guid = '%1'"), session->UID,
+         QStringLiteral("notes here|5400")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        advance(60);
         dravik->SyncInProgress = true;
         c.here();
         flush();
