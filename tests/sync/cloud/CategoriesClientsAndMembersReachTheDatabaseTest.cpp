@@ -280,4 +280,36 @@ TEST_F(CategoriesClientsAndMembersReachTheDatabase, DeletedWithTheirUsersWhileAC
     (void)s2;
 }
 
+// C9 (added after reading the tests): a project merged into another while a
+// cycle runs, a category of its sessions changed meanwhile: the merged
+// project's row and links go, its sessions' rows name the project they
+// moved into, with the category as it stands.
+TEST_F(CategoriesClientsAndMembersReachTheDatabase, MergedWhileACycleRuns) {
+    auto web = newProject(QStringLiteral("Web"));
+    auto site = newProject(QStringLiteral("Site"));
+    auto cat = newCategory(QStringLiteral("Design"), Currency::fromCents(8000));
+    auto first = newSession(site, 3600, QStringLiteral("one"), cat);
+    auto second = newSession(site, 7200, QStringLiteral("two"), cat);
+    written();
+
+    dravik->SyncInProgress = true;
+    cat->SetName(QStringLiteral("Drawing"));
+    app->ProjectKeeper->MergeProjects(web, site);
+    cat->SetRate(Currency::fromCents(9000));
+    flush();
+    dravik->SyncInProgress = false;
+    written();
+
+    EXPECT_EQ(peek->rows(QStringLiteral("SELECT notes || '|' || project_guid || '|' || duration FROM session "
+                                        "ORDER BY notes")),
+              (QStringList{"one|" + web->UID() + "|3600", "two|" + web->UID() + "|7200"}));
+    EXPECT_EQ(one("SELECT count(*) FROM project WHERE guid = '%1'", site->UID()), "0");
+    EXPECT_EQ(one("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = '%1'", site->UID()), "0");
+    EXPECT_EQ(one("SELECT project_guid FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = '%1'", cat->UID()),
+              web->UID());
+    EXPECT_EQ(one("SELECT name || '|' || rate FROM category WHERE guid = '%1'", cat->UID()), "Drawing|9000");
+    (void)first;
+    (void)second;
+}
+
 }  // namespace
