@@ -174,7 +174,7 @@ std::vector<Row> makeWrittenRows() {
         {"DateLastOpened", {}, Rule::DateLastOpened},
         {"ListBoxFontSize", {}, Rule::ListBoxFontSize},
         {"LastCloudSyncMessage", &P::LastCloudSyncMessage},
-        {"BackupNumberToKeep", &P::BackupNumberToKeep, Rule::Plain, FieldRanges::kBackupsToKeep},
+        {"BackupNumberToKeep", &P::BackupNumberToKeep, Rule::Plain, FieldRanges::kBackupsToKeep, true},
         {"ShowRelativeDates", &P::ShowRelativeDates},
         {"LastReadAWSValue", &P::LastReadAWSValue, Rule::LastReadAWSValue},
         {"SyncNeededOnStartup", &P::SyncNeededOnStartup},

@@ -78,6 +78,11 @@ struct Row {
     Field field;
     Rule rule = Rule::Plain;
     Utils::NumberRange range = kAnyNumber;
+    // A whole number past the span's top reads as the top instead of being
+    // refused: the count of backups to keep, which the preferences window
+    // cuts to its largest the same way (the default would have the next
+    // backup run delete the copies past it).
+    bool pastTopIsTop = false;
 };
 
 // The rows in the order the writer writes them.

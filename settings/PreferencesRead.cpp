@@ -508,8 +508,16 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
                     else
                         this->*field = value;
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
-                    if (const int64_t n = ToInt64(value); holdsNumber() && inRange(double(n)))
-                        (this->*field) = n;
+                    if (const int64_t n = ToInt64(value); holdsNumber()) {
+                        if (row->pastTopIsTop && double(n) > row->range.highest) {
+                            Debug::Warning(QStringLiteral("Preferences: ") + name +
+                                               QStringLiteral(" is past the largest kept: ") + value,
+                                           3);
+                            (this->*field) = int64_t(row->range.highest);
+                        }
+                        else if (inRange(double(n)))
+                            (this->*field) = n;
+                    }
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>) {
                     if (const int64_t n = ToInt64(value); holdsNumber() && inRange(double(n)))
                         (this->*field) = ToInt32(value);

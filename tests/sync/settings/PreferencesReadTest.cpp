@@ -425,8 +425,11 @@ TEST_F(PreferencesRead, NumbersOutsideTheirSettingsSpanAreNotTaken) {
          [](Preferences_o& p) { return double(p.Notifications_TimingDuration.load()); }, 45, false},
         {"WarnIdleTicks", "<integer>9000000000000000000</integer>",
          [](Preferences_o& p) { return double(p.WarnIdleTicks.load()); }, 18000, true},
+        // A count of backups past the largest is the largest, as the
+        // preferences window keeps it: the default would have the next
+        // backup run delete the copies past the 20th.
         {"BackupNumberToKeep", "<integer>1000000000</integer>",
-         [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); }, 20, true},
+         [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); }, 10000, false},
         // A rounding step of none, none to keep (the next run would keep one
         // copy or none) and a week that starts on no day of the week.
         {"RoundIncr", "<integer>0</integer>", [](Preferences_o& p) { return double(p.RoundIncr.load()); }, 1, true},
@@ -437,7 +440,7 @@ TEST_F(PreferencesRead, NumbersOutsideTheirSettingsSpanAreNotTaken) {
         {"BackupNumberToKeep", "<integer>10000</integer>",
          [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); }, 10000, false},
         {"BackupNumberToKeep", "<integer>100000</integer>",
-         [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); }, 20, true},
+         [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); }, 10000, false},
         {"WeekStartDay", "<integer>0</integer>", [](Preferences_o& p) { return double(p.WeekStartDay.load()); }, 1, true},
         {"WeekStartDay", "<integer>8</integer>", [](Preferences_o& p) { return double(p.WeekStartDay.load()); }, 1, true},
         {"WeekStartDay", "<integer>-1</integer>", [](Preferences_o& p) { return double(p.WeekStartDay.load()); }, 1, true},
