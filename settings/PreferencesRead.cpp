@@ -514,9 +514,9 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
                                                QStringLiteral(" is past the largest kept: ") + value,
                                            3);
                             (this->*field) = int64_t(row->range.highest);
-                        }
-                        else if (inRange(double(n)))
+                        } else if (inRange(double(n))) {
                             (this->*field) = n;
+                        }
                     }
                 } else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>) {
                     if (const int64_t n = ToInt64(value); holdsNumber() && inRange(double(n)))
