@@ -173,3 +173,44 @@ TEST_F(ProjectWinTypedTimesAndRates, ARateTypedIntoTheMoneyCellsDialog) {
         flushAll();
     }
 }
+
+// A2 of kind "held while it goes away": the minutes of a row are clicked,
+// then its session is deleted or moved to another project elsewhere before
+// the digits come. The digits never reach the other row, never bring the
+// deleted session back, and a moved session keeps the time it had or takes
+// the typed one, in its new project.
+TEST_F(ProjectWinTypedTimesAndRates, DigitsAfterTheRowsSessionWentElsewhere) {
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "moved to another project");
+        const auto shown = newProject(deleted ? QStringLiteral("Gone row") : QStringLiteral("Moved row"));
+        const auto session = newSession(shown, 4800, QStringLiteral("the one"));
+        const auto other = newSession(shown, 1800, QStringLiteral("the other"));
+        session->SetDoNotRound(true);
+        other->SetDoNotRound(true);
+        const QString uid = session->GetUID();
+        ProjectWin* w = openInFront(shown);
+        w->resize(1100, 600);
+        flushAll();
+        SessionBox_o* list = w->SessionBox();
+        ASSERT_NO_FATAL_FAILURE(clickCell(list, session, list->ColumnList->Duration, 3));
+        ASSERT_EQ(list->UserRowHighlight->CurrentHighlight, list->UserRowHighlight->DurationMinutes);
+        if (deleted)
+            session->Delete(true, nullptr, true, false);
+        else
+            session->SetProject(support, true);
+        flushAll();
+        typeInto(list, QStringLiteral("45"));
+        QTest::keyClick(list, Qt::Key_Return);
+        flushAll();
+        EXPECT_EQ(other->GetTimeUnrounded(), 1800) << "the digits reached the other row";
+        if (deleted) {
+            EXPECT_FALSE(app->SessionKeeper->GetSession(uid)) << "the deleted session came back";
+        } else {
+            EXPECT_EQ(session->myProject(), support);
+            EXPECT_TRUE(session->GetTimeUnrounded() == 4800 || session->GetTimeUnrounded() == 3600 + 2700)
+                << session->GetTimeUnrounded();
+        }
+        delete w;
+        flushAll();
+    }
+}
