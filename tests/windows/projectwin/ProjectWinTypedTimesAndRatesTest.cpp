@@ -69,7 +69,7 @@ protected:
     }
 };
 
-// A1, A2, A3, A4, A5: what is typed on the minutes of a 1h 20m row is read
+// A1, A2, A3, A4, A5, A8: what is typed on the minutes of a 1h 20m row is read
 // as the duration it says, or digit by digit as the part's two places take
 // them, and never as another figure (no 910 minutes for "9-10", no negative
 // time for "-30", no hundred million minutes); the total of the two listed
@@ -81,6 +81,8 @@ TEST_F(ProjectWinTypedTimesAndRates, ADurationTypedOnTheMinutes) {
         const char* total;  // with the other row's 30 minutes
     };
     const Row rows[] = {
+        // A8: the minutes clicked, nothing typed, Return.
+        {"", 4800, "Selected 1h 50m / $110.00"},
         {"45", 3600 + 2700, "Selected 2h 15m / $135.00"},
         {"5", 3600 + 300, "Selected 1h 35m / $95.00"},
         {"2:30", 2 * 3600 + 1800, "Selected 3h 0m / $180.00"},
