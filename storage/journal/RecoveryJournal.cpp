@@ -210,6 +210,13 @@ void RecoveryJournal::Noted(const QVariant& value) {
     }
 }
 
+void RecoveryJournal::NoteFileChanged() {
+    if (!mOpen)
+        return;
+    mFrameDirty = true;
+    schedule();
+}
+
 void RecoveryJournal::NoteSession(const std::shared_ptr<Session>& session) {
     if (!mOpen || !session)
         return;

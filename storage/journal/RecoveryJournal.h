@@ -80,6 +80,11 @@ public:
     void Noted(const QVariant& value);
     // The session changed (also when no notice tells of it).
     void NoteSession(const std::shared_ptr<Session>& session);
+    // The rest of the file changed where no notice tells of it (a device
+    // sync pass moved the paired devices' dates): written with the next
+    // batch, so that a phone's work and the dates that say what the phones
+    // were sent come back together.
+    void NoteFileChanged();
     // The data closes. With keep the journal stays for the next start (what
     // waits is written first); else it goes.
     void Close(bool keep);

@@ -28,6 +28,8 @@
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/DocumentPass.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileKeeper.h"
+#include "storage/journal/RecoveryJournal.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <QCoreApplication>
@@ -625,6 +627,13 @@ void XMLParser::endPass(bool reachedEnd) {
             Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
         }
     }
+    // The paired devices' dates are in the data file beside the records the
+    // pass changed: the recovery journal keeps them with those records, so
+    // that a run killed before its next save neither asks this device again
+    // for what it brought nor leaves another device never sent it.
+    if (mDates && mStep > kSettings && app && app->FileKeeper && sameDataFile())
+        if (RecoveryJournal* journal = app->FileKeeper->Journal())
+            journal->NoteFileChanged();
     // The windows that list records without hearing each change (the
     // project and category managers) catch up when a freeze ends. A pass
     // too small to freeze the windows, or one of deletions alone (which
