@@ -19,11 +19,12 @@ bool is(const QString& key, const char* name) {
     return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// The row's value of that column (letter case ignored), if it has one.
+// The row's value of that column (letter case ignored), if it has one. A
+// column without a value (NULL: a copy that never wrote it) has none.
 std::optional<QString> column(const SyncTable& table, const char* name) {
     for (auto it = table.constBegin(); it != table.constEnd(); ++it)
         if (is(it.key(), name))
-            return it.value().toString();
+            return it.value().isValid() ? std::optional<QString>(it.value().toString()) : std::nullopt;
     return std::nullopt;
 }
 
@@ -82,8 +83,11 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     mImporting = true;
     Freeze = true;
     try {
+        // A column without a value says nothing: taken as an empty text it
+        // would wipe the last name, initials or e-mail address kept here.
         for (auto it = data.constBegin(); it != data.constEnd(); ++it)
-            SyncImportReadElement(it.key(), it.value().toString());
+            if (it.value().isValid())
+                SyncImportReadElement(it.key(), it.value().toString());
         if (Initials().isEmpty())
             mInitials = cEmployeeKeeper::CreateInitials(FirstName + QLatin1Char(' ') + LastName);
         Rename(FirstName + QLatin1Char(' ') + LastName, Initials(), false);
