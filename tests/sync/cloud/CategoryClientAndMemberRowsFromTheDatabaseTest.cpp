@@ -110,3 +110,32 @@ TEST_F(CategoryClientAndMemberRowsFromTheDatabase, RatesGrantedLaterBringTheClie
     }));
     EXPECT_FALSE(cat->AllowedToShowRates);
 }
+
+// P3 (added after reading the code): a team project that withholds rates
+// from the member starts offering a category the member already holds: the
+// category hides its rate from then on. Left failing: the offered
+// categories are not among the tables a cycle compares with its snapshot,
+// so a new offer reaches no category, and the project's own row coming
+// with it does not recompute the categories it offers; the category shows
+// its rate of 90.00 until its own row changes. Mending it needs the offers
+// compared like the team rows are.
+TEST_F(CategoryClientAndMemberRowsFromTheDatabase, DISABLED_ACategoryNewlyOfferedByAProjectWithholdingRatesHidesIt) {
+    ASSERT_NO_FATAL_FAILURE(change({
+        "INSERT INTO project (guid, name, zuser_id, last_modified, zgroup_id) "
+        "VALUES ('P-team', 'Team work', 78, 1773000000, 5)",
+        "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates) "
+        "VALUES ('P-team', 'ann@example.org', 5, '1', '0')",
+        "INSERT INTO category (guid, name, rate, last_modified, zuser_id) "
+        "VALUES ('C-later', 'Later category', 9000, 1773000000, 78)",
+    }));
+    const auto cat = app->CatKeeper->FindCategoryByUID(QStringLiteral("C-later"));
+    ASSERT_TRUE(cat);
+    ASSERT_TRUE(cat->AllowedToShowRates);
+
+    ASSERT_NO_FATAL_FAILURE(change({
+        "INSERT INTO project_available_categories (project_guid, category_guid) VALUES ('P-team', 'C-later')",
+        "UPDATE project SET name = 'Team work, now with categories', last_modified = 1773000100 "
+        "WHERE guid = 'P-team'",
+    }));
+    EXPECT_FALSE(cat->AllowedToShowRates);
+}
