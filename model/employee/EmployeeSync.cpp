@@ -28,6 +28,13 @@ std::optional<QString> column(const SyncTable& table, const char* name) {
     return std::nullopt;
 }
 
+bool hasColumn(const SyncTable& table, const char* name) {
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        if (is(it.key(), name))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<DataToFromSync> cEmployee::SyncExport() {
@@ -65,7 +72,9 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     // applied, so a refused row leaves the member as it was.
     const QString uid = column(data, "guid").value_or(UID);
     const auto first = column(data, "first");
-    if (first && first->isEmpty())
+    // A first name without a value leaves a stored member's own; one that
+    // has none yet (a member being built from the row) has no name.
+    if ((first && first->isEmpty()) || (!first && FirstName.isEmpty() && hasColumn(data, "first")))
         throw RuntimeException(QStringLiteral("Nil name on incoming sync for employee with ID of ") +
                                uid);
     const QString last = column(data, "last").value_or(LastName);

@@ -117,3 +117,17 @@ TEST_F(ColumnsWithoutValues, ATeamMemberKeepsWhatTheRowDoesNotSay) {
         EXPECT_EQ(got.toStdString(), c.want);
     }
 }
+
+// N4: a member first heard of in a row whose first name holds no value has
+// no name and is not built, as with an empty first name.
+TEST_F(ColumnsWithoutValues, ANewMemberWithoutAFirstNameIsNotBuilt) {
+    app->Prefs->WinPrefSyncCloud = true;
+    app->Dravik->CurrentUserID = 1;
+    for (const QVariant& first : {QVariant(), QVariant(QString())}) {
+        SCOPED_TRACE(first.isValid() ? "empty" : "NULL");
+        app->EmployeeKeeper->ReceiveBC(QVariant::fromValue(
+            row(QStringLiteral("Employee"), {{"guid", QStringLiteral("31")}, {"first", first}, {"last", "Lund"}})));
+        flush();
+        EXPECT_FALSE(app->EmployeeKeeper->GetEmployeeByUID(QStringLiteral("31")));
+    }
+}
