@@ -147,6 +147,13 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
 
 void Category::SyncImportReadElement(const QString& column, const QVariant& value) {
     try {
+        // A rate, colour or flag column without a value (NULL: a copy that
+        // never wrote it, as a row holding only the UID and name) says
+        // nothing of it; taken as zero, black or False it would wipe the
+        // rate, colour, archived state and divider kept here.
+        if (V::isBlank(value) && (V::is(column, "rate") || V::is(column, "color") || V::is(column, "archived") ||
+                                  V::is(column, "divider_follows") || V::is(column, "on_regular_menu")))
+            return;
         if (V::is(column, "last_modified")) {
             if (!V::isBlank(value))
                 mLastModified = V::moment(value);

@@ -19,12 +19,20 @@ bool is(const QString& key, const char* name) {
     return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// The row's value of that column (letter case ignored), if it has one.
+// The row's value of that column (letter case ignored), if it has one. A
+// column without a value (NULL: a copy that never wrote it) has none.
 std::optional<QString> column(const SyncTable& table, const char* name) {
     for (auto it = table.constBegin(); it != table.constEnd(); ++it)
         if (is(it.key(), name))
-            return it.value().toString();
+            return it.value().isValid() ? std::optional<QString>(it.value().toString()) : std::nullopt;
     return std::nullopt;
+}
+
+bool hasColumn(const SyncTable& table, const char* name) {
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        if (is(it.key(), name))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -64,7 +72,9 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     // applied, so a refused row leaves the member as it was.
     const QString uid = column(data, "guid").value_or(UID);
     const auto first = column(data, "first");
-    if (first && first->isEmpty())
+    // A first name without a value leaves a stored member's own; one that
+    // has none yet (a member being built from the row) has no name.
+    if ((first && first->isEmpty()) || (!first && FirstName.isEmpty() && hasColumn(data, "first")))
         throw RuntimeException(QStringLiteral("Nil name on incoming sync for employee with ID of ") +
                                uid);
     const QString last = column(data, "last").value_or(LastName);
@@ -82,8 +92,11 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     mImporting = true;
     Freeze = true;
     try {
+        // A column without a value says nothing: taken as an empty text it
+        // would wipe the last name, initials or e-mail address kept here.
         for (auto it = data.constBegin(); it != data.constEnd(); ++it)
-            SyncImportReadElement(it.key(), it.value().toString());
+            if (it.value().isValid())
+                SyncImportReadElement(it.key(), it.value().toString());
         if (Initials().isEmpty())
             mInitials = cEmployeeKeeper::CreateInitials(FirstName + QLatin1Char(' ') + LastName);
         Rename(FirstName + QLatin1Char(' ') + LastName, Initials(), false);

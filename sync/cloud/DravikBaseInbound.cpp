@@ -703,6 +703,40 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
             AddParentRow(changes, counts, QStringLiteral("project"), guid);
         }
     }
+    // The clients and categories the project offers go out again with it:
+    // a client held back while the member could not see the project's rates
+    // arrives once the member may, and a category shows or hides its rate
+    // as the member's rights now say, though neither row changed.
+    const struct {
+        const char* links;
+        const char* column;
+        const char* table;
+    } offered[] = {
+        {"project_available_clients", "client_guid", "client"},
+        {"project_available_categories", "category_guid", "category"},
+    };
+    for (const QString& projectGuid : added) {
+        for (const auto& o : offered) {
+            if (!changes.contains(QString::fromLatin1(o.table) + QStringLiteral("_updates")))
+                continue;
+            SyncRows linked;
+            try {
+                linked = ConvertRecordSetToDict(
+                    QStringLiteral("SELECT %1 AS guid FROM %2 WHERE project_guid = ?")
+                        .arg(QString::fromLatin1(o.column), QString::fromLatin1(o.links)),
+                    {SQLiteValue::ofText(projectGuid)});
+            } catch (const IOException& e) {
+                Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read what a project offers"), 3,
+                               &e);
+                continue;
+            }
+            for (const auto& [key, row] : linked) {
+                const QVariant g = row->value(QStringLiteral("guid"));
+                if (!g.isNull() && !g.toString().isEmpty())
+                    AddParentRow(changes, counts, QString::fromLatin1(o.table), g.toString());
+            }
+        }
+    }
 }
 
 // ---- broadcast ----

@@ -331,7 +331,9 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
         {"project", "cal_last_read", true, taken("none"), taken("12")},
         // A team row's rate: blank is no rate of the member's own.
         {"team", "rate", false, taken("none"), taken("0.12")},
-        {"category", "rate", false, taken("0"), taken("0.12")},
+        // A blank category rate says nothing of the rate: the category
+        // keeps its 60 (read as 0 its sessions would bill nothing).
+        {"category", "rate", false, taken("60"), taken("0.12")},
         {"category", "last_modified", false, taken("1773000000"), taken("12")},
         // A blank order is no order: the category keeps its own.
         {"category", "view_order", true, taken("5"), taken("12")},
