@@ -394,8 +394,13 @@ namespace {
 
 const QString kEOL = QStringLiteral("\n");
 
-// The visible sessions and expenses the project holds now, by UID.
 QSet<QString> sessionsOf(const Project& project) {
+    return ProjectManager_w::WorkOf(project);
+}
+
+}  // namespace
+
+QSet<QString> ProjectManager_w::WorkOf(const Project& project) {
     QSet<QString> out;
     for (const auto& s : project.GetAllSessions())
         if (s && !s->Invisible() && !s->Deleted())
@@ -403,11 +408,10 @@ QSet<QString> sessionsOf(const Project& project) {
     return out;
 }
 
-}  // namespace
-
 void ProjectManager_w::AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name,
-                                             ManagerBox* from) {
-    ProjectsToDelete.push_back({project, name, project ? sessionsOf(*project) : QSet<QString>(), from});
+                                             ManagerBox* from, const QSet<QString>* asked) {
+    ProjectsToDelete.push_back(
+        {project, name, asked ? *asked : project ? sessionsOf(*project) : QSet<QString>(), from});
 }
 
 void ProjectManager_w::askAboutWorkThatCameSinceDeleting() {
