@@ -419,26 +419,37 @@ void ProjectManager_w::askAboutWorkThatCameSinceDeleting() {
     const auto store = app ? app->ProjectKeeper : nullptr;
     if (!store)
         return;
-    for (Queued& q : ProjectsToDelete) {
-        if (!q.project || q.project->Deleted() || store->FindProjectByUID(q.project->UID()) != q.project)
-            continue;
-        // The user agreed to delete the work the project held then. Work
-        // that reached it since (a sync's or a phone's session, another
-        // project merged into it elsewhere) was never asked about.
-        if (sessionsOf(*q.project).subtract(q.sessions).isEmpty())
-            continue;
-        const QString name = q.project->GetName();
-        const QString question = name + QStringLiteral(" has received work since you deleted it here.") + kEOL + kEOL +
-                                 QStringLiteral("Delete ") + name +
-                                 QStringLiteral(" with all its sessions, that work included?") + kEOL;
-        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNoDefaultNo) ==
-            UserDialogs::Answer::Yes)
-            continue;
-        // Kept: its row comes back at the end of the list it was deleted
-        // from, so that OK lists it in that list's menu.
-        ManagerBox* list = q.from == ArchiveBox ? ArchiveBox : ActiveBox;
-        list->AppendRow(q.project, list == ActiveBox && q.project->MenuFavorite());
-        q.project = nullptr;
+    // Each question runs its own event loop: work that reaches a project
+    // while one waits (its own or another's) was never asked about either,
+    // so the walk is made again until a whole pass asks nothing.
+    for (bool asked = true; asked;) {
+        asked = false;
+        for (Queued& q : ProjectsToDelete) {
+            if (!q.project || q.project->Deleted() || store->FindProjectByUID(q.project->UID()) != q.project)
+                continue;
+            // The user agreed to delete the work the project held then. Work
+            // that reached it since (a sync's or a phone's session, another
+            // project merged into it elsewhere) was never asked about.
+            const QSet<QString> now = sessionsOf(*q.project);
+            if (QSet<QString>(now).subtract(q.sessions).isEmpty())
+                continue;
+            asked = true;
+            const QString name = q.project->GetName();
+            const QString question = name + QStringLiteral(" has received work since you deleted it here.") + kEOL +
+                                     kEOL + QStringLiteral("Delete ") + name +
+                                     QStringLiteral(" with all its sessions, that work included?") + kEOL;
+            if (UserDialogs::instance().Box(question, UserDialogs::Icon::Stop,
+                                            UserDialogs::Buttons::YesNoDefaultNo) == UserDialogs::Answer::Yes) {
+                // Yes covers the work it held as the user was asked.
+                q.sessions = now;
+                continue;
+            }
+            // Kept: its row comes back at the end of the list it was deleted
+            // from, so that OK lists it in that list's menu.
+            ManagerBox* list = q.from == ArchiveBox ? ArchiveBox : ActiveBox;
+            list->AppendRow(q.project, list == ActiveBox && q.project->MenuFavorite());
+            q.project = nullptr;
+        }
     }
 }
 

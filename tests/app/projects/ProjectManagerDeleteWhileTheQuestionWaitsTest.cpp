@@ -85,3 +85,72 @@ TEST_F(ProjectManagerDeleteWhileTheQuestionWaits, WorkThatCameWhileAskingIsAsked
 }
 
 }  // namespace
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+using ProjectManagerDeleteWhileTheQuestionWaits = ProjectManagerFixture;
+
+// The same at OK (added after the mend above): the question OK asks about a
+// deleted project's new work waits too, and work reaching that project or one
+// asked about before it meanwhile was never asked about; OK asks again.
+TEST_F(ProjectManagerDeleteWhileTheQuestionWaits, WorkThatCameWhileOKAskedIsAskedAboutAgain) {
+    const QString ops = QStringLiteral(
+        "Ops has received work since you deleted it here.\n\nDelete Ops with all its sessions, that work "
+        "included?\n");
+    const QString build = QStringLiteral(
+        "Build has received work since you deleted it here.\n\nDelete Build with all its sessions, that work "
+        "included?\n");
+    struct Case {
+        const char* id;
+        QStringList deleted;  // rows deleted in the window
+        int meanwhileAt;      // the question (from 1) while which Ops gets another hour
+        QList<Answer> answers;
+        QStringList asked;
+        QStringList stored;
+    };
+    const std::vector<Case> cases = {
+        {"while its own question waits", {"Ops"}, 1, {Answer::Yes, Answer::No}, {ops, ops},
+         {"Build 2h", "Design 3h", "Ops 3h", "design 1h"}},
+        {"while the next project's question waits", {"Ops", "Build"}, 2, {Answer::Yes, Answer::Yes, Answer::No},
+         {ops, build, ops}, {"Design 3h", "Ops 3h", "design 1h"}},
+        {"Yes again deletes it", {"Ops"}, 1, {Answer::Yes, Answer::Yes}, {ops, ops},
+         {"Build 2h", "Design 3h", "design 1h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        make({{"Design", 3}, {"design", 1}, {"Build", 2}, {"Ops", 1}});
+        flush();
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, c.deleted);
+        dialogs.answers = {Answer::Yes};
+        w->DeleteButton_Action();
+        // A phone's hour on each deleted project before OK.
+        for (const QString& name : c.deleted)
+            addSession(named(name.toLatin1().constData()), 3600);
+        flush();
+        int question = 0;
+        dialogs.onQuestion = [&](const QString&) {
+            if (++question == c.meanwhileAt) {
+                addSession(named("Ops"), 3600);
+                flush();
+            }
+        };
+        dialogs.asked.clear();
+        dialogs.answers = c.answers;
+        w->OKBut_Action();
+        dialogs.onQuestion = nullptr;
+        QStringList asked = dialogs.asked;
+        asked.replaceInStrings("\r\n", "\n");
+        EXPECT_EQ(asked.join(" | ").toStdString(), c.asked.join(" | ").toStdString());
+        delete w;
+        flush();
+        saveAndReopen();
+        EXPECT_EQ(stored().join(", ").toStdString(), c.stored.join(", ").toStdString());
+    }
+}
+
+}  // namespace
