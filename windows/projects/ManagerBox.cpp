@@ -697,6 +697,14 @@ void ManagerBox::Delete() {
             return;
         }
         const QString word = n < 2 ? QStringLiteral("project?") : QStringLiteral("projects?");
+        // The work each picked project holds as the user is asked: the
+        // question runs its own event loop, and a session a sync or a phone
+        // brings meanwhile was never part of what Yes agreed to delete, so
+        // OK must ask about it as about work that comes after the answer.
+        std::unordered_map<const Project*, QSet<QString>> askedAbout;
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            if (Row(i)->isSelected() && !Row(i)->isDivider() && Row(i)->project)
+                askedAbout.emplace(Row(i)->project.get(), ProjectManager_w::WorkOf(*Row(i)->project));
         const auto shared = GetSelectedSharedProjects();
         if (shared.empty()) {
             QString question;
@@ -750,8 +758,12 @@ void ManagerBox::Delete() {
             ManagerRow* row = Row(i);
             if (!row->isSelected())
                 continue;
-            if (ParentWin)
-                ParentWin->AddProjectToBeDeleted(row->isDivider() ? nullptr : row->project, row->text(1), this);
+            if (ParentWin) {
+                const auto project = row->isDivider() ? nullptr : row->project;
+                const auto asked = project ? askedAbout.find(project.get()) : askedAbout.end();
+                ParentWin->AddProjectToBeDeleted(project, row->text(1), this,
+                                                 asked == askedAbout.end() ? nullptr : &asked->second);
+            }
             delete takeTopLevelItem(i);
         }
     } catch (...) {

@@ -394,8 +394,9 @@ namespace {
 
 const QString kEOL = QStringLiteral("\n");
 
-// The visible sessions and expenses the project holds now, by UID.
-QSet<QString> sessionsOf(const Project& project) {
+}  // namespace
+
+QSet<QString> ProjectManager_w::WorkOf(const Project& project) {
     QSet<QString> out;
     for (const auto& s : project.GetAllSessions())
         if (s && !s->Invisible() && !s->Deleted())
@@ -403,11 +404,10 @@ QSet<QString> sessionsOf(const Project& project) {
     return out;
 }
 
-}  // namespace
-
 void ProjectManager_w::AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name,
-                                             ManagerBox* from) {
-    ProjectsToDelete.push_back({project, name, project ? sessionsOf(*project) : QSet<QString>(), from});
+                                             ManagerBox* from, const QSet<QString>* asked) {
+    ProjectsToDelete.push_back(
+        {project, name, asked ? *asked : project ? WorkOf(*project) : QSet<QString>(), from});
 }
 
 void ProjectManager_w::askAboutWorkThatCameSinceDeleting() {
@@ -415,26 +415,37 @@ void ProjectManager_w::askAboutWorkThatCameSinceDeleting() {
     const auto store = app ? app->ProjectKeeper : nullptr;
     if (!store)
         return;
-    for (Queued& q : ProjectsToDelete) {
-        if (!q.project || q.project->Deleted() || store->FindProjectByUID(q.project->UID()) != q.project)
-            continue;
-        // The user agreed to delete the work the project held then. Work
-        // that reached it since (a sync's or a phone's session, another
-        // project merged into it elsewhere) was never asked about.
-        if (sessionsOf(*q.project).subtract(q.sessions).isEmpty())
-            continue;
-        const QString name = q.project->GetName();
-        const QString question = name + QStringLiteral(" has received work since you deleted it here.") + kEOL + kEOL +
-                                 QStringLiteral("Delete ") + name +
-                                 QStringLiteral(" with all its sessions, that work included?") + kEOL;
-        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNoDefaultNo) ==
-            UserDialogs::Answer::Yes)
-            continue;
-        // Kept: its row comes back at the end of the list it was deleted
-        // from, so that OK lists it in that list's menu.
-        ManagerBox* list = q.from == ArchiveBox ? ArchiveBox : ActiveBox;
-        list->AppendRow(q.project, list == ActiveBox && q.project->MenuFavorite());
-        q.project = nullptr;
+    // Each question runs its own event loop: work that reaches a project
+    // while one waits (its own or another's) was never asked about either,
+    // so the walk is made again until a whole pass asks nothing.
+    for (bool asked = true; asked;) {
+        asked = false;
+        for (Queued& q : ProjectsToDelete) {
+            if (!q.project || q.project->Deleted() || store->FindProjectByUID(q.project->UID()) != q.project)
+                continue;
+            // The user agreed to delete the work the project held then. Work
+            // that reached it since (a sync's or a phone's session, another
+            // project merged into it elsewhere) was never asked about.
+            const QSet<QString> now = WorkOf(*q.project);
+            if (QSet<QString>(now).subtract(q.sessions).isEmpty())
+                continue;
+            asked = true;
+            const QString name = q.project->GetName();
+            const QString question = name + QStringLiteral(" has received work since you deleted it here.") + kEOL +
+                                     kEOL + QStringLiteral("Delete ") + name +
+                                     QStringLiteral(" with all its sessions, that work included?") + kEOL;
+            if (UserDialogs::instance().Box(question, UserDialogs::Icon::Stop,
+                                            UserDialogs::Buttons::YesNoDefaultNo) == UserDialogs::Answer::Yes) {
+                // Yes covers the work it held as the user was asked.
+                q.sessions = now;
+                continue;
+            }
+            // Kept: its row comes back at the end of the list it was deleted
+            // from, so that OK lists it in that list's menu.
+            ManagerBox* list = q.from == ArchiveBox ? ArchiveBox : ActiveBox;
+            list->AppendRow(q.project, list == ActiveBox && q.project->MenuFavorite());
+            q.project = nullptr;
+        }
     }
 }
 

@@ -61,8 +61,12 @@ public:
     QPushButton* OKBut = nullptr;
 
     void Init();
+    // Queues the project; `asked` is the work (session UIDs) it held when
+    // the user agreed to delete it, none for the work it holds now.
     void AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name,
-                               ManagerBox* from = nullptr);
+                               ManagerBox* from = nullptr, const QSet<QString>* asked = nullptr);
+    // The visible sessions and expenses the project holds now, by UID.
+    static QSet<QString> WorkOf(const Project& project);
     // The window height for the longer list's row count on a screen of that
     // available height.
     static int HeightFor(int rows, int availableHeight);
