@@ -7,6 +7,10 @@
 #include "tests/app/merge/OtherPersonsFilesFixture.h"
 #include "tests/support/QtPrinters.h"
 
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+
 #include <QFile>
 
 namespace {
@@ -151,6 +155,44 @@ TEST_F(MergedCopyOfProjectsChangedHere, ACopyChangedAfterTheDeletionBringsItsPro
                 startNewShell();
                 ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
             }
+        }
+    }
+}
+
+// The same kind beside it (added after the mend): a category deleted here
+// into "No Category", and a client deleted here, come in again from the
+// user's older copy that still holds them.
+TEST_F(MergedCopyOfProjectsChangedHere, ACategoryOrClientDeletedHereStaysDeleted) {
+    startNewShell();
+    auto web = loadNewFile();
+    auto retired = Category::make(QStringLiteral("Retired"), Currency::fromUnits(70), 0x445566, QStringLiteral("C-RET"));
+    app->CatKeeper->AddNewCategory(retired, true);
+    auto client = std::make_shared<Client>(QStringLiteral("Gone Ltd"));
+    app->ClientKeeper->AddClient(client);
+    ASSERT_TRUE(File::SaveFile());
+    const QString copy = dir->path() + QStringLiteral("/Work copy.bwd");
+    ASSERT_TRUE(QFile::copy(dataPath(), copy));
+    advance(600);
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(retired, app->CatKeeper->GetNoCategory()));
+    app->ClientKeeper->Delete(client);
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_FALSE(app->CatKeeper->FindCategory(QStringLiteral("Retired"), true));
+
+    MergeWin& w = open();
+    w.DragBox->ReceiveFolder(FolderItem(copy));
+    w.MergeBut_Action();
+    delete win.data();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+        EXPECT_FALSE(app->CatKeeper->FindCategory(QStringLiteral("Retired"), true));
+        bool clientBack = false;
+        for (const auto& c : app->ClientKeeper->GetAll())
+            clientBack = clientBack || (c && !c->Deleted && c->Name() == QLatin1String("Gone Ltd"));
+        EXPECT_FALSE(clientBack);
+        if (pass == 0) {
+            ASSERT_TRUE(File::SaveFile());
+            startNewShell();
+            ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
         }
     }
 }
