@@ -196,3 +196,56 @@ TEST_F(MergedCopyOfProjectsChangedHere, ACategoryOrClientDeletedHereStaysDeleted
         }
     }
 }
+
+// Beside it: "Retired" was deleted here into "Kept" (its work moved there);
+// the other computer's copy, which still has "Retired", added a session in
+// it afterwards. The merge brings that session into "Kept" and "Retired"
+// stays gone.
+TEST_F(MergedCopyOfProjectsChangedHere, WorkOfACategoryMergedAwayHereGoesWhereItsWorkWent) {
+    startNewShell();
+    auto web = loadNewFile();
+    auto retired = Category::make(QStringLiteral("Retired"), Currency::fromUnits(70), 0x445566, QStringLiteral("C-RET"));
+    auto kept = Category::make(QStringLiteral("Kept"), Currency::fromUnits(70), 0x665544, QStringLiteral("C-KEPT"));
+    app->CatKeeper->AddNewCategory(retired, true);
+    app->CatKeeper->AddNewCategory(kept, true);
+    web->AddSession(Date::now(), 1800, QStringLiteral("retired work"), retired, Currency(), Currency(), QString(),
+                    true, false, nullptr, false, QString(), true, false);
+    ASSERT_TRUE(File::SaveFile());
+    const QString work = dataPath();
+    const QString copy = dir->path() + QStringLiteral("/Other computer.bwd");
+    ASSERT_TRUE(QFile::copy(work, copy));
+    advance(600);
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(retired, kept));
+    ASSERT_TRUE(File::SaveFile());
+
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(copy)));
+    advance(600);
+    auto theirs = app->CatKeeper->FindCategory(QStringLiteral("Retired"), true);
+    ASSERT_TRUE(theirs);
+    app->ProjectKeeper->FindProject(QStringLiteral("Web"), true)
+        ->AddSession(Date::now(), 900, QStringLiteral("added there"), theirs, Currency(), Currency(), QString(), true,
+                     false, nullptr, false, QString(), true, false);
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
+
+    MergeWin& w = open();
+    w.DragBox->ReceiveFolder(FolderItem(copy));
+    w.MergeBut_Action();
+    delete win.data();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+        EXPECT_FALSE(app->CatKeeper->FindCategory(QStringLiteral("Retired"), true));
+        for (const char* notes : {"retired work", "added there"}) {
+            const auto s = sessionNoted(QString::fromLatin1(notes));
+            ASSERT_TRUE(s) << notes;
+            EXPECT_EQ(s->TheCategory()->Name().toStdString(), "Kept") << notes;
+        }
+        if (pass == 0) {
+            ASSERT_TRUE(File::SaveFile());
+            startNewShell();
+            ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
+        }
+    }
+}
