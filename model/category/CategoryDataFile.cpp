@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
@@ -17,6 +18,7 @@
 #include "model/SyncKeeperState.h"
 #include "model/session/FreezeGuard.h"
 #include "model/stores/FoldedKey.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 
 #include <QSet>
@@ -208,6 +210,27 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
                 nameRead(cat->Name(), held, cat->UID());
                 before = held;
                 continue;
+            }
+            // A merged file made before the user deleted or merged this
+            // category here still holds it: brought back, it would stand in
+            // the menus again beside the one that took its place. The file's
+            // sessions that name it go where its work went; a change made to
+            // it in the file after the deletion is the later word.
+            if (style.Style != 0) {
+                if (const auto live = LiveRecord::CategoryOf(*this, cat->UID()); live && !live->Deleted()) {
+                    nameRead(cat->Name(), live, cat->UID());
+                    before = live;
+                    continue;
+                }
+                App* app = App::instance();
+                if (app && app->DeletedItems && app->DeletedItems->HaveUID(cat->UID())) {
+                    const auto deleted = app->DeletedItems->GetDateChanged(cat->UID());
+                    if (!deleted || !(*deleted < cat->GetLastModified())) {
+                        Debug::Msg(QStringLiteral("A merged category deleted here was left out: ") + cat->UID() +
+                                   QLatin1Char(' ') + cat->Name());
+                        continue;
+                    }
+                }
             }
             auto named = FindCategory(cat->Name(), true, nullptr);
             if (!named)

@@ -9,6 +9,7 @@
 #include "core/text/DiskIO.h"
 #include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
+#include "model/stores/LiveRecord.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -279,7 +280,7 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsWithoutAClient() const {
     return result;
 }
 
-bool ClientKeeper::Read(DiskIO& reader, double formatVersion) {
+bool ClientKeeper::Read(DiskIO& reader, double formatVersion, bool merging) {
     if (formatVersion < kFirstFormatVersion)
         return true;
     bool isNumber = false;
@@ -298,6 +299,19 @@ bool ClientKeeper::Read(DiskIO& reader, double formatVersion) {
             // user's projects on it, and the file's projects find it by UID.
             if (Get(client->UID()))
                 continue;
+            // Merged from a file made before the user deleted or merged this
+            // client here: it does not come back beside the one that took
+            // its place (the file keeps no moment of its change, so the
+            // deletion here stands).
+            if (merging) {
+                if (LiveRecord::ClientOf(*this, client->UID()))
+                    continue;
+                if (auto* deleted = deletedItems(); deleted && deleted->HaveUID(client->UID())) {
+                    Debug::Msg(QStringLiteral("A merged client deleted here was left out: ") + client->UID() +
+                               QLatin1Char(' ') + client->Name());
+                    continue;
+                }
+            }
             AddClient(client);
         }
     } catch (const std::exception& e) {

@@ -88,7 +88,8 @@ public:
     // kMaxClients (nothing is read then) and for a record that can't be read
     // (a block cut short: warning "ClientKeeper.Read"); clients read before
     // a failure stay.
-    bool Read(DiskIO& reader, double formatVersion);
+    // merging: a client deleted or merged away here is not taken again.
+    bool Read(DiskIO& reader, double formatVersion, bool merging = false);
     // Appends the client block; false when that failed.
     bool Write(DiskIO& writer) const;
 

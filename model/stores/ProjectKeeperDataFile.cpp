@@ -3,12 +3,15 @@
 // name lists behind the project menus.
 #include "model/stores/ProjectKeeper_o.h"
 
+#include "core/App.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
 #include "core/text/mLineEndings.h"
 #include "model/DataFileValues.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
 
 #include <algorithm>
@@ -171,6 +174,20 @@ bool ProjectKeeper_o::Write(DiskIO& io, bool olderFormat) {
     }
 }
 
+namespace {
+
+// The project was deleted here at or after its last change in the file
+// being merged.
+bool deletedHereSince(Project& project) {
+    App* app = App::instance();
+    if (!app || !app->DeletedItems || !app->DeletedItems->HaveUID(project.UID()))
+        return false;
+    const auto deleted = app->DeletedItems->GetDateChanged(project.UID());
+    return !deleted || !(*deleted < project.GetLastModified());
+}
+
+}  // namespace
+
 bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
     try {
         const bool opening = style.Style == 0;
@@ -268,6 +285,30 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             }
 
             auto project = incoming;
+            // A merged file made before the user deleted this project (the
+            // user's own older copy, a colleague's) still holds it: brought
+            // back, it would stand in the menus and reports again and go up
+            // to the other copies as new. Its sessions are read first, each
+            // by its own rule (one deleted here stays out, one changed after
+            // its deletion is the later word); the project comes back only
+            // with such a session, or when it was itself changed after.
+            if (!opening && !project->Archived() && deletedHereSince(*project)) {
+                if (!project->ReadSessions(io, version, style)) {
+                    Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
+                    return false;
+                }
+                bool anySession = false;
+                for (const auto& s : project->GetAllSessions())
+                    anySession = anySession || (s && !s->Invisible());
+                if (anySession) {
+                    AddNewProject(project, true, false);
+                    added.append(name);
+                } else {
+                    Debug::Msg(QStringLiteral("A merged project deleted here was left out: ") + project->UID() +
+                               QLatin1Char(' ') + name);
+                }
+                continue;
+            }
             if (!project->Archived() || opening) {
                 AddNewProject(project, true, false);
                 added.append(name);

@@ -604,7 +604,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         Debug::Warning(QStringLiteral("Calendars (in save file) failed to read"), 3);
         return {};
     }
-    if (!app->ClientKeeper->Read(io, version))
+    if (!app->ClientKeeper->Read(io, version, style.Style != 0))
         return {false, QStringLiteral("Bellwick was unable to read your data file (bad clients).  You should "
                                       "restore your data file from a backup.")};
     if (!app->ProjectKeeper->Read(io, version, style)) {
