@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,19 @@
 // The master row holds every session of a list in one of these, and each
 // row above the sessions another: a list node and a hash node per entry cost
 // more than twice this.
-template <class K, class V>
+//
+// With a KeyOf (a function object that reads the key a value holds, as a
+// const reference), the entries are the values alone and each key is read
+// from its value: a key that the value keeps anyway (a session's UID) is not
+// held a second time. The key must then not change while the value is held.
+template <class K, class V, class KeyOf = void>
 class OrderedHash {
+    static constexpr bool kKeyed = std::is_void_v<KeyOf>;
+
 public:
     static constexpr size_t kIndexFrom = 16;
-    using Entry = std::pair<K, V>;
+    // The key and value, or the value alone with a KeyOf.
+    using Entry = std::conditional_t<kKeyed, std::pair<K, V>, V>;
 
     // The live entries in the order they were added.
     class Entries {
@@ -78,7 +87,7 @@ public:
     void insert(const K& key, const V& value) {
         const uint32_t hash = hashOf(key);
         if (const size_t at = find(key, hash); at != kNone) {
-            mEntries[at].second = value;
+            valueOf(mEntries[at]) = value;
             return;
         }
         append(key, value, hash);
@@ -108,7 +117,7 @@ public:
     }
     V value(const K& key) const {
         const size_t at = find(key, hashOf(key));
-        return at == kNone ? V() : mEntries[at].second;
+        return at == kNone ? V() : valueOf(mEntries[at]);
     }
     bool remove(const K& key) { return removeAt(find(key, hashOf(key))); }
     // Removes the entry of that number (indexOf); false for kNone.
@@ -146,7 +155,7 @@ public:
         std::vector<V> out;
         out.reserve(size_t(size()));
         for (const auto& e : entries())
-            out.push_back(e.second);
+            out.push_back(valueOf(e));
         return out;
     }
 
@@ -168,7 +177,7 @@ private:
     size_t find(const K& key, uint32_t hash) const {
         if (mSlots.empty()) {
             for (size_t i = 0; i < mHashes.size(); ++i)
-                if (mHashes[i] == hash && !isDead(i) && mEntries[i].first == key)
+                if (mHashes[i] == hash && !isDead(i) && keyOf(mEntries[i]) == key)
                     return i;
             return kNone;
         }
@@ -180,11 +189,29 @@ private:
             if (uint32_t(held >> 32) != hash)
                 continue;
             const size_t at = size_t(uint32_t(held)) - 1;
-            if (!isDead(at) && mEntries[at].first == key)
+            if (!isDead(at) && keyOf(mEntries[at]) == key)
                 return at;
         }
     }
     static uint32_t hashOf(const K& key) { return uint32_t(qHash(key)); }
+    static const K& keyOf(const Entry& e) {
+        if constexpr (kKeyed)
+            return e.first;
+        else
+            return KeyOf{}(e);
+    }
+    static V& valueOf(Entry& e) {
+        if constexpr (kKeyed)
+            return e.second;
+        else
+            return e;
+    }
+    static const V& valueOf(const Entry& e) {
+        if constexpr (kKeyed)
+            return e.second;
+        else
+            return e;
+    }
     void place(size_t at) {
         const uint32_t hash = mHashes[at];
         const size_t mask = mSlots.size() - 1;
@@ -202,7 +229,10 @@ private:
                 place(i);
     }
     void append(const K& key, const V& value, uint32_t hash) {
-        mEntries.emplace_back(key, value);
+        if constexpr (kKeyed)
+            mEntries.emplace_back(key, value);
+        else
+            mEntries.push_back(value);
         mHashes.push_back(hash);
         if (mDead)
             mDead->flags.push_back(false);
