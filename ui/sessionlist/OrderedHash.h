@@ -183,12 +183,12 @@ private:
         }
         const size_t mask = mSlots.size() - 1;
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const uint64_t held = mSlots[slot];
+            const uint32_t held = mSlots[slot];
             if (held == 0)
                 return kNone;
-            if (uint32_t(held >> 32) != hash)
+            const size_t at = size_t(held) - 1;
+            if (mHashes[at] != hash)
                 continue;
-            const size_t at = size_t(uint32_t(held)) - 1;
             if (!isDead(at) && keyOf(mEntries[at]) == key)
                 return at;
         }
@@ -218,7 +218,7 @@ private:
         size_t slot = hash & mask;
         while (mSlots[slot] != 0)
             slot = (slot + 1) & mask;
-        mSlots[slot] = (uint64_t(hash) << 32) | uint32_t(at + 1);
+        mSlots[slot] = uint32_t(at + 1);
     }
     // Each key's hash is kept beside it: growing the table hashes no key
     // again, and a lookup compares keys only where the hashes agree.
@@ -267,8 +267,9 @@ private:
         size_t count = 0;
     };
     std::vector<Entry> mEntries;
-    // Per slot: the key's hash above, the entry number + 1 below; 0 free.
-    std::vector<uint64_t> mSlots;
+    // Per slot: the entry number + 1; 0 free. The entry's hash is read from
+    // mHashes before its key is compared.
+    std::vector<uint32_t> mSlots;
     std::vector<uint32_t> mHashes;  // per entry, dead ones too
     std::unique_ptr<Dead> mDead;
     uint32_t mRenumberings = 0;
