@@ -14,12 +14,15 @@
 // run's sessions had freed and the system still held. Release build on the
 // shared machine (15 cores, quiet): build 0.40 to 0.46 s at 100,000 (116,059
 // lines), linear pass 0.10 to 0.14 s, ratio 3.3 to 4.0, growth 1.8 to 2.2,
-// 1,330 bytes per row. Of that, each session's own bus, made when its row
-// and the subtotal rows above it subscribe, takes about 175 with its list of
-// four listeners; the row object about 200; the line's cells and record
-// about 330; the subtotal rows' session lists, maps and positions the rest.
-// Run it in
-// a Release build:
+// 1,241 bytes per row (1,330 while the subtotal rows kept a copy of each
+// session's UID beside it and eight bytes a lookup slot). Of that, each
+// session's own bus, made when its row and the subtotal rows above it
+// subscribe, takes about 270 in the allocator's blocks (the bus, its timer
+// token and its list of four listeners); the row object about 210; the
+// line's record, texts and cell tags (two of them team member and session
+// pointers a variant keeps apart) about 400; the subtotal rows' session
+// lists, lookup tables, session rows in order and the subtotal rows
+// themselves the rest. Run it in a Release build:
 // build-bench/bench/bench_SessionListBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,19 @@
 // The master row holds every session of a list in one of these, and each
 // row above the sessions another: a list node and a hash node per entry cost
 // more than twice this.
-template <class K, class V>
+//
+// With a KeyOf (a function object that reads the key a value holds, as a
+// const reference), the entries are the values alone and each key is read
+// from its value: a key that the value keeps anyway (a session's UID) is not
+// held a second time. The key must then not change while the value is held.
+template <class K, class V, class KeyOf = void>
 class OrderedHash {
+    static constexpr bool kKeyed = std::is_void_v<KeyOf>;
+
 public:
     static constexpr size_t kIndexFrom = 16;
-    using Entry = std::pair<K, V>;
+    // The key and value, or the value alone with a KeyOf.
+    using Entry = std::conditional_t<kKeyed, std::pair<K, V>, V>;
 
     // The live entries in the order they were added.
     class Entries {
@@ -78,7 +87,7 @@ public:
     void insert(const K& key, const V& value) {
         const uint32_t hash = hashOf(key);
         if (const size_t at = find(key, hash); at != kNone) {
-            mEntries[at].second = value;
+            valueOf(mEntries[at]) = value;
             return;
         }
         append(key, value, hash);
@@ -108,7 +117,7 @@ public:
     }
     V value(const K& key) const {
         const size_t at = find(key, hashOf(key));
-        return at == kNone ? V() : mEntries[at].second;
+        return at == kNone ? V() : valueOf(mEntries[at]);
     }
     bool remove(const K& key) { return removeAt(find(key, hashOf(key))); }
     // Removes the entry of that number (indexOf); false for kNone.
@@ -146,7 +155,7 @@ public:
         std::vector<V> out;
         out.reserve(size_t(size()));
         for (const auto& e : entries())
-            out.push_back(e.second);
+            out.push_back(valueOf(e));
         return out;
     }
 
@@ -168,30 +177,48 @@ private:
     size_t find(const K& key, uint32_t hash) const {
         if (mSlots.empty()) {
             for (size_t i = 0; i < mHashes.size(); ++i)
-                if (mHashes[i] == hash && !isDead(i) && mEntries[i].first == key)
+                if (mHashes[i] == hash && !isDead(i) && keyOf(mEntries[i]) == key)
                     return i;
             return kNone;
         }
         const size_t mask = mSlots.size() - 1;
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const uint64_t held = mSlots[slot];
+            const uint32_t held = mSlots[slot];
             if (held == 0)
                 return kNone;
-            if (uint32_t(held >> 32) != hash)
+            const size_t at = size_t(held) - 1;
+            if (mHashes[at] != hash)
                 continue;
-            const size_t at = size_t(uint32_t(held)) - 1;
-            if (!isDead(at) && mEntries[at].first == key)
+            if (!isDead(at) && keyOf(mEntries[at]) == key)
                 return at;
         }
     }
     static uint32_t hashOf(const K& key) { return uint32_t(qHash(key)); }
+    static const K& keyOf(const Entry& e) {
+        if constexpr (kKeyed)
+            return e.first;
+        else
+            return KeyOf{}(e);
+    }
+    static V& valueOf(Entry& e) {
+        if constexpr (kKeyed)
+            return e.second;
+        else
+            return e;
+    }
+    static const V& valueOf(const Entry& e) {
+        if constexpr (kKeyed)
+            return e.second;
+        else
+            return e;
+    }
     void place(size_t at) {
         const uint32_t hash = mHashes[at];
         const size_t mask = mSlots.size() - 1;
         size_t slot = hash & mask;
         while (mSlots[slot] != 0)
             slot = (slot + 1) & mask;
-        mSlots[slot] = (uint64_t(hash) << 32) | uint32_t(at + 1);
+        mSlots[slot] = uint32_t(at + 1);
     }
     // Each key's hash is kept beside it: growing the table hashes no key
     // again, and a lookup compares keys only where the hashes agree.
@@ -202,7 +229,10 @@ private:
                 place(i);
     }
     void append(const K& key, const V& value, uint32_t hash) {
-        mEntries.emplace_back(key, value);
+        if constexpr (kKeyed)
+            mEntries.emplace_back(key, value);
+        else
+            mEntries.push_back(value);
         mHashes.push_back(hash);
         if (mDead)
             mDead->flags.push_back(false);
@@ -237,8 +267,9 @@ private:
         size_t count = 0;
     };
     std::vector<Entry> mEntries;
-    // Per slot: the key's hash above, the entry number + 1 below; 0 free.
-    std::vector<uint64_t> mSlots;
+    // Per slot: the entry number + 1; 0 free. The entry's hash is read from
+    // mHashes before its key is compared.
+    std::vector<uint32_t> mSlots;
     std::vector<uint32_t> mHashes;  // per entry, dead ones too
     std::unique_ptr<Dead> mDead;
     uint32_t mRenumberings = 0;

@@ -56,6 +56,10 @@ std::shared_ptr<RowSubtotal> RowSubtotal::Create(SessionBox_o* list,
 
 RowSubtotal::~RowSubtotal() = default;
 
+const QString& RowSubtotal::HeldUID::operator()(const std::shared_ptr<::Session>& session) const {
+    return session->UID;
+}
+
 QString RowSubtotal::FoldKey(const QString& key) {
     // Folding makes a new text each time; the rows fold the same few names
     // (a project's, a day's) for every session that changes, so the folded
@@ -453,7 +457,7 @@ void RowSubtotal::Kill() {
     try {
         if (mKilled || DontKill)
             return;
-        for (const auto& [uid, s] : Sessions.entries())
+        for (const auto& s : Sessions.entries())
             if (s)
                 s->Unsubscribe(this);
         for (const auto& child : SubTotalsBelowUs.values())

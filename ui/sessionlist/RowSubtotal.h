@@ -224,7 +224,13 @@ public:
     // RowDataList with the rows that left it taken out and those that joined
     // it taken in (one pass for all).
     const RowLineIndex::Rows& SessionRows() { return mLines.rows(sessionLines()); }
-    OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
+    // The UID a held session was filed under: its own, read from it. A
+    // session's UID stays while a row holds it (a new one goes through the
+    // session store, which posts the session again).
+    struct HeldUID {
+        const QString& operator()(const std::shared_ptr<::Session>& session) const;
+    };
+    OrderedHash<QString, std::shared_ptr<::Session>, HeldUID> Sessions;
     std::vector<int> SubTotalList;
     OrderedHash<QString, std::shared_ptr<RowSubtotal>> SubTotalsBelowUs;
     bool UpdateCalledWhileFrozen = false;

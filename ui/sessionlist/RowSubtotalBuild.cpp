@@ -658,8 +658,7 @@ void RowSubtotal::placeBlankRows() {
         const int kind = row.GetSubtotalKind();
         if (kind != 1 && kind != 3)
             return false;
-        for (const auto& entry : row.Sessions.entries()) {
-            const auto& s = entry.second;
+        for (const auto& s : row.Sessions.entries()) {
             if (!s || !row.IsSessionValidInThisRow(s))
                 continue;
             if (kind == 1) {

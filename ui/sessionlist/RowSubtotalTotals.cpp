@@ -23,14 +23,14 @@ void forEachSessionReadAhead(const Entries& entries, Visit&& visit) {
     constexpr int kAhead = 6;
     auto ahead = entries.begin();
     for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
-        Session::Prefetch(ahead->second.get());
-    for (const auto& entry : entries) {
+        Session::Prefetch(ahead->get());
+    for (const auto& session : entries) {
         if (ahead != entries.end()) {
-            Session::Prefetch(ahead->second.get());
+            Session::Prefetch(ahead->get());
             ++ahead;
         }
-        if (entry.second)
-            visit(*entry.second);
+        if (session)
+            visit(*session);
     }
 }
 
@@ -41,7 +41,7 @@ void forEachSessionReadAhead(const Entries& entries, Visit&& visit) {
 int64_t RowSubtotal::GetTotalTime(bool countTicked) {
     try {
         int64_t total = 0;
-        for (const auto& [uid, s] : Sessions.entries()) {
+        for (const auto& s : Sessions.entries()) {
             if (!s || (!countTicked && s->GetTicked()))
                 continue;
             total += LineFigures::Seconds(*s);
@@ -155,9 +155,9 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
             const size_t end = Sessions.indexEnd();
             for (size_t at = 0; at < end && mKept; ++at) {
                 if (at + kAhead < end && Sessions.holdsAt(at + kAhead))
-                    Session::Prefetch(Sessions.entryAt(at + kAhead).second.get());
+                    Session::Prefetch(Sessions.entryAt(at + kAhead).get());
                 if (Sessions.holdsAt(at))
-                    keptCount(at, Sessions.entryAt(at).second);
+                    keptCount(at, Sessions.entryAt(at));
             }
         } catch (...) {
             rethrowIfEnding(std::current_exception());
@@ -181,7 +181,7 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
     try {
         const KeptSums::Figures sum = mKept->total([this](size_t at) {
             KeptSums::Figures now;
-            if (const auto& s = Sessions.entryAt(at).second) {
+            if (const auto& s = Sessions.entryAt(at)) {
                 now.time = LineFigures::Seconds(*s);
                 now.money = LineFigures::Money(*s);
             }
@@ -234,7 +234,7 @@ void RowSubtotal::keptForget(size_t at) {
 // paused one would be resumed by a click meant to stop the other.
 std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
     std::shared_ptr<Session> paused;
-    for (const auto& [uid, s] : Sessions.entries()) {
+    for (const auto& s : Sessions.entries()) {
         if (!s)
             throw NilObjectException(QStringLiteral("missing session"));
         // Timing as the row's own state reads it (UpdateTimingStatus).
@@ -249,7 +249,7 @@ std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
 std::shared_ptr<Session> RowSubtotal::GetTopmostSession() const {
     if (IsEmpty())
         return nullptr;
-    return Sessions.entries().front().second;
+    return Sessions.entries().front();
 }
 
 void RowSubtotal::repaintAndTellParents() {
@@ -267,7 +267,7 @@ void RowSubtotal::UpdateTimingStatus() {
         const bool wasTiming = misTiming;
         misTiming = false;
         misPaused = false;
-        for (const auto& [uid, s] : Sessions.entries()) {
+        for (const auto& s : Sessions.entries()) {
             if (!s)
                 throw NilObjectException(QStringLiteral("missing session"));
             if (s->IsTiming()) {

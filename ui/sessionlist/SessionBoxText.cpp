@@ -631,7 +631,7 @@ void forSessionsOfRows(const std::vector<Taken>& taken, Visit visit) {
                 return;
             break;
         case RowKinds::Subtotal:
-            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
+            for (const auto& s : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
                 if (!visit(s.get()))
                     return;
             break;

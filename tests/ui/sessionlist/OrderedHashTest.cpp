@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 namespace {
 
 QStringList keysOf(const OrderedHash<QString, int>& map) {
@@ -153,5 +157,57 @@ TEST(OrderedHash, KeysWhoseHashesAgreeAreToldApartByTheKey) {
         for (const auto& [k, v] : map.entries())
             last = v;
         EXPECT_EQ(last, 100);
+    }
+}
+
+// A map that reads each key from its value holds the values alone: it finds
+// them by the key they hold, keeps their order through removals and closing
+// up, with and without the lookup table, and lets go of a removed value.
+namespace {
+
+struct Named {
+    QString name;
+};
+
+struct NameOf {
+    const QString& operator()(const std::shared_ptr<Named>& value) const { return value->name; }
+};
+
+}  // namespace
+
+TEST(OrderedHash, KeysReadFromTheValuesFindThemThroughRemovals) {
+    static_assert(std::is_same_v<OrderedHash<QString, std::shared_ptr<Named>, NameOf>::Entry, std::shared_ptr<Named>>);
+    for (int count : {10, 60}) {
+        SCOPED_TRACE(count);
+        OrderedHash<QString, std::shared_ptr<Named>, NameOf> map;
+        std::vector<std::shared_ptr<Named>> made;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(std::make_shared<Named>(Named{QStringLiteral("s%1").arg(i)}));
+            EXPECT_TRUE(map.insertNew(made.back()->name, made.back()));
+        }
+        EXPECT_FALSE(map.insertNew(QStringLiteral("s0"), made[0])) << "there already";
+        EXPECT_FALSE(map.contains(QStringLiteral("S0"))) << "keys are compared as given";
+        // Every other one goes, then most of the rest: the entries close up.
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            if (i % 2 == 0 || i < count * 3 / 4) {
+                EXPECT_TRUE(map.remove(made[size_t(i)]->name));
+                EXPECT_EQ(made[size_t(i)].use_count(), 1) << "the map let go of it";
+            } else {
+                expected << made[size_t(i)]->name;
+            }
+        }
+        QStringList held;
+        for (const auto& value : map.entries())
+            held << value->name;
+        EXPECT_EQ(held, expected);
+        for (const QString& name : expected) {
+            const size_t at = map.indexOf(name);
+            ASSERT_NE(at, map.kNone) << name.toStdString();
+            EXPECT_EQ(map.entryAt(at)->name, name);
+            EXPECT_EQ(map.value(name)->name, name);
+        }
+        EXPECT_FALSE(map.contains(QStringLiteral("s0")));
+        EXPECT_EQ(map.size(), expected.size());
     }
 }
