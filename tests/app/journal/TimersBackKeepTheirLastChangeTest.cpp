@@ -91,4 +91,29 @@ TEST_F(TimersBackKeepTheirLastChange, AfterACancelledClose) {
     }
 }
 
+// T2: the file saved at a clean quit and opened again an hour later, and
+// the journal read back after a kill: the session's moment is its edit's.
+TEST_F(TimersBackKeepTheirLastChange, AReopenedSessionKeepsItsEditsMoment) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "after a kill" : "after a clean quit");
+        clock->setNow(kStartMs);
+        auto web = loadNewFile();
+        addSession(web, 600, QStringLiteral("Typing the shop copy"));
+        flush();
+        clock->setNow(kStartMs + 3600 * 1000);
+        if (killed)
+            killAndStart();
+        else
+            startFromFileOnDisk();
+        const auto back = sessionNoted(QStringLiteral("Typing the shop copy"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(unixOf(back->GetLastModified()), kStartMs / 1000);
+
+        startNewShell();
+        QFile::remove(dataPath());
+        QFile::remove(journalPath());
+        dialogs.dialogs.clear();
+    }
+}
+
 }  // namespace
