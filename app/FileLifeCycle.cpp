@@ -110,6 +110,9 @@ struct HeldTimer {
     int64_t storedSeconds = 0;
     std::optional<Date> started;
     bool paused = false;
+    // The moment of the session's last change before the close, which the
+    // close's own stop of the timer stamped over.
+    std::optional<Date> lastModified;
 };
 
 std::vector<HeldTimer> heldTimers(const Shell& a) {
@@ -118,7 +121,8 @@ std::vector<HeldTimer> heldTimers(const Shell& a) {
         return held;
     for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
         held.push_back({session, session->GetUID(), session->DurationNotIncludingRunningTimer(),
-                        session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused()});
+                        session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused(),
+                        session->GetLastModified()});
     return held;
 }
 
@@ -130,6 +134,8 @@ void restartHeldTimers(const std::vector<HeldTimer>& held) {
             continue;
         if (!t.paused && !t.started)
             continue;
+        if (t.lastModified)
+            t.session->SetLastModified(*t.lastModified);
         t.session->RestoreTimer(t.storedSeconds, t.started, t.paused, std::nullopt);
     }
 }

@@ -451,6 +451,33 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
     try {
         App* app = App::instance();
         const Column column = columnOf(key);
+        // A column without any value (NULL: a copy that never wrote it)
+        // says nothing of what the session holds; read as empty, 0 or false
+        // it would wipe the notes, rate, billed tick, rounding choice,
+        // amount or the project and category kept here. An empty text is a
+        // text emptied (or a reference cleared) elsewhere and is taken. A
+        // session being made from the row still takes "No Project" or "No
+        // Category" when it has none. The duration is not among them: every
+        // copy writes a duration of 0 as NULL.
+        if (!value.isValid()) {
+            switch (column) {
+            case Column::Notes:
+            case Column::Rate:
+            case Column::Billed:
+            case Column::DisableRounding:
+            case Column::Expense:
+            case Column::ExpenseIncludesTax: return false;
+            case Column::ProjectGuid:
+                if (mmyProject)
+                    return false;
+                break;
+            case Column::CategoryGuid:
+                if (mTheCategory)
+                    return false;
+                break;
+            default: break;
+            }
+        }
         if (column == Column::Guid) {
             const QString uid = value.toString();
             if (uid.isEmpty())

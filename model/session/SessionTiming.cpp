@@ -236,6 +236,11 @@ void Session::RestoreTimer(int64_t stored, const std::optional<Date>& started, b
     try {
         auto self = shared_from_this();
         stopUpdateTimer();
+        // The values are put back without a post of their own: each would
+        // stamp the session with the present moment. The one post below
+        // carries the right moment.
+        std::optional<FreezeGuard> frozen;
+        frozen.emplace(Freeze, FreezeGuard::OnExit::Restore);
         if ((Timing || Paused) && mmyProject)
             mmyProject->SessionDidStop(self);
         Timing = false;
@@ -266,7 +271,12 @@ void Session::RestoreTimer(int64_t stored, const std::optional<Date>& started, b
         } else {
             SetDurationNotIncludingRunningTimer(seconds);
         }
-        Update(false, false, std::nullopt, false);
+        frozen.reset();
+        // A timer given back as it ran is no change: the session keeps the
+        // moment of its last real change, or a change made meanwhile on
+        // another computer would arrive as older and be dropped. A timer
+        // stopped or discarded on the way back is a change made now.
+        Update(false, false, stopAt ? std::optional<Date>() : mLastModified, false);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.RestoreTimer"), 3, &e);
     }

@@ -15,8 +15,8 @@ protected:
     }
 };
 
-// Notes set elsewhere arrive character for character; NULL is no notes and
-// the word "NULL" stays a word; the 15,000 characters the cloud holds come
+// Notes set elsewhere arrive character for character; NULL (a copy that never
+// wrote the notes) leaves the notes kept here and the word "NULL" stays a word; the 15,000 characters the cloud holds come
 // whole (cases 29-1, 29-2, 29-3, 29-5).
 TEST_F(LocalDatabaseReachesTheRecords, NotesArriveAsStored) {
     const QString odd = QString::fromUtf8("x\r\ny\rz\u2028w\t😀 <b>& \u00a0=1");
@@ -26,7 +26,7 @@ TEST_F(LocalDatabaseReachesTheRecords, NotesArriveAsStored) {
         QString notes;
     } cases[] = {
         {literal(odd), odd},
-        {QStringLiteral("NULL"), QString()},
+        {QStringLiteral("NULL"), odd},
         {QStringLiteral("'NULL'"), QStringLiteral("NULL")},
         {literal(longNotes), longNotes},
         {QStringLiteral("'0012'"), QStringLiteral("0012")},
