@@ -76,3 +76,29 @@ TEST_F(ProjectCloudRow, ARowForOneOfTwoCaseTwinsChangesThatOneOnly) {
     EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(lower->UID()), lower);
     EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(upper->UID()), upper);
 }
+
+// C4
+TEST_F(ProjectCloudRow, BudgetsFromTheOtherCopyArriveToTheCent) {
+    struct Case {
+        const char* hours;
+        const char* cents;
+        double hoursHere;
+        qint64 moneyRaw;  // ten-thousandths
+    };
+    // Hundredths whose quotient by 100 falls just under the amount in binary.
+    const Case cases[] = {
+        {"29", "115", 0.29, 11500}, {"57", "57", 0.57, 5700}, {"1001", "100100", 10.01, 10010000},
+        {"-29", "-115", -0.29, -11500}, {"0", "0", 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cents);
+        acme->SyncImport(textRow(acme, {{"budget_hours", QString::fromUtf8(c.hours)},
+                                        {"budget_money", QString::fromUtf8(c.cents)}}));
+        EXPECT_DOUBLE_EQ(acme->BudgetedHours(), c.hoursHere);
+        EXPECT_EQ(acme->BudgetedMoney(), Currency::fromRaw(c.moneyRaw));
+        // ... and this copy sends back what it took.
+        const auto data = acme->SyncExport()->GetPublicData();
+        EXPECT_EQ(data->value("budget_hours").toLongLong(), QString::fromUtf8(c.hours).toLongLong());
+        EXPECT_EQ(data->value("budget_money").toLongLong(), QString::fromUtf8(c.cents).toLongLong());
+    }
+}
