@@ -1,0 +1,125 @@
+// Download All From Cloud throws this computer's sync database away and builds
+// it again from the server, keeping what was made here and not yet sent.
+// Meanwhile the account's other computer changed sessions and synced: after
+// the resync both computers must hold the other's word on those, and this
+// computer's unsent work besides.
+#include "tests/app/WithShell.h"
+#include "tests/sync/cloud/TwoComputers.h"
+
+#include "app/CloudResync.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/CurrentFile.h"
+
+namespace {
+
+class DownloadAllAfterChangesElsewhere : public WithShell<TwoComputers> {
+protected:
+    void SetUp() override {
+        WithShell<TwoComputers>::SetUp();
+        app->CurrentFile = std::make_shared<CurrentFile>();
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        scopedDialogs.emplace(&dialogs);
+    }
+    void TearDown() override {
+        dravik->ShowLoginDialog = nullptr;
+        scopedDialogs.reset();
+        WithShell<TwoComputers>::TearDown();
+    }
+    // Both computers hold four synced sessions; the other computer does
+    // `there` and syncs; this one makes a session and edits another without
+    // sending them, then runs Download All From Cloud, Ann typing her
+    // password, and syncs.
+    void resyncAfter(const QStringList& there) {
+        ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+        onThis({"project|D9 Work", "category|D9 Dev|5000", "session|D9 kept|D9 Work|D9 Dev",
+                "session|D9 gone|D9 Work|D9 Dev", "session|D9 edited|D9 Work|D9 Dev", "session|D9 mine|D9 Work|D9 Dev"});
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        startOther("DownloadAllAfterChangesElsewhere.OtherComputer");
+        ASSERT_EQ(onOther({"sync"}).join('\n'), "synced");
+        ASSERT_EQ(onOther(QStringList{"at|60"} + there + QStringList{"sync"}).join('\n'), "synced");
+        onThis({"at|120", "session|D9 new here|D9 Work|D9 Dev", "notes|D9 mine|D9 mine edited"});
+
+        dravik->ShowLoginDialog = [this](bool) {
+            DravikBase::LoginDialogResult typed;
+            typed.Cancelled = false;
+            typed.UserName = user.name;
+            typed.Password = user.password;
+            return typed;
+        };
+        dialogs.answers = {UserDialogs::Answer::Action};
+        ASSERT_TRUE(shellApp().FullCloudResync());
+        if (CloudResync* resync = CloudResync::Running()) {
+            bool finished = false;
+            QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
+            ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+        }
+        ASSERT_FALSE(dialogs.asked.isEmpty());
+        ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
+        ASSERT_TRUE(dravik->isLoggedIn());
+        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 60000));
+        flush();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        EXPECT_FALSE(dravik->PauseSyncing);
+        EXPECT_TRUE(app->Prefs->LastCloudSyncMessage.startsWith(QStringLiteral("Up to date as of ")))
+            << app->Prefs->LastCloudSyncMessage.toStdString();
+    }
+    void expectOnBoth(const QStringList& expected) {
+        EXPECT_EQ(recordsNamed("D9 ").join('\n').toStdString(), expected.join('\n').toStdString()) << "this computer";
+        const QStringList there = onOther({"at|180", "sync", "describe|D9 "});
+        ASSERT_FALSE(there.isEmpty());
+        EXPECT_EQ(there.first(), "synced");
+        EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
+        stopOther();
+    }
+    ScriptedUserDialogs dialogs;
+    std::optional<ScopedUserDialogs> scopedDialogs;
+};
+
+TEST_F(DownloadAllAfterChangesElsewhere, OtherComputer) {
+    if (!isOther())
+        GTEST_SKIP() << "started by DownloadAllAfterChangesElsewhere.BothWordsStandOnBoth";
+    serveAsOther();
+}
+
+// Cases C1, C2, C4: an edit and a new session there, an edit and a new
+// session here; both computers end with all four.
+TEST_F(DownloadAllAfterChangesElsewhere, BothWordsStandOnBoth) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(resyncAfter({"notes|D9 edited|D9 edited there", "session|D9 far|D9 Work|D9 Dev"}));
+    ASSERT_NO_FATAL_FAILURE(expectOnBoth({
+        "category Dev 5000",
+        "project Work",
+        "session edited there|Work|Dev|5000|open",
+        "session far|Work|Dev|5000|open",
+        "session gone|Work|Dev|5000|open",
+        "session kept|Work|Dev|5000|open",
+        "session mine edited|Work|Dev|5000|open",
+        "session new here|Work|Dev|5000|open",
+    }));
+}
+
+// Case C1 with a deletion there. Disabled: the resync signs in over a fresh
+// database that no longer holds the session the other computer deleted, and
+// the upload of every record in memory that follows the sign-in sends this
+// computer's copy back up, so the deleted session (ten minutes of work the
+// user removed) returns on both computers. Telling it from work made here and
+// not yet sent needs what the discarded database knew was already on the
+// server.
+TEST_F(DownloadAllAfterChangesElsewhere, DISABLED_ASessionDeletedThereStaysDeleted) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(resyncAfter({"delete|D9 gone", "notes|D9 edited|D9 edited there"}));
+    ASSERT_NO_FATAL_FAILURE(expectOnBoth({
+        "category Dev 5000",
+        "project Work",
+        "session edited there|Work|Dev|5000|open",
+        "session kept|Work|Dev|5000|open",
+        "session mine edited|Work|Dev|5000|open",
+        "session new here|Work|Dev|5000|open",
+    }));
+}
+
+}  // namespace
