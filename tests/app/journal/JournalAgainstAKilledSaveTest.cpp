@@ -95,4 +95,27 @@ TEST_F(JournalAgainstAKilledSave, EveryChangeComesBackOnceWhereverTheSaveWasCut)
     }
 }
 
+// Case B4 against the journal: an auto-save that fails (the disk full, the
+// write cut before the replace) must leave the journal as it was, so a kill
+// after it still brings back the work the failed save did not write.
+TEST_F(JournalAgainstAKilledSave, AFailedAutoSaveKeepsTheJournalsChanges) {
+    for (const auto step : {SafeFileWriter::detail::Step::WriteData, SafeFileWriter::detail::Step::Rename}) {
+        SCOPED_TRACE(int(step));
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        auto web = loadNewFile();
+        addSession(web, 2700, QStringLiteral("typed before the full disk"));
+        flush();
+        app->FileKeeper->SetSchedulerForTests([](int, std::function<void()>) {});
+        SafeFileWriter::detail::FailAtStepForTests(step);
+        app->FileKeeper->SetDirty();
+        app->FileKeeper->Event_Action();
+        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+        ASSERT_FALSE(TestFiles::readFile(dataPath()).contains("typed before the full disk"));
+        killAndStart();
+        EXPECT_EQ(notesIn(QStringLiteral("Web")), QStringList({"typed before the full disk", "work"}));
+        File::EraseAllData();
+    }
+}
+
 }  // namespace
