@@ -8,6 +8,7 @@
 #include "platform/files/SafeFileWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,6 +117,39 @@ TEST_F(JournalAgainstAKilledSave, AFailedAutoSaveKeepsTheJournalsChanges) {
         EXPECT_EQ(notesIn(QStringLiteral("Web")), QStringList({"typed before the full disk", "work"}));
         File::EraseAllData();
     }
+}
+
+// Case D1 against the journal: Move File onto another data file whose last
+// run was killed (its journal still beside it). The file now holds this
+// data; a start after a later kill brings back this data's changes and none
+// of the replaced file's.
+TEST_F(JournalAgainstAKilledSave, MoveFileOverAKilledRunsFileTakesNoneOfItsChanges) {
+    auto web = loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("saved in Other"));
+    // A run of Other, killed after a change reached its journal.
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(other)));
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 60, QStringLiteral("only in Other's journal"));
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    ASSERT_TRUE(journal().WriteNow());
+    ASSERT_TRUE(TestFiles::readFile(RecoveryJournal::PathFor(other)).contains("only in Other's journal"));
+
+    startNewShell();
+    dialogs.asked.clear();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("moved over Other"));
+    dialogs.answers = {UserDialogs::Answer::Ok};
+    dialogs.files = {FolderItem(other)};
+    ASSERT_TRUE(app->fileSaveAs_Action());
+    ASSERT_EQ(QFileInfo(loadedPath()).absoluteFilePath(), QFileInfo(other).absoluteFilePath());
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 120, QStringLiteral("after the move"));
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    ASSERT_TRUE(journal().WriteNow());
+
+    startNewShell();
+    dialogs.asked.clear();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(other)));
+    EXPECT_EQ(notesIn(QStringLiteral("Web")), QStringList({"after the move", "moved over Other", "work"}));
 }
 
 }  // namespace
