@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
+#include "model/DataFileValues.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/FileKeeper.h"
@@ -69,6 +70,13 @@ QString GetUserName(const FolderItem& file) {
         }
         if (version < 13.7) {
             Debug::Warning(QStringLiteral("Getusername lower than 13.7."), 3);
+            return {};
+        }
+        // A newer program's file is refused by the read whoever it belongs
+        // to; asking first whose it is would only hide that reason (and a
+        // newer format need not keep its owner in this place).
+        if (version > DataFileValues::kCurrentFormat) {
+            Debug::Warning(QStringLiteral("Getusername: file from a newer version."), 3);
             return {};
         }
         const std::optional<QString> marker = header.next();

@@ -66,6 +66,51 @@ TEST_F(DataFile, AFullStoreSavedOpenedAndSavedAgainIsTheSameFile) {
     EXPECT_EQ(difference(QString::fromUtf8(second).split(u'\n'), lines), "");
 }
 
+// Cases A2, A6: a file of the format before this one (each project without
+// its money-visibility line) opens after the upgrade notice, and the save
+// that follows writes back every record and every block as the file held it:
+// the only lines that differ from the same records saved in the current
+// format are the version and the lines the older format lacked.
+TEST_F(DataFile, AFileOfTheFormatBeforeIsWrittenBackAsItWas) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QStringList current = QString::fromUtf8(bytesOf(path)).split(u'\n');
+    QStringList older;
+    QList<int> lacked;  // indexes in current of the lines the older format lacks
+    for (int i = 0; i < current.size(); ++i) {
+        if (i + 1 < current.size() && current[i + 1] == QLatin1String("###EmployeeRates")) {
+            lacked << i;
+            continue;
+        }
+        older << current[i];
+    }
+    ASSERT_FALSE(lacked.isEmpty());
+    ASSERT_EQ(older[2], "24");
+    older[2] = QStringLiteral("23");
+    writeText(path, older.join(u'\n'));
+
+    eraseAll();
+    ASSERT_TRUE(File::ReadFile(path, ImportStyle::Open(), false)) << newWarnings().toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Your data is ready to be updated"));
+    flush();
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    ASSERT_NE(web, nullptr);
+    qint64 seconds = 0;
+    for (const auto& s : web->GetAllSessions())
+        seconds += s->GetTimeUnrounded();
+    EXPECT_EQ(seconds, 3600 + 1800);
+    EXPECT_TRUE(app->SyncKeyKeeper->HaveSyncKey("KEY-1"));
+    EXPECT_TRUE(app->DeletedItems->HaveUID("old-uid"));
+
+    ASSERT_TRUE(File::SaveFile());
+    QStringList saved = QString::fromUtf8(bytesOf(path)).split(u'\n');
+    ASSERT_EQ(saved.size(), current.size()) << "the lines of the current format are all back";
+    for (int i : lacked)
+        saved[i] = current[i];  // what an older file never said takes the program's own value
+    EXPECT_EQ(difference(saved, current), "");
+}
+
 TEST_F(DataFile, FilesThatAreRefusedBeforeAnyRecordIsRead) {
     struct Row {
         const char* what;
