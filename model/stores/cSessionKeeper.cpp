@@ -251,6 +251,15 @@ void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
         const auto project = session->myProject();
         if (!project)
             throw NilObjectException(QStringLiteral("cSessionKeeper.UnEraseSession no project"));
+        // The project may have been merged into another while the session
+        // was deleted: put back into the merged project, the session would
+        // be neither listed nor saved, so it goes to the project kept.
+        if (project->Deleted()) {
+            if (const auto live = LiveRecord::Of(project); live && live != project) {
+                session->SetProject(live, false);
+                return;
+            }
+        }
         project->AddSession(session, false);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.UnEraseSession"), 3, &e);

@@ -407,3 +407,26 @@ TEST_F(IncomingSessionRows, DemonstrationUIDsAreReplacedBeforeSignIn) {
     EXPECT_FALSE(stored(sessionUID));
     EXPECT_EQ(ownSession->UID, ownUID);
 }
+
+// C4 beside B1: the same hour of the same notes logged in two projects, and
+// in two projects of one name in other letter case, is two pieces of work:
+// removing identical sessions leaves both, while a pair within one project
+// is still removed.
+TEST_F(RemovingDuplicates, SessionsOfTwoProjectsAreNeverIdentical) {
+    const auto other = newProject(QStringLiteral("Other"));
+    const auto twin = newProject(QStringLiteral("acme"));
+    const auto in = [&](const std::shared_ptr<Project>& p, const char* uid) {
+        return p->AddSession(Date::now(), 1800, QStringLiteral("call"), design, Currency(), Currency::fromUnits(60),
+                             QString::fromUtf8(uid), true, false, nullptr, false, QString(), true, false);
+    };
+    in(acme, "S-acme");
+    in(other, "S-other");
+    in(twin, "S-twin");
+    in(acme, "S-acme-again");
+    EXPECT_EQ(app->SessionKeeper->RemoveDuplicates(), 1);
+    for (const char* uid : {"S-other", "S-twin", "S-acme-again"})
+        EXPECT_TRUE(stored(uid)) << uid;
+    EXPECT_FALSE(stored("S-acme")) << "the lower UID of Acme's own pair goes";
+    EXPECT_EQ(app->SessionKeeper->GetSession("S-other")->myProject(), other);
+    EXPECT_EQ(app->SessionKeeper->GetSession("S-twin")->myProject(), twin);
+}
