@@ -1,0 +1,223 @@
+// A category manager's OK asks where the hours of a queued category go when
+// it holds hours by then, and that question waits in a window of its own
+// while a sync or a phone goes on changing the store. What the user picks
+// there must still be a category the file holds when OK hands the hours on.
+#include "tests/app/clients/ClientWindowsFixture.h"
+
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/categories/CategoryListBox.h"
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/CategoryWindows.h"
+#include "windows/categories/ManagerBoxCat.h"
+#include "windows/clients/Delete_ChangeCat.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace {
+
+class QuestionsAtOk : public ClientWindowsFixture {
+protected:
+    void SetUp() override {
+        ClientWindowsFixture::SetUp();
+        site = add("Site");
+        addSession(site, 600);
+    }
+    std::shared_ptr<Category> cat(const QString& name, int rate) {
+        auto c = Category::make(name, Currency::fromUnits(rate), 0x112233, QString());
+        app->CatKeeper->AddNewCategory(c, true);
+        return c;
+    }
+    std::shared_ptr<Session> hours(int h, const QString& notes, const std::shared_ptr<Category>& c) {
+        return site->AddSession(Date::now(), h * 3600, notes, c, Currency(), Currency(), QString(), true, false,
+                                nullptr, false, QString(), true, false);
+    }
+    void saveAndReopen() {
+        flush();
+        ASSERT_TRUE(File::SaveFile());
+        reopen();
+        site = nullptr;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            if (p->Name() == "Site")
+                site = p;
+        ASSERT_NE(site, nullptr);
+    }
+    std::shared_ptr<Session> sessionWith(const QString& notes) const {
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            for (const auto& s : p->GetAllSessions())
+                if (s->Comment() == notes)
+                    return s;
+        return nullptr;
+    }
+    static void deleteRow(CategoryListBox* list, const std::function<void()>& del, const std::shared_ptr<Category>& c) {
+        list->clearSelection();
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (list->CategoryAt(i) == c) {
+                list->topLevelItem(i)->setSelected(true);
+                list->setCurrentItem(list->topLevelItem(i));
+                del();
+                return;
+            }
+        ADD_FAILURE() << "no row for " << c->Name().toStdString();
+    }
+    std::shared_ptr<Project> site;
+};
+
+// C17 (both managers): "Billing" is queued with no sessions, so without a
+// question; a synced session of two hours reaches it before OK. OK asks where
+// those hours go. C18: Billing holds the hours already, so Delete asks.
+// While the question waits the user picks "Clerical", and
+// before OK is pressed there a colleague's deletion of Clerical arrives
+// (into "Drafting", or outright). The two hours must end on a category the
+// file still holds (Drafting, where Clerical's went), never on Clerical.
+TEST_F(QuestionsAtOk, APickGoneWhileTheQuestionWaitsIsNotHandedTheHours) {
+    struct Case {
+        const char* what;
+        bool simpleManager;
+        bool intoDrafting;  // Clerical deleted into Drafting; else outright
+        bool askedAtDelete; // the hours are there before Delete; else they arrive before OK
+    };
+    const Case cases[] = {
+        {"full manager, Clerical into Drafting", false, true, false},
+        {"simple manager, Clerical into Drafting", true, true, false},
+        {"full manager, Clerical deleted outright", false, false, false},
+        {"simple manager, Clerical deleted outright", true, false, false},
+        {"full manager, asked at Delete, Clerical deleted outright", false, false, true},
+        {"simple manager, asked at Delete, Clerical deleted outright", true, false, true},
+        {"full manager, asked at Delete, Clerical into Drafting", false, true, true},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = QString::number(++round);
+        auto billing = cat("Billing " + n, 50);
+        auto clerical = cat("Clerical " + n, 70);
+        auto drafting = cat("Drafting " + n, 90);
+        const QString notes = "two hours " + n;
+        if (k.askedAtDelete)
+            hours(2, notes, billing);
+        flush();
+        ModalScript script;
+        int asked = 0;
+        const auto pickThenLoseIt = [&](QWidget* w) {
+            auto* d = qobject_cast<Delete_ChangeCat*>(w);
+            ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+            ++asked;
+            if (asked > 1) {
+                // Asked again once the pick went: the user now picks Drafting.
+                d->CatMenu->SetCurrent(drafting);
+                d->OkBut->click();
+                return;
+            }
+            EXPECT_EQ(d->windowTitle(), "Delete Category Billing " + n);
+            d->CatMenu->SetCurrent(clerical);
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(clerical, k.intoDrafting ? drafting : nullptr));
+            QCoreApplication::processEvents();
+            dialogs.asked.clear();
+            d->OkBut->click();
+            if (k.intoDrafting) {
+                // Merged away: its successor is taken, as the user's pick.
+                EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
+                return;
+            }
+            // Gone outright: the user is told and chooses again.
+            EXPECT_EQ(dialogs.asked, QStringList{"\u201CClerical " + n +
+                                                 "\u201D has just been deleted. Please choose another category to "
+                                                 "replace this one."});
+            ASSERT_TRUE(d->isVisible());
+            d->CatMenu->SetCurrent(drafting);
+            d->OkBut->click();
+        };
+        script.then(pickThenLoseIt);
+        script.then(pickThenLoseIt);
+        if (k.simpleManager) {
+            CategoryManager_old w;
+            deleteRow(w.CatBox, [&] { w.Delete(); }, billing);
+            if (!k.askedAtDelete)
+                hours(2, notes, billing);
+            flush();
+            w.OK();
+        } else {
+            CategoryManager_w w;
+            deleteRow(w.CatBox, [&] { w.CatBox->Delete(); }, billing);
+            if (!k.askedAtDelete)
+                hours(2, notes, billing);
+            flush();
+            w.OK();
+        }
+        EXPECT_GE(asked, 1);
+        saveAndReopen();
+        auto s = sessionWith(notes);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->CategoryField(), nullptr);
+        EXPECT_TRUE(CategoryWindows::StoreHolds(s->CategoryField())) << s->CategoryField()->Name().toStdString();
+        EXPECT_EQ(s->CategoryField()->Name(), "Drafting " + n);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2 * 3600);
+    }
+}
+
+// C6, C14: before OK a sync makes the queued, empty "Billing" a project's
+// default, and the queued replacement's rate is raised. OK asks where
+// Billing's use goes, the project takes the pick, and the hours of "Archive"
+// (queued into "Clerical") bill Clerical's rate as it stands at OK.
+TEST_F(QuestionsAtOk, ChangesBeforeOkAreTakenAsTheyStandAtOk) {
+    for (const bool simpleManager : {false, true}) {
+        SCOPED_TRACE(simpleManager ? "simple manager" : "full manager");
+        const QString n = simpleManager ? "s" : "f";
+        auto archive = cat("Archive " + n, 30);
+        auto billing = cat("Billing " + n, 50);
+        auto clerical = cat("Clerical " + n, 70);
+        auto other = add("Other " + n);
+        const QString notes = "three hours " + n;
+        auto worked = hours(3, notes, archive);
+        flush();
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* d = qobject_cast<Delete_ChangeCat*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), "Delete Category Archive " + n);
+            d->CatMenu->SetCurrent(clerical);
+            d->OkBut->click();
+        });
+        script.then([&](QWidget* w) {
+            auto* d = qobject_cast<Delete_ChangeCat*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), "Delete Category Billing " + n);
+            d->CatMenu->SetCurrent(clerical);
+            d->OkBut->click();
+        });
+        const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+            deleteRow(list, del, archive);
+            deleteRow(list, del, billing);
+            other->SetDefaultCategory(billing);
+            clerical->SetRate(Currency::fromUnits(80));
+            flush();
+            ok();
+        };
+        if (simpleManager) {
+            CategoryManager_old w;
+            run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
+        } else {
+            CategoryManager_w w;
+            run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
+        }
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(other->DefaultCategoryField(), clerical);
+        EXPECT_EQ(worked->CategoryField(), clerical);
+        EXPECT_EQ(worked->StoredRate(), Currency::fromUnits(80));
+        EXPECT_EQ(worked->DurationNotIncludingRunningTimer(), 3 * 3600);
+        EXPECT_TRUE(archive->Deleted());
+        EXPECT_TRUE(billing->Deleted());
+    }
+}
+
+}  // namespace
