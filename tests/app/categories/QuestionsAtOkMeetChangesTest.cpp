@@ -220,4 +220,82 @@ TEST_F(QuestionsAtOk, ChangesBeforeOkAreTakenAsTheyStandAtOk) {
     }
 }
 
+// C3: "Admin" (one hour) is deleted; while Delete's question waits, a phone's
+// three hours reach Admin, and the user picks "Review" ($60). C11: "Review"
+// (one hour of its own) is deleted next into "Design" ($100). OK: all five
+// hours bill Design's rate; none stay on Admin or Review.
+// C12, C13: "Extra" is queued into Design, then deleted (or merged into its
+// twin "extra") from outside before OK: OK goes on, the twin stays with the
+// hour, and the rest of the queue is applied.
+TEST_F(QuestionsAtOk, HoursArrivingWhileTheQueueWaitsEndWhereTheUserSent) {
+    for (const bool simpleManager : {false, true}) {
+        for (const bool twinMerge : {false, true}) {
+            SCOPED_TRACE(std::string(simpleManager ? "simple" : "full") + (twinMerge ? ", Extra merged" : ", Extra deleted"));
+            const QString n = QString(simpleManager ? "s" : "f") + (twinMerge ? "m" : "d");
+            auto admin = cat("Admin " + n, 40);
+            auto review = cat("Review " + n, 60);
+            auto design = cat("Design " + n, 100);
+            auto extra = cat("Extra " + n, 20);
+            auto twin = cat("extra " + n, 25);
+            const auto a1 = hours(1, "admin one " + n, admin);
+            const auto r1 = hours(1, "review one " + n, review);
+            const auto e1 = hours(1, "extra one " + n, extra);
+            std::shared_ptr<Session> phone;
+            flush();
+            ModalScript script;
+            script.then([&](QWidget* w) {
+                auto* d = qobject_cast<Delete_ChangeCat*>(w);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->windowTitle(), "Delete Category Admin " + n);
+                phone = hours(3, "phone three " + n, admin);
+                QCoreApplication::processEvents();
+                d->CatMenu->SetCurrent(review);
+                d->OkBut->click();
+            });
+            const auto pick = [&](const QString& asked, const std::shared_ptr<Category>& c) {
+                script.then([&, asked, c](QWidget* w) {
+                    auto* d = qobject_cast<Delete_ChangeCat*>(w);
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(d->windowTitle(), "Delete Category " + asked);
+                    d->CatMenu->SetCurrent(c);
+                    d->OkBut->click();
+                });
+            };
+            pick("Review " + n, design);
+            pick("Extra " + n, design);
+            const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+                deleteRow(list, del, admin);
+                deleteRow(list, del, review);
+                deleteRow(list, del, extra);
+                EXPECT_EQ(script.pending(), 0u);
+                ASSERT_TRUE(app->CatKeeper->DeleteCategory(extra, twinMerge ? twin : nullptr));
+                if (!twinMerge)
+                    e1->SetTheCategory(twin);  // its hour was moved to the twin before the deletion
+                flush();
+                ok();
+            };
+            if (simpleManager) {
+                CategoryManager_old w;
+                run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
+            } else {
+                CategoryManager_w w;
+                run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
+            }
+            ASSERT_NE(phone, nullptr);
+            for (const auto& s : {a1, r1, phone}) {
+                SCOPED_TRACE(s->Comment().toStdString());
+                EXPECT_EQ(s->CategoryField(), design);
+                EXPECT_EQ(s->StoredRate(), Currency::fromUnits(100));
+            }
+            EXPECT_EQ(phone->DurationNotIncludingRunningTimer(), 3 * 3600);
+            EXPECT_TRUE(admin->Deleted());
+            EXPECT_TRUE(review->Deleted());
+            EXPECT_FALSE(twin->Deleted());
+            EXPECT_TRUE(CategoryWindows::StoreHolds(twin));
+            EXPECT_EQ(e1->CategoryField(), twin);
+            EXPECT_EQ(e1->DurationNotIncludingRunningTimer(), 3600);
+        }
+    }
+}
+
 }  // namespace
