@@ -11,6 +11,7 @@
 #include "model/session/Session.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/sync/model/SharingDatabase.h"
 #include "ui/main/CatChanger_o.h"
 #include "windows/categories/CategoryListBox.h"
 #include "windows/categories/CategoryManager_old.h"
@@ -296,6 +297,60 @@ TEST_F(QuestionsAtOk, HoursArrivingWhileTheQueueWaitsEndWhereTheUserSent) {
             EXPECT_EQ(e1->DurationNotIncludingRunningTimer(), 3600);
         }
     }
+}
+
+// C4: "Team" is used in a shared project but holds no hours here. While the
+// "Delete team category?" question waits, a sync brings two hours of a
+// colleague's on Team; the user answers Yes. Those hours are not left on the
+// deleted Team: the user is asked where they go (then or at OK), picks
+// "Design", and they bill Design's $100.
+TEST_F(QuestionsAtOk, HoursReachingATeamCategoryWhileItsQuestionWaitsAreAskedAbout) {
+    SharingDatabase db(*app->Dravik);
+    for (const bool simpleManager : {false, true}) {
+        SCOPED_TRACE(simpleManager ? "simple manager" : "full manager");
+        const QString n = simpleManager ? "s" : "f";
+        auto team = cat("Team " + n, 40);
+        auto design = cat("Design " + n, 100);
+        db.exec(("INSERT INTO proj2emp (project_guid, email) VALUES ('P-" + n + "', 'bo@example.org');"
+                 "INSERT INTO project_available_categories VALUES ('P-" + n + "', '" + team->UID() + "');")
+                    .toUtf8()
+                    .constData());
+        const QString notes = "colleague two " + n;
+        std::shared_ptr<Session> synced;
+        dialogs.answers = {UserDialogs::Answer::Action};
+        dialogs.onQuestion = [&](const QString& text) {
+            if (text.startsWith("Delete team category?") && !synced) {
+                synced = hours(2, notes, team);
+                QCoreApplication::processEvents();
+            }
+        };
+        flush();
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* d = qobject_cast<Delete_ChangeCat*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), "Delete Category Team " + n);
+            d->CatMenu->SetCurrent(design);
+            d->OkBut->click();
+        });
+        if (simpleManager) {
+            CategoryManager_old w;
+            deleteRow(w.CatBox, [&] { w.Delete(); }, team);
+            w.OK();
+        } else {
+            CategoryManager_w w;
+            deleteRow(w.CatBox, [&] { w.CatBox->Delete(); }, team);
+            w.OK();
+        }
+        dialogs.onQuestion = {};
+        EXPECT_EQ(script.pending(), 0u);
+        ASSERT_NE(synced, nullptr) << "the team question was not asked";
+        EXPECT_TRUE(team->Deleted());
+        EXPECT_EQ(synced->CategoryField(), design);
+        EXPECT_EQ(synced->StoredRate(), Currency::fromUnits(100));
+        EXPECT_EQ(synced->DurationNotIncludingRunningTimer(), 2 * 3600);
+    }
+    app->Dravik->DB.close();
 }
 
 }  // namespace
