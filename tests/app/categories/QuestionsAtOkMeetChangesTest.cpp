@@ -353,4 +353,65 @@ TEST_F(QuestionsAtOk, HoursReachingATeamCategoryWhileItsQuestionWaitsAreAskedAbo
     app->Dravik->DB.close();
 }
 
+// C19: while OK's own question waits (where the hours found on the queued
+// "Billing" go), a sync brings a new category "Late", archived or not, with
+// an hour on it. OK finishes: Late stays in the store, as archived as it
+// came, with its hour, beside the user's order.
+TEST_F(QuestionsAtOk, ACategoryArrivingWhileOksQuestionWaitsStays) {
+    int round = 0;
+    for (const bool simpleManager : {false, true}) {
+        for (const bool archived : {false, true}) {
+            SCOPED_TRACE(std::string(simpleManager ? "simple" : "full") + (archived ? ", archived" : ""));
+            const QString n = QString::number(++round);
+            auto billing = cat("Billing " + n, 50);
+            auto clerical = cat("Clerical " + n, 70);
+            std::shared_ptr<Category> late;
+            std::shared_ptr<Session> lateHour;
+            flush();
+            ModalScript script;
+            script.then([&](QWidget* w) {
+                auto* d = qobject_cast<Delete_ChangeCat*>(w);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->windowTitle(), "Delete Category Billing " + n);
+                late = Category::make("Late " + n, Currency::fromUnits(35), 0x445566, QString());
+                late->SetArchived(archived);
+                app->CatKeeper->AddNewCategory(late, true);
+                lateHour = hours(1, "late one " + n, late);
+                QCoreApplication::processEvents();
+                d->CatMenu->SetCurrent(clerical);
+                d->OkBut->click();
+            });
+            const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+                deleteRow(list, del, billing);
+                hours(2, "billing two " + n, billing);
+                flush();
+                ok();
+            };
+            if (simpleManager) {
+                CategoryManager_old w;
+                run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
+            } else {
+                CategoryManager_w w;
+                run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
+            }
+            flush();
+            EXPECT_EQ(script.pending(), 0u);
+            ASSERT_NE(late, nullptr);
+            EXPECT_TRUE(CategoryWindows::StoreHolds(late));
+            EXPECT_FALSE(late->Deleted());
+            EXPECT_EQ(late->Archived(), archived);
+            EXPECT_EQ(lateHour->CategoryField(), late);
+            EXPECT_EQ(sessionWith("billing two " + n)->CategoryField(), clerical);
+        }
+    }
+    saveAndReopen();
+    for (int i = 1; i <= round; ++i) {
+        auto s = sessionWith("late one " + QString::number(i));
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->CategoryField(), nullptr);
+        EXPECT_EQ(s->CategoryField()->Name(), "Late " + QString::number(i));
+        EXPECT_TRUE(CategoryWindows::StoreHolds(s->CategoryField()));
+    }
+}
+
 }  // namespace
