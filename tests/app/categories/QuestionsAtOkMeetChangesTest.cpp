@@ -414,4 +414,55 @@ TEST_F(QuestionsAtOk, ACategoryArrivingWhileOksQuestionWaitsStays) {
     }
 }
 
+// C20: "Billing" (two hours) is queued into "Clerical"; before OK a sync
+// merges Clerical into Billing itself. Billing's replacement now leads back
+// to Billing, so OK asks where its hours (its own two and Clerical's one)
+// go; the user picks "Drafting" ($90), and Billing is gone as the user asked,
+// not kept without a word.
+TEST_F(QuestionsAtOk, AReplacementMergedIntoTheDeletedCategoryAsksAgain) {
+    for (const bool simpleManager : {false, true}) {
+        SCOPED_TRACE(simpleManager ? "simple manager" : "full manager");
+        const QString n = simpleManager ? "s" : "f";
+        auto billing = cat("Billing " + n, 50);
+        auto clerical = cat("Clerical " + n, 70);
+        auto drafting = cat("Drafting " + n, 90);
+        const auto own = hours(2, "billing two " + n, billing);
+        const auto theirs = hours(1, "clerical one " + n, clerical);
+        flush();
+        ModalScript script;
+        const auto pick = [&](const std::shared_ptr<Category>& c) {
+            script.then([&, c](QWidget* w) {
+                auto* d = qobject_cast<Delete_ChangeCat*>(w);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->windowTitle(), "Delete Category Billing " + n);
+                d->CatMenu->SetCurrent(c);
+                d->OkBut->click();
+            });
+        };
+        pick(clerical);
+        pick(drafting);
+        const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+            deleteRow(list, del, billing);
+            EXPECT_EQ(script.pending(), 1u);
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(clerical, billing));
+            flush();
+            ok();
+        };
+        if (simpleManager) {
+            CategoryManager_old w;
+            run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
+        } else {
+            CategoryManager_w w;
+            run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
+        }
+        EXPECT_EQ(script.pending(), 0u) << "OK did not ask where Billing's hours go";
+        EXPECT_TRUE(billing->Deleted());
+        for (const auto& s : {own, theirs}) {
+            SCOPED_TRACE(s->Comment().toStdString());
+            EXPECT_EQ(s->CategoryField(), drafting);
+            EXPECT_EQ(s->StoredRate(), Currency::fromUnits(90));
+        }
+    }
+}
+
 }  // namespace
