@@ -169,15 +169,16 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
             // chose, so they are asked about below.
             replacement = handedTo[replacement.get()];
         }
-        // Handed back to itself (two deletions chose each other): it has no
-        // replacement left, so the user is asked below rather than the
-        // deletion being refused without a word.
-        if (replacement == cat)
-            replacement = nullptr;
         // A replacement deleted or merged elsewhere since it was chosen (a
         // sync) stands for where its own sessions went.
         if (replacement && !LiveRecord::IsLive(replacement))
             replacement = LiveRecord::Of(replacement);
+        // Handed back to itself (two deletions chose each other, or the
+        // replacement was merged into it meanwhile): it has no replacement
+        // left, so the user is asked below rather than the deletion being
+        // refused without a word.
+        if (replacement == cat)
+            replacement = nullptr;
         // Without a replacement its sessions would stay on a category that
         // is gone.
         if (!replacement && CategoryWindows::StoreHolds(cat) && cats->CategoryInUse(cat)) {

@@ -8,6 +8,7 @@
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/category/Category.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
@@ -115,6 +116,17 @@ void Delete_ChangeCat::OkBut_Action() {
     try {
         if (CatMenu->GetCategory() == CategorytoDelete) {
             UserDialogs::instance().Message(QStringLiteral("Please choose a different category to replace this one."));
+            return;
+        }
+        // The row picked went while the dialog waited (a sync, a phone):
+        // the menu would hand the hours to the default category instead,
+        // which the user did not choose. One merged away stands for its
+        // successor and is taken.
+        if (const auto picked = CatMenu->CategoryAt(CatMenu->currentIndex()); picked && !LiveRecord::Of(picked)) {
+            UserDialogs::instance().Message(QStringLiteral("\u201C") + picked->Name() +
+                                            QStringLiteral("\u201D has just been deleted. Please choose another "
+                                                           "category to replace this one."));
+            CatMenu_Open();
             return;
         }
         CategoryDrop = CatMenu->GetCategory();
