@@ -7,6 +7,8 @@
 #include "tests/support/ReadBack.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -96,5 +98,60 @@ TEST_F(InvoiceLinesOfOddlyMarkedTemplates, TotalsOnlyEndsAtThePageBreakNotAtWord
         const QString read = ReadBack::Rtf(path);
         EXPECT_TRUE(read.contains(QString::fromUtf8(c.kept))) << read.toStdString();
         EXPECT_FALSE(read.contains(QString::fromUtf8(c.cut))) << read.toStdString();
+    }
+}
+
+// Case N7 (added after reading the tests): the user picks the template
+// itself as the place to save. The template is what every later invoice is
+// made from; making this one must not destroy it, and a run that makes no
+// invoice hands out no number and marks nothing done.
+TEST_F(InvoiceLinesOfOddlyMarkedTemplates, SavingOntoTheTemplateItselfKeepsTheTemplate) {
+    const QByteArray text = "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Helvetica;}}\\f0 #[number]\\par [>][notes]\\par [<]}";
+    for (const char* kind : {".rtfd", ".rtf"}) {
+        SCOPED_TRACE(kind);
+        const QString tpl = out.filePath(QStringLiteral("Own%1").arg(QLatin1String(kind)));
+        const QString member = QLatin1String(kind) == QLatin1String(".rtfd") ? tpl + QStringLiteral("/TXT.rtf") : tpl;
+        if (member != tpl) {
+            ASSERT_TRUE(QDir().mkpath(tpl));
+            TestFiles::writeFile(tpl + QStringLiteral("/logo.png"), "PNG");
+        }
+        TestFiles::writeFile(member, text);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(true);
+        dialogs.files << FolderItem(tpl);
+        const bool made = w.GenerateInvoice();
+        EXPECT_EQ(TestFiles::readFile(member), text) << "the template's text";
+        if (member != tpl)
+            EXPECT_EQ(TestFiles::readFile(tpl + QStringLiteral("/logo.png")), QByteArray("PNG"));
+        if (!made) {
+            EXPECT_EQ(w.Invoice->text(), QStringLiteral("7"));
+            for (const auto& s : harbour->GetAllSessions())
+                EXPECT_FALSE(s->Ticked()) << s->Comment().toStdString();
+        }
+    }
+}
+
+// Case N8 (added after reading the tests): an RTFD invoice saved inside its
+// own template package. The package copy must not take in the copy it is
+// making, and the template stays as it was.
+TEST_F(InvoiceLinesOfOddlyMarkedTemplates, AnRtfdInvoiceSavedInsideItsTemplateLeavesTheTemplateAsItWas) {
+    const QByteArray text = "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Helvetica;}}\\f0 #[number]\\par [>][notes]\\par [<]}";
+    const QString tpl = out.filePath(QStringLiteral("Own.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(tpl));
+    TestFiles::writeFile(tpl + QStringLiteral("/TXT.rtf"), text);
+    TestFiles::writeFile(tpl + QStringLiteral("/logo.png"), "PNG");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    InvoiceGenerator& w = open();
+    dialogs.files << FolderItem(tpl + QStringLiteral("/inv.rtfd"));
+    const bool made = w.GenerateInvoice();
+    EXPECT_EQ(TestFiles::readFile(tpl + QStringLiteral("/TXT.rtf")), text);
+    const QString made1 = tpl + QStringLiteral("/inv.rtfd");
+    if (made) {
+        EXPECT_TRUE(ReadBack::Rtf(made1 + QStringLiteral("/TXT.rtf")).contains(QStringLiteral("#7")));
+        EXPECT_FALSE(QFileInfo::exists(made1 + QStringLiteral("/inv.rtfd"))) << "the copy holds no copy of itself";
+        EXPECT_EQ(w.Invoice->text(), QStringLiteral("8"));
+    } else {
+        EXPECT_EQ(w.Invoice->text(), QStringLiteral("7"));
     }
 }
