@@ -70,6 +70,28 @@ protected:
             }
         ADD_FAILURE() << "no row for " << c->Name().toStdString();
     }
+    // The steps in the simple manager or the full one, given its list, its
+    // Delete and its OK.
+    using Steps =
+        std::function<void(CategoryListBox*, const std::function<void()>& del, const std::function<void()>& ok)>;
+    static void inManager(bool simple, const Steps& steps) {
+        if (simple) {
+            CategoryManager_old w;
+            steps(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
+        } else {
+            CategoryManager_w w;
+            steps(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
+        }
+    }
+    // The delete-category dialog shown as `w`, asking about `asked`, answered
+    // with `c`.
+    static void answer(QWidget* w, const QString& asked, const std::shared_ptr<Category>& c) {
+        auto* d = qobject_cast<Delete_ChangeCat*>(w);
+        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+        EXPECT_EQ(d->windowTitle(), "Delete Category " + asked);
+        d->CatMenu->SetCurrent(c);
+        d->OkBut->click();
+    }
     std::shared_ptr<Project> site;
 };
 
@@ -140,21 +162,14 @@ TEST_F(QuestionsAtOk, APickGoneWhileTheQuestionWaitsIsNotHandedTheHours) {
         };
         script.then(pickThenLoseIt);
         script.then(pickThenLoseIt);
-        if (k.simpleManager) {
-            CategoryManager_old w;
-            deleteRow(w.CatBox, [&] { w.Delete(); }, billing);
+        inManager(k.simpleManager, [&](CategoryListBox* list, const std::function<void()>& del,
+                                       const std::function<void()>& ok) {
+            deleteRow(list, del, billing);
             if (!k.askedAtDelete)
                 hours(2, notes, billing);
             flush();
-            w.OK();
-        } else {
-            CategoryManager_w w;
-            deleteRow(w.CatBox, [&] { w.CatBox->Delete(); }, billing);
-            if (!k.askedAtDelete)
-                hours(2, notes, billing);
-            flush();
-            w.OK();
-        }
+            ok();
+        });
         EXPECT_GE(asked, 1);
         saveAndReopen();
         auto s = sessionWith(notes);
@@ -182,21 +197,9 @@ TEST_F(QuestionsAtOk, ChangesBeforeOkAreTakenAsTheyStandAtOk) {
         auto worked = hours(3, notes, archive);
         flush();
         ModalScript script;
-        script.then([&](QWidget* w) {
-            auto* d = qobject_cast<Delete_ChangeCat*>(w);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->windowTitle(), "Delete Category Archive " + n);
-            d->CatMenu->SetCurrent(clerical);
-            d->OkBut->click();
-        });
-        script.then([&](QWidget* w) {
-            auto* d = qobject_cast<Delete_ChangeCat*>(w);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->windowTitle(), "Delete Category Billing " + n);
-            d->CatMenu->SetCurrent(clerical);
-            d->OkBut->click();
-        });
-        const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+        script.then([&](QWidget* w) { answer(w, "Archive " + n, clerical); });
+        script.then([&](QWidget* w) { answer(w, "Billing " + n, clerical); });
+        const Steps run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
             deleteRow(list, del, archive);
             deleteRow(list, del, billing);
             other->SetDefaultCategory(billing);
@@ -204,13 +207,7 @@ TEST_F(QuestionsAtOk, ChangesBeforeOkAreTakenAsTheyStandAtOk) {
             flush();
             ok();
         };
-        if (simpleManager) {
-            CategoryManager_old w;
-            run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
-        } else {
-            CategoryManager_w w;
-            run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
-        }
+        inManager(simpleManager, run);
         EXPECT_EQ(script.pending(), 0u);
         EXPECT_EQ(other->DefaultCategoryField(), clerical);
         EXPECT_EQ(worked->CategoryField(), clerical);
@@ -254,17 +251,11 @@ TEST_F(QuestionsAtOk, HoursArrivingWhileTheQueueWaitsEndWhereTheUserSent) {
                 d->OkBut->click();
             });
             const auto pick = [&](const QString& asked, const std::shared_ptr<Category>& c) {
-                script.then([&, asked, c](QWidget* w) {
-                    auto* d = qobject_cast<Delete_ChangeCat*>(w);
-                    ASSERT_NE(d, nullptr);
-                    EXPECT_EQ(d->windowTitle(), "Delete Category " + asked);
-                    d->CatMenu->SetCurrent(c);
-                    d->OkBut->click();
-                });
+                script.then([&, asked, c](QWidget* w) { answer(w, asked, c); });
             };
             pick("Review " + n, design);
             pick("Extra " + n, design);
-            const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+            const Steps run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
                 deleteRow(list, del, admin);
                 deleteRow(list, del, review);
                 deleteRow(list, del, extra);
@@ -275,13 +266,7 @@ TEST_F(QuestionsAtOk, HoursArrivingWhileTheQueueWaitsEndWhereTheUserSent) {
                 flush();
                 ok();
             };
-            if (simpleManager) {
-                CategoryManager_old w;
-                run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
-            } else {
-                CategoryManager_w w;
-                run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
-            }
+            inManager(simpleManager, run);
             ASSERT_NE(phone, nullptr);
             for (const auto& s : {a1, r1, phone}) {
                 SCOPED_TRACE(s->Comment().toStdString());
@@ -326,22 +311,12 @@ TEST_F(QuestionsAtOk, HoursReachingATeamCategoryWhileItsQuestionWaitsAreAskedAbo
         };
         flush();
         ModalScript script;
-        script.then([&](QWidget* w) {
-            auto* d = qobject_cast<Delete_ChangeCat*>(w);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->windowTitle(), "Delete Category Team " + n);
-            d->CatMenu->SetCurrent(design);
-            d->OkBut->click();
+        script.then([&](QWidget* w) { answer(w, "Team " + n, design); });
+        inManager(simpleManager, [&](CategoryListBox* list, const std::function<void()>& del,
+                                     const std::function<void()>& ok) {
+            deleteRow(list, del, team);
+            ok();
         });
-        if (simpleManager) {
-            CategoryManager_old w;
-            deleteRow(w.CatBox, [&] { w.Delete(); }, team);
-            w.OK();
-        } else {
-            CategoryManager_w w;
-            deleteRow(w.CatBox, [&] { w.CatBox->Delete(); }, team);
-            w.OK();
-        }
         dialogs.onQuestion = {};
         EXPECT_EQ(script.pending(), 0u);
         ASSERT_NE(synced, nullptr) << "the team question was not asked";
@@ -381,19 +356,13 @@ TEST_F(QuestionsAtOk, ACategoryArrivingWhileOksQuestionWaitsStays) {
                 d->CatMenu->SetCurrent(clerical);
                 d->OkBut->click();
             });
-            const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+            const Steps run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
                 deleteRow(list, del, billing);
                 hours(2, "billing two " + n, billing);
                 flush();
                 ok();
             };
-            if (simpleManager) {
-                CategoryManager_old w;
-                run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
-            } else {
-                CategoryManager_w w;
-                run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
-            }
+            inManager(simpleManager, run);
             flush();
             EXPECT_EQ(script.pending(), 0u);
             ASSERT_NE(late, nullptr);
@@ -430,31 +399,16 @@ TEST_F(QuestionsAtOk, AReplacementMergedIntoTheDeletedCategoryAsksAgain) {
         const auto theirs = hours(1, "clerical one " + n, clerical);
         flush();
         ModalScript script;
-        const auto pick = [&](const std::shared_ptr<Category>& c) {
-            script.then([&, c](QWidget* w) {
-                auto* d = qobject_cast<Delete_ChangeCat*>(w);
-                ASSERT_NE(d, nullptr);
-                EXPECT_EQ(d->windowTitle(), "Delete Category Billing " + n);
-                d->CatMenu->SetCurrent(c);
-                d->OkBut->click();
-            });
-        };
-        pick(clerical);
-        pick(drafting);
-        const auto run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
+        script.then([&](QWidget* w) { answer(w, "Billing " + n, clerical); });
+        script.then([&](QWidget* w) { answer(w, "Billing " + n, drafting); });
+        const Steps run = [&](CategoryListBox* list, const std::function<void()>& del, const std::function<void()>& ok) {
             deleteRow(list, del, billing);
             EXPECT_EQ(script.pending(), 1u);
             ASSERT_TRUE(app->CatKeeper->DeleteCategory(clerical, billing));
             flush();
             ok();
         };
-        if (simpleManager) {
-            CategoryManager_old w;
-            run(w.CatBox, [&] { w.Delete(); }, [&] { w.OK(); });
-        } else {
-            CategoryManager_w w;
-            run(w.CatBox, [&] { w.CatBox->Delete(); }, [&] { w.OK(); });
-        }
+        inManager(simpleManager, run);
         EXPECT_EQ(script.pending(), 0u) << "OK did not ask where Billing's hours go";
         EXPECT_TRUE(billing->Deleted());
         for (const auto& s : {own, theirs}) {
