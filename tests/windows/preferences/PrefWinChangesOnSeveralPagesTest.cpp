@@ -63,4 +63,25 @@ TEST_F(PrefWinChangesOnSeveralPages, EmptyCurrencySymbolStaysEmpty) {
     EXPECT_EQ(closeAndStartAgain(w)->MoneySymbol, QString());
 }
 
+// C13: idle minutes below one would offer the away handling at every idle
+// moment; the window keeps one minute instead, and a negative count is
+// refused with the stored minutes shown again.
+TEST_F(PrefWinChangesOnSeveralPages, IdleMinutesBelowOneNeverStoredAsSuch) {
+    struct Row {
+        const char* typed;
+        const char* shown;
+        int64_t ticks;
+    };
+    const Row rows[] = {{"0", "1", 3600}, {"0.2", "1", 3600}, {"-3", "5", 18000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        app->Prefs->WarnIdleTicks = 18000;
+        Pref_win* w = openOn("tbNotifications");
+        RetypeText(w->tfIdleMinutes, QString::fromLatin1(row.typed));
+        leave(w->tfIdleMinutes);
+        EXPECT_EQ(w->tfIdleMinutes->text(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(closeAndStartAgain(w)->WarnIdleTicks.load(), row.ticks);
+    }
+}
+
 }  // namespace
