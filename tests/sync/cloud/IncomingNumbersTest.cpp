@@ -14,6 +14,7 @@
 #include "model/session/AwayAnsweredElsewhere.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,8 @@ struct Column {
     bool isPrivate;      // a private value (table private_data)
     Outcome blank;
     Outcome twelve;
+    // What a value of NULL gives, where it differs from an empty text's.
+    std::optional<Outcome> null = std::nullopt;
 };
 
 class IncomingNumbers : public CloudFixture {
@@ -315,7 +318,9 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
         {"session", "Away_Dialog_Last_Closed", true, taken("none"), taken("12")},
         {"session", "duration", false, taken("0"), taken("12")},
         {"session", "rate", false, taken("0"), taken("0.12")},
-        {"expense", "expense", false, taken("0"), taken("0.12")},
+        // A session row's expense holding no value at all says nothing of
+        // it: the expense keeps its 12.50 (an empty text is 0).
+        {"expense", "expense", false, taken("0"), taken("0.12"), taken("12.5")},
         {"project", "zgroup_id", false, taken("0"), taken("12")},
         {"project", "last_modified", false, taken("1773000000"), taken("12")},
         {"project", "created", false, taken("1772000000"), taken("12")},
@@ -358,9 +363,10 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
             const QString name = QString::fromLatin1(v.name);
             const bool outOfRange = name == "1e300" || name == "-1e300" || name == "9.3e18";
             const bool noNumber = name == "NaN" || name == "inf" || name == "0x10";
-            const Outcome expected = outOfRange || noNumber ? kRefused
-                                     : name == " 12 "        ? c.twelve
-                                                             : c.blank;
+            const Outcome expected = outOfRange || noNumber         ? kRefused
+                                     : name == " 12 "                ? c.twelve
+                                     : name == "NULL" && c.null      ? *c.null
+                                                                     : c.blank;
 
             ASSERT_TRUE(dravik->CreateDBSnapShot());
             changeRows(c, n, QString::fromLatin1(v.sql));
