@@ -49,36 +49,16 @@ TEST_F(ProjectManagerDeleteWhileTheQuestionWaits, WorkThatCameWhileAskingIsAsked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        app->ProjectKeeper->EraseAll();
-        make({{"Design", 3}, {"design", 1}, {"Build", 2}, {"Ops", 1}});
-        flush();
-        ProjectManager_w* w = manager();
-        w->ActiveBoxFocus = true;
+        ProjectManager_w* w = managerOverFourProjects();
         select(w->ActiveBox, {"Ops"});
-        bool done = false;
-        dialogs.onQuestion = [&](const QString&) {
-            if (done)
-                return;
-            done = true;
-            c.meanwhile();
-            // What the question's own event loop delivers meanwhile.
-            flush();
-        };
-        dialogs.asked.clear();
+        const auto ran = whileTheNextQuestionWaits(c.meanwhile);
         dialogs.answers = {Answer::Yes};
         w->DeleteButton_Action();
         dialogs.onQuestion = nullptr;
-        ASSERT_TRUE(done);
+        ASSERT_TRUE(*ran);
         EXPECT_EQ(rows(w->ActiveBox).join(", ").toStdString(), c.rowsLeft.toStdString());
-        dialogs.asked.clear();
-        dialogs.answers = {c.atOK};
-        w->OKBut_Action();
-        QStringList asked = dialogs.asked;
-        asked.replaceInStrings("\r\n", "\n");
-        EXPECT_EQ(asked.join(" | ").toStdString(), c.askedAtOK.join(" | ").toStdString());
-        delete w;
-        flush();
-        saveAndReopen();
+        EXPECT_EQ(askedAtOK(w, {c.atOK}).join(" | ").toStdString(), c.askedAtOK.join(" | ").toStdString());
+        closeAndReopen(w);
         EXPECT_EQ(stored().join(", ").toStdString(), c.stored.join(", ").toStdString());
         EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(", ").toStdString(), c.menu.join(", ").toStdString());
     }
@@ -120,11 +100,7 @@ TEST_F(ProjectManagerDeleteWhileTheQuestionWaits, WorkThatCameWhileOKAskedIsAske
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        app->ProjectKeeper->EraseAll();
-        make({{"Design", 3}, {"design", 1}, {"Build", 2}, {"Ops", 1}});
-        flush();
-        ProjectManager_w* w = manager();
-        w->ActiveBoxFocus = true;
+        ProjectManager_w* w = managerOverFourProjects();
         select(w->ActiveBox, c.deleted);
         dialogs.answers = {Answer::Yes};
         w->DeleteButton_Action();
@@ -139,16 +115,10 @@ TEST_F(ProjectManagerDeleteWhileTheQuestionWaits, WorkThatCameWhileOKAskedIsAske
                 flush();
             }
         };
-        dialogs.asked.clear();
-        dialogs.answers = c.answers;
-        w->OKBut_Action();
+        const QStringList asked = askedAtOK(w, c.answers);
         dialogs.onQuestion = nullptr;
-        QStringList asked = dialogs.asked;
-        asked.replaceInStrings("\r\n", "\n");
         EXPECT_EQ(asked.join(" | ").toStdString(), c.asked.join(" | ").toStdString());
-        delete w;
-        flush();
-        saveAndReopen();
+        closeAndReopen(w);
         EXPECT_EQ(stored().join(", ").toStdString(), c.stored.join(", ").toStdString());
     }
 }

@@ -8,6 +8,9 @@
 
 #include "windows/projects/ManagerBox.h"
 
+#include <functional>
+#include <memory>
+
 class ProjectManagerFixture : public ProjectWindowsFixture {
 protected:
     void SetUp() override {
@@ -42,6 +45,45 @@ protected:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         return w;
+    }
+    // A fresh manager over Design 3 h, design 1 h, Build 2 h and Ops 1 h, in
+    // that order, its active list in front.
+    ProjectManager_w* managerOverFourProjects() {
+        app->ProjectKeeper->EraseAll();
+        make({{"Design", 3}, {"design", 1}, {"Build", 2}, {"Ops", 1}});
+        flush();
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        return w;
+    }
+    // `meanwhile` runs once, while the next question asked waits, followed
+    // by what the question's own event loop delivers; the flag says it ran.
+    std::shared_ptr<const bool> whileTheNextQuestionWaits(std::function<void()> meanwhile) {
+        auto ran = std::make_shared<bool>(false);
+        dialogs.onQuestion = [this, ran, meanwhile = std::move(meanwhile)](const QString&) {
+            if (*ran)
+                return;
+            *ran = true;
+            meanwhile();
+            flush();
+        };
+        return ran;
+    }
+    // OK pressed with these answers ready: the questions it asked, each
+    // line ending as "\n".
+    QStringList askedAtOK(ProjectManager_w* w, const QList<UserDialogs::Answer>& answers) {
+        dialogs.asked.clear();
+        dialogs.answers = answers;
+        w->OKBut_Action();
+        QStringList asked = dialogs.asked;
+        asked.replaceInStrings("\r\n", "\n");
+        return asked;
+    }
+    // The window closed, then the file saved and opened again.
+    void closeAndReopen(ProjectManager_w* w) {
+        delete w;
+        flush();
+        saveAndReopen();
     }
     // The rows as the user sees them: "*" before a ticked project of the
     // active list, the archived list after "|".

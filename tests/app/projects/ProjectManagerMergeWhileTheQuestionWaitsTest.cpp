@@ -65,17 +65,9 @@ TEST_F(ProjectManagerMergeWhileTheQuestionWaits, YesMergesOnlyWhatIsStillThere) 
         ProjectManager_w* w = manager();
         w->ActiveBoxFocus = true;
         select(w->ActiveBox, c.picked);
-        bool done = false;
         dialogs.asked.clear();
         dialogs.answers = {Answer::Yes, Answer::Yes};
-        dialogs.onQuestion = [&](const QString&) {
-            if (done)
-                return;
-            done = true;
-            c.meanwhile(*app->ProjectKeeper);
-            // What the question's own event loop delivers meanwhile.
-            flush();
-        };
+        whileTheNextQuestionWaits([&] { c.meanwhile(*app->ProjectKeeper); });
         w->Merge_Action();
         dialogs.onQuestion = nullptr;
         EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), c.asked.join(" | ").toStdString());

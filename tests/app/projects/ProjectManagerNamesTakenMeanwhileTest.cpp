@@ -29,14 +29,8 @@ protected:
     void merge(ProjectManager_w* w, const QStringList& names, const std::function<void()>& meanwhile = {}) {
         select(w->ActiveBox, names);
         dialogs.answers = {Answer::Yes, Answer::Yes};
-        bool done = false;
-        dialogs.onQuestion = [&](const QString&) {
-            if (done || !meanwhile)
-                return;
-            done = true;
-            meanwhile();
-            flush();
-        };
+        if (meanwhile)
+            whileTheNextQuestionWaits(meanwhile);
         w->Merge_Action();
         dialogs.onQuestion = nullptr;
     }
@@ -159,18 +153,12 @@ TEST_F(ProjectManagerNamesTakenMeanwhile, OKActsOnTheRowsOwnProjects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        app->ProjectKeeper->EraseAll();
-        make({{"Design", 3}, {"design", 1}, {"Build", 2}, {"Ops", 1}});
-        flush();
-        ProjectManager_w* w = manager();
-        w->ActiveBoxFocus = true;
+        ProjectManager_w* w = managerOverFourProjects();
         c.steps(w);
         flush();
         EXPECT_EQ(rows(w->ActiveBox).join(", ").toStdString(), c.rows.join(", ").toStdString());
         w->OKBut_Action();
-        delete w;
-        flush();
-        saveAndReopen();
+        closeAndReopen(w);
         EXPECT_EQ(stored().join(", ").toStdString(), c.stored.join(", ").toStdString());
         EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(", ").toStdString(), c.rows.join(", ").toStdString());
         // Every project starts as a favourite; only the user's unticks of
@@ -246,23 +234,12 @@ TEST_F(ProjectManagerNamesTakenMeanwhile, WorkThatReachedADeletedProjectMeanwhil
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        app->ProjectKeeper->EraseAll();
-        make({{"Design", 3}, {"design", 1}, {"Build", 2}, {"Ops", 1}});
-        flush();
-        ProjectManager_w* w = manager();
-        w->ActiveBoxFocus = true;
+        ProjectManager_w* w = managerOverFourProjects();
         deleteRows(w, {"Ops"});
         c.meanwhile();
         flush();
-        dialogs.asked.clear();
-        dialogs.answers = {c.atOK};
-        w->OKBut_Action();
-        QStringList asked = dialogs.asked;
-        asked.replaceInStrings("\r\n", "\n");
-        EXPECT_EQ(asked.join(" | ").toStdString(), c.askedAtOK.join(" | ").toStdString());
-        delete w;
-        flush();
-        saveAndReopen();
+        EXPECT_EQ(askedAtOK(w, {c.atOK}).join(" | ").toStdString(), c.askedAtOK.join(" | ").toStdString());
+        closeAndReopen(w);
         EXPECT_EQ(stored().join(", ").toStdString(), c.stored.join(", ").toStdString());
         EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(", ").toStdString(), c.menu.join(", ").toStdString());
     }
