@@ -3,40 +3,18 @@
 // the other computer, and what the other computer did meanwhile (a billed
 // session's notes edited, a new session of the project) stands on both. Two
 // whole programs, the real sync helper and the stand-in servers.
-#include "tests/sync/cloud/TwoComputers.h"
+#include "tests/app/InvoiceOnTwoComputersFixture.h"
 
-#include "model/money/Number.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice/InvoiceGenerator.h"
-#include "settings/Preferences_o.h"
-#include "ui/sessionlist/SessionBox_o.h"
-
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
 
 namespace {
 
-class InvoiceOnTwoComputers : public TwoComputers {
+class InvoiceOnTwoComputers : public InvoiceOnTwoComputersFixture {
 protected:
-    void TearDown() override {
-        delete win.data();
-        delete list;
-        DesktopShell::setInstance(nullptr);
-        QLocale::setDefault(QLocale::c());
-        TwoComputers::TearDown();
-    }
     QString notesOf(const QString& project) {
         const auto p = projectNamed(project);
         return p ? p->Notes() : QStringLiteral("no project ") + project;
     }
-
-    ScriptedUserDialogs dialogs;
-    RecordingDesktopShell shell;
-    SessionBox_o* list = nullptr;
-    QPointer<InvoiceGenerator> win;
 };
 
 // Computer B: carries out A's commands, and "project-notes|<name>" answers
@@ -59,12 +37,7 @@ TEST_F(InvoiceOnTwoComputers, OtherComputer) {
 TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
     if (isOther())
         GTEST_SKIP();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ScopedUserDialogs installed(&dialogs);
-    DesktopShell::setInstance(&shell);
-    app->TimeFormatter = std::make_shared<Number>();
-    app->Prefs->MoneySymbol = QStringLiteral("$");
-    app->Prefs->MsgInvoiceShowHowEdit = false;
+    useDollarsInUsEnglish();
     app->Prefs->InvoiceNumber = QStringLiteral("7");
 
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
@@ -85,29 +58,19 @@ TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
     // A's invoice window over Design's two sessions.
     const auto design = projectNamed("inv-Design");
     ASSERT_TRUE(design);
-    list = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
-    list->AddRow({}, sessionWithNotes("inv-a"));
-    list->AddRow({}, sessionWithNotes("inv-b"));
-    win = new InvoiceGenerator;
-    win->Now = [] { return Date::fromLocalFields(2026, 3, 10, 15); };
-    win->Constructor(list, design);
-    win->TaxRate->setText(QStringLiteral("0"));
-    win->TaxRate2->setText(QStringLiteral("0"));
-    win->MarkBilled->setChecked(true);
-    win->MakeNotes->setChecked(true);
+    auto* sessions = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
+    sessions->AddRow({}, sessionWithNotes("inv-a"));
+    sessions->AddRow({}, sessionWithNotes("inv-b"));
+    openWindow(sessions, design, true, true);
     ASSERT_EQ(win->Total->text(), "$20.00");
 
     // Meanwhile on B.
     ASSERT_EQ(onOther({"at|200", "notes|inv-a|inv-a2", "session|inv-new|inv-Design|inv-X", "sync"}).value(0), "synced");
 
     at(300);
-    const QString tpl = files.filePath(QStringLiteral("tpl.txt"));
-    TestFiles::writeFile(tpl, "#[number] [total]\n[>][notes] [amount]\n[<]");
-    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-    dialogs.files << FolderItem(files.filePath(QStringLiteral("invoice.txt")));
-    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join('|').toStdString();
-    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(files.filePath(QStringLiteral("invoice.txt")))),
-              "#7 $20.00\ninv-a $10.00\ninv-b $10.00");
+    ASSERT_TRUE(makeInvoice("#[number] [total]\n[>][notes] [amount]\n[<]", QStringLiteral("invoice.txt")))
+        << dialogs.asked.join('|').toStdString();
+    EXPECT_EQ(invoiceText(QStringLiteral("invoice.txt")), "#7 $20.00\ninv-a $10.00\ninv-b $10.00");
     flush();
     const QString note = QStringLiteral("3/10/26 Invoice #7 ($20.00) made. Status: UNPAID\n");
     ASSERT_EQ(design->Notes(), note);
@@ -136,12 +99,7 @@ TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
 TEST_F(InvoiceOnTwoComputers, ANoteBesideLongNotesLosesNoneOfThem) {
     if (isOther())
         GTEST_SKIP();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ScopedUserDialogs installed(&dialogs);
-    DesktopShell::setInstance(&shell);
-    app->TimeFormatter = std::make_shared<Number>();
-    app->Prefs->MoneySymbol = QStringLiteral("$");
-    app->Prefs->MsgInvoiceShowHowEdit = false;
+    useDollarsInUsEnglish();
     app->Prefs->InvoiceNumber = QStringLiteral("7");
 
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
@@ -168,22 +126,13 @@ TEST_F(InvoiceOnTwoComputers, ANoteBesideLongNotesLosesNoneOfThem) {
     ASSERT_EQ(onOther({"sync"}).value(0), "synced");
     ASSERT_EQ(notesOnB(), notes);
 
-    list = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
-    list->AddRow({}, sessionWithNotes("inv-a"));
-    list->AddRow({}, sessionWithNotes("inv-b"));
-    win = new InvoiceGenerator;
-    win->Now = [] { return Date::fromLocalFields(2026, 3, 10, 15); };
-    win->Constructor(list, design);
-    win->TaxRate->setText(QStringLiteral("0"));
-    win->TaxRate2->setText(QStringLiteral("0"));
-    win->MarkBilled->setChecked(false);
-    win->MakeNotes->setChecked(true);
+    auto* sessions = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
+    sessions->AddRow({}, sessionWithNotes("inv-a"));
+    sessions->AddRow({}, sessionWithNotes("inv-b"));
+    openWindow(sessions, design, false, true);
     at(400);
-    const QString tpl = files.filePath(QStringLiteral("tpl.txt"));
-    TestFiles::writeFile(tpl, "#[number] [total]\n[>][notes] [amount]\n[<]");
-    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-    dialogs.files << FolderItem(files.filePath(QStringLiteral("invoice.txt")));
-    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join('|').toStdString();
+    ASSERT_TRUE(makeInvoice("#[number] [total]\n[>][notes] [amount]\n[<]", QStringLiteral("invoice.txt")))
+        << dialogs.asked.join('|').toStdString();
     flush();
 
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();

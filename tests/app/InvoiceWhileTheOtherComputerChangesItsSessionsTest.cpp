@@ -5,39 +5,16 @@
 // computers sync again each holds the other's change and the done marks;
 // nothing deleted comes back, nothing moved away is marked done. Two whole
 // programs, the real sync helper and the stand-in servers.
-#include "tests/sync/cloud/TwoComputers.h"
+#include "tests/app/InvoiceOnTwoComputersFixture.h"
 
-#include "model/money/Number.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/desktop/UserDialogs.h"
-#include "reports/invoice/InvoiceGenerator.h"
-#include "settings/Preferences_o.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/sessionlist/SessionBox_o.h"
 
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 
 namespace {
 
-class InvoiceWhileTheOtherComputerChanges : public TwoComputers {
-protected:
-    void TearDown() override {
-        delete win.data();
-        delete list;
-        DesktopShell::setInstance(nullptr);
-        QLocale::setDefault(QLocale::c());
-        TwoComputers::TearDown();
-    }
-
-    ScriptedUserDialogs dialogs;
-    RecordingDesktopShell shell;
-    SessionBox_o* list = nullptr;
-    QPointer<InvoiceGenerator> win;
-};
+using InvoiceWhileTheOtherComputerChanges = InvoiceOnTwoComputersFixture;
 
 }  // namespace
 
@@ -109,12 +86,7 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, TheInvoiceBillsTheSyncedRecordsAndBo
          {"category X 6000", "project Design", "project Other", "session a|Design|X|6000|done",
           "session b|Other|X|6000|done"}},
     };
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ScopedUserDialogs installed(&dialogs);
-    DesktopShell::setInstance(&shell);
-    app->TimeFormatter = std::make_shared<Number>();
-    app->Prefs->MoneySymbol = QStringLiteral("$");
-    app->Prefs->MsgInvoiceShowHowEdit = false;
+    useDollarsInUsEnglish();
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
     startOther("InvoiceWhileTheOtherComputerChanges.OtherComputer");
 
@@ -132,8 +104,6 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, TheInvoiceBillsTheSyncedRecordsAndBo
 
         const auto design = projectNamed(named("%1Design"));
         ASSERT_TRUE(design);
-        delete win.data();
-        delete list;
         // Design's sessions as a window's list shows them: it hears the
         // session bus and the stores, as the main window's does (the
         // window's Total over the main window's list after a sync is held
@@ -141,22 +111,16 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, TheInvoiceBillsTheSyncedRecordsAndBo
         QStringList headings;
         for (int i = 0; i < 13; ++i)
             headings << QStringLiteral("c%1").arg(i);
-        list = new SessionBox_o(headings);
-        list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        list->CatsHaveAll = true;
-        list->ShowAllProjects = false;
-        list->myProjects = {nullptr, design};
-        list->SubTotalShowDetails = true;
-        list->UpdateSessions();
+        auto* sessions = new SessionBox_o(headings);
+        sessions->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        sessions->CatsHaveAll = true;
+        sessions->ShowAllProjects = false;
+        sessions->myProjects = {nullptr, design};
+        sessions->SubTotalShowDetails = true;
+        sessions->UpdateSessions();
+        openWindow(sessions, design, true, false);
         ASSERT_EQ(list->ListCount(), 2);
         ASSERT_EQ(list->GetActiveSessions().size(), 2u);
-        win = new InvoiceGenerator;
-        win->Now = [] { return Date::fromLocalFields(2026, 3, 10, 15); };
-        win->Constructor(list, design);
-        win->TaxRate->setText(QStringLiteral("0"));
-        win->TaxRate2->setText(QStringLiteral("0"));
-        win->MarkBilled->setChecked(true);
-        win->MakeNotes->setChecked(false);
         ASSERT_EQ(win->Total->text(), "$20.00");
 
         // Meanwhile on B, then synced in here.
@@ -168,13 +132,10 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, TheInvoiceBillsTheSyncedRecordsAndBo
             flush();
         }
 
-        const QString tpl = files.filePath(QStringLiteral("tpl.txt"));
-        TestFiles::writeFile(tpl, "#[number] [total] [projectname]\n[>][notes] [amount]\n[<]");
-        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
-        const QString out = files.filePath(p + QStringLiteral("invoice.txt"));
-        dialogs.files << FolderItem(out);
-        ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join('|').toStdString();
-        EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(out)).toStdString(), named(r.invoice).toStdString());
+        const QString out = p + QStringLiteral("invoice.txt");
+        ASSERT_TRUE(makeInvoice("#[number] [total] [projectname]\n[>][notes] [amount]\n[<]", out))
+            << dialogs.asked.join('|').toStdString();
+        EXPECT_EQ(invoiceText(out).toStdString(), named(r.invoice).toStdString());
         flush();
         if (r.afterTheInvoice)
             ASSERT_EQ(onOther({named(r.change)}).value(0), "");
