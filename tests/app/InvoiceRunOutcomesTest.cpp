@@ -231,13 +231,6 @@ using Change = Row<Meanwhile>;
 
 class InvoiceAfterChangesMeanwhile : public InvoiceProgram, public ::testing::WithParamInterface<Change> {};
 
-std::shared_ptr<Session> sessionOf(const std::shared_ptr<Project>& p, const char* notes) {
-    for (const auto& s : p->GetAllSessions())
-        if (!s->Invisible() && s->Comment() == QLatin1String(notes))
-            return s;
-    return nullptr;
-}
-
 }  // namespace
 
 // The invoice bills the records as they are when Make Invoice is pressed,

@@ -34,15 +34,7 @@ struct Change {
 
 void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
-class InvoiceTotalHearsChangesElsewhere : public InvoiceWindowsProgram, public ::testing::WithParamInterface<Change> {
-protected:
-    std::shared_ptr<Session> sessionOf(const std::shared_ptr<Project>& p, const char* notes) {
-        for (const auto& s : p->GetAllSessions())
-            if (!s->Invisible() && s->Comment() == QLatin1String(notes))
-                return s;
-        return nullptr;
-    }
-};
+class InvoiceTotalHearsChangesElsewhere : public InvoiceWindowsProgram, public ::testing::WithParamInterface<Change> {};
 
 }  // namespace
 

@@ -85,10 +85,7 @@ protected:
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     std::shared_ptr<Session> sessionOf(const char* notes) const {
-        for (const auto& s : design->GetAllSessions())
-            if (!s->Invisible() && s->Comment() == QLatin1String(notes))
-                return s;
-        return nullptr;
+        return InvoiceWindowsProgram::sessionOf(design, notes);
     }
     // The files under a folder (or the one file) with their bytes.
     static std::map<QString, QByteArray> contents(const QString& path) {

@@ -34,6 +34,13 @@ protected:
         MainWindowProgram::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
+    // A project's visible session of these notes; none when it has none.
+    static std::shared_ptr<Session> sessionOf(const std::shared_ptr<Project>& p, const char* notes) {
+        for (const auto& s : p->GetAllSessions())
+            if (!s->Invisible() && s->Comment() == QLatin1String(notes))
+                return s;
+        return nullptr;
+    }
     // The notes of a project's sessions marked done, sorted.
     static QStringList doneOf(const std::shared_ptr<Project>& p) {
         QStringList done;
