@@ -78,22 +78,11 @@ TEST_F(MergedCopyOfProjectsChangedHere, WhatWasDoneHereStands) {
         ASSERT_TRUE(File::SaveFile());
         ASSERT_EQ(projectsAndNotes(), row.after) << "before the merge";
 
-        MergeWin& w = open();
-        w.DragBox->ReceiveFolder(FolderItem(copy));
-        ASSERT_EQ(w.DragBox->Files.size(), 1);
-        w.MergeBut_Action();
-        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
-        delete win.data();
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+        merge(copy);
+        checkNowAndAfterAReopen(dataPath(), [&] {
             EXPECT_EQ(projectsAndNotes(), row.after);
             EXPECT_EQ(sessionsNoted(QStringLiteral("old work")), row.what == std::string("deleted") ? 0 : 1);
-            if (pass == 0) {
-                ASSERT_TRUE(File::SaveFile());
-                startNewShell();
-                ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-            }
-        }
+        });
     }
 }
 
@@ -138,24 +127,11 @@ TEST_F(MergedCopyOfProjectsChangedHere, ACopyChangedAfterTheDeletionBringsItsPro
         auto theirs = app->ProjectKeeper->FindProject(QStringLiteral("Old"), true);
         ASSERT_TRUE(theirs);
         row.change(*app->ProjectKeeper, theirs, sessionNoted(QStringLiteral("old work")));
-        ASSERT_TRUE(File::SaveFile());
-        startNewShell();
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
+        ASSERT_NO_FATAL_FAILURE(saveAndStartOn(work));
         ASSERT_EQ(projectsAndNotes(), QStringList{QStringLiteral("Web: work")});
 
-        MergeWin& w = open();
-        w.DragBox->ReceiveFolder(FolderItem(copy));
-        w.MergeBut_Action();
-        delete win.data();
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
-            EXPECT_EQ(projectsAndNotes(), row.after);
-            if (pass == 0) {
-                ASSERT_TRUE(File::SaveFile());
-                startNewShell();
-                ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
-            }
-        }
+        merge(copy);
+        checkNowAndAfterAReopen(work, [&] { EXPECT_EQ(projectsAndNotes(), row.after); });
     }
 }
 
@@ -178,23 +154,14 @@ TEST_F(MergedCopyOfProjectsChangedHere, ACategoryOrClientDeletedHereStaysDeleted
     ASSERT_TRUE(File::SaveFile());
     ASSERT_FALSE(app->CatKeeper->FindCategory(QStringLiteral("Retired"), true));
 
-    MergeWin& w = open();
-    w.DragBox->ReceiveFolder(FolderItem(copy));
-    w.MergeBut_Action();
-    delete win.data();
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+    merge(copy);
+    checkNowAndAfterAReopen(dataPath(), [&] {
         EXPECT_FALSE(app->CatKeeper->FindCategory(QStringLiteral("Retired"), true));
         bool clientBack = false;
         for (const auto& c : app->ClientKeeper->GetAll())
             clientBack = clientBack || (c && !c->Deleted && c->Name() == QLatin1String("Gone Ltd"));
         EXPECT_FALSE(clientBack);
-        if (pass == 0) {
-            ASSERT_TRUE(File::SaveFile());
-            startNewShell();
-            ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-        }
-    }
+    });
 }
 
 // Beside it: "Retired" was deleted here into "Kept" (its work moved there);
@@ -226,26 +193,15 @@ TEST_F(MergedCopyOfProjectsChangedHere, WorkOfACategoryMergedAwayHereGoesWhereIt
     app->ProjectKeeper->FindProject(QStringLiteral("Web"), true)
         ->AddSession(Date::now(), 900, QStringLiteral("added there"), theirs, Currency(), Currency(), QString(), true,
                      false, nullptr, false, QString(), true, false);
-    ASSERT_TRUE(File::SaveFile());
-    startNewShell();
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
+    ASSERT_NO_FATAL_FAILURE(saveAndStartOn(work));
 
-    MergeWin& w = open();
-    w.DragBox->ReceiveFolder(FolderItem(copy));
-    w.MergeBut_Action();
-    delete win.data();
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+    merge(copy);
+    checkNowAndAfterAReopen(work, [&] {
         EXPECT_FALSE(app->CatKeeper->FindCategory(QStringLiteral("Retired"), true));
         for (const char* notes : {"retired work", "added there"}) {
             const auto s = sessionNoted(QString::fromLatin1(notes));
             ASSERT_TRUE(s) << notes;
             EXPECT_EQ(s->TheCategory()->Name().toStdString(), "Kept") << notes;
         }
-        if (pass == 0) {
-            ASSERT_TRUE(File::SaveFile());
-            startNewShell();
-            ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
-        }
-    }
+    });
 }

@@ -45,14 +45,6 @@ protected:
         startNewShell();
         return path;
     }
-    void merge(const QString& file) {
-        MergeWin& w = open();
-        w.DragBox->ReceiveFolder(FolderItem(file));
-        ASSERT_EQ(w.DragBox->Files.size(), 1);
-        w.MergeBut_Action();
-        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
-        delete win.data();
-    }
     // The open file's twins: "Review" at $40 and "review" at $90, and team
     // members "Dana Lee" and "dana lee", each with a session of its own.
     void openFileWithTwins() {
@@ -110,8 +102,7 @@ TEST_F(MergedNamesakesOfAnotherCase, TheWorkJoinsTheRecordOfItsVeryName) {
         const QString file = ownersFile(QString::fromLatin1(row.owner), QString::fromLatin1(row.category));
         openFileWithTwins();
         merge(file);
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+        checkNowAndAfterAReopen(dataPath(), [&] {
             EXPECT_EQ(where(QStringLiteral("theirs")), row.theirs);
             EXPECT_EQ(where(QStringLiteral("upper's")), "Review at 40 / Dana Lee (upper)");
             EXPECT_EQ(where(QStringLiteral("lower's")), "review at 90 / dana lee (lower)");
@@ -119,12 +110,7 @@ TEST_F(MergedNamesakesOfAnotherCase, TheWorkJoinsTheRecordOfItsVeryName) {
             for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
                 danas += m->GetName().compare(QStringLiteral("dana lee"), Qt::CaseInsensitive) == 0 ? 1 : 0;
             EXPECT_EQ(danas, 2) << "no third Dana";
-            if (pass == 0) {
-                ASSERT_TRUE(File::SaveFile());
-                startNewShell();
-                ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-            }
-        }
+        });
         startNewShell();
     }
 }
@@ -267,17 +253,11 @@ TEST_F(MergedNamesakesOfAnotherCase, ASessionTheUserDeletedStaysDeleted) {
     for (const QString& file : {danas, older}) {
         SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
         merge(file);
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass ? "after a save and a new start" : "after the merge");
+        checkNowAndAfterAReopen(dataPath(), [&] {
             EXPECT_FALSE(sessionNoted(QStringLiteral("mine, deleted")));
             if (file == danas)
                 EXPECT_TRUE(sessionNoted(QStringLiteral("dana's"))) << "the rest of the file comes in";
-            if (pass == 0) {
-                ASSERT_TRUE(File::SaveFile());
-                startNewShell();
-                ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-            }
-        }
+        });
     }
 
     // A copy changed after the deletion (added by the lead with the mend):
@@ -295,11 +275,7 @@ TEST_F(MergedNamesakesOfAnotherCase, ASessionTheUserDeletedStaysDeleted) {
     startNewShell();
     ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
     merge(later);
-    EXPECT_TRUE(sessionNoted(QStringLiteral("mine, changed after")));
-    ASSERT_TRUE(File::SaveFile());
-    startNewShell();
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(work)));
-    EXPECT_TRUE(sessionNoted(QStringLiteral("mine, changed after"))) << "after a save and a new start";
+    checkNowAndAfterAReopen(work, [&] { EXPECT_TRUE(sessionNoted(QStringLiteral("mine, changed after"))); });
 }
 
 // F5, with the export window (added after reading the tests): a report of

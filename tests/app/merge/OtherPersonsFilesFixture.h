@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class OtherPersonsFilesFixture : public JournalFixture {
 protected:
     void TearDown() override {
@@ -38,6 +40,33 @@ protected:
     MergeWin& open() {
         win = MergeWin::ShowShared();
         return *win;
+    }
+    // One file dropped on the merge window and merged, asking nothing; the
+    // window then goes.
+    void merge(const QString& file) {
+        MergeWin& w = open();
+        w.DragBox->ReceiveFolder(FolderItem(file));
+        ASSERT_EQ(w.DragBox->Files.size(), 1);
+        w.MergeBut_Action();
+        EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+        delete win.data();
+    }
+    // The file saved and opened again by a new start of the program.
+    void saveAndStartOn(const QString& path) {
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
+    }
+    // `check` now, then again once the file is saved and opened by a new
+    // start.
+    void checkNowAndAfterAReopen(const QString& path, const std::function<void()>& check) {
+        {
+            SCOPED_TRACE("after the merge");
+            check();
+        }
+        ASSERT_NO_FATAL_FAILURE(saveAndStartOn(path));
+        SCOPED_TRACE("after a save and a new start");
+        check();
     }
     QPointer<MergeWin> win;
 };
