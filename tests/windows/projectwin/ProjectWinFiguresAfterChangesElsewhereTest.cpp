@@ -4,14 +4,9 @@
 // hand sums at once, without the window being touched.
 #include "tests/windows/projectwin/ProjectWinFixture.h"
 
-#include "model/DataFileOwner.h"
-#include "model/money/Number.h"
 #include "model/project/Project.h"
-#include "model/session/Session.h"
-#include "settings/Preferences_o.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/sessionlist/ColumnList.h"
-#include "ui/sessionlist/SessionBox_o.h"
 
 #include <functional>
 
@@ -19,16 +14,11 @@ class ProjectWinFiguresAfterChangesElsewhere : public ProjectWinFixture {
 protected:
     void SetUp() override {
         ProjectWinFixture::SetUp();
-        app->Prefs->Rounding = QStringLiteral("none");
-        app->TimeFormatter = std::make_shared<Number>();
-        File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
-        app->Prefs->ShowAllEmployeesInProjectWindow = false;
+        showPlainFiguresForAnnSmith();
     }
     static QString moneyCell(SessionBox_o* list, const std::shared_ptr<Session>& session) {
-        for (int r = 0; r < list->ListCount(); ++r)
-            if (list->GetSession(r) == session)
-                return list->Cell(r, int(list->ColumnList->Money)).trimmed();
-        return QStringLiteral("(not listed)");
+        const int r = rowOf(list, session);
+        return r < 0 ? QStringLiteral("(not listed)") : list->Cell(r, int(list->ColumnList->Money)).trimmed();
     }
     QString selectedTotal(ProjectWin* w) {
         w->SessionBox()->setFocus();

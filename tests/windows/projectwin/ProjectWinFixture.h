@@ -3,12 +3,16 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
+#include "model/DataFileOwner.h"
+#include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/SteadyClock.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projectwin/ProjectNotes_o.h"
 #include "windows/projectwin/ProjectWin.h"
 
@@ -37,6 +41,21 @@ protected:
         SteadyClock::setSource({});
         ColourScheme::setSource(nullptr);
         CloudRecordsFixture::TearDown();
+    }
+    // Figures as typed, unrounded, for Ann Smith, the window listing her
+    // own sessions.
+    void showPlainFiguresForAnnSmith() {
+        app->Prefs->Rounding = QStringLiteral("none");
+        app->TimeFormatter = std::make_shared<Number>();
+        File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+        app->Prefs->ShowAllEmployeesInProjectWindow = false;
+    }
+    // The session's row in the list; -1 when it is not listed.
+    static int rowOf(SessionBox_o* list, const std::shared_ptr<Session>& session) {
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (list->GetSession(r) == session)
+                return r;
+        return -1;
     }
     ProjectWin* open(const std::shared_ptr<Project>& project = nullptr) {
         auto* w = new ProjectWin(project);

@@ -4,15 +4,10 @@
 // refused, never as another figure, and the window's total follows.
 #include "tests/windows/projectwin/ProjectWinFixture.h"
 
-#include "model/money/Number.h"
-#include "model/session/Session.h"
-#include "model/DataFileOwner.h"
-#include "settings/Preferences_o.h"
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowHighlightList.h"
-#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -22,16 +17,7 @@ class ProjectWinTypedTimesAndRates : public ProjectWinFixture {
 protected:
     void SetUp() override {
         ProjectWinFixture::SetUp();
-        app->Prefs->Rounding = QStringLiteral("none");
-        app->TimeFormatter = std::make_shared<Number>();
-        File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
-        app->Prefs->ShowAllEmployeesInProjectWindow = false;
-    }
-    static int rowOf(SessionBox_o* list, const std::shared_ptr<Session>& session) {
-        for (int r = 0; r < list->ListCount(); ++r)
-            if (list->GetSession(r) == session)
-                return r;
-        return -1;
+        showPlainFiguresForAnnSmith();
     }
     // A click at the right end of the session's cell in the column.
     void clickCell(SessionBox_o* list, const std::shared_ptr<Session>& session, int64_t column, int fromRight) {

@@ -6,12 +6,10 @@
 // other record takes it, and a deleted record stays deleted.
 #include "tests/windows/projectwin/ProjectWinFixture.h"
 
-#include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
-#include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 
 #include <QPointer>
@@ -20,12 +18,6 @@
 
 class ProjectWinTypingWhileItsRecordChanges : public ProjectWinFixture {
 protected:
-    static int rowOf(SessionBox_o* list, const std::shared_ptr<Session>& session) {
-        for (int r = 0; r < list->ListCount(); ++r)
-            if (list->GetSession(r) == session)
-                return r;
-        return -1;
-    }
     // The editor over the notes cell of the session's row, the typing in
     // the place of what it held and not yet left; null when it did not open.
     QPointer<ccMultiLineTextArea> typeInNotesCell(SessionBox_o* list, const std::shared_ptr<Session>& session,
