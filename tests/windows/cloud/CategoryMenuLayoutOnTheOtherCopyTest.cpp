@@ -271,4 +271,37 @@ TEST_F(CategoryMenuLayoutOnTheOtherCopy, NewCategoriesArriveInTheLayoutMadeForTh
     stopOther();
 }
 
+// The project menus beside them: projects made as Ant, Zed, Mid and laid
+// out Zed (a divider under it), Mid, Ant offer that menu, divider included,
+// after the local database is read again.
+TEST_F(CategoryMenuLayoutOnTheOtherCopy, ProjectMenusKeepTheirOrderThroughAReload) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(600));
+    at(100);
+    EXPECT_EQ(onThis({"project|J Ant", "project|J Zed", "project|J Mid"}), QStringList());
+    int order = 0;
+    for (const char* name : {"J Zed", "J Mid", "J Ant"})
+        projectNamed(QString::fromLatin1(name))->SetMenuOrder(order++);
+    projectNamed(QStringLiteral("J Zed"))->SetdividerFollows(true);
+    app->ProjectKeeper->ReorderMenuByMenuOrder();
+    flush();
+    const auto menuOf = [this] {
+        QStringList all, ours;
+        app->ProjectKeeper->GetMenu(all);
+        for (const QString& entry : all)
+            if (entry.startsWith(QLatin1String("J ")) || (entry == QLatin1String("---") && !ours.isEmpty() &&
+                                                           ours.back() != QLatin1String("---")))
+                ours << entry;
+        while (!ours.isEmpty() && ours.back() == QLatin1String("---"))
+            ours.removeLast();
+        return ours.join(',');
+    };
+    ASSERT_EQ(menuOf().toStdString(), "J Zed,---,J Mid,J Ant");
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_TRUE(dravik->ClearAndReload());
+    flush();
+    EXPECT_EQ(menuOf().toStdString(), "J Zed,---,J Mid,J Ant");
+}
+
 }  // namespace
