@@ -131,8 +131,13 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
             throw;
         }
         cat->ConstructionInProgress = false;
-        // Only a category whose import succeeded joins the store.
+        // Only a category whose import succeeded joins the store, at the
+        // place its menu order gives it: appended at the end it would stand
+        // out of the order the user laid out elsewhere, and the next OK in
+        // a category manager would store the order shown as the user's.
         AddNewCategory(cat, false);
+        if (File::FileLoaded)
+            ReorderCategoriesByMenuOrder();
         App* app = App::instance();
         if (app && app->DeletedItems)
             app->DeletedItems->RemoveUIDFromList(cat->UID());

@@ -111,6 +111,10 @@ bool DravikBase::ClearAndReload() {
 
     LoadFromLocalDB();
     File::FileLoaded = true;
+    // The rows come back in the database's order; the menus follow the menu
+    // order the records carry, as after a start.
+    if (app->CatKeeper)
+        app->CatKeeper->ReorderCategoriesByMenuOrder();
     // The stores post their change notices only while a data file is loaded,
     // so none went out while they were rebuilt. What stays open (the
     // preferences' project popup, the menu-bar and Dock menus) would go on
