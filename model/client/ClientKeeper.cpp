@@ -484,7 +484,14 @@ bool ClientKeeper::ReceiveBC(const QVariant& value) {
                            3);
             ReceiveDuplicate(sameName, *row);
         }
-        CreateClient(row);
+        const auto made = CreateClient(row);
+        // The new client took another name to stand apart from the one held
+        // here: that name goes up, or the other copy, which made it under
+        // the plain name and may hold the held client under it too (renamed
+        // there), keeps two clients of one name while this copy shows them
+        // apart.
+        if (made && made->Name() != name)
+            made->JustModified();
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ClientKeeper.ReceiveBC"), 3, &e);

@@ -78,6 +78,20 @@ QString syncedRowsQuery(const Mirrored& m) {
 const char* const kSnapshotOrder[] = {"private_data", "category", "project", "session", "employee", "client",
                                       "proj2emp"};
 
+// What a team project offers its members: the table linking the project to
+// the record, the link's column of the record's guid, and the record's table.
+// The links are snapshotted beside the records (where the database has them),
+// so that an offer made or withdrawn reaches the record it names.
+struct Offer {
+    const char* links;
+    const char* column;
+    const char* table;
+};
+const Offer kOffers[] = {
+    {"project_available_clients", "client_guid", "client"},
+    {"project_available_categories", "category_guid", "category"},
+};
+
 // The columns of a team row that make up a member's rights.
 const char* const kTeamColumns = "project_guid, email, allowed_to_see_others, allowed_to_see_rates";
 // The columns of a team row that make up a member's rate on the project.
@@ -351,6 +365,22 @@ bool DravikBase::CreateDBSnapShot() {
             const DBResult made = DB.exec(QStringLiteral("CREATE TABLE %1_snapshot AS Select * FROM %1").arg(t));
             if (!made.ok()) {
                 Debug::Warning(QStringLiteral("error creating %1 snapshot: ").arg(t) + made.outcome.message, 3);
+                DB.rollback();
+                return false;
+            }
+        }
+        // The offers of team projects, where the database holds them; a
+        // snapshot left from a database that had them goes with them.
+        for (const Offer& o : kOffers) {
+            const QString t = QString::fromLatin1(o.links);
+            const DBResult dropped = DB.exec(QStringLiteral("DROP TABLE IF EXISTS %1_snapshot").arg(t));
+            const bool present = CheckColumnExists(t, QString::fromLatin1(o.column));
+            const DBResult made = present ? DB.exec(QStringLiteral("CREATE TABLE %1_snapshot AS Select * FROM %1").arg(t))
+                                          : dropped;
+            if (!dropped.ok() || !made.ok()) {
+                Debug::Warning(QStringLiteral("error creating %1 snapshot: ").arg(t) +
+                                   (dropped.ok() ? made.outcome.message : dropped.outcome.message),
+                               3);
                 DB.rollback();
                 return false;
             }
@@ -707,16 +737,8 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
     // a client held back while the member could not see the project's rates
     // arrives once the member may, and a category shows or hides its rate
     // as the member's rights now say, though neither row changed.
-    const struct {
-        const char* links;
-        const char* column;
-        const char* table;
-    } offered[] = {
-        {"project_available_clients", "client_guid", "client"},
-        {"project_available_categories", "category_guid", "category"},
-    };
     for (const QString& projectGuid : added) {
-        for (const auto& o : offered) {
+        for (const Offer& o : kOffers) {
             if (!changes.contains(QString::fromLatin1(o.table) + QStringLiteral("_updates")))
                 continue;
             SyncRows linked;
@@ -735,6 +757,34 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
                 if (!g.isNull() && !g.toString().isEmpty())
                     AddParentRow(changes, counts, QString::fromLatin1(o.table), g.toString());
             }
+        }
+    }
+    // A client or category a team project started or stopped offering goes
+    // out again too: a category newly offered by a project that withholds
+    // rates hides its rate (and shows it again once no longer offered there),
+    // a client held back may now arrive, though neither row changed.
+    for (const Offer& o : kOffers) {
+        const QString table = QString::fromLatin1(o.table);
+        const QString links = QString::fromLatin1(o.links);
+        const QString column = QString::fromLatin1(o.column);
+        if (!changes.contains(table + QStringLiteral("_updates")) || !CheckColumnExists(links, column) ||
+            !CheckColumnExists(links + QStringLiteral("_snapshot"), column))
+            continue;
+        SyncRows moved;
+        try {
+            moved = ConvertRecordSetToDict(
+                QStringLiteral("SELECT %1 AS guid FROM (SELECT project_guid, %1 FROM %2 EXCEPT SELECT project_guid, %1 "
+                               "FROM %2_snapshot) UNION SELECT %1 FROM (SELECT project_guid, %1 FROM %2_snapshot "
+                               "EXCEPT SELECT project_guid, %1 FROM %2)")
+                    .arg(column, links));
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not compare what projects offer"), 3, &e);
+            continue;
+        }
+        for (const auto& [key, row] : moved) {
+            const QVariant g = row->value(QStringLiteral("guid"));
+            if (!g.isNull() && !g.toString().isEmpty())
+                AddParentRow(changes, counts, table, g.toString());
         }
     }
 }

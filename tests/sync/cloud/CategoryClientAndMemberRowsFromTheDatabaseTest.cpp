@@ -113,13 +113,9 @@ TEST_F(CategoryClientAndMemberRowsFromTheDatabase, RatesGrantedLaterBringTheClie
 
 // P3 (added after reading the code): a team project that withholds rates
 // from the member starts offering a category the member already holds: the
-// category hides its rate from then on. Left failing: the offered
-// categories are not among the tables a cycle compares with its snapshot,
-// so a new offer reaches no category, and the project's own row coming
-// with it does not recompute the categories it offers; the category shows
-// its rate of 90.00 until its own row changes. Mending it needs the offers
-// compared like the team rows are.
-TEST_F(CategoryClientAndMemberRowsFromTheDatabase, DISABLED_ACategoryNewlyOfferedByAProjectWithholdingRatesHidesIt) {
+// category hides its rate from then on, though neither its row nor the team
+// rows changed; once the project stops offering it, the rate shows again.
+TEST_F(CategoryClientAndMemberRowsFromTheDatabase, ACategoryNewlyOfferedByAProjectWithholdingRatesHidesIt) {
     ASSERT_NO_FATAL_FAILURE(change({
         "INSERT INTO project (guid, name, zuser_id, last_modified, zgroup_id) "
         "VALUES ('P-team', 'Team work', 78, 1773000000, 5)",
@@ -134,8 +130,39 @@ TEST_F(CategoryClientAndMemberRowsFromTheDatabase, DISABLED_ACategoryNewlyOffere
 
     ASSERT_NO_FATAL_FAILURE(change({
         "INSERT INTO project_available_categories (project_guid, category_guid) VALUES ('P-team', 'C-later')",
-        "UPDATE project SET name = 'Team work, now with categories', last_modified = 1773000100 "
-        "WHERE guid = 'P-team'",
     }));
-    EXPECT_FALSE(cat->AllowedToShowRates);
+    EXPECT_FALSE(cat->AllowedToShowRates) << "offered alone, the project row unchanged";
+
+    ASSERT_NO_FATAL_FAILURE(change({
+        "DELETE FROM project_available_categories WHERE project_guid = 'P-team'",
+    }));
+    EXPECT_TRUE(cat->AllowedToShowRates) << "no longer offered there";
+    EXPECT_EQ(cat->Rate(), Currency::fromCents(9000));
+}
+
+// P4 (added after reading the code): a client held back while the only
+// project offering it withholds rates arrives once the project offers it no
+// longer and a project that lets the member see rates offers it instead,
+// though the client's row never changed.
+TEST_F(CategoryClientAndMemberRowsFromTheDatabase, AClientOfferedElsewhereArrives) {
+    ASSERT_NO_FATAL_FAILURE(change({
+        "INSERT INTO project (guid, name, zuser_id, last_modified, zgroup_id) "
+        "VALUES ('P-team', 'Team work', 78, 1773000000, 5)",
+        "INSERT INTO project (guid, name, zuser_id, last_modified, zgroup_id) "
+        "VALUES ('P-open', 'Open work', 78, 1773000000, 5)",
+        "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates) "
+        "VALUES ('P-team', 'ann@example.org', 5, '1', '0')",
+        "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates) "
+        "VALUES ('P-open', 'ann@example.org', 5, '1', '1')",
+        "INSERT INTO project_available_clients (project_guid, client_guid) VALUES ('P-team', 'CL-moved')",
+        "INSERT INTO client (guid, name, zuser_id) VALUES ('CL-moved', 'Moved client', 78)",
+    }));
+    ASSERT_FALSE(app->ClientKeeper->Get(QStringLiteral("CL-moved"))) << "held back while rates are withheld";
+
+    ASSERT_NO_FATAL_FAILURE(change({
+        "UPDATE project_available_clients SET project_guid = 'P-open' WHERE client_guid = 'CL-moved'",
+    }));
+    const auto client = app->ClientKeeper->Get(QStringLiteral("CL-moved"));
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->Name(), "Moved client");
 }

@@ -140,9 +140,14 @@ TEST_F(IncomingClientRows, ANewClientNamedLikeAHeldOne) {
             EXPECT_TRUE(log.msgs().contains(
                 "Client ACME was not imported due to no user permission set."));
         }
-        // A renamed held client is an ordinary local change; nothing else is sent.
+        // A renamed held client is an ordinary local change; so is a new
+        // client stored under another name than its row's, whose new name
+        // must reach the copy that made it. Nothing else is sent.
         const bool heldRenamed = held->Name() != "Acme";
-        EXPECT_EQ(recorded.posted, heldRenamed ? QStringList{r.heldUID} : QStringList());
+        const bool incomingRenamed = incoming && incoming->Name() != "ACME";
+        EXPECT_EQ(recorded.posted, heldRenamed       ? QStringList{r.heldUID}
+                                   : incomingRenamed ? QStringList{r.incomingUID}
+                                                     : QStringList());
         EXPECT_EQ(app->ClientKeeper->GetByName(held->Name()), held);
     }
 }
