@@ -4,6 +4,7 @@
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsMoments.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 
@@ -21,6 +22,28 @@ namespace {
 Date onLocalWallClock(const Date& moment) {
     const double unix = moment.UnixSeconds();
     return Date::fromUnixSeconds(unix, Clock::localOffsetAt(qint64(std::floor(unix))) / 3600.0);
+}
+
+// The hour the clocks go back shows one wall clock twice, and the wall
+// clock alone reads back in the pass of the offset in force at the reading.
+// For a deletion in that hour, the offset it was made at (in seconds); none
+// when the local clock showed that wall clock once.
+std::optional<int> passOffset(const Date& wall) {
+    for (const double hours : {-1.0, -0.5, 0.5, 1.0})
+        if (Utils::IsOnLocalClock(Date::fromTotalSeconds(wall.TotalSeconds(), wall.GMTOffset() + hours)))
+            return int(std::lround(wall.GMTOffset() * 3600.0));
+    return std::nullopt;
+}
+
+// The offset that follows the number on a date line, when one does.
+std::optional<int> offsetAfterNumber(const QString& text) {
+    static const QRegularExpression offset(QStringLiteral("^\\s*\\S+\\s+([-+]?\\d+)\\s*$"));
+    const QRegularExpressionMatch m = offset.match(text);
+    bool ok = false;
+    const int seconds = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
+    if (!ok || std::abs(seconds) > 14 * 3600)
+        return std::nullopt;
+    return seconds;
 }
 
 // The number written at the start of a value read from the file; 0 when the
@@ -147,7 +170,15 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
         // "###" can't shift the lines after it.
         for (const auto& [uid, moment] : entries) {
             writer.Append(uid, true);
-            writer.Append(onLocalWallClock(moment).TotalSeconds(), false);
+            // A deletion in the repeated hour has its offset after the number
+            // on the same line; older readers take the number and no more.
+            const Date wall = onLocalWallClock(moment);
+            if (const std::optional<int> offset = passOffset(wall))
+                writer.Append(QString::number(wall.TotalSeconds(), 'f', 3) + QLatin1Char(' ') +
+                                  QString::number(*offset),
+                              false);
+            else
+                writer.Append(wall.TotalSeconds(), false);
         }
         return true;
     } catch (const std::exception& e) {
@@ -177,7 +208,8 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
         for (int i = 0; i < int(count); ++i) {
             // A block cut short is damage, not entries of "NIL".
             const QString uid = reader.GetRequired(true);
-            const double seconds = numberValue(reader.GetRequired(true));
+            const QString dateLine = reader.GetRequired(true);
+            const double seconds = numberValue(dateLine);
             // A damaged file may hold any number here; one that is no moment
             // at all is dropped rather than kept as some far-off date.
             if (!Date::isSaneTotalSeconds(seconds)) {
@@ -188,7 +220,13 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
             // read at the offset the clock had then, not today's, so that a
             // deletion of the other season keeps its moment and the 150 days
             // are counted from it to the hour.
-            const Date moment = Utils::OnLocalClock(Date::fromTotalSeconds(seconds, now.GMTOffset()));
+            // In the repeated hour the offset it was made at picks the pass.
+            Date moment = Utils::OnLocalClock(Date::fromTotalSeconds(seconds, now.GMTOffset()));
+            if (const std::optional<int> offset = offsetAfterNumber(dateLine)) {
+                const Date atOffset = Date::fromTotalSeconds(seconds, *offset / 3600.0);
+                if (Utils::IsOnLocalClock(atOffset))
+                    moment = atOffset;
+            }
             if (importStyle.IsMerge())
                 continue;
             if (moment < cutoff)

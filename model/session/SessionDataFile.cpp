@@ -128,8 +128,15 @@ bool Session::Write(DiskIO& io) {
         // back shows twice: a start in the pass that reading it back would
         // not give has the offset it was made at here, a value older
         // readers of this layout skip as they skip any before "Reserved".
-        if (const std::optional<QString> offset = V::passOffset(mTheDate))
-            io.Append(*offset, false);
+        // The last change is kept as a wall clock too, and compared with a
+        // phone's or another copy's change: in that hour it has its offset
+        // after the start's (an empty line when the start needs none).
+        const std::optional<QString> startOffset = V::passOffset(mTheDate);
+        const std::optional<QString> changeOffset = V::passOffset(GetLastModified());
+        if (startOffset || changeOffset)
+            appendBeforeClose(io, startOffset.value_or(QString()));
+        if (changeOffset)
+            appendBeforeClose(io, *changeOffset);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
@@ -217,15 +224,16 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     QString memberName;
     QString memberInitials;
     QString memberUID;
+    std::optional<Date> modifiedRead;
     if (lines >= 14) {
         memberName = V::text(io);
         mMemberNameRead = memberName;
         memberInitials = V::text(io);
-        const Date modified = V::moment(io);
+        modifiedRead = V::moment(io);
         if (current)
-            *lastModified = modified;
+            *lastModified = modifiedRead;
         else
-            SetLastModified(modified);
+            SetLastModified(*modifiedRead);
     }
     if (lines >= 22) {
         LastRoundAmount = V::integerIn(io, FieldRanges::kDurationSeconds);
@@ -245,7 +253,8 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             // The member's UID follows; files before it have "Reserved" here.
             // Then, for a start in the pass of the repeated autumn hour that
             // its wall clock alone would not read back, the offset it was
-            // made at.
+            // made at (empty when only the last change needs one), and the
+            // same for the last change.
             int position = 0;
             for (std::optional<QString> value = valueBeforeClose(io); value; value = valueBeforeClose(io), ++position) {
                 if (position == 0)
@@ -254,6 +263,13 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
                     memberUID = *value;
                 else if (position == 2)
                     SetTheDate(V::atPassOffset(mTheDate, *value));
+                else if (position == 3 && modifiedRead) {
+                    modifiedRead = V::atPassOffset(*modifiedRead, *value);
+                    if (current)
+                        *lastModified = modifiedRead;
+                    else
+                        SetLastModified(*modifiedRead);
+                }
             }
             if (version >= 20) {
                 V::text(io);
