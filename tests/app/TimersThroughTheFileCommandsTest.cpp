@@ -7,12 +7,15 @@
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/app/MainWindows.h"
 
+#include "app/WindowMenu.h"
+#include "app/menubar/MenuBar1.h"
 #include "model/stores/Stores.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/TestFiles.h"
 #include "windows/support/Open_Quit_win.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
 
 #include <functional>
@@ -23,6 +26,12 @@ using Answer = UserDialogs::Answer;
 
 class TimersThroughTheFileCommands : public MainWindowProgram {
 public:
+    // On screen the loads also open the update check's hidden window and
+    // other small ones: every window goes with the test but the
+    // application's own no-file window and the menus.
+    bool closesAtEnd(QWidget* w) const override {
+        return !qobject_cast<QMenu*>(w) && w != static_cast<QWidget*>(app->NoFileWindow.get());
+    }
     // The visible session of the store with these notes; null when none.
     std::shared_ptr<Session> withNotes(const QString& notes) const {
         std::shared_ptr<Session> found;
@@ -40,6 +49,44 @@ public:
         return out;
     }
     static QDate dayOf(const Date& d) { return QDate(d.Year(), d.Month(), d.Day()); }
+    // The program as it starts on screen, its windows shown, over the same
+    // home and preferences.
+    void startOnScreen() {
+        closeWindows();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app.reset();
+        app = std::make_unique<Shell>();
+        app->Prefs = std::make_shared<Preferences_o>();
+        Shell::Options options(false);
+        options.showWindows = true;
+        app->Init(options);
+        app->Prefs->UserName = QStringLiteral("Ann Smith");
+        app->Prefs->UserInitials = QStringLiteral("AS");
+        app->Prefs->FilePath = FolderItem(dataPath());
+        app->Prefs->BackupPath = backupPath().toUtf8();
+    }
+    // The Window menu's window entries after an enabling pass.
+    QStringList windowEntries() {
+        MenuBar1* bar = MenuBar1::OfApp(app.get());
+        EXPECT_NE(bar, nullptr);
+        if (!bar)
+            return {};
+        bar->EnableMenuItems();
+        QStringList entries;
+        for (QAction* a : bar->MenuNamed("theWindowMenu")->actions())
+            if (auto* entry = qobject_cast<WindowMenu*>(a))
+                entries << entry->text();
+        return entries;
+    }
+    static QStringList liveMainTitles() {
+        QStringList out;
+        for (MainWindow* w : mainWindows())
+            if (!w->WindowWasClosed)
+                out << w->GetTitle();
+        return out;
+    }
 };
 
 // T3, T5, T6, W1: the timer of the file left stops at the moment the file is
@@ -269,6 +316,64 @@ TEST_F(TimersThroughTheFileCommands, CommandsThatKeepTheFileLeaveItsTimerRunning
     }
 }
 
+// W2, W4, W5: on screen, the Window menu after each File command that
+// changes the file lists the main windows open now, titled as they are now,
+// none of the file left; the File items stay shown; a timer of the file
+// left is named by no title.
+TEST_F(TimersThroughTheFileCommands, TheWindowMenuAfterEachFileCommandListsTheWindowsOpenNow) {
+    startOnScreen();
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("only in Other"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(liveMainTitles().size(), 1);
+    MainWindow* w = app->GetTopWindow();
+    ASSERT_NE(w, nullptr);
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    w->StartTiming(web);
+    ASSERT_TRUE(w->Running());
+    EXPECT_EQ(windowEntries(), QStringList{QStringLiteral("Web ...TIMING...")});
+    advance(600);
+
+    const struct {
+        const char* name;  // case id
+        std::function<bool(TimersThroughTheFileCommands&)> command;
+    } rows[] = {
+        {"W2 Open another file", [&](TimersThroughTheFileCommands& t) { return t.app->mFileOpen(FolderItem(other)); }},
+        {"W2 the file handed over by the desktop",
+         [&](TimersThroughTheFileCommands& t) {
+             t.app->Event_OpenDocument(FolderItem(t.dataPath()));
+             return QDir::cleanPath(t.loadedPath()) == QDir::cleanPath(t.dataPath());
+         }},
+        {"W4 Open of a file that does not read",
+         [&](TimersThroughTheFileCommands& t) {
+             const QString junk = t.dir->path() + QStringLiteral("/junk.bwd");
+             t.writeText(junk, "not a data file\r\n");
+             EXPECT_FALSE(t.app->mFileOpen(FolderItem(junk)));
+             return QDir::cleanPath(t.loadedPath()) == QDir::cleanPath(t.dataPath());
+         }},
+        {"W5 New File",
+         [&](TimersThroughTheFileCommands& t) {
+             t.dialogs.files = {FolderItem(t.dir->path() + QStringLiteral("/Fresh.bwd"))};
+             return t.app->mFileNew(true);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.command(*this));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(File::FileLoaded);
+        const QStringList titles = liveMainTitles();
+        EXPECT_FALSE(titles.isEmpty()) << "a main window is open on the file";
+        EXPECT_EQ(windowEntries(), titles);
+        EXPECT_FALSE(titles.join('|').contains(QStringLiteral("TIMING"))) << titles.join('|').toStdString();
+        MenuBar1* bar = MenuBar1::OfApp(app.get());
+        for (const char* item : {"FileNew", "FileOpen", "FileSaveAs"})
+            EXPECT_TRUE(bar->Lookup(QLatin1String(item))->isVisible() && bar->Lookup(QLatin1String(item))->isEnabled())
+                << item;
+    }
+}
+
 // S1, S2, S3: a second copy of the real program started while this one
 // times and holds work not yet saved. Without a file it changes nothing
 // here; with a file (whatever its name) this copy opens that very file, and
@@ -347,18 +452,7 @@ TEST_F(TimersThroughTheFileCommands, ASecondCopyLeavesTheTimerAndTheUnsavedWork)
 // N1: the new-document event raised again (a click on the Dock icon) while
 // the first-run welcome still asks: one question, one file, one main window.
 TEST_F(TimersThroughTheFileCommands, TheLaunchDocumentRaisedAgainWhileTheWelcomeAsks) {
-    // The program as it starts on screen, its windows shown.
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
-    app.reset();
-    app = std::make_unique<Shell>();
-    app->Prefs = std::make_shared<Preferences_o>();
-    Shell::Options options(false);
-    options.showWindows = true;
-    app->Init(options);
-    app->Prefs->FilePath = FolderItem(dataPath());
-    app->Prefs->BackupPath = backupPath().toUtf8();
+    startOnScreen();
     app->Prefs->NewUser = true;
     int raisedInside = 0;
     dialogs.onQuestion = [&](const QString&) {
