@@ -57,6 +57,7 @@ public:
         app->ProjectKeeper->EraseAll();
         app->CatKeeper->EraseAll();
         app.reset();
+        File::FileLoaded = false;
         app = std::make_unique<Shell>();
         app->Prefs = std::make_shared<Preferences_o>();
         Shell::Options options(false);
@@ -446,6 +447,117 @@ TEST_F(TimersThroughTheFileCommands, ASecondCopyLeavesTheTimerAndTheUnsavedWork)
             EXPECT_TRUE(withNotes(QStringLiteral("not yet saved"))) << "the unsaved work reached the file left";
         }
         app->mDupeAppDetector.reset();
+    }
+}
+
+// S5, S7: how a shell names the file for a second copy: a path relative to
+// the folder the second copy was started in, and a path whose folder is
+// reached through "..". The first copy, started elsewhere, opens that very
+// file.
+TEST_F(TimersThroughTheFileCommands, ASecondCopyHandsOverTheFileAsAShellNamesIt) {
+    auto web = loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other & Mine.bwd"), QStringLiteral("only in the other file"));
+    QDir().mkpath(dir->path() + QStringLiteral("/sub"));
+    const struct {
+        const char* name;  // case id
+        QString argument;
+        QString workingFolder;
+    } rows[] = {
+        {"S5 relative to where the second copy started", QStringLiteral("Other & Mine.bwd"), dir->path()},
+        {"S7 a path through ..", dir->path() + QStringLiteral("/sub/../Other & Mine.bwd"), TestHome::path()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(row.argument.toStdString());
+        if (QDir::cleanPath(loadedPath()) != QDir::cleanPath(dataPath()))
+            ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath())));
+        app->StartSingleInstance(QString());
+        ASSERT_FALSE(app->IsSecondCopy());
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(row.workingFolder);
+        second.start(TestFiles::binaryDir() + QStringLiteral("/Bellwick"), {row.argument});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return QDir::cleanPath(loadedPath()) == QDir::cleanPath(other); }, 10000))
+            << loadedPath().toStdString();
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("only in the other file"), QStringLiteral("work")}));
+        app->mDupeAppDetector.reset();
+    }
+}
+
+// L6: the program started from a shell with a file named relative to that
+// shell's folder: the file in use is that file wherever the next start is
+// made from.
+TEST_F(TimersThroughTheFileCommands, AFileNamedRelativeToTheLaunchFolderIsTheOneTheNextStartOpens) {
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("only in the other file"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir->path()));
+    app->Event_OpenDocument(FolderItem(QStringLiteral("Other.bwd")));
+    ASSERT_TRUE(QDir::setCurrent(before));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("only in the other file"), QStringLiteral("work")}));
+    EXPECT_EQ(QDir::cleanPath(loadedPath()), QDir::cleanPath(other));
+    EXPECT_FALSE(app->Event_CancelClose());
+    closeWindows();
+    startAgain();
+    EXPECT_EQ(QDir::cleanPath(app->Prefs->FilePath.nativePath()), QDir::cleanPath(other));
+}
+
+// N4, W9: after a launch that could not open its file, each way of
+// getting a file (a file handed over by the desktop or a second copy, the
+// window's Open and New buttons) loads it, closes the no-file window and
+// opens a main window on it; the next start opens that file.
+TEST_F(TimersThroughTheFileCommands, AFileGotAfterAFailedLaunchEndsTheNoFileWindow) {
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("only in the other file"));
+    const struct {
+        const char* name;  // case id
+        std::function<void(TimersThroughTheFileCommands&)> get;
+        QString expected;  // a name in the test's folder
+        QStringList notes;
+    } rows[] = {
+        {"N4 handed over", [&](TimersThroughTheFileCommands& t) { t.app->Event_OpenDocument(FolderItem(other)); },
+         QStringLiteral("Other.bwd"), {QStringLiteral("only in the other file"), QStringLiteral("work")}},
+        {"W9 the window's Open",
+         [&](TimersThroughTheFileCommands& t) {
+             t.dialogs.files = {FolderItem(other)};
+             t.app->NoFileWindow->pbOpen_Action();
+         },
+         QStringLiteral("Other.bwd"), {QStringLiteral("only in the other file"), QStringLiteral("work")}},
+        {"W9 the window's New",
+         [&](TimersThroughTheFileCommands& t) {
+             t.dialogs.files = {FolderItem(t.dir->path() + QStringLiteral("/Started Again.bwd"))};
+             t.app->NoFileWindow->pbNew_Action();
+         },
+         QStringLiteral("Started Again.bwd"), {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startOnScreen();
+        app->Prefs->NewUser = false;
+        app->Prefs->FilePath = FolderItem(dir->path() + QStringLiteral("/Gone.bwd"));
+        app->Event_NewDocument();
+        ASSERT_FALSE(File::FileLoaded);
+        ASSERT_TRUE(app->NoFileWindow && app->NoFileWindow->isVisible());
+
+        row.get(*this);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(File::FileLoaded);
+        const QString expected = dir->path() + QLatin1Char('/') + row.expected;
+        EXPECT_EQ(QDir::cleanPath(loadedPath()), QDir::cleanPath(expected));
+        EXPECT_EQ(visibleNotes(), row.notes);
+        EXPECT_FALSE(app->NoFileWindow->isVisible()) << "the no-file window stays over the file";
+        EXPECT_EQ(liveMainTitles().size(), 1);
+        EXPECT_FALSE(app->Event_CancelClose());
+        closeWindows();
+        startAgain();
+        EXPECT_EQ(QDir::cleanPath(app->Prefs->FilePath.nativePath()), QDir::cleanPath(expected));
     }
 }
 
