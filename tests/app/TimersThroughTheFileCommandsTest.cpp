@@ -12,6 +12,7 @@
 #include "model/stores/Stores.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/TestFiles.h"
+#include "platform/files/SafeFileWriter.h"
 #include "windows/support/Open_Quit_win.h"
 
 #include <QFileInfo>
@@ -558,6 +559,48 @@ TEST_F(TimersThroughTheFileCommands, AFileGotAfterAFailedLaunchEndsTheNoFileWind
         closeWindows();
         startAgain();
         EXPECT_EQ(QDir::cleanPath(app->Prefs->FilePath.nativePath()), QDir::cleanPath(expected));
+    }
+}
+
+// L7: a launch on a file in a folder the program may not write (told
+// through the probe and the writer's failure, as a root user meets it on a
+// read-only mount): the user is asked first; No leaves nothing loaded and
+// the file as it was; Yes opens it, and the work done there is never
+// reported saved: the quit tells the user, and the file on disk is the one
+// the launch read.
+TEST_F(TimersThroughTheFileCommands, ALaunchOnAFileThatCanNotBeWrittenAsksAndNeverClaimsASave) {
+    loadNewFile();
+    const QByteArray onDisk = bytesOf(dataPath());
+    const struct {
+        const char* name;  // case id
+        Answer answer;
+        bool loaded;
+    } rows[] = {
+        {"L7 No", Answer::No, false},
+        {"L7 Yes", Answer::Yes, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startOnScreen();
+        app->Prefs->NewUser = false;
+        dialogs.asked.clear();
+        dialogs.answers = {row.answer};
+        File::SetWritableProbeForTests([](const FolderItem&) { return std::optional<bool>(false); });
+        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+        app->Event_NewDocument();
+        EXPECT_TRUE(askedAbout(QStringLiteral("Open Read-Only File?"))) << dialogs.asked.join("|").toStdString();
+        EXPECT_EQ(bool(File::FileLoaded), row.loaded);
+        EXPECT_EQ(app->NoFileWindow && app->NoFileWindow->isVisible(), !row.loaded);
+        if (row.loaded) {
+            addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 900, QStringLiteral("typed read-only"));
+            dialogs.asked.clear();
+        }
+        app->Event_CancelClose();
+        File::SetWritableProbeForTests({});
+        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+        EXPECT_EQ(bytesOf(dataPath()), onDisk);
+        if (row.loaded)
+            EXPECT_FALSE(dialogs.asked.isEmpty()) << "the quit told nothing of the work it could not save";
     }
 }
 
