@@ -631,6 +631,62 @@ TEST_F(TimersThroughTheFileCommands, TheLaunchDocumentRaisedAgainWhileTheWelcome
     EXPECT_EQ(mainWindows().size(), 1);
 }
 
+// N5: a first run whose welcome still asks when a data file is handed over
+// (double-clicked, or by a second copy): that file is the one worked on,
+// whatever the welcome is answered, and it is what the next start opens,
+// with no welcome again and the work done in it.
+TEST_F(TimersThroughTheFileCommands, AFileHandedOverBehindTheWelcomeIsTheNextStartsFile) {
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Mine.bwd"), QStringLiteral("my hour"));
+    File::CloseWithoutSaving(false);
+    const struct {
+        const char* name;  // case id
+        Answer answer;
+    } rows[] = {
+        {"N5 then Start Empty File", Answer::Alternate},
+        {"N5 then Start With Demo Entries", Answer::Action},
+        {"N5 then Cancel", Answer::Cancel},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(dataPath());
+        startOnScreen();
+        app->Prefs->NewUser = true;
+        dialogs = ScriptedUserDialogs();
+        bool behind = false;
+        dialogs.onQuestion = [&](const QString& text) {
+            if (behind || !text.startsWith(QLatin1String("Do you want to start")))
+                return;
+            behind = true;
+            app->Event_OpenDocument(FolderItem(other));
+            dialogs.answers = {row.answer};
+        };
+        app->Event_NewDocument();
+        dialogs.onQuestion = nullptr;
+        ASSERT_TRUE(behind);
+        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_EQ(QDir::cleanPath(loadedPath()), QDir::cleanPath(other));
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("done after"));
+        EXPECT_FALSE(app->Event_CancelClose());
+        closeWindows();
+
+        startAgain();
+        EXPECT_FALSE(app->Prefs->NewUser) << "the next start welcomes a user who has worked in a file";
+        EXPECT_EQ(QDir::cleanPath(app->Prefs->FilePath.nativePath()), QDir::cleanPath(other));
+        QStringList notes;
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(other)));
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("done after"), QStringLiteral("my hour"),
+                                               QStringLiteral("work")}));
+        // Mine.bwd as it was, for the next row.
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->Comment() == QStringLiteral("done after"))
+                s->Delete(false, nullptr, false, false);
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+    }
+}
+
 // N3, L4: a launch on a path that can not be read as data, whatever the
 // user's rights (a folder in its place, garbage, a file cut before its
 // records): nothing is loaded, the event raised again loads nothing, and
