@@ -631,6 +631,55 @@ TEST_F(TimersThroughTheFileCommands, TheLaunchDocumentRaisedAgainWhileTheWelcome
     EXPECT_EQ(mainWindows().size(), 1);
 }
 
+// N2: the new-document event raised again (a click on the Dock icon) while
+// the launch's open of the data file asks its question: the file is read
+// once, one question, one main window.
+TEST_F(TimersThroughTheFileCommands, TheLaunchDocumentRaisedAgainWhileTheLaunchOpenAsks) {
+    loadNewFile();
+    File::CloseWithoutSaving(false);
+    const struct {
+        const char* name;  // case id
+        const char* question;
+        bool readOnly;
+        const char* userName;
+        Answer answer;
+    } rows[] = {
+        {"N2 a folder that can not be written", "Open Read-Only File?", true, "Ann Smith", Answer::Yes},
+        {"N2 another person's file, opened as theirs", "Opening a file that belongs to Ann Smith.", false,
+         "Bob Jones", Answer::Action},
+        {"N2 another person's file, made mine", "Opening a file that belongs to Ann Smith.", false, "Bob Jones",
+         Answer::Alternate},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startOnScreen();
+        app->Prefs->NewUser = false;
+        app->Prefs->UserName = QString::fromUtf8(row.userName);
+        dialogs = ScriptedUserDialogs();
+        int raised = 0;
+        dialogs.onQuestion = [&](const QString& text) {
+            if (!text.startsWith(QLatin1String(row.question)) || raised++ > 0)
+                return;
+            app->Event_NewDocument();
+            app->Event_NewDocument();
+            dialogs.answers.prepend(row.answer);
+        };
+        if (row.readOnly)
+            File::SetWritableProbeForTests([](const FolderItem&) { return std::optional<bool>(false); });
+        app->Event_NewDocument();
+        File::SetWritableProbeForTests({});
+        dialogs.onQuestion = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(raised, 1) << dialogs.asked.join("|").toStdString();
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(QDir::cleanPath(loadedPath()), QDir::cleanPath(dataPath()));
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")}) << "read once";
+        EXPECT_EQ(liveMainTitles().size(), 1);
+        EXPECT_FALSE(app->NoFileWindow && app->NoFileWindow->isVisible());
+        File::CloseWithoutSaving(false);
+    }
+}
+
 // N5: a first run whose welcome still asks when a data file is handed over
 // (double-clicked, or by a second copy): that file is the one worked on,
 // whatever the welcome is answered, and it is what the next start opens,
