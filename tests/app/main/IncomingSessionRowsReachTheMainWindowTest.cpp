@@ -59,16 +59,19 @@ protected:
 
 // 06r15-D1, D2 and their changed-row neighbour
 TEST_F(IncomingSessionRowsReachTheMainWindow, EveryRowAndTheTotalAfterTheFreeze) {
+    enum Kind { New, Changes, Deletions };  // of sessions held here, for the last two
     const struct {
         int rows;
-        bool changes;  // the rows change sessions held here (else new ones)
-        const char* total;
+        Kind kind;
+        const char* total;  // Design's subtotal after (an emptied project still has its row)
     } cases[] = {
-        {1, false, "0:30"},    {21, false, "10:30"}, {22, false, "11:00"}, {500, false, "250:00"},
-        {21, true, "10:30"},   {22, true, "11:00"},  {500, true, "250:00"},
+        {1, New, "0:30"},       {21, New, "10:30"},     {22, New, "11:00"},     {500, New, "250:00"},
+        {21, Changes, "10:30"}, {22, Changes, "11:00"}, {500, Changes, "250:00"},
+        {1, Deletions, "0:00"}, {22, Deletions, "0:00"}, {500, Deletions, "0:00"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rows << (c.changes ? " changed" : " new") << " rows");
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of kind " << c.kind);
+        const bool held = c.kind != New;
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
         app->Prefs->ShowDurationAs = 0;
         const qint64 base = qint64(Utils::GetUnixTimeFromDate(Date::fromLocalFields(2026, 2, 2, 8)));
@@ -76,26 +79,31 @@ TEST_F(IncomingSessionRowsReachTheMainWindow, EveryRowAndTheTotalAfterTheFreeze)
         for (int i = 0; i < c.rows; ++i) {
             const QString uid = QStringLiteral("S-in-%1").arg(i);
             const qint64 start = base + qint64(i) * 3600;
-            if (c.changes) {
+            if (held) {
                 // Held here at 0:15 each, noted "before".
                 auto s = design->AddSession(Utils::GetDateFromUnixTime(quint64(start)), 900, QStringLiteral("before"),
                                             nullptr, Currency(), Currency(), uid, true, false, nullptr, false,
                                             QString(), true, false);
                 ASSERT_TRUE(s);
             }
-            rows.push_back(row(uid, start, QStringLiteral("there %1").arg(i)));
+            if (c.kind == Deletions) {
+                rows.push_back(std::make_shared<DataToFromSync>(QStringLiteral("Session"), true));
+                rows.back()->AddDataPublic("guid", uid);
+            } else {
+                rows.push_back(row(uid, start, QStringLiteral("there %1").arg(i)));
+            }
         }
         MainWindow* main = nullptr;
         SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
         ASSERT_NE(list, nullptr);
         deliverPosts(*app);
-        ASSERT_EQ(sessionLines(listing(*list), QStringLiteral("before")), c.changes ? c.rows : 0);
+        ASSERT_EQ(sessionLines(listing(*list), QStringLiteral("before")), held ? c.rows : 0);
 
         deliverSync(rows);
         ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000)) << "the freeze ends";
         deliverPosts(*app);
         const QString shown = listing(*list);
-        EXPECT_EQ(sessionLines(shown, QStringLiteral("there ")), c.rows);
+        EXPECT_EQ(sessionLines(shown, QStringLiteral("there ")), c.kind == Deletions ? 0 : c.rows);
         EXPECT_EQ(sessionLines(shown, QStringLiteral("before")), 0);
         EXPECT_EQ(designTotal(shown), QString::fromLatin1(c.total));
         list->UpdateSessions();
