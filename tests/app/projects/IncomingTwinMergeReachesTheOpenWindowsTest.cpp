@@ -12,13 +12,15 @@
 #include "tests/sync/model/SharingDatabase.h"
 #include "windows/projects/ManagerBox.h"
 #include "windows/projects/ProjectManager_w.h"
+#include "windows/projectwin/ProjectWin.h"
 
 namespace {
 
 class IncomingTwinMergeReachesTheOpenWindows : public MainWindowProgram {
 protected:
     bool closesAtEnd(QWidget* w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectManager_w*>(w);
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectManager_w*>(w) ||
+               qobject_cast<ProjectWin*>(w);
     }
     std::shared_ptr<DataToFromSync> projectRow(const QString& uid, const QString& name, qint64 modified,
                                                qint64 group) {
@@ -95,6 +97,8 @@ TEST_F(IncomingTwinMergeReachesTheOpenWindows, EveryWindowListsTheProjectKeptOnc
         auto* manager = new ProjectManager_w;
         manager->setAttribute(Qt::WA_DeleteOnClose, false);
         manager->show();
+        QPointer<ProjectWin> version1 = new ProjectWin(design);
+        version1->show();
         ASSERT_EQ(linesOf(listing(*list), "Design"), 22) << listing(*list).toStdString();
 
         // The account's local sync database, which the row's import reads.
@@ -118,6 +122,10 @@ TEST_F(IncomingTwinMergeReachesTheOpenWindows, EveryWindowListsTheProjectKeptOnc
         const QStringList designs = {"design", "Design", "designAS"};
         EXPECT_EQ(only(menuRows(main->MainProjectsMenu()), designs), c.listed) << "the main window's menu";
         EXPECT_EQ(only(managerRows(manager), designs), c.listed) << "the open project manager";
+        const auto kept = app->ProjectKeeper->FindProject(QString::fromLatin1(c.withSessions), true);
+        ASSERT_TRUE(kept);
+        ASSERT_TRUE(version1);
+        EXPECT_EQ(version1->CurrentProject, kept) << "the version-1 window on Design";
         const QString shown = listing(*list);
         EXPECT_EQ(linesOf(shown, QString::fromLatin1(c.withSessions)), 22) << shown.toStdString();
         list->UpdateSessions();
