@@ -211,6 +211,15 @@ bool cSessionKeeper::ReceiveDataToSyncFindDuplicates(const DataToFromSync& row) 
             return false;
         const bool sentByWriter = SyncRowValues::flag(
             IncomingRow::privateValue(row, QStringLiteral("cal_event_created_by_bellwick")));
+        // Our import being timed or waiting paused is work in progress: the
+        // time on its timer exists nowhere else, and deleting it would stop
+        // the timer and lose that time. It stays, and the row is passed over.
+        if (!local->MadeinBW() && (local->IsTiming() || local->IsPaused())) {
+            RecordSyncLog::Append(QStringLiteral("Session ") + local->UID +
+                                  QStringLiteral(" imported from calendar UID of ") + calUID +
+                                  QStringLiteral(" is being timed here; kept it and ignored import on ") + rowUID);
+            return true;
+        }
         if (sentByWriter) {
             // The sender made the session and wrote the event; ours is this
             // copy's import of that event.

@@ -4,6 +4,7 @@
 // they were, shown again in the window it opens.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/app/MainWindows.h"
+#include "tests/app/SessionListListing.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
@@ -571,4 +572,41 @@ TEST_F(RemoveDuplicates, EntriesThatBillDifferentlyAreNoCopies) {
         EXPECT_EQ(left().join(QStringLiteral(" | ")).toStdString(), row.left.join(QStringLiteral(" | ")).toStdString())
             << "as the file keeps them";
     }
+}
+
+// 06r15-D3: three copies of one session and 22 pairs of copies, each pair at
+// its own hour. 2 + 22 go, and the main window the command opens lists the
+// 23 left (23:00 under Design), as the data file keeps them.
+TEST_F(RemoveDuplicates, ManyCopiesGoAtOnceAndTheWindowListsTheRest) {
+    freshShell();
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    app->Prefs->ShowDurationAs = 0;
+    auto at = [&](int day, int hour, const QString& notes) {
+        return design->AddSession(Date::fromLocalFields(2026, 3, day, hour, 0), 3600, notes, nullptr, Currency(),
+                                  Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(at(2, 7, QStringLiteral("three")));
+    for (int i = 0; i < 22; ++i)
+        for (int copy = 0; copy < 2; ++copy)
+            ASSERT_TRUE(at(3 + i / 11, 8 + i % 11, QStringLiteral("pair %1").arg(i)));
+
+    EXPECT_EQ(removeDuplicatesSays(), "Removed 24 duplicates.");
+    QStringList left;
+    left << QStringLiteral("three 3600");
+    for (int i = 0; i < 22; ++i)
+        left << QStringLiteral("pair %1 3600").arg(i);
+    left.sort();
+    EXPECT_EQ(designSessions(), left);
+
+    MainWindow* main = nullptr;
+    SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
+    ASSERT_NE(list, nullptr);
+    deliverPosts(*app);
+    const QString shown = listing(*list);
+    EXPECT_TRUE(shown.contains(QStringLiteral("S1 Design | 23:00 |"))) << shown.toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("\nD1")), 23) << shown.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain());
+    EXPECT_EQ(designSessions(), left) << "as the file keeps them";
 }

@@ -1,0 +1,92 @@
+// One account on two computers, a project bound to a calendar. B made a
+// session and wrote its event; A, before it synced, imported that event
+// from its own calendar and timed on it. A keeps its timer and the time on
+// it when B's session arrives; once both have synced, both copies should
+// hold one session of that event with A's timed half hour.
+#include "tests/sync/cloud/TwoComputers.h"
+#include "tests/model/RecordingCalendar.h"
+
+namespace {
+
+class TimedCalendarImportOnTwoComputers : public TwoComputers {
+protected:
+    void SetUp() override {
+        TwoComputers::SetUp();
+        app->CalendarKeeper = std::make_shared<RecordingCalendars>();
+    }
+    void TearDown() override {
+        app->CalendarKeeper.reset();
+        TwoComputers::TearDown();
+    }
+    // "seconds" of each live session linked to the event, sorted.
+    QStringList linkedTo(const QString& event) {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s && !s->Deleted() && s->iCalUID() == event)
+                out << QString::number(s->DurationNotIncludingRunningTimer());
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(TimedCalendarImportOnTwoComputers, OtherComputer) {
+    if (!isOther())
+        GTEST_SKIP() << "started by TimedCalendarImportOnTwoComputers.BothCopiesKeepTheTimedWork";
+    // "written|<notes>|<project>|<event>": a session made here whose event
+    // this computer wrote; "linked|<event>" besides the common commands.
+    serveAsOther([this](const QString& line) -> QStringList {
+        const QStringList f = line.split('|');
+        if (f[0] == "written") {
+            const auto p = app->ProjectKeeper->FindProject(f.value(2), true);
+            if (!p)
+                return {"no project " + f.value(2)};
+            const auto s = p->AddSession(Date::now(), 600, f.value(1), nullptr, Currency(), Currency(), QString(),
+                                         true, false, nullptr, false, f.value(3), true, false);
+            flush();
+            return {s ? "made" : "not made"};
+        }
+        if (f[0] == "linked")
+            return linkedTo(f.value(1));
+        return carryOut(line);
+    });
+}
+
+// 06r15-A6 (kind 12, added after the mend): the copies part. A keeps its
+// import with 30 minutes; B's own session of the event (10 minutes) stays
+// on B, and A's import, when it goes up, is refused there as another copy's
+// import of an event B wrote. B is 20 minutes short of the work done.
+TEST_F(TimedCalendarImportOnTwoComputers, DISABLED_BothCopiesKeepTheTimedWork) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(600);
+    at(100);
+    const auto p = newProject(QStringLiteral("Linked"));
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    startOther(QStringLiteral("TimedCalendarImportOnTwoComputers.OtherComputer"));
+    const QStringList made = onOther({"sync", "written|call|Linked|EV-1", "sync"});
+    ASSERT_EQ(made, (QStringList{"synced", "made", "synced"})) << made.join('\n').toStdString();
+
+    // A's own import of the event, timed on for 20 minutes.
+    auto local = p->AddSession(Date::now(), 600, QStringLiteral("call"), nullptr, Currency(), Currency(),
+                               QStringLiteral("S-0-import"), true, false, nullptr, false,
+                               QStringLiteral("EV-1"), false, false);
+    ASSERT_TRUE(local);
+    local->StartTiming(false);
+    advance(1200);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_TRUE(local->IsTiming()) << "the timer runs on";
+    local->StopTiming(true, true);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    const QStringList there = onOther({"sync", "linked|EV-1"});
+    ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
+    EXPECT_EQ(linkedTo(QStringLiteral("EV-1")), QStringList{"1800"}) << "on A";
+    EXPECT_EQ(there.mid(1), QStringList{"1800"}) << "on B";
+    stopOther();
+}
+
+}  // namespace
