@@ -220,10 +220,11 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
 
 namespace {
 int gOpensRunning = 0;
+int gSaveQuestionsWaiting = 0;
 std::function<void()> gAfterTheOpen;
 
 void runAfterTheOpen() {
-    if (gOpensRunning > 0 || !gAfterTheOpen)
+    if (gOpensRunning > 0 || gSaveQuestionsWaiting > 0 || !gAfterTheOpen)
         return;
     QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(gAfterTheOpen, nullptr));
 }
@@ -231,6 +232,19 @@ void runAfterTheOpen() {
 
 bool OpenInProgress() {
     return gOpensRunning > 0;
+}
+
+bool SaveQuestionWaits() {
+    return gSaveQuestionsWaiting > 0;
+}
+
+SaveQuestionWaiting::SaveQuestionWaiting() {
+    ++gSaveQuestionsWaiting;
+}
+
+SaveQuestionWaiting::~SaveQuestionWaiting() {
+    --gSaveQuestionsWaiting;
+    runAfterTheOpen();
 }
 
 void AfterTheOpenInProgress(std::function<void()> then) {
@@ -469,7 +483,10 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
         question.alternateCaption = QStringLiteral("Move File...");
         question.otherCaption = QStringLiteral("Close Without Saving");
         question.cancelShown = mayCancel;
-        const auto answer = UserDialogs::instance().Dialog(question);
+        const auto answer = [&] {
+            const SaveQuestionWaiting waiting;
+            return UserDialogs::instance().Dialog(question);
+        }();
         if (answer == UserDialogs::Answer::Other)
             break;
         if (answer == UserDialogs::Answer::Cancel) {

@@ -247,7 +247,10 @@ bool Shell::mFileOpen(const FolderItem& given) {
             question.actionCaption = QStringLiteral("Try Again");
             question.alternateCaption = QStringLiteral("Open Without Saving");
             question.cancelShown = true;
-            const auto answer = dialogs.Dialog(question);
+            const auto answer = [&] {
+                const File::SaveQuestionWaiting waiting;
+                return dialogs.Dialog(question);
+            }();
             if (answer == UserDialogs::Answer::Alternate)
                 break;
             if (answer != UserDialogs::Answer::Action)
