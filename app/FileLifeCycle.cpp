@@ -469,7 +469,10 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
         a.Prefs->SetDateWentIdle(Date::now());
 
     // The data in memory goes only once it is on disk or the user let it go.
+    // Until then a file handed over waits: the question, and the save dialog
+    // of its Move File..., turn the event loop.
     bool dataFileSaved = false;
+    const SaveQuestionWaiting waiting;
     while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
            !cloudHoldsTheRecords(a)) {
         UserDialogs::MessageDialog question;
@@ -483,10 +486,7 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
         question.alternateCaption = QStringLiteral("Move File...");
         question.otherCaption = QStringLiteral("Close Without Saving");
         question.cancelShown = mayCancel;
-        const auto answer = [&] {
-            const SaveQuestionWaiting waiting;
-            return UserDialogs::instance().Dialog(question);
-        }();
+        const auto answer = UserDialogs::instance().Dialog(question);
         if (answer == UserDialogs::Answer::Other)
             break;
         if (answer == UserDialogs::Answer::Cancel) {

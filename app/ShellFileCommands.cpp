@@ -236,6 +236,9 @@ bool Shell::mFileOpen(const FolderItem& given) {
         if (File::FileLoaded)
             File::EndNotesEditing();
         bool dataFileSaved = false;
+        // A file handed over while the user is asked waits for the answer.
+        std::optional<File::SaveQuestionWaiting> waiting;
+        waiting.emplace();
         while (File::FileLoaded && !File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !File::DontSave &&
                !Prefs->WinPrefSyncCloud) {
             Debug::Warning(QStringLiteral("App.mFileOpen: Failed to save before opening."), 5);
@@ -247,15 +250,13 @@ bool Shell::mFileOpen(const FolderItem& given) {
             question.actionCaption = QStringLiteral("Try Again");
             question.alternateCaption = QStringLiteral("Open Without Saving");
             question.cancelShown = true;
-            const auto answer = [&] {
-                const File::SaveQuestionWaiting waiting;
-                return dialogs.Dialog(question);
-            }();
+            const auto answer = dialogs.Dialog(question);
             if (answer == UserDialogs::Answer::Alternate)
                 break;
             if (answer != UserDialogs::Answer::Action)
                 return false;
         }
+        waiting.reset();
         if (FileDialogRules::IsDatabaseName(file.name()))
             return Dravik && Dravik->Login(QString(), QString());
         if (Prefs->WinPrefSyncCloud) {

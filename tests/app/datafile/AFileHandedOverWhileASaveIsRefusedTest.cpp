@@ -13,6 +13,16 @@
 
 namespace {
 
+// A save dialog turns the event loop while it waits, as the platform's
+// does.
+class DialogsThatTurnTheLoop : public ScriptedUserDialogs {
+public:
+    FolderItem ChooseSave(const SaveFile& request) override {
+        QCoreApplication::processEvents();
+        return ScriptedUserDialogs::ChooseSave(request);
+    }
+};
+
 class AFileHandedOverWhileASaveIsRefused : public LifeCycleFixture {
 protected:
     static void settle() {
@@ -33,10 +43,12 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
         bool diskBack;    // the disk takes writes again before the answer
         bool workOnDisk;  // the typed work ends in the data file in use
         bool handedOpens; // the handed-over file is the one loaded at the end
+        const char* movedTo = nullptr;  // the place Move File... is given
     } rows[] = {
         {"New's close, Cancel", Closer::NewFilesClose, A::Cancel, true, true, true},
         {"New's close, Try Again", Closer::NewFilesClose, A::Action, true, true, true},
         {"New's close, Close Without Saving", Closer::NewFilesClose, A::Other, false, false, true},
+        {"New's close, Move File...", Closer::NewFilesClose, A::Alternate, true, true, true, "Moved.bwd"},
         {"a quit, Try Again", Closer::Quit, A::Action, true, true, false},
         {"a quit, Close Without Saving", Closer::Quit, A::Other, false, false, false},
         {"File > Open, Cancel", Closer::OpenCommand, A::Cancel, true, true, true},
@@ -46,6 +58,11 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
         SCOPED_TRACE(row.name);
         LifeCycleFixture::TearDown();
         LifeCycleFixture::SetUp();
+        DialogsThatTurnTheLoop asker;
+        UserDialogs::setInstance(&asker);
+        const QString workPath = row.movedTo ? dir->path() + QLatin1Char('/') + row.movedTo : dataPath();
+        if (row.movedTo)
+            asker.files = {FolderItem(workPath)};
         loadNewFile();
         ASSERT_TRUE(app->Prefs->WriteForUser());
         const QString handed = otherFile(QStringLiteral("Handed.bwd"), QStringLiteral("handed over"));
@@ -58,7 +75,7 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
         bool askedInside = false;
         QStringList heldWhileAsked;
         QString loadedWhileAsked;
-        dialogs.onQuestion = [&](const QString& text) {
+        asker.onQuestion = [&](const QString& text) {
             if (!text.startsWith(QLatin1String("Your data could not be saved.")))
                 return;
             ++refusals;
@@ -66,7 +83,7 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
                 // Asked again inside the first question: the user lets this
                 // one go, as the second question offers.
                 askedInside = true;
-                dialogs.answers.prepend(A::Alternate);
+                asker.answers.prepend(A::Alternate);
                 return;
             }
             handedOver = true;
@@ -76,7 +93,7 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
             if (row.diskBack)
                 SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
         };
-        dialogs.answers = {row.answer};
+        asker.answers = {row.answer};
         SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
         switch (row.closer) {
             case Closer::NewFilesClose:
@@ -92,11 +109,11 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
         SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
         settle();
 
-        ASSERT_TRUE(handedOver) << dialogs.asked.join(" | ").toStdString();
+        ASSERT_TRUE(handedOver) << asker.asked.join(" | ").toStdString();
         EXPECT_FALSE(askedInside) << "the handed-over file was opened inside the question";
         EXPECT_TRUE(heldWhileAsked.contains(QStringLiteral("typed here"))) << heldWhileAsked.join(" | ").toStdString();
         EXPECT_EQ(loadedWhileAsked, QDir::toNativeSeparators(dataPath()));
-        const QByteArray work = bytesOf(dataPath());
+        const QByteArray work = bytesOf(workPath);
         EXPECT_EQ(work.contains("typed here"), row.workOnDisk);
         EXPECT_FALSE(work.contains("handed over")) << "the file in use holds the handed-over file's records";
         EXPECT_EQ(bytesOf(handed).contains("typed here"), false) << "the handed-over file holds the work";
@@ -108,8 +125,9 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
             EXPECT_TRUE(File::FileLoaded);
             EXPECT_TRUE(visibleNotes().contains(QStringLiteral("handed over"))) << visibleNotes().join(" | ").toStdString();
         }
-        dialogs.onQuestion = {};
+        asker.onQuestion = {};
         File::CloseWithoutSaving(false);
+        UserDialogs::setInstance(&dialogs);
     }
 }
 
