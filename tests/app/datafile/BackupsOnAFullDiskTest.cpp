@@ -36,8 +36,9 @@ TEST_F(BackupsOnAFullDisk, TheCopiesMadeStayAndTheWorkIsSavedOnceThereIsRoom) {
     p.BackupMonthly = false;
     p.BackupNumberToKeep = 3;
     auto keeper = app->FileKeeper;
+    const QString edits[] = {QStringLiteral("edit one"), QStringLiteral("edit two"), QStringLiteral("edit three")};
     for (int i = 1; i <= 3; ++i) {
-        addSession(web, 60 * i, QStringLiteral("version %1").arg(i));
+        addSession(web, 60 * i, edits[i - 1]);
         keeper->SetDirty();
         keeper->Event_Action();
         if (i < 3)
@@ -46,7 +47,7 @@ TEST_F(BackupsOnAFullDisk, TheCopiesMadeStayAndTheWorkIsSavedOnceThereIsRoom) {
     const QMap<QString, QByteArray> made = copies();
     ASSERT_EQ(made.size(), 3) << backups().join(" | ").toStdString();
     const QByteArray onDisk = bytesOf(dataPath());
-    ASSERT_TRUE(onDisk.contains("version 3"));
+    ASSERT_TRUE(onDisk.contains("edit three"));
     const QStringList entriesBefore = everyEntry();
 
     addSession(web, 600, QStringLiteral("typed on a full disk"));
@@ -76,9 +77,9 @@ TEST_F(BackupsOnAFullDisk, TheCopiesMadeStayAndTheWorkIsSavedOnceThereIsRoom) {
     for (const QByteArray& bytes : after)
         holdingTheWork += bytes.contains("typed on a full disk") ? 1 : 0;
     EXPECT_EQ(holdingTheWork, 1);
-    // The oldest copy, of version 1 alone, is the one pruned.
+    // The oldest copy, of the first edit alone, is the one pruned.
     for (auto it = made.cbegin(); it != made.cend(); ++it) {
-        if (it.value().contains("version 2"))
+        if (it.value().contains("edit two"))
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         else
             EXPECT_FALSE(after.contains(it.key())) << it.key().toStdString();
