@@ -345,7 +345,9 @@ Shell::BackupOutcome Shell::mBackupNow() {
         dialogs.Message(kBackupChangedMessage);
         return BackupOutcome::Failed;
     }
-    // A copy of an older file must not pass for the latest data.
+    // A copy of an older file must not pass for the latest data. A file
+    // handed over while the user is asked waits for the answer and the copy.
+    const File::SaveQuestionWaiting waiting;
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
             QStringLiteral("Your latest changes could not be saved, so the backup would hold only the data last "

@@ -131,4 +131,46 @@ TEST_F(AFileHandedOverWhileASaveIsRefused, TheHandedOverFileWaitsForTheAnswer) {
     }
 }
 
+// Case D4 (added after reading the code): Backup Now asks whether to copy
+// the data last saved when the latest changes could not be saved, and a file
+// is handed over while it asks. The backup the user chose to make is of the
+// file in use as last saved, never of the handed-over file, and that file
+// opens after the command, the work saved first.
+TEST_F(AFileHandedOverWhileASaveIsRefused, BackupNowsQuestionLetsTheHandedOverFileWait) {
+    using A = UserDialogs::Answer;
+    loadNewFile();
+    ASSERT_TRUE(app->Prefs->WriteForUser());
+    const QString handed = otherFile(QStringLiteral("Handed.bwd"), QStringLiteral("handed over"));
+    const QByteArray lastSaved = bytesOf(dataPath());
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 120, QStringLiteral("typed here"));
+    const QString chosen = dir->path() + QStringLiteral("/My backup.bwd");
+    dialogs.files = {FolderItem(chosen)};
+    bool askedInside = false;
+    bool handedOver = false;
+    dialogs.onQuestion = [&](const QString& text) {
+        if (text.startsWith(QLatin1String("Your data could not be saved."))) {
+            askedInside = true;
+            dialogs.answers.prepend(A::Alternate);
+            return;
+        }
+        if (!handedOver && text.startsWith(QLatin1String("Your latest changes could not be saved"))) {
+            handedOver = true;
+            app->Event_OpenDocument(FolderItem(handed));
+            SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+        }
+    };
+    dialogs.answers = {A::Ok, A::No};
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+    app->mBackupNow();
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+    settle();
+
+    ASSERT_TRUE(handedOver) << dialogs.asked.join(" | ").toStdString();
+    EXPECT_FALSE(askedInside) << "the handed-over file was opened inside the question";
+    EXPECT_EQ(bytesOf(chosen), lastSaved) << "the backup is not of the file in use as last saved";
+    EXPECT_TRUE(bytesOf(dataPath()).contains("typed here"));
+    EXPECT_EQ(loadedPath(), QDir::toNativeSeparators(handed));
+    dialogs.onQuestion = {};
+}
+
 }  // namespace
