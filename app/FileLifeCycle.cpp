@@ -220,10 +220,11 @@ bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool t
 
 namespace {
 int gOpensRunning = 0;
+int gSaveQuestionsWaiting = 0;
 std::function<void()> gAfterTheOpen;
 
 void runAfterTheOpen() {
-    if (gOpensRunning > 0 || !gAfterTheOpen)
+    if (gOpensRunning > 0 || gSaveQuestionsWaiting > 0 || !gAfterTheOpen)
         return;
     QTimer::singleShot(0, QCoreApplication::instance(), std::exchange(gAfterTheOpen, nullptr));
 }
@@ -231,6 +232,19 @@ void runAfterTheOpen() {
 
 bool OpenInProgress() {
     return gOpensRunning > 0;
+}
+
+bool SaveQuestionWaits() {
+    return gSaveQuestionsWaiting > 0;
+}
+
+SaveQuestionWaiting::SaveQuestionWaiting() {
+    ++gSaveQuestionsWaiting;
+}
+
+SaveQuestionWaiting::~SaveQuestionWaiting() {
+    --gSaveQuestionsWaiting;
+    runAfterTheOpen();
 }
 
 void AfterTheOpenInProgress(std::function<void()> then) {
@@ -455,7 +469,10 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
         a.Prefs->SetDateWentIdle(Date::now());
 
     // The data in memory goes only once it is on disk or the user let it go.
+    // Until then a file handed over waits: the question, and the save dialog
+    // of its Move File..., turn the event loop.
     bool dataFileSaved = false;
+    const SaveQuestionWaiting waiting;
     while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
            !cloudHoldsTheRecords(a)) {
         UserDialogs::MessageDialog question;

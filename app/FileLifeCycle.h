@@ -33,8 +33,23 @@ bool OpenThisDocument(const FolderItem& file);
 // program going on, some with the file half read: another file must not be
 // opened then.
 bool OpenInProgress();
-// Runs `then` from the event loop once the open in progress has ended (at
-// once from the event loop when none runs); a later call replaces one still
+// True while the user is asked what to do about a data file that could not
+// be saved (at a close, a quit, or before File > Open reads another file).
+// The data in memory is all the user has then: another file opened behind
+// the question would ask the same inside it, and letting the data go there
+// would leave the first question holding nothing.
+bool SaveQuestionWaits();
+// Held around such a question.
+class SaveQuestionWaiting {
+public:
+    SaveQuestionWaiting();
+    ~SaveQuestionWaiting();
+    SaveQuestionWaiting(const SaveQuestionWaiting&) = delete;
+    SaveQuestionWaiting& operator=(const SaveQuestionWaiting&) = delete;
+};
+// Runs `then` from the event loop once the open in progress and any question
+// about a data file that could not be saved have ended (at once from the
+// event loop when neither is under way); a later call replaces one still
 // waiting.
 void AfterTheOpenInProgress(std::function<void()> then);
 

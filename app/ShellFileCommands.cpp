@@ -236,6 +236,9 @@ bool Shell::mFileOpen(const FolderItem& given) {
         if (File::FileLoaded)
             File::EndNotesEditing();
         bool dataFileSaved = false;
+        // A file handed over while the user is asked waits for the answer.
+        std::optional<File::SaveQuestionWaiting> waiting;
+        waiting.emplace();
         while (File::FileLoaded && !File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !File::DontSave &&
                !Prefs->WinPrefSyncCloud) {
             Debug::Warning(QStringLiteral("App.mFileOpen: Failed to save before opening."), 5);
@@ -253,6 +256,7 @@ bool Shell::mFileOpen(const FolderItem& given) {
             if (answer != UserDialogs::Answer::Action)
                 return false;
         }
+        waiting.reset();
         if (FileDialogRules::IsDatabaseName(file.name()))
             return Dravik && Dravik->Login(QString(), QString());
         if (Prefs->WinPrefSyncCloud) {
@@ -341,7 +345,9 @@ Shell::BackupOutcome Shell::mBackupNow() {
         dialogs.Message(kBackupChangedMessage);
         return BackupOutcome::Failed;
     }
-    // A copy of an older file must not pass for the latest data.
+    // A copy of an older file must not pass for the latest data. A file
+    // handed over while the user is asked waits for the answer and the copy.
+    const File::SaveQuestionWaiting waiting;
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
             QStringLiteral("Your latest changes could not be saved, so the backup would hold only the data last "

@@ -166,8 +166,11 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
     // A file handed over while another is being opened (a second copy's,
     // behind one of that open's questions) waits for that open to end: read
     // now, it would land in the stores beside the half-read file, and both
-    // would be saved as one.
-    if (File::OpenInProgress()) {
+    // would be saved as one. So does one handed over while the user is asked
+    // about a data file that could not be saved: opened there, it would ask
+    // the same again, and letting the data go in that question would leave
+    // the first one with nothing to save. (Behind a quit it is dropped.)
+    if (File::OpenInProgress() || File::SaveQuestionWaits()) {
         File::AfterTheOpenInProgress([file] {
             if (Shell* app = Shell::instance(); app && !app->IsQuiting())
                 app->Event_OpenDocument(file);

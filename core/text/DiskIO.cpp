@@ -225,12 +225,32 @@ bool DiskIO::pushBytes(QStringView text) {
     return true;
 }
 
+namespace {
+// UTF-8 holds no half of a surrogate pair. The encoder writes "?" for one,
+// a character the user could have typed; the replacement character says
+// that something could not be kept, as the sync rows and typed input do.
+QString withWholeCharacters(QStringView text) {
+    QString out = text.toString();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+}  // namespace
+
 void DiskIO::pushLine(QStringView text) {
     if (mHeldAsBytes && pushBytes(text))
         return;
     holdAsText();
     mStarts.push_back(mText.size());
-    mText += text;
+    if (hasLoneSurrogate(text))
+        mText += withWholeCharacters(text);
+    else
+        mText += text;
     mText += u'\n';
 }
 
