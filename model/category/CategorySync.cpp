@@ -173,7 +173,11 @@ void Category::SyncImportReadElement(const QString& column, const QVariant& valu
         } else if (V::is(column, "rate")) {
             if (!V::isBlank(value) && !V::number(value))
                 throw RuntimeException(QStringLiteral("rate is no number: ") + value.toString());
-            SetRate(V::money(value));
+            // The column holds whole cents: a rate finer than a cent comes
+            // back from the other copy as its cents, which are this rate.
+            const Currency incoming = V::money(value);
+            if (incoming != mRate.roundedToCents())
+                SetRate(incoming);
         } else if (V::is(column, "view_order")) {
             // A blank order is none: the category keeps its own. (Any other
             // value was checked before the row was applied.)

@@ -494,6 +494,9 @@ private:
     // another (deleted with a replacement): the one it named, whose rate the
     // replacement's rule starts from once the row's own rate is set.
     std::shared_ptr<Category> mReplacedByRow;
+    // The rate the session had when the row began to be applied: a row's
+    // rate column in whole cents that are this rate's gives it back.
+    std::optional<Currency> mRateBeforeRow;
 
     Date mTheDate;
     QString mComment;

@@ -363,6 +363,9 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
 
         bool writeBack = sendAgain;
         mUnpauseFromRow = false;
+        // Moving the session or changing its category on the way works its
+        // rate out anew before the row's own rate is applied.
+        mRateBeforeRow = mRate;
         const auto apply = [this, &writeBack](const QString& key, const QVariant& value,
                                               bool inProgress) {
             Freeze = true;
@@ -406,6 +409,7 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         // with a change waiting here carries as last synced stands here: the
         // other copy did not change it, and applied it would undo a link made
         // here while the cycle ran.
+        mRateBeforeRow.reset();
         for (auto it = priv->constBegin(); it != priv->constEnd(); ++it) {
             if (mergedColumns && IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value()))
                 continue;
@@ -442,6 +446,7 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         mUpdateForCloud = true;
         mUnpauseFromRow = false;
         mReplacedByRow.reset();
+        mRateBeforeRow.reset();
         Debug::Warning(QStringLiteral("Session.SyncImport"), 3, &e);
         throw;
     }
@@ -569,7 +574,9 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
             const Currency amount = V::money(value);
             if (!IsExpense() && amount > Currency())
                 Debug::Warning(QStringLiteral("Imported expense value but I'm a session!"), 3);
-            SetExpenseAmount(amount);
+            // Amounts travel in whole cents (see the rate below).
+            if (amount != mExpense.roundedToCents())
+                SetExpenseAmount(amount);
         } else if (column == Column::LastModified) {
             if (!isBlank(value))
                 SetLastModified(V::moment(value));
@@ -580,7 +587,13 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
             if (!V::isCutCopy(notes, mComment, kMaxNotes))
                 SetComment(notes);
         } else if (column == Column::Rate) {
-            SetRate(V::money(value));
+            // The column holds whole cents, as every copy writes it: a rate
+            // typed finer than a cent (33.333) comes back from the other
+            // copy as its cents, which are this rate and no change of it.
+            // Taken, they would change what the session bills here.
+            const Currency incoming = V::money(value);
+            const Currency held = mRateBeforeRow.value_or(mRate);
+            SetRate(incoming == held.roundedToCents() ? held : incoming);
             if (mmyProject) {
                 const Currency own = mmyProject->GetEmployeeRate(mEmployee);
                 if (own > Currency::fromUnits(-1))

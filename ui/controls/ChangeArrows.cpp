@@ -4,6 +4,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
@@ -93,6 +94,7 @@ void ChangeArrows::Init(const std::shared_ptr<Session>& session, int changeWhat,
             throw NilObjectException();
         OriginalEndDate = session->EndTime();
         LastClick = 0;
+        mTypedHours = 0;
         LastChangeAmountInSeconds = 0;
         GetFocus();
     } catch (...) {
@@ -268,8 +270,15 @@ void ChangeArrows::digitOnDuration(int k, int last, int countdown) {
         MySession->SetMinutes(int64_t(v) * 60);
         LastClick = k;
     } else if (ChangeAmount == 3600) {
-        const int v = last * 10 + k;
-        MySession->SetHours(int64_t(v) * 3600);
+        // Every digit typed counts: a duration of a hundred hours or more is
+        // typed as the cell shows it ("100:30"), not as its last two digits.
+        // A digit that would go past the longest time a session holds starts
+        // the number again, as a minute past 60 does.
+        int64_t v = mTypedHours * 10 + k;
+        if (!FieldRanges::kDurationSeconds.contains(double(v) * 3600))
+            v = k;
+        mTypedHours = v;
+        MySession->SetHours(v * 3600);
         LastClick = k;
     } else if (ChangeAmount == 180) {
         const int v = countdown == 2 ? k * 10 : last * 10 + k;

@@ -76,4 +76,6 @@ private:
     void digitOnEnd(int k, int last, bool spannedDay);
 
     std::shared_ptr<Listener> mListener;
+    // The hours typed on a duration's hours since the arrows were bound.
+    int64_t mTypedHours = 0;
 };

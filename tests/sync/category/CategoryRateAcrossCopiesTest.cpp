@@ -52,6 +52,33 @@ TEST_F(CategoryRateAcrossCopies, DISABLED_ARateFinerThanACentIsTheSameOnBothCopi
     }
 }
 
+// Beside R2: the row the other copy sends back after a change of its own
+// (a new name) carries this rate in its cents: the rate here stays as it was
+// typed, and what it bills with it too. A rate changed there is taken.
+TEST_F(CategoryRateAcrossCopies, ARateFinerThanACentComesBackAsItWas) {
+    const struct {
+        const char* id;
+        int64_t raw;       // the rate here, ten-thousandths
+        const char* sent;  // the rate column of the other copy's row, cents
+        int64_t after;
+    } rows[] = {
+        {"33.333 sent back as 3333", 333330, "3333", 333330},
+        {"33.335 sent back as 3334", 333350, "3334", 333350},
+        {"changed there", 333330, "3400", 340000},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        auto here = newCategory(QStringLiteral("Fine %1").arg(r.raw), Currency::fromRaw(r.raw));
+        auto row = here->SyncExport();
+        ASSERT_TRUE(row);
+        row->AddDataPublic(QStringLiteral("name"), QStringLiteral("Renamed there %1").arg(r.raw));
+        row->AddDataPublic(QStringLiteral("rate"), QString::fromLatin1(r.sent));
+        here->SyncImport(row);
+        EXPECT_EQ(here->Name(), QStringLiteral("Renamed there %1").arg(r.raw));
+        EXPECT_EQ(here->Rate(), Currency::fromRaw(r.after));
+    }
+}
+
 TEST_F(CategoryRateAcrossCopies, ImpossibleRateLeavesTheRate) {
     const QVariant values[] = {
         QVariant(1e300),                                      // C3

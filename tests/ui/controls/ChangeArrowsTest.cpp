@@ -149,8 +149,13 @@ TEST_F(ChangeArrowsKeys, DurationDigitsTable) {
          {4 * 60, 47 * 60, 1 * 60}},
         {"minutes, 180 step: .25", 180, 3600, {",", "2", "5"}, {3600, 3600 + 720, 3600 + 900}},
         {"minutes, 180 step: 3 alone", 180, 3600, {"3"}, {3600 + 107}},
-        {"hours 1 2 9 then 9 9: up to 99", 3600, 1200, {"1", "2", "9", "9"},
-         {3600 + 1200, 12 * 3600 + 1200, 29 * 3600 + 1200, 99 * 3600 + 1200}},
+        // Every digit counts: a duration of a hundred hours and more is typed
+        // as it is shown. One that would pass the longest time a session
+        // holds (876,600 hours) starts the hours again.
+        {"hours 1 2 9: 129", 3600, 1200, {"1", "2", "9"}, {3600 + 1200, 12 * 3600 + 1200, 129 * 3600 + 1200}},
+        {"hours of nines up to the longest time, then again", 3600, 1200, {"9", "9", "9", "9", "9", "9", "9"},
+         {9 * 3600 + 1200, 99 * 3600 + 1200, 999 * 3600 + 1200, 9999 * 3600 + 1200, 99999 * 3600 + 1200,
+          9 * 3600 + 1200, 99 * 3600 + 1200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -51,6 +51,8 @@ TEST_F(DurationEditingTest, TypedTextsOnASessionOlderThanTwoMinutes) {
         {"1:30", 5400, 0}, {"1.5", 5400, 0}, {"90", 5400, 0}, {"1h30", 5400, 0}, {"1h 30m", 5400, 0},
         {"1 hour 30 minutes", 5400, 0}, {"45s", 45, 0}, {"0", 0, 0}, {"+15m", 4500, 0}, {"-1:30", 0, 0},
         {" +15m", 900, 0},
+        // B1: a day and more, as such a duration is shown
+        {"25:00", 90000, 0}, {"100:30", 361800, 0}, {"1000:00", 3600000, 0},
         // full-width, Arabic-Indic, Devanagari and mixed digits read as typed
         {"\uFF19\uFF10", 5400, 0}, {"\u0669\u0660", 5400, 0}, {"\u0967:\u0969\u0966", 5400, 0},
         {"\uFF11h \u0663\u0660m", 5400, 0},

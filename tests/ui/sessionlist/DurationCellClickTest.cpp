@@ -3,6 +3,8 @@
 // typed whole there ("2:30", Return) sets the duration and leaves the start
 // alone. The parts are found on the painted cell itself: where its ink is.
 #include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/ui/main/MainWindowWorld.h"
 
 #include "model/money/Number.h"
@@ -170,6 +172,41 @@ TEST_F(DurationCellClick, ADurationTypedWholeSetsTheDurationAndLeavesTheStart) {
         EXPECT_EQ(session->GetTimeUnrounded(), r.seconds);
         EXPECT_EQ(start(), QStringLiteral("2026-03-10 01:00:00 +00:00"));
         EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 4) << "the highlight stays on the duration";
+        delete window.data();
+        session->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// B1, B2: a duration of a day and more typed whole on the hours, as the cell
+// shows such a duration ("25:00", "100:30"): every digit counts, so the hours
+// are the number typed, not the last two digits of it.
+TEST_F(DurationCellClick, HoursPastADayTypedWholeAreTheHoursTyped) {
+    struct Row {
+        const char* typed;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"25:00", 25 * 3600},
+        {"48:30", 48 * 3600 + 1800},
+        {"100:30", 100 * 3600 + 1800},
+        {"168:00", 168 * 3600},
+        {"1000:00", 1000 * 3600},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        open(0);  // shown as hours and minutes, "8:30"
+        const QList<int> ink = inkColumns();
+        ASSERT_GE(ink.size(), 6);
+        click(ink.first() + 1);
+        ASSERT_EQ(list->UserRowHighlight->CurrentHighlight, 3);
+        QTest::keyClicks(list, QString::fromLatin1(r.typed));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(session->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(start(), QStringLiteral("2026-03-10 01:00:00 +00:00"));
+        flush();
+        EXPECT_TRUE(waitUntil([&] { return list->Cell(row, column).trimmed() == QString::fromLatin1(r.typed); }, 2000))
+            << "the cell shows what was typed, not " << list->Cell(row, column).toStdString();
         delete window.data();
         session->Delete(false, nullptr, false, false);
         flush();
