@@ -13,19 +13,12 @@ using RowsBroughtByTheSignOutsSync = TwoComputers;
 
 TEST_F(RowsBroughtByTheSignOutsSync, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by RowsBroughtByTheSignOutsSync.DISABLED_ReachTheRecords";
+        GTEST_SKIP() << "started by RowsBroughtByTheSignOutsSync.ReachTheRecords";
     serveAsOther();
 }
 
-// Case B1, the rows coming down. Disabled: the sign-out clears the signed-in
-// id before its sync's rows are delivered, and each project row is refused
-// ("No current cloud user available", from DravikBase::GetCurrentEmployeeGUID
-// called by the project's import for its team rights), so the other
-// computer's project "Theirs" and its session never appear in this file
-// while it stays open signed out. The rows need the id of the account whose
-// cycle brought them, kept for their delivery only: a signed-out query of
-// the team windows must still find no user.
-TEST_F(RowsBroughtByTheSignOutsSync, DISABLED_ReachTheRecords) {
+// Case B1, the rows coming down.
+TEST_F(RowsBroughtByTheSignOutsSync, ReachTheRecords) {
     if (isOther())
         GTEST_SKIP();
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
