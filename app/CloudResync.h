@@ -14,7 +14,8 @@ class QTimer;
 // The part of Download All From Cloud that follows the questions: syncing is
 // paused, then a running sync cycle is waited for without blocking the main
 // thread (a timer polls, a progress window shows the wait), at most
-// TimeLimitMs. Then the local sync database is closed and deleted with its
+// TimeLimitMs. Unless syncing was paused already, one more cycle then runs on
+// the old database (stopped at the time limit). Then the local sync database is closed and deleted with its
 // -wal and -shm files, cloud sync is switched off, and the account signs in
 // again, which downloads everything afresh. A data file opened or closed
 // during the wait ends it with nothing touched. One at a time. Main thread.
@@ -44,6 +45,8 @@ Q_SIGNALS:
 
 private:
     void poll();
+    // Starts the last cycle on the old database; false when none started.
+    bool startLastCycle();
     // True when the data file the download was asked for is no longer the
     // one loaded: another file opened, or the file closed (a quit).
     bool askedFileGone() const;
@@ -58,6 +61,10 @@ private:
     bool m_result = false;
     // Whether syncing was paused already when the resync began.
     bool m_pausedBefore = false;
+    // The last cycle on the old database: asked for, and stopped at the
+    // time limit.
+    bool m_lastCycleAsked = false;
+    bool m_lastCycleStopped = false;
     // The shell's count of data loads when the download was asked for.
     quint64 m_dataLoads = 0;
 };

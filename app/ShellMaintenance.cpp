@@ -6,6 +6,7 @@
 #include "app/CloudResync.h"
 #include "app/FileLifeCycle.h"
 #include "app/HelpWindows.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/session/Session.h"
@@ -201,7 +202,17 @@ void CloudResync::poll() {
         return;
     }
     const qint64 waited = m_waited.elapsed();
-    if (waited > TimeLimitMs) {
+    const bool lastCycleRuns = m_lastCycleAsked && m_dravik->SyncThreadRunning();
+    if (waited > TimeLimitMs && lastCycleRuns) {
+        // The last cycle only spares the other computers' deletions; the
+        // download the user asked for does not wait on it.
+        if (!m_lastCycleStopped) {
+            m_lastCycleStopped = true;
+            m_dravik->SyncHelperKill();
+        }
+        return;
+    }
+    if (waited > TimeLimitMs && !m_lastCycleAsked) {
         // Nothing was touched: syncing goes on as it did before, and the
         // user, who asked for a download, hears that none was made.
         m_dravik->PauseSyncing = m_pausedBefore;
@@ -210,19 +221,47 @@ void CloudResync::poll() {
                                "later."));
         return;
     }
-    if (m_dravik->SyncInProgress) {
+    if (m_dravik->SyncInProgress || lastCycleRuns) {
         if (m_progress)
             m_progress->setValue(int(qMin<qint64>(waited, TimeLimitMs)));
         return;
+    }
+    if (!m_lastCycleAsked) {
+        m_lastCycleAsked = true;
+        if (startLastCycle())
+            return;
     }
     m_timer->stop();
     delete m_progress;
     replace();
 }
 
+// The new database knows nothing of what the server held before, so the
+// upload of every record that follows the sign-in sends up each record in
+// memory that it lacks: work made here and not yet sent, but also a record
+// the account's other computer deleted since the last cycle, which would
+// come back on every computer. One more cycle first sends what waits here
+// and brings those deletions to the records. Syncing paused already (after a
+// refusal of the server, say) is left paused: the download is its cure, and a
+// cycle could only meet the refusal again. A cycle that fails changes
+// nothing the download relies on.
+bool CloudResync::startLastCycle() {
+    DravikBase& d = *m_dravik;
+    if (m_pausedBefore || !d.isLoggedIn() || d.SyncThreadRunning())
+        return false;
+    d.PauseSyncing = false;
+    d.SyncStart();
+    d.PauseSyncing = true;
+    return d.SyncThreadRunning();
+}
+
 void CloudResync::replace() {
     Shell* app = Shell::instance();
     DravikBase& d = *m_dravik;
+    // The last cycle's rows reach the records before they are gathered for
+    // the upload.
+    if (m_lastCycleAsked && d.MyBroadcaster)
+        d.MyBroadcaster->ProcessQueue(true);
     const QString path = d.DB.isOpen() ? QString::fromUtf8(sqlite3_db_filename(d.DB.handle(), "main")) : QString();
     d.CloseDB();
     // The write-ahead log and its index go with the database: left behind,

@@ -82,6 +82,10 @@ public:
     virtual bool SessionsUseCategoryInProject(const QString& categoryUID, const QString& projectUID) const = 0;
     virtual bool CheckColumnExists(const QString& table, const QString& column) const = 0;
     virtual int64_t GetCurrentEmployeeGUID() const = 0;
+    // The member whose account the rows being taken in belong to: the
+    // signed-in one, or after a sign-out the account whose last sync may
+    // still be bringing rows down. Throws as GetCurrentEmployeeGUID.
+    virtual int64_t RowsEmployeeGUID() const { return GetCurrentEmployeeGUID(); }
     // Copies the local database whole into target (the backups).
     virtual bool BackupLocalDB(const FolderItem& target) = 0;
 

@@ -174,7 +174,7 @@ void Project::ReadTeamRights(RecordsCloud& dravik, const QString& uid) {
     bool seeOthers = false;
     bool seeMoney = false;
     bool noPermissions = false;
-    if (dravik.GetProjectOwnerByProjectGuid(uid) == dravik.GetCurrentEmployeeGUID()) {
+    if (dravik.GetProjectOwnerByProjectGuid(uid) == dravik.RowsEmployeeGUID()) {
         seeOthers = seeMoney = true;
     } else if (const auto rights = dravik.GetProjectPermissions(uid)) {
         seeOthers = rights->seeOthers;

@@ -107,6 +107,7 @@ bool DravikBase::OpenDB(const QString& path, QString* error) {
 }
 
 void DravikBase::CloseDB() {
+    mSignedOutRowsUserID = 0;
     DB.close();
 }
 
@@ -207,6 +208,19 @@ int64_t DravikBase::GetCurrentEmployeeGUID() const {
     // written otherwise in the row, and a sign-out clears the id but keeps
     // the address.
     const int64_t id = CurrentUserID;
+    if (id <= 0 || !DB.isOpen())
+        throw RuntimeException(QStringLiteral("No current cloud user available"));
+    Statement q(DB, "SELECT guid FROM employee WHERE guid = ? LIMIT 1");
+    q.bind(1, std::optional<int64_t>(id));
+    if (!q.step() || !q.text(0))
+        throw RuntimeException(QStringLiteral("User not found in employee table"));
+    return q.integer(0);
+}
+
+int64_t DravikBase::RowsEmployeeGUID() const {
+    if (CurrentUserID > 0)
+        return GetCurrentEmployeeGUID();
+    const int64_t id = mSignedOutRowsUserID;
     if (id <= 0 || !DB.isOpen())
         throw RuntimeException(QStringLiteral("No current cloud user available"));
     Statement q(DB, "SELECT guid FROM employee WHERE guid = ? LIMIT 1");

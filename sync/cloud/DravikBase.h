@@ -173,6 +173,12 @@ public:
     // in; no query runs) or no database is open, and "User not found in
     // employee table" while that row has not arrived. Any thread.
     int64_t GetCurrentEmployeeGUID() const override;
+    // As GetCurrentEmployeeGUID, but signed out it answers for the account
+    // of the sync the sign-out asked for (or found running), whose rows
+    // reach the records after the sign-out cleared CurrentUserID. Any thread.
+    int64_t RowsEmployeeGUID() const override;
+    // The id of that account while its database stays open; 0 otherwise.
+    std::atomic<int64_t> mSignedOutRowsUserID{0};
 
     // ---- sign-in and sign-out (DravikBaseLogin.cpp) ----
     // Signs a cloud account in: two empty texts take the remembered account

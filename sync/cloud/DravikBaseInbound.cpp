@@ -399,7 +399,13 @@ bool DravikBase::CreateDBSnapShot() {
 
 bool DravikBase::CheckForLocalDBUpdates() {
     App* app = App::instance();
-    if (!isLoggedIn() || !app || !app->Prefs || !app->Prefs->WinPrefSyncCloud || app->SafeMode)
+    // The last sync a sign-out asked for runs for the account that signed
+    // out, whose database stays open: what it brings down is that account's
+    // and reaches the records of the file left open, as every cycle's rows do.
+    const bool signedOutsSync = !isLoggedIn() && mSignedOutRowsUserID > 0 && !SignInRunning &&
+                                !mCycleUser.isEmpty() && mCycleUser == mCurrentUserName;
+    if ((!isLoggedIn() && !signedOutsSync) || !app || !app->Prefs ||
+        (!app->Prefs->WinPrefSyncCloud && !signedOutsSync) || app->SafeMode)
         return false;
     const DBResult r = DB.exec(QStringLiteral("PRAGMA data_version;"));
     if (!r.ok() || r.rows.empty())

@@ -142,6 +142,7 @@ bool DravikBase::OpenDBForUser(const QString& userName, const QString& password,
     AccountEmail = userName;
     mCurrentUserPassword = password;
     CurrentUserID = userID;
+    mSignedOutRowsUserID = 0;
     return true;
 }
 

@@ -578,6 +578,9 @@ void DravikBase::FileIsClosing() {
     mClosedFile = {app && app->Prefs ? app->Prefs->FilePath.nativePath() : QString(),
                    SyncKeeper::LastLoggedInUserName};
     Logout(false, false);
+    // The records an earlier sign-out's last sync was bringing rows for go
+    // with the file; no row of it may make records in the emptied stores.
+    mSignedOutRowsUserID = 0;
 }
 
 void DravikBase::EndTheUploadForItsAccount() {
@@ -646,6 +649,10 @@ void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
     {
         QMutexLocker lock(&mCredentialLock);
         mCurrentUserPassword.clear();
+        // The sync asked for above (or running now) is this account's, and
+        // its rows reach the records after this point.
+        if (CurrentUserID > 0)
+            mSignedOutRowsUserID = CurrentUserID;
         CurrentUserID = 0;
     }
     PauseSyncing = true;

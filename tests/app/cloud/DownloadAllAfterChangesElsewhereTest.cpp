@@ -11,6 +11,8 @@
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/CurrentFile.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 class DownloadAllAfterChangesElsewhere : public WithShell<TwoComputers> {
@@ -29,8 +31,9 @@ protected:
     // Both computers hold four synced sessions; the other computer does
     // `there` and syncs; this one makes a session and edits another without
     // sending them, then runs Download All From Cloud, Ann typing her
-    // password, and syncs.
-    void resyncAfter(const QStringList& there) {
+    // password, and syncs. lastCycleStalls: the server answers nothing to
+    // the cycle the download runs first, past the download's time limit.
+    void resyncAfter(const QStringList& there, bool lastCycleStalls = false) {
         ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
         onThis({"project|D9 Work", "category|D9 Dev|5000", "session|D9 kept|D9 Work|D9 Dev",
                 "session|D9 gone|D9 Work|D9 Dev", "session|D9 edited|D9 Work|D9 Dev", "session|D9 mine|D9 Work|D9 Dev"});
@@ -48,6 +51,12 @@ protected:
             return typed;
         };
         dialogs.answers = {UserDialogs::Answer::Action};
+        const int limitBefore = CloudResync::TimeLimitMs;
+        const auto restoreLimit = qScopeGuard([limitBefore] { CloudResync::TimeLimitMs = limitBefore; });
+        if (lastCycleStalls) {
+            CloudResync::TimeLimitMs = 1500;
+            server.request("/admin/fault", "{\"stall\": 120}");
+        }
         ASSERT_TRUE(shellApp().FullCloudResync());
         if (CloudResync* resync = CloudResync::Running()) {
             bool finished = false;
@@ -101,14 +110,28 @@ TEST_F(DownloadAllAfterChangesElsewhere, BothWordsStandOnBoth) {
     }));
 }
 
-// Case C1 with a deletion there. Disabled: the resync signs in over a fresh
-// database that no longer holds the session the other computer deleted, and
-// the upload of every record in memory that follows the sign-in sends this
-// computer's copy back up, so the deleted session (ten minutes of work the
-// user removed) returns on both computers. Telling it from work made here and
-// not yet sent needs what the discarded database knew was already on the
-// server.
-TEST_F(DownloadAllAfterChangesElsewhere, DISABLED_ASessionDeletedThereStaysDeleted) {
+// Case E2: the cycle run before the download hangs; the download the user
+// asked for still comes, and this computer's unsent work still goes up.
+TEST_F(DownloadAllAfterChangesElsewhere, AHangingLastCycleDoesNotHoldTheDownloadBack) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(resyncAfter({"notes|D9 edited|D9 edited there", "session|D9 far|D9 Work|D9 Dev"}, true));
+    ASSERT_NO_FATAL_FAILURE(expectOnBoth({
+        "category Dev 5000",
+        "project Work",
+        "session edited there|Work|Dev|5000|open",
+        "session far|Work|Dev|5000|open",
+        "session gone|Work|Dev|5000|open",
+        "session kept|Work|Dev|5000|open",
+        "session mine edited|Work|Dev|5000|open",
+        "session new here|Work|Dev|5000|open",
+    }));
+}
+
+// Case E1 (C1 with a deletion there): the session the other computer deleted (ten
+// minutes of work the user removed) stays deleted on both computers, while
+// this computer's unsent work still goes up.
+TEST_F(DownloadAllAfterChangesElsewhere, ASessionDeletedThereStaysDeleted) {
     if (isOther())
         GTEST_SKIP();
     ASSERT_NO_FATAL_FAILURE(resyncAfter({"delete|D9 gone", "notes|D9 edited|D9 edited there"}));
