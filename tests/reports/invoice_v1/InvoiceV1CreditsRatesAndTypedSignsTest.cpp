@@ -1,0 +1,240 @@
+// The older invoice window against figures and texts worked out by hand:
+// credits (expenses of a negative amount) at or past the fees, whose taxes
+// end in half a cent below zero; tax rates typed as words a number reader
+// takes for infinity or "not a number"; and texts holding the signs a text
+// replacement gives meaning to ("$1", "\0", "&"), and a very long note, as
+// the client's reader shows them.
+#include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
+#include "tests/support/ReadBack.h"
+#include "tests/support/TestFiles.h"
+
+#include "model/session/Expense.h"
+#include "settings/Preferences_o.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+class InvoiceV1CreditsRatesAndTypedSigns : public InvoiceV1ListFixture {
+protected:
+    void SetUp() override {
+        InvoiceV1ListFixture::SetUp();
+        app->Prefs->MsgInvoiceShowHowEdit = false;
+    }
+    // A list of this project's rows alone, with details.
+    void list_(const std::shared_ptr<Project>& p) {
+        view().SetShowDetails(true);
+        view().ShowSubtotals = false;
+        view().SetSessionReloadNeeded(true);
+        list->SetStateFromUI(state->GetCurrentState());
+        list->myProjects = {nullptr, p};
+        list->ShowAllProjects = false;
+        list->UpdateSessions();
+    }
+    InvoiceGeneratorV1& open(const std::shared_ptr<Project>& p) {
+        win = new InvoiceGeneratorV1;
+        win->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
+        win->Constructor(false, true, true, list.get(), p, nullptr);
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        win->IncludingNotes->setChecked(true);
+        return *win;
+    }
+    void useTemplate(const QString& name, const QByteArray& body) {
+        const QString tpl = out.filePath(name);
+        TestFiles::writeFile(tpl, body);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    }
+    // Make Invoice saved as this name; the path, or empty when no invoice.
+    QString make(const QString& name) {
+        const QString path = out.filePath(name);
+        QFile::remove(path);
+        dialogs.files << FolderItem(path);
+        if (!win->GenerateInvoice()) {
+            ADD_FAILURE() << "no invoice: " << dialogs.asked.join(QLatin1Char('|')).toStdString();
+            return QString();
+        }
+        return path;
+    }
+};
+
+}  // namespace
+
+// T4 (a discount worth more than the work): a credit lowers what is taxed
+// below zero, and a tax of half a cent below zero rounds away from zero as
+// one above it does. 5 % of -10.10 is -0.505, -0.51; 15 % is -1.515, -1.52;
+// 5 % of -0.10 is -0.005, -0.01. The money format writes the minus after the
+// symbol, as the window's Total does.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, CreditsAtOrPastTheFeesAreTaxedToTheCent) {
+    useTemplate(QStringLiteral("tpl.txt"), "[timefees]|[expenses]|[total]|[tax]|[tax2]|[totaltax]|[totalplustax][>][<]");
+    struct Case {
+        const char* what;
+        int64_t rateCents;  // one hour at it; 0: no session
+        int64_t creditCents;
+        const char *tax, *tax2;
+        const char* shownTotal;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a credit alone", 0, -1010, "5", "15", "$-10.10", "$0|$-10.10|$-10.10|$-0.51|$-1.52|$-2.03|$-12.13"},
+        {"a credit a dime past the fees", 1000, -1010, "5", "", "$-0.10", "$10.00|$-10.10|$-0.10|$-0.01|$0|$-0.01|$-0.11"},
+        {"a credit equal to the fees", 1010, -1010, "5", "15", "$0", "$10.10|$-10.10|$0|$0|$0|$0|$0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = newProject(QStringLiteral("P %1").arg(&c - cases));
+        if (c.rateCents)
+            sessionAt(p, 2026, 3, 10, 9, 3600, QStringLiteral("work"))->SetRate(Currency::fromCents(c.rateCents));
+        p->AddExpense(Date::fromLocalFields(2026, 3, 10, 12), 0, QStringLiteral("credit"), nullptr,
+                      Currency::fromCents(c.creditCents), Currency(), QString(), true, false, nullptr, false,
+                      QString(), true);
+        list_(p);
+        open(p);
+        win->TaxRate->setText(QString::fromLatin1(c.tax));
+        win->TaxRate2->setText(QString::fromLatin1(c.tax2));
+        EXPECT_EQ(win->Total->text(), QString::fromLatin1(c.shownTotal));
+        const QString path = make(QStringLiteral("credit%1.txt").arg(&c - cases));
+        if (!path.isEmpty())
+            EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)), QString::fromLatin1(c.text));
+        delete win.data();
+    }
+}
+
+// T9 (added after the first cases ran): a rate of four decimals is taxed at
+// the rate typed, rounded once to the cent: 7.1249 % of 100.00 is 7.1249,
+// $7.12, and 4.9999 % of 10.10 is 0.50498999, $0.50; a tax first cut to
+// four decimals (0.5050) would round a cent up. Finer digits than four are
+// refused with the window's message (trailing zeros are none), so that no
+// invoice prints one rate and bills another. A rate taxed is kept as typed
+// into the project and the default; a refused one leaves them at 3 %.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, ARateOfManyDecimalsIsRoundedOnceOrRefused) {
+    useTemplate(QStringLiteral("tpl.txt"), "[taxrate]|[tax]|[totalplustax][>][<]");
+    struct Case {
+        const char* typed;
+        int64_t rateCents;
+        double kept;
+        const char* text;  // null: refused
+    };
+    const Case cases[] = {
+        {"7.1249", 10000, 7.1249, "7.1249%|$7.12|$107.12"},
+        {"7.12490", 10000, 7.1249, "7.12490%|$7.12|$107.12"},
+        {"4.9999", 1010, 4.9999, "4.9999%|$0.50|$10.60"},
+        {"0.0049", 10000, 0.0049, "0.0049%|$0|$100.00"},
+        {"7.12499", 10000, 3, nullptr},
+        {"0.00001", 10000, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto p = newProject(QStringLiteral("R %1").arg(&c - cases));
+        sessionAt(p, 2026, 3, 10, 9, 3600, QStringLiteral("work"))->SetRate(Currency::fromCents(c.rateCents));
+        p->Contact->TaxRate = 3;
+        app->Prefs->TaxRate1 = 3;
+        list_(p);
+        open(p);
+        win->TaxRate->setText(QString::fromLatin1(c.typed));
+        win->TaxRate2->setText(QString());
+        dialogs.asked.clear();
+        if (c.text) {
+            const QString path = make(QStringLiteral("rate%1.txt").arg(&c - cases));
+            if (!path.isEmpty())
+                EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)), QString::fromLatin1(c.text));
+        } else {
+            dialogs.files << FolderItem(out.filePath(QStringLiteral("refused.txt")));
+            EXPECT_FALSE(win->GenerateInvoice());
+            EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("refused.txt"))));
+            ASSERT_EQ(dialogs.asked.size(), 1);
+            EXPECT_TRUE(dialogs.asked[0].contains(QStringLiteral("is not a tax rate"))) << dialogs.asked[0].toStdString();
+        }
+        win->close();
+        EXPECT_DOUBLE_EQ(p->Contact->TaxRate, c.kept);
+        EXPECT_DOUBLE_EQ(app->Prefs->TaxRate1.load(), c.kept);
+        delete win.data();
+    }
+}
+
+// T6: a number reader takes "nan", "inf" and "1e400" for numbers that are
+// none (infinity, not a number). Typed as a tax rate in either field, each
+// is refused as a word is ("abc"): no save dialog, no invoice, and nothing
+// stored from it into the project's rate or the preferences when the
+// window closes. The project's rates and the default start at 3 %.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, RatesThatAreNoFiniteNumberAreRefused) {
+    auto p = newProject(QStringLiteral("Design"));
+    sessionAt(p, 2026, 3, 10, 9, 7200, QStringLiteral("a"))->SetRate(Currency::fromUnits(50));
+    list_(p);
+    useTemplate(QStringLiteral("tpl.txt"), "[taxrate]|[tax]|[taxrate2]|[tax2]|[totalplustax][>][<]");
+    for (const bool second : {false, true}) {
+        for (const char* typed : {"nan", "NaN", "inf", "-inf", "Infinity", "1e400", "nan%"}) {
+            SCOPED_TRACE(std::string(second ? "second rate " : "first rate ") + typed);
+            p->Contact->TaxRate = 3;
+            p->Contact->TaxRate2 = 3;
+            app->Prefs->TaxRate1 = 3;
+            app->Prefs->TaxRate2 = 3;
+            dialogs.asked.clear();
+            dialogs.files.clear();
+            dialogs.saveRequests.clear();
+            open(p);
+            (second ? win->TaxRate2 : win->TaxRate)->setText(QString::fromLatin1(typed));
+            const QString path = out.filePath(QStringLiteral("tax.txt"));
+            QFile::remove(path);
+            dialogs.files << FolderItem(path);
+            EXPECT_FALSE(win->GenerateInvoice()) << TestFiles::readFile(path).toStdString();
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_TRUE(dialogs.saveRequests.isEmpty()) << "refused before the save dialog";
+            ASSERT_EQ(dialogs.asked.size(), 1);
+            EXPECT_TRUE(dialogs.asked[0].contains(QStringLiteral("is not a tax rate"))) << dialogs.asked[0].toStdString();
+            win->close();
+            EXPECT_EQ(p->Contact->TaxRate, 3);
+            EXPECT_EQ(p->Contact->TaxRate2, 3);
+            EXPECT_EQ(app->Prefs->TaxRate1.load(), 3);
+            EXPECT_EQ(app->Prefs->TaxRate2.load(), 3);
+            delete win.data();
+        }
+    }
+}
+
+// R4, R6: the signs a text replacement reads in what it puts in ("$1",
+// "$&", "\0", "\1", "&", "$$") typed into the company and a session's
+// notes, and a note of 20,000 characters ending in one beyond the BMP, show
+// as typed: in a plain text invoice byte for byte, in a rich text one as
+// unrtf reads it.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, TypedSignsAndALongNoteShowAsTyped) {
+    const QString signs = QStringLiteral("Cost $1 $& \\0 \\1 ${1} & 100% $$ \\\\ \\& end");
+    const QString longNote = QString(19998, QLatin1Char('x')) + QStringLiteral("\U0001D11E");
+    ASSERT_EQ(longNote.size(), 20000);
+    auto p = newProject(QStringLiteral("Acme"));
+    sessionAt(p, 2026, 3, 10, 9, 3600, signs)->SetRate(Currency::fromUnits(40));
+    sessionAt(p, 2026, 3, 11, 9, 3600, longNote)->SetRate(Currency::fromUnits(40));
+    list_(p);
+    struct Form {
+        const char* name;
+        QByteArray body;
+        bool rich;
+    };
+    const Form forms[] = {
+        {"inv.txt", "[clientname]|[city]\n[>]<[notes]>[<]\nend", false},
+        {"inv.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 [clientname]|[city]\\par\n[>]<[notes]>[<]\\par\nend}",
+         true},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        useTemplate(QStringLiteral("tpl") + QString::fromLatin1(f.name).mid(3), f.body);
+        open(p);
+        win->ClientName->setText(signs);
+        win->City->setText(QStringLiteral("$0"));
+        const QString path = make(QString::fromLatin1(f.name));
+        if (path.isEmpty()) {
+            delete win.data();
+            continue;
+        }
+        const QString seen = f.rich ? ReadBack::Rtf(path) : QString::fromUtf8(TestFiles::readFile(path));
+        for (const QString& shown : {signs + QStringLiteral("|$0\n"), QLatin1Char('<') + signs + QLatin1Char('>'),
+                                     QLatin1Char('<') + longNote + QLatin1Char('>')})
+            EXPECT_TRUE(seen.contains(shown)) << shown.left(80).toStdString() << "\nin\n"
+                                              << seen.left(400).toStdString();
+        delete win.data();
+    }
+}
