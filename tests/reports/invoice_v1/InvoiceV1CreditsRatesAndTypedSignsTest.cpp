@@ -8,6 +8,7 @@
 #include "tests/support/ReadBack.h"
 #include "tests/support/TestFiles.h"
 
+#include "model/category/Category.h"
 #include "model/session/Expense.h"
 #include "settings/Preferences_o.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -236,5 +238,117 @@ TEST_F(InvoiceV1CreditsRatesAndTypedSigns, TypedSignsAndALongNoteShowAsTyped) {
             EXPECT_TRUE(seen.contains(shown)) << shown.left(80).toStdString() << "\nin\n"
                                               << seen.left(400).toStdString();
         delete win.data();
+    }
+}
+
+// R10 (added after reading the tests): texts the invoice takes from other
+// records than the window's fields: a project's name on its subtotal line,
+// a category's name, the money symbol of the preferences, with RTF's own
+// marks, markup and a character beyond the BMP; and a note holding the
+// control characters other programs paste (form feed, vertical tab, the
+// paragraph separator, next line, a zero-width no-break space). unrtf shows
+// the names and the symbol as they are kept, every word of the note in its
+// line, and the template's text after the lines intact.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, NamesTheSymbolAndPastedControlsShowAsKept) {
+    const QString name = QStringLiteral("R&D {x} \\ <b>\U0001F600");
+    app->Prefs->MoneySymbol = QStringLiteral("{Fr}");
+    auto p = newProject(name);
+    auto cat = Category::make(QStringLiteral("Café {c} \\par"), Currency(), 0x112233, QString());
+    app->CatKeeper->AddNewCategory(cat, true);
+    sessionAt(p, 2026, 3, 10, 9, 3600, QStringLiteral("one\ftwo\vthree\u2029four\u0085five\uFEFFsix"), cat)
+        ->SetRate(Currency::fromUnits(100));
+    view().SetShowDetails(true);
+    view().ShowSubtotals = true;
+    view().ReportSubtotals = {1};
+    view().SetSessionReloadNeeded(true);
+    list->SetStateFromUI(state->GetCurrentState());
+    list->myProjects = {nullptr, p};
+    list->ShowAllProjects = false;
+    list->UpdateSessions();
+    useTemplate(QStringLiteral("tpl.rtf"),
+                "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Helvetica;}}\\f0 [total]|[projectname]\\par\n"
+                "[>]<[date]|[category]|[notes]|[amount]>[<]\\par\nend}");
+    open(p);
+    win->IncludingCat->setChecked(true);
+    const QString path = make(QStringLiteral("names.rtf"));
+    ASSERT_FALSE(path.isEmpty());
+    const QString seen = ReadBack::Rtf(path);
+    const QString catName = cat->Name();
+    for (const QString& shown : {QStringLiteral("{Fr}100.00|") + name + QLatin1Char('\n'),
+                                 QLatin1Char('<') + name + QStringLiteral("|||{Fr}100.00>"),
+                                 QStringLiteral("|") + catName + QLatin1Char('|')})
+        EXPECT_TRUE(seen.contains(shown)) << shown.toStdString() << "\nin\n" << seen.toStdString();
+    static const QRegularExpression words(QStringLiteral("\\|one\\W{0,3}two\\W{0,3}three\\W{0,3}four\\W{0,3}"
+                                                         "five\\W{0,3}six\\|\\{Fr\\}100\\.00>"));
+    EXPECT_TRUE(words.match(seen).hasMatch()) << seen.toStdString();
+    EXPECT_TRUE(seen.trimmed().endsWith(QStringLiteral("end"))) << seen.toStdString();
+}
+
+// D3 (added after reading the code): an expense that carries a duration
+// (half an hour, $20.00) beside a session of an hour at $100: the invoice's
+// total time is the sum of the times its lines show, and its total the sum
+// of their amounts.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, AnExpensesDurationCountsAsItsLineShowsIt) {
+    auto p = newProject(QStringLiteral("Design"));
+    sessionAt(p, 2026, 3, 10, 9, 3600, QStringLiteral("work"))->SetRate(Currency::fromUnits(100));
+    p->AddExpense(Date::fromLocalFields(2026, 3, 10, 12), 1800, QStringLiteral("trip"), nullptr, Currency::fromUnits(20),
+                  Currency(), QString(), true, false, nullptr, false, QString(), true);
+    list_(p);
+    useTemplate(QStringLiteral("tpl.txt"), "[total] [totaltime]\n[>][notes]|[hours]|[amount]\n[<]end");
+    open(p);
+    const QString path = make(QStringLiteral("dur.txt"));
+    ASSERT_FALSE(path.isEmpty());
+    const QString text = QString::fromUtf8(TestFiles::readFile(path));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3) << text.toStdString();
+    EXPECT_EQ(lines[0].left(8), QStringLiteral("$120.00 ")) << text.toStdString();
+    const QString work = lines.filter(QStringLiteral("work|")).value(0), trip = lines.filter(QStringLiteral("trip|")).value(0);
+    EXPECT_EQ(work, QStringLiteral("work|1h|$100.00"));
+    // Either the expense's half hour shows on its line and in the total
+    // time, or on neither.
+    const bool shown = trip == QStringLiteral("trip|30m|$20.00");
+    EXPECT_TRUE(shown || trip == QStringLiteral("trip||$20.00")) << trip.toStdString();
+    EXPECT_EQ(lines[0], shown ? QStringLiteral("$120.00 1h 30m") : QStringLiteral("$120.00 1h")) << text.toStdString();
+}
+
+// N6 (added after reading the tests): two windows open, A on a project
+// without rates of its own (it offers the last rates used, 3 % and 1 %), B on
+// another project. The user types 8 % and 2 % in B and closes it: those are
+// the rates offered from now on. A closed afterwards, untouched, does not
+// hand the old 3 % and 1 % back to the preferences.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, AnUntouchedWindowKeepsTheLastRatesTyped) {
+    auto x = newProject(QStringLiteral("X"));
+    auto y = newProject(QStringLiteral("Y"));
+    sessionAt(x, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    sessionAt(y, 2026, 3, 10, 11, 3600, QStringLiteral("b"));
+    list_(x);
+    list->myProjects = {nullptr, x, y};
+    for (const bool typedInA : {false, true}) {
+        SCOPED_TRACE(typedInA ? "A typed over" : "A untouched");
+        app->Prefs->TaxRate1 = 3;
+        app->Prefs->TaxRate2 = 1;
+        for (const auto& p : {x, y}) {
+            p->Contact->TaxRate = -1;
+            p->Contact->TaxRate2 = -1;
+        }
+        QPointer<InvoiceGeneratorV1> a = new InvoiceGeneratorV1;
+        a->Constructor(false, true, true, list.get(), x, nullptr);
+        ASSERT_EQ(a->TaxRate->text(), "3");
+        QPointer<InvoiceGeneratorV1> b = new InvoiceGeneratorV1;
+        b->Constructor(false, true, true, list.get(), y, nullptr);
+        b->TaxRate->setText(QStringLiteral("8"));
+        b->TaxRate2->setText(QStringLiteral("2"));
+        b->close();
+        EXPECT_EQ(app->Prefs->TaxRate1.load(), 8);
+        EXPECT_EQ(app->Prefs->TaxRate2.load(), 2);
+        if (typedInA)
+            a->TaxRate->setText(QStringLiteral("4"));
+        a->close();
+        EXPECT_EQ(app->Prefs->TaxRate1.load(), typedInA ? 4 : 8);
+        EXPECT_EQ(app->Prefs->TaxRate2.load(), 2);
+        if (typedInA)
+            EXPECT_EQ(x->Contact->TaxRate, 4);
+        delete a.data();
+        delete b.data();
     }
 }
