@@ -352,3 +352,22 @@ TEST_F(InvoiceV1CreditsRatesAndTypedSigns, AnUntouchedWindowKeepsTheLastRatesTyp
         delete b.data();
     }
 }
+
+// T10 (added after reading the tests): a thousand hours at $1,234,567.89 are
+// $1,234,567,890.00 of fees; 7.5 % of them is $92,592,591.75 and 0.0001 % is
+// $1,234.57 (1,234.56789); the total with both taxes $1,327,161,716.32. No
+// figure loses a cent to the size of the sums.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, LargeSumsKeepEveryCent) {
+    auto p = newProject(QStringLiteral("Big"));
+    sessionAt(p, 2026, 3, 10, 9, 3600 * 1000, QStringLiteral("work"))->SetRate(Currency::fromCents(123456789));
+    list_(p);
+    useTemplate(QStringLiteral("tpl.txt"), "[timefees]|[tax]|[tax2]|[totaltax]|[totalplustax][>][<]");
+    open(p);
+    win->TaxRate->setText(QStringLiteral("7.5"));
+    win->TaxRate2->setText(QStringLiteral("0.0001"));
+    EXPECT_EQ(win->Total->text(), QStringLiteral("$1,234,567,890.00"));
+    const QString path = make(QStringLiteral("big.txt"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)),
+              QStringLiteral("$1,234,567,890.00|$92,592,591.75|$1,234.57|$92,593,826.32|$1,327,161,716.32"));
+}
