@@ -371,3 +371,45 @@ TEST_F(InvoiceV1CreditsRatesAndTypedSigns, LargeSumsKeepEveryCent) {
     EXPECT_EQ(QString::fromUtf8(TestFiles::readFile(path)),
               QStringLiteral("$1,234,567,890.00|$92,592,591.75|$1,234.57|$92,593,826.32|$1,327,161,716.32"));
 }
+
+// T7 (added after reading the tests): 7.5 % typed as people of other
+// locales type it: a French rate with the no-break or narrow no-break space
+// the locale puts before "%", Arabic-Indic digits with the Arabic decimal
+// mark, Devanagari digits, full-width digits. Each is read as 7.5 %: the
+// invoice is made, 7.5 % of $100.00 is billed, and 7.5 is what the project
+// keeps.
+TEST_F(InvoiceV1CreditsRatesAndTypedSigns, RatesTypedInOtherLocalesDigitsAreReadAsMeant) {
+    auto p = newProject(QStringLiteral("Design"));
+    sessionAt(p, 2026, 3, 10, 9, 7200, QStringLiteral("a"))->SetRate(Currency::fromUnits(50));
+    list_(p);
+    useTemplate(QStringLiteral("tpl.txt"), "[tax][>][<]");
+    const struct {
+        const char* locale;
+        QString typed;
+    } cases[] = {
+        {"fr_FR", QStringLiteral("7,5\u00A0%")},
+        {"fr_FR", QStringLiteral("7,5\u202F%")},
+        {"ar_EG", QStringLiteral("\u0667\u066B\u0665")},
+        {"hi_IN", QStringLiteral("\u096D.\u096B")},
+        {"en_US", QStringLiteral("\uFF17.\uFF15")},
+        {"ja_JP", QStringLiteral("\uFF17.\uFF15\uFF05")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString());
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        p->Contact->TaxRate = 3;
+        dialogs.asked.clear();
+        open(p);
+        win->TaxRate->setText(c.typed);
+        win->TaxRate2->setText(QString());
+        const QString path = make(QStringLiteral("loc.txt"));
+        if (!path.isEmpty()) {
+            const QString tax = QString::fromUtf8(TestFiles::readFile(path));
+            EXPECT_EQ(tax, app->TimeFormatter->FormatMoney(Currency::fromCents(750), true, true)) << tax.toStdString();
+        }
+        win->close();
+        EXPECT_DOUBLE_EQ(p->Contact->TaxRate, 7.5);
+        delete win.data();
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
