@@ -13,9 +13,9 @@ namespace {
 class MergingAnOlderProgramsFile : public OtherPersonsFilesFixture {
 protected:
     // Dana Lee's file of that format version: project "Dana Site" with one
-    // session of an hour per note, each with that calendar UID ("" for a
-    // session never sent to a calendar). Written by hand: no writer of
-    // these layouts is left.
+    // session of an hour per note (an expense of $25 for a note beginning
+    // "$"), each with that calendar UID ("" for one never sent to a
+    // calendar). Written by hand: no writer of these layouts is left.
     QString olderFile(const QString& name, const QByteArray& version, const QList<QByteArray>& notes,
                       const QList<QByteArray>& calendarUIDs) {
         const double v = version.toDouble();
@@ -35,8 +35,10 @@ protected:
             // Start, duration, adjustment, notes, rate, expense, category,
             // done, calendar UID, sequence, calendar update, member,
             // initials, last change.
-            t += "SESSION\n" + QByteArray::number(3855988800LL + 7200 * i) + "\n3600\n0\n" + notes[i] +
-                 "\n50\n0\n[EMPTY_LINE]\nFalse\n" +
+            const bool expense = notes[i].startsWith('$');
+            t += QByteArray(expense ? "EXPENSE\n" : "SESSION\n") + QByteArray::number(3855988800LL + 7200 * i) +
+                 (expense ? "\n0\n0\n" : "\n3600\n0\n") + notes[i] + (expense ? "\n0\n25\n" : "\n50\n0\n") +
+                 "[EMPTY_LINE]\nFalse\n" +
                  (calendarUIDs[i].isEmpty() ? QByteArray("[EMPTY_LINE]") : calendarUIDs[i]) +
                  "\n0\nFalse\nDana Lee\nDL\n3855900000\n";
             if (v > 14)
@@ -49,13 +51,14 @@ protected:
         writeText(path, t);
         return path;
     }
-    // The notes of Dana's visible sessions, sorted, with their hours.
+    // The notes of Dana's visible sessions, sorted, with their hours and
+    // amounts.
     QStringList danasWork() const {
         QStringList out;
         for (const auto& s : app->SessionKeeper->GetAllSessions())
             if (!s->Invisible() && s->Employee() && s->Employee()->GetName() == QStringLiteral("Dana Lee"))
                 out << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeDisplay() / 3600.0) +
-                           QLatin1Char('h');
+                           QStringLiteral("h $") + s->GetMoney(true, true).toString();
         out.sort();
         return out;
     }
@@ -82,8 +85,9 @@ TEST_F(MergingAnOlderProgramsFile, ComesInOnceHoweverOftenItIsImported) {
     for (const Version& row : versions()) {
         SCOPED_TRACE(row.name);
         loadNewFile();
-        const QString file = olderFile(QStringLiteral("Dana old.bwd"), row.version, {"o1", "o2"}, row.calendarUIDs);
-        const QStringList expected = {QStringLiteral("o1 1h"), QStringLiteral("o2 1h")};
+        const QString file =
+            olderFile(QStringLiteral("Dana old.bwd"), row.version, {"o1", "o2", "$taxi"}, row.calendarUIDs + QList<QByteArray>{""});
+        const QStringList expected = {"$taxi 0h $25", "o1 1h $50", "o2 1h $50"};
         ASSERT_NO_FATAL_FAILURE(merge(file));
         ASSERT_EQ(danasWork(), expected) << "the file was not read as written";
         ASSERT_NO_FATAL_FAILURE(merge(file));
@@ -107,7 +111,7 @@ TEST_F(MergingAnOlderProgramsFile, TwinSessionsOfTheFileStayTwo) {
         bytes.replace(QByteArray::number(3855988800LL + 7200), QByteArray::number(3855988800LL));
         writeText(file, bytes);
     }
-    const QStringList expected = {QStringLiteral("same 1h"), QStringLiteral("same 1h")};
+    const QStringList expected = {QStringLiteral("same 1h $50"), QStringLiteral("same 1h $50")};
     ASSERT_NO_FATAL_FAILURE(merge(file));
     EXPECT_EQ(danasWork(), expected);
     ASSERT_NO_FATAL_FAILURE(merge(file));
@@ -129,12 +133,12 @@ TEST_F(MergingAnOlderProgramsFile, ASessionDeletedAfterTheFirstImportStaysDelete
         ASSERT_TRUE(o1);
         o1->Delete(false, nullptr, false, false);
         o1.reset();
-        ASSERT_EQ(danasWork(), QStringList{QStringLiteral("o2 1h")});
+        ASSERT_EQ(danasWork(), QStringList{QStringLiteral("o2 1h $50")});
         ASSERT_NO_FATAL_FAILURE(merge(file));
-        EXPECT_EQ(danasWork(), QStringList{QStringLiteral("o2 1h")}) << "imported again";
+        EXPECT_EQ(danasWork(), QStringList{QStringLiteral("o2 1h $50")}) << "imported again";
         ASSERT_NO_FATAL_FAILURE(saveAndStartOn(dataPath()));
         ASSERT_NO_FATAL_FAILURE(merge(file));
-        EXPECT_EQ(danasWork(), QStringList{QStringLiteral("o2 1h")}) << "imported again after a new start";
+        EXPECT_EQ(danasWork(), QStringList{QStringLiteral("o2 1h $50")}) << "imported again after a new start";
         startNewShell();
     }
 }
