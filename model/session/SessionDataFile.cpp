@@ -30,6 +30,7 @@
 #include "settings/Preferences_o.h"
 
 #include <QRandomGenerator>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -69,6 +70,29 @@ std::optional<QString> valueBeforeClose(DiskIO& io) {
     if (!line.contains(u'^') && !line.contains(u'\\'))
         return line;
     return mLineEndings::Decode(line, io.BreakMarks);
+}
+
+// A name for a session block that holds no UID: the same for the same block
+// of the same file every time it is read (its place in the file and its
+// lines as written, the team member's name among them), another for any
+// other block, twins of equal values included. Not the project's name: the
+// user may have renamed the project here since the first import.
+QString blockName(const DiskIO& io, qsizetype from, qsizetype to) {
+    static const QUuid kSpace(QStringLiteral("{6f1c2b0e-4c1a-5d8e-9b7a-3e2d1c0b9a81}"));
+    QString key = QString::number(from);
+    for (qsizetype line = from; line < to; ++line)
+        key += u'\n' + io.RawLine(line);
+    return QUuid::createUuidV5(kSpace, key).toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Whether another member of the store bears this member's name, letter
+// case ignored.
+bool hasNamesake(cEmployeeKeeper& members, const cEmployee& member) {
+    const QString name = member.GetName();
+    for (const auto& other : members.GetAllEmployees())
+        if (other.get() != &member && other->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -323,7 +347,9 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         mMemberLookupFailed = false;
         mMemberTied = false;
         mReadRefusal.clear();
+        const qsizetype blockStart = io.ReadPosition();
         readValues(io, version, style, project, &memberFound, &lastModified, &rateRead);
+        const qsizetype blockEnd = io.ReadPosition();
         if (lastModified)
             SetLastModified(lastModified);
         if (mMemberLookupFailed) {
@@ -370,10 +396,20 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
             }
             mEmployee = member;
         }
+        // Blocks older than version 15 hold no UID of their own. Merged, such
+        // a session is named after its block as the file holds it, so that
+        // importing the same file again finds the sessions it brought the
+        // first time instead of adding their hours once more (and a session
+        // deleted here since stays deleted).
+        const bool noUIDInFile = version < 15 && (version > 14.1 || miCalUID.isEmpty());
+        const QString fromBlock =
+            style.Style != 0 && noUIDInFile ? blockName(io, blockStart, blockEnd) : QString();
         if (miCalUID.isEmpty())
-            miCalUID = Utils::GetUID(QStringLiteral("CAL"));
+            miCalUID = fromBlock.isEmpty() ? Utils::GetUID(QStringLiteral("CAL")) : QStringLiteral("CAL-") + fromBlock;
         if (version <= 14.1)
             UID = miCalUID;
+        else if (!fromBlock.isEmpty())
+            UID = QStringLiteral("S-") + fromBlock;
         if (File::IsLoadingSampleData) {
             const Date now = Date::now();
             const int back = QRandomGenerator::global()->generateDouble() > 0.6 ? 1 : 2;
@@ -401,7 +437,14 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         // colleague's copy, the user's own older one) still holds it: brought
         // back, its hours would count again in every report and invoice. A
         // change made to it after the deletion is the later word and stands.
-        if (style.Style != 0 && app && app->DeletedItems && app->DeletedItems->HaveUID(UID)) {
+        // So does the file of a team member the user removed here, with her
+        // sessions, and now imports again: importing her file asks for her
+        // work, all of it. She is a member this read made afresh with no
+        // namesake held (a namesake, the user say, is someone whose
+        // deletions here stand).
+        const bool memberBroughtBack = style.Style != 0 && memberFound && members && mEmployee &&
+                                       members->MadeByThisRead(*mEmployee) && !hasNamesake(*members, *mEmployee);
+        if (style.Style != 0 && !memberBroughtBack && app && app->DeletedItems && app->DeletedItems->HaveUID(UID)) {
             const auto deleted = app->DeletedItems->GetDateChanged(UID);
             if (!lastModified || !deleted || !(*deleted < *lastModified)) {
                 Debug::Msg(QStringLiteral("A merged session deleted here was left out: ") + UID + QLatin1Char(' ') +
