@@ -207,8 +207,15 @@ void Pref_win::WeeksPop_Change(int row) {
     // Week rows are grouped by the day weeks start on: lists built on the
     // old day would keep its weeks, and a session changed later would leave
     // them for a week of the new day beside its old one.
-    if (changed && app())
+    if (changed && app()) {
+        // A view named "This Week" or "Last Week" holds the days worked out
+        // from the old first day; it is worked out again, or the list (and
+        // an invoice made from it) keeps a day of another week.
+        for (QWidget* w : app()->WindowList())
+            if (auto* main = qobject_cast<MainWindow*>(w); main && main->TheUIState())
+                main->TheUIState()->NewDay();
         app()->UpdateAllWindows();
+    }
 }
 
 void Pref_win::pmDurationType_Open() {
