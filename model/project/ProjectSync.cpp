@@ -30,6 +30,8 @@
 #include "settings/xml/myXMLDocument.h"
 #include "settings/xml/xmlUtils.h"
 
+#include <tuple>
+
 namespace {
 
 namespace V = SyncRowValues;
@@ -272,6 +274,14 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             SyncImportReadElement(QStringLiteral("name"), appliedName);
         }
 
+        // What places the project in the menus, to rebuild them once the
+        // whole row is in: a divider, an archive or a favourite that comes
+        // after the menu order in the row would leave the menus as they were.
+        const auto menuPlace = [this] {
+            return std::make_tuple(mMenuOrder, mArchived, mdividerFollows, mMenuFavorite);
+        };
+        const auto placeBefore = menuPlace();
+
         bool writeBack = sendAgain;
         // The client first: while the project is a client's, the two bill
         // from one address, and the row's billing columns are the address of
@@ -311,6 +321,9 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
         }
+
+        if (menuPlace() != placeBefore && File::FileLoaded && app && app->ProjectKeeper && !ConstructionInProgress)
+            app->ProjectKeeper->ReorderMenuByMenuOrder();
 
         SyncImportEmployeeRates();
         if (!AllowedToSeeOthers)

@@ -590,6 +590,7 @@ void ProjectKeeper_o::ReorderMenuByMenuOrder() {
         onMainThread([](ProjectKeeper_o& store) {
             NameList menu;
             NameList favorites;
+            NameList archive;
             // A divider before the first project belongs to no project's
             // "divider follows": the list keeps it as it was.
             {
@@ -598,6 +599,8 @@ void ProjectKeeper_o::ReorderMenuByMenuOrder() {
                     menu.push_back({kDivider, QString()});
                 if (!store.mFavoritesMenu.empty() && store.mFavoritesMenu.front().name == kDivider)
                     favorites.push_back({kDivider, QString()});
+                if (!store.mArchiveMenu.empty() && store.mArchiveMenu.front().name == kDivider)
+                    archive.push_back({kDivider, QString()});
             }
             for (const auto& p : store.GetRegularProjectsSortedByMenuOrder()) {
                 const MenuEntry entry{p->Name(), p->UID()};
@@ -610,9 +613,18 @@ void ProjectKeeper_o::ReorderMenuByMenuOrder() {
                         favorites.push_back({kDivider, QString()});
                 }
             }
+            // The archived projects too: a project archived or brought back
+            // by a sync or a phone would otherwise stay in the list the data
+            // file keeps for them, which older versions read as the archive.
+            for (const auto& p : store.GetArchivedProjectsSortedByMenuOrder()) {
+                archive.push_back({p->Name(), p->UID()});
+                if (p->dividerFollows())
+                    archive.push_back({kDivider, QString()});
+            }
             QMutexLocker lock(&store.mMenuLock);
             store.mMenu.swap(menu);
             store.mFavoritesMenu.swap(favorites);
+            store.mArchiveMenu.swap(archive);
         });
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.ReorderMenuByMenuOrder"), 3, &e);
