@@ -376,12 +376,17 @@ void EditCategoryDialog_old::Init(CategoryManager_old* creator, const std::share
 
 void EditCategoryDialog_old::Reset() {
     EditCategoryDialogBase::Reset();
-    ShowinReports->setChecked(!MyCategory->OnRegularMenu);
+    // Shown only in reports is what the menus call archived: the older flag
+    // of the same choice is read as well, as a merged file may leave it.
+    const auto reportsOnly = [](const Category& c) { return c.Archived() || !c.OnRegularMenu; };
+    ShowinReports->setChecked(reportsOnly(*MyCategory));
     // Left as ticked, the box keeps the category's menu choice as it is by
     // OK (changed elsewhere meanwhile, perhaps), and shows it meanwhile.
     mHeld->Add(HeldFields::Tick(
         QStringLiteral("reports"), ShowinReports,
-        [this]() -> QVariant { return MyCategory && !MyCategory->Deleted() ? QVariant(!MyCategory->OnRegularMenu) : QVariant(); },
+        [this, reportsOnly]() -> QVariant {
+            return MyCategory && !MyCategory->Deleted() ? QVariant(reportsOnly(*MyCategory)) : QVariant();
+        },
         nullptr));
     mHeld->Note(QStringLiteral("reports"));
 }
@@ -400,8 +405,13 @@ bool EditCategoryDialog_old::ChangeCategory() {
         MyCategory->SetName(newName);
         if (RateAdjusted)
             MyCategory->SetRate(formatter().RemoveMoneyFormatting(Rate_f->text()));
-        if (mHeld->Touched(QStringLiteral("reports")))
+        if (mHeld->Touched(QStringLiteral("reports"))) {
+            // Through the archived flag, which the menus follow and the data
+            // file and the cloud keep: the older flag alone kept the choice
+            // nowhere and changed no menu.
             MyCategory->OnRegularMenu = !ShowinReports->isChecked();
+            MyCategory->SetArchived(ShowinReports->isChecked());
+        }
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

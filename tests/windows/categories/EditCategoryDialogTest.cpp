@@ -386,7 +386,8 @@ TEST_F(EditCategory, AFailureEndsTheFreezeAndTheSimpleDialogReratesFirst) {
     EXPECT_EQ(w.cat->Name(), QStringLiteral("Studio"));
     EXPECT_EQ(w.plain->StoredRate(), units(130));
 
-    // "Show category only in reports" alone records nothing.
+    // "Show category only in reports" alone takes the category off the
+    // menus as archived, and that change is recorded to be saved and synced.
     clearRecorders();
     EditCategoryDialog_old box;
     box.Init(nullptr, w.cat);
@@ -395,8 +396,9 @@ TEST_F(EditCategory, AFailureEndsTheFreezeAndTheSimpleDialogReratesFirst) {
     refreshes = 0;
     EXPECT_TRUE(box.ChangeCategory());
     EXPECT_FALSE(w.cat->OnRegularMenu);
+    EXPECT_TRUE(w.cat->Archived());
     flush();
-    EXPECT_TRUE(recorded.posted.isEmpty());
+    EXPECT_FALSE(recorded.posted.isEmpty());
     EXPECT_EQ(refreshes, 0);
 }
 

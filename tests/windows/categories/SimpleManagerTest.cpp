@@ -74,6 +74,39 @@ TEST_F(SimpleManager, HeightListAndEdit) {
     EXPECT_EQ(modal->pending(), 0u);
 }
 
+// E6 through the manager: "Show category only in reports" ticked in the
+// dialog its Edit opens, then the manager's OK (or Cancel): the category is
+// archived either way, as the dialog's OK applies at once, and keeps its row
+// and place; unticked again it is back on the menus.
+TEST_F(SimpleManager, ShownOnlyInReportsThroughTheManagersEdit) {
+    auto admin = cat("Admin"), legacy = cat("Legacy");
+    for (const bool managerOk : {true, false}) {
+        for (const bool tick : {true, false}) {
+            SCOPED_TRACE(std::string(tick ? "ticked, " : "unticked, ") + (managerOk ? "OK" : "Cancel"));
+            CategoryManager_old w;
+            const int row = rowOf(w.CatBox, legacy);
+            ASSERT_GE(row, 0);
+            selectRows(w.CatBox, {row});
+            modal->then([tick](QWidget* d) {
+                auto* edit = qobject_cast<EditCategoryDialog_old*>(d);
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(edit->ShowinReports->isChecked(), !tick) << "shows the choice kept";
+                edit->ShowinReports->setChecked(tick);
+                edit->OK->click();
+            });
+            w.EditBut->click();
+            EXPECT_EQ(modal->pending(), 0u);
+            EXPECT_EQ(legacy->Archived(), tick);
+            EXPECT_EQ(rowOf(w.CatBox, legacy), row) << "archived among the others";
+            (managerOk ? w.OKBut : w.Cancel)->click();
+            flush();
+            EXPECT_EQ(legacy->Archived(), tick);
+            EXPECT_FALSE(admin->Archived());
+            EXPECT_TRUE(CategoryWindows::StoreHolds(legacy));
+        }
+    }
+}
+
 TEST_F(SimpleManager, DeleteKeepsOneCategoryAndStopsUpwards) {
     SharingDatabase db(*app->Dravik);
     auto keep = cat("Keep"), used1 = cat("Used one"), used2 = cat("Used two"), shared = cat("Shared"),
