@@ -9,6 +9,7 @@
 
 #include "storage/datafile/File.h"
 
+#include <algorithm>
 #include <cctype>
 #include "model/employee/cEmployee.h"
 #include "tests/support/TestFiles.h"
@@ -349,6 +350,65 @@ TEST_F(FilesEditedElsewhere, ACountThatLiesNeverLosesARecordAtTheNextSave) {
         startNewShell();
         QFile::remove(dataPath());
     }
+}
+
+// A11 (added after reading a saved file): one line of the file taken out, or
+// written twice, by a hand edit, for every value line of a small file. Each such
+// file is refused whole and left as it is, or it opens; what opens and is
+// saved again still holds the project and the session the file held (the
+// line edited away excepted), so a hand edit never costs the user a record
+// at the next save without being told.
+TEST_F(FilesEditedElsewhere, ALineTakenOutOrWrittenTwiceNeverLosesARecordAtTheNextSave) {
+    auto web = loadNewFile();
+    web->SetName(QStringLiteral("Webshop"));
+    for (const auto& s : web->GetAllSessions())
+        if (!s->Invisible())
+            s->SetComment(QStringLiteral("worked hard"));
+    const Date start = Date::now();
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray saved = bytesOf(dataPath());
+    const QList<QByteArray> lines = saved.split('\n');
+    const QByteArray kept[] = {"Webshop", "worked hard"};
+    int opened = 0, refused = 0;
+    for (const bool twice : {false, true}) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            // Comment lines are skipped by the reader either way.
+            if (lines[i].startsWith("###") || std::find(std::begin(kept), std::end(kept), lines[i]) != std::end(kept))
+                continue;
+            SCOPED_TRACE((twice ? "written twice: line " : "taken out: line ") + std::to_string(i + 1) + " \"" +
+                         lines[i].toStdString() + "\"");
+            QList<QByteArray> edited = lines;
+            if (twice)
+                edited.insert(i, lines[i]);
+            else
+                edited.removeAt(i);
+            const QByteArray text = edited.join('\n');
+            File::EraseAllData();
+            writeText(dataPath(), text);
+            fileMessages.clear();
+            dialogs = ScriptedUserDialogs();
+            if (!File::OpenThisDocument(FolderItem(dataPath()))) {
+                EXPECT_EQ(bytesOf(dataPath()), text) << "a refused file is left as it is";
+                ++refused;
+                continue;
+            }
+            ++opened;
+            // The session the file held, when it opened, still shows its
+            // hour, on its day.
+            for (const auto& s : app->SessionKeeper->GetAllSessions())
+                if (!s->Invisible() && s->Comment() == QStringLiteral("worked hard")) {
+                    EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+                    EXPECT_EQ(s->TheDate().TotalSeconds(), start.TotalSeconds());
+                }
+            ASSERT_TRUE(File::SaveFile());
+            const QList<QByteArray> after = bytesOf(dataPath()).split('\n');
+            for (const QByteArray& line : kept)
+                EXPECT_TRUE(after.contains(line)) << line.toStdString() << " lost; told: " << told().toStdString();
+        }
+    }
+    // Both ways out were taken, so neither check above held nothing.
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // A8: notes a script wrote into the file as one very long line, ending in a
