@@ -171,16 +171,35 @@ TEST_F(FilesEditedElsewhere, MergingAnOlderCopyOfTheOpenFileNeverUndoesLaterWork
 }
 
 // F2, A7: a file cut short after the merged session's lines (a copy broken
-// off) is refused, and nothing of it reaches the open data or its next save.
-TEST_F(FilesEditedElsewhere, AMergedFileCutShortBringsNothingIn) {
+// off), or one another program made of another version or of nothing, is
+// refused and the user told, and nothing of it reaches the open data or its
+// next save.
+TEST_F(FilesEditedElsewhere, AMergedFileThatIsRefusedBringsNothingIn) {
     const QString carols = carolsFile(QStringLiteral("carol's work"));
     const QByteArray whole = bytesOf(carols);
     const qsizetype at = whole.indexOf("carol's work");
     ASSERT_GT(at, 0);
-    for (const qsizetype keep : {at + qsizetype(sizeof("carol's work")), at + qsizetype(sizeof("carol's work")) + 40,
-                                 whole.size() / 2}) {
-        SCOPED_TRACE(keep);
-        writeText(carols, whole.left(keep));
+    auto withVersion = [&](const QByteArray& version) {
+        QByteArray b = whole;
+        return b.replace("\n24\nBellwickDataFile\n", "\n" + version + "\nBellwickDataFile\n");
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* told;  // the start of what the user is told
+    } rows[] = {
+        {"cut just after the session's notes", whole.left(at + qsizetype(sizeof("carol's work"))), ""},
+        {"cut a little later", whole.left(at + qsizetype(sizeof("carol's work")) + 40), ""},
+        {"cut in half", whole.left(whole.size() / 2), ""},
+        {"of a newer version", withVersion("25"), "Your data file is from a newer version"},
+        {"of a version too old", withVersion("7"), "Your data file is from an old version"},
+        {"empty", QByteArray(), "That file is not a valid Bellwick file."},
+        {"only a byte-order mark and line ends", "\xEF\xBB\xBF\r\n\r\n", "That file is not a valid Bellwick file."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.text, whole);
+        writeText(carols, row.text);
         loadNewFile();
         const qsizetype projects = app->ProjectKeeper->GetAllProjects().size();
         fileMessages.clear();
@@ -188,11 +207,13 @@ TEST_F(FilesEditedElsewhere, AMergedFileCutShortBringsNothingIn) {
 
         EXPECT_FALSE(File::ReadFile(carols, mergeStyle(), true));
         EXPECT_FALSE(told().isEmpty()) << "the user is told the file was not merged";
+        EXPECT_TRUE(told().contains(QLatin1String(row.told))) << told().toStdString();
         EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
         EXPECT_EQ(qsizetype(app->ProjectKeeper->GetAllProjects().size()), projects);
+        EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
         ASSERT_TRUE(File::SaveFile());
         EXPECT_FALSE(bytesOf(dataPath()).contains("carol's work"));
-        EXPECT_EQ(bytesOf(carols), whole.left(keep)) << "the cut file is left as it is";
+        EXPECT_EQ(bytesOf(carols), row.text) << "the refused file is left as it is";
         startNewShell();
         QFile::remove(dataPath());
     }
