@@ -82,10 +82,12 @@ TEST_F(FilesEditedElsewhere, AMergedFileInAnotherTextFormBringsItsSessionOnceAnd
         {"a byte-order mark and CR LF", [](QByteArray b) { return bom(crlf(b)); }, false},
         {"the old Mac's lone CR", loneCr, false},
         {"the copy for older versions, with CR LF", crlf, true},
+        {"the Windows code page and CR LF, as an older program on Windows saved it",
+         [](QByteArray b) { return crlf(QString::fromUtf8(b).toLatin1()); }, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const QString carols = carolsFile(QStringLiteral("carol's\nwork"), row.olderCopy);
+        const QString carols = carolsFile(QStringLiteral("carol's caf\u00e9\nwork"), row.olderCopy);
         writeText(carols, row.change(bytesOf(carols)));
         loadNewFile();
         fileMessages.clear();
@@ -93,18 +95,18 @@ TEST_F(FilesEditedElsewhere, AMergedFileInAnotherTextFormBringsItsSessionOnceAnd
 
         ASSERT_TRUE(File::ReadFile(carols, mergeStyle(), true)) << told().toStdString();
         EXPECT_EQ(webProjects(), QStringList{QStringLiteral("Web")});
-        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("carol's\nwork"), QStringLiteral("work"), QStringLiteral("work")}));
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("carol's caf\u00e9\nwork"), QStringLiteral("work"), QStringLiteral("work")}));
         EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
         // Merged a second time, it brings nothing more.
         ASSERT_TRUE(File::ReadFile(carols, mergeStyle(), true)) << told().toStdString();
         EXPECT_EQ(webProjects(), QStringList{QStringLiteral("Web")});
-        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("carol's\nwork"), QStringLiteral("work"), QStringLiteral("work")}));
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("carol's caf\u00e9\nwork"), QStringLiteral("work"), QStringLiteral("work")}));
 
         ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
         EXPECT_FALSE(bytesOf(dataPath()).contains('\r'));
         EXPECT_FALSE(bytesOf(dataPath()).startsWith("\xEF\xBB\xBF"));
         EXPECT_EQ(webProjects(), QStringList{QStringLiteral("Web")});
-        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("carol's\nwork"), QStringLiteral("work"), QStringLiteral("work")}));
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("carol's caf\u00e9\nwork"), QStringLiteral("work"), QStringLiteral("work")}));
         startNewShell();
         QFile::remove(dataPath());
     }
