@@ -524,35 +524,56 @@ TEST_F(FilesEditedElsewhere, TheOwnerLinesOfASharedFileAfterItsSave) {
     }
 }
 
-// D4 (added after reading the tests): another program puts its version of
-// the data file in place and gives it the modification time the file had
+// D4, D1 (added after reading the tests): another program puts its version
+// of the data file in place and gives it the modification time the file had
 // (a sync tool or a copy that keeps the times it was given, a file system
-// that keeps times to the second or two only). The next save must still see
-// that the file is no longer the version it read, keep that version in the
-// backups and ask, not write over it unseen.
+// that keeps times to the second or two only). A save must still see that
+// the file is no longer the version it read, keep that version in the
+// backups and ask, not write over it unseen; Move File must leave it where
+// it is and say so, not put it in the Trash.
 TEST_F(FilesEditedElsewhere, AnotherVersionWithTheSameModificationTimeIsNotWrittenOver) {
-    auto web = loadNewFile();
-    const QDateTime readAt = QFileInfo(dataPath()).fileTime(QFileDevice::FileModificationTime);
-    addSession(web, 120, QStringLiteral("typed here"));
-    const QByteArray theirs = bytesOf(dataPath()).replace("\nwork\n", "\nTHEIR VERSION\n");
-    ASSERT_NE(theirs, bytesOf(dataPath()));
-    writeText(dataPath(), theirs);
-    {
-        QFile f(dataPath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(readAt, QFileDevice::FileModificationTime));
-    }
-    ASSERT_EQ(QFileInfo(dataPath()).fileTime(QFileDevice::FileModificationTime), readAt);
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "Move File" : "a save");
+        auto web = loadNewFile();
+        const QDateTime readAt = QFileInfo(dataPath()).fileTime(QFileDevice::FileModificationTime);
+        addSession(web, 120, QStringLiteral("typed here"));
+        const QByteArray theirs = bytesOf(dataPath()).replace("\nwork\n", "\nTHEIR VERSION\n");
+        ASSERT_NE(theirs, bytesOf(dataPath()));
+        writeText(dataPath(), theirs);
+        {
+            QFile f(dataPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(readAt, QFileDevice::FileModificationTime));
+        }
+        ASSERT_EQ(QFileInfo(dataPath()).fileTime(QFileDevice::FileModificationTime), readAt);
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
 
-    answerFileQuestions = false;  // leave the other version where it is
-    fileMessages.clear();
-    EXPECT_FALSE(File::SaveFile());
-    EXPECT_TRUE(fileMessages.join(QStringLiteral("|")).contains(QStringLiteral("was changed by another program")))
-        << fileMessages.join(QStringLiteral("|")).toStdString();
-    EXPECT_EQ(bytesOf(dataPath()), theirs) << "the other version stays where it is";
-    const QStringList kept = QDir(backupPath()).entryList({QStringLiteral("Work (Changed Elsewhere AutoBackup)*")});
-    ASSERT_EQ(kept.size(), 1) << backups().join(QStringLiteral("|")).toStdString();
-    EXPECT_EQ(bytesOf(backupPath() + QLatin1Char('/') + kept[0]), theirs);
+        if (move) {
+            const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
+            dialogs.answers = {UserDialogs::Answer::Ok};
+            dialogs.files = {FolderItem(moved)};
+            app->fileSaveAs_Action();
+            EXPECT_EQ(loadedPath(), QDir::toNativeSeparators(moved));
+            EXPECT_TRUE(bytesOf(moved).contains("\ntyped here\n"));
+            EXPECT_EQ(bytesOf(dataPath()), theirs) << "the other version stays where it was";
+            EXPECT_TRUE(askedAbout(QStringLiteral("Your data file \u201CWork.bwd\u201D was changed by another program")))
+                << told().toStdString();
+        } else {
+            answerFileQuestions = false;  // leave the other version where it is
+            EXPECT_FALSE(File::SaveFile());
+            EXPECT_TRUE(fileMessages.join(QStringLiteral("|")).contains(QStringLiteral("was changed by another program")))
+                << told().toStdString();
+            EXPECT_EQ(bytesOf(dataPath()), theirs) << "the other version stays where it is";
+            const QStringList kept =
+                QDir(backupPath()).entryList({QStringLiteral("Work (Changed Elsewhere AutoBackup)*")});
+            ASSERT_EQ(kept.size(), 1) << backups().join(QStringLiteral("|")).toStdString();
+            EXPECT_EQ(bytesOf(backupPath() + QLatin1Char('/') + kept[0]), theirs);
+            answerFileQuestions = true;
+        }
+        startNewShell();
+        QFile::remove(dataPath());
+    }
 }
 
 }  // namespace
