@@ -37,6 +37,7 @@
 #include "storage/journal/RecoveryJournal.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -82,6 +83,19 @@ qint64 modificationTime(const QString& path) {
 // The file whose modification time lastFileModificationDate holds: a save to
 // another place (a new file, a move) has no earlier version to compare with.
 QString gRecordedPath;
+// What that file held then. A modification time alone misses another
+// version put in place with the time the file had (a sync tool or a copy
+// that keeps the times it was given, a file system that keeps times to a
+// second or two).
+QByteArray gRecordedDigest;
+
+QByteArray digestOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return hash.addData(&f) ? hash.result() : QByteArray();
+}
 // Saves of the data file under way on the main thread (see SaveFile).
 int gSaving = 0;
 // What waits for the save under way to end (a file handed over meanwhile).
@@ -96,6 +110,7 @@ void runAfterTheSave() {
 void recordModificationTime(const QString& path) {
     lastFileModificationDate = modificationTime(path);
     gRecordedPath = path;
+    gRecordedDigest = digestOf(path);
 }
 }  // namespace
 
@@ -153,10 +168,8 @@ QString copyPathFor(const QString& dataPath, const QString& kind, const QString&
 // it (this program's data then goes into the backups as well, and the
 // question comes again at the next save). True when the save may go ahead.
 bool mayWriteOver(const QString& path) {
-    const qint64 recorded = lastFileModificationDate;
     const QFileInfo onDisk(path);
-    if (recorded == 0 || !onDisk.isFile() || !Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)) ||
-        modificationTime(path) == recorded)
+    if (!ChangedElsewhere(path))
         return true;
     const QString theirs = copyPathFor(path, QStringLiteral("Changed Elsewhere"), path);
     if (!Utils::CopyFile(FolderItem(path), FolderItem(theirs), true)) {
@@ -475,8 +488,13 @@ void AfterTheSaveInProgress(std::function<void()> then) {
 
 bool ChangedElsewhere(const QString& path) {
     const qint64 recorded = lastFileModificationDate;
-    return recorded != 0 && !path.isEmpty() && QFileInfo(path).isFile() &&
-           Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)) && modificationTime(path) != recorded;
+    if (recorded == 0 || path.isEmpty() || !QFileInfo(path).isFile() ||
+        !Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)))
+        return false;
+    if (modificationTime(path) != recorded)
+        return true;
+    const QByteArray now = gRecordedDigest.isEmpty() ? QByteArray() : digestOf(path);
+    return !now.isEmpty() && now != gRecordedDigest;
 }
 
 bool SaveFileAsVersion1(const QString& target) {

@@ -7,6 +7,7 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "model/RecordsCloud.h"
+#include "platform/Clock.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -22,6 +23,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -200,7 +203,22 @@ QString FileKeeper::CopyBase(const FolderItem& dataFile, const FolderItem& backu
 
 QString FileKeeper::BackupStamp(const Date& moment) {
     // A locale's date may be written with "/", and times hold ":".
-    return FileNameSafe(Utils::DateToStringBase(moment, Utils::DateStyle::Medium, Utils::DateStyle::Short));
+    QString stamp = FileNameSafe(Utils::DateToStringBase(moment, Utils::DateStyle::Medium, Utils::DateStyle::Short));
+    // When the clocks go back, the wall clock shows an hour it showed once
+    // already: a copy made then would take the name, and the place, of the
+    // copy made at that time of day an hour before. The second pass carries
+    // its offset from GMT, so both versions are kept.
+    const qint64 secs = qint64(std::floor(moment.UnixSeconds()));
+    const int offset = Clock::localOffsetAt(secs);
+    const int shift = Clock::localOffsetAt(secs - 7200) - offset;
+    if (shift > 0 && Clock::localOffsetAt(secs - shift) == offset + shift) {
+        const int minutes = std::abs(offset) / 60;
+        stamp += QStringLiteral(" GMT%1%2-%3")
+                     .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                     .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                     .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    return stamp;
 }
 
 bool FileKeeper::IsBackupOf(const QString& name, const QString& prefix) {
