@@ -80,11 +80,19 @@ bool SyncDevice::Write(DiskIO& io) const {
 }
 
 void SyncDevice::SetLastSynced(const std::optional<Date>& date) {
-    mLastSynced = date.value_or(Date());
+    // The end of a sync that asked from the last one leaves a request for
+    // all data standing: the device's older work is still to come.
+    mLastSynced = mAllDataAsked ? Date() : date.value_or(Date());
     // What another device's pass brought after this device's changes were
     // taken has not reached it, whether its own pass succeeded or failed.
     mMinDateForNextSync = mAskedSinceTaken;
     mAskedSinceTaken.reset();
+}
+
+void SyncDevice::AskForAllData() {
+    SetLastSynced(std::nullopt);
+    SetMinDateForNextSync(Date());
+    mAllDataAsked = true;
 }
 
 Date SyncDevice::GetMinDateForNextSync() const {

@@ -43,6 +43,17 @@ public:
     // The changes for the device's current sync were taken, from the
     // next-sync date held now.
     void ChangesTaken() { mAskedSinceTaken.reset(); }
+    // The user asked for all data again: the device is sent everything and
+    // asked for everything at its next sync. A sync under way, asked for the
+    // device's changes from its last sync only, does not count as that one.
+    void AskForAllData();
+    // A hello of the device was accepted: the date from which this sync
+    // asks for its changes. A request for all data before it is answered by
+    // this sync.
+    Date HelloAccepted() {
+        mAllDataAsked = false;
+        return mLastSynced;
+    }
 
     QString Key;
     QString DisplayName;
@@ -57,4 +68,7 @@ private:
     // The earliest next-sync date asked for since the last ChangesTaken; not
     // stored.
     std::optional<Date> mAskedSinceTaken;
+    // All data asked for since the device's last accepted hello; not stored
+    // (the zero date stored says as much).
+    bool mAllDataAsked = false;
 };

@@ -66,8 +66,7 @@ bool SyncDeviceKeeper::isSyncing() const {
 
 void SyncDeviceKeeper::SetAllDevicesToAskForFullDataNextSync() {
     for (const DevicePtr& d : mDevices)
-        d->SetLastSynced(std::nullopt);
-    SetMinDateForNextSync(std::nullopt, QString());
+        d->AskForAllData();
 }
 
 void SyncDeviceKeeper::SetAllDevicesToAskForPermission() {

@@ -345,7 +345,7 @@ void MessageParser::HelloAnswered(int result) {
         Debug::Msg(QStringLiteral("Send OK: HelloBWv1"));
         if (CurrentSyncDevice) {
             CurrentSyncDevice->ActiveSocket = this;
-            DateOfLastSync = CurrentSyncDevice->LastSynced();
+            DateOfLastSync = CurrentSyncDevice->HelloAccepted();
         }
         break;
     default:

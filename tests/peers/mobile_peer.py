@@ -35,6 +35,10 @@ Script steps (objects with "do"):
   raw       {"bytes": text with \\u0000 for NUL, "repeat": n}
   trickle   {"bytes": text, "every_ms": N, "count": N}: one byte at a time
   pause     {"ms": N}
+  mark      {"file": path}: creates the file, so that the test knows the
+            phone got this far
+  wait      {"file": path, "within_s": N}: goes on once the file exists (the
+            test's go-ahead); fails after N seconds (default 30)
   close     closes the connection
   edit      {"add_session": {...}} | {"delete": uid} |
             {"rename_category": [uid, name]}: changes the store (now)
@@ -44,6 +48,7 @@ with the next step's in one write).
 """
 import argparse
 import json
+import os
 import socket
 import sys
 import time
@@ -243,7 +248,7 @@ class Peer:
     # ---- steps ----
     def run(self, steps):
         # A script that names no connection connects to --port first.
-        if not steps or steps[0]["do"] != "connect":
+        if not any(step["do"] == "connect" for step in steps):
             self.do_connect({})
         for step in steps:
             getattr(self, "do_" + step["do"])(step)
@@ -357,6 +362,19 @@ class Peer:
 
     def do_pause(self, step):
         time.sleep(step["ms"] / 1000.0)
+
+    def do_mark(self, step):
+        with open(step["file"], "w") as f:
+            f.write("1")
+        self.log("=", "marked " + step["file"])
+
+    def do_wait(self, step):
+        deadline = time.time() + step.get("within_s", 30)
+        while not os.path.exists(step["file"]):
+            if time.time() > deadline:
+                raise Failed("no go-ahead " + step["file"])
+            time.sleep(0.01)
+        self.log("=", "go-ahead " + step["file"])
 
     def do_close(self, step):
         if self.pending:

@@ -1,6 +1,9 @@
-// Two paired phones sync at the same moment, and a pass fails part-way:
-// every session one phone brings reaches the other at its next sync.
+// Phones paired to one data file sync in turn and at once, and a pass fails
+// part-way: every session one phone brings reaches the others.
 #include "tests/sync/device/PeerFixture.h"
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -42,33 +45,94 @@ protected:
     std::shared_ptr<Project> acme;
 };
 
-TEST_F(TwoPhones, SyncingAtOnceInEitherOrderEachGetsTheOthersSession) {
-    using namespace step;
-    const qint64 now = nowUnix();
-    for (const bool oneFirst : {true, false}) {
-        SCOPED_TRACE(oneFirst ? "phone one's document first" : "phone two's document first");
-        const QString one = QStringLiteral("S-one-%1").arg(oneFirst);
-        const QString two = QStringLiteral("S-two-%1").arg(oneFirst);
-        // Both phones have asked for the desktop's changes before either
-        // document arrives; the pause decides whose is applied first.
-        auto first = startPeer({hello(kAgain, "K-1", "Phone One"), expect(kFirst), tellClock(), ask(now - 100),
-                                pause(oneFirst ? 300 : 2500),
-                                with(send(), "document", sessionDocument(one, now - 100, now - 50, now)), goodbye()});
-        auto second = startPeer({hello(kAgain, "K-2", "Phone Two"), expect(kFirst), tellClock(), ask(now - 100),
-                                 pause(oneFirst ? 2500 : 300),
-                                 with(send(), "document", sessionDocument(two, now - 100, now - 40, now)), goodbye()});
-        const PeerRun a = finish(*first);
-        const PeerRun b = finish(*second);
-        ASSERT_EQ(a.exitCode, 0) << a.output.toStdString();
-        ASSERT_EQ(b.exitCode, 0) << b.output.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return app->SessionKeeper->GetSession(one) && app->SessionKeeper->GetSession(two); },
-                              20000));
+// Phones sync in turn and at once, the test deciding what happens when: "A1"
+// phone one asks for the desktop's changes, "S1" phone one's document is
+// applied. A phone is sent another phone's session in the document it asks
+// for next if the other phone's pass ended before it asked, and at its next
+// sync otherwise, whatever the order and the overlap.
+struct Overlap {
+    const char* name;
+    int phones;
+    std::vector<const char*> events;
+    friend void PrintTo(const Overlap& o, std::ostream* os) { *os << o.name; }
+};
 
-        // Each phone's next sync asks from the end of its last one.
-        EXPECT_TRUE(nextSync("K-2", "Phone Two", now).contains(one.toUtf8()));
-        EXPECT_TRUE(nextSync("K-1", "Phone One", now).contains(two.toUtf8()));
+class PhonesAtOnce : public TwoPhones, public ::testing::WithParamInterface<Overlap> {
+protected:
+    void SetUp() override {
+        TwoPhones::SetUp();
+        pair(QStringLiteral("K-3"), QStringLiteral("Phone Three"), SyncDevice::Yes);
+    }
+    QString gate(const QString& what, int phone) const {
+        return work.filePath(what + QString::number(phone));
+    }
+};
+
+TEST_P(PhonesAtOnce, EachPhoneGetsEveryOtherPhonesSession) {
+    using namespace step;
+    const Overlap& overlap = GetParam();
+    const qint64 now = nowUnix();
+    const auto key = [](int i) { return QStringLiteral("K-%1").arg(i); };
+    const auto uid = [](int i) { return QStringLiteral("S-phone-%1").arg(i); };
+    const QStringList names{{}, QStringLiteral("Phone One"), QStringLiteral("Phone Two"), QStringLiteral("Phone Three")};
+    // Each phone connects when told, asks, says it has the desktop's
+    // document, and sends its own when told.
+    std::vector<std::unique_ptr<QProcess>> peers(size_t(overlap.phones) + 1);
+    for (int i = 1; i <= overlap.phones; ++i)
+        peers[size_t(i)] = startPeer(
+            {with(QJsonObject{{"do", "wait"}}, "file", gate("start-", i)), QJsonObject{{"do", "connect"}},
+             hello(kAgain, key(i), names[i]), expect(kFirst), tellClock(), ask(now - 100),
+             with(QJsonObject{{"do", "mark"}}, "file", gate("asked-", i)),
+             with(QJsonObject{{"do", "wait"}}, "file", gate("go-", i)),
+             with(send(), "document", sessionDocument(uid(i), now - 100, now - 60 + i, now)), goodbye()});
+    // Whose passes had ended when each phone asked.
+    std::map<int, std::set<int>> endedBeforeAsking;
+    std::set<int> ended;
+    for (const QString event : overlap.events) {
+        const int i = event.mid(1).toInt();
+        SCOPED_TRACE(event.toStdString());
+        if (event.startsWith('A')) {
+            TestFiles::writeFile(gate("start-", i), "1");
+            ASSERT_TRUE(waitUntil([&] { return QFile::exists(gate("asked-", i)); }, 20000));
+            endedBeforeAsking[i] = ended;
+        } else {
+            TestFiles::writeFile(gate("go-", i), "1");
+            const auto device = app->SyncKeyKeeper->GetDeviceByKey(key(i));
+            ASSERT_TRUE(waitUntil([&] { return app->SessionKeeper->GetSession(uid(i)) && device->LastSynced() != Date(); },
+                                  20000));
+            ended.insert(i);
+        }
+    }
+    std::vector<QByteArray> first(size_t(overlap.phones) + 1);
+    for (int i = 1; i <= overlap.phones; ++i) {
+        const PeerRun run = finish(*peers[size_t(i)]);
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        first[size_t(i)] = run.received;
+    }
+    // Each phone's next sync asks from the end of its last one.
+    for (int i = 1; i <= overlap.phones; ++i) {
+        const QByteArray next = nextSync(qPrintable(key(i)), qPrintable(names[i]), now);
+        for (int j = 1; j <= overlap.phones; ++j) {
+            if (j == i)
+                continue;
+            SCOPED_TRACE(QStringLiteral("phone %1, session of phone %2").arg(i).arg(j).toStdString());
+            const bool before = endedBeforeAsking[i].count(j) > 0;
+            EXPECT_EQ(first[size_t(i)].contains(uid(j).toUtf8()), before) << first[size_t(i)].toStdString();
+            if (!before)
+                EXPECT_TRUE(next.contains(uid(j).toUtf8())) << next.toStdString();
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PhonesAtOnce,
+    ::testing::Values(Overlap{"OneFirst", 2, {"A1", "A2", "S1", "S2"}},
+                      Overlap{"TwoFirst", 2, {"A1", "A2", "S2", "S1"}},
+                      Overlap{"TwoEntirelyBeforeOneAsks", 2, {"A2", "S2", "A1", "S1"}},
+                      Overlap{"ThreeCrossed", 3, {"A1", "A2", "S2", "A3", "S1", "S3"}},
+                      Overlap{"ThreeReversed", 3, {"A1", "A2", "A3", "S3", "S2", "S1"}},
+                      Overlap{"ThreeInTurn", 3, {"A1", "S1", "A2", "S2", "A3", "S3"}}),
+    [](const ::testing::TestParamInfo<Overlap>& info) { return std::string(info.param.name); });
 
 TEST_F(TwoPhones, APassThatFailsPartWayPassesOnWhatItApplied) {
     const qint64 now = nowUnix();
