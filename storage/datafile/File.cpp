@@ -86,8 +86,17 @@ QString gRecordedPath;
 // What that file held then. A modification time alone misses another
 // version put in place with the time the file had (a sync tool or a copy
 // that keeps the times it was given, a file system that keeps times to a
-// second or two).
+// second or two). Its size tells most such versions apart at no cost; its
+// contents are hashed only where the time is of whole seconds, where another
+// program can well write within the second of a save: reading and hashing
+// the whole file at every open and save elsewhere would slow both for what
+// a time to the millisecond and the size already tell.
+qint64 gRecordedSize = -1;
 QByteArray gRecordedDigest;
+
+bool ofWholeSeconds(qint64 msecs) {
+    return msecs % 1000 == 0;
+}
 
 QByteArray digestOf(const QString& path) {
     QFile f(path);
@@ -110,7 +119,8 @@ void runAfterTheSave() {
 void recordModificationTime(const QString& path) {
     lastFileModificationDate = modificationTime(path);
     gRecordedPath = path;
-    gRecordedDigest = digestOf(path);
+    gRecordedSize = QFileInfo(path).size();
+    gRecordedDigest = ofWholeSeconds(lastFileModificationDate) ? digestOf(path) : QByteArray();
 }
 }  // namespace
 
@@ -491,7 +501,7 @@ bool ChangedElsewhere(const QString& path) {
     if (recorded == 0 || path.isEmpty() || !QFileInfo(path).isFile() ||
         !Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)))
         return false;
-    if (modificationTime(path) != recorded)
+    if (modificationTime(path) != recorded || QFileInfo(path).size() != gRecordedSize)
         return true;
     const QByteArray now = gRecordedDigest.isEmpty() ? QByteArray() : digestOf(path);
     return !now.isEmpty() && now != gRecordedDigest;

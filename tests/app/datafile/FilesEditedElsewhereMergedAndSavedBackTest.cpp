@@ -576,4 +576,36 @@ TEST_F(FilesEditedElsewhere, AnotherVersionWithTheSameModificationTimeIsNotWritt
     }
 }
 
+// Beside it: on a file system that keeps whole seconds another program's
+// version of the same size can carry the very time of the version read
+// here; the contents tell it apart.
+TEST_F(FilesEditedElsewhere, AnotherVersionOfTheSameSizeAndSecondIsNotWrittenOver) {
+    loadNewFile();
+    const QDateTime second =
+        QDateTime::fromSecsSinceEpoch(QFileInfo(dataPath()).lastModified().toSecsSinceEpoch() - 60);
+    const auto setTime = [&] {
+        QFile f(dataPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(second, QFileDevice::FileModificationTime));
+    };
+    ASSERT_NO_FATAL_FAILURE(setTime());
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+    ASSERT_TRUE(web);
+    addSession(web, 120, QStringLiteral("typed here"));
+    const QByteArray theirs = bytesOf(dataPath()).replace("\nwork\n", "\nWORK\n");
+    ASSERT_NE(theirs, bytesOf(dataPath()));
+    writeText(dataPath(), theirs);
+    ASSERT_NO_FATAL_FAILURE(setTime());
+    fileMessages.clear();
+    dialogs = ScriptedUserDialogs();
+    answerFileQuestions = false;  // leave the other version where it is
+    EXPECT_FALSE(File::SaveFile());
+    EXPECT_TRUE(fileMessages.join(QStringLiteral("|")).contains(QStringLiteral("was changed by another program")))
+        << told().toStdString();
+    EXPECT_EQ(bytesOf(dataPath()), theirs) << "the other version stays where it is";
+    answerFileQuestions = true;
+}
+
 }  // namespace
