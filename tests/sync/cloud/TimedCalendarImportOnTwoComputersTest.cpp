@@ -55,12 +55,14 @@ TEST_F(TimedCalendarImportOnTwoComputers, OtherComputer) {
 // import with 30 minutes; B's own session of the event (10 minutes) stays
 // on B, and A's import, when it goes up, is refused there as another copy's
 // import of an event B wrote. B is 20 minutes short of the work done.
-TEST_F(TimedCalendarImportOnTwoComputers, DISABLED_BothCopiesKeepTheTimedWork) {
+TEST_F(TimedCalendarImportOnTwoComputers, BothCopiesKeepTheTimedWork) {
     if (isOther())
         GTEST_SKIP();
     startServersAndSignIn(600);
     at(100);
     const auto p = newProject(QStringLiteral("Linked"));
+    // Bound to a calendar, so that the session rows carry their events.
+    p->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, std::nullopt);
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
