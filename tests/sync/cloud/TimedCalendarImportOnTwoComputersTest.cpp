@@ -51,10 +51,9 @@ TEST_F(TimedCalendarImportOnTwoComputers, OtherComputer) {
     });
 }
 
-// 06r15-A6 (kind 12, added after the mend): the copies part. A keeps its
-// import with 30 minutes; B's own session of the event (10 minutes) stays
-// on B, and A's import, when it goes up, is refused there as another copy's
-// import of an event B wrote. B is 20 minutes short of the work done.
+// 06r15-A6, 06r16-D5 (kind 12): A keeps its import with 30 minutes, and the
+// import, once up, takes the place of B's own 10-minute session of the event
+// there; both copies end with one session of the event, with A's half hour.
 TEST_F(TimedCalendarImportOnTwoComputers, BothCopiesKeepTheTimedWork) {
     if (isOther())
         GTEST_SKIP();
