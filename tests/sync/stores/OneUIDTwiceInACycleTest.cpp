@@ -137,8 +137,15 @@ TEST_F(OneUIDTwiceInACycle, ACaseTwinFromTheOtherCopyLeavesOneProjectWithAllTheH
     struct Case {
         const char* what;
         const char* incoming;
+        qint64 incomingAfterHeld;  // seconds between the two projects' last changes
+        bool lateRowForHeld;       // the late session names the held UID, else the incoming one
     };
-    const Case cases[] = {{"other letter case", "design"}, {"blanks around it", "  DESIGN "}};
+    const Case cases[] = {
+        {"other letter case, incoming changed later", "design", 600, true},
+        {"blanks around it, incoming changed later", "  DESIGN ", 600, true},
+        {"other letter case, held changed later", "design", -600, false},
+        {"blanks around it, held changed later", "  DESIGN ", -600, false},
+    };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,8 +156,7 @@ TEST_F(OneUIDTwiceInACycle, ACaseTwinFromTheOtherCopyLeavesOneProjectWithAllTheH
         const QString heldUID = held->UID();
         newSession(held, 7200, "two hours", dev);
         flush();
-        // The other copy's project was changed later than the held one.
-        const qint64 newer = qint64(Utils::GetUnixTimeFromDate(Date::now())) + 600;
+        const qint64 newer = qint64(Utils::GetUnixTimeFromDate(held->GetLastModified())) + c.incomingAfterHeld;
         const QString inUID = QStringLiteral("P-twin-%1").arg(n);
         arrive({projectRow(inUID, incomingName, newer), projectRow(inUID, incomingName, newer)});
 
@@ -168,9 +174,9 @@ TEST_F(OneUIDTwiceInACycle, ACaseTwinFromTheOtherCopyLeavesOneProjectWithAllTheH
         EXPECT_EQ(viaHeld, survivor);
         EXPECT_EQ(viaIncoming, survivor);
 
-        // A session the other copy booked to the held UID before it heard.
+        // A session booked to the project that gave way, before its copy heard.
         const QString late = QStringLiteral("S-late-%1").arg(n);
-        arrive({sessionRow(late, heldUID, 1800)});
+        arrive({sessionRow(late, c.lateRowForHeld ? heldUID : inUID, 1800)});
         const auto s = app->SessionKeeper->GetSession(late);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->myProject(), survivor);
