@@ -211,14 +211,33 @@ bool cSessionKeeper::ReceiveDataToSyncFindDuplicates(const DataToFromSync& row) 
             return false;
         const bool sentByWriter = SyncRowValues::flag(
             IncomingRow::privateValue(row, QStringLiteral("cal_event_created_by_bellwick")));
-        // Our import being timed or waiting paused is work in progress: the
+        // Our session being timed or waiting paused is work in progress: the
         // time on its timer exists nowhere else, and deleting it would stop
         // the timer and lose that time. It stays, and the row is passed over.
-        if (!local->MadeinBW() && (local->IsTiming() || local->IsPaused())) {
+        const bool inProgress = local->IsTiming() || local->IsPaused();
+        if (inProgress && (!local->MadeinBW() || sentByWriter)) {
             RecordSyncLog::Append(QStringLiteral("Session ") + local->UID +
                                   QStringLiteral(" imported from calendar UID of ") + calUID +
                                   QStringLiteral(" is being timed here; kept it and ignored import on ") + rowUID);
+            // The sender wrote the event from its session: ours now stands
+            // for that session, and says so when it goes up, so that the
+            // sender lets go of its own for ours, as it would for the
+            // writer's, rather than keep the two copies apart.
+            if (sentByWriter)
+                local->SetMadeinBW(true);
             return true;
+        }
+        if (sentByWriter && local->MadeinBW()) {
+            // Both stand for the session that wrote the event (one took its
+            // place while it was timed): the later change stands on every
+            // copy, and the other gives way to it.
+            const QVariant modified = IncomingRow::publicValue(row, QStringLiteral("last_modified"));
+            if (!SyncRowValues::isBlank(modified) && local->GetLastModified() > SyncRowValues::moment(modified)) {
+                RecordSyncLog::Append(QStringLiteral("Session ") + local->UID +
+                                      QStringLiteral(" stands for calendar UID of ") + calUID +
+                                      QStringLiteral(" and was changed later; ignored import on ") + rowUID);
+                return true;
+            }
         }
         if (sentByWriter) {
             // The sender made the session and wrote the event; ours is this

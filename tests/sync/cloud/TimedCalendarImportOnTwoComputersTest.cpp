@@ -45,22 +45,34 @@ TEST_F(TimedCalendarImportOnTwoComputers, OtherComputer) {
             flush();
             return {s ? "made" : "not made"};
         }
+        if (f[0] == "imported") {
+            // "imported|<notes>|<project>|<event>|<uid>": this computer's own
+            // import of another program's event.
+            const auto p = app->ProjectKeeper->FindProject(f.value(2), true);
+            if (!p)
+                return {"no project " + f.value(2)};
+            const auto s = p->AddSession(Date::now(), 600, f.value(1), nullptr, Currency(), Currency(), f.value(4),
+                                         true, false, nullptr, false, f.value(3), false, false);
+            flush();
+            return {s ? "made" : "not made"};
+        }
         if (f[0] == "linked")
             return linkedTo(f.value(1));
         return carryOut(line);
     });
 }
 
-// 06r15-A6 (kind 12, added after the mend): the copies part. A keeps its
-// import with 30 minutes; B's own session of the event (10 minutes) stays
-// on B, and A's import, when it goes up, is refused there as another copy's
-// import of an event B wrote. B is 20 minutes short of the work done.
-TEST_F(TimedCalendarImportOnTwoComputers, DISABLED_BothCopiesKeepTheTimedWork) {
+// 06r15-A6, 06r16-D5 (kind 12): A keeps its import with 30 minutes, and the
+// import, once up, takes the place of B's own 10-minute session of the event
+// there; both copies end with one session of the event, with A's half hour.
+TEST_F(TimedCalendarImportOnTwoComputers, BothCopiesKeepTheTimedWork) {
     if (isOther())
         GTEST_SKIP();
     startServersAndSignIn(600);
     at(100);
     const auto p = newProject(QStringLiteral("Linked"));
+    // Bound to a calendar, so that the session rows carry their events.
+    p->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, std::nullopt);
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
@@ -86,6 +98,49 @@ TEST_F(TimedCalendarImportOnTwoComputers, DISABLED_BothCopiesKeepTheTimedWork) {
     ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
     EXPECT_EQ(linkedTo(QStringLiteral("EV-1")), QStringList{"1800"}) << "on A";
     EXPECT_EQ(there.mid(1), QStringList{"1800"}) << "on B";
+    stopOther();
+}
+
+// 06r16-D5b (kind 12), left: both computers imported another program's event;
+// A's import, of the lower UID, is timed when B's arrives, so A keeps it and
+// passes B's row over. B keeps its own import, of the higher UID, and passes
+// A's over as the lower one, so the copies stay apart: A one session of 30
+// minutes, B one of 10. Neither import may claim to have written the event
+// (the event is the other program's, which a writer would retitle), and
+// moving A's timed session to B's UID would take it from every window and
+// list holding it; no mend was found that keeps both.
+TEST_F(TimedCalendarImportOnTwoComputers, DISABLED_TwoImportsTheLowerTimedKeepTheTimedWork) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(600);
+    at(100);
+    const auto p = newProject(QStringLiteral("Linked"));
+    p->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, std::nullopt);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    startOther(QStringLiteral("TimedCalendarImportOnTwoComputers.OtherComputer"));
+    const QStringList made = onOther({"sync", "imported|call|Linked|EV-2|S-9-theirs", "sync"});
+    ASSERT_EQ(made, (QStringList{"synced", "made", "synced"})) << made.join('\n').toStdString();
+
+    auto local = p->AddSession(Date::now(), 600, QStringLiteral("call"), nullptr, Currency(), Currency(),
+                               QStringLiteral("S-0-ours"), true, false, nullptr, false,
+                               QStringLiteral("EV-2"), false, false);
+    ASSERT_TRUE(local);
+    local->StartTiming(false);
+    advance(1200);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_TRUE(local->IsTiming()) << "the timer runs on";
+    local->StopTiming(true, true);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    const QStringList there = onOther({"sync", "sync", "linked|EV-2"});
+    ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(linkedTo(QStringLiteral("EV-2")), QStringList{"1800"}) << "on A";
+    EXPECT_EQ(there.mid(2), QStringList{"1800"}) << "on B";
     stopOther();
 }
 

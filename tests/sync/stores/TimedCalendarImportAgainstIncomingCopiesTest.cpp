@@ -85,3 +85,58 @@ TEST_F(TimedCalendarImportAgainstIncomingCopies, TheTimedImportRunsOnWithItsTime
         EXPECT_FALSE(local->Deleted());
     }
 }
+
+// The import timed here takes the place of the session that wrote the event:
+// it goes up as the writer's, so that the sender lets go of its own. When
+// the writer's session comes again, the later change of the two stands; an
+// import of another program's event never claims to be the writer's.
+TEST_F(TimedCalendarImportAgainstIncomingCopies, ATimedImportStandsForTheWritersSessionUntilALaterChange) {
+    const struct {
+        const char* what;
+        const char* rowMadeBySender;
+        qint64 againAfterStop;  // seconds after our stop the writer's row changed; 0: it does not come again
+        bool claimsWriter;
+        bool kept;
+    } rows[] = {
+        {"the writer's session, not again", "1", 0, true, true},
+        {"the writer's session again, changed before our stop", "1", -300, true, true},
+        {"the writer's session again, changed after our stop", "1", 300, true, false},
+        {"another copy's import: no claim", "0", 0, false, true},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString event = QStringLiteral("EV-w%1").arg(++n);
+        const QString localUID = QStringLiteral("S-5") + event;
+        const QString rowUID = QStringLiteral("S-1") + event;
+        auto local = acme->AddSession(Date::now(), 600, "event", nullptr, Currency(), Currency(), localUID, true,
+                                      false, nullptr, false, event, false, false);
+        local->StartTiming(false);
+        advance(1200);
+        flush();
+        clearRecorders();
+        auto first = row(rowUID, event, r.rowMadeBySender);
+        EXPECT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(first)));
+        flush();
+        EXPECT_EQ(local->MadeinBW(), r.claimsWriter);
+        if (r.claimsWriter)
+            EXPECT_TRUE(recorded.posted.contains(localUID)) << "the claim goes up";
+        local->StopTiming(true, true);
+        flush();
+        ASSERT_EQ(local->DurationNotIncludingRunningTimer(), 1800);
+
+        if (r.againAfterStop != 0) {
+            auto again = row(rowUID, event, r.rowMadeBySender);
+            const qint64 stopped = qint64(Utils::GetUnixTimeFromDate(local->GetLastModified()));
+            again->AddDataPublic("last_modified", QString::number(stopped + r.againAfterStop));
+            advance(600);
+            EXPECT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(again)));
+            flush();
+        }
+        EXPECT_EQ(local->Deleted(), !r.kept);
+        EXPECT_EQ(bool(app->SessionKeeper->GetSession(rowUID)), !r.kept);
+        const auto linkedNow = app->SessionKeeper->GetSessionbyCalUID(event);
+        ASSERT_TRUE(linkedNow);
+        EXPECT_EQ(linkedNow->UID, r.kept ? localUID : rowUID) << "one session of the event";
+    }
+}
