@@ -167,3 +167,29 @@ TEST_F(ListedFilesThatAreFoldersOrChange, ImportAgainOnceAMissingFileIsBackTakes
         EXPECT_EQ(danas, 2);
     });
 }
+
+// A1b: data files whose names hold what URLs and file managers escape, or
+// no extension at all, dropped together, are each listed under their owner
+// and all merged; a folder named like a report is still no file to list.
+TEST_F(ListedFilesThatAreFoldersOrChange, OddlyNamedFilesDroppedTogetherAreListedAndMerged) {
+    const QStringList names = {QStringLiteral("Dana #2 100%.bwd"), QStringLiteral("Dana \U0001F600 Ünï.bwd"),
+                               QStringLiteral("Dana Backup"), QStringLiteral("Dana?&=.bwd")};
+    QStringList paths;
+    for (int i = 0; i < names.size(); ++i)
+        paths << danasFile(names[i], {QStringLiteral("n%1").arg(i)}, QStringLiteral("Site %1").arg(i));
+    const QString folder = dir->path() + QStringLiteral("/Report.TXT");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    loadNewFile();
+    dialogs = ScriptedUserDialogs();
+    open();
+    ASSERT_NO_FATAL_FAILURE(drop(QStringList(paths) << folder));
+    EXPECT_EQ(rows(), QStringList(names.size(), QStringLiteral("Dana Lee")));
+    EXPECT_EQ(listed(), names);
+    EXPECT_EQ(dialogs.asked.size(), 1) << dialogs.asked.join(" | ").toStdString();
+    dialogs = ScriptedUserDialogs();
+    win->MergeBut_Action();
+    EXPECT_EQ(dialogs.asked.join(" | ").toStdString(), "");
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(workIn(QStringLiteral("Site %1").arg(i)), QStringList{QStringLiteral("n%1/Dana Lee").arg(i)})
+            << names[i].toStdString();
+}

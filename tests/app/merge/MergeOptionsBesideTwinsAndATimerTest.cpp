@@ -196,3 +196,97 @@ TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectTheFileHoldsRunsOnWithI
         startNewShell();
     }
 }
+
+// C3: on the laptop "Web" was shelved (archived) after a session was added
+// there; here its timer runs when the laptop's file is merged. "Web" stays
+// as the user has it here, active, and its timer runs on with its time.
+TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectTheFileHoldsShelvedRunsOn) {
+    loadNewFile();
+    const QString laptop = dir->path() + QStringLiteral("/Laptop.bwd");
+    ASSERT_TRUE(QFile::copy(dataPath(), laptop));
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(laptop)));
+    {
+        auto there = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        ASSERT_TRUE(there);
+        addSession(there, 1200, QStringLiteral("laptop work"));
+        advance(60);
+        there->SetArchived(true);
+    }
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    const auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+    ASSERT_TRUE(web);
+    const auto timing = addSession(web, 0, QStringLiteral("timing here"));
+    timing->StartTiming(false);
+    advance(600);
+    mergeWith(laptop, false, false);
+    EXPECT_TRUE(timing->IsTiming());
+    EXPECT_EQ(timing->GetTimeDisplay(), 600);
+    EXPECT_EQ(timing->myProject(), web);
+    advance(300);
+    timing->StopTiming(true, true);
+    checkNowAndAfterAReopen(dataPath(), [&] {
+        const auto p = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->Archived()) << "the project keeps its own flags";
+        QStringList got;
+        for (const auto& s : p->GetAllSessions())
+            if (!s->Invisible())
+                got << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeDisplay());
+        got.sort();
+        EXPECT_EQ(got, (QStringList{"timing here 900", "work 3600"}))
+            << "the sessions of a project its file holds shelved are not taken";
+    });
+}
+
+// C4: on the laptop "Web" was renamed "Website" and a session added there;
+// here its timer runs when the laptop's file is merged. One project of that
+// UID stays, holding the laptop's session beside the timed one, and the
+// timer runs on in it.
+TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectRenamedInTheFileRunsOnInTheOneProject) {
+    loadNewFile();
+    const QString uid = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true)->UID();
+    const QString laptop = dir->path() + QStringLiteral("/Laptop.bwd");
+    ASSERT_TRUE(QFile::copy(dataPath(), laptop));
+    startNewShell();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(laptop)));
+    {
+        auto there = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        ASSERT_TRUE(there);
+        advance(60);
+        there->SetName(QStringLiteral("Website"));
+        addSession(there, 1200, QStringLiteral("laptop work"));
+    }
+    ASSERT_TRUE(File::SaveFile());
+    startNewShell();
+
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    const auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+    ASSERT_TRUE(web);
+    const auto timing = addSession(web, 0, QStringLiteral("timing here"));
+    timing->StartTiming(false);
+    advance(600);
+    mergeWith(laptop, false, false);
+    EXPECT_TRUE(timing->IsTiming());
+    EXPECT_EQ(timing->GetTimeDisplay(), 600);
+    EXPECT_EQ(timing->myProject(), web);
+    advance(300);
+    timing->StopTiming(true, true);
+    checkNowAndAfterAReopen(dataPath(), [&] {
+        int ofUid = 0;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            ofUid += p->UID() == uid ? 1 : 0;
+        EXPECT_EQ(ofUid, 1) << projects().join(", ").toStdString();
+        const auto p = app->ProjectKeeper->FindProjectByUID(uid);
+        ASSERT_TRUE(p);
+        QStringList got;
+        for (const auto& s : p->GetAllSessions())
+            if (!s->Invisible())
+                got << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeDisplay());
+        got.sort();
+        EXPECT_EQ(got, (QStringList{"laptop work 1200", "timing here 900", "work 3600"}));
+    });
+}

@@ -139,6 +139,8 @@ TEST_F(ExportChoicesKept, ThePresetsWindowStartsAfreshAndLeavesTheExportChoices)
         EXPECT_FALSE(w->CombineDateTimeCheckBox->isChecked());
         EXPECT_FALSE(w->HeaderCheckBox->isChecked());
         EXPECT_FALSE(w->TotalCheckBox->isChecked());
+        EXPECT_FALSE(w->MarkReported->isChecked());
+        w->MarkReported->setChecked(true);
         w->BevelText->click();
         w->TextSeparatorPop->setCurrentIndex(1);
         w->DateFormatPop->setCurrentIndex(1);
