@@ -193,3 +193,42 @@ TEST_F(ListedFilesThatAreFoldersOrChange, OddlyNamedFilesDroppedTogetherAreListe
         EXPECT_EQ(workIn(QStringLiteral("Site %1").arg(i)), QStringList{QStringLiteral("n%1/Dana Lee").arg(i)})
             << names[i].toStdString();
 }
+
+// A9b: a listed file saved over, before Import, by a program whose file
+// the list would have refused (a version before 13.7, or a file without the
+// data file's marker): Import takes nothing of it, says a file could not be
+// imported, and keeps the window and its list.
+TEST_F(ListedFilesThatAreFoldersOrChange, AListedFileSavedOverByAnOlderProgramTakesNothing) {
+    const struct {
+        const char* name;
+        QByteArray from, to;
+    } cases[] = {
+        {"version 13.6", "\n24\nBellwickDataFile\n", "\n13.6\nBellwickDataFile\n"},
+        {"no marker", "\n24\nBellwickDataFile\n", "\n24\nSomeOtherFile\n"},
+    };
+    int n = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString dana = danasFile(QStringLiteral("Dana-%1.bwd").arg(++n), {"d1"});
+        loadNewFile();
+        open();
+        win->DragBox->ReceiveFolder(FolderItem(dana));
+        ASSERT_EQ(rows(), QStringList{QStringLiteral("Dana Lee")});
+        QByteArray bytes = bytesOf(dana);
+        ASSERT_TRUE(bytes.contains(row.from)) << bytes.left(200).toStdString();
+        bytes.replace(bytes.indexOf(row.from), row.from.size(), row.to);
+        writeText(dana, bytes);
+        dialogs = ScriptedUserDialogs();
+        win->MergeBut_Action();
+        EXPECT_TRUE(!dialogs.asked.isEmpty() &&
+                    dialogs.asked.last().startsWith(QLatin1String("One of the files could not be imported.")))
+            << dialogs.asked.join(" | ").toStdString();
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
+        EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true));
+        ASSERT_FALSE(win.isNull());
+        EXPECT_TRUE(win->isVisible());
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("Dana Lee")});
+        delete win.data();
+        startNewShell();
+    }
+}
