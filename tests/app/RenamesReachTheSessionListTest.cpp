@@ -5,10 +5,12 @@
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/app/SessionListListing.h"
 
+#include "core/changes/DataToFromSync.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/desktop/UserDialogs.h"
 #include "windows/categories/EditCategoryDialog.h"
@@ -78,6 +80,18 @@ TEST_F(RenamesReachList, TheSubtotalRowShowsTheNewName) {
          [](Shell& a) {
              a.Freeze = true;
              a.EmployeeKeeper->Rename(QStringLiteral("Dana Lee-Park"), QStringLiteral("DLP"));
+             a.Unfreeze(0);
+         }},
+        {"the team member renamed by the member's row", {7, 1}, "S1 Dana Lee |", "S1 Dana Lee-Park |",
+         [](Shell& a) {
+             const auto me = a.EmployeeKeeper->GetCurrentEmployee();
+             ASSERT_TRUE(me);
+             auto row = std::make_shared<DataToFromSync>(QStringLiteral("Employee"), false);
+             row->AddDataPublic(QStringLiteral("guid"), me->UID);
+             row->AddDataPublic(QStringLiteral("first"), QStringLiteral("Dana"));
+             row->AddDataPublic(QStringLiteral("last"), QStringLiteral("Lee-Park"));
+             a.Freeze = true;
+             me->SyncImport(row);
              a.Unfreeze(0);
          }},
     };
