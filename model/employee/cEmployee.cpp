@@ -6,7 +6,10 @@
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 
@@ -78,6 +81,8 @@ void cEmployee::Rename(const QString& newName, const QString& newInitials, bool 
         if (File::CurrentEmployeeName().compare(FullName, Qt::CaseInsensitive) == 0)
             File::SetCurrentEmployee(name, newInitials.isEmpty() ? Initials() : newInitials.trimmed());
     }
+    const QString shownBefore = GetName();
+    const QString fullNameBefore = FullName;
     Freeze = true;
     FullName = name;
     SetInitials(newInitials);
@@ -95,7 +100,25 @@ void cEmployee::Rename(const QString& newName, const QString& newInitials, bool 
     App* app = App::instance();
     if (app && app->EmployeeKeeper)
         app->EmployeeKeeper->MemberKeysChanged();
+    // A row from the cloud has set the first and last names already: its
+    // change shows in the full name.
+    if (!fullNameBefore.isEmpty() && (FullName != fullNameBefore || GetName() != shownBefore))
+        SessionListsShowNewName();
     Update();
+}
+
+void cEmployee::SessionListsShowNewName() {
+    App* app = App::instance();
+    if (!app || !app->SessionKeeper)
+        return;
+    // The member's sessions keep their team-member subtotal rows' names in
+    // their row caches; emptied, the lists' next build reads the new name,
+    // and the project store's post has every list rebuild.
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (s && s->Employee().get() == this)
+            s->RowIdentifierCache.clear();
+    if (app->ProjectKeeper)
+        app->ProjectKeeper->Update();
 }
 
 void cEmployee::SetUID(const QString& newUID) {

@@ -69,6 +69,8 @@ public:
     bool UIDMadeHere = false;
 
 private:
+    // After a rename: the session lists show the new name.
+    void SessionListsShowNewName();
     void SyncImportReadElement(const QString& column, const QString& value);
 
     QString mInitials;

@@ -122,6 +122,19 @@ void Project::JustModified(bool now) {
         app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr, false, now);
 }
 
+void Project::BillingContactModified(bool now) {
+    JustModified(now);
+    // The client's other projects bill from this one address, and each row
+    // carries it: one left unrecorded keeps the old address in the cloud, and
+    // a copy reading the rows afresh may take it for the client's.
+    App* app = App::instance();
+    if (!Contact || !app || !app->ProjectKeeper)
+        return;
+    for (const auto& other : app->ProjectKeeper->GetAllProjects())
+        if (other && other.get() != this && other->Contact == Contact)
+            other->JustModified(now);
+}
+
 void Project::Update(bool force) {
     try {
         if (!File::FileLoaded && !force)

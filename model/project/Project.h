@@ -80,6 +80,9 @@ public:
     Date GetLastModified() const { return LastModified; }
     // Unless frozen: stamps LastModified now and records the project.
     void JustModified(bool now);
+    // JustModified, after its billing address (shared with its client) was
+    // changed: every other project billing from that address is recorded too.
+    void BillingContactModified(bool now);
     // Announces the project: the store posts its change notice, and the
     // change keeper records it (forced: even unloaded, with the cloud flag on).
     void Update(bool force);

@@ -405,7 +405,7 @@ void InvoiceGenerator::SaveText() {
         if (!CurrentProject->Contact)
             throw NilObjectException(QStringLiteral("the project has no contact"));
         if (WriteHeldFields())
-            CurrentProject->JustModified(false);
+            CurrentProject->BillingContactModified(false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.SaveText"), 3, std::current_exception());

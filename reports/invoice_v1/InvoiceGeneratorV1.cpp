@@ -607,7 +607,7 @@ void InvoiceGeneratorV1::SaveText() {
         // A changed billing address or rate is the project's change: it is
         // saved and reaches the user's other devices.
         if (WriteHeldFields())
-            CurrentProject->JustModified(false);
+            CurrentProject->BillingContactModified(false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SaveText"), 3, std::current_exception());

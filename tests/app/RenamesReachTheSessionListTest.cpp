@@ -1,14 +1,17 @@
-// A category or client renamed while the main window's list shows sessions
+// A category, client or team member renamed while the main window's list shows sessions
 // under it (in its own window, or in a batch of changes such as a sync
 // applies): the subtotal row takes the new name, as a fresh build of the list
 // shows it.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/app/SessionListListing.h"
 
+#include "core/changes/DataToFromSync.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "platform/desktop/UserDialogs.h"
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/clients/wClientEdit.h"
@@ -69,11 +72,34 @@ TEST_F(RenamesReachList, TheSubtotalRowShowsTheNewName) {
              editor->tfName->setText(QStringLiteral("Acme Corp"));
              editor->pbOK_Action();
          }},
+        // A6: the sessions' team member, renamed as the preferences and the
+        // team-members window do, and in a batch as a sync's row does.
+        {"the team member renamed", {7, 1}, "S1 Dana Lee |", "S1 Dana Lee-Park |",
+         [](Shell& a) { a.EmployeeKeeper->Rename(QStringLiteral("Dana Lee-Park"), QStringLiteral("DLP")); }},
+        {"the team member renamed in a batch", {7, 1}, "S1 Dana Lee |", "S1 Dana Lee-Park |",
+         [](Shell& a) {
+             a.Freeze = true;
+             a.EmployeeKeeper->Rename(QStringLiteral("Dana Lee-Park"), QStringLiteral("DLP"));
+             a.Unfreeze(0);
+         }},
+        {"the team member renamed by the member's row", {7, 1}, "S1 Dana Lee |", "S1 Dana Lee-Park |",
+         [](Shell& a) {
+             const auto me = a.EmployeeKeeper->GetCurrentEmployee();
+             ASSERT_TRUE(me);
+             auto row = std::make_shared<DataToFromSync>(QStringLiteral("Employee"), false);
+             row->AddDataPublic(QStringLiteral("guid"), me->UID);
+             row->AddDataPublic(QStringLiteral("first"), QStringLiteral("Dana"));
+             row->AddDataPublic(QStringLiteral("last"), QStringLiteral("Lee-Park"));
+             a.Freeze = true;
+             me->SyncImport(row);
+             a.Unfreeze(0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         app->CreateDefaultData();
+        app->EmployeeKeeper->Rename(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
         auto design = std::make_shared<Project>(QStringLiteral("Design"), QString());
         app->ProjectKeeper->AddNewProject(design, true, false);
         design->SetClient(app->ClientKeeper->CreateClient(QStringLiteral("Acme")));
