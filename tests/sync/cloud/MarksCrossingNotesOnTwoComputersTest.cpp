@@ -25,6 +25,19 @@ protected:
                            s->myProject() ? s->myProject()->Name() : QString()}
             .join(QLatin1Char('|'));
     }
+    // "expense|<amount in cents>|<seconds shown>|<seconds stored>|<money in
+    // cents>", or "session|..." for a plain session.
+    QString kind(const QString& uid) {
+        const auto s = app->SessionKeeper->GetSession(uid);
+        if (!s)
+            return QStringLiteral("gone");
+        return QStringList{s->IsExpense() ? QStringLiteral("expense") : QStringLiteral("session"),
+                           QString::number(s->ExpenseAmount().toCentsRounded()),
+                           QString::number(s->GetTimeDisplay()),
+                           QString::number(s->DurationNotIncludingRunningTimer()),
+                           QString::number(s->GetMoney(true, true).toCentsRounded())}
+            .join(QLatin1Char('|'));
+    }
     void change(const QString& uid, const QString& field, const QString& value) {
         const auto s = app->SessionKeeper->GetSession(uid);
         ASSERT_TRUE(s) << uid.toStdString();
@@ -47,7 +60,7 @@ protected:
 };
 
 // The other computer: "at <seconds>", "<field> <uid> <value>", "sync",
-// "describe <uid> ...".
+// "describe <uid> ...", "kind <uid> ...".
 TEST_F(MarksCrossingNotes, OtherComputer) {
     if (!isOther())
         GTEST_SKIP() << "started by MarksCrossingNotes.NeitherChangeIsLost";
@@ -61,6 +74,9 @@ TEST_F(MarksCrossingNotes, OtherComputer) {
         else if (words[0] == "describe")
             for (const QString& uid : words.mid(1))
                 answer << describe(uid);
+        else if (words[0] == "kind")
+            for (const QString& uid : words.mid(1))
+                answer << kind(uid);
         else
             change(words[1], words[0], words.mid(2).join(' '));
         return answer;
@@ -156,6 +172,53 @@ TEST_F(MarksCrossingNotes, NeitherChangeIsLost) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(describe(uids[i]).toStdString(), rows[i].want) << "here";
         EXPECT_EQ(there.value(int(i) + 1).toStdString(), rows[i].want) << "on the other computer";
+    }
+    stopOther();
+}
+
+// Expenses new to the other computer arrive there as expenses, whatever
+// their amount (none yet, zeroed, a credit) and whatever duration they
+// store: shown without time and billing their amount, never as a plain
+// session billing its hours at the category's rate.
+TEST_F(MarksCrossingNotes, NewExpensesArriveAsExpenses) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(600);
+    const auto work = newProject(QStringLiteral("Work"));
+    const auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(60));
+    const struct {
+        const char* name;
+        int64_t seconds;
+        int64_t cents;
+        bool zeroed;  // given an amount, then zeroed (Set Time/Money to Zero)
+        const char* want;
+    } rows[] = {
+        {"no amount yet", 3600, 0, false, "expense|0|0|3600|0"},
+        {"zeroed", 1800, 4000, true, "expense|0|0|1800|0"},
+        {"a credit", 600, -1500, false, "expense|-1500|0|600|-1500"},
+        {"an amount", 0, 1234, false, "expense|1234|0|0|1234"},
+    };
+    at(100);
+    QStringList uids;
+    for (const auto& r : rows) {
+        auto e = work->AddExpense(Date::now(), r.seconds, QString::fromUtf8(r.name), design,
+                                  Currency::fromCents(r.cents), Currency(), QString(), true, false, nullptr, false,
+                                  QString(), true);
+        ASSERT_TRUE(e);
+        if (r.zeroed)
+            e->SetTimeMoneyToZero();
+        uids << e->GetUID();
+    }
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    startOther(QStringLiteral("MarksCrossingNotes.OtherComputer"));
+    const QStringList there = onOther({"sync", "kind " + uids.join(' ')});
+    ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(kind(uids[i]).toStdString(), rows[i].want) << "here";
+        EXPECT_EQ(there.value(i + 1).toStdString(), rows[i].want) << "on the other computer";
     }
     stopOther();
 }
