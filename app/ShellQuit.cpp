@@ -269,10 +269,15 @@ bool Shell::Event_CancelClose() {
         // other copies were not told) is owed to the next run too: its start
         // sync ends with the write.
         const bool signalOwed = CloudChangeWatcher && CloudChangeWatcher->NeedToNotifyServerWeHaveChanges();
-        if (Dravik->HaveLocalChangesToUpload || Dravik->LastSyncFailed || signalOwed) {
+        // A cycle still running ends with the program: its helper is
+        // stopped, and what it was sending stays unsent in the sync database.
+        const bool cycleCut = Dravik->SyncThreadRunning();
+        if (Dravik->HaveLocalChangesToUpload || Dravik->LastSyncFailed || signalOwed || cycleCut) {
             if (Prefs)
                 Prefs->SyncNeededOnStartup = true;
         }
+        if (cycleCut && Prefs && Prefs->LastCloudSyncMessage == QLatin1String("Syncing..."))
+            Prefs->LastCloudSyncMessage = QStringLiteral("Sync did not finish. Will try again shortly.");
         if (Dravik->SyncInProgress && !Dravik->QueueSnapshot().empty()) {
             // The running cycle writes its queue and then quits for us. Until
             // then the program goes on working: a cancelled quit is no quit.
