@@ -276,8 +276,6 @@ bool Shell::Event_CancelClose() {
             if (Prefs)
                 Prefs->SyncNeededOnStartup = true;
         }
-        if (cycleCut && Prefs && Prefs->LastCloudSyncMessage == QLatin1String("Syncing..."))
-            Prefs->LastCloudSyncMessage = QStringLiteral("Sync did not finish. Will try again shortly.");
         if (Dravik->SyncInProgress && !Dravik->QueueSnapshot().empty()) {
             // The running cycle writes its queue and then quits for us. Until
             // then the program goes on working: a cancelled quit is no quit.
@@ -285,6 +283,8 @@ bool Shell::Event_CancelClose() {
             CancelQuiting();
             return true;
         }
+        if (cycleCut && Prefs && Prefs->LastCloudSyncMessage == QLatin1String("Syncing..."))
+            Prefs->LastCloudSyncMessage = QStringLiteral("Sync did not finish. Will try again shortly.");
     }
     // The developer test and stress threads end at their next step (woken
     // from their pauses) while every service they use is still there; their
