@@ -269,7 +269,10 @@ bool Shell::Event_CancelClose() {
         // other copies were not told) is owed to the next run too: its start
         // sync ends with the write.
         const bool signalOwed = CloudChangeWatcher && CloudChangeWatcher->NeedToNotifyServerWeHaveChanges();
-        if (Dravik->HaveLocalChangesToUpload || Dravik->LastSyncFailed || signalOwed) {
+        // A cycle still running ends with the program: its helper is
+        // stopped, and what it was sending stays unsent in the sync database.
+        const bool cycleCut = Dravik->SyncThreadRunning();
+        if (Dravik->HaveLocalChangesToUpload || Dravik->LastSyncFailed || signalOwed || cycleCut) {
             if (Prefs)
                 Prefs->SyncNeededOnStartup = true;
         }
@@ -280,6 +283,8 @@ bool Shell::Event_CancelClose() {
             CancelQuiting();
             return true;
         }
+        if (cycleCut && Prefs && Prefs->LastCloudSyncMessage == QLatin1String("Syncing..."))
+            Prefs->LastCloudSyncMessage = QStringLiteral("Sync did not finish. Will try again shortly.");
     }
     // The developer test and stress threads end at their next step (woken
     // from their pauses) while every service they use is still there; their

@@ -511,6 +511,11 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             prefs.DontSaveUserLoggedIn = false;
         }
         PauseSyncing = !serverAnswered;
+        // The last run ended owing the server an upload (a cycle cut short
+        // by the quit, changes not yet sent): the sync timer sends it, with
+        // or without the team change signal that also reads this.
+        if (prefs.SyncNeededOnStartup)
+            HaveLocalChangesToUpload = true;
         if (!File::FileLoaded)
             ShellRequests::Of().AfterDataCreated();
         SyncKeeper::JustLoggedIn();
