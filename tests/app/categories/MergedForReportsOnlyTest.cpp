@@ -51,13 +51,15 @@ protected:
         d.OK->click();
         return shown;
     }
-    // Another person's file holding "Legacy" (written in this program's
-    // own format, so its archived field says "not archived"), and a fresh
-    // open file with its own "Design", which has none.
+    // Another person's file holding "Legacy" and "design" (written in this
+    // program's own format, so their archived fields say "not archived"), and
+    // a fresh open file with its own "Design", which the merge finds by name.
     QString prepare() {
         loadNewFile();
         auto legacy = Category::make(QStringLiteral("Legacy"), Currency::fromUnits(10), 0, QString());
         app->CatKeeper->AddNewCategory(legacy, true);
+        app->CatKeeper->AddNewCategory(Category::make(QStringLiteral("design"), Currency::fromUnits(99), 0, QString()),
+                                       true);
         const QString other = dir->path() + QStringLiteral("/Theirs.bwd");
         app->Prefs->FilePath = FolderItem(other);
         EXPECT_TRUE(File::SaveFile());
@@ -110,6 +112,8 @@ TEST_F(MergedForReportsOnly, EveryWindowShowsWhereTheMergedCategoryStands) {
             auto design = named(QStringLiteral("Design"));
             ASSERT_NE(design, nullptr);
             EXPECT_FALSE(design->Archived()) << "the open file's own category";
+            EXPECT_EQ(design->Rate(), Currency::fromUnits(40));
+            EXPECT_EQ(named(QStringLiteral("design")), nullptr) << "no second one beside it";
             EXPECT_TRUE(offered().contains(QStringLiteral("Design")));
             EXPECT_EQ(listOf(QStringLiteral("Design")).toStdString(), "active");
             EXPECT_FALSE(ticked(design));
