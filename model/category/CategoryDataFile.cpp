@@ -105,6 +105,12 @@ void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
         mArchived = !OnRegularMenu;
     else
         mArchived = V::toBoolean(*archived);
+    // A merge for reports only keeps what it brings off the timing menus,
+    // which follow the archived flag: a file that has the flag would
+    // otherwise put its categories on every menu. (A category the store
+    // already holds keeps its own flag.)
+    if (style.Style == 1)
+        mArchived = true;
     if (IsNoCategory())
         mArchived = false;
     if (stored && *stored != -1)

@@ -376,9 +376,11 @@ void EditCategoryDialog_old::Init(CategoryManager_old* creator, const std::share
 
 void EditCategoryDialog_old::Reset() {
     EditCategoryDialogBase::Reset();
-    // Shown only in reports is what the menus call archived: the older flag
-    // of the same choice is read as well, as a merged file may leave it.
-    const auto reportsOnly = [](const Category& c) { return c.Archived() || !c.OnRegularMenu; };
+    // Shown only in reports is what the menus call archived, and the tick
+    // shows what the menus do. The older flag alone (an older copy's cloud
+    // row sets it) moves no menu: read here, a category on every menu would
+    // show ticked, and ticking it would change nothing.
+    const auto reportsOnly = [](const Category& c) { return c.Archived(); };
     ShowinReports->setChecked(reportsOnly(*MyCategory));
     // Left as ticked, the box keeps the category's menu choice as it is by
     // OK (changed elsewhere meanwhile, perhaps), and shows it meanwhile.
