@@ -12,6 +12,7 @@
 #include "tests/support/QtPrinters.h"
 #include "windows/projects/ManagerBox.h"
 #include "windows/projects/ProjectManager_w.h"
+#include "ui/sessionlist/RowSubtotal.h"
 
 #include <QPushButton>
 
@@ -158,6 +159,83 @@ TEST_F(ProjectManagerTotalsShown, TheListShowsEachCommandsHours) {
         list->UpdateSessions();
         deliver();
         EXPECT_EQ(kept.toStdString(), listing(*list).toStdString());
+        delete w;
+        closeWindows();
+        File::CloseWithoutSaving(false);
+    }
+}
+
+// T3 (added after reading the tests): the budget bar of the project that
+// receives a merge, while the window is still open, reads every hour and
+// dollar merged into it against its own budget, not the budgets of the
+// projects merged away. Design 0:45 + 0:45, Web 2:15, Docs 0:20 at $60.
+TEST_F(ProjectManagerTotalsShown, TheReceivingProjectsBudgetBarCountsTheMergedWork) {
+    struct Case {
+        const char* id;
+        QStringList picked;
+        const char* teamProject;  // given a team group, so it receives; none: the first picked
+        double designHours, webHours, docsHours;
+        int64_t designCents, webCents;
+        const char* receiver;
+        RowSubtotal::BudgetUse expected;
+    } cases[] = {
+        {"hours: 3:45 of Design's 3 h", {"Design", "Web"}, nullptr, 3, 10, 0, 0, 0, "Design", {13500, 10800, false}},
+        {"money: $225.00 of Design's $200.00", {"Design", "Web"}, nullptr, 0, 0, 0, 20000, 50000, "Design",
+         {22500, 20000, true}},
+        {"the team project Docs receives all three: 4:05 of its 5 h", {"Design", "Web", "Docs"}, "Docs", 3, 10, 5, 0,
+         0, "Docs", {14700, 18000, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        app->CreateDefaultData();
+        auto build = Category::make(QStringLiteral("Build"), Currency::fromUnits(60), 0x446688, QString());
+        app->CatKeeper->AddNewCategory(build, true);
+        const std::tuple<const char*, std::vector<int>, double, int64_t> layout[] = {
+            {"Design", {2700, 2700}, c.designHours, c.designCents},
+            {"Web", {8100}, c.webHours, c.webCents},
+            {"Docs", {1200}, c.docsHours, 0}};
+        for (const auto& [name, seconds, hours, cents] : layout) {
+            auto p = std::make_shared<Project>(QString::fromLatin1(name), QString());
+            app->ProjectKeeper->AddNewProject(p, true, false);
+            p->SetBudgetedHours(hours);
+            p->SetBudgetedMoney(Currency::fromCents(cents));
+            for (int s : seconds)
+                p->AddSession(Date::now(), s, QStringLiteral("work"), build, Currency(), Currency(), QString(), true,
+                              false, nullptr, false, QString(), true, false);
+        }
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
+        // The team group comes from the cloud's rows, not from the data file.
+        if (c.teamProject)
+            app->ProjectKeeper->FindProject(QString::fromLatin1(c.teamProject), true)->SetGroup_id(4);
+        MainWindow* main = nullptr;
+        SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, false);
+        ASSERT_NE(list, nullptr);
+        deliver();
+
+        auto* w = new ProjectManager_w;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        w->ActiveBoxFocus = true;
+        select(w->ActiveBox, c.picked);
+        dialogs.answers = {Answer::Yes};
+        w->Merge_Action();
+        deliver();
+        std::shared_ptr<RowSubtotal> row;
+        for (int r = 0; r < list->ListCount() && !row; ++r)
+            if (list->IsRowASubtotal(r) &&
+                list->Cell(r, int(list->ColumnList->Project)).trimmed() == QLatin1String(c.receiver))
+                row = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(r));
+        ASSERT_TRUE(row) << listing(*list).toStdString();
+        auto receiver = app->ProjectKeeper->FindProject(QString::fromLatin1(c.receiver), true);
+        ASSERT_TRUE(receiver);
+        const RowSubtotal::BudgetUse use = row->GetBudgetUse(*receiver);
+        EXPECT_EQ(use.used, c.expected.used);
+        EXPECT_EQ(use.budget, c.expected.budget);
+        EXPECT_EQ(use.money, c.expected.money);
+        EXPECT_EQ(subtotals(*list).size(), c.picked.size() == 3 ? 1 : 2) << listing(*list).toStdString();
+        w->PushButton2->click();
+        deliver();
         delete w;
         closeWindows();
         File::CloseWithoutSaving(false);
