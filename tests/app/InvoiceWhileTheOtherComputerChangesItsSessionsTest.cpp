@@ -104,6 +104,9 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, TheInvoiceBillsTheSyncedRecordsAndBo
 
         const auto design = projectNamed(named("%1Design"));
         ASSERT_TRUE(design);
+        delete win.data();
+        delete list;
+        list = nullptr;
         // Design's sessions as a window's list shows them: it hears the
         // session bus and the stores, as the main window's does (the
         // window's Total over the main window's list after a sync is held
@@ -118,9 +121,9 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, TheInvoiceBillsTheSyncedRecordsAndBo
         sessions->myProjects = {nullptr, design};
         sessions->SubTotalShowDetails = true;
         sessions->UpdateSessions();
+        ASSERT_EQ(sessions->ListCount(), 2);
+        ASSERT_EQ(sessions->GetActiveSessions().size(), 2u);
         openWindow(sessions, design, true, false);
-        ASSERT_EQ(list->ListCount(), 2);
-        ASSERT_EQ(list->GetActiveSessions().size(), 2u);
         ASSERT_EQ(win->Total->text(), "$20.00");
 
         // Meanwhile on B, then synced in here.
