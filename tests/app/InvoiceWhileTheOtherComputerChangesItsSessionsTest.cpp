@@ -31,10 +31,7 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, OtherComputer) {
 // ($10.00 each), project Other. A's window lists a and b ($20.00); B makes
 // its change and syncs; A syncs, then makes invoice 7 marking what it bills
 // done; both sync twice more.
-// Disabled: in the optimised build its last row ("moved away after the
-// invoice") found the list of Design's two sessions empty in two runs of
-// three, passing in every sanitizer run; why is not yet known.
-TEST_F(InvoiceWhileTheOtherComputerChanges, DISABLED_TheInvoiceBillsTheSyncedRecordsAndBothCopiesAgree) {
+TEST_F(InvoiceWhileTheOtherComputerChanges, TheInvoiceBillsTheSyncedRecordsAndBothCopiesAgree) {
     if (isOther())
         GTEST_SKIP();
     struct Row {
@@ -107,6 +104,11 @@ TEST_F(InvoiceWhileTheOtherComputerChanges, DISABLED_TheInvoiceBillsTheSyncedRec
 
         const auto design = projectNamed(named("%1Design"));
         ASSERT_TRUE(design);
+        // A cycle that brought rows keeps the program frozen a moment after
+        // it ends; a list filled inside that freeze is left empty (the
+        // windows fill theirs again when it ends, this one is the test's).
+        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
+        flush();
         delete win.data();
         delete list;
         list = nullptr;
