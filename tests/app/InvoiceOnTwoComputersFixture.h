@@ -38,6 +38,56 @@ protected:
         app->Prefs->MoneySymbol = QStringLiteral("$");
         app->Prefs->MsgInvoiceShowHowEdit = false;
     }
+    // Project Design (sessions a and b, ten minutes each in category X at
+    // 60.00 an hour: $20.00) and project Other (session c), all named
+    // "inv-", made here and synced to the other computer, which `otherTest`
+    // starts; invoices numbered from 7. Call it under ASSERT_NO_FATAL_FAILURE.
+    void startWithDesignAndOtherOnBoth(const char* otherTest) {
+        useDollarsInUsEnglish();
+        app->Prefs->InvoiceNumber = QStringLiteral("7");
+        ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+        at(100);
+        onThis({"project|inv-Design", "project|inv-Other", "category|inv-X|6000", "session|inv-a|inv-Design|inv-X",
+                "session|inv-b|inv-Design|inv-X", "session|inv-c|inv-Other|inv-X"});
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        startOther(otherTest);
+        const QStringList made = {"category X 6000", "project Design", "project Other",
+                                  "session a|Design|X|6000|open", "session b|Design|X|6000|open",
+                                  "session c|Other|X|6000|open"};
+        const QStringList seen = onOther({"sync", "describe|inv-"});
+        ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
+        ASSERT_EQ(seen.mid(1), made);
+        ASSERT_EQ(recordsNamed("inv-"), made);
+    }
+    // A list of Design's sessions a and b, as the invoice windows are given.
+    SessionBox_o* listOfAAndB() {
+        auto* sessions = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
+        sessions->AddRow({}, sessionWithNotes("inv-a"));
+        sessions->AddRow({}, sessionWithNotes("inv-b"));
+        return sessions;
+    }
+    // While A's window stands open, B renames a's notes "inv-a2" and adds
+    // session "new" to Design, and syncs.
+    void changeDesignOnTheOther() {
+        ASSERT_EQ(onOther({"at|200", "notes|inv-a|inv-a2", "session|inv-new|inv-Design|inv-X", "sync"}).value(0),
+                  "synced");
+    }
+    // Once A has invoiced a and b marking them done, A, B and A sync: both
+    // copies hold a (as B named it) and b done, B's new session and c open.
+    void expectBothHoldTheInvoiceAndTheOthersChange() {
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        ASSERT_EQ(onOther({"sync"}).value(0), "synced");
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        const QStringList wanted = {"category X 6000", "project Design", "project Other",
+                                    "session a2|Design|X|6000|done", "session b|Design|X|6000|done",
+                                    "session c|Other|X|6000|open", "session new|Design|X|6000|open"};
+        EXPECT_EQ(recordsNamed("inv-"), wanted) << "on A";
+        EXPECT_EQ(onOther({"describe|inv-"}), wanted) << "on B";
+    }
+    // The other computer's percent-encoded answer to `command`.
+    QString answerOfOther(const QString& command) {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(onOther({command}).value(0).toUtf8()));
+    }
     // A's invoice window over `sessions` for `project`, without taxes, on
     // 3/10/26; the window and list before it go.
     void openWindow(SessionBox_o* sessions, const std::shared_ptr<Project>& project, bool markBilled, bool makeNotes) {

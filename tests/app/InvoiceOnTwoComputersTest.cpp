@@ -37,35 +37,14 @@ TEST_F(InvoiceOnTwoComputers, OtherComputer) {
 TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
     if (isOther())
         GTEST_SKIP();
-    useDollarsInUsEnglish();
-    app->Prefs->InvoiceNumber = QStringLiteral("7");
-
-    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
-    at(100);
-    onThis({"project|inv-Design", "project|inv-Other", "category|inv-X|6000", "session|inv-a|inv-Design|inv-X",
-            "session|inv-b|inv-Design|inv-X", "session|inv-c|inv-Other|inv-X"});
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    startOther("InvoiceOnTwoComputers.OtherComputer");
-    const QStringList made = {"category X 6000", "project Design", "project Other", "session a|Design|X|6000|open",
-                              "session b|Design|X|6000|open", "session c|Other|X|6000|open"};
-    {
-        const QStringList seen = onOther({"sync", "describe|inv-"});
-        ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
-        ASSERT_EQ(seen.mid(1), made);
-        ASSERT_EQ(recordsNamed("inv-"), made);
-    }
+    ASSERT_NO_FATAL_FAILURE(startWithDesignAndOtherOnBoth("InvoiceOnTwoComputers.OtherComputer"));
 
     // A's invoice window over Design's two sessions.
     const auto design = projectNamed("inv-Design");
     ASSERT_TRUE(design);
-    auto* sessions = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
-    sessions->AddRow({}, sessionWithNotes("inv-a"));
-    sessions->AddRow({}, sessionWithNotes("inv-b"));
-    openWindow(sessions, design, true, true);
+    openWindow(listOfAAndB(), design, true, true);
     ASSERT_EQ(win->Total->text(), "$20.00");
-
-    // Meanwhile on B.
-    ASSERT_EQ(onOther({"at|200", "notes|inv-a|inv-a2", "session|inv-new|inv-Design|inv-X", "sync"}).value(0), "synced");
+    ASSERT_NO_FATAL_FAILURE(changeDesignOnTheOther());
 
     at(300);
     ASSERT_TRUE(makeInvoice("#[number] [total]\n[>][notes] [amount]\n[<]", QStringLiteral("invoice.txt")))
@@ -75,19 +54,9 @@ TEST_F(InvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
     const QString note = QStringLiteral("3/10/26 Invoice #7 ($20.00) made. Status: UNPAID\n");
     ASSERT_EQ(design->Notes(), note);
 
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    ASSERT_EQ(onOther({"sync"}).value(0), "synced");
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-
-    const QStringList wanted = {"category X 6000", "project Design", "project Other",
-                                "session a2|Design|X|6000|done", "session b|Design|X|6000|done",
-                                "session c|Other|X|6000|open", "session new|Design|X|6000|open"};
-    EXPECT_EQ(recordsNamed("inv-"), wanted) << "on A";
-    EXPECT_EQ(onOther({"describe|inv-"}), wanted) << "on B";
+    ASSERT_NO_FATAL_FAILURE(expectBothHoldTheInvoiceAndTheOthersChange());
     EXPECT_EQ(notesOf("inv-Design"), note) << "on A";
-    EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(onOther({"project-notes|inv-Design"}).value(0).toUtf8())),
-              note)
-        << "on B";
+    EXPECT_EQ(answerOfOther("project-notes|inv-Design"), note) << "on B";
     stopOther();
 }
 
@@ -111,10 +80,7 @@ TEST_F(InvoiceOnTwoComputers, ANoteBesideLongNotesLosesNoneOfThem) {
     ASSERT_EQ(onOther({"sync", "describe|inv-"}).mid(1),
               QStringList({"category X 6000", "project Design", "session a|Design|X|6000|open",
                            "session b|Design|X|6000|open"}));
-    const auto notesOnB = [&] {
-        return QString::fromUtf8(
-            QByteArray::fromPercentEncoding(onOther({"project-notes|inv-Design"}).value(0).toUtf8()));
-    };
+    const auto notesOnB = [&] { return answerOfOther("project-notes|inv-Design"); };
     const auto design = projectNamed("inv-Design");
     ASSERT_TRUE(design);
     const QString notes = QStringLiteral("Scope: ") + QString(14979, QLatin1Char('n')) + QStringLiteral(" END");
@@ -126,10 +92,7 @@ TEST_F(InvoiceOnTwoComputers, ANoteBesideLongNotesLosesNoneOfThem) {
     ASSERT_EQ(onOther({"sync"}).value(0), "synced");
     ASSERT_EQ(notesOnB(), notes);
 
-    auto* sessions = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
-    sessions->AddRow({}, sessionWithNotes("inv-a"));
-    sessions->AddRow({}, sessionWithNotes("inv-b"));
-    openWindow(sessions, design, false, true);
+    openWindow(listOfAAndB(), design, false, true);
     at(400);
     ASSERT_TRUE(makeInvoice("#[number] [total]\n[>][notes] [amount]\n[<]", QStringLiteral("invoice.txt")))
         << dialogs.asked.join('|').toStdString();

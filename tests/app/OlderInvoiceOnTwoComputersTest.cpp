@@ -54,28 +54,11 @@ TEST_F(OlderInvoiceOnTwoComputers, OtherComputer) {
 TEST_F(OlderInvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) {
     if (isOther())
         GTEST_SKIP();
-    useDollarsInUsEnglish();
-    app->Prefs->InvoiceNumber = QStringLiteral("7");
-
-    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
-    at(100);
-    onThis({"project|inv-Design", "project|inv-Other", "category|inv-X|6000", "session|inv-a|inv-Design|inv-X",
-            "session|inv-b|inv-Design|inv-X", "session|inv-c|inv-Other|inv-X"});
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    startOther("OlderInvoiceOnTwoComputers.OtherComputer");
-    const QStringList made = {"category X 6000", "project Design", "project Other", "session a|Design|X|6000|open",
-                              "session b|Design|X|6000|open", "session c|Other|X|6000|open"};
-    {
-        const QStringList seen = onOther({"sync", "describe|inv-"});
-        ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
-        ASSERT_EQ(seen.mid(1), made);
-    }
+    ASSERT_NO_FATAL_FAILURE(startWithDesignAndOtherOnBoth("OlderInvoiceOnTwoComputers.OtherComputer"));
 
     const auto design = projectNamed("inv-Design");
     ASSERT_TRUE(design);
-    list = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
-    list->AddRow({}, sessionWithNotes("inv-a"));
-    list->AddRow({}, sessionWithNotes("inv-b"));
+    list = listOfAAndB();
     older = new InvoiceGeneratorV1;
     older->Now = [] { return Date::fromLocalFields(2026, 3, 10, 15); };
     older->Constructor(false, true, true, list, design, nullptr);
@@ -86,7 +69,7 @@ TEST_F(OlderInvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) 
     older->TaxRate2->setText(QStringLiteral("0"));
     ASSERT_EQ(older->Total->text(), "$20.00");
 
-    ASSERT_EQ(onOther({"at|200", "notes|inv-a|inv-a2", "session|inv-new|inv-Design|inv-X", "sync"}).value(0), "synced");
+    ASSERT_NO_FATAL_FAILURE(changeDesignOnTheOther());
 
     at(300);
     const QString tpl = files.filePath(QStringLiteral("tpl.txt"));
@@ -102,19 +85,9 @@ TEST_F(OlderInvoiceOnTwoComputers, WhatItRecordsReachesTheOtherAndLosesNothing) 
     const QString billing = note + QStringLiteral("|Lyon|5");
     ASSERT_EQ(billingOf("inv-Design"), billing);
 
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    ASSERT_EQ(onOther({"sync"}).value(0), "synced");
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-
-    const QStringList wanted = {"category X 6000", "project Design", "project Other",
-                                "session a2|Design|X|6000|done", "session b|Design|X|6000|done",
-                                "session c|Other|X|6000|open", "session new|Design|X|6000|open"};
-    EXPECT_EQ(recordsNamed("inv-"), wanted) << "on A";
-    EXPECT_EQ(onOther({"describe|inv-"}), wanted) << "on B";
+    ASSERT_NO_FATAL_FAILURE(expectBothHoldTheInvoiceAndTheOthersChange());
     EXPECT_EQ(billingOf("inv-Design"), billing) << "on A";
-    EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(onOther({"billing|inv-Design"}).value(0).toUtf8())),
-              billing)
-        << "on B";
+    EXPECT_EQ(answerOfOther("billing|inv-Design"), billing) << "on B";
     stopOther();
 }
 
