@@ -54,6 +54,56 @@ protected:
         out.sort();
         return out;
     }
+    // "notes seconds" of the project's visible sessions, sorted, with
+    // " timing" behind one whose timer runs.
+    static QStringList sessionsOf(const std::shared_ptr<Project>& p) {
+        QStringList got;
+        for (const auto& s : p->GetAllSessions())
+            if (!s->Invisible())
+                got << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeDisplay()) +
+                           (s->IsTiming() ? QStringLiteral(" timing") : QString());
+        got.sort();
+        return got;
+    }
+    // A new data file copied as the laptop's, whose "Web" `onTheLaptop`
+    // changes there; saved, and the new file opened again here. The copy's
+    // path.
+    QString laptopCopy(const std::function<void(const std::shared_ptr<Project>&)>& onTheLaptop) {
+        loadNewFile();
+        const QString laptop = dir->path() + QStringLiteral("/Laptop.bwd");
+        QFile::remove(laptop);
+        EXPECT_TRUE(QFile::copy(dataPath(), laptop));
+        startNewShell();
+        EXPECT_TRUE(File::OpenThisDocument(FolderItem(laptop)));
+        const auto there = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        EXPECT_TRUE(there);
+        if (there)
+            onTheLaptop(there);
+        EXPECT_TRUE(File::SaveFile());
+        startNewShell();
+        EXPECT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        return laptop;
+    }
+    // With a timer on a new session "timing here" of this file's "Web" for
+    // ten minutes, `laptop` is merged with the options given: the timer runs
+    // on in "Web" with no second lost; five minutes later it stops. "Web".
+    std::shared_ptr<Project> mergeWhileWebTimes(const QString& laptop, bool reassign, bool namesOnly) {
+        const auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        EXPECT_TRUE(web);
+        if (!web)
+            return nullptr;
+        const auto timing = addSession(web, 0, QStringLiteral("timing here"));
+        timing->StartTiming(false);
+        advance(600);
+        EXPECT_EQ(timing->GetTimeDisplay(), 600);
+        mergeWith(laptop, reassign, namesOnly);
+        EXPECT_TRUE(timing->IsTiming()) << "the timer runs on";
+        EXPECT_EQ(timing->GetTimeDisplay(), 600) << "no timed second lost";
+        EXPECT_EQ(timing->myProject(), web);
+        advance(300);
+        timing->StopTiming(true, true);
+        return web;
+    }
     void mergeWith(const QString& file, bool reassign, bool namesOnly) {
         open();
         win->DragBox->ReceiveFolder(FolderItem(file));
@@ -157,41 +207,16 @@ TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectTheFileHoldsRunsOnWithI
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        loadNewFile();
-        const QString laptop = dir->path() + QStringLiteral("/Laptop.bwd");
-        QFile::remove(laptop);
-        ASSERT_TRUE(QFile::copy(dataPath(), laptop));
-        startNewShell();
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(laptop)));
-        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), 1200, QStringLiteral("laptop work"));
-        ASSERT_TRUE(File::SaveFile());
-        startNewShell();
-
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-        const auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        const QString laptop = laptopCopy([&](const std::shared_ptr<Project>& there) {
+            addSession(there, 1200, QStringLiteral("laptop work"));
+        });
+        const auto web = mergeWhileWebTimes(laptop, row.reassign, row.namesOnly);
         ASSERT_TRUE(web);
-        const auto timing = addSession(web, 0, QStringLiteral("timing here"));
-        timing->StartTiming(false);
-        advance(600);
-        ASSERT_EQ(timing->GetTimeDisplay(), 600);
-
-        mergeWith(laptop, row.reassign, row.namesOnly);
-        EXPECT_TRUE(timing->IsTiming()) << "the timer runs on";
-        EXPECT_EQ(timing->GetTimeDisplay(), 600) << "no timed second lost";
-        EXPECT_EQ(timing->myProject(), web);
         EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), web) << "one Web, the same";
-        advance(300);
-        timing->StopTiming(true, true);
         checkNowAndAfterAReopen(dataPath(), [&] {
             const auto p = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
             ASSERT_TRUE(p);
-            QStringList got;
-            for (const auto& s : p->GetAllSessions())
-                if (!s->Invisible())
-                    got << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeDisplay()) +
-                               (s->IsTiming() ? QStringLiteral(" timing") : QString());
-            got.sort();
-            EXPECT_EQ(got, row.web);
+            EXPECT_EQ(sessionsOf(p), row.web);
         });
         startNewShell();
     }
@@ -201,43 +226,17 @@ TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectTheFileHoldsRunsOnWithI
 // there; here its timer runs when the laptop's file is merged. "Web" stays
 // as the user has it here, active, and its timer runs on with its time.
 TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectTheFileHoldsShelvedRunsOn) {
-    loadNewFile();
-    const QString laptop = dir->path() + QStringLiteral("/Laptop.bwd");
-    ASSERT_TRUE(QFile::copy(dataPath(), laptop));
-    startNewShell();
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(laptop)));
-    {
-        auto there = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
-        ASSERT_TRUE(there);
+    const QString laptop = laptopCopy([&](const std::shared_ptr<Project>& there) {
         addSession(there, 1200, QStringLiteral("laptop work"));
         advance(60);
         there->SetArchived(true);
-    }
-    ASSERT_TRUE(File::SaveFile());
-    startNewShell();
-
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-    const auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
-    ASSERT_TRUE(web);
-    const auto timing = addSession(web, 0, QStringLiteral("timing here"));
-    timing->StartTiming(false);
-    advance(600);
-    mergeWith(laptop, false, false);
-    EXPECT_TRUE(timing->IsTiming());
-    EXPECT_EQ(timing->GetTimeDisplay(), 600);
-    EXPECT_EQ(timing->myProject(), web);
-    advance(300);
-    timing->StopTiming(true, true);
+    });
+    ASSERT_TRUE(mergeWhileWebTimes(laptop, false, false));
     checkNowAndAfterAReopen(dataPath(), [&] {
         const auto p = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
         ASSERT_TRUE(p);
         EXPECT_FALSE(p->Archived()) << "the project keeps its own flags";
-        QStringList got;
-        for (const auto& s : p->GetAllSessions())
-            if (!s->Invisible())
-                got << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeDisplay());
-        got.sort();
-        EXPECT_EQ(got, (QStringList{"timing here 900", "work 3600"}))
+        EXPECT_EQ(sessionsOf(p), (QStringList{"timing here 900", "work 3600"}))
             << "the sessions of a project its file holds shelved are not taken";
     });
 }
@@ -247,34 +246,14 @@ TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectTheFileHoldsShelvedRuns
 // UID stays, holding the laptop's session beside the timed one, and the
 // timer runs on in it.
 TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectRenamedInTheFileRunsOnInTheOneProject) {
-    loadNewFile();
-    const QString uid = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true)->UID();
-    const QString laptop = dir->path() + QStringLiteral("/Laptop.bwd");
-    ASSERT_TRUE(QFile::copy(dataPath(), laptop));
-    startNewShell();
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(laptop)));
-    {
-        auto there = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
-        ASSERT_TRUE(there);
+    QString uid;
+    const QString laptop = laptopCopy([&](const std::shared_ptr<Project>& there) {
+        uid = there->UID();
         advance(60);
         there->SetName(QStringLiteral("Website"));
         addSession(there, 1200, QStringLiteral("laptop work"));
-    }
-    ASSERT_TRUE(File::SaveFile());
-    startNewShell();
-
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-    const auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
-    ASSERT_TRUE(web);
-    const auto timing = addSession(web, 0, QStringLiteral("timing here"));
-    timing->StartTiming(false);
-    advance(600);
-    mergeWith(laptop, false, false);
-    EXPECT_TRUE(timing->IsTiming());
-    EXPECT_EQ(timing->GetTimeDisplay(), 600);
-    EXPECT_EQ(timing->myProject(), web);
-    advance(300);
-    timing->StopTiming(true, true);
+    });
+    ASSERT_TRUE(mergeWhileWebTimes(laptop, false, false));
     checkNowAndAfterAReopen(dataPath(), [&] {
         int ofUid = 0;
         for (const auto& p : app->ProjectKeeper->GetAllProjects())
@@ -282,11 +261,6 @@ TEST_F(MergeOptionsBesideTwinsAndATimer, ATimerOnAProjectRenamedInTheFileRunsOnI
         EXPECT_EQ(ofUid, 1) << projects().join(", ").toStdString();
         const auto p = app->ProjectKeeper->FindProjectByUID(uid);
         ASSERT_TRUE(p);
-        QStringList got;
-        for (const auto& s : p->GetAllSessions())
-            if (!s->Invisible())
-                got << s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeDisplay());
-        got.sort();
-        EXPECT_EQ(got, (QStringList{"laptop work 1200", "timing here 900", "work 3600"}));
+        EXPECT_EQ(sessionsOf(p), (QStringList{"laptop work 1200", "timing here 900", "work 3600"}));
     });
 }
