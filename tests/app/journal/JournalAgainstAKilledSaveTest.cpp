@@ -5,52 +5,14 @@
 // held it.
 #include "tests/app/journal/JournalFixture.h"
 
-#include "platform/files/SafeFileWriter.h"
-
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <utility>
 #include <vector>
 
 namespace {
 
 using Stage = SafeFileWriter::detail::Stage;
-
-struct OnDisk {
-    Stage stage;
-    QByteArray data;
-    QByteArray journal;
-    timespec dataModified{};  // the journal knows its file by size and this
-};
-std::vector<OnDisk> g_seen;
-QString g_dataPath;
-QString g_journalPath;
-
-QByteArray bytesAt(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// What a kill at this point of a write would leave: the two files as they are.
-void snapshot(Stage stage) {
-    struct stat st {};
-    ::stat(QFile::encodeName(g_dataPath).constData(), &st);
-    g_seen.push_back({stage, bytesAt(g_dataPath), bytesAt(g_journalPath), st.st_mtim});
-}
-
-void putBack(const QString& path, const QByteArray& bytes) {
-    QFile::remove(path);
-    if (bytes.isEmpty())
-        return;
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 using JournalAgainstAKilledSave = JournalFixture;
 
 // Cases C1, C2 (against the journal).
@@ -61,15 +23,10 @@ TEST_F(JournalAgainstAKilledSave, EveryChangeComesBackOnceWhereverTheSaveWasCut)
     sessionNoted(QStringLiteral("work, renamed"))->Update(false, false, std::nullopt, false);
     flush();
 
-    g_seen.clear();
-    g_dataPath = dataPath();
-    g_journalPath = journalPath();
-    SafeFileWriter::detail::OnStageForTests(&snapshot);
-    const bool saved = File::SaveFile();
-    SafeFileWriter::detail::OnStageForTests(nullptr);
+    std::vector<OnDisk> seen;
+    const bool saved = writeWithKillPoints([&] { return File::SaveFile(); }, seen);
     ASSERT_TRUE(saved);
-    ASSERT_FALSE(g_seen.empty());
-    const std::vector<OnDisk> seen = std::move(g_seen);
+    ASSERT_FALSE(seen.empty());
     const auto cutAt = [&](Stage stage) {
         for (const OnDisk& at : seen)
             if (at.stage == stage && at.data.contains("typed before the save") == (stage >= Stage::Renamed))
@@ -82,10 +39,7 @@ TEST_F(JournalAgainstAKilledSave, EveryChangeComesBackOnceWhereverTheSaveWasCut)
     for (const OnDisk& at : seen) {
         SCOPED_TRACE(int(at.stage));
         startNewShell();
-        putBack(dataPath(), at.data);
-        putBack(journalPath(), at.journal);
-        const timespec times[2] = {at.dataModified, at.dataModified};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dataPath()).constData(), times, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(leaveOnDisk(at));
         dialogs.asked.clear();
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
         EXPECT_EQ(notesIn(QStringLiteral("Web")), QStringList({"typed before the save", "work, renamed"}));
