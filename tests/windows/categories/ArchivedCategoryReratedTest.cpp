@@ -130,3 +130,74 @@ TEST_F(ArchivedCategoryRerated, EachOptionGivesItsRatesAndKeepsTicksAndExpenses)
 }
 
 }  // namespace
+
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/ManagerBoxCat.h"
+
+namespace {
+
+// A3, A4 through the managers: Admin ($40, archived) edited from the full
+// manager's archived list or the simple manager's one list; $60 for sessions
+// without a custom rate; then the manager's OK. A billed hour at $40 and a
+// billed custom $55 hour: $60.00 and $55.00, both still billed, Admin still
+// archived and still in the archived list.
+TEST_F(ArchivedCategoryRerated, ThroughEitherManagersEditAndOk) {
+    for (const bool simple : {false, true}) {
+        SCOPED_TRACE(simple ? "simple manager" : "full manager");
+        const QString tag = simple ? QStringLiteral("S ") : QStringLiteral("F ");
+        auto admin = newCategory(tag + QStringLiteral("Admin"), units(40));
+        newCategory(tag + QStringLiteral("Design"), units(50));
+        auto site = newProject(tag + QStringLiteral("Site"));
+        auto billed = newSession(site, 3600, tag + QStringLiteral("billed"), admin);
+        auto custom = newSession(site, 3600, tag + QStringLiteral("custom"), admin);
+        custom->SetRate(units(55));
+        billed->SetTicked(true);
+        custom->SetTicked(true);
+        admin->SetArchived(true);
+        flush();
+
+        bool offeredNew = !simple;
+        modal->then([&](QWidget* w) {
+            auto* d = qobject_cast<EditCategoryDialogBase*>(w);
+            ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+            EXPECT_EQ(d->Name_f->text(), tag + QStringLiteral("Admin"));
+            d->Rate_f->setText(QStringLiteral("$60"));
+            offeredNew = d->ApplyNew->isVisible();
+            d->ApplySpecific->setChecked(true);
+            d->OK->click();
+        });
+        std::unique_ptr<QDialog> w;
+        if (simple) {
+            auto* m = new CategoryManager_old;
+            w.reset(m);
+            m->show();
+            selectRows(m->CatBox, {rowOf(m->CatBox, admin)});
+            m->EditBut->click();
+            EXPECT_EQ(modal->pending(), 0u);
+            m->OKBut->click();
+        } else {
+            auto* m = new CategoryManager_w;
+            w.reset(m);
+            m->show();
+            giveFocus(m->ArchiveBox);
+            selectRows(m->ArchiveBox, {rowOf(m->ArchiveBox, admin)});
+            m->EditBut->click();
+            EXPECT_EQ(modal->pending(), 0u);
+            EXPECT_GE(rowOf(m->ArchiveBox, admin), 0);
+            m->OKBut->click();
+        }
+        w.reset();
+        flush();
+        EXPECT_EQ(offeredNew, simple) << "New Sessions Only is offered for an archived category in the simple one only";
+        EXPECT_EQ(admin->Rate(), units(60));
+        EXPECT_TRUE(admin->Archived());
+        EXPECT_EQ(billed->StoredRate(), units(60));
+        EXPECT_EQ(custom->StoredRate(), units(55));
+        EXPECT_TRUE(billed->GetTicked());
+        EXPECT_TRUE(custom->GetTicked());
+        EXPECT_EQ(billed->GetMoney(true, true), units(60));
+    }
+}
+
+}  // namespace
