@@ -184,4 +184,35 @@ TEST_F(CategoryWindowsByKeyboard, TheEditDialogsTakeARateAndAnOptionByKeys) {
     }
 }
 
+// D4: the new category dialog opens with "Untitled Category" selected in
+// the name; typing replaces it, Tab goes to the rate, and Return makes the
+// category (Escape makes none).
+TEST_F(CategoryWindowsByKeyboard, TheNewCategoryDialogByKeys) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "Return" : "Escape");
+        const QString name = ok ? QStringLiteral("Research") : QStringLiteral("Abandoned");
+        QPointer<NewCategoryDialog> d = NewCategoryDialog::Shared();
+        d->Init(nullptr);
+        ASSERT_NO_FATAL_FAILURE(activate(d));
+        ASSERT_EQ(QApplication::focusWidget(), d->Name_f);
+        QTest::keyClicks(d->Name_f, name);
+        key(d, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d->Rate_f);
+        key(d, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->Rate_f, QStringLiteral("45.50"));
+        key(d, ok ? Qt::Key_Return : Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !d || !d->isVisible(); }, 2000)) << dialogs.asked.join(" | ").toStdString();
+        delete d.data();
+        flush();
+        std::shared_ptr<Category> made;
+        for (const auto& c : app->CatKeeper->GetAll(true))
+            if (c->Name() == name)
+                made = c;
+        EXPECT_EQ(bool(made), ok) << storeNames().join(", ").toStdString();
+        if (made)
+            EXPECT_EQ(made->Rate(), units(45.5));
+        EXPECT_FALSE(storeNames().contains(QStringLiteral("Untitled Category")));
+    }
+}
+
 }  // namespace
