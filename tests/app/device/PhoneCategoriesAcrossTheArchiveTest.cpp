@@ -6,6 +6,7 @@
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "model/category/Category.h"
+#include "sync/device/XMLParser.h"
 #include "sync/device/myXMLDocSync.h"
 #include "tests/windows/categories/CategoryFixture.h"
 #include "windows/categories/CategoryManager_w.h"
@@ -166,4 +167,49 @@ TEST_F(PhoneCategoriesAcrossTheArchive, ArchivedIsKeptBackAndBroughtBackIsSentAg
         ASSERT_TRUE(app->CatKeeper->DeleteCategory(travel(), app->CatKeeper->GetNoCategory()));
         advance(60);
     }
+}
+
+// A5 (kinds 2, 12): the phone, sent "Travel" (40.00/h) before it was
+// archived here, times an hour on it. The hour is filed under Travel at 40,
+// Travel stays archived, the next document sends the hour under Travel's
+// UID without sending Travel, and after a save and an open the hour is
+// still Travel's.
+TEST_F(PhoneCategoriesAcrossTheArchive, ThePhonesWorkOnAnArchivedCategoryStaysOnIt) {
+    auto made = Category::make(QStringLiteral("Travel"), Currency::fromUnits(40), 0x336699, QStringLiteral("C-travel"));
+    app->CatKeeper->AddNewCategory(made, true);
+    ASSERT_NO_FATAL_FAILURE(moveInManager(false));
+    ASSERT_TRUE(made->Archived());
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+    ASSERT_TRUE(web);
+    advance(60);
+    const Date beforePhone = Date::now();
+    advance(1);
+    const QByteArray now = QByteArray::number(qint64(Date::now().UnixSeconds()));
+    const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" + now +
+                           "\"><categories/><projects/><sessions><s uid=\"S-phone\"><notes>taxi ride</notes>"
+                           "<projectUID>" + web->UID().toUtf8() +
+                           "</projectUID><categoryUID>C-travel</categoryUID><rate>40</rate><date>" + now +
+                           "</date><duration>3600</duration><lastModified>" + now +
+                           "</lastModified></s></sessions><expenses/><deleted-objects/></bellwick-sync>";
+    std::make_shared<XMLParser>(xml, nullptr, nullptr, 0)->RunHere();
+
+    auto s = app->SessionKeeper->GetSession(QStringLiteral("S-phone"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->TheCategory(), made);
+    EXPECT_EQ(s->Rate(), Currency::fromUnits(40));
+    EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+    EXPECT_TRUE(made->Archived());
+    advance(1);
+    const QByteArray next = myXMLDocSync(beforePhone, QStringLiteral("Ann's phone")).ToXML();
+    EXPECT_TRUE(next.contains("<s uid=\"S-phone\">")) << next.toStdString();
+    EXPECT_TRUE(next.contains("<categoryUID>C-travel</categoryUID>")) << next.toStdString();
+    EXPECT_TRUE(readSent(next).categories.isEmpty()) << next.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+    auto back = app->SessionKeeper->GetSession(QStringLiteral("S-phone"));
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->TheCategory());
+    EXPECT_EQ(back->TheCategory()->UID(), QStringLiteral("C-travel"));
+    EXPECT_TRUE(back->TheCategory()->Archived());
+    EXPECT_EQ(back->Rate(), Currency::fromUnits(40));
 }
