@@ -81,6 +81,56 @@ TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMoments) {
     }
 }
 
+// E1 (kind 5, another zone): the data file saved in one zone and opened in
+// another, as a laptop carried across the ocean. Ann's phone's last sync and
+// Bo's phone's next-sync date come back as the same moments: read as the
+// same wall clock in the new zone, Berlin to New York would move them six
+// hours later, and the phone's changes of those six hours would never be
+// asked for.
+TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMomentsInAnotherZone) {
+    const struct {
+        const char* name;
+        const char* savedIn;
+        const char* openedIn;
+        qint64 moment;
+    } table[] = {
+        {"Berlin to New York", "Europe/Berlin", "America/New_York", 1773140400},  // 2026-03-10 11:00 UTC
+        {"New York to Berlin", "America/New_York", "Europe/Berlin", 1773140400},
+        {"Berlin to Kolkata, half an hour", "Europe/Berlin", "Asia/Kolkata", 1782892800},  // 2026-07-01 08:00 UTC
+        {"Kolkata to Berlin in the repeated hour", "Asia/Kolkata", "Europe/Berlin", 1792888200},  // 02:30 CEST
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        tz.reset();
+        tz.emplace(row.savedIn);
+        startNewShell();
+        File::FileLoaded = false;
+        at(row.moment + 60);
+        loadNewFile();
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-A"), QStringLiteral("Ann's phone"));
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-B"), QStringLiteral("Bo's phone"));
+        const auto moment = xmlUtils::CreateDateFromImport(QString::number(row.moment), 0);
+        ASSERT_TRUE(moment);
+        app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-A"))->SetLastSynced(*moment);
+        const auto boBefore = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-B"));
+        boBefore->SetLastSynced(Date::now());
+        boBefore->SetMinDateForNextSync(*moment);
+        ASSERT_TRUE(File::SaveFile());
+
+        tz.reset();
+        tz.emplace(row.openedIn);
+        startNewShell();
+        File::FileLoaded = false;
+        at(row.moment + 86400);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        const auto ann = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-A"));
+        const auto bo = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-B"));
+        ASSERT_TRUE(ann && bo);
+        EXPECT_EQ(qint64(ann->LastSynced().UnixSeconds()), row.moment);
+        EXPECT_EQ(qint64(bo->GetMinDateForNextSync().UnixSeconds()), row.moment);
+    }
+}
+
 // Case A3: the document's date of a session started in either pass of the
 // repeated hour, and of sessions on either side of the year's clock changes,
 // built on a day of the other half of the year.
