@@ -10,6 +10,7 @@
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "settings/xml/xmlUtils.h"
+#include "sync/device/XMLParser.h"
 #include "sync/device/myXMLDocSync.h"
 #include "tests/support/ScopedTZ.h"
 
@@ -129,6 +130,43 @@ TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMomentsInAno
         EXPECT_EQ(qint64(ann->LastSynced().UnixSeconds()), row.moment);
         EXPECT_EQ(qint64(bo->GetMinDateForNextSync().UnixSeconds()), row.moment);
     }
+}
+
+// Kind 5, another zone, seen beside E1 and left: a session changed here at
+// 12:00 in Berlin (11:00 UTC), the file saved and opened in New York, where
+// the phone's change of it at 13:00 UTC arrives. The phone's is the later
+// change and should stand; the session's last change, read back as the same
+// wall clock in New York (16:00 UTC), outranks it and the phone's edit is
+// dropped. The session's data-file lines hold the change's offset only in
+// the hour the clocks go back; the mend belongs to the session record's
+// data-file form (and the other records' last changes beside it).
+TEST_F(PhoneDatesAcrossClockChanges, DISABLED_APhonesLaterEditWinsAfterTheFileCrossedZones) {
+    at(1773140400);
+    auto web = loadNewFile();
+    auto ours = addSession(web, 3600, QStringLiteral("ours"));
+    const QString uid = ours->GetUID();
+    ASSERT_TRUE(File::SaveFile());
+
+    tz.reset();
+    tz.emplace("America/New_York");
+    startNewShell();
+    File::FileLoaded = false;
+    at(1773148200);
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    app->Prefs->WinPrefsSyncWifi = true;
+    auto project = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+    ASSERT_TRUE(project);
+    const QByteArray xml =
+        "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"1000\" changesUntil=\"1773147600\">"
+        "<categories/><projects/><sessions><s uid=\"" + uid.toUtf8() + "\"><notes>phone's edit</notes><projectUID>" +
+        project->UID().toUtf8() +
+        "</projectUID><rate>0</rate><date>1773140400</date><duration>1800</duration>"
+        "<lastModified>1773147600</lastModified></s></sessions><expenses/><deleted-objects/></bellwick-sync>";
+    std::make_shared<XMLParser>(xml, nullptr, nullptr, 0)->RunHere();
+    const auto s = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Comment(), QStringLiteral("phone's edit"));
+    EXPECT_EQ(s->GetTimeUnrounded(), 1800);
 }
 
 // Case A3: the document's date of a session started in either pass of the
