@@ -2,7 +2,10 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "core/utils/UtilsMoments.h"
 #include "model/DataFileValues.h"
+
+#include <cmath>
 
 namespace V = DataFileValues;
 
@@ -15,6 +18,26 @@ std::optional<Date> momentOrNone(const QString& text) {
         Debug::Warning(QStringLiteral("SyncDevice: a moment that is no moment taken as none"), 3, &e);
         return std::nullopt;
     }
+}
+
+// The offset written beside a date: its own, in seconds. The zero date
+// (never synced) carries none.
+QString offsetText(const Date& date) {
+    if (date.TotalSeconds() == 0)
+        return QStringLiteral("Reserved");
+    return QString::number(std::lround(date.GMTOffset() * 3600.0));
+}
+
+// A wall clock read back with the offset written beside it: the moment it
+// was, held at the offset the local zone has at that moment. Without an
+// offset (an older file) the wall clock is read on the local clock, as it
+// always was.
+Date atWrittenOffset(const Date& readBack, const QString& offset) {
+    bool ok = false;
+    const int seconds = offset.trimmed().toInt(&ok);
+    if (!ok || std::abs(seconds) > 14 * 3600 || readBack.TotalSeconds() == 0)
+        return readBack;
+    return Utils::LocalMoment(Date::fromTotalSeconds(readBack.TotalSeconds(), seconds / 3600.0).UnixSeconds());
 }
 
 }  // namespace
@@ -47,13 +70,12 @@ SyncDevice::SyncDevice(DiskIO& io, int version) {
         Debug::Warning(QStringLiteral("Invalid sync device state: ") + permission, 3);
         SyncAllowed = No;
     }
-    // Lines 6 and 7 hold the dates' offsets where their wall clocks fall in
-    // the hour the clocks go back (Write).
+    // Lines 6 and 7 hold the dates' offsets (Write).
     const QString lastSyncedOffset = V::text(io);
     const QString minDateOffset = V::text(io);
-    mLastSynced = V::atPassOffset(mLastSynced, lastSyncedOffset);
+    mLastSynced = atWrittenOffset(mLastSynced, lastSyncedOffset);
     if (mMinDateForNextSync)
-        mMinDateForNextSync = V::atPassOffset(*mMinDateForNextSync, minDateOffset);
+        mMinDateForNextSync = atWrittenOffset(*mMinDateForNextSync, minDateOffset);
 }
 
 bool SyncDevice::Write(DiskIO& io) const {
@@ -62,16 +84,18 @@ bool SyncDevice::Write(DiskIO& io) const {
         // or a leading "###" in them cannot shift the rest of the file.
         io.Append(DisplayName, true);
         io.Append(Key, true);
-        // The dates as wall clocks, the data file's form. A wall clock of the
-        // hour the clocks go back would read back as the other pass (an hour
-        // of changes skipped or sent twice): the spare lines then hold its
-        // offset, which older programs skip.
+        // The dates as wall clocks, the data file's form, and beside them,
+        // on the spare lines older programs skip, their offsets. A bare wall
+        // clock read in another zone (a laptop carried abroad), or in the
+        // other pass of the hour the clocks go back, is another moment: the
+        // phone would be asked for its changes from hours later than it
+        // last synced, and those hours' changes would never arrive.
         const Date minDate = GetMinDateForNextSync();
         io.Append(mLastSynced.TotalSeconds(), false);
         io.Append(minDate.TotalSeconds(), false);
         io.Append(SyncAllowed, false);
-        io.Append(V::passOffset(mLastSynced).value_or(QStringLiteral("Reserved")), false);
-        io.Append(V::passOffset(minDate).value_or(QStringLiteral("Reserved")), false);
+        io.Append(offsetText(mLastSynced), false);
+        io.Append(offsetText(minDate), false);
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("SyncDevice.Write"), 3, &e);

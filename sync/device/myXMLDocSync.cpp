@@ -42,7 +42,12 @@ void copyCategories(myXMLDocument& doc, const std::optional<Date>& since) {
             Debug::Warning(QStringLiteral("Obsolete divider category found.  Ignored for syncing."), 3);
             continue;
         }
-        if (sameText(cat->Name(), "No Category") || !cat->OnRegularMenu)
+        // The store has left out the archived categories, which the menus
+        // leave out too. The older "reports only" flag is not asked: a
+        // category read back from the data file or brought back from the
+        // archive may still carry it while every menu offers the category,
+        // and the phone would never be sent it.
+        if (sameText(cat->Name(), "No Category"))
             continue;
         cat->WriteXML(doc);
         Debug::SyncLog(QStringLiteral("Sending Category ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);

@@ -10,6 +10,7 @@
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "settings/xml/xmlUtils.h"
+#include "sync/device/XMLParser.h"
 #include "sync/device/myXMLDocSync.h"
 #include "tests/support/ScopedTZ.h"
 
@@ -79,6 +80,93 @@ TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMoments) {
         EXPECT_EQ(qint64(ann->LastSynced().UnixSeconds()), row.moment);
         EXPECT_EQ(qint64(bo->GetMinDateForNextSync().UnixSeconds()), row.moment);
     }
+}
+
+// E1 (kind 5, another zone): the data file saved in one zone and opened in
+// another, as a laptop carried across the ocean. Ann's phone's last sync and
+// Bo's phone's next-sync date come back as the same moments: read as the
+// same wall clock in the new zone, Berlin to New York would move them six
+// hours later, and the phone's changes of those six hours would never be
+// asked for.
+TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMomentsInAnotherZone) {
+    const struct {
+        const char* name;
+        const char* savedIn;
+        const char* openedIn;
+        qint64 moment;
+    } table[] = {
+        {"Berlin to New York", "Europe/Berlin", "America/New_York", 1773140400},  // 2026-03-10 11:00 UTC
+        {"New York to Berlin", "America/New_York", "Europe/Berlin", 1773140400},
+        {"Berlin to Kolkata, half an hour", "Europe/Berlin", "Asia/Kolkata", 1782892800},  // 2026-07-01 08:00 UTC
+        {"Kolkata to Berlin in the repeated hour", "Asia/Kolkata", "Europe/Berlin", 1792888200},  // 02:30 CEST
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        tz.reset();
+        tz.emplace(row.savedIn);
+        startNewShell();
+        File::FileLoaded = false;
+        at(row.moment + 60);
+        loadNewFile();
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-A"), QStringLiteral("Ann's phone"));
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-B"), QStringLiteral("Bo's phone"));
+        const auto moment = xmlUtils::CreateDateFromImport(QString::number(row.moment), 0);
+        ASSERT_TRUE(moment);
+        app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-A"))->SetLastSynced(*moment);
+        const auto boBefore = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-B"));
+        boBefore->SetLastSynced(Date::now());
+        boBefore->SetMinDateForNextSync(*moment);
+        ASSERT_TRUE(File::SaveFile());
+
+        tz.reset();
+        tz.emplace(row.openedIn);
+        startNewShell();
+        File::FileLoaded = false;
+        at(row.moment + 86400);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        const auto ann = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-A"));
+        const auto bo = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("KEY-B"));
+        ASSERT_TRUE(ann && bo);
+        EXPECT_EQ(qint64(ann->LastSynced().UnixSeconds()), row.moment);
+        EXPECT_EQ(qint64(bo->GetMinDateForNextSync().UnixSeconds()), row.moment);
+    }
+}
+
+// Kind 5, another zone, seen beside E1 and left: a session changed here at
+// 12:00 in Berlin (11:00 UTC), the file saved and opened in New York, where
+// the phone's change of it at 13:00 UTC arrives. The phone's is the later
+// change and should stand; the session's last change, read back as the same
+// wall clock in New York (16:00 UTC), outranks it and the phone's edit is
+// dropped. The session's data-file lines hold the change's offset only in
+// the hour the clocks go back; the mend belongs to the session record's
+// data-file form (and the other records' last changes beside it).
+TEST_F(PhoneDatesAcrossClockChanges, DISABLED_APhonesLaterEditWinsAfterTheFileCrossedZones) {
+    at(1773140400);
+    auto web = loadNewFile();
+    auto ours = addSession(web, 3600, QStringLiteral("ours"));
+    const QString uid = ours->GetUID();
+    ASSERT_TRUE(File::SaveFile());
+
+    tz.reset();
+    tz.emplace("America/New_York");
+    startNewShell();
+    File::FileLoaded = false;
+    at(1773148200);
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    app->Prefs->WinPrefsSyncWifi = true;
+    auto project = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+    ASSERT_TRUE(project);
+    const QByteArray xml =
+        "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"1000\" changesUntil=\"1773147600\">"
+        "<categories/><projects/><sessions><s uid=\"" + uid.toUtf8() + "\"><notes>phone's edit</notes><projectUID>" +
+        project->UID().toUtf8() +
+        "</projectUID><rate>0</rate><date>1773140400</date><duration>1800</duration>"
+        "<lastModified>1773147600</lastModified></s></sessions><expenses/><deleted-objects/></bellwick-sync>";
+    std::make_shared<XMLParser>(xml, nullptr, nullptr, 0)->RunHere();
+    const auto s = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Comment(), QStringLiteral("phone's edit"));
+    EXPECT_EQ(s->GetTimeUnrounded(), 1800);
 }
 
 // Case A3: the document's date of a session started in either pass of the

@@ -133,8 +133,10 @@ TEST(PairedDevices, TheBlockReadsBackWhatWasWritten) {
     auto r1 = back.GetDeviceByKey("KEY-1");
     ASSERT_TRUE(r1);
     EXPECT_EQ(r1->DisplayName, "Ann's phone\nsecond line");
-    EXPECT_EQ(r1->LastSynced().TotalSeconds(), 3850000000.5);
-    EXPECT_EQ(r1->GetMinDateForNextSync().TotalSeconds(), 3840000000);
+    // The same moments (the dates were made at offset 0, which the local
+    // zone need not have; they come back at the zone's own offset).
+    EXPECT_EQ(r1->LastSynced().UnixSeconds(), at(3850000000.5).UnixSeconds());
+    EXPECT_EQ(r1->GetMinDateForNextSync().UnixSeconds(), at(3840000000).UnixSeconds());
     EXPECT_EQ(r1->SyncAllowed, SyncDevice::Yes);
     auto r2 = back.GetDeviceByKey("###KEY-2");
     ASSERT_TRUE(r2);

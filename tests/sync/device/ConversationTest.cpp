@@ -388,6 +388,42 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
 // A phone's deletions without a date delete the records here and are filed
 // at the time they were applied, so the next phone's document of the
 // changes since yesterday carries them, and that phone deletes them too.
+// D4 (kind 1): a paired phone is known by its key whatever name it gives.
+// "My Phone" (K-1, allowed, synced 50 s ago) renamed "Dana's iPad", or
+// giving the name of another paired phone ("Tablet", K-2, refused): no
+// dialog, no new pairing, K-1's own last sync asked from (now - 51), and
+// K-2 keeps its refusal.
+TEST_F(ConversationTest, APairedPhoneIsKnownByItsKeyUnderAnyName) {
+    using namespace step;
+    const qint64 now = nowUnix();
+    const auto paired = [&] {
+        pair("K-1", "My Phone", SyncDevice::Yes)->SetLastSynced(Date::fromUnixSeconds(now - 50, 0));
+        pair("K-2", "Tablet", SyncDevice::No)->SetLastSynced(Date::fromUnixSeconds(now - 5000, 0));
+    };
+    const auto sameRecords = [&](const PeerRun&) {
+        EXPECT_TRUE(dialogs.asked.isEmpty());
+        EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 2);
+        EXPECT_EQ(app->SyncKeyKeeper->GetDeviceByKey("K-1")->SyncAllowed, SyncDevice::Yes);
+        EXPECT_EQ(app->SyncKeyKeeper->GetDeviceByKey("K-2")->SyncAllowed, SyncDevice::No);
+    };
+    const Row rows[] = {
+        {"renamed",
+         paired,
+         {hello(kAgain, "K-1", "Dana's iPad"), expect(kFirst), tellClock(), ask(now - 100)},
+         {"< HelloBWv1", QStringLiteral("< %1").arg(now - 51)},
+         {},
+         sameRecords},
+        {"giving another paired phone's name",
+         paired,
+         {hello(kAgain, "K-1", "tablet"), expect(kFirst), tellClock(), ask(now - 100)},
+         {"< HelloBWv1", QStringLiteral("< %1").arg(now - 51)},
+         {},
+         sameRecords},
+    };
+    for (const Row& row : rows)
+        runRow(row);
+}
+
 TEST_F(ConversationTest, DatelessDeletionsReachTheNextPhone) {
     using namespace step;
     pair("K-1", "Phone One", SyncDevice::Yes);

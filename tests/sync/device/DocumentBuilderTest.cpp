@@ -46,6 +46,8 @@ protected:
         design->SetMenuOrder(2);
         auto divider = Category::make(QStringLiteral("---"), Currency(), 0, QStringLiteral("C-divider"));
         app->CatKeeper->AddNewCategory(divider, true);
+        // Only the older "reports only" flag set, which no menu follows:
+        // the menus offer the category, and so does the document.
         auto hidden = Category::make(QStringLiteral("Hidden"), Currency(), 0, QStringLiteral("C-hidden"));
         hidden->OnRegularMenu = false;
         app->CatKeeper->AddNewCategory(hidden, true);
@@ -179,6 +181,7 @@ TEST_F(DocumentBuilder, TheSyncLogHasALinePerRecordInTheDocumentsOrder) {
     const QString now = Date::fromUnixSeconds(nowUnix(120), 0).SQLDateTime();
     QStringList expected{now + " =====> Sending to Ann's phone. From " + since.SQLDateTime() + " to " + now + " ======",
                          "Sending Category Design C-design",
+                         "Sending Category Hidden C-hidden",
                          "Sending Project Acme P-acme",
                          "Sending Project Side P-side"};
     // Sessions by start, then UID (all start at once here).
