@@ -202,6 +202,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
         }
 
         QStringList added;
+        ProjectList addedProjects;
         const auto what = [&io](qsizetype start) {
             return QStringLiteral("the project \u201C") + mLineEndings::Decode(io.RawLine(start), io.BreakMarks) +
                    QStringLiteral("\u201D with its sessions");
@@ -303,6 +304,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                 if (anySession) {
                     AddNewProject(project, true, false);
                     added.append(name);
+                    addedProjects.push_back(project);
                 } else {
                     Debug::Msg(QStringLiteral("A merged project deleted here was left out: ") + project->UID() +
                                QLatin1Char(' ') + name);
@@ -312,6 +314,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             if (!project->Archived() || opening) {
                 AddNewProject(project, true, false);
                 added.append(name);
+                addedProjects.push_back(project);
             }
             std::shared_ptr<Project> into = project;
             if (style.DontImportSessions)
@@ -415,6 +418,21 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             });
             for (const QString& name : added)
                 MenuAdd(name);
+            // The menus are built from the projects' menu orders, and the
+            // other person's orders say where the projects stood among hers:
+            // kept, her first project would come before the user's own, and
+            // move again at the next start. The projects brought in take the
+            // places after the user's last one, alphabetically.
+            int64_t last = 0;
+            for (const auto& held : GetRegularProjects())
+                if (std::find(addedProjects.begin(), addedProjects.end(), held) == addedProjects.end())
+                    last = std::max(last, held->MenuOrder());
+            std::stable_sort(addedProjects.begin(), addedProjects.end(), [](const auto& a, const auto& b) {
+                return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+            });
+            for (const auto& p : addedProjects)
+                if (!p->Deleted() && !p->Archived())
+                    p->SetMenuOrder(++last);
         }
         return true;
     } catch (const std::exception& e) {

@@ -315,7 +315,10 @@ std::shared_ptr<Session> cSessionKeeper::GetLastSession(bool currentMemberOnly) 
             const double end = s->GetEndTimeRounded().UnixSeconds();
             if (best && !(end > bestEnd))
                 continue;
-            if (end > limit || s->Invisible())
+            // Where work is added or a timer starts "from the last": an
+            // expense is no work that ended at its moment, and a running
+            // timer (the one just started among them) has not ended yet.
+            if (end > limit || s->Invisible() || s->IsExpense() || s->IsTiming())
                 continue;
             if (currentMemberOnly && s->Employee() != current)
                 continue;
@@ -353,7 +356,7 @@ std::optional<Date> cSessionKeeper::lastStoppedEnd() const {
     const auto current = currentMember();
     std::optional<Date> latest;
     for (const auto& s : GetAllSessions()) {
-        if (s->Invisible() || s->IsTiming() || s->IsPaused() || s->Employee() != current)
+        if (s->Invisible() || s->IsExpense() || s->IsTiming() || s->IsPaused() || s->Employee() != current)
             continue;
         const Date end = s->GetEndTimeUnrounded();
         if (end.UnixSeconds() <= limit && (!latest || *latest < end))

@@ -109,8 +109,8 @@ public:
     }
     int64_t GetSessionCount() const { return mLiveCount; }
     // The visible session with the latest rounded end no more than 3500 s
-    // from now; only the current member's with currentMemberOnly. Ties go to
-    // the first met.
+    // from now, expenses and running timers left out; only the current
+    // member's with currentMemberOnly. Ties go to the first met.
     std::shared_ptr<Session> GetLastSession(bool currentMemberOnly) const;
     // The remembered stop moment, unless every stopped session of the
     // current member now ends before it (that entry was deleted or cut short

@@ -368,3 +368,38 @@ TEST_F(SessionStore, ASessionLettingGoOfAnEventLeavesTheLaterHoldersLink) {
             EXPECT_EQ(store().GetSessionbyCalUID(QString::fromUtf8(r.newCal)), first);
     }
 }
+
+// Case E1: a session given a new UID (as a sign-in renews a demonstration
+// one) is found by the new UID only, still by its calendar event, and the
+// deletion, the undo and the calendar lookup of an erased session all follow
+// the new UID.
+TEST_F(SessionStore, FindsFollowASessionThatChangedUID) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = newSession(p, 600, QStringLiteral("call"));
+    s->SetiCalUID(QStringLiteral("EVENT-K"));
+    const QString before = s->UID;
+    s->ChangeGUID();
+    const QString after = s->UID;
+    ASSERT_NE(after.toCaseFolded(), before.toCaseFolded());
+    EXPECT_TRUE(after.startsWith(QStringLiteral("S-")));
+    EXPECT_EQ(store().GetSession(after), s);
+    EXPECT_EQ(store().GetSession(after.toLower()), s);
+    EXPECT_EQ(store().GetSession(before), nullptr);
+    EXPECT_EQ(store().GetSessionbyCalUID(QStringLiteral("event-k")), s);
+    EXPECT_EQ(std::count(p->Sessions.begin(), p->Sessions.end(), s), 1);
+
+    s->Delete(true, nullptr, true, false);
+    EXPECT_EQ(store().GetSession(after), nullptr);
+    EXPECT_EQ(store().GetDeletedSession(after), s);
+    EXPECT_EQ(store().GetDeletedSession(before), nullptr);
+    EXPECT_EQ(store().GetSessionbyCalUID(QStringLiteral("EVENT-K")), s) << "an erased session is still recognised";
+    EXPECT_TRUE(app->DeletedItems->HaveUID(after));
+    EXPECT_FALSE(app->DeletedItems->HaveUID(before));
+
+    s->UnDelete();
+    EXPECT_EQ(store().GetSession(after), s);
+    EXPECT_EQ(store().GetDeletedSession(after), nullptr);
+    EXPECT_FALSE(app->DeletedItems->HaveUID(after));
+    EXPECT_EQ(std::count(p->Sessions.begin(), p->Sessions.end(), s), 1);
+    EXPECT_EQ(store().GetSessionCount(), 2) << "the project's empty entry and this one";
+}
