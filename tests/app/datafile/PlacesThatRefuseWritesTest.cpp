@@ -1,0 +1,271 @@
+// The data file where the disk itself refuses writes: a folder or a file that
+// nobody may change (the immutable mark holds even for the superuser the
+// tests run as, so the real check of the folder is what is tested, not a
+// stand-in), the last file left empty, made a folder or a dangling link
+// before the next start, and a folder whose name has a dot over a file
+// without an extension.
+#include "tests/app/datafile/LifeCycleFixture.h"
+
+#include "windows/support/Open_Quit_win.h"
+
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+// Sets or clears the immutable mark of a file or folder; false where the
+// file system has no such mark.
+bool setImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Holds a path immutable for its life.
+class Immutable {
+public:
+    explicit Immutable(QString path) : path_(std::move(path)) { held_ = setImmutable(path_, true); }
+    ~Immutable() {
+        if (held_)
+            setImmutable(path_, false);
+    }
+    bool held() const { return held_; }
+
+private:
+    QString path_;
+    bool held_ = false;
+};
+
+class PlacesThatRefuseWrites : public LifeCycleFixture {
+protected:
+    // A copy of the loaded data with one more session, saved at path; the
+    // loaded file stays as it was.
+    void copyTo(const QString& path, const QString& notes) {
+        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        auto s = addSession(web, 60, notes);
+        app->Prefs->FilePath = FolderItem(path);
+        ASSERT_TRUE(File::SaveFile());
+        s->Delete(false, nullptr, false, false);
+        app->Prefs->FilePath = FolderItem(dataPath());
+        ASSERT_TRUE(File::SaveFile());
+    }
+    static QStringList temporaries(const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("Bellwick Temp*")}, QDir::Files | QDir::Hidden);
+    }
+};
+
+// B1, B2: a file in a folder nobody may write to is opened only after the
+// read-only question; No keeps the loaded file, Yes opens it, and a save of
+// it then says it failed and leaves its bytes alone.
+TEST_F(PlacesThatRefuseWrites, AFolderNobodyMayWriteToIsAskedAboutAndNeverWritten) {
+    loadNewFile();
+    const QString folder = dir->path() + QStringLiteral("/Locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locked = folder + QStringLiteral("/Shared.bwd");
+    copyTo(locked, QStringLiteral("in the locked folder"));
+    const QByteArray lockedBytes = bytesOf(locked);
+    Immutable guard(folder);
+    if (!guard.held())
+        GTEST_SKIP() << "this file system has no immutable mark";
+
+    dialogs.answers = {Answer::No};
+    EXPECT_FALSE(File::OpenThisDocument(FolderItem(locked)));
+    EXPECT_TRUE(askedAbout(QStringLiteral("Open Read-Only File?")))
+        << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath(), dataPath());
+    EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
+
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Yes};
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(locked)));
+    EXPECT_TRUE(askedAbout(QStringLiteral("Open Read-Only File?")));
+    EXPECT_EQ(loadedPath(), locked);
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("in the locked folder"), QStringLiteral("work")}));
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("typed after Yes"));
+    EXPECT_FALSE(File::SaveFile()) << "a save into the locked folder can not have succeeded";
+    EXPECT_EQ(bytesOf(locked), lockedBytes);
+    EXPECT_TRUE(temporaries(folder).isEmpty());
+}
+
+// A7: a data file nobody may replace, in a folder that takes writes: every
+// save says it failed, the file keeps its bytes, and the auto-save keeps the
+// change owed for its next tick.
+TEST_F(PlacesThatRefuseWrites, AFileNobodyMayReplaceKeepsItsBytesAndTheChangeOwed) {
+    loadNewFile();
+    const QByteArray before = bytesOf(dataPath());
+    Immutable guard(dataPath());
+    if (!guard.held())
+        GTEST_SKIP() << "this file system has no immutable mark";
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("not yet on disk"));
+
+    EXPECT_FALSE(File::SaveFile());
+    EXPECT_EQ(bytesOf(dataPath()), before);
+    app->FileKeeper->SetDirty();
+    app->FileKeeper->SaveChangesIfNeeded();
+    EXPECT_TRUE(app->FileKeeper->Dirty) << "the change is still owed";
+    EXPECT_EQ(bytesOf(dataPath()), before);
+    EXPECT_EQ(QFileInfo(dataPath()).size(), before.size());
+}
+
+// D2 and beside it: the file the preferences name was emptied, replaced by a
+// folder, or left as a link to a file that went away before this start. It
+// is not loaded, what stands at its path stays as it was, and the user gets
+// the window for no open file.
+TEST_F(PlacesThatRefuseWrites, TheLastFileSpoiltBeforeTheStartIsLeftAsItIs) {
+    enum class Spoilt { Emptied, AFolder, ADanglingLink };
+    const struct {
+        const char* name;
+        Spoilt how;
+    } rows[] = {{"emptied", Spoilt::Emptied}, {"a folder", Spoilt::AFolder},
+                {"a link to a file gone", Spoilt::ADanglingLink}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir->path() + QStringLiteral("/Last ") + QLatin1String(row.name) + ".bwd";
+        switch (row.how) {
+        case Spoilt::Emptied:
+            writeText(path, QByteArray());
+            break;
+        case Spoilt::AFolder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            break;
+        case Spoilt::ADanglingLink:
+            ASSERT_TRUE(QFile::link(dir->path() + QStringLiteral("/gone.bwd"), path));
+            break;
+        }
+        Shell launch;
+        launch.Prefs = std::make_shared<Preferences_o>();
+        launch.Init(Shell::Options{false});
+        launch.Prefs->FilePath = FolderItem(path);
+        launch.Prefs->NewUser = false;
+        dialogs.answers = {Answer::Cancel, Answer::Cancel, Answer::Cancel};
+        launch.Event_NewDocument();
+        EXPECT_FALSE(File::FileLoaded);
+        EXPECT_TRUE(launch.NoFileWindow && launch.NoFileWindow->isVisible());
+        const QFileInfo after(path);
+        switch (row.how) {
+        case Spoilt::Emptied:
+            EXPECT_TRUE(after.isFile());
+            EXPECT_EQ(after.size(), 0);
+            break;
+        case Spoilt::AFolder:
+            EXPECT_TRUE(after.isDir());
+            break;
+        case Spoilt::ADanglingLink:
+            EXPECT_TRUE(after.isSymLink());
+            EXPECT_FALSE(QFile::exists(dir->path() + QStringLiteral("/gone.bwd")));
+            break;
+        }
+        EXPECT_TRUE(temporaries(dir->path()).isEmpty());
+        File::CloseWithoutSaving(false);
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+    }
+}
+
+// A4: a data file without an extension in folders whose names hold dots is
+// saved in its own folder, leaves no temporary anywhere, and opens again.
+TEST_F(PlacesThatRefuseWrites, AFileWithoutAnExtensionInADottedFolderIsSavedInPlace) {
+    loadNewFile();
+    const QStringList places = {QStringLiteral("/My.Files/Timesheet"), QStringLiteral("/v2.5 (old)/Work.d/Hours"),
+                                QStringLiteral("/Dots.../.hidden")};
+    for (const QString& place : places) {
+        SCOPED_TRACE(place.toStdString());
+        const QString path = dir->path() + place;
+        const QString folder = QFileInfo(path).absolutePath();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        copyTo(path, QStringLiteral("kept in ") + place);
+        EXPECT_TRUE(temporaries(folder).isEmpty());
+        EXPECT_TRUE(temporaries(QFileInfo(folder).absolutePath()).isEmpty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
+        EXPECT_TRUE(visibleNotes().contains(QStringLiteral("kept in ") + place));
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A1 for links written as the user's tools write them: relative to the
+// link's own folder (also upwards) and a relative link to another link. The
+// save goes into the file at the end of the chain, every link keeps its text
+// and no temporary is left in any of the folders.
+TEST_F(PlacesThatRefuseWrites, RelativeLinksAndChainsAreWrittenThrough) {
+    const struct {
+        const char* name;
+        const char* linkText;      // the text of the data file's link
+        const char* middle;        // a second link on the way, "" for none
+        const char* middleText;
+        const char* real;          // the file at the end, under the test's folder
+    } rows[] = {
+        {"into a folder below", "Synced/Work.bwd", "", "", "Home/Synced/Work.bwd"},
+        {"into a folder beside", "../Shared/Work.bwd", "", "", "Shared/Work.bwd"},
+        {"to a link in another folder", "../Hop/Link.bwd", "Hop/Link.bwd", "../Synced Zeit ü/Work.bwd",
+         "Synced Zeit ü/Work.bwd"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        const QString home = dir->path() + QStringLiteral("/Home");
+        ASSERT_TRUE(QDir().mkpath(home));
+        app->Prefs->FilePath = FolderItem(home + QStringLiteral("/Work.bwd"));
+        auto web = loadNewFile();
+        const QString linkPath = home + QStringLiteral("/Work.bwd");
+        const QString real = dir->path() + QLatin1Char('/') + QString::fromUtf8(row.real);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+        ASSERT_TRUE(QFile::rename(linkPath, real));
+        QString middle;
+        if (*row.middle) {
+            middle = dir->path() + QLatin1Char('/') + QString::fromUtf8(row.middle);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(middle).absolutePath()));
+            ASSERT_EQ(::symlink(row.middleText, QFile::encodeName(middle).constData()), 0);
+        }
+        ASSERT_EQ(::symlink(row.linkText, QFile::encodeName(linkPath).constData()), 0);
+        ASSERT_TRUE(QFileInfo(linkPath).exists()) << "the chain reaches the file";
+
+        addSession(web, 600, QStringLiteral("through the link"));
+        ASSERT_TRUE(File::SaveFile());
+        char text[4096] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(linkPath).constData(), text, sizeof text - 1), 0);
+        EXPECT_STREQ(text, row.linkText) << "the link was rewritten";
+        if (!middle.isEmpty()) {
+            char mid[4096] = {};
+            ASSERT_GT(::readlink(QFile::encodeName(middle).constData(), mid, sizeof mid - 1), 0);
+            EXPECT_STREQ(mid, row.middleText);
+        }
+        EXPECT_TRUE(bytesOf(real).contains("\nthrough the link\n"));
+        for (const QString& folder : {home, QFileInfo(real).absolutePath(), dir->path()})
+            EXPECT_TRUE(temporaries(folder).isEmpty()) << folder.toStdString();
+        EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(real).fileName()});
+
+        startNewShell();
+        app->Prefs->FilePath = FolderItem(linkPath);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(linkPath)));
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("through the link"), QStringLiteral("work")}));
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 60, QStringLiteral("after the reopen"));
+        app->FileKeeper->SetDirty();
+        app->FileKeeper->Event_Action();
+        EXPECT_TRUE(bytesOf(real).contains("\nafter the reopen\n")) << "the auto-save after a reopen";
+        EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+    }
+}
+
+}  // namespace
