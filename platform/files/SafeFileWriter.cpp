@@ -237,6 +237,23 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     if (::fsync(fd) != 0)
         return abandon(errnoText("Cannot flush the temporary file"));
     reached(detail::Stage::Flushed);
+    // The replacement keeps the owner and group of the file it replaces: a
+    // file shared through a team's group, or saved once by another account
+    // (an administrator, the superuser), would otherwise lock the others out
+    // of it. Without the right to give the file away the group alone is kept
+    // when the user belongs to it. Done once the data is written, so that a
+    // write killed before it leaves a temporary of this user's, which the
+    // clean-up of leftovers takes; the mode is set again, as a change of owner
+    // may narrow it.
+    if (replacing) {
+        struct stat created {};
+        if (::fstat(fd, &created) == 0 &&
+            (created.st_uid != existing.st_uid || created.st_gid != existing.st_gid)) {
+            if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 && created.st_gid != existing.st_gid)
+                (void)::fchown(fd, uid_t(-1), existing.st_gid);
+            (void)::fchmod(fd, mode_t(mode));
+        }
+    }
     if (how.modified) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, *how.modified};
         (void)::futimens(fd, times);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -265,6 +266,47 @@ TEST_F(PlacesThatRefuseWrites, RelativeLinksAndChainsAreWrittenThrough) {
         app->FileKeeper->Event_Action();
         EXPECT_TRUE(bytesOf(real).contains("\nafter the reopen\n")) << "the auto-save after a reopen";
         EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of another owner, or of a group the user shares with the team: a
+// save keeps the owner and the group. A file that came back owned by whoever
+// saved it last would lock its owner, or the rest of the team, out of it.
+TEST_F(PlacesThatRefuseWrites, ASaveKeepsTheFilesOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file away";
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        unsigned mode;
+    } rows[] = {{"another user's private file", 65534, 65534, 0600},
+                {"a file shared with a team's group", 0, 65534, 0660}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        auto web = loadNewFile();
+        const QByteArray path = QFile::encodeName(dataPath());
+        ASSERT_EQ(::chown(path.constData(), row.owner, row.group), 0);
+        ASSERT_EQ(::chmod(path.constData(), row.mode), 0);
+
+        addSession(web, 600, QStringLiteral("saved"));
+        ASSERT_TRUE(File::SaveFile());
+        addSession(web, 600, QStringLiteral("auto-saved"));
+        app->FileKeeper->SetDirty();
+        app->FileKeeper->Event_Action();
+        ASSERT_FALSE(app->FileKeeper->Dirty);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.constData(), &st), 0);
+        EXPECT_TRUE(bytesOf(dataPath()).contains("\nauto-saved\n"));
+        EXPECT_EQ(st.st_uid, row.owner);
+        EXPECT_EQ(st.st_gid, row.group);
+        EXPECT_EQ(st.st_mode & 07777, row.mode);
     }
 }
 
