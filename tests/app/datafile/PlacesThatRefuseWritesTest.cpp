@@ -14,6 +14,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -308,6 +309,51 @@ TEST_F(PlacesThatRefuseWrites, ASaveKeepsTheFilesOwnerAndGroup) {
         EXPECT_EQ(st.st_gid, row.group);
         EXPECT_EQ(st.st_mode & 07777, row.mode);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An access list that lets one team member in (the user's tools grant it
+// beside the mode), and a file manager's tags: a save keeps both.
+TEST_F(PlacesThatRefuseWrites, ASaveKeepsTheAccessListAndTagsOfTheFile) {
+    auto web = loadNewFile();
+    const QByteArray path = QFile::encodeName(dataPath());
+    ASSERT_EQ(::chmod(path.constData(), 0660), 0);
+    // owner rw, user 65534 rw, group r, mask rw, others nothing
+    QByteArray acl;
+    const auto put32 = [&acl](quint32 v) { acl.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(reinterpret_cast<const char*>(&tag), 2);
+        acl.append(reinterpret_cast<const char*>(&perm), 2);
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 6, 0xffffffffu);
+    entry(0x02, 6, 65534);
+    entry(0x04, 4, 0xffffffffu);
+    entry(0x10, 6, 0xffffffffu);
+    entry(0x20, 0, 0xffffffffu);
+    if (::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0 ||
+        ::setxattr(path.constData(), "user.xdg.tags", "billing", 7, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no access lists or tags";
+    const auto attribute = [&](const char* name) {
+        char value[256] = {};
+        const ssize_t n = ::getxattr(path.constData(), name, value, sizeof value);
+        return n < 0 ? QByteArray() : QByteArray(value, int(n));
+    };
+    const QByteArray aclBefore = attribute("system.posix_acl_access");
+    ASSERT_FALSE(aclBefore.isEmpty());
+
+    addSession(web, 600, QStringLiteral("saved"));
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_TRUE(bytesOf(dataPath()).contains("\nsaved\n"));
+    EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore) << "the team member's access went";
+    EXPECT_EQ(attribute("user.xdg.tags"), QByteArray("billing"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
 }  // namespace
