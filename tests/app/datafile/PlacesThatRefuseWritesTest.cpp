@@ -360,39 +360,46 @@ TEST_F(PlacesThatRefuseWrites, ASaveKeepsTheAccessListAndTagsOfTheFile) {
 
 namespace {
 
-// A folder and file named on a Mac and copied over keep their letters
-// decomposed ("e" and a combining accent); the same name composed is another
-// file here. The file opened is the file saved, backed up and opened at the
-// next start: no composed twin is made beside it and the decomposed file
-// never goes stale.
-TEST_F(PlacesThatRefuseWrites, ADecomposedNameIsTheFileSavedAndOpenedAgain) {
+// Names a user's world gives a folder and a file: a Mac's decomposed letters
+// ("e" and a combining accent; the same name composed is another file here),
+// a line break, the data file's own marks. The file opened is the file saved
+// and backed up, and the one opened at the next start from the preferences:
+// no twin is made beside it and it never goes stale.
+TEST_F(PlacesThatRefuseWrites, AnOddlyNamedFileIsTheFileSavedAndOpenedAgain) {
     const QString decomposed = QStringLiteral("Cafe\u0301 Ru\u0308ckblick");
     ASSERT_NE(decomposed, decomposed.normalized(QString::NormalizationForm_C));
-    const QString folder = dir->path() + QLatin1Char('/') + decomposed;
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QLatin1Char('/') + decomposed + QStringLiteral(".bwd");
-    loadNewFile();
-    copyTo(path, QStringLiteral("from the Mac"));
-    ASSERT_TRUE(QFile::exists(path));
+    const QString names[] = {decomposed, QStringLiteral("Line\nBreak"), QStringLiteral("### [EMPTY_LINE] NIL"),
+                             QStringLiteral("-rf ~ $HOME 'q' \"d\"")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        const QString folder = dir->path() + QLatin1Char('/') + name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".bwd");
+        loadNewFile();
+        copyTo(path, QStringLiteral("from elsewhere"));
+        ASSERT_TRUE(QFile::exists(path));
 
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
-    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("typed here"));
-    app->FileKeeper->SetDirty();
-    app->FileKeeper->Event_Action();
-    ASSERT_TRUE(File::SaveFileAndPrefs());
-    EXPECT_TRUE(bytesOf(path).contains("\ntyped here\n"));
-    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("Caf")),
-              QStringList{decomposed});
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{decomposed + QStringLiteral(".bwd")});
-    EXPECT_TRUE(temporaries(folder).isEmpty());
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("typed here"));
+        app->FileKeeper->SetDirty();
+        app->FileKeeper->Event_Action();
+        ASSERT_TRUE(File::SaveFileAndPrefs());
+        EXPECT_TRUE(bytesOf(path).contains("\ntyped here\n"));
+        EXPECT_EQ(QDir(dir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(name.left(3)),
+                  QStringList{name});
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name + QStringLiteral(".bwd")});
+        EXPECT_TRUE(temporaries(folder).isEmpty());
 
-    startAgain();
-    File::FileLoaded = false;
-    EXPECT_EQ(loadedPath(), path);
-    app->Event_NewDocument();
-    ASSERT_TRUE(File::FileLoaded);
-    EXPECT_EQ(loadedPath(), path);
-    EXPECT_TRUE(visibleNotes().contains(QStringLiteral("typed here")));
+        startAgain();
+        File::FileLoaded = false;
+        EXPECT_EQ(loadedPath(), path);
+        app->Event_NewDocument();
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(loadedPath(), path);
+        EXPECT_TRUE(visibleNotes().contains(QStringLiteral("typed here")));
+    }
 }
 
 }  // namespace
