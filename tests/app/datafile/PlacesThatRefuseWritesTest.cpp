@@ -403,3 +403,36 @@ TEST_F(PlacesThatRefuseWrites, AnOddlyNamedFileIsTheFileSavedAndOpenedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// File > Move File of a data file the user made private, or shares with a
+// team's group, to a new place: there it is as private, or as shared with
+// that group, as it was.
+TEST_F(PlacesThatRefuseWrites, AMovedFileKeepsItsPermissions) {
+    for (const unsigned mode : {0600u, 0660u}) {
+        SCOPED_TRACE(mode);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        auto web = loadNewFile();
+        ASSERT_EQ(::chmod(QFile::encodeName(dataPath()).constData(), mode), 0);
+        const bool teamGroup = mode == 0660u && ::geteuid() == 0;
+        if (teamGroup)
+            ASSERT_EQ(::chown(QFile::encodeName(dataPath()).constData(), uid_t(-1), 65534), 0);
+        const QString moved = dir->path() + QStringLiteral("/Moved/Work.bwd");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
+        addSession(web, 600, QStringLiteral("moved work"));
+        dialogs.answers = {UserDialogs::Answer::Ok};
+        dialogs.files = {FolderItem(moved)};
+        ASSERT_TRUE(app->fileSaveAs_Action());
+        ASSERT_EQ(loadedPath(), moved);
+        EXPECT_TRUE(bytesOf(moved).contains("\nmoved work\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(moved).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << "the moved file is open to others";
+        if (teamGroup)
+            EXPECT_EQ(st.st_gid, gid_t(65534)) << "the team's group lost the moved file";
+    }
+}
+
+}  // namespace
