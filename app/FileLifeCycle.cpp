@@ -58,9 +58,6 @@
 #include <optional>
 #include <utility>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace File {
 
 namespace {
@@ -426,21 +423,6 @@ bool SaveFileAndPrefs(bool* dataFileSaved) {
     return prefsWritten;
 }
 
-// A data file made at a new place by Move File is as private, or as shared
-// with a group, as the file it moves: a file the user kept to themselves
-// must not become readable by everyone on the computer at its new place.
-static std::optional<struct stat> accessOf(const FolderItem& file) {
-    struct stat st {};
-    if (file.isNil() || ::stat(QFile::encodeName(file.nativePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return st;
-}
-static void giveAccess(const FolderItem& file, const struct stat& from) {
-    const QByteArray path = QFile::encodeName(file.nativePath());
-    (void)::chown(path.constData(), uid_t(-1), from.st_gid);  // only where the user belongs to the group
-    (void)::chmod(path.constData(), from.st_mode & 0777);
-}
-
 bool SaveAs(const QString& suggestedName) {
     Shell& a = app();
     const FolderItem chosen =
@@ -449,13 +431,17 @@ bool SaveAs(const QString& suggestedName) {
     if (chosen.isNil())
         return false;
     const FolderItem previous = a.Prefs->FilePath;
-    const std::optional<struct stat> previousAccess = accessOf(previous);
+    // A data file made at a new place is as private, or as shared with a
+    // group, as the file it moves: a file the user kept to themselves must
+    // not become readable by everyone on the computer at its new place.
+    const std::optional<SafeFileWriter::Access> previousAccess =
+        previous.isNil() ? std::nullopt : SafeFileWriter::AccessOf(previous.nativePath());
     const bool madeAnew = !QFileInfo::exists(chosen.nativePath());
     a.Prefs->FilePath = chosen;
     bool dataFileSaved = false;
     if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved) {
         if (madeAnew && previousAccess)
-            giveAccess(chosen, *previousAccess);
+            SafeFileWriter::GiveAccess(chosen.nativePath(), *previousAccess);
         return true;
     }
     // The old place is named again before the message waits for the user:

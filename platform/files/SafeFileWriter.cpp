@@ -317,6 +317,19 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
 
 }  // namespace
 
+std::optional<Access> AccessOf(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Access{unsigned(st.st_mode & 0777), unsigned(st.st_gid)};
+}
+
+void GiveAccess(const QString& path, const Access& access) {
+    const QByteArray name = QFile::encodeName(path);
+    (void)::chown(name.constData(), uid_t(-1), gid_t(access.group));
+    (void)::chmod(name.constData(), mode_t(access.mode));
+}
+
 bool Write(const QString& path, const QByteArray& data, QString* error, int mode) {
     Target how;
     how.mode = mode;

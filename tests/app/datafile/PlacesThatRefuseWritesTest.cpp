@@ -436,3 +436,37 @@ TEST_F(PlacesThatRefuseWrites, AMovedFileKeepsItsPermissions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The export for older versions and Backup Now put a whole copy of the data
+// at a place the user picks: a copy of a private data file is private too.
+TEST_F(PlacesThatRefuseWrites, CopiesOfAPrivateFileArePrivate) {
+    const struct {
+        const char* name;
+        bool (*command)(Shell&);
+        QList<UserDialogs::Answer> answers;
+    } rows[] = {
+        {"the export for older versions", [](Shell& a) { return a.ExportExportasVersion1_Action(); },
+         {UserDialogs::Answer::Action}},
+        {"Backup Now", [](Shell& a) { return a.FileBackupNow_Action(); }, {UserDialogs::Answer::No}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        loadNewFile();
+        ASSERT_EQ(::chmod(QFile::encodeName(dataPath()).constData(), 0600), 0);
+        const QString copy = dir->path() + QStringLiteral("/Elsewhere/Copy.bwd");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        dialogs.answers = row.answers;
+        dialogs.files = {FolderItem(copy)};
+        row.command(*app);
+        ASSERT_TRUE(QFile::exists(copy)) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "the copy is open to others";
+    }
+}
+
+}  // namespace
