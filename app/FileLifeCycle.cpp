@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 namespace File {
@@ -430,10 +431,19 @@ bool SaveAs(const QString& suggestedName) {
     if (chosen.isNil())
         return false;
     const FolderItem previous = a.Prefs->FilePath;
+    // A data file made at a new place is as private, or as shared with a
+    // group, as the file it moves: a file the user kept to themselves must
+    // not become readable by everyone on the computer at its new place.
+    const std::optional<SafeFileWriter::Access> previousAccess =
+        previous.isNil() ? std::nullopt : SafeFileWriter::AccessOf(previous.nativePath());
+    const bool madeAnew = !QFileInfo::exists(chosen.nativePath());
     a.Prefs->FilePath = chosen;
     bool dataFileSaved = false;
-    if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved)
+    if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved) {
+        if (madeAnew && previousAccess)
+            SafeFileWriter::GiveAccess(chosen.nativePath(), *previousAccess);
         return true;
+    }
     // The old place is named again before the message waits for the user:
     // an auto-save that comes due meanwhile writes the data file in use,
     // not the place that just failed.

@@ -18,6 +18,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/desktop/UserDialogs.h"
+#include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileDialogRules.h"
@@ -517,8 +518,14 @@ bool Shell::ExportExportasVersion1_Action() {
         }
         // The export is written to its target only: the working file keeps
         // its place, its recorded modification time and its changed state.
+        // A new file holding a copy of the data is no more open to others
+        // than the data file.
+        const bool madeAnew = !QFileInfo::exists(target.nativePath());
+        const auto access = SafeFileWriter::AccessOf(Prefs->FilePath.nativePath());
         if (!File::SaveFileAsVersion1(target.nativePath()))
             dialogs.Message(QStringLiteral("Your file could not be saved to that location."));
+        else if (madeAnew && access)
+            SafeFileWriter::GiveAccess(target.nativePath(), *access);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.ExportExportasVersion1"), 4, std::current_exception());

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace SafeFileWriter {
@@ -151,6 +152,29 @@ int removeLeftovers(const QByteArray& folder, const std::function<bool(std::stri
     return removed;
 }
 
+// Copies the extended attributes of the file at `from` onto the open file
+// `to`, each as far as the file system and the user's rights allow.
+void copyAttributes(const QByteArray& from, int to) {
+    const ssize_t listSize = ::listxattr(from.constData(), nullptr, 0);
+    if (listSize <= 0)
+        return;
+    QByteArray names(int(listSize), '\0');
+    const ssize_t got = ::listxattr(from.constData(), names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    for (const QByteArray& name : names.left(int(got)).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t valueSize = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+        if (valueSize < 0)
+            continue;
+        QByteArray value(int(valueSize), '\0');
+        const ssize_t read = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (read >= 0)
+            (void)::fsetxattr(to, name.constData(), value.constData(), size_t(read), 0);
+    }
+}
+
 struct Target {
     int mode = 0644;
     bool forceMode = false;                  // set the mode whatever the umask or the old file's
@@ -237,6 +261,28 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     if (::fsync(fd) != 0)
         return abandon(errnoText("Cannot flush the temporary file"));
     reached(detail::Stage::Flushed);
+    // Then its extended attributes: an access list that lets a team member in,
+    // a file manager's tags. One the file system or the user's rights refuse
+    // is passed over.
+    if (replacing)
+        copyAttributes(targetPath, fd);
+    // The replacement keeps the owner and group of the file it replaces: a
+    // file shared through a team's group, or saved once by another account
+    // (an administrator, the superuser), would otherwise lock the others out
+    // of it. Without the right to give the file away the group alone is kept
+    // when the user belongs to it. Done once the data is written, so that a
+    // write killed before it leaves a temporary of this user's, which the
+    // clean-up of leftovers takes; the mode is set again, as a change of owner
+    // may narrow it.
+    if (replacing) {
+        struct stat created {};
+        if (::fstat(fd, &created) == 0 &&
+            (created.st_uid != existing.st_uid || created.st_gid != existing.st_gid)) {
+            if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 && created.st_gid != existing.st_gid)
+                (void)::fchown(fd, uid_t(-1), existing.st_gid);
+            (void)::fchmod(fd, mode_t(mode));
+        }
+    }
     if (how.modified) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, *how.modified};
         (void)::futimens(fd, times);
@@ -270,6 +316,19 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
 }
 
 }  // namespace
+
+std::optional<Access> AccessOf(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Access{unsigned(st.st_mode & 0777), unsigned(st.st_gid)};
+}
+
+void GiveAccess(const QString& path, const Access& access) {
+    const QByteArray name = QFile::encodeName(path);
+    (void)::chown(name.constData(), uid_t(-1), gid_t(access.group));
+    (void)::chmod(name.constData(), mode_t(access.mode));
+}
 
 bool Write(const QString& path, const QByteArray& data, QString* error, int mode) {
     Target how;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The one way the program writes a user's file: a new temporary file beside
 // the target (created exclusively), the data written and flushed to disk, the
@@ -30,6 +31,19 @@ bool Write(const QString& path, const QByteArray& data, QString* error = nullptr
 // The copy gets the source's permissions and modification time, so that a
 // later "which is newer" compares edits, not copy times. Failure as Write.
 bool Copy(const QString& source, const QString& path, QString* error = nullptr);
+
+// Who may use a file: its permission bits and its group.
+struct Access {
+    unsigned mode = 0;
+    unsigned group = 0;
+};
+// The access of the regular file at `path` (through links); none when there
+// is no such file.
+std::optional<Access> AccessOf(const QString& path);
+// Gives the file at `path` that access: the group where the user belongs to
+// it, then the permission bits. For a new file that holds a copy of another,
+// which must be no more open than the original.
+void GiveAccess(const QString& path, const Access& access);
 
 // Removes the temporaries that killed writes left of the file at `path`
 // (beside the file a link leads to), passing over any a running writer holds.
