@@ -135,6 +135,20 @@ bool isOtherUser(const QString& last, const QString& userName) {
     return !last.isEmpty() && last.compare(QLatin1String("NIL"), Qt::CaseInsensitive) != 0 &&
            last.compare(userName.trimmed(), Qt::CaseInsensitive) != 0;
 }
+
+// True when the sync database holds changes the server has not confirmed:
+// rows written since the last push (the helper's "unpushed" value, key 9 of
+// t$v, is 1), or a push sent whose answer never came back (the pending
+// generation, txid -2 of t$gen). Only the helper clears either, at a push the
+// server took; a run that ended before that (the program killed, the
+// computer switched off) leaves them behind with nothing else recording the
+// debt. A database without these tables has never been pushed from.
+bool holdsUnsentChanges(LocalSyncDB& db) {
+    const DBResult r = db.exec(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM t$v WHERE k = 9 AND v = 1) OR "
+                       "EXISTS (SELECT 1 FROM t$gen WHERE txid = -2)"));
+    return r.ok() && r.firstInteger() != 0;
+}
 }  // namespace
 
 QString DravikBase::RememberedPassword(const QString& userName) {
@@ -515,6 +529,11 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
         // by the quit, changes not yet sent): the sync timer sends it, with
         // or without the team change signal that also reads this.
         if (prefs.SyncNeededOnStartup)
+            HaveLocalChangesToUpload = true;
+        // So does a run that ended without its quit after a change reached
+        // the sync database: the database itself is the record of what the
+        // server still lacks, and no later change may be needed to carry it.
+        if (holdsUnsentChanges(DB))
             HaveLocalChangesToUpload = true;
         if (!File::FileLoaded)
             ShellRequests::Of().AfterDataCreated();
