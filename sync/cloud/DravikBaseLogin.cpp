@@ -524,7 +524,14 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             // longer holds cloud sync off at the next launch.
             prefs.DontSaveUserLoggedIn = false;
         }
-        PauseSyncing = !serverAnswered;
+        // A sync server that did not answer the sign-in's probe is a failed
+        // cycle, not a reason to stop: held paused, nothing this run did
+        // would leave the computer until the user chose Sync Now or signed in
+        // again, while the status still spoke of the last good sync. As a
+        // failed cycle, the timer tries again at its backed-off period.
+        PauseSyncing = false;
+        if (!serverAnswered)
+            LastSyncFailed = true;
         // The last run ended owing the server an upload (a cycle cut short
         // by the quit, changes not yet sent): the sync timer sends it, with
         // or without the team change signal that also reads this.
