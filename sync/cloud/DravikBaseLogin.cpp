@@ -414,6 +414,17 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                     continue;
                 }
                 Debug::Warning(QStringLiteral("DravikBase.LoginAndSync Socket error code: ") + QString::number(a.status), 3);
+                // A remembered account whose database is on this computer
+                // signs in from it, as it does with no connection at all: an
+                // account service that fails or does not answer must not
+                // keep the user from their own work. The sync server still
+                // checks the password at every cycle.
+                if (userID != 0 && !LocalDBNeedsDownload(LocalDBPath(user))) {
+                    Debug::Msg(QStringLiteral("DravikBase.LoginAndSync The account service did not answer but we "
+                                              "have a cached user"));
+                    SetStatus(QStringLiteral("The sign-in service didn't answer. Will try again."));
+                    break;
+                }
                 SetStatus(QStringLiteral("Socket error code: ") + QString::number(a.status));
                 if (ShowServerProblemWindow)
                     ShowServerProblemWindow();
