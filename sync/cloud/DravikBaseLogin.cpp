@@ -339,12 +339,28 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                                                  password, AccountRequestTimeoutMs, &error);
                 if (a.status == 0)
                     Debug::Warning(QStringLiteral("DravikBase.LoginAndSync ") + error, 3);
+                // A remembered account whose database is on this computer
+                // signs in from it, as it does with no connection at all: an
+                // account service that fails, does not answer or answers
+                // with something else's page must not keep the user from
+                // their own work. The sync server still checks the password
+                // at every cycle.
+                const bool fromTheDatabase = userID != 0 && !LocalDBNeedsDownload(LocalDBPath(user));
+                const auto signInFromTheDatabase = [&] {
+                    Debug::Msg(QStringLiteral("DravikBase.LoginAndSync The account service did not answer but we "
+                                              "have a cached user"));
+                    SetStatus(QStringLiteral("The sign-in service didn't answer. Will try again."));
+                };
                 QJsonObject reply;
                 if (!a.body.isEmpty()) {
                     QJsonParseError parseError;
                     const QJsonDocument doc = QJsonDocument::fromJson(a.body, &parseError);
                     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
                         Debug::Warning(QStringLiteral("DravikBase.LoginAndSyncServer returned invalid response on login.."), 3);
+                        if (fromTheDatabase) {
+                            signInFromTheDatabase();
+                            break;
+                        }
                         SetStatus(QStringLiteral("Server returned invalid response on login..."));
                         SyncKeeper::LoginFailed();
                         return false;
@@ -414,15 +430,8 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                     continue;
                 }
                 Debug::Warning(QStringLiteral("DravikBase.LoginAndSync Socket error code: ") + QString::number(a.status), 3);
-                // A remembered account whose database is on this computer
-                // signs in from it, as it does with no connection at all: an
-                // account service that fails or does not answer must not
-                // keep the user from their own work. The sync server still
-                // checks the password at every cycle.
-                if (userID != 0 && !LocalDBNeedsDownload(LocalDBPath(user))) {
-                    Debug::Msg(QStringLiteral("DravikBase.LoginAndSync The account service did not answer but we "
-                                              "have a cached user"));
-                    SetStatus(QStringLiteral("The sign-in service didn't answer. Will try again."));
+                if (fromTheDatabase) {
+                    signInFromTheDatabase();
                     break;
                 }
                 SetStatus(QStringLiteral("Socket error code: ") + QString::number(a.status));

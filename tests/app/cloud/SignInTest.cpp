@@ -161,6 +161,13 @@ TEST_F(SignIn, EachSituationEndsAsItShould) {
              t.accounts.fault({{"stall", 4}});
          },
          "", "", true, "The sign-in service didn't answer. Will try again.", {}, 1, kAnn, false, true, true, kAnn, kAnn},
+        {"remembered account, a page of HTML with 200: signed in from the database",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             t.remember(kAnn, 77);
+             t.accounts.fault({{"status", 200}, {"body", "<html><body>Proxy error</body></html>"}});
+         },
+         "", "", true, "The sign-in service didn't answer. Will try again.", {}, 1, kAnn, false, true, true, kAnn, kAnn},
         {"remembered account without its database, the service answers 500",
          [&](SignIn& t) {
              removeDB(kAnn);
