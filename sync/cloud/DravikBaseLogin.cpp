@@ -135,6 +135,20 @@ bool isOtherUser(const QString& last, const QString& userName) {
     return !last.isEmpty() && last.compare(QLatin1String("NIL"), Qt::CaseInsensitive) != 0 &&
            last.compare(userName.trimmed(), Qt::CaseInsensitive) != 0;
 }
+
+// True when the sync database holds changes the server has not confirmed:
+// rows written since the last push (the helper's "unpushed" value, key 9 of
+// t$v, is 1), or a push sent whose answer never came back (the pending
+// generation, txid -2 of t$gen). Only the helper clears either, at a push the
+// server took; a run that ended before that (the program killed, the
+// computer switched off) leaves them behind with nothing else recording the
+// debt. A database without these tables has never been pushed from.
+bool holdsUnsentChanges(LocalSyncDB& db) {
+    const DBResult r = db.exec(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM t$v WHERE k = 9 AND v = 1) OR "
+                       "EXISTS (SELECT 1 FROM t$gen WHERE txid = -2)"));
+    return r.ok() && r.firstInteger() != 0;
+}
 }  // namespace
 
 QString DravikBase::RememberedPassword(const QString& userName) {
@@ -325,12 +339,28 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                                                  password, AccountRequestTimeoutMs, &error);
                 if (a.status == 0)
                     Debug::Warning(QStringLiteral("DravikBase.LoginAndSync ") + error, 3);
+                // A remembered account whose database is on this computer
+                // signs in from it, as it does with no connection at all: an
+                // account service that fails, does not answer or answers
+                // with something else's page must not keep the user from
+                // their own work. The sync server still checks the password
+                // at every cycle.
+                const bool fromTheDatabase = userID != 0 && !LocalDBNeedsDownload(LocalDBPath(user));
+                const auto signInFromTheDatabase = [&] {
+                    Debug::Msg(QStringLiteral("DravikBase.LoginAndSync The account service did not answer but we "
+                                              "have a cached user"));
+                    SetStatus(QStringLiteral("The sign-in service didn't answer. Will try again."));
+                };
                 QJsonObject reply;
                 if (!a.body.isEmpty()) {
                     QJsonParseError parseError;
                     const QJsonDocument doc = QJsonDocument::fromJson(a.body, &parseError);
                     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
                         Debug::Warning(QStringLiteral("DravikBase.LoginAndSyncServer returned invalid response on login.."), 3);
+                        if (fromTheDatabase) {
+                            signInFromTheDatabase();
+                            break;
+                        }
                         SetStatus(QStringLiteral("Server returned invalid response on login..."));
                         SyncKeeper::LoginFailed();
                         return false;
@@ -400,6 +430,10 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                     continue;
                 }
                 Debug::Warning(QStringLiteral("DravikBase.LoginAndSync Socket error code: ") + QString::number(a.status), 3);
+                if (fromTheDatabase) {
+                    signInFromTheDatabase();
+                    break;
+                }
                 SetStatus(QStringLiteral("Socket error code: ") + QString::number(a.status));
                 if (ShowServerProblemWindow)
                     ShowServerProblemWindow();
@@ -510,11 +544,23 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             // longer holds cloud sync off at the next launch.
             prefs.DontSaveUserLoggedIn = false;
         }
-        PauseSyncing = !serverAnswered;
+        // A sync server that did not answer the sign-in's probe is a failed
+        // cycle, not a reason to stop: held paused, nothing this run did
+        // would leave the computer until the user chose Sync Now or signed in
+        // again, while the status still spoke of the last good sync. As a
+        // failed cycle, the timer tries again at its backed-off period.
+        PauseSyncing = false;
+        if (!serverAnswered)
+            LastSyncFailed = true;
         // The last run ended owing the server an upload (a cycle cut short
         // by the quit, changes not yet sent): the sync timer sends it, with
         // or without the team change signal that also reads this.
         if (prefs.SyncNeededOnStartup)
+            HaveLocalChangesToUpload = true;
+        // So does a run that ended without its quit after a change reached
+        // the sync database: the database itself is the record of what the
+        // server still lacks, and no later change may be needed to carry it.
+        if (holdsUnsentChanges(DB))
             HaveLocalChangesToUpload = true;
         if (!File::FileLoaded)
             ShellRequests::Of().AfterDataCreated();

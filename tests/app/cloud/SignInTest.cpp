@@ -144,6 +144,37 @@ TEST_F(SignIn, EachSituationEndsAsItShould) {
              t.accounts.fault({{"drop", true}});
          },
          kAnn, ann.password, false, "Socket error code: 0", {"server problem"}, 2, kAnn, true, false, false, "", ""},
+        // Case C1: the account service failing at a start's sign-in does
+        // not shut a remembered account out of its own database.
+        {"remembered account, the service answers 500: signed in from the database",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             t.remember(kAnn, 77);
+             t.accounts.fault({{"status", 500}, {"body", "{\"error\": \"boom\"}"}});
+         },
+         "", "", true, "The sign-in service didn't answer. Will try again.", {}, 1, kAnn, false, true, true, kAnn, kAnn},
+        {"remembered account, the service times out: signed in from the database",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             t.remember(kAnn, 77);
+             t.dravik->AccountRequestTimeoutMs = 1500;
+             t.accounts.fault({{"stall", 4}});
+         },
+         "", "", true, "The sign-in service didn't answer. Will try again.", {}, 1, kAnn, false, true, true, kAnn, kAnn},
+        {"remembered account, a page of HTML with 200: signed in from the database",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             t.remember(kAnn, 77);
+             t.accounts.fault({{"status", 200}, {"body", "<html><body>Proxy error</body></html>"}});
+         },
+         "", "", true, "The sign-in service didn't answer. Will try again.", {}, 1, kAnn, false, true, true, kAnn, kAnn},
+        {"remembered account without its database, the service answers 500",
+         [&](SignIn& t) {
+             removeDB(kAnn);
+             t.remember(kAnn, 77);
+             t.accounts.fault({{"status", 500}, {"body", "{\"error\": \"boom\"}"}});
+         },
+         "", "", false, socket500, {"server problem"}, 1, kAnn, true, false, false, kAnn, kAnn},
         {"own employee row missing",
          [&](SignIn&) { makeDB(kAnn, 77, false); },
          kAnn, ann.password, false, "Unable to sync. Current employee did not sync.", {}, 1, kAnn, true, false, false,

@@ -1,0 +1,57 @@
+// Computer A is killed with a new session in its sync database that no
+// cycle has sent; while A is down, computer B renames the session's project.
+// When A starts again it changes nothing more: its session must reach B, and
+// B's rename must reach A, so that both copies end the same.
+#include "tests/sync/cloud/TwoComputers.h"
+
+namespace {
+
+class KilledWithAChangeUnsent : public TwoComputers {};
+
+TEST_F(KilledWithAChangeUnsent, OtherComputer) {
+    if (!isOther())
+        GTEST_SKIP() << "started by KilledWithAChangeUnsent.BothCopiesEndWithBothChanges";
+    serveAsOther();
+}
+
+// Case A4.
+TEST_F(KilledWithAChangeUnsent, BothCopiesEndWithBothChanges) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(300));
+    onThis({"project|KA Alpha", "category|KA Dev|5000"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("KilledWithAChangeUnsent.OtherComputer"));
+    ASSERT_EQ(onOther({"sync"}).join('\n'), "synced");
+
+    at(200);
+    onThis({"session|KA made before the kill|KA Alpha|KA Dev"});
+    // Killed: the session is in the sync database, nothing more is written.
+    dravik->DB.close();
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    app->ClientKeeper->EraseAll();
+
+    ASSERT_EQ(onOther({"at|260", "rename-project|KA Alpha|KA Alpha 2", "sync"}).join('\n'), "synced");
+
+    at(320);
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    for (int tick = 0; tick < 3; ++tick) {
+        at(330 + 10 * tick);
+        dravik->TimerAction();
+        ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning() && !dravik->SyncNowPending(); }, 120000));
+        flush();
+    }
+    const QStringList want = {
+        "category Dev 5000",
+        "project Alpha 2",
+        "session made before the kill|Alpha 2|Dev|5000|open",
+    };
+    EXPECT_EQ(recordsNamed("KA ").join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
+    const QStringList there = onOther({"at|400", "sync", "describe|KA "});
+    ASSERT_EQ(there.value(0), "synced");
+    EXPECT_EQ(there.mid(1).join('\n').toStdString(), want.join('\n').toStdString()) << "on B";
+}
+
+}  // namespace
