@@ -285,7 +285,7 @@ TEST_F(RecordMomentsInAnotherZone, APhonesProjectAndCategoryAgainstOursByTheirMo
     }
 }
 
-// Case A3, A8: our session changed at 12:00 in Berlin, the file opened in
+// Cases A3, A4, A8: our session changed at 12:00 in Berlin, the file opened in
 // Tokyo. The phone's change at the same moment is applied (a tie does not
 // protect a session); and the document for a phone that last synced half an
 // hour before our change holds it. Read back as Tokyo's wall clock, our
@@ -299,6 +299,11 @@ TEST_F(RecordMomentsInAnotherZone, OurSessionsChangeKeepsItsMomentInTokyo) {
     const auto s = app->SessionKeeper->GetSession(uid);
     ASSERT_TRUE(s);
     EXPECT_EQ(qint64(s->GetLastModified().UnixSeconds()), kChanged);
+    // Case A4: its start stays the wall clock it was made at, 12:00 on the
+    // 10th, as the user typed it, not the moment (20:00 in Tokyo).
+    EXPECT_EQ(s->TheDate().Day(), 10);
+    EXPECT_EQ(s->TheDate().Hour(), 12);
+    EXPECT_EQ(s->TheDate().Minute(), 0);
 
     const auto since = xmlUtils::CreateDateFromImport(QString::number(kChanged - 1800), 0);
     ASSERT_TRUE(since);
