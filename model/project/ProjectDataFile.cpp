@@ -134,10 +134,12 @@ void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
     // "Reserved", as older programs wrote it.
     io.Append(V::offsetOf(LastModified), false);
     io.Append(V::passOffset(Created).value_or(kReserved), false);
-    // So does the calendar's last read, written above for a bound project
-    // only: the calendar link starts reading from it after the next open, and
-    // read an hour late it would pass over that hour's events.
-    io.Append(lastRead ? V::passOffset(*lastRead).value_or(kReserved) : kReserved, false);
+    // The calendar's last read, written above for a bound project only, is
+    // a moment too: the calendar link starts reading from it after the next
+    // open, and read hours late (in another zone) or an hour late (in the
+    // other pass of the repeated hour) it would pass over those events. Its
+    // own offset follows it.
+    io.Append(lastRead ? V::offsetOf(*lastRead) : kReserved, false);
     io.Append(kReserved, false);
 }
 
@@ -473,7 +475,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                     Created = V::atPassOffset(Created, V::text(io));
                     const QString lastReadOffset = V::text(io);
                     if (CalLastRead)
-                        CalLastRead = V::atPassOffset(*CalLastRead, lastReadOffset);
+                        CalLastRead = V::atWrittenOffset(*CalLastRead, lastReadOffset);
                     if (OwnersCalendar)
                         OwnersCalendar->lastRead = CalLastRead;
                     V::text(io);
