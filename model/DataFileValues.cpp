@@ -221,4 +221,20 @@ Date atPassOffset(const Date& readBack, const QString& offset) {
     return Utils::IsOnLocalClock(at) ? at : readBack;
 }
 
+QString offsetOf(const Date& moment) {
+    return QString::number(std::lround(moment.GMTOffset() * 3600.0));
+}
+
+Date atWrittenOffset(const Date& readBack, const QString& offset) {
+    bool ok = false;
+    const int seconds = offset.trimmed().toInt(&ok);
+    if (!ok || std::abs(seconds) > 14 * 3600)
+        return readBack;
+    // Read in the zone and pass it was written in, the wall clock is that
+    // moment already: most are, and asking the zone is dear.
+    if (seconds == std::lround(readBack.GMTOffset() * 3600.0))
+        return readBack;
+    return Utils::LocalMoment(Date::fromTotalSeconds(readBack.TotalSeconds(), seconds / 3600.0).UnixSeconds());
+}
+
 }  // namespace DataFileValues

@@ -62,4 +62,13 @@ std::optional<QString> passOffset(const Date& moment);
 // offset is taken only when the local clock did show that wall clock at it.
 Date atPassOffset(const Date& readBack, const QString& offset);
 
+// A moment that is compared with other copies' (a last change, a deletion)
+// must read back as the same moment in any zone, not as the same wall clock:
+// its own offset (in seconds, as text), kept beside the wall clock.
+QString offsetOf(const Date& moment);
+// The moment of a wall clock read back with its own offset beside it, held
+// at the offset the local zone has at that moment. Without a usable offset
+// (an older file) the wall clock as read on the local clock.
+Date atWrittenOffset(const Date& readBack, const QString& offset);
+
 }  // namespace DataFileValues

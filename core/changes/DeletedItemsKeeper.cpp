@@ -24,17 +24,6 @@ Date onLocalWallClock(const Date& moment) {
     return Date::fromUnixSeconds(unix, Clock::localOffsetAt(qint64(std::floor(unix))) / 3600.0);
 }
 
-// The hour the clocks go back shows one wall clock twice, and the wall
-// clock alone reads back in the pass of the offset in force at the reading.
-// For a deletion in that hour, the offset it was made at (in seconds); none
-// when the local clock showed that wall clock once.
-std::optional<int> passOffset(const Date& wall) {
-    for (const double hours : {-1.0, -0.5, 0.5, 1.0})
-        if (Utils::IsOnLocalClock(Date::fromTotalSeconds(wall.TotalSeconds(), wall.GMTOffset() + hours)))
-            return int(std::lround(wall.GMTOffset() * 3600.0));
-    return std::nullopt;
-}
-
 // The offset that follows the number on a date line, when one does.
 std::optional<int> offsetAfterNumber(const QString& text) {
     static const QRegularExpression offset(QStringLiteral("^\\s*\\S+\\s+([-+]?\\d+)\\s*$"));
@@ -170,15 +159,18 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
         // "###" can't shift the lines after it.
         for (const auto& [uid, moment] : entries) {
             writer.Append(uid, true);
-            // A deletion in the repeated hour has its offset after the number
-            // on the same line; older readers take the number and no more.
+            // The deletion's moment is sent to phones and compared with
+            // their changes: its offset follows the wall clock on the same
+            // line, so that the file opened in another zone, or in the other
+            // pass of the hour the clocks go back, reads the same moment.
+            // Older readers take the number and no more.
             const Date wall = onLocalWallClock(moment);
-            if (const std::optional<int> offset = passOffset(wall))
-                writer.Append(QString::number(wall.TotalSeconds(), 'f', 3) + QLatin1Char(' ') +
-                                  QString::number(*offset),
-                              false);
-            else
-                writer.Append(wall.TotalSeconds(), false);
+            const double seconds = wall.TotalSeconds();
+            writer.Append((seconds == std::floor(seconds) ? QString::number(qint64(seconds))
+                                                          : QString::number(seconds, 'f', 3)) +
+                              QLatin1Char(' ') +
+                              QString::number(std::lround(wall.GMTOffset() * 3600.0)),
+                          false);
         }
         return true;
     } catch (const std::exception& e) {
@@ -220,13 +212,13 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
             // read at the offset the clock had then, not today's, so that a
             // deletion of the other season keeps its moment and the 150 days
             // are counted from it to the hour.
-            // In the repeated hour the offset it was made at picks the pass.
+            // The offset written beside it makes it the moment it was, in
+            // any zone and either pass of the repeated hour; files before it
+            // hold one only in that hour, or none.
             Date moment = Utils::OnLocalClock(Date::fromTotalSeconds(seconds, now.GMTOffset()));
-            if (const std::optional<int> offset = offsetAfterNumber(dateLine)) {
-                const Date atOffset = Date::fromTotalSeconds(seconds, *offset / 3600.0);
-                if (Utils::IsOnLocalClock(atOffset))
-                    moment = atOffset;
-            }
+            if (const std::optional<int> offset = offsetAfterNumber(dateLine);
+                offset && *offset != std::lround(moment.GMTOffset() * 3600.0))
+                moment = Utils::LocalMoment(Date::fromTotalSeconds(seconds, *offset / 3600.0).UnixSeconds());
             if (importStyle.IsMerge())
                 continue;
             if (moment < cutoff)

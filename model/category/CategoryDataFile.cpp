@@ -46,12 +46,12 @@ void Category::Write(DiskIO& io) {
     io.Append(mDividerFollows, false);
     io.Append(AllowedToShowRates, false);
     io.Append(mArchived, false);
-    // The last change is kept as a wall clock, which the hour the clocks go
-    // back shows twice: for a change in the pass that reading the wall clock
-    // back would not give, the first spare line holds the offset it was made
-    // at; otherwise that line stays "Reserved", as older programs, which skip
-    // it, wrote it.
-    io.Append(V::passOffset(mLastModified).value_or(kReserved), false);
+    // The last change is kept as a wall clock, and compared with a phone's
+    // or another copy's: read as the same wall clock in another zone (or in
+    // the other pass of the hour the clocks go back) it would be another
+    // moment. The first spare line, which older programs skip, holds its
+    // own offset.
+    io.Append(V::offsetOf(mLastModified), false);
     io.Append(kReserved, false);
     io.Append(kReserved, false);
     io.Append(QStringLiteral("########"), false);
@@ -114,7 +114,7 @@ void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
     if (IsNoCategory())
         mArchived = false;
     if (stored && *stored != -1)
-        mLastModified = V::atPassOffset(V::toMoment(*stored), offset);
+        mLastModified = V::atWrittenOffset(V::toMoment(*stored), offset);
     const Date now = Date::now();
     if (mLastModified.UnixSeconds() > now.UnixSeconds() + kFutureLimitSeconds)
         mLastModified = now;

@@ -125,16 +125,21 @@ void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
         io.Append(kReserved, false);
     else
         appendText(io, rateMemberUIDs);
-    // The last change and the creation are kept as wall clocks, which the
-    // hour the clocks go back shows twice: for a moment of that hour the
-    // first two spare lines hold the offset it was made at; otherwise they
-    // stay "Reserved", as older programs, which skip them, wrote them.
-    io.Append(V::passOffset(LastModified).value_or(kReserved), false);
+    // The last change and the creation are kept as wall clocks. The last
+    // change is compared with a phone's or another copy's, so the first
+    // spare line, which older programs skip, always holds its own offset: the
+    // file opened in another zone reads it back as the same moment. For a
+    // creation in the hour the clocks go back, which shows its wall clock
+    // twice, the second holds the offset it was made at; otherwise it stays
+    // "Reserved", as older programs wrote it.
+    io.Append(V::offsetOf(LastModified), false);
     io.Append(V::passOffset(Created).value_or(kReserved), false);
-    // So does the calendar's last read, written above for a bound project
-    // only: the calendar link starts reading from it after the next open, and
-    // read an hour late it would pass over that hour's events.
-    io.Append(lastRead ? V::passOffset(*lastRead).value_or(kReserved) : kReserved, false);
+    // The calendar's last read, written above for a bound project only, is
+    // a moment too: the calendar link starts reading from it after the next
+    // open, and read hours late (in another zone) or an hour late (in the
+    // other pass of the repeated hour) it would pass over those events. Its
+    // own offset follows it.
+    io.Append(lastRead ? V::offsetOf(*lastRead) : kReserved, false);
     io.Append(kReserved, false);
 }
 
@@ -470,7 +475,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                     Created = V::atPassOffset(Created, V::text(io));
                     const QString lastReadOffset = V::text(io);
                     if (CalLastRead)
-                        CalLastRead = V::atPassOffset(*CalLastRead, lastReadOffset);
+                        CalLastRead = V::atWrittenOffset(*CalLastRead, lastReadOffset);
                     if (OwnersCalendar)
                         OwnersCalendar->lastRead = CalLastRead;
                     V::text(io);
@@ -483,7 +488,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
         }
 
         if (lastModified && *lastModified != -1)
-            LastModified = V::atPassOffset(V::toMoment(*lastModified), lastModifiedOffset);
+            LastModified = V::atWrittenOffset(V::toMoment(*lastModified), lastModifiedOffset);
         // A last change further ahead than a week comes from a clock set
         // wrong: kept, it would make every change of the team count as older
         // until then, here and on every copy its row reaches.

@@ -150,17 +150,15 @@ bool Session::Write(DiskIO& io) {
         appendBeforeClose(io, mEmployee->UID);
         // The start is kept as a wall clock, which the hour the clocks go
         // back shows twice: a start in the pass that reading it back would
-        // not give has the offset it was made at here, a value older
-        // readers of this layout skip as they skip any before "Reserved".
-        // The last change is kept as a wall clock too, and compared with a
-        // phone's or another copy's change: in that hour it has its offset
-        // after the start's (an empty line when the start needs none).
-        const std::optional<QString> startOffset = V::passOffset(mTheDate);
-        const std::optional<QString> changeOffset = V::passOffset(GetLastModified());
-        if (startOffset || changeOffset)
-            appendBeforeClose(io, startOffset.value_or(QString()));
-        if (changeOffset)
-            appendBeforeClose(io, *changeOffset);
+        // not give has the offset it was made at here ("-" otherwise, which
+        // names no offset and is shorter than an empty line's mark), a value
+        // older readers of this layout skip as they skip any before
+        // "Reserved". The session at 09:00 stays at 09:00 in another zone.
+        // Its last change is compared with a phone's or another copy's, so it
+        // is a moment: its own offset always follows, and the file opened in
+        // another zone reads it back as the same moment.
+        appendBeforeClose(io, V::passOffset(mTheDate).value_or(QStringLiteral("-")));
+        appendBeforeClose(io, V::offsetOf(GetLastModified()));
         io.Append(kReserved, false);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
@@ -277,18 +275,18 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             // The member's UID follows; files before it have "Reserved" here.
             // Then, for a start in the pass of the repeated autumn hour that
             // its wall clock alone would not read back, the offset it was
-            // made at (empty when only the last change needs one), and the
-            // same for the last change.
+            // made at ("-" or empty otherwise), and the last change's own offset
+            // (files before it hold one only in that hour).
             int position = 0;
             for (std::optional<QString> value = valueBeforeClose(io); value; value = valueBeforeClose(io), ++position) {
                 if (position == 0)
                     categoryUID = *value;
                 else if (position == 1)
                     memberUID = *value;
-                else if (position == 2)
+                else if (position == 2 && !value->isEmpty() && *value != u'-')
                     SetTheDate(V::atPassOffset(mTheDate, *value));
                 else if (position == 3 && modifiedRead) {
-                    modifiedRead = V::atPassOffset(*modifiedRead, *value);
+                    modifiedRead = V::atWrittenOffset(*modifiedRead, *value);
                     if (current)
                         *lastModified = modifiedRead;
                     else

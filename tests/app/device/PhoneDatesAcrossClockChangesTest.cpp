@@ -6,6 +6,9 @@
 // session its own moment, the two passes of the repeated hour included.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "core/changes/DeletedItemsKeeper.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -132,15 +135,12 @@ TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMomentsInAno
     }
 }
 
-// Kind 5, another zone, seen beside E1 and left: a session changed here at
-// 12:00 in Berlin (11:00 UTC), the file saved and opened in New York, where
-// the phone's change of it at 13:00 UTC arrives. The phone's is the later
-// change and should stand; the session's last change, read back as the same
-// wall clock in New York (16:00 UTC), outranks it and the phone's edit is
-// dropped. The session's data-file lines hold the change's offset only in
-// the hour the clocks go back; the mend belongs to the session record's
-// data-file form (and the other records' last changes beside it).
-TEST_F(PhoneDatesAcrossClockChanges, DISABLED_APhonesLaterEditWinsAfterTheFileCrossedZones) {
+// Case A1 (kind 5, another zone): a session changed here at 12:00 in Berlin
+// (11:00 UTC), the file saved and opened in New York, where the phone's
+// change of it at 13:00 UTC arrives. The phone's is the later change and
+// stands; the session's last change read back as the same wall clock in New
+// York would be 16:00 UTC and outrank it.
+TEST_F(PhoneDatesAcrossClockChanges, APhonesLaterEditWinsAfterTheFileCrossedZones) {
     at(1773140400);
     auto web = loadNewFile();
     auto ours = addSession(web, 3600, QStringLiteral("ours"));
@@ -202,6 +202,148 @@ TEST_F(PhoneDatesAcrossClockChanges, EachSessionIsSentAtItsOwnMoment) {
         const QByteArray element = sent.mid(atUid, sent.indexOf("</s>", atUid) - atUid);
         EXPECT_TRUE(element.contains("<date>" + QByteArray::number(row.start) + "</date>")) << element.toStdString();
         s->Delete(false, nullptr, true, false);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file carried to another zone: the records' moments of last change and of
+// deletion are made here in Berlin at 2026-03-10 11:00 UTC, the file saved,
+// and opened again in the row's zone a day later.
+class RecordMomentsInAnotherZone : public PhoneDatesAcrossClockChanges {
+protected:
+    static constexpr qint64 kChanged = 1773140400;  // 2026-03-10 12:00 CET
+
+    void reopenIn(const char* zone) {
+        ASSERT_TRUE(File::SaveFile());
+        tz.reset();
+        tz.emplace(zone);
+        startNewShell();
+        File::FileLoaded = false;
+        at(kChanged + 86400);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        app->Prefs->WinPrefsSyncWifi = true;
+    }
+    static void phoneSends(const QByteArray& categories, const QByteArray& projects) {
+        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"1000\" changesUntil=\"" +
+                               QByteArray::number(kChanged + 86400) + "\"><categories>" + categories +
+                               "</categories><projects>" + projects +
+                               "</projects><sessions/><expenses/><deleted-objects/></bellwick-sync>";
+        std::make_shared<XMLParser>(xml, nullptr, nullptr, 0)->RunHere();
+    }
+};
+
+// Cases A2, A5, A6: a project's and a category's change here and the phone's
+// change of it an hour later, an hour earlier or at the same moment. The
+// later stands; at the same moment ours is kept. Read back as the same wall
+// clock, ours would be six hours later in New York (the phone's later change
+// dropped) and eight hours earlier in Tokyo (the phone's earlier one taken).
+TEST_F(RecordMomentsInAnotherZone, APhonesProjectAndCategoryAgainstOursByTheirMoments) {
+    const struct {
+        const char* zone;
+        qint64 phoneOffset;  // the phone's change, against ours
+        bool phoneWins;
+    } rows[] = {
+        {"America/New_York", 3600, true},
+        {"America/New_York", -3600, false},
+        {"Asia/Tokyo", -3600, false},
+        {"Asia/Tokyo", 0, false},
+        {"Asia/Tokyo", 3600, true},
+        {"Asia/Kolkata", -1800, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.zone) + " " + std::to_string(row.phoneOffset));
+        tz.reset();
+        tz.emplace("Europe/Berlin");
+        startNewShell();
+        File::FileLoaded = false;
+        at(kChanged);
+        auto web = loadNewFile();
+        auto travel = Category::make(QStringLiteral("Travel"), Currency::fromUnits(40), 0x336699,
+                                     QStringLiteral("C-travel"));
+        app->CatKeeper->AddNewCategory(travel, true);
+        const auto changed = xmlUtils::CreateDateFromImport(QString::number(kChanged), 0);
+        ASSERT_TRUE(changed);
+        travel->SetLastModified(*changed);
+        web->LastModified = *changed;
+        const QString webUID = web->UID();
+        reopenIn(row.zone);
+        ASSERT_EQ(qint64(app->ProjectKeeper->FindProjectByUID(webUID)->GetLastModified().UnixSeconds()), kChanged);
+
+        const QByteArray stamp = QByteArray::number(kChanged + row.phoneOffset);
+        phoneSends("<category uid=\"C-travel\"><name>Travel</name><rate>99</rate><lastModified>" + stamp +
+                       "</lastModified><menuOrder>1</menuOrder><color>&amp;h00336699</color></category>",
+                   "<project uid=\"" + webUID.toUtf8() + "\"><name>Web shop</name><lastModified>" + stamp +
+                       "</lastModified><notes></notes><menuOrder>1</menuOrder></project>");
+        const auto cat = app->CatKeeper->FindCategoryByUID(QStringLiteral("C-travel"));
+        const auto project = app->ProjectKeeper->FindProjectByUID(webUID);
+        ASSERT_TRUE(cat && project);
+        EXPECT_EQ(cat->Rate(), Currency::fromUnits(row.phoneWins ? 99 : 40));
+        EXPECT_EQ(project->Name(), row.phoneWins ? QStringLiteral("Web shop") : QStringLiteral("Web"));
+    }
+}
+
+// Cases A3, A4, A8: our session changed at 12:00 in Berlin, the file opened in
+// Tokyo. The phone's change at the same moment is applied (a tie does not
+// protect a session); and the document for a phone that last synced half an
+// hour before our change holds it. Read back as Tokyo's wall clock, our
+// change would be eight hours earlier: a phone's earlier change would win,
+// and ours would never be sent.
+TEST_F(RecordMomentsInAnotherZone, OurSessionsChangeKeepsItsMomentInTokyo) {
+    at(kChanged);
+    auto web = loadNewFile();
+    const QString uid = addSession(web, 3600, QStringLiteral("ours"))->GetUID();
+    reopenIn("Asia/Tokyo");
+    const auto s = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(qint64(s->GetLastModified().UnixSeconds()), kChanged);
+    // Case A4: its start stays the wall clock it was made at, 12:00 on the
+    // 10th, as the user typed it, not the moment (20:00 in Tokyo).
+    EXPECT_EQ(s->TheDate().Day(), 10);
+    EXPECT_EQ(s->TheDate().Hour(), 12);
+    EXPECT_EQ(s->TheDate().Minute(), 0);
+
+    const auto since = xmlUtils::CreateDateFromImport(QString::number(kChanged - 1800), 0);
+    ASSERT_TRUE(since);
+    const QByteArray sent = myXMLDocSync(*since, QStringLiteral("Phone")).ToXML();
+    EXPECT_TRUE(sent.contains("<s uid=\"" + uid.toUtf8() + "\"")) << sent.toStdString();
+
+    const QByteArray earlier = "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"1000\" changesUntil=\"" +
+                               QByteArray::number(kChanged + 86400) +
+                               "\"><categories/><projects/><sessions><s uid=\"" + uid.toUtf8() +
+                               "\"><notes>phone, earlier</notes><projectUID>" + web->UID().toUtf8() +
+                               "</projectUID><rate>0</rate><date>" + QByteArray::number(kChanged - 3600) +
+                               "</date><duration>1800</duration><lastModified>" +
+                               QByteArray::number(kChanged - 3600) +
+                               "</lastModified></s></sessions><expenses/><deleted-objects/></bellwick-sync>";
+    std::make_shared<XMLParser>(earlier, nullptr, nullptr, 0)->RunHere();
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid)->Comment(), QStringLiteral("ours"));
+
+    QByteArray same = earlier;
+    same.replace("phone, earlier", "phone, same moment");
+    same.replace("<lastModified>" + QByteArray::number(kChanged - 3600), "<lastModified>" + QByteArray::number(kChanged));
+    std::make_shared<XMLParser>(same, nullptr, nullptr, 0)->RunHere();
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid)->Comment(), QStringLiteral("phone, same moment"));
+}
+
+// Case A7: a deletion made here keeps its moment in New York and in Tokyo:
+// it is sent to phones and kept for its days from that moment.
+TEST_F(RecordMomentsInAnotherZone, ADeletionKeepsItsMoment) {
+    for (const char* zone : {"America/New_York", "Asia/Tokyo", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        tz.reset();
+        tz.emplace("Europe/Berlin");
+        startNewShell();
+        File::FileLoaded = false;
+        at(kChanged);
+        loadNewFile();
+        app->DeletedItems->AddItem(QStringLiteral("S-gone"));
+        reopenIn(zone);
+        const auto deleted = app->DeletedItems->GetDateChanged(QStringLiteral("S-gone"));
+        ASSERT_TRUE(deleted);
+        EXPECT_EQ(qint64(deleted->UnixSeconds()), kChanged);
     }
 }
 

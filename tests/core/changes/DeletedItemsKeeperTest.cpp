@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr qint64 kDay = 86400;
@@ -46,12 +48,32 @@ TEST_F(DeletedItemsTest, AnEmptyRegistryWritesSixLines) {
                                        "###Date of deletion", "###########"}));
 }
 
+// The entries' lines, each date line cut to its number: the number, which
+// older readers take, is the deletion's local wall clock, and the offset of
+// that moment follows it (checked to be one; what it reads back as, the
+// read-back tests check).
+QStringList dateNumbers(const QStringList& entries) {
+    QStringList out;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i % 2 == 0) {
+            out << entries[i];
+            continue;
+        }
+        const QStringList parts = entries[i].split(u' ');
+        bool ok = false;
+        const int offset = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+        EXPECT_TRUE(ok && std::abs(offset) <= 14 * 3600) << entries[i].toStdString();
+        out << parts[0];
+    }
+    return out;
+}
+
 TEST_F(DeletedItemsTest, BlockLines) {
     keeper.AddItem("S-B", Date::fromTotalSeconds(3849000000.0, 1));
     keeper.AddItem("S-A", Date::fromTotalSeconds(3849000123.0, 1));
     DiskIO io;
     ASSERT_TRUE(keeper.Write(io));
-    EXPECT_EQ(io.Lines().mid(6), QStringList({"S-A", "3849000123", "S-B", "3849000000"}));
+    EXPECT_EQ(dateNumbers(io.Lines().mid(6)), QStringList({"S-A", "3849000123", "S-B", "3849000000"}));
     EXPECT_EQ(io.Lines().at(1), "2");
 }
 
@@ -66,7 +88,7 @@ TEST_F(DeletedItemsTest, TheBlockListsItsEntriesInUIDOrder) {
         expected << uid(i) << QString::number(3849000000LL + i);
     DiskIO io;
     ASSERT_TRUE(keeper.Write(io));
-    EXPECT_EQ(io.Lines().mid(6), expected);
+    EXPECT_EQ(dateNumbers(io.Lines().mid(6)), expected);
 }
 
 TEST_F(DeletedItemsTest, WriteThenReadThroughAFileKeepsRecentEntries) {

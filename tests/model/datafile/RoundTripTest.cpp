@@ -248,15 +248,17 @@ TEST_F(RoundTrip, BlockLinesSitWhereTheLayoutPutsThem) {
     const qsizetype session = lines.indexOf(QStringLiteral("SESSION"));
     ASSERT_GE(session, 0);
     // The block of S-one: identity, 22 values, the category's and the
-    // member's UIDs (in front of the "Reserved" that ends the marker search)
-    // and "Reserved" at 17, 25-27, "########" last; texts that would read as
-    // comments carry a break mark.
-    EXPECT_EQ(lines.mid(session, 29),
+    // member's UIDs, "-" for a start that needs no offset and the last
+    // change's own offset (in front of the "Reserved" that ends the marker
+    // search; the fixture's clock is at offset 0) and "Reserved" at 17,
+    // 27-29, "########" last; texts that would read as comments carry a
+    // break mark.
+    EXPECT_EQ(lines.mid(session, 31),
               QStringList({"SESSION", lines[session + 1], "3600", "0",
                            "Two lines^rsecond — naïve 日本", "99.99", "0", "Design", "True",
                            "^^!r literal", "7", "True", "Ann Smith", "AS", lines[session + 14], "0",
                            "True", "Reserved", "False", lines[session + 19], "S-one", "False",
-                           "#^!##hash", "C-design", "local.-ann", "Reserved", "Reserved", "Reserved",
+                           "#^!##hash", "C-design", "local.-ann", "-", "0", "Reserved", "Reserved", "Reserved",
                            "########"}));
     EXPECT_EQ(lines[session + 19].toDouble() - lines[session + 1].toDouble(), 3600.0)
         << "the end is the start plus the rounded duration";

@@ -49,4 +49,34 @@ TEST_F(CalendarLastReadAcrossTheNights, ReadsBackAsTheSameMoment) {
     }
 }
 
+// The data file carried to another zone: the calendar's last read, saved in
+// Berlin at 10:00 (09:00 UTC), is the same moment in New York and in Tokyo.
+// Read as the same wall clock it would be six hours later in New York, and
+// the calendar's events of those hours would never be taken.
+TEST_F(CalendarLastReadAcrossTheNights, ReadsBackAsTheSameMomentInAnotherZone) {
+    constexpr qint64 kLastRead = 1799744400;  // 2027-01-12 09:00 UTC
+    for (const char* readIn : {"America/New_York", "Asia/Tokyo", "Asia/Kolkata"}) {
+        SCOPED_TRACE(readIn);
+        std::optional<ScopedTZ> zone;
+        zone.emplace("Europe/Berlin");
+        clock->followSystemZone();
+        clock->setNow(kLastRead * 1000 + 60000);
+        auto p = std::make_shared<Project>(QStringLiteral("Linked"), QStringLiteral("P-linked"));
+        app->ProjectKeeper->AddNewProject(p, true, false);
+        p->SetCalendar(QStringLiteral("Work"), QString(), true, false, false,
+                       localDate(QStringLiteral("2027-01-12 10:00:00 +01:00")));
+        const QStringList lines = writeBlocks();
+        eraseStores();
+        zone.reset();
+        zone.emplace(readIn);
+        clock->followSystemZone();
+        clock->setNow(kLastRead * 1000 + 86400000);
+        ASSERT_TRUE(readBlocks(lines, 24, 1));
+        const auto back = app->ProjectKeeper->GetAllProjects().front();
+        ASSERT_TRUE(back->GetDateCalLastRead());
+        EXPECT_EQ(qint64(back->GetDateCalLastRead()->UnixSeconds()), kLastRead);
+        eraseStores();
+    }
+}
+
 }  // namespace

@@ -289,7 +289,12 @@ TEST_F(ProjectTexts, AnOffsetLineThatNamesNoPassIsLeftAside) {
         ASSERT_TRUE(readBlocks(lines, 24, 1));
         const auto back = app->ProjectKeeper->GetAllProjects().front();
         EXPECT_EQ(localText(back->Created), QStringLiteral("2026-10-25 02:30:00 +01:00"));
-        EXPECT_EQ(localText(back->GetLastModified()), QStringLiteral("2026-10-25 02:30:00 +01:00"));
+        // The last change's line holds its own offset, whatever the zone it
+        // was written in: New York's is taken as the moment it names (02:30
+        // there is 07:30 UTC), the others name none.
+        EXPECT_EQ(localText(back->GetLastModified()), QString::fromLatin1(line) == QStringLiteral("-18000")
+                                                          ? QStringLiteral("2026-10-25 08:30:00 +01:00")
+                                                          : QStringLiteral("2026-10-25 02:30:00 +01:00"));
         EXPECT_EQ(back->Name(), QStringLiteral("Night"));
         eraseStores();
     }
