@@ -228,7 +228,8 @@ QString offsetOf(const Date& moment) {
 Date atWrittenOffset(const Date& readBack, const QString& offset) {
     bool ok = false;
     const int seconds = offset.trimmed().toInt(&ok);
-    if (!ok || std::abs(seconds) > 14 * 3600)
+    // The zero date stands for "none" (never synced, no creation known).
+    if (!ok || std::abs(seconds) > 14 * 3600 || readBack.TotalSeconds() == 0)
         return readBack;
     // Read in the zone and pass it was written in, the wall clock is that
     // moment already: most are, and asking the zone is dear.

@@ -68,7 +68,8 @@ Date atPassOffset(const Date& readBack, const QString& offset);
 QString offsetOf(const Date& moment);
 // The moment of a wall clock read back with its own offset beside it, held
 // at the offset the local zone has at that moment. Without a usable offset
-// (an older file) the wall clock as read on the local clock.
+// (an older file), and for the zero date, the wall clock as read on the
+// local clock.
 Date atWrittenOffset(const Date& readBack, const QString& offset);
 
 }  // namespace DataFileValues

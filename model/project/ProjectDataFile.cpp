@@ -125,15 +125,14 @@ void Project::writeSettings(DiskIO& io, const QString& rateMemberUIDs) {
         io.Append(kReserved, false);
     else
         appendText(io, rateMemberUIDs);
-    // The last change and the creation are kept as wall clocks. The last
-    // change is compared with a phone's or another copy's, so the first
-    // spare line, which older programs skip, always holds its own offset: the
-    // file opened in another zone reads it back as the same moment. For a
-    // creation in the hour the clocks go back, which shows its wall clock
-    // twice, the second holds the offset it was made at; otherwise it stays
-    // "Reserved", as older programs wrote it.
+    // The last change and the creation are kept as wall clocks, and are
+    // moments: the last change is compared with a phone's or another copy's,
+    // and the creation goes up in the project's row. The first two spare
+    // lines, which older programs skip, hold their own offsets, so that the
+    // file opened in another zone (or in the other pass of the hour the
+    // clocks go back) reads them back as the same moments.
     io.Append(V::offsetOf(LastModified), false);
-    io.Append(V::passOffset(Created).value_or(kReserved), false);
+    io.Append(Created.TotalSeconds() == 0 ? kReserved : V::offsetOf(Created), false);
     // The calendar's last read, written above for a bound project only, is
     // a moment too: the calendar link starts reading from it after the next
     // open, and read hours late (in another zone) or an hour late (in the
@@ -472,7 +471,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                     if (const QString uids = V::text(io); !V::isReserved(uids))
                         memberUIDs = uids.split(u'\t');
                     lastModifiedOffset = V::text(io);
-                    Created = V::atPassOffset(Created, V::text(io));
+                    Created = V::atWrittenOffset(Created, V::text(io));
                     const QString lastReadOffset = V::text(io);
                     if (CalLastRead)
                         CalLastRead = V::atWrittenOffset(*CalLastRead, lastReadOffset);

@@ -2,10 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
-#include "core/utils/UtilsMoments.h"
 #include "model/DataFileValues.h"
-
-#include <cmath>
 
 namespace V = DataFileValues;
 
@@ -23,21 +20,7 @@ std::optional<Date> momentOrNone(const QString& text) {
 // The offset written beside a date: its own, in seconds. The zero date
 // (never synced) carries none.
 QString offsetText(const Date& date) {
-    if (date.TotalSeconds() == 0)
-        return QStringLiteral("Reserved");
-    return QString::number(std::lround(date.GMTOffset() * 3600.0));
-}
-
-// A wall clock read back with the offset written beside it: the moment it
-// was, held at the offset the local zone has at that moment. Without an
-// offset (an older file) the wall clock is read on the local clock, as it
-// always was.
-Date atWrittenOffset(const Date& readBack, const QString& offset) {
-    bool ok = false;
-    const int seconds = offset.trimmed().toInt(&ok);
-    if (!ok || std::abs(seconds) > 14 * 3600 || readBack.TotalSeconds() == 0)
-        return readBack;
-    return Utils::LocalMoment(Date::fromTotalSeconds(readBack.TotalSeconds(), seconds / 3600.0).UnixSeconds());
+    return date.TotalSeconds() == 0 ? QStringLiteral("Reserved") : V::offsetOf(date);
 }
 
 }  // namespace
@@ -73,9 +56,9 @@ SyncDevice::SyncDevice(DiskIO& io, int version) {
     // Lines 6 and 7 hold the dates' offsets (Write).
     const QString lastSyncedOffset = V::text(io);
     const QString minDateOffset = V::text(io);
-    mLastSynced = atWrittenOffset(mLastSynced, lastSyncedOffset);
+    mLastSynced = V::atWrittenOffset(mLastSynced, lastSyncedOffset);
     if (mMinDateForNextSync)
-        mMinDateForNextSync = atWrittenOffset(*mMinDateForNextSync, minDateOffset);
+        mMinDateForNextSync = V::atWrittenOffset(*mMinDateForNextSync, minDateOffset);
 }
 
 bool SyncDevice::Write(DiskIO& io) const {

@@ -4,13 +4,6 @@
 // copies of a project is the newer when a cloud row meets a project that has
 // no common base with it, so read hours late the project takes a team
 // mate's newer row for an older one and sends its own older values over it.
-//
-// Disabled: the data file writes these moments as wall clocks (seconds since
-// 1904 on the local clock), and the spare lines beside them carry the offset
-// only for the repeated hour of the autumn night, which the reader applies
-// only where the reading zone shows that offset. Keeping the instant across
-// zones changes what those lines mean for every moment of the file (sessions
-// too), which is a change of the file's design, not a mend of this block.
 
 #include "tests/model/datafile/DataFileFixture.h"
 #include "tests/support/ScopedTZ.h"
@@ -20,7 +13,7 @@ namespace {
 class ProjectMomentsInAnotherZone : public DataFileFixture {};
 
 // Case H4 (added after the first cases ran).
-TEST_F(ProjectMomentsInAnotherZone, DISABLED_ASaveInBerlinReadsTheSameInstantsInNewYork) {
+TEST_F(ProjectMomentsInAnotherZone, ASaveInBerlinReadsTheSameInstantsInNewYork) {
     QStringList lines;
     double lastChange = 0, created = 0;
     {

@@ -288,13 +288,14 @@ TEST_F(ProjectTexts, AnOffsetLineThatNamesNoPassIsLeftAside) {
         clock->setNow(localTextMs(QStringLiteral("2026-12-10 12:00:00 +01:00")));
         ASSERT_TRUE(readBlocks(lines, 24, 1));
         const auto back = app->ProjectKeeper->GetAllProjects().front();
-        EXPECT_EQ(localText(back->Created), QStringLiteral("2026-10-25 02:30:00 +01:00"));
-        // The last change's line holds its own offset, whatever the zone it
-        // was written in: New York's is taken as the moment it names (02:30
+        // Each moment's line holds its own offset, whatever the zone it was
+        // written in: New York's is taken as the moment it names (02:30
         // there is 07:30 UTC), the others name none.
-        EXPECT_EQ(localText(back->GetLastModified()), QString::fromLatin1(line) == QStringLiteral("-18000")
-                                                          ? QStringLiteral("2026-10-25 08:30:00 +01:00")
-                                                          : QStringLiteral("2026-10-25 02:30:00 +01:00"));
+        const QString expected = QString::fromLatin1(line) == QStringLiteral("-18000")
+                                     ? QStringLiteral("2026-10-25 08:30:00 +01:00")
+                                     : QStringLiteral("2026-10-25 02:30:00 +01:00");
+        EXPECT_EQ(localText(back->Created), expected);
+        EXPECT_EQ(localText(back->GetLastModified()), expected);
         EXPECT_EQ(back->Name(), QStringLiteral("Night"));
         eraseStores();
     }

@@ -1,11 +1,6 @@
 // A team mate's change made after this copy's last change of a project is the
 // newer one, also after this copy's data file was saved in one zone and
 // opened in another (a laptop taken from Berlin to New York).
-//
-// Disabled: the data file keeps the project's last change as a wall clock,
-// read back in New York five hours late, so the team mate's row of an hour
-// later is ignored as older and this copy's older notes are sent over it.
-// See ProjectMomentsInAnotherZone in the records' tests.
 #include "tests/sync/project/ProjectRowFixture.h"
 
 #include "core/text/DiskIO.h"
@@ -15,7 +10,7 @@
 namespace {
 
 // Case H4 (added after the first cases ran).
-TEST_F(ProjectCloudRow, DISABLED_ATeamMatesLaterRowStandsAfterTheFileWasOpenedInAnotherZone) {
+TEST_F(ProjectCloudRow, ATeamMatesLaterRowStandsAfterTheFileWasOpenedInAnotherZone) {
     app->Dravik->UserManualSignin = true;
     QStringList lines;
     qint64 mine = 0;
