@@ -280,7 +280,21 @@ bool OpenThisDocument(const FolderItem& file) {
                         UserDialogs::Icon::Caution, UserDialogs::Buttons::Ok);
             return false;
         }
+        // The program goes on while a question below waits: the loaded
+        // file's timers can be stopped from the tray, work entered. That
+        // came after the caller's save, and closing lets it go unsaved, so
+        // the loaded data as it was before the first question is kept to
+        // tell whether anything changed meanwhile.
+        const bool loadedBeforeAsking = FileLoaded;
+        std::optional<QString> textBeforeAsking;
+        const auto beforeAsking = [&] {
+            if (!loadedBeforeAsking || textBeforeAsking)
+                return;
+            DiskIO io;
+            textBeforeAsking = BuildDocument(io) ? io.Text() : QString();
+        };
         if (!FolderIsWritable(file.parent())) {
+            beforeAsking();
             const auto answer = dialogs.Box(
                 QStringLiteral("Open Read-Only File?\n\nThis file is to be read-only. No changes will be saved "
                                "unless you resave it using File->Move File..."),
@@ -306,6 +320,7 @@ bool OpenThisDocument(const FolderItem& file) {
             question.actionCaption = QStringLiteral("Open");
             question.alternateCaption = QStringLiteral("Make This My File");
             question.cancelShown = true;
+            beforeAsking();
             const auto answer = dialogs.Dialog(question);
             if (answer == UserDialogs::Answer::Cancel)
                 return false;
@@ -324,12 +339,15 @@ bool OpenThisDocument(const FolderItem& file) {
         // and the user let that work go for the open only, which may still
         // fail. The disk holds only what was last saved.
         QString openText;
-        const qint64 recordedModification = lastFileModificationDate;
         if (hadFile) {
             DiskIO io;
             if (BuildDocument(io))
                 openText = io.Text();
         }
+        if (hadFile && textBeforeAsking && !textBeforeAsking->isEmpty() && openText != *textBeforeAsking &&
+            !SaveFile())
+            Debug::Warning(QStringLiteral("File.OpenThisDocument could not save the work done while it asked"), 3);
+        const qint64 recordedModification = lastFileModificationDate;
         if (hadFile)
             CloseWithoutSaving(false);
         if (!readAsWorkingFile(a, file, otherOwner, takeOver)) {
