@@ -224,3 +224,81 @@ TEST_F(TimersAfterProjectsChange, FavouritesNameOnlyProjectsThatStillExist) {
         EXPECT_EQ(namesOf(projects().GetFavoriteProjects()), r.favourites);
     }
 }
+
+// The recent projects, from which the global menus list the timers: "Acme"
+// was timed last (X runs there, or waits paused) after "Beta". When Acme is
+// merged away (once or twice) the timer runs on in the kept project, and
+// the list still offers it there, once; renamed in letter case it is the
+// same entry; deleted with its sessions, nothing of it is offered.
+TEST_F(TimersAfterProjectsChange, TheRecentListOffersTheTimerWhereItRunsNow) {
+    struct Row {
+        const char* id;
+        bool paused;
+        std::function<std::shared_ptr<Project>(const std::shared_ptr<Project>& acme)> change;  // X's project after
+    };
+    const Row rows[] = {
+        {"merged into Kept", false,
+         [&](const auto& acme) {
+             auto kept = newProject(QStringLiteral("Kept"));
+             projects().MergeProjects(kept, acme);
+             return kept;
+         }},
+        {"paused, merged into Kept, Kept into Last", true,
+         [&](const auto& acme) {
+             auto kept = newProject(QStringLiteral("Kept"));
+             auto last = newProject(QStringLiteral("Last"));
+             projects().MergeProjects(kept, acme);
+             projects().MergeProjects(last, kept);
+             return last;
+         }},
+        {"merged into Beta, already listed", false,
+         [&](const auto& acme) {
+             auto beta = projects().FindProject(QStringLiteral("Beta"), true);
+             projects().MergeProjects(beta, acme);
+             return beta;
+         }},
+        {"renamed in letter case", false,
+         [&](const auto& acme) {
+             EXPECT_TRUE(projects().RenameProject(acme, QStringLiteral("ACME")));
+             return acme;
+         }},
+        {"deleted", false,
+         [&](const auto& acme) {
+             EXPECT_TRUE(projects().Delete(acme));
+             return std::shared_ptr<Project>();
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        auto& recent = *app->RecentProjects;
+        recent.EraseAll();
+        auto beta = newProject(QStringLiteral("Beta"));
+        auto acme = newProject(QStringLiteral("Acme"));
+        auto earlier = startIn(beta, QStringLiteral("earlier"));
+        earlier->StopTiming(true, true);
+        auto x = startIn(acme, QStringLiteral("x"));
+        if (r.paused)
+            x->Pause(true, true);
+        ASSERT_EQ(recent.GetProjects(), (std::vector<std::shared_ptr<Project>>{acme, beta}));
+        const auto home = r.change(acme);
+        flush();
+
+        const auto shown = recent.GetRecent(-1);
+        std::shared_ptr<Session> status;
+        const int timing = recent.GetTimingStatus(status);
+        if (!home) {
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), acme), 0);
+            EXPECT_TRUE(recent.GetTimingAndPausedSessions().empty());
+            EXPECT_EQ(timing, 0);
+            continue;
+        }
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), home), 1) << "the timer's project is offered, once";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), acme), home == acme ? 1 : 0);
+        EXPECT_EQ(recent.GetTimingAndPausedSessions(), std::vector<std::shared_ptr<Session>>{x});
+        EXPECT_EQ(timing, r.paused ? 2 : 1);
+        EXPECT_EQ(status, x);
+        x->StopTiming(true, true);
+        flush();
+        projects().EraseAll();
+    }
+}
