@@ -302,3 +302,39 @@ TEST_F(TimersAfterProjectsChange, TheRecentListOffersTheTimerWhereItRunsNow) {
         projects().EraseAll();
     }
 }
+
+// B4 (added after reading the code): "Start where stopped" and the reminder
+// go by the moment the user last stopped a timer. Ann stops one at 12:10;
+// then Ben ("Ben Ode" as the user name) is the user. Ann's stop is not his:
+// with no work of his there is no moment of his; with an entry of his ending
+// 12:30 it is that end (a start at Ann's 12:10 would claim twenty minutes of
+// his own entry); once he stops a timer at 12:45, it is that. Back as Ann,
+// the moment is her own last work's end again, 12:10, not Ben's stop.
+TEST_F(TimersAfterProjectsChange, WhereTheUserStoppedIsTheUsersOwnStop) {
+    const qint64 noon = kStartMs / 1000;  // 12:00 GMT
+    const auto at = [&](qint64 seconds) { clock->setNow((noon + seconds) * 1000); };
+    const auto moment = [&](qint64 seconds) { return std::optional<Date>(Date::fromUnixSeconds(noon + seconds, 0)); };
+    auto acme = newProject(QStringLiteral("Acme"));
+    at(0);
+    auto annsTimer = startIn(acme, QStringLiteral("ann's"));
+    at(600);
+    annsTimer->StopTiming(true, true);
+    ASSERT_EQ(sessions().GetDateLastSessionStopped(), moment(600));
+
+    app->Prefs->UserName = QStringLiteral("Ben Ode");
+    app->Prefs->UserInitials = QStringLiteral("BO");
+    at(1200);
+    EXPECT_EQ(sessions().GetDateLastSessionStopped(), std::nullopt) << "Ben has stopped nothing";
+    newSession(acme, 600, QStringLiteral("ben's entry"));  // 12:20 to 12:30
+    at(2400);
+    EXPECT_EQ(sessions().GetDateLastSessionStopped(), moment(1800)) << "the end of Ben's entry";
+    auto bensTimer = startIn(acme, QStringLiteral("ben's timer"));
+    at(2700);
+    bensTimer->StopTiming(true, true);
+    EXPECT_EQ(sessions().GetDateLastSessionStopped(), moment(2700)) << "Ben's own stop";
+
+    app->Prefs->UserName = QStringLiteral("Ann Smith");
+    app->Prefs->UserInitials = QStringLiteral("AS");
+    at(3000);
+    EXPECT_EQ(sessions().GetDateLastSessionStopped(), moment(600)) << "Ann's last work ended 12:10";
+}
