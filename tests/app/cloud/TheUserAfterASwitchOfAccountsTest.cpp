@@ -60,8 +60,9 @@ public:
 };
 
 // B1, B2, B4: Ann, signed in, times "ann's timer" in her file. She signs in
-// as Bo (Yes to switching): the stores act for Bo; Bo's start stops none of
-// Ann's work and his new session is his. Signed in as Ann again, her timer
+// as Bo (Yes to switching): the stores act for Bo; a stop remembered as
+// Ann's is not where Bo starts from; Bo's start stops none of Ann's work and
+// his new session is his. Signed in as Ann again, her timer
 // is hers: it is in her file, hers, and her next start stops it.
 TEST_F(TheUserAfterASwitch, TheStoresActForTheAccountSignedInNow) {
     const QString annID = QString::number(standins::UserNamed(kAnn).id);
@@ -88,6 +89,13 @@ TEST_F(TheUserAfterASwitch, TheStoresActForTheAccountSignedInNow) {
         EXPECT_NE(s->UID, annsTimerUID);
     const auto last = app->SessionKeeper->GetLastSession(true);
     EXPECT_TRUE(!last || (last->Employee() && last->Employee()->UID == boID));
+    // Ann stopped her timer here before, or as her file closed: not Bo's stop.
+    app->SessionKeeper->DateLastSessionStopped = Date::now();
+    app->SessionKeeper->DateLastSessionStoppedBy = annID;
+    app->SessionKeeper->DateLastSessionStoppedByName.clear();
+    EXPECT_EQ(app->SessionKeeper->GetDateLastSessionStopped(),
+              last ? std::optional<Date>(last->GetEndTimeUnrounded()) : std::nullopt)
+        << "where Bo starts from is no moment of Ann's";
     auto bosProject = std::make_shared<Project>(QStringLiteral("Bo Work"), QString());
     app->ProjectKeeper->AddNewProject(bosProject, true, false);
     auto bos = addSession(bosProject, 0, QStringLiteral("bo's timer"));
