@@ -218,6 +218,14 @@ QString Preferences_o::Write_GetXML() {
                 if (const std::optional<Date>* stopped = PreferencesRecords::LastSessionStopped(); stopped && *stopped)
                     addMoment(key, **stopped);
                 continue;
+            case Rule::DateLastSessionStoppedBy:
+                if (const QString* by = PreferencesRecords::LastSessionStoppedBy(); by && !by->isEmpty())
+                    plist.AddString(key, *by);
+                continue;
+            case Rule::DateLastSessionStoppedByName:
+                if (const QString* by = PreferencesRecords::LastSessionStoppedByName(); by && !by->isEmpty())
+                    plist.AddString(key, *by);
+                continue;
             case Rule::LastSessionUserCreatedEndDate:
                 if (LastSessionUserCreatedEndDate)
                     addMoment(key, *LastSessionUserCreatedEndDate);

@@ -170,6 +170,8 @@ std::vector<Row> makeWrittenRows() {
         {"RecentProject", {}, Rule::RecentProject},
         {"RecentProjectUID", {}, Rule::RecentProjectUID},
         {"DateLastSessionStopped", {}, Rule::DateLastSessionStopped},
+        {"DateLastSessionStoppedBy", {}, Rule::DateLastSessionStoppedBy},
+        {"DateLastSessionStoppedByName", {}, Rule::DateLastSessionStoppedByName},
         {"LastSessionUserCreatedEndDate", {}, Rule::LastSessionUserCreatedEndDate},
         {"DateLastOpened", {}, Rule::DateLastOpened},
         {"ListBoxFontSize", {}, Rule::ListBoxFontSize},

@@ -51,6 +51,8 @@ enum class Rule {
     RecentProject,
     RecentProjectUID,
     DateLastSessionStopped,
+    DateLastSessionStoppedBy,
+    DateLastSessionStoppedByName,
     LastSessionUserCreatedEndDate,
     DateLastOpened,
     ListBoxFontSize,

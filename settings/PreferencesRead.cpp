@@ -456,6 +456,14 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
                 });
             return true;
         }
+        case Rule::DateLastSessionStoppedBy:
+            if (QString* by = PreferencesRecords::LastSessionStoppedBy())
+                *by = value;
+            return true;
+        case Rule::DateLastSessionStoppedByName:
+            if (QString* by = PreferencesRecords::LastSessionStoppedByName())
+                *by = value;
+            return true;
         case Rule::RecentProject:
             PreferencesRecords::AddRecentProjectName(value);
             return true;

@@ -91,6 +91,16 @@ std::optional<Date>* LastSessionStopped() {
     return link ? link() : nullptr;
 }
 
+QString* LastSessionStoppedBy() {
+    const auto& link = links().LastSessionStoppedBy;
+    return link ? link() : nullptr;
+}
+
+QString* LastSessionStoppedByName() {
+    const auto& link = links().LastSessionStoppedByName;
+    return link ? link() : nullptr;
+}
+
 void AddRecentProjectName(const QString& name) {
     if (const auto& link = links().AddRecentProjectName)
         link(name);

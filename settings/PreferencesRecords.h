@@ -55,6 +55,9 @@ struct Links {
     // The session store's moment of the last stop, kept by the preferences
     // file; null without a session store.
     std::function<std::optional<Date>*()> LastSessionStopped;
+    // ... and the UID and the name of the member whose stop that is.
+    std::function<QString*()> LastSessionStoppedBy;
+    std::function<QString*()> LastSessionStoppedByName;
     // The recent projects: a name read from the preferences, and the names to
     // write (none without the list); the UIDs beside them, index for index
     // (files before them hold names only).
@@ -93,6 +96,8 @@ std::shared_ptr<Project> LiveProject(const std::shared_ptr<Project>& held);
 QString ProjectName(const Project& project);
 bool ProjectDeleted(const Project& project);
 std::optional<Date>* LastSessionStopped();
+QString* LastSessionStoppedBy();
+QString* LastSessionStoppedByName();
 void AddRecentProjectName(const QString& name);
 QStringList RecentProjectNames();
 void AddRecentProjectUID(const QString& uid);

@@ -9,6 +9,7 @@
 #include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/FoldedKey.h"
@@ -29,6 +30,14 @@ const bool preferencesLinksFilled = [] {
     PreferencesLinks().LastSessionStopped = []() -> std::optional<Date>* {
         App* app = App::instance();
         return app && app->SessionKeeper ? &app->SessionKeeper->DateLastSessionStopped : nullptr;
+    };
+    PreferencesLinks().LastSessionStoppedBy = []() -> QString* {
+        App* app = App::instance();
+        return app && app->SessionKeeper ? app->SessionKeeper->LastStoppedByForPreferences() : nullptr;
+    };
+    PreferencesLinks().LastSessionStoppedByName = []() -> QString* {
+        App* app = App::instance();
+        return app && app->SessionKeeper ? app->SessionKeeper->LastStoppedByNameForPreferences() : nullptr;
     };
     return true;
 }();
@@ -338,7 +347,7 @@ std::optional<Date> cSessionKeeper::GetDateLastSessionStopped() const {
         // have deleted that entry since, or cut it short. The end of the last
         // entry kept then comes first, so that what starts "where stopped"
         // claims no time that lies in no entry.
-        if (DateLastSessionStopped) {
+        if (DateLastSessionStopped && lastStopIsCurrentMembers()) {
             if (const auto kept = lastStoppedEnd(); kept && *kept < *DateLastSessionStopped)
                 return kept;
             return DateLastSessionStopped;
@@ -349,6 +358,37 @@ std::optional<Date> cSessionKeeper::GetDateLastSessionStopped() const {
         Debug::Warning(QStringLiteral("cSessionKeeper.GetDateLastSessionStopped"), 3, &e);
     }
     return std::nullopt;
+}
+
+QString* cSessionKeeper::LastStoppedByForPreferences() {
+    // Written as the member's UID now: a sign-in since the stop may have
+    // given the member its cloud UID.
+    if (const auto by = mLastStoppedBy.lock(); by && !by->Killed)
+        DateLastSessionStoppedBy = by->UID;
+    return &DateLastSessionStoppedBy;
+}
+
+QString* cSessionKeeper::LastStoppedByNameForPreferences() {
+    if (const auto by = mLastStoppedBy.lock(); by && !by->Killed)
+        DateLastSessionStoppedByName = by->GetName();
+    return &DateLastSessionStoppedByName;
+}
+
+bool cSessionKeeper::lastStopIsCurrentMembers() const {
+    const auto by = mLastStoppedBy.lock();
+    if (!by && DateLastSessionStoppedBy.isEmpty() && DateLastSessionStoppedByName.isEmpty())
+        return true;
+    const auto current = currentMember();
+    if (by && !by->Killed)
+        return by == current;
+    // The member's object went with the file it was read from (or was made
+    // afresh for the user name before a file was open): the same member now
+    // is the one of the same UID, or of the same name.
+    if (!current)
+        return false;
+    return (!DateLastSessionStoppedBy.isEmpty() && key(current->UID) == key(DateLastSessionStoppedBy)) ||
+           (!DateLastSessionStoppedByName.isEmpty() &&
+            current->GetName().compare(DateLastSessionStoppedByName, Qt::CaseInsensitive) == 0);
 }
 
 std::optional<Date> cSessionKeeper::lastStoppedEnd() const {
@@ -498,8 +538,12 @@ void cSessionKeeper::SessionStarted(const std::shared_ptr<Session>& session) {
 
 void cSessionKeeper::SessionStopped(const std::shared_ptr<Session>& session) {
     try {
-        if (session && session->Employee() == currentMember())
+        if (const auto member = currentMember(); session && session->Employee() == member) {
             DateLastSessionStopped = Date::now();
+            DateLastSessionStoppedBy = member ? member->UID : QString();
+            DateLastSessionStoppedByName = member ? member->GetName() : QString();
+            mLastStoppedBy = member;
+        }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.SessionStopped"), 3, &e);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Category;
+class cEmployee;
 class DataToFromSync;
 class Project;
 class Session;
@@ -178,8 +179,24 @@ public:
     void RemoveSampleDataGUIDS();
 
     std::optional<Date> DateLastSessionStopped;
+    // The UID and the name of the member whose stop DateLastSessionStopped
+    // is, kept by the preferences file beside it; both "" when that is not
+    // known (preferences written before they were kept), and the moment is
+    // then taken as the current member's.
+    QString DateLastSessionStoppedBy;
+    QString DateLastSessionStoppedByName;
+    // Those two for the preferences file to read into or write.
+    QString* LastStoppedByForPreferences();
+    QString* LastStoppedByNameForPreferences();
 
 private:
+    // Whether DateLastSessionStopped is the current member's stop: another
+    // member's (another account signed in, another user name) is no moment
+    // of the user's to start from.
+    bool lastStopIsCurrentMembers() const;
+    // The member who stopped last in this run: a member keeps its object
+    // when its UID changes (a sign-in makes the local member a cloud one).
+    std::weak_ptr<cEmployee> mLastStoppedBy;
     // A session built from a row that must not stay: it leaves its project,
     // the calendar index gets its earlier entry back, and it is killed.
     void discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
