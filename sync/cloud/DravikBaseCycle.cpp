@@ -11,54 +11,17 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/CloudChangeWatcher.h"
+#include "sync/cloud/SyncDatabasePutBack.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
-
-#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// The account's sync database file deleted behind the program's back (a
-// cleaner, a tidy of the support folder), or put in place of by an empty
-// file (a restore of the folder from before the first sign-in), while it is
-// open: the connection
-// still reads the old file, but the helper, given the path, would make a new
-// database there and sync that one, so nothing written here would leave the
-// computer and nothing pulled would reach the records. The open copy, unsent
-// changes and all, is put back at the path before the helper runs.
-bool putBackASyncDatabaseDeletedWhileOpen(DravikBase& d) {
-    if (!d.DB.isOpen())
-        return true;
-    const char* name = sqlite3_db_filename(d.DB.handle(), "main");
-    const QString path = name ? QString::fromUtf8(name) : QString();
-    if (path.isEmpty() || !DravikBase::LocalDBNeedsDownload(path))
-        return true;
-    Debug::Warning(QStringLiteral("DravikBase.SyncStart: the local sync database went away while open; "
-                                  "putting it back"),
-                   3);
-    const QString aside = path + QStringLiteral(".restoring");
-    QFile::remove(aside);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QString::fromLatin1(suffix));
-    const DBResult copied = d.DB.exec(QStringLiteral("VACUUM INTO ?"), {SQLiteValue::ofText(aside)});
-    if (!copied.ok() || !QFile::rename(aside, path)) {
-        QFile::remove(aside);
-        return false;
-    }
-    QString error;
-    if (!d.DB.open(path, &error, 10000)) {
-        Debug::Warning(QStringLiteral("DravikBase.SyncStart - Could not open local data store: ") + error, 3);
-        return false;
-    }
-    return d.PrepareLocalDB();
-}
 
 bool onMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
@@ -219,7 +182,7 @@ void DravikBase::SyncStart() {
                                3);
             return;
         }
-        if (!putBackASyncDatabaseDeletedWhileOpen(*this)) {
+        if (!PutBackASyncDatabaseDeletedWhileOpen(*this)) {
             SetStatus(QStringLiteral("Could not open local database"));
             LastSyncFailed = true;
             if (mTimer) {

@@ -12,7 +12,9 @@ class SyncDatabaseGoneWhileSignedIn : public TwoComputers {
 protected:
     // Both computers hold a synced session; the file goes (`gone`), each
     // side makes one more session, and A's timer runs a few cycles.
-    void workAcross(const std::function<void(const QString& path)>& gone) {
+    // With quitFirst the program quits and starts again before its timer
+    // runs.
+    void workAcross(const std::function<void(const QString& path)>& gone, bool quitFirst = false) {
         ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(300));
         onThis({"project|DG Alpha", "category|DG Dev|5000", "session|DG made before|DG Alpha|DG Dev"});
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
@@ -23,6 +25,10 @@ protected:
         gone(DravikBase::LocalDBPath(user.name));
         onThis({"session|DG made after|DG Alpha|DG Dev"});
         ASSERT_EQ(onOther({"at|120", "session|DG made there|DG Alpha|DG Dev", "sync"}).join('\n'), "synced");
+        if (quitFirst) {
+            quit();
+            ASSERT_NO_FATAL_FAILURE(startAgain());
+        }
         for (int tick = 0; tick < 4; ++tick) {
             at(130 + 10 * tick);
             dravik->TimerAction();
@@ -57,6 +63,19 @@ TEST_F(SyncDatabaseGoneWhileSignedIn, Deleted) {
         for (const char* s : {"", "-wal", "-shm"})
             QFile::remove(path + QString::fromLatin1(s));
     });
+}
+
+// Case D1 with a quit before the next cycle: the next start must find the
+// work made after the deletion, not a database downloaded without it.
+TEST_F(SyncDatabaseGoneWhileSignedIn, DeletedThenAQuit) {
+    if (isOther())
+        GTEST_SKIP();
+    workAcross(
+        [](const QString& path) {
+            for (const char* s : {"", "-wal", "-shm"})
+                QFile::remove(path + QString::fromLatin1(s));
+        },
+        true);
 }
 
 // Case D2, while running: deleted and an empty file made in its place (a
