@@ -11,6 +11,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/CloudChangeWatcher.h"
+#include "sync/cloud/SyncDatabasePutBack.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -179,6 +180,15 @@ void DravikBase::SyncStart() {
                 Debug::Warning(QStringLiteral("DravikBase.SyncStart: the server's schema is newer; "
                                               "syncing paused"),
                                3);
+            return;
+        }
+        if (!PutBackASyncDatabaseDeletedWhileOpen(*this)) {
+            SetStatus(QStringLiteral("Could not open local database"));
+            LastSyncFailed = true;
+            if (mTimer) {
+                mTimer->setSingleShot(false);
+                mTimer->start();
+            }
             return;
         }
         if (app->StageCode() < App::kFinalStage)

@@ -1,6 +1,7 @@
 // The per-user local sync database: its file name, the first download that
 // makes it, and the connection's settings.
 #include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncDatabasePutBack.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
@@ -164,4 +165,31 @@ bool DravikBase::PrepareLocalDB() {
     if (v.ok() && !v.rows.empty())
         mLast_Data_Version = v.firstInteger();
     return true;
+}
+
+bool PutBackASyncDatabaseDeletedWhileOpen(DravikBase& d) {
+    if (!d.DB.isOpen())
+        return true;
+    const char* name = sqlite3_db_filename(d.DB.handle(), "main");
+    const QString path = name ? QString::fromUtf8(name) : QString();
+    if (path.isEmpty() || !DravikBase::LocalDBNeedsDownload(path))
+        return true;
+    Debug::Warning(QStringLiteral("DravikBase: the local sync database went away while open; "
+                                  "putting it back"),
+                   3);
+    const QString aside = path + QStringLiteral(".restoring");
+    QFile::remove(aside);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+    const DBResult copied = d.DB.exec(QStringLiteral("VACUUM INTO ?"), {SQLiteValue::ofText(aside)});
+    if (!copied.ok() || !QFile::rename(aside, path)) {
+        QFile::remove(aside);
+        return false;
+    }
+    QString error;
+    if (!d.DB.open(path, &error, 10000)) {
+        Debug::Warning(QStringLiteral("DravikBase - Could not open local data store again: ") + error, 3);
+        return false;
+    }
+    return d.PrepareLocalDB();
 }

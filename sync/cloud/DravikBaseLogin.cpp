@@ -333,6 +333,11 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             }
         } else {
             askedServer = true;
+            // Once the service has refused the remembered password, the
+            // database no longer stands in for it: a password typed at the
+            // repeated prompt was never accepted, and a failing service must
+            // not open the account with it (nor remember it).
+            bool rememberedRefused = false;
             for (;;) {
                 QString error;
                 const AccountReply a = postLogin(GetHost(CloudAPIType::CloudAPI) + QStringLiteral("login"), user,
@@ -345,7 +350,8 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                 // with something else's page must not keep the user from
                 // their own work. The sync server still checks the password
                 // at every cycle.
-                const bool fromTheDatabase = userID != 0 && !LocalDBNeedsDownload(LocalDBPath(user));
+                const bool fromTheDatabase =
+                    userID != 0 && !rememberedRefused && !LocalDBNeedsDownload(LocalDBPath(user));
                 const auto signInFromTheDatabase = [&] {
                     Debug::Msg(QStringLiteral("DravikBase.LoginAndSync The account service did not answer but we "
                                               "have a cached user"));
@@ -393,6 +399,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                 if (written.contains(QLatin1String("user not found"), Qt::CaseInsensitive) ||
                     written.contains(QLatin1String("Invalid User"), Qt::CaseInsensitive)) {
                     UserManualSignin = true;
+                    rememberedRefused = true;
                     const LoginDialogResult r = ShowLoginDialog ? ShowLoginDialog(true) : LoginDialogResult{};
                     if (r.Cancelled) {
                         if (app->SyncLogger)

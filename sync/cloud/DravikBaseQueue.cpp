@@ -6,6 +6,7 @@
 // by kind and UID, with the row each exported, in a small file for the
 // account's next sign-in.
 #include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncDatabasePutBack.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
@@ -375,13 +376,18 @@ void DravikBase::FlushAllQueuesAndClose() {
     if (!isLoggedIn() || !(app && app->Prefs && app->Prefs->WinPrefSyncCloud) || app->SafeMode ||
         SyncInProgress)
         return;
-    if (FlushOutboundQueue())
-        return;
-    Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not write the outbound "
-                                  "queue; records left: ") +
-                       QString::number(QueueSnapshot().size()),
-                   4);
-    KeepQueueForItsAccount();
+    if (!FlushOutboundQueue()) {
+        Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not write the outbound "
+                                      "queue; records left: ") +
+                           QString::number(QueueSnapshot().size()),
+                       4);
+        KeepQueueForItsAccount();
+    }
+    // The database is all the next start reads: one deleted since the last
+    // cycle goes back with what was written into it since.
+    if (!PutBackASyncDatabaseDeletedWhileOpen(*this))
+        Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not put the local sync database back"),
+                       3);
 }
 
 bool DravikBase::QueueBelongsToCurrentAccount() const {
