@@ -6,7 +6,9 @@
 // lay the journal over a file it did not begin on, nor drop it.
 #include "tests/app/journal/JournalFixture.h"
 
+#include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "model/session/Expense.h"
 #include "reports/merge/ListBoxFileDrop.h"
 #include "reports/merge/MergeWin.h"
 
@@ -112,6 +114,109 @@ TEST_F(JournalBesideWhatTheUserDoes, MembersAndTheProjectMenuComeBack) {
     EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true)->GetEmployeeRate(again),
               Currency::fromUnits(95));
 }
+
+// A1, A4, A6: changes and removals of records beside sessions, each only in
+// the journal at the kill: an expense's amount, an expense deleted, the rate
+// of one of two categories whose names differ in letter case, and a team
+// member removed with her sessions.
+struct RecordChange {
+    const char* name;
+    std::function<void(JournalFixture&, App&)> before;  // saved to the file
+    std::function<void(App&)> change;                   // in the journal only
+    std::function<void(App&)> check;
+};
+
+void PrintTo(const RecordChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordChangesAfterAKill : public JournalFixture, public ::testing::WithParamInterface<RecordChange> {};
+
+std::shared_ptr<Category> categoryNamed(App& a, const char* name) {
+    for (const auto& c : a.CatKeeper->GetAll(true))
+        if (c->Name() == QString::fromUtf8(name))
+            return c;
+    return nullptr;
+}
+
+TEST_P(RecordChangesAfterAKill, TheChangeIsBackAndSavedOnce) {
+    const RecordChange& c = GetParam();
+    loadNewFile();
+    c.before(*this, *app);
+    ASSERT_TRUE(File::SaveFile());
+    c.change(*app);
+    killAndStart();
+    EXPECT_TRUE(toldOfRecovery());
+    c.check(*app);
+    startFromFileOnDisk();
+    c.check(*app);
+}
+
+std::vector<RecordChange> recordChanges() {
+    const auto web = [](App& a) { return a.ProjectKeeper->FindProject(QStringLiteral("Web"), true); };
+    const auto addExpense = [web](JournalFixture&, App& a) {
+        web(a)->AddExpense(Date::now(), 0, QStringLiteral("Taxi & <b>"), nullptr, Currency::fromDouble(45.5),
+                           Currency(), QString(), true, false, nullptr, false, QString(), true);
+    };
+    const auto expense = [](App& a) -> std::shared_ptr<Session> {
+        for (const auto& s : a.SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() == QStringLiteral("Taxi & <b>"))
+                return s;
+        return nullptr;
+    };
+    return {
+        {"ExpenseAmount", addExpense,
+         [expense](App& a) {
+             auto e = expense(a);
+             e->SetMoney(Currency::fromDouble(12.25));
+             e->Update(false, false, std::nullopt, false);
+         },
+         [expense](App& a) {
+             auto e = expense(a);
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(e->ExpenseAmount(), Currency::fromDouble(12.25));
+         }},
+        {"ExpenseDeleted", addExpense, [expense](App& a) { expense(a)->Delete(false, nullptr, true, false); },
+         [expense](App& a) { EXPECT_EQ(expense(a), nullptr); }},
+        {"RateOfACaseTwinCategory",
+         [](JournalFixture&, App& a) {
+             a.CatKeeper->AddNewCategory(Category::make(QStringLiteral("Design"), Currency::fromUnits(80), 0x3366cc,
+                                                        QString()),
+                                         true);
+             a.CatKeeper->AddNewCategory(Category::make(QStringLiteral("design"), Currency::fromUnits(40), 0x993399,
+                                                        QString()),
+                                         true);
+         },
+         [](App& a) { categoryNamed(a, "design")->SetRate(Currency::fromUnits(45)); },
+         [](App& a) {
+             ASSERT_NE(categoryNamed(a, "Design"), nullptr);
+             ASSERT_NE(categoryNamed(a, "design"), nullptr);
+             EXPECT_EQ(categoryNamed(a, "Design")->Rate(), Currency::fromUnits(80));
+             EXPECT_EQ(categoryNamed(a, "design")->Rate(), Currency::fromUnits(45));
+         }},
+        {"MemberRemovedWithHerSessions",
+         [web](JournalFixture& f, App& a) {
+             auto bo = a.EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bo Lund"), QStringLiteral("BL"));
+             f.addSession(web(a), 1200, QStringLiteral("Bo's work"))->SetEmployee(bo);
+         },
+         [](App& a) {
+             a.EmployeeKeeper->Remove(a.EmployeeKeeper->GetEmployeeByName(QStringLiteral("Bo Lund"), true), true);
+         },
+         [web](App& a) {
+             EXPECT_EQ(a.EmployeeKeeper->GetEmployeeByName(QStringLiteral("Bo Lund"), true), nullptr);
+             QStringList notes;
+             for (const auto& s : web(a)->GetAllSessions())
+                 if (!s->Invisible())
+                     notes << s->Comment();
+             EXPECT_EQ(notes, QStringList({"work"}));
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRecord, RecordChangesAfterAKill, ::testing::ValuesIn(recordChanges()),
+                         [](const ::testing::TestParamInfo<RecordChange>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // B3, B4: the export for older versions and a backup write files of their
 // own; a run killed at any point of those writes leaves the data file as last
@@ -278,6 +383,49 @@ TEST_F(JournalBesideWhatTheUserDoes, AJournalBesideAFolderThatRefusesWritesIsNei
     EXPECT_EQ(notesIn(QStringLiteral("Web")), QStringList({"typed before the kill", "work"}));
     startFromFileOnDisk();
     EXPECT_EQ(notesIn(QStringLiteral("Web")), QStringList({"typed before the kill", "work"}));
+}
+
+// D7 (added after reading how a journal is named): the data file reached
+// through a link (a link to the file, or to its folder), the run killed, and
+// the next start opening it by the other path (the file double-clicked where
+// it really is, or the preferences naming the link). Either way it is one
+// file: its journal is found and the work comes back, once.
+TEST_F(JournalBesideWhatTheUserDoes, AFileReachedThroughALinkFindsItsJournalByEitherPath) {
+    loadNewFile();
+    const QString viaFileLink = dir->path() + QStringLiteral("/Link.bwd");
+    const QString linkedFolder = dir->path() + QStringLiteral("/Linked");
+    ASSERT_TRUE(QFile::link(dataPath(), viaFileLink));
+    ASSERT_TRUE(QFile::link(dir->path(), linkedFolder));
+    const QString viaFolderLink = linkedFolder + QStringLiteral("/Work.bwd");
+    const struct {
+        const char* name;
+        QString killedRun;
+        QString nextStart;
+    } rows[] = {
+        {"link to the file, then the file", viaFileLink, dataPath()},
+        {"the file, then the link to it", dataPath(), viaFileLink},
+        {"a linked folder, then the folder", viaFolderLink, dataPath()},
+    };
+    int round = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString notes = QStringLiteral("kept through a kill ") + QString::number(++round);
+        startNewShell();
+        dialogs.asked.clear();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(row.killedRun)));
+        ASSERT_FALSE(toldOfRecovery());
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), 60 * round, notes);
+        flush();
+        startNewShell();
+        dialogs.asked.clear();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(row.nextStart)));
+        EXPECT_TRUE(notesIn(QStringLiteral("Web")).contains(notes)) << notesIn(QStringLiteral("Web")).join(" | ").toStdString();
+        EXPECT_TRUE(toldOfRecovery());
+        EXPECT_TRUE(TestFiles::readFile(dataPath()).contains(notes.toUtf8())) << "what came back is saved";
+        ASSERT_TRUE(File::SaveAndClose(false));
+    }
+    // Nothing of a journal is left beside the links once each start is done.
+    EXPECT_TRUE(QDir(dir->path()).entryList({QStringLiteral(".Link.bwd.journal*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // D1, D3, D4, D5: what the user did to the data file between the kill and the
