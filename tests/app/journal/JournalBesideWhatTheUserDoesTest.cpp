@@ -479,13 +479,11 @@ TEST_P(JournalAgainstTheFileFound, TheJournalIsNeverLaidOverAnotherFileNorDroppe
         EXPECT_FALSE(applied) << "the journal laid over a file it did not begin on";
     if (!applied) {
         // Kept: beside the file still, or in the backups folder.
-        bool kept = QFile::exists(journalPath());
+        bool kept = TestFiles::readFile(journalPath()).contains("only in the journal");
         for (const QString& name : QDir(backupPath()).entryList(QDir::Files))
             if (name.contains(QStringLiteral("Journal")) &&
                 TestFiles::readFile(backupPath() + QLatin1Char('/') + name).contains("only in the journal"))
                 kept = true;
-        if (!kept && QFile::exists(journalPath()))
-            kept = TestFiles::readFile(journalPath()).contains("only in the journal");
         EXPECT_TRUE(kept) << "the journal's change is neither applied nor kept: "
                           << QDir(backupPath()).entryList(QDir::Files).join(" | ").toStdString();
     }
