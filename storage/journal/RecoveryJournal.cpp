@@ -61,7 +61,15 @@ RecoveryJournal::RecoveryJournal() {
 RecoveryJournal::~RecoveryJournal() = default;
 
 QString RecoveryJournal::PathFor(const QString& dataPath) {
-    const QFileInfo data(dataPath);
+    // One data file has one journal, by whatever path it is opened: a link
+    // to the file or to a folder above it leads to where the file really is,
+    // so a run killed on one path is brought back by a start on the other.
+    QFileInfo data(dataPath);
+    if (const QString real = data.canonicalFilePath(); !real.isEmpty()) {
+        data = QFileInfo(real);
+    } else if (const QString folder = data.dir().canonicalPath(); !folder.isEmpty()) {
+        data = QFileInfo(QDir(folder), data.fileName());
+    }
     const QString name = QLatin1Char('.') + data.fileName() + QStringLiteral(".journal");
     if (QFile::encodeName(name).size() <= SafeFileWriter::kLongestName - SafeFileWriter::kTemporaryRoom)
         return data.dir().filePath(name);

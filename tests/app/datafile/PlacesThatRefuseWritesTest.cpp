@@ -255,8 +255,11 @@ TEST_F(PlacesThatRefuseWrites, RelativeLinksAndChainsAreWrittenThrough) {
         EXPECT_TRUE(bytesOf(real).contains("\nthrough the link\n"));
         for (const QString& folder : {home, QFileInfo(real).absolutePath(), dir->path()})
             EXPECT_TRUE(temporaries(folder).isEmpty()) << folder.toStdString();
+        // Beside the file it reaches: the file and its recovery journal, which
+        // follows the file, not the link, so that either path finds it.
         EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QFileInfo(real).fileName()});
+                  (QStringList{QStringLiteral(".Work.bwd.journal"), QStringLiteral("Work.bwd")}));
+        EXPECT_EQ(QDir(home).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Work.bwd")});
 
         startNewShell();
         app->Prefs->FilePath = FolderItem(linkPath);
