@@ -41,13 +41,16 @@ TEST_F(OtherComputersWorkReachesThePhone, OtherComputer) {
             if (pending.UnixSeconds() < since.UnixSeconds())
                 since = pending;
             const QByteArray sent = myXMLDocSync(since, QStringLiteral("Phone")).ToXML();
+            // The sessions' notes and the projects' names that begin "s:".
             QStringList notes;
-            for (qsizetype at = sent.indexOf("<notes>"); at >= 0; at = sent.indexOf("<notes>", at + 1)) {
-                const qsizetype end = sent.indexOf("</notes>", at);
-                const QString text = QString::fromUtf8(sent.mid(at + 7, end - at - 7));
-                if (text.startsWith(QLatin1String("s:")))
-                    notes << text;
-            }
+            for (const QByteArray& tag : {QByteArray("notes"), QByteArray("name")})
+                for (qsizetype at = sent.indexOf("<" + tag + ">"); at >= 0;
+                     at = sent.indexOf("<" + tag + ">", at + 1)) {
+                    const qsizetype from = at + tag.size() + 2;
+                    const QString text = QString::fromUtf8(sent.mid(from, sent.indexOf("</" + tag + ">", at) - from));
+                    if (text.startsWith(QLatin1String("s:")))
+                        notes << text;
+                }
             notes.sort();
             return {notes.isEmpty() ? QStringLiteral("none") : notes.join(',')};
         }
@@ -56,14 +59,16 @@ TEST_F(OtherComputersWorkReachesThePhone, OtherComputer) {
 }
 
 // Case D5 (added after the first cases ran; kinds 7 and 12): A edits one
-// session's notes and adds another at 200 s; B's phone syncs at 300 s; A
-// syncs at 350 s and B at 400 s. The phone's next document holds both.
+// session's notes, adds another and renames the project at 200 s; B's phone
+// syncs at 300 s; A syncs at 350 s and B at 400 s. The phone's next document
+// holds all three.
 TEST_F(OtherComputersWorkReachesThePhone, WorkSyncedInAfterThePhonesSyncIsSentToIt) {
     if (isOther())
         GTEST_SKIP();
     startServersAndSignIn(600);
     at(100);
     const auto p = newProject(QStringLiteral("Shared"));
+    newProject(QStringLiteral("s:Other"));
     newSession(p, 1800, QStringLiteral("s:before"));
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
@@ -73,6 +78,7 @@ TEST_F(OtherComputersWorkReachesThePhone, WorkSyncedInAfterThePhonesSyncIsSentTo
     at(200);
     ASSERT_EQ(carryOut(QStringLiteral("notes|s:before|s:edited on A")), QStringList());
     newSession(p, 900, QStringLiteral("s:new on A"));
+    ASSERT_EQ(carryOut(QStringLiteral("rename-project|s:Other|s:Other renamed on A")), QStringList());
     flush();
     ASSERT_EQ(onOther({"at|300", "phone-synced"}), QStringList());
     at(350);
@@ -82,7 +88,7 @@ TEST_F(OtherComputersWorkReachesThePhone, WorkSyncedInAfterThePhonesSyncIsSentTo
     ASSERT_TRUE(there.contains("session edited on A|Shared|No Category|0|open") &&
                 there.contains("session new on A|Shared|No Category|0|open"))
         << there.join('\n').toStdString();
-    EXPECT_EQ(there.value(there.size() - 1).toStdString(), "s:edited on A,s:new on A");
+    EXPECT_EQ(there.value(there.size() - 1).toStdString(), "s:Other renamed on A,s:edited on A,s:new on A");
     stopOther();
 }
 
