@@ -41,60 +41,75 @@ protected:
 // 2026-03-10 12:00 UTC, the test clock's start.
 constexpr qint64 kNow = 1773144000;
 
-// Cases C4, C5, C6.
+// Cases C4, C5, C6: our answer to the phone, allowed or refused, against
+// Dana's other answer; a merge must neither let a refused phone in nor shut
+// out an allowed one.
 TEST_F(PairedPhonesThroughAMergedFile, OurPhonesStayOursAndTheMergedWorkReachesThem) {
-    // Dana's file, last worked on a week ago: her phone under our phone's
-    // key (a phone paired with both computers) synced a day from now, and
-    // one of her own.
-    clock->setNow((kNow - 7 * 86400) * 1000);
-    auto mobile = loadNewFile();
-    addSession(mobile, 5400, QStringLiteral("Dana's 90 minutes"));
-    pair("K-ann", "Dana's view of Ann's phone", SyncDevice::No, kNow + 86400);
-    pair("K-dana", "Dana's phone", SyncDevice::Yes, kNow - 7 * 86400);
-    ASSERT_TRUE(File::SaveFile());
-    const QString danas = dir->path() + QStringLiteral("/Dana.bwd");
-    ASSERT_TRUE(QFile::copy(dataPath(), danas));
+    const struct {
+        const char* id;
+        int ours;
+        int danas;
+    } rows[] = {{"allowed here, refused there", SyncDevice::Yes, SyncDevice::No},
+                {"refused here, allowed there", SyncDevice::No, SyncDevice::Yes}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        startNewShell();
+        File::FileLoaded = false;
+        // Dana's file, last worked on a week ago: her phone under our phone's
+        // key (a phone paired with both computers) synced a day from now, and
+        // one of her own.
+        clock->setNow((kNow - 7 * 86400) * 1000);
+        auto mobile = loadNewFile();
+        addSession(mobile, 5400, QStringLiteral("Dana's 90 minutes"));
+        pair("K-ann", "Dana's view of Ann's phone", row.danas, kNow + 86400);
+        pair("K-dana", "Dana's phone", SyncDevice::Yes, kNow - 7 * 86400);
+        ASSERT_TRUE(File::SaveFile());
+        const QString danas = dir->path() + QStringLiteral("/Dana.bwd");
+        QFile::remove(danas);
+        ASSERT_TRUE(QFile::copy(dataPath(), danas));
 
-    // Our file: Ann's phone allowed, last synced an hour ago; its name holds
-    // text a reader could trip on.
-    startNewShell();
-    File::FileLoaded = false;
-    clock->setNow(kNow * 1000);
-    loadNewFile();
-    const QString annName = QString::fromUtf8("Ann's <b>phone</b> & \xF0\x9F\x93\xB1\xE2\x80\xA8x");
-    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-ann"), annName);
-    device("K-ann")->SyncAllowed = SyncDevice::Yes;
-    device("K-ann")->SetLastSynced(moment(kNow - 3600));
-    ASSERT_TRUE(File::SaveFile());
-    clock->setNow((kNow + 60) * 1000);
+        // Our file: Ann's phone with our answer, last synced an hour ago;
+        // its name holds text a reader could trip on.
+        startNewShell();
+        File::FileLoaded = false;
+        clock->setNow(kNow * 1000);
+        loadNewFile();
+        const QString annName = QString::fromUtf8("Ann's <b>phone</b> & \xF0\x9F\x93\xB1\xE2\x80\xA8x");
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-ann"), annName);
+        device("K-ann")->SyncAllowed = row.ours;
+        device("K-ann")->SetLastSynced(moment(kNow - 3600));
+        ASSERT_TRUE(File::SaveFile());
+        clock->setNow((kNow + 60) * 1000);
 
-    ImportStyle merge;
-    merge.Style = 2;
-    merge.DisableiCalIntegration = true;
-    ASSERT_TRUE(File::ReadFile(danas, merge, true));
-    ASSERT_TRUE(visibleNotes().contains(QStringLiteral("Dana's 90 minutes")));
-    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), 600, QStringLiteral("Ann's 10 minutes"));
+        ImportStyle merge;
+        merge.Style = 2;
+        merge.DisableiCalIntegration = true;
+        ASSERT_TRUE(File::ReadFile(danas, merge, true));
+        ASSERT_TRUE(visibleNotes().contains(QStringLiteral("Dana's 90 minutes")));
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), 600,
+                   QStringLiteral("Ann's 10 minutes"));
 
-    const auto check = [&](const char* when) {
-        SCOPED_TRACE(when);
-        ASSERT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 1);
-        const auto ann = device("K-ann");
-        ASSERT_TRUE(ann);
-        EXPECT_EQ(ann->DisplayName, annName);
-        EXPECT_EQ(ann->SyncAllowed, SyncDevice::Yes);
-        EXPECT_EQ(qint64(ann->LastSynced().UnixSeconds()), kNow - 3600);
-        EXPECT_FALSE(device("K-dana"));
-    };
-    check("after the merge");
-    // C6: Ann's phone asks for what changed since its last sync, an hour
-    // ago; the merged session was last changed a week ago in Dana's file.
-    const QByteArray sent = documentFor("K-ann", kNow - 3600);
-    ASSERT_TRUE(sent.contains("<notes>Ann's 10 minutes</notes>")) << sent.toStdString();
-    EXPECT_TRUE(sent.contains("<notes>Dana's 90 minutes</notes>"));
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 1);
+            const auto ann = device("K-ann");
+            ASSERT_TRUE(ann);
+            EXPECT_EQ(ann->DisplayName, annName);
+            EXPECT_EQ(ann->SyncAllowed, row.ours);
+            EXPECT_EQ(qint64(ann->LastSynced().UnixSeconds()), kNow - 3600);
+            EXPECT_FALSE(device("K-dana"));
+        };
+        check("after the merge");
+        // C6: Ann's phone asks for what changed since its last sync, an hour
+        // ago; the merged session was last changed a week ago in Dana's file.
+        const QByteArray sent = documentFor("K-ann", kNow - 3600);
+        ASSERT_TRUE(sent.contains("<notes>Ann's 10 minutes</notes>")) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<notes>Dana's 90 minutes</notes>"));
 
-    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
-    check("after a save and the next run");
+        ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+        check("after a save and the next run");
     EXPECT_TRUE(documentFor("K-ann", kNow - 3600).contains("<notes>Dana's 90 minutes</notes>"));
+    }
 }
 
 // A file written in Berlin, opened in New York a day later.
