@@ -801,6 +801,11 @@ bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const
     }
     if (outcome.ok)
         bindCalendarsRead(app);
+    // A phone is sent only what changed since its last sync, and what a merge
+    // brings in keeps the moments of its last change in the other file:
+    // without a full sync the paired phones would never get the merged work.
+    if (outcome.ok && style.Style == 2 && app.SyncKeyKeeper)
+        app.SyncKeyKeeper->SetMinDateForNextSync(std::nullopt, QString());
     std::vector<RefusedRecords::Refusal> refused = RefusedRecords::Take();
     if (!outcome.ok && source == Source::Recovered) {
         Debug::Warning(QStringLiteral("File.ReadRecoveredText: the text failed to read: ") + outcome.message, 3);

@@ -10,6 +10,8 @@
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "model/SyncRowValues.h"
+#include "model/stores/SyncDeviceKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/CloudChangeWatcher.h"
@@ -31,6 +33,31 @@ namespace {
 bool onMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// A paired phone is sent what changed since its last sync, by each record's
+// moment of last change. The other copies' rows keep the moments their
+// changes were made there, which can lie before a phone's last sync here
+// when the rows arrive after it: the phones' next documents start no later
+// than the earliest of them, or that work never reaches the phones.
+void lowerPhonesNextSync(App* app, const QHash<QString, std::vector<std::shared_ptr<DataToFromSync>>>& lists) {
+    if (!app || !app->SyncKeyKeeper)
+        return;
+    std::optional<Date> earliest;
+    for (const auto& records : lists)
+        for (const auto& record : records) {
+            const SyncTablePtr table = record ? record->GetPublicData() : nullptr;
+            if (!table)
+                continue;
+            for (auto it = table->constBegin(); it != table->constEnd(); ++it)
+                if (SyncRowValues::is(it.key(), "last_modified") && !SyncRowValues::isBlank(it.value())) {
+                    const Date moment = SyncRowValues::moment(it.value());
+                    if (!earliest || moment < *earliest)
+                        earliest = moment;
+                }
+        }
+    if (earliest)
+        app->SyncKeyKeeper->SetMinDateForNextSync(earliest, QString());
 }
 
 // The mirrored tables with the columns whose change makes a row changed.
@@ -916,6 +943,7 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
             throw;
         }
         bus->Freeze(false);
+        lowerPhonesNextSync(app, lists);
         if (app)
             app->Freeze = true;
         try {
