@@ -11,6 +11,9 @@
 #include "tests/app/cloud/SignInThroughStandIns.h"
 #include "windows/preferences/Pref_win.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -120,6 +123,51 @@ TEST_F(StatusAfterASignInPastAFailure, TheLineSaysSoAndTheNextGoodCycleClearsIt)
         EXPECT_NE(after, old);
         EXPECT_EQ(statusLine(), QStringLiteral("Sync status: ") + after);
     }
+}
+
+// The account's sync database deleted while signed in; the first cycle after
+// it may find the path taken by a folder of that name (a restore gone wrong),
+// so the copy cannot be put back yet. That cycle must fail and say so, not
+// "Syncing..." or a good sync, and the menu's Sync Now once the path is free must put the
+// copy back, send the work and say "Up to date as of".
+// Cases A4, A7.
+TEST_F(StatusAfterASignInPastAFailure, ADatabasePutBackAfterACycleThatCouldNot) {
+    readyToSignIn();
+    auto web = loadNewFile();
+    ASSERT_NO_FATAL_FAILURE(standins::SignInThroughStandIns(*app, accounts, syncServer, kAnn));
+    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
+    ASSERT_TRUE(settled());
+    const QString path = DravikBase::LocalDBPath(kAnn);
+    for (const char* s : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(s));
+    ASSERT_TRUE(QDir().mkpath(path));
+    const QString notes = QStringLiteral("made after the database went");
+    advance(60);
+    addSession(web, 2400, notes);
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+
+    ASSERT_TRUE(app->FileSyncNow_Action());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(onServer(notes), 0);
+    const QString failed = app->Prefs->LastCloudSyncMessage;
+    // The helper cannot open a folder as its database: its words end the
+    // status, as for any error of its own.
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("Unable to sync: "))) << failed.toStdString();
+    EXPECT_TRUE(d->LastSyncFailed);
+    EXPECT_EQ(d->SyncErrorCount, 1);
+    EXPECT_EQ(statusLine(), QStringLiteral("Sync status: ") + failed);
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    delete Pref_win::Current();
+    ASSERT_TRUE(app->FileSyncNow_Action());
+    EXPECT_FALSE(Pref_win::Current());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(onServer(notes), 1);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_FALSE(d->LastSyncFailed);
+    const QString after = app->Prefs->LastCloudSyncMessage;
+    EXPECT_TRUE(after.startsWith(QStringLiteral("Up to date as of "))) << after.toStdString();
+    EXPECT_EQ(statusLine(), QStringLiteral("Sync status: ") + after);
 }
 
 }  // namespace
