@@ -9,6 +9,7 @@
 
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/RecentProjects.h"
 #include "model/stores/cSessionKeeper.h"
 
 namespace {
@@ -57,6 +58,10 @@ TEST_F(TeamProjectUnsharedHere, TheMembersOwnHoursStay) {
     auto mine = project->AddSession(Date::now(), 5400, notes, nullptr, Currency(), Currency(), QString(), true, false,
                                     ann, false, QString(), true, false);
     ASSERT_TRUE(mine);
+    auto own = newProject("Own work");
+    app->RecentProjects->AddProject(own);
+    app->RecentProjects->AddProject(project);
+    ASSERT_EQ(app->RecentProjects->GetRecent(20).size(), 2u);
     written();
     ASSERT_EQ(peek->rows("SELECT count(*) FROM session WHERE guid = '" + mine->UID + "'"), QStringList{"1"});
 
@@ -81,6 +86,15 @@ TEST_F(TeamProjectUnsharedHere, TheMembersOwnHoursStay) {
     ASSERT_TRUE(found->myProject());
     EXPECT_FALSE(found->myProject()->Deleted());
     EXPECT_EQ(found->Employee(), ann);
+    // Case B2: the recent projects menu offers no project that is gone
+    // from the records (a timer started on it would be work nowhere).
+    const auto recent = app->RecentProjects->GetRecent(20);
+    EXPECT_FALSE(recent.empty()) << "the member's own project stays offered";
+    for (const auto& p : recent) {
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->Deleted()) << p->Name().toStdString();
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(p->UID()), p) << p->Name().toStdString();
+    }
 }
 
 }  // namespace
