@@ -321,6 +321,9 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             Debug::Warning(QStringLiteral("Bellwick SafeMode detected, aborting Login"), 3);
         }
         bool askedServer = false;
+        // Signed in from the database because the account service failed:
+        // the status already says so.
+        bool pastTheAccountService = false;
         if (!isInternetAvailable()) {
             if (userID != 0) {
                 Debug::Msg(QStringLiteral("DravikBase.LoginAndSync Internet is not available but we have a cached user"));
@@ -353,6 +356,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                 const bool fromTheDatabase =
                     userID != 0 && !rememberedRefused && !LocalDBNeedsDownload(LocalDBPath(user));
                 const auto signInFromTheDatabase = [&] {
+                    pastTheAccountService = true;
                     Debug::Msg(QStringLiteral("DravikBase.LoginAndSync The account service did not answer but we "
                                               "have a cached user"));
                     SetStatus(QStringLiteral("The sign-in service didn't answer. Will try again."));
@@ -557,8 +561,13 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
         // again, while the status still spoke of the last good sync. As a
         // failed cycle, the timer tries again at its backed-off period.
         PauseSyncing = false;
-        if (!serverAnswered)
+        if (!serverAnswered) {
             LastSyncFailed = true;
+            // The status would otherwise still read the last run's good
+            // sync, "Up to date as of" a moment before this run's work.
+            if (!pastTheAccountService)
+                SetStatus(QStringLiteral("The sync server didn't answer. Will try again."));
+        }
         // The last run ended owing the server an upload (a cycle cut short
         // by the quit, changes not yet sent): the sync timer sends it, with
         // or without the team change signal that also reads this.

@@ -1,0 +1,100 @@
+// The signed-in member is taken off a team's project (or the owner stops
+// sharing it) while the member has worked on it here. The next sync no
+// longer brings the project's rows: the project, the team's rows and the
+// other members' sessions leave the database, and the server may take the
+// member's own session rows with them. The hours the member worked here
+// must not go with them: they stay in the records, whole, in a project
+// the member can still see, and they stay in the next cycles too.
+#include "tests/sync/cloud/RecordsOnCloudFixture.h"
+
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/RecentProjects.h"
+#include "model/stores/cSessionKeeper.h"
+
+namespace {
+
+class TeamProjectUnsharedHere : public RecordsOnCloud {
+protected:
+    void SetUp() override {
+        RecordsOnCloud::SetUp();
+        dravik->MyBroadcaster->Register(app->ProjectKeeper);
+        dravik->MyBroadcaster->Register(app->SessionKeeper);
+        peek->exec("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES "
+                   "(501, 'Bo', 'Ek', 'bo@x.org', 501)");
+        peek->exec("INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-shared', 'Shared', 501, 9)");
+        peek->exec("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
+                   "allowed_to_see_rates) VALUES ('P-shared', 'ann@example.org', 9, '1', '1'), "
+                   "('P-shared', 'bo@x.org', 9, '1', '1')");
+        dravik->ReSyncFlag = true;
+        ASSERT_TRUE(dravik->CreateDBSnapShot());
+        ASSERT_TRUE(sync());
+        project = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-shared"));
+        ASSERT_TRUE(project);
+    }
+    void TearDown() override {
+        dravik->MyBroadcaster->DeRegister(app->SessionKeeper.get());
+        dravik->MyBroadcaster->DeRegister(app->ProjectKeeper.get());
+        project.reset();
+        RecordsOnCloud::TearDown();
+    }
+    bool sync() {
+        const std::optional<ChangeSet> changes = dravik->GatherChanges();
+        if (!changes)
+            return false;
+        const bool posted = dravik->NotifyObservers(1, QString(), changes);
+        flush();
+        return posted;
+    }
+    std::shared_ptr<Project> project;
+};
+
+// Cases B1, B3.
+TEST_F(TeamProjectUnsharedHere, TheMembersOwnHoursStay) {
+    auto ann = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(ann);
+    const QString notes = QStringLiteral("worked here");
+    // 1:30 of Ann's own work on the team's project.
+    auto mine = project->AddSession(Date::now(), 5400, notes, nullptr, Currency(), Currency(), QString(), true, false,
+                                    ann, false, QString(), true, false);
+    ASSERT_TRUE(mine);
+    auto own = newProject("Own work");
+    app->RecentProjects->AddProject(own);
+    app->RecentProjects->AddProject(project);
+    ASSERT_EQ(app->RecentProjects->GetRecent(20).size(), 2u);
+    written();
+    ASSERT_EQ(peek->rows("SELECT count(*) FROM session WHERE guid = '" + mine->UID + "'"), QStringList{"1"});
+
+    // The next cycle: Ann is no longer on the team of "Shared"; the project,
+    // its team rows and the others' sessions leave her database.
+    ASSERT_TRUE(dravik->CreateDBSnapShot());
+    peek->exec("DELETE FROM proj2emp WHERE project_guid = 'P-shared'");
+    peek->exec("DELETE FROM session WHERE project_guid = 'P-shared' AND guid <> '" + mine->UID + "'");
+    peek->exec("DELETE FROM project WHERE guid = 'P-shared'");
+    sync();
+    // And one more with nothing new.
+    ASSERT_TRUE(dravik->CreateDBSnapShot());
+    sync();
+
+    std::shared_ptr<Session> found;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (s->Comment() == notes)
+            found = s;
+    ASSERT_TRUE(found) << "the member's hours left the records";
+    EXPECT_FALSE(found->Deleted());
+    EXPECT_EQ(found->DurationNotIncludingRunningTimer(), 5400);
+    ASSERT_TRUE(found->myProject());
+    EXPECT_FALSE(found->myProject()->Deleted());
+    EXPECT_EQ(found->Employee(), ann);
+    // Case B2: the recent projects menu offers no project that is gone
+    // from the records (a timer started on it would be work nowhere).
+    const auto recent = app->RecentProjects->GetRecent(20);
+    EXPECT_FALSE(recent.empty()) << "the member's own project stays offered";
+    for (const auto& p : recent) {
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->Deleted()) << p->Name().toStdString();
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(p->UID()), p) << p->Name().toStdString();
+    }
+}
+
+}  // namespace
