@@ -20,16 +20,6 @@ struct KillPoint {
 
 class ACycleCutShortByAKill : public CloudShellFixture, public ::testing::WithParamInterface<KillPoint> {
 public:
-    bool settled() {
-        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
-    }
-    int onServer(const QString& notes) {
-        int n = 0;
-        for (const QJsonObject& cols : syncServer.rows("t5"))
-            if (cols.value("notes").toString() == notes)
-                ++n;
-        return n;
-    }
     int seen() {
         return QJsonDocument::fromJson(syncServer.request(QStringLiteral("/admin/seen"), {}, false)).array().size();
     }

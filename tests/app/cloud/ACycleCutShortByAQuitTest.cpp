@@ -16,9 +16,6 @@ namespace {
 
 class ACycleCutShortByAQuit : public CloudShellFixture {
 public:
-    bool settled() {
-        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
-    }
     bool onServer(const QString& notes) {
         for (const QJsonObject& cols : syncServer.rows("t5"))
             if (cols.value("notes").toString() == notes)

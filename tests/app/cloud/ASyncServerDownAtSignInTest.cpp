@@ -10,19 +10,7 @@
 
 namespace {
 
-class ASyncServerDownAtSignIn : public CloudShellFixture {
-public:
-    bool settled() {
-        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
-    }
-    int onServer(const QString& notes) {
-        int n = 0;
-        for (const QJsonObject& cols : syncServer.rows("t5"))
-            if (cols.value("notes").toString() == notes)
-                ++n;
-        return n;
-    }
-};
+using ASyncServerDownAtSignIn = CloudShellFixture;
 
 // Case C4.
 TEST_F(ASyncServerDownAtSignIn, TheWorkOfTheDayReachesItOnceItIsBack) {

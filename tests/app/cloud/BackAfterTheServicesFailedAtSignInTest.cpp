@@ -9,19 +9,7 @@
 
 namespace {
 
-class BackAfterTheServicesFailedAtSignIn : public CloudShellFixture {
-public:
-    bool settled() {
-        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
-    }
-    int onServer(const QString& notes) {
-        int n = 0;
-        for (const QJsonObject& cols : syncServer.rows("t5"))
-            if (cols.value("notes").toString() == notes)
-                ++n;
-        return n;
-    }
-};
+using BackAfterTheServicesFailedAtSignIn = CloudShellFixture;
 
 // Cases A1, A5.
 TEST_F(BackAfterTheServicesFailedAtSignIn, TheWorkReachesTheServerAndTheStatusSaysSo) {

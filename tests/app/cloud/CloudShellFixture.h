@@ -46,6 +46,18 @@ public:
         ModuleMsgBoxThreadSafe::setPresenter({});
         LifeCycleFixture::TearDown();
     }
+    // No cycle running and none asked for.
+    bool settled() {
+        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
+    }
+    // How many sessions with these notes the sync server holds.
+    int onServer(const QString& notes) {
+        int n = 0;
+        for (const QJsonObject& cols : syncServer.rows("t5"))
+            if (cols.value("notes").toString() == notes)
+                ++n;
+        return n;
+    }
     void windDownSync() {
         if (d->SyncThreadRunning())
             d->SyncHelperKill();

@@ -25,9 +25,6 @@ void PrintTo(const Refusal& r, std::ostream* os) {
 
 class SignedOutByACycle : public CloudShellFixture, public testing::WithParamInterface<Refusal> {
 public:
-    bool settled() {
-        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
-    }
     QTemporaryDir helperDir;
 };
 

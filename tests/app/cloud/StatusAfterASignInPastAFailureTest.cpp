@@ -24,16 +24,6 @@ public:
         delete Pref_win::Current();
         CloudShellFixture::TearDown();
     }
-    bool settled() {
-        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
-    }
-    int onServer(const QString& notes) {
-        int n = 0;
-        for (const QJsonObject& cols : syncServer.rows("t5"))
-            if (cols.value("notes").toString() == notes)
-                ++n;
-        return n;
-    }
     // The cloud line of the Sync page as the window's timer would set it.
     QString statusLine() {
         Pref_win* w = Pref_win::Instance();

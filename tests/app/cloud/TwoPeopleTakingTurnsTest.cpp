@@ -19,13 +19,6 @@ public:
             return !d->SyncThreadRunning() && !d->SyncNowPending();
         }, 60000);
     }
-    int onServer(const QString& notes) {
-        int n = 0;
-        for (const QJsonObject& cols : syncServer.rows("t5"))
-            if (cols.value("notes").toString() == notes)
-                ++n;
-        return n;
-    }
     // Sessions of that notes in the account's own database file.
     static int inDatabaseOf(const QString& user, const QString& notes) {
         LocalSyncDB db;

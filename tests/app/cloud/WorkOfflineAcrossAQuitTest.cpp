@@ -13,9 +13,6 @@ namespace {
 
 class WorkOfflineAcrossAQuit : public CloudShellFixture {
 public:
-    bool settled() {
-        return waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000);
-    }
     std::shared_ptr<Session> withNotes(const QString& notes) {
         for (const auto& s : app->SessionKeeper->GetAllSessions())
             if (!s->Deleted() && s->Comment() == notes)
