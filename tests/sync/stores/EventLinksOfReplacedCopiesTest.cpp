@@ -4,6 +4,7 @@
 // a read of the calendar nor an incoming import of that event acts on work
 // that now stands for another event or for none.
 
+#include "tests/model/RecordingCalendar.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
@@ -119,6 +120,45 @@ TEST_F(EventLinksOfReplacedCopies, AnImportOfTheOldEventDeletesNoWork) {
         EXPECT_EQ(store().GetSessionbyCalUID(QStringLiteral("EVENT-1")), imported);
         EXPECT_EQ(store().GetSessionbyCalUID(QStringLiteral("EVENT-2")), newer);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A1: merging the project of a session imported from a calendar into
+// another project bound to that calendar, and that one into a third, moves
+// the session and keeps its event leading to it; deleting it then leaves the
+// event leading to the erased session, and the undo to the live one in the
+// last project. (Between projects of different calendars a move lets go of
+// the event on purpose.)
+TEST_F(EventLinksOfReplacedCopies, AnEventFollowsItsSessionThroughMerges) {
+    app->CalendarKeeper = std::make_shared<RecordingCalendars>();
+    auto second = newProject(QStringLiteral("Second"));
+    auto third = newProject(QStringLiteral("Third"));
+    for (const auto& p : {acme, second, third})
+        p->SetCalendar(QStringLiteral("Work"), QString(), true, false, true, std::nullopt);
+    auto s = acme->AddSession(Date::now(), 1800, QStringLiteral("call"), nullptr, Currency(), Currency(), QString(),
+                              true, false, nullptr, false, QStringLiteral("EVENT-M"), false, false);
+    ASSERT_EQ(store().GetSessionbyCalUID(QStringLiteral("EVENT-M")), s);
+    app->ProjectKeeper->MergeProjects(second, acme);
+    flush();
+    app->ProjectKeeper->MergeProjects(third, second);
+    flush();
+    EXPECT_EQ(s->myProject(), third);
+    EXPECT_EQ(s->iCalUID(), QStringLiteral("EVENT-M"));
+    EXPECT_EQ(store().GetSessionbyCalUID(QStringLiteral("event-m")), s);
+    EXPECT_EQ(store().GetSession(s->UID), s);
+
+    s->Delete(true, nullptr, true, false);
+    EXPECT_EQ(store().GetSessionbyCalUID(QStringLiteral("EVENT-M")), s);
+    EXPECT_TRUE(s->Deleted());
+    s->UnDelete();
+    flush();
+    EXPECT_EQ(store().GetSessionbyCalUID(QStringLiteral("EVENT-M")), s);
+    EXPECT_FALSE(s->Deleted());
+    EXPECT_EQ(std::count(third->Sessions.begin(), third->Sessions.end(), s), 1);
+    app->CalendarKeeper.reset();
 }
 
 }  // namespace
