@@ -110,11 +110,21 @@ bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
     // neither the calendar nor the cloud; the lists still hear that the old
     // object is gone.
     const Date ownDate = session->GetLastModified();
+    const QString heldEvent = held->iCalUID();
     held->Delete(false, nullptr, false, false);
     if (auto* deleted = deletedItems())
         deleted->RemoveUIDFromList(uid);
     // Searched again: the deletion ran code that may have changed the table.
     storeLive(mSessions[k], session);
+    // A newer copy that stands for another event, or for none, no longer
+    // stands for the older copy's: left in place, that event would lead to
+    // this session, and a read of the event or another copy's import of it
+    // would act on work it is not.
+    if (!heldEvent.isEmpty() && key(heldEvent) != key(session->iCalUID())) {
+        const auto it = mMapCalUidToUid.constFind(key(heldEvent));
+        if (it != mMapCalUidToUid.constEnd() && key(it.value()) == key(uid))
+            mMapCalUidToUid.erase(it);
+    }
     if (!session->iCalUID().isEmpty())
         mMapCalUidToUid.insert(key(session->iCalUID()), uid);
     // Announced with its own date: a copy that arrives is no newer for

@@ -68,6 +68,14 @@ bool cSessionKeeper::ReceiveBC(const QVariant& value) {
     return false;
 }
 
+namespace {
+// Our import of an event that gave way to an incoming row's session of the
+// same event, until that session is built (rows are applied on the main
+// thread, one at a time).
+std::weak_ptr<Session> gaveWayToRow;
+void takeCalendarBookkeeping(const std::shared_ptr<Session>& from, const std::shared_ptr<Session>& to);
+}  // namespace
+
 bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& row) {
     if (!row || row->Kind.compare(QStringLiteral("Session"), Qt::CaseInsensitive) != 0)
         return false;
@@ -156,6 +164,7 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
                                QStringLiteral(" Session had a bad project UID of ") + projectUID,
                            3);
         }
+        gaveWayToRow.reset();
         if (ReceiveDataToSyncFindDuplicates(*row))
             return true;
 
@@ -170,6 +179,15 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
                               QLatin1Char(' ') + built->UID;
         if (!AddSession(built))
             throw RuntimeException(QStringLiteral("The session store refused session ") + uid);
+        // The row's session stands for the event our import gave way on:
+        // it takes what the import and the event last agreed on, so that a
+        // change made in the calendar since still reaches it, rather than
+        // waiting behind its own first write and being written over.
+        if (const auto gaveWay = gaveWayToRow.lock()) {
+            gaveWayToRow.reset();
+            if (!calUID.isEmpty() && key(built->iCalUID()) == key(calUID))
+                takeCalendarBookkeeping(gaveWay, built);
+        }
         built.reset();
         if (File::FileLoaded)
             Debug::Msg(added);
@@ -245,6 +263,11 @@ bool cSessionKeeper::ReceiveDataToSyncFindDuplicates(const DataToFromSync& row) 
             RecordSyncLog::Append(QStringLiteral("Importing session but has already been imported "
                                                  "from calendar based on calendar UID of ") +
                                   calUID + QStringLiteral(". Deleting that. Retaining ") + rowUID);
+            // The event stays, the row's session's now: deleted with its
+            // link, ours would leave the event marked as deleted work, and
+            // the calendar's changes would never reach the row's session.
+            gaveWayToRow = local;
+            releaseEvent(local);
             local->Delete(false, nullptr, true, true);
             return false;
         }
@@ -257,6 +280,8 @@ bool cSessionKeeper::ReceiveDataToSyncFindDuplicates(const DataToFromSync& row) 
         // without asking one another.
         if (local->UID.compare(rowUID, Qt::CaseInsensitive) < 0) {
             RecordSyncLog::Append(QStringLiteral("Deleting dupe ") + local->UID);
+            gaveWayToRow = local;
+            releaseEvent(local);
             local->Delete(false, nullptr, true, true);
             return false;
         }
@@ -387,6 +412,20 @@ void cSessionKeeper::takeOverEvent(const std::shared_ptr<Session>& copy, const s
     kept->SetMadeinBW(madeHere);
     kept->SetiCalUID(event);
 }
+
+namespace {
+
+void takeCalendarBookkeeping(const std::shared_ptr<Session>& from, const std::shared_ptr<Session>& to) {
+    to->Sequence = from->Sequence;
+    to->CalEventHash = from->CalEventHash;
+    to->LastUpdatedCalendar = from->LastUpdatedCalendar;
+    to->CalEventLastStartDateWrote = from->CalEventLastStartDateWrote;
+    to->CalEventLastEndDateWrote = from->CalEventLastEndDateWrote;
+    if (from->CalEventAgreed)
+        to->CalEventAgreed = std::make_unique<Session::CalAgreement>(*from->CalEventAgreed);
+}
+
+}  // namespace
 
 void cSessionKeeper::releaseEvent(const std::shared_ptr<Session>& copy) {
     // Without its link the deletion neither touches the event nor marks it

@@ -72,13 +72,9 @@ TEST_P(CopiesOfOneImportedEvent, RemovingTheCopyLeavesTheEventToTheKeptSession) 
 
 // The other computer's import arrives as a cloud row: this computer's import
 // gives way to it (the row's UID is the higher, or the sender wrote the
-// event), and the row's session takes the event over.
-// Disabled: the event stays in the calendar and leads to the row's session,
-// but a later change of the event in the calendar (its end moved from 10:30
-// to 11:00) never reaches that session, which keeps 1:30 instead of 2:00.
-// Letting the deleted import go of the event first did not change that; the
-// cause is not found yet.
-TEST_F(CopiesOfOneImportedEvent, DISABLED_AnImportGivingWayToACloudRowLeavesTheEventToTheRowsSession) {
+// event), and the row's session takes the event over: a later change of the
+// event in the calendar (its end moved from 10:30 to 11:00) reaches it.
+TEST_F(CopiesOfOneImportedEvent, AnImportGivingWayToACloudRowLeavesTheEventToTheRowsSession) {
     const struct {
         const char* what;
         const char* madeBySender;
