@@ -1,0 +1,73 @@
+// A phone's deletion of work the desktop holds back from it: billed work
+// (which the desktop itself sends the phone as a deletion while billed work
+// is not synced) and another team member's sessions. The phone's deletion of
+// such a record is its echo of our own withdrawal, or names work it never
+// owned: the record stays here with its hours, amount and tick.
+#include "tests/sync/device/DeviceSyncFixture.h"
+
+#include "model/stores/cEmployeeKeeper.h"
+
+class PhoneDeletionsOfWorkItWasNotGiven : public DeviceSyncFixture {
+protected:
+    void SetUp() override {
+        DeviceSyncFixture::SetUp();
+        File::FileLoaded = true;
+    }
+};
+
+// C9, C12 (kind 12): the phone deletes, after our last change, a session or
+// expense it was not given; an unbilled one of our own goes, as before.
+TEST_F(PhoneDeletionsOfWorkItWasNotGiven, StaysWithItsHoursAndAmount) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+    const struct {
+        const char* id;
+        const char* name;
+        bool expense;
+        bool billed;
+        bool bobs;
+        bool includeBilled;
+        bool stays;
+    } rows[] = {
+        {"C12a", "a billed session while billed work is not synced", false, true, false, false, true},
+        {"C12b", "a billed expense while billed work is not synced", true, true, false, false, true},
+        {"C9", "another member's session", false, false, true, true, true},
+        // The phone holds billed work it is sent, and may delete it.
+        {"C12c", "a billed session while billed work is synced", false, true, false, true, false},
+        {"C14", "an unbilled session of our own", false, false, false, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.id) + " " + row.name);
+        app->Prefs->WinPrefiPhoneIncludeInvoiced = row.includeBilled;
+        std::shared_ptr<Session> s;
+        if (row.expense) {
+            s = acme->AddExpense(Date::now(), 0, QStringLiteral("ours"), nullptr, Currency::fromCents(12000),
+                                 Currency(), QString(), true, false, nullptr, false, QString(), true);
+        } else {
+            s = newSession(acme, 3600, QStringLiteral("ours"));
+        }
+        if (row.billed)
+            s->SetTicked(true);
+        if (row.bobs)
+            s->SetEmployee(bob);
+        flush();
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-7200), 0), true);
+        const QByteArray deletion =
+            "<o uid=\"" + s->UID.toUtf8() + "\" date=\"" + QByteArray::number(nowUnix(-60)) + "\"/>";
+        auto reader = apply(doc({}, {}, {}, {}, deletion));
+        flush();
+        EXPECT_TRUE(reader->Error.isEmpty()) << reader->Error.toStdString();
+        const bool still = app->SessionKeeper->GetSession(s->UID) != nullptr && !s->Deleted();
+        EXPECT_EQ(still, row.stays);
+        if (row.stays) {
+            EXPECT_TRUE(acme->HaveSession(s));
+            EXPECT_EQ(s->Ticked(), row.billed);
+            if (row.expense)
+                EXPECT_EQ(s->ExpenseAmount(), Currency::fromCents(12000));
+            else
+                EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
+            EXPECT_EQ(s->Employee(), row.bobs ? bob : me());
+            EXPECT_FALSE(app->DeletedItems->HaveUID(s->UID)) << "a later delivery of it would be refused";
+        }
+    }
+}
