@@ -71,3 +71,31 @@ TEST_F(PhoneDeletionsOfWorkItWasNotGiven, StaysWithItsHoursAndAmount) {
         }
     }
 }
+
+using NewWorkFromThePhone = PhoneDeletionsOfWorkItWasNotGiven;
+
+// C10, C18: new work from the phone while another member shares the data file
+// is this member's; an expense takes no hours or rate from the "duration" and
+// "rate" a phone puts on it, only its amount.
+TEST_F(NewWorkFromThePhone, IsThisMembersAndAnExpenseHasNoHours) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+    newSession(acme, 600, QStringLiteral("bob's"))->SetEmployee(bob);
+    const QByteArray common = "<notes>phone</notes><projectUID>" + acme->UID().toUtf8() +
+                              "</projectUID><date>1773100000</date><rate>50</rate><duration>3600</duration>"
+                              "<lastModified>" +
+                              QByteArray::number(nowUnix()) + "</lastModified>";
+    auto reader = apply(doc({}, {}, "<s uid=\"S-new\">" + common + "</s>",
+                            "<e uid=\"E-new\">" + common + "<amount>19.99</amount></e>"));
+    flush();
+    ASSERT_TRUE(reader->Error.isEmpty()) << reader->Error.toStdString();
+    const auto s = app->SessionKeeper->GetSession(QStringLiteral("S-new"));
+    const auto e = app->SessionKeeper->GetSession(QStringLiteral("E-new"));
+    ASSERT_TRUE(s && e);
+    EXPECT_EQ(s->Employee(), me());
+    EXPECT_EQ(e->Employee(), me());
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
+    EXPECT_EQ(e->DurationNotIncludingRunningTimer(), 0);
+    EXPECT_EQ(e->StoredRate(), Currency());
+    EXPECT_EQ(e->ExpenseAmount(), Currency::fromCents(1999));
+}
