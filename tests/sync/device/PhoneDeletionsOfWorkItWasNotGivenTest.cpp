@@ -99,3 +99,40 @@ TEST_F(NewWorkFromThePhone, IsThisMembersAndAnExpenseHasNoHours) {
     EXPECT_EQ(e->StoredRate(), Currency());
     EXPECT_EQ(e->ExpenseAmount(), Currency::fromCents(1999));
 }
+
+// C19 (kind 12): a session the phone holds is given here to another member
+// after the phone's last sync. The phone is told to drop it, as it is told of
+// billed work, rather than keep showing hours that are no longer this
+// member's; its echo of that deletion leaves the session with Bob.
+// Disabled: the document sends no deletion for it, so the phone goes on
+// showing Bob's 1.5 hours among this member's. Sending one for every other
+// member's session changed since the last sync would, on a full sync, send
+// the whole team's work as deletions; the desktop needs to know which
+// sessions the phone was sent before it can withdraw just those.
+TEST_F(PhoneDeletionsOfWorkItWasNotGiven, DISABLED_ASessionGivenToAnotherMemberLeavesThePhone) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+    const qint64 lastSync = nowUnix(-3600);
+    auto s = newSession(acme, 5400, QStringLiteral("handed over"));
+    flush();
+    s->Update(false, false, Date::fromUnixSeconds(lastSync - 600, 0), true);
+    acme->LastModified = Date::fromUnixSeconds(lastSync - 600, 0);
+    flush();
+    s->SetEmployee(bob);
+    s->Update(false, false, Date::now(), true);
+    flush();
+
+    const QByteArray sent = myXMLDocSync(Date::fromUnixSeconds(lastSync, 0), QStringLiteral("phone")).ToXML();
+    const QByteArray uid = s->UID.toUtf8();
+    EXPECT_FALSE(sent.contains("<s uid=\"" + uid + "\"")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("<o uid=\"" + uid + "\"")) << sent.toStdString();
+
+    auto reader = apply(doc({}, {}, {}, {},
+                            "<o uid=\"" + uid + "\" date=\"" + QByteArray::number(nowUnix(1)) + "\"/>"));
+    flush();
+    EXPECT_TRUE(reader->Error.isEmpty()) << reader->Error.toStdString();
+    ASSERT_EQ(app->SessionKeeper->GetSession(s->UID), s);
+    EXPECT_FALSE(s->Deleted());
+    EXPECT_EQ(s->Employee(), bob);
+    EXPECT_EQ(s->GetTimeUnrounded(), 5400);
+}
