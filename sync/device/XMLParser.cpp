@@ -905,7 +905,11 @@ bool XMLParser::applyDeletion(Node node) {
     if (deletedHere(uid))
         return true;
     if (const auto session = app->SessionKeeper->GetSession(uid)) {
-        if (withdrawnSession(*session) || inWithdrawnProject(*session)) {
+        // Work the phones are not sent (another member's, billed work held
+        // back) is no copy of theirs to delete: a phone that names it holds
+        // a stale copy from before it left the phones, or echoes our own
+        // withdrawal, and the hours stay.
+        if (keptFromDevices(*session) || inWithdrawnProject(*session)) {
             Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + session->Comment() +
                                QLatin1Char(' ') + uid,
                            3);
