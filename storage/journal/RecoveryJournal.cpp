@@ -20,9 +20,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -107,8 +110,17 @@ void RecoveryJournal::Synced(const QString& dataPath) {
         return;
     }
     const QString path = PathFor(dataPath);
-    if (mOpen && mWriter->Path() != path)
-        mWriter->Close(true);
+    if (path == mLeftBehind)
+        mLeftBehind.clear();
+    if (mOpen && mWriter->Path() != path) {
+        // The preferences still name the other file: a kill before they are
+        // written opens it again, and only this journal holds what it lacks.
+        const QString before = mWriter->Path();
+        mWriter->Close(false);
+        if (!mLeftBehind.isEmpty() && mLeftBehind != before)
+            ::unlink(QFile::encodeName(mLeftBehind).constData());
+        mLeftBehind = before;
+    }
     mCloud = false;
     mHeartbeatTimer.setInterval(kHeartbeatMs);
     JournalFormat::Header header;
@@ -420,6 +432,13 @@ bool RecoveryJournal::WriteNow() {
     mBatchTimer.stop();
     writeBatch();
     return mWriter->Flush();
+}
+
+void RecoveryJournal::PreferencesNameTheFile() {
+    if (mLeftBehind.isEmpty() || !mOpen || mCloud)
+        return;
+    ::unlink(QFile::encodeName(mLeftBehind).constData());
+    mLeftBehind.clear();
 }
 
 void RecoveryJournal::Close(bool keep) {
