@@ -110,17 +110,23 @@ void RecoveryJournal::Synced(const QString& dataPath) {
         return;
     }
     const QString path = PathFor(dataPath);
+    if (mOpen && mWriter->Path() != path) {
+        // Until the preferences are written they name the file of the first
+        // journal left: a kill then opens that file again, and only its
+        // journal holds what it lacks. A journal of any later place goes.
+        // (The same file reached by another path, as after it was moved
+        // behind a link, keeps one journal: the one at its real place.)
+        const bool sameFile = !mDataPath.isEmpty() && QFileInfo(mDataPath).canonicalFilePath() ==
+                                                          QFileInfo(dataPath).canonicalFilePath();
+        const bool prefsNameIt = mLeftBehind.isEmpty() && !sameFile;
+        const QString before = mWriter->Path();
+        mWriter->Close(!prefsNameIt);
+        if (prefsNameIt)
+            mLeftBehind = before;
+    }
     if (path == mLeftBehind)
         mLeftBehind.clear();
-    if (mOpen && mWriter->Path() != path) {
-        // The preferences still name the other file: a kill before they are
-        // written opens it again, and only this journal holds what it lacks.
-        const QString before = mWriter->Path();
-        mWriter->Close(false);
-        if (!mLeftBehind.isEmpty() && mLeftBehind != before)
-            ::unlink(QFile::encodeName(mLeftBehind).constData());
-        mLeftBehind = before;
-    }
+    mDataPath = dataPath;
     mCloud = false;
     mHeartbeatTimer.setInterval(kHeartbeatMs);
     JournalFormat::Header header;

@@ -131,6 +131,8 @@ private:
     // The journal of the file used before a save at another place, kept
     // until the preferences name the new place.
     QString mLeftBehind;
+    // The data file the open journal was started for.
+    QString mDataPath;
     // With cloud sync on: the records heard since the last batch, and
     // whether entries written since the last note that all were written
     // may still wait in the queue.

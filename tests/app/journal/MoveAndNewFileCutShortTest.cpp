@@ -122,29 +122,52 @@ protected:
     }
 };
 
-// Cases M1, M2, M3: Move File killed before, between and after its writes
-// (the new file, the preferences, the old file's Trash).
+// Cases M1, M2, M3, L5: Move File killed before, between and after its
+// writes (the new file, the preferences, the old file's Trash), to a short
+// name and to names as long as the file system allows (255 bytes, in ASCII
+// and in Japanese), whose journal's name is longer still.
 TEST_F(MoveAndNewFileCutShort, MoveFileKilledAtEachWriteKeepsTheWorkOnce) {
-    auto web = loadNewFile();
-    ASSERT_TRUE(app->Prefs->Write());
-    addSession(web, 1800, QStringLiteral("typed before the move"));
-    flush();
-    const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
-    const std::vector<QString> paths = {dataPath(), journalPath(), moved, RecoveryJournal::PathFor(moved),
-                                        prefsPath()};
+    const QString longest = QString(251, QLatin1Char('m')) + QStringLiteral(".bwd");
+    const QString japanese = QString(83, QChar(0x79FB)) + QStringLiteral(".bwd");  // 249 + 4 bytes
+    ASSERT_EQ(longest.toUtf8().size(), 255);
+    ASSERT_EQ(japanese.toUtf8().size(), 253);
+    for (const QString& name : {QStringLiteral("Moved.bwd"), longest, japanese}) {
+        SCOPED_TRACE(name.left(12).toStdString());
+        TearDown();
+        SetUp();
+        auto web = loadNewFile();
+        ASSERT_TRUE(app->Prefs->Write());
+        addSession(web, 1800, QStringLiteral("typed before the move"));
+        flush();
+        const QString moved = dir->path() + QLatin1Char('/') + name;
+        const std::vector<QString> paths = {dataPath(), journalPath(), moved, RecoveryJournal::PathFor(moved),
+                                            prefsPath()};
 
-    dialogs.answers = {UserDialogs::Answer::Ok};
-    dialogs.files = {FolderItem(moved)};
-    const auto seen = cutAtEveryWrite(paths, [&] { return app->fileSaveAs_Action(); });
-    ASSERT_GE(seen.size(), 4u);
-    ASSERT_TRUE(bytesOf(moved).contains("typed before the move"));
+        dialogs.answers = {UserDialogs::Answer::Ok};
+        dialogs.files = {FolderItem(moved)};
+        const auto seen = cutAtEveryWrite(paths, [&] { return app->fileSaveAs_Action(); });
+        ASSERT_GE(seen.size(), 4u);
+        ASSERT_TRUE(bytesOf(moved).contains("typed before the move"));
+        // Once the preferences name the new place, the old place's journal
+        // is gone: opening the old file again later must not lay it over.
+        EXPECT_FALSE(seen.back().files.at(journalPath()).exists);
 
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        SCOPED_TRACE(QStringLiteral("kill point %1, stage %2").arg(i).arg(int(seen[i].stage)).toStdString());
-        ASSERT_NO_FATAL_FAILURE(leave(seen[i]));
-        EXPECT_EQ(nextStartOpens(), QStringList({"typed before the move", "work"}))
-            << "opened " << app->Prefs->FilePath.nativePath().toStdString() << " | "
-            << described(seen[i], "typed before the move");
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("kill point %1, stage %2").arg(i).arg(int(seen[i].stage)).toStdString());
+            ASSERT_NO_FATAL_FAILURE(leave(seen[i]));
+            EXPECT_EQ(nextStartOpens(), QStringList({"typed before the move", "work"}))
+                << "opened " << app->Prefs->FilePath.nativePath().toStdString() << " | "
+                << described(seen[i], "typed before the move");
+            File::EraseAllData();
+        }
+
+        // After the move, work typed at the new place and a kill: it comes
+        // back from the new place's journal at the next start.
+        ASSERT_NO_FATAL_FAILURE(leave(seen.back()));
+        ASSERT_EQ(nextStartOpens(), QStringList({"typed before the move", "work"}));
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("typed after the move"));
+        flush();
+        EXPECT_EQ(nextStartOpens(), QStringList({"typed after the move", "typed before the move", "work"}));
         File::EraseAllData();
     }
 }
