@@ -436,6 +436,8 @@ bool SaveFileAndPrefs(bool* dataFileSaved) {
     // The user is told here when the preferences can't be written: the
     // callers ask again only about the data file.
     const bool prefsWritten = a.Prefs->WriteForUser();
+    if (prefsWritten && a.FileKeeper && a.FileKeeper->Journal())
+        a.FileKeeper->Journal()->PreferencesNameTheFile();
     if (a.TimerKeeper)
         a.TimerKeeper->Write();
     return prefsWritten;

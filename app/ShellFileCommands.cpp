@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -56,6 +57,10 @@ const QString kExportChangedMessage =
 const QString kMoveChangedMessage =
     QStringLiteral("Nothing was moved: another data file was opened while Bellwick was asking. Choose Move File "
                    "again to move the file now open.");
+
+// Set while a new data file's records are made and not yet saved: the
+// preferences, which name it already, wait for its first save.
+bool gMakingNewFile = false;
 
 }  // namespace
 
@@ -115,8 +120,13 @@ void Shell::AfterDataCreated() {
             if (IdleKeeper->AwayWindows().isEmpty()) {
                 Prefs->SetDateWentIdle(std::nullopt);
                 // Written now: a run that ends without its quit must not
-                // leave the spent moment for the next start.
-                Prefs->Write();
+                // leave the spent moment for the next start. Not while the
+                // data file named is still to be made (File > New writes the
+                // preferences once it is saved): a kill before that save would
+                // leave the preferences naming a file that does not exist,
+                // and the next start without the file whose work is kept.
+                if (!gMakingNewFile)
+                    Prefs->Write();
             }
         }
     }
@@ -207,7 +217,10 @@ bool Shell::mFileNew(bool askForLocation) {
 bool Shell::CreateNew() {
     try {
         CreateDefaultData();
-        AfterDataCreated();
+        {
+            const QScopedValueRollback making(gMakingNewFile, true);
+            AfterDataCreated();
+        }
         return File::SaveFile();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

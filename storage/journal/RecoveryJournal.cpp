@@ -20,9 +20,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -107,8 +110,23 @@ void RecoveryJournal::Synced(const QString& dataPath) {
         return;
     }
     const QString path = PathFor(dataPath);
-    if (mOpen && mWriter->Path() != path)
-        mWriter->Close(true);
+    if (mOpen && mWriter->Path() != path) {
+        // Until the preferences are written they name the file of the first
+        // journal left: a kill then opens that file again, and only its
+        // journal holds what it lacks. A journal of any later place goes.
+        // (The same file reached by another path, as after it was moved
+        // behind a link, keeps one journal: the one at its real place.)
+        const bool sameFile = !mDataPath.isEmpty() && QFileInfo(mDataPath).canonicalFilePath() ==
+                                                          QFileInfo(dataPath).canonicalFilePath();
+        const bool prefsNameIt = mLeftBehind.isEmpty() && !sameFile;
+        const QString before = mWriter->Path();
+        mWriter->Close(!prefsNameIt);
+        if (prefsNameIt)
+            mLeftBehind = before;
+    }
+    if (path == mLeftBehind)
+        mLeftBehind.clear();
+    mDataPath = dataPath;
     mCloud = false;
     mHeartbeatTimer.setInterval(kHeartbeatMs);
     JournalFormat::Header header;
@@ -420,6 +438,13 @@ bool RecoveryJournal::WriteNow() {
     mBatchTimer.stop();
     writeBatch();
     return mWriter->Flush();
+}
+
+void RecoveryJournal::PreferencesNameTheFile() {
+    if (mLeftBehind.isEmpty() || !mOpen || mCloud)
+        return;
+    ::unlink(QFile::encodeName(mLeftBehind).constData());
+    mLeftBehind.clear();
 }
 
 void RecoveryJournal::Close(bool keep) {

@@ -58,9 +58,14 @@ public:
 
     // The data file at dataPath holds everything in memory now (it was just
     // read or saved): its journal starts again, empty but for the running
-    // timers, and a journal this run kept beside another file goes. Nothing
-    // with cloud sync on. Waits for the disk.
+    // timers. A journal this run kept beside another file stays until the
+    // preferences name this one (PreferencesNameTheFile): until then a start
+    // after a kill opens that other file, and its journal holds what it
+    // lacks. Nothing with cloud sync on. Waits for the disk.
     void Synced(const QString& dataPath);
+    // The preferences on disk now name the data file of the open journal:
+    // a journal left beside the file used before goes.
+    void PreferencesNameTheFile();
     // With cloud sync on, signed in as account: the journal of what the
     // outbound queue holds begins, empty (its old one goes).
     void StartCloud(const QString& account);
@@ -123,6 +128,11 @@ private:
 
     std::unique_ptr<JournalWriter> mWriter;
     bool mOpen = false;
+    // The journal of the file used before a save at another place, kept
+    // until the preferences name the new place.
+    QString mLeftBehind;
+    // The data file the open journal was started for.
+    QString mDataPath;
     // With cloud sync on: the records heard since the last batch, and
     // whether entries written since the last note that all were written
     // may still wait in the queue.
