@@ -77,7 +77,6 @@ public:
         addSession(web, 1800, kOffline);
         ASSERT_TRUE(settled());
 
-        const QString annsFile = loadedPath();
         ASSERT_NO_FATAL_FAILURE(signIn(kBo));
         if (d->mTimer)
             d->mTimer->stop();
@@ -97,10 +96,7 @@ TEST_F(OfflineWorkBeforeAnotherAccount, NothingOfItReachesTheOtherAccount) {
     ASSERT_TRUE(settled());
     File::CloseWithoutSaving(false);
     ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false));
-    QStringList all;
-    for (const auto& s : app->SessionKeeper->GetAllSessions())
-        all << s->Comment() + (s->Deleted() ? "(deleted)" : "");
-    EXPECT_EQ(withNotes(kOffline), 1) << "Ann's file put away whole, the 30 minutes in it: " << all.join(", ").toStdString() << " " << loadedPath().toStdString();
+    EXPECT_EQ(withNotes(kOffline), 1) << "Ann's file put away whole, the 30 minutes in it";
 }
 
 // Case W4, left open: work made offline lives only in the data file (the
