@@ -97,4 +97,53 @@ TEST_F(TeamProjectUnsharedHere, TheMembersOwnHoursStay) {
     }
 }
 
+
+// Case T1: a timer runs here on the team's project when the member is taken
+// off it. The timer goes on counting in a project the member can still see,
+// and when stopped holds the 10 minutes made before plus the 25 timed.
+// Case T2 rides along: a personal project "shared" (the team's name in other
+// letter case) must not become the timed session's home.
+TEST_F(TeamProjectUnsharedHere, ARunningTimerKeepsItsTime) {
+    auto ann = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(ann);
+    auto twin = newProject("shared");
+    const QString notes = QStringLiteral("timed here");
+    auto timed = project->AddSession(Date::now(), 600, notes, nullptr, Currency(), Currency(), QString(), true,
+                                     false, ann, false, QString(), true, false);
+    ASSERT_TRUE(timed);
+    timed->StartTiming(false);
+    clock->advanceMSecs(5 * 60 * 1000);
+    written();
+
+    ASSERT_TRUE(dravik->CreateDBSnapShot());
+    peek->exec("DELETE FROM proj2emp WHERE project_guid = 'P-shared'");
+    peek->exec("DELETE FROM session WHERE project_guid = 'P-shared'");
+    peek->exec("DELETE FROM project WHERE guid = 'P-shared'");
+    sync();
+    clock->advanceMSecs(20 * 60 * 1000);
+    ASSERT_TRUE(dravik->CreateDBSnapShot());
+    sync();
+
+    std::shared_ptr<Session> found;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (s->Comment() == notes)
+            found = s;
+    ASSERT_TRUE(found) << "the timed session left the records";
+    EXPECT_FALSE(found->Deleted());
+    EXPECT_TRUE(found->IsTiming());
+    EXPECT_EQ(app->SessionKeeper->GetTimingAndPausedSessions(), std::vector<std::shared_ptr<Session>>{found});
+    ASSERT_TRUE(found->myProject());
+    EXPECT_FALSE(found->myProject()->Deleted());
+    EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(found->myProject()->UID()), found->myProject());
+    EXPECT_NE(found->myProject(), twin) << "moved onto the personal project of the same name";
+    for (const auto& s : twin->GetAllSessions())
+        EXPECT_TRUE(s->Invisible()) << "work landed on the personal twin: " << s->Comment().toStdString();
+    found->StopTiming(true, true);
+    written();
+    EXPECT_EQ(found->GetTimeUnrounded(), 600 + 25 * 60);
+    EXPECT_EQ(peek->rows("SELECT count(*) FROM session WHERE guid = '" + found->UID + "'"),
+              QStringList{"1"})
+        << "the stopped work goes up again";
+}
+
 }  // namespace
