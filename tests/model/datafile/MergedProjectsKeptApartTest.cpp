@@ -8,6 +8,7 @@
 #include "tests/model/datafile/DataFileFixture.h"
 
 #include <functional>
+#include <vector>
 
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
@@ -109,6 +110,43 @@ TEST_F(MergedProjectsOfAnotherJobNumber, JoinOnlyTheSameProject) {
             [&] { project(QString::fromUtf8(row.fileName), QStringLiteral("theirs"))->SetJobNumber(QString::fromUtf8(row.fileJob)); },
             [&] { project(QStringLiteral("Website"), QStringLiteral("mine"))->SetJobNumber(QString::fromUtf8(row.localJob)); },
             job, row.after);
+    }
+}
+
+// J4, J5, J3: with two projects here, a job number is matched before a name;
+// an empty job number never joins by itself; job-number twins in one file
+// join each other.
+TEST_F(MergedProjectsOfAnotherJobNumber, AJobNumberIsMatchedBeforeAName) {
+    struct P {
+        const char* name;
+        const char* job;
+        const char* notes;
+    };
+    const struct {
+        const char* what;
+        std::vector<P> ours;
+        std::vector<P> file;
+        const char* after;
+    } rows[] = {
+        {"the name is Beta's, the job number Alpha's", {{"Alpha", "K1", "a"}, {"Beta", "", "b"}},
+         {{"Beta", "K1", "f"}}, "Alpha|K1|a,f ; Beta||b"},
+        {"the name is Beta's, Beta has another job number", {{"Alpha", "K1", "a"}, {"Beta", "K2", "b"}},
+         {{"Beta", "k1", "f"}}, "Alpha|K1|a,f ; Beta|K2|b"},
+        {"no job numbers anywhere: the name in other case", {{"Alpha", "", "a"}, {"Beta", "", "b"}},
+         {{"beta", "", "f"}}, "Alpha||a ; Beta||b,f"},
+        {"a new name without a job number is a new project", {{"Alpha", "", "a"}},
+         {{"Gamma", "", "g"}}, "Alpha||a ; Gamma||g"},
+        {"two projects of the file share a job number", {{"Alpha", "K1", "a"}},
+         {{"Gamma", "K9", "g1"}, {"Delta", "k9", "g2"}}, "Alpha|K1|a ; Gamma|K9|g1,g2"},
+    };
+    const Column job = [](const Project& p) { return p.JobNumber(); };
+    const auto make = [&](const std::vector<P>& ps) {
+        for (const P& p : ps)
+            project(QString::fromUtf8(p.name), QString::fromUtf8(p.notes))->SetJobNumber(QString::fromUtf8(p.job));
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        mergeAndCheck([&] { make(row.file); }, [&] { make(row.ours); }, job, row.after);
     }
 }
 
