@@ -18,6 +18,38 @@ protected:
         app->CalendarKeeper.reset();
         TwoComputers::TearDown();
     }
+    // Signed in, with project "Linked" bound to a calendar (so that the
+    // session rows carry their events), synced to the other computer, which
+    // then makes its session of the event with `theirs` and syncs.
+    std::shared_ptr<Project> linkedOnBoth(const QString& theirs) {
+        startServersAndSignIn(600);
+        at(100);
+        const auto p = newProject(QStringLiteral("Linked"));
+        p->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, std::nullopt);
+        flush();
+        EXPECT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        startOther(QStringLiteral("TimedCalendarImportOnTwoComputers.OtherComputer"));
+        const QStringList made = onOther({"sync", theirs, "sync"});
+        EXPECT_EQ(made, (QStringList{"synced", "made", "synced"})) << made.join('\n').toStdString();
+        return p;
+    }
+    // This computer's own import of the event, of UID `uid`, with ten
+    // minutes from the event, then timed on for twenty: it keeps timing
+    // through a cycle that brings the other computer's session, and is
+    // stopped and synced with its half hour.
+    void timedImport(const std::shared_ptr<Project>& p, const QString& uid, const QString& event) {
+        auto local = p->AddSession(Date::now(), 600, QStringLiteral("call"), nullptr, Currency(), Currency(), uid,
+                                   true, false, nullptr, false, event, false, false);
+        ASSERT_TRUE(local);
+        local->StartTiming(false);
+        advance(1200);
+        flush();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        EXPECT_TRUE(local->IsTiming()) << "the timer runs on";
+        local->StopTiming(true, true);
+        flush();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    }
     // "seconds" of each live session linked to the event, sorted.
     QStringList linkedTo(const QString& event) {
         QStringList out;
@@ -68,31 +100,9 @@ TEST_F(TimedCalendarImportOnTwoComputers, OtherComputer) {
 TEST_F(TimedCalendarImportOnTwoComputers, BothCopiesKeepTheTimedWork) {
     if (isOther())
         GTEST_SKIP();
-    startServersAndSignIn(600);
-    at(100);
-    const auto p = newProject(QStringLiteral("Linked"));
-    // Bound to a calendar, so that the session rows carry their events.
-    p->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, std::nullopt);
-    flush();
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-
-    startOther(QStringLiteral("TimedCalendarImportOnTwoComputers.OtherComputer"));
-    const QStringList made = onOther({"sync", "written|call|Linked|EV-1", "sync"});
-    ASSERT_EQ(made, (QStringList{"synced", "made", "synced"})) << made.join('\n').toStdString();
-
-    // A's own import of the event, timed on for 20 minutes.
-    auto local = p->AddSession(Date::now(), 600, QStringLiteral("call"), nullptr, Currency(), Currency(),
-                               QStringLiteral("S-0-import"), true, false, nullptr, false,
-                               QStringLiteral("EV-1"), false, false);
-    ASSERT_TRUE(local);
-    local->StartTiming(false);
-    advance(1200);
-    flush();
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    EXPECT_TRUE(local->IsTiming()) << "the timer runs on";
-    local->StopTiming(true, true);
-    flush();
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const auto p = linkedOnBoth(QStringLiteral("written|call|Linked|EV-1"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(timedImport(p, QStringLiteral("S-0-import"), QStringLiteral("EV-1")));
 
     const QStringList there = onOther({"sync", "linked|EV-1"});
     ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
@@ -112,29 +122,9 @@ TEST_F(TimedCalendarImportOnTwoComputers, BothCopiesKeepTheTimedWork) {
 TEST_F(TimedCalendarImportOnTwoComputers, DISABLED_TwoImportsTheLowerTimedKeepTheTimedWork) {
     if (isOther())
         GTEST_SKIP();
-    startServersAndSignIn(600);
-    at(100);
-    const auto p = newProject(QStringLiteral("Linked"));
-    p->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, std::nullopt);
-    flush();
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-
-    startOther(QStringLiteral("TimedCalendarImportOnTwoComputers.OtherComputer"));
-    const QStringList made = onOther({"sync", "imported|call|Linked|EV-2|S-9-theirs", "sync"});
-    ASSERT_EQ(made, (QStringList{"synced", "made", "synced"})) << made.join('\n').toStdString();
-
-    auto local = p->AddSession(Date::now(), 600, QStringLiteral("call"), nullptr, Currency(), Currency(),
-                               QStringLiteral("S-0-ours"), true, false, nullptr, false,
-                               QStringLiteral("EV-2"), false, false);
-    ASSERT_TRUE(local);
-    local->StartTiming(false);
-    advance(1200);
-    flush();
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    EXPECT_TRUE(local->IsTiming()) << "the timer runs on";
-    local->StopTiming(true, true);
-    flush();
-    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const auto p = linkedOnBoth(QStringLiteral("imported|call|Linked|EV-2|S-9-theirs"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(timedImport(p, QStringLiteral("S-0-ours"), QStringLiteral("EV-2")));
 
     const QStringList there = onOther({"sync", "sync", "linked|EV-2"});
     ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
