@@ -379,7 +379,11 @@ void BulkChangeThread::ChangeCategoryKind(const std::shared_ptr<Category>& c, in
         Announce(QStringLiteral("Cat name: ") + c->Name() + QStringLiteral(" ") + c->UID());
         break;
     case 3:
+        // As the category manager does: the menus offer the store's order,
+        // and the session lists sort their category rows by it.
         c->SetMenuOrder(R->InRange(0, 2000));
+        app()->CatKeeper->ReorderCategoriesByMenuOrder();
+        app()->CatKeeper->Update();
         Announce(QStringLiteral("Menu order: ") + c->Name() + QStringLiteral(" ") + c->UID());
         break;
     case 4:

@@ -141,6 +141,11 @@ TEST_F(StressRunReachesWindows, EachKindOfChangeReachesTheMainWindowsList) {
              t.ChangeCategory();
              t.ChangeCategory();
          }},
+        {"a category moved to the menu's top", {3, 1},
+         [&](BulkChangeThread& t, ScriptedDraws& r) {
+             r.whole = {pickOf(category("Build")), 3, 0};
+             t.ChangeCategory();
+         }},
         {"a client renamed", {12, 1},
          [&](BulkChangeThread& t, ScriptedDraws& r) {
              r.whole = {0, 2};
