@@ -3,6 +3,7 @@
 // malformed packages, the 244 handling with recovery, and the added-column
 // rule. The stand-in runs as its own process on a loopback port.
 #include "SgTest.h"
+#include "SyncServerStand.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 #include "client/dvk_apply.h"
@@ -23,17 +24,11 @@
 #include "sg/sg_str_utils.h"
 #include "sg/sg_vhash.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -97,23 +92,8 @@ protected:
     void SetUp() override
     {
         SgTest::SetUp();
-        std::string script = test_fixtures() + "/../servers/sync_server.py";
-        std::string state = dir.path();
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        const char* argv[] = {"python3", script.c_str(), "--state", state.c_str(), "--lifetime", "120", nullptr};
-        ASSERT_EQ(posix_spawnp(&pid, "python3", &fa, nullptr, (char* const*)argv, environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        FILE* out = fdopen(fds[0], "r");
-        int port = 0;
-        ASSERT_EQ(fscanf(out, "PORT %d", &port), 1);
-        fclose(out);
-        base = "http://127.0.0.1:" + std::to_string(port);
+        ASSERT_NO_FATAL_FAILURE(stand.start(dir.path(), 120));
+        base = stand.base;
         schema = src_fixture("schema_small.json");
         admin("/admin/create?db=books",
               "{\"schema\":" + schema + ",\"users\":[[\"ann\",\"pw\",true]],"
@@ -124,10 +104,7 @@ protected:
     }
     void TearDown() override
     {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        stand.stop();
         for (Local* l : {&a, &b})
             if (l->db.psdb)
                 l->db.psql->close(l->db.psdb);
@@ -144,14 +121,7 @@ protected:
 
     std::string admin(const std::string& path, const std::string& body)
     {
-        std::string in = dir.write("admin.in", body);
-        SG_int32 status = 0;
-        sg_e__http__transfer(pCtx, (base + path).c_str(), nullptr, nullptr, in.c_str(), dir.file("admin.out").c_str(),
-                             nullptr, &status, nullptr);
-        EXPECT_EQ(status, 200) << path;
-        std::string out = dir.read("admin.out");
-        std::filesystem::remove(dir.file("admin.out"));
-        return out;
+        return stand.admin(pCtx, dir, path, body);
     }
 
     // The engine's transaction with the housekeeping in place.
@@ -244,7 +214,7 @@ protected:
     }
 
     TempDir dir;
-    pid_t pid = 0;
+    SyncServerStand stand;
     std::string base;
     std::string schema;
     Local a, b;

@@ -3,6 +3,7 @@
 // push and unpushed changes, the legacy push and pull statuses from scripted
 // replies, and faults, each ending with a check that nothing was lost.
 #include "SgTest.h"
+#include "SyncServerStand.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 #include "client/LegacyFixture.h"
@@ -45,23 +46,8 @@ protected:
     void SetUp() override
     {
         SgTest::SetUp();
-        std::string script = test_fixtures() + "/../servers/sync_server.py";
-        std::string state = server_dir.path();
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        const char* argv[] = {"python3", script.c_str(), "--state", state.c_str(), "--lifetime", "240", nullptr};
-        ASSERT_EQ(posix_spawnp(&server, "python3", &fa, nullptr, (char* const*)argv, environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        FILE* out = fdopen(fds[0], "r");
-        int port = 0;
-        ASSERT_EQ(fscanf(out, "PORT %d", &port), 1);
-        fclose(out);
-        base = "http://127.0.0.1:" + std::to_string(port);
+        ASSERT_NO_FATAL_FAILURE(stand.start(server_dir.path(), 240));
+        base = stand.base;
         admin("/admin/create?db=books", std::string("{\"schema\":") + legacy::schemaJson() +
                                             ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{\"t1\":[{\"rid\":\"" +
                                             hex(rid(1)) + "\",\"cols\":{\"id\":1,\"name\":\"a\"}}]}}");
@@ -76,24 +62,13 @@ protected:
     }
     void TearDown() override
     {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
+        stand.stop();
         SgTest::TearDown();
     }
 
     std::string admin(const std::string& path, const std::string& body = "")
     {
-        std::string in = dir.write("admin.in", body);
-        SG_int32 status = 0;
-        sg_e__http__transfer(pCtx, (base + path).c_str(), nullptr, nullptr, in.c_str(), dir.file("admin.out").c_str(),
-                             nullptr, &status, nullptr);
-        EXPECT_EQ(status, 200) << path;
-        SG_context__err_reset(pCtx);
-        std::string out = dir.read("admin.out");
-        std::filesystem::remove(dir.file("admin.out"));
-        return out;
+        return stand.admin(pCtx, dir, path, body);
     }
 
     int sync(const std::string& path)
@@ -210,7 +185,7 @@ protected:
 
     TempDir server_dir;
     TempDir dir;
-    pid_t server = 0;
+    SyncServerStand stand;
     std::string base, a, b, tmp, details;
 };
 

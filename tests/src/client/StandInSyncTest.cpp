@@ -1,6 +1,7 @@
 // Push and pull requests against the sync server stand-in (tests/servers),
 // run as its own process on a loopback port.
 #include "SgTest.h"
+#include "SyncServerStand.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 #include "client/dvk_housekeeping.h"
@@ -13,16 +14,10 @@
 #include "sg/sg_malloc.h"
 #include "sg/sg_misc_utils.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -45,23 +40,8 @@ protected:
     void SetUp() override
     {
         SgTest::SetUp();
-        std::string script = test_fixtures() + "/../servers/sync_server.py";
-        std::string state = dir.path();
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        const char* argv[] = {"python3", script.c_str(), "--state", state.c_str(), "--lifetime", "120", nullptr};
-        ASSERT_EQ(posix_spawnp(&pid, "python3", &fa, nullptr, (char* const*)argv, environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        FILE* out = fdopen(fds[0], "r");
-        int port = 0;
-        ASSERT_EQ(fscanf(out, "PORT %d", &port), 1);
-        fclose(out);
-        base = "http://127.0.0.1:" + std::to_string(port);
+        ASSERT_NO_FATAL_FAILURE(stand.start(dir.path(), 120));
+        base = stand.base;
 
         db.psql = dvk__get_sqlite_functions();
         sg_dbi__open(pCtx, dir.file("local.db").c_str(), nullptr, 6, &db);
@@ -81,10 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        stand.stop();
         if (db.psdb)
             db.psql->close(db.psdb);
         SgTest::TearDown();
@@ -92,15 +69,7 @@ protected:
 
     std::string admin(const std::string& path, const std::string& body)
     {
-        std::string in = dir.write("admin.in", body);
-        SG_int32 status = 0;
-        sg_e__http__transfer(pCtx, (base + path).c_str(), nullptr, nullptr, in.c_str(), dir.file("admin.out").c_str(),
-                             nullptr, &status, nullptr);
-        EXPECT_EQ(status, 200) << path;
-        std::string out = dir.read("admin.out");
-        std::filesystem::remove(dir.file("admin.out"));
-        std::filesystem::remove(in);
-        return out;
+        return stand.admin(pCtx, dir, path, body);
     }
 
     // A pull as the sync does it; the package path (or "") and the 244 flag.
@@ -176,7 +145,7 @@ protected:
     }
 
     TempDir dir;
-    pid_t pid = 0;
+    SyncServerStand stand;
     std::string base;
     sg_dbi db{};
     SG_bool flag244 = SG_FALSE;
