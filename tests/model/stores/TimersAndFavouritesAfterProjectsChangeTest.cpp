@@ -21,6 +21,35 @@ public:
         s->StartTiming(false);
         return s;
     }
+    // A change to "Acme" in a row of a table, giving the project its timer
+    // is in afterwards (none once it is deleted).
+    using AcmeChange = std::function<std::shared_ptr<Project>(const std::shared_ptr<Project>& acme)>;
+    AcmeChange mergedIntoNew(const char* name) {
+        return [this, name](const std::shared_ptr<Project>& acme) {
+            auto kept = newProject(QString::fromLatin1(name));
+            projects().MergeProjects(kept, acme);
+            return kept;
+        };
+    }
+    AcmeChange mergedIntoKeptThenLast() {
+        return [this](const std::shared_ptr<Project>& acme) {
+            auto kept = newProject(QStringLiteral("Kept"));
+            auto last = newProject(QStringLiteral("Last"));
+            projects().MergeProjects(kept, acme);
+            projects().MergeProjects(last, kept);
+            return last;
+        };
+    }
+    AcmeChange renamedInLetterCase() {
+        return [this](const std::shared_ptr<Project>& acme) {
+            EXPECT_TRUE(projects().RenameProject(acme, QStringLiteral("ACME")));
+            return acme;
+        };
+    }
+    void becomeUser(const char* name, const char* initials) {
+        app->Prefs->UserName = QString::fromLatin1(name);
+        app->Prefs->UserInitials = QString::fromLatin1(initials);
+    }
     static QStringList namesOf(const ProjectKeeper_o::ProjectList& list) {
         QStringList out;
         for (const auto& p : list)
@@ -38,34 +67,13 @@ TEST_F(TimersAfterProjectsChange, TheUsersTimerIsStillStoppedByTheNextStart) {
     struct Row {
         const char* id;
         bool paused;
-        std::function<std::shared_ptr<Project>(const std::shared_ptr<Project>& acme)> change;  // X's project after
+        AcmeChange change;  // X's project after
     };
     const Row rows[] = {
-        {"A2 merged into Kept", false,
-         [&](const auto& acme) {
-             auto kept = newProject(QStringLiteral("Kept"));
-             projects().MergeProjects(kept, acme);
-             return kept;
-         }},
-        {"A2 merged into Kept, Kept into Last", true,
-         [&](const auto& acme) {
-             auto kept = newProject(QStringLiteral("Kept"));
-             auto last = newProject(QStringLiteral("Last"));
-             projects().MergeProjects(kept, acme);
-             projects().MergeProjects(last, kept);
-             return last;
-         }},
-        {"merged into its case twin", false,
-         [&](const auto& acme) {
-             auto twin = newProject(QStringLiteral("acme"));
-             projects().MergeProjects(twin, acme);
-             return twin;
-         }},
-        {"renamed in letter case", true,
-         [&](const auto& acme) {
-             EXPECT_TRUE(projects().RenameProject(acme, QStringLiteral("ACME")));
-             return acme;
-         }},
+        {"A2 merged into Kept", false, mergedIntoNew("Kept")},
+        {"A2 merged into Kept, Kept into Last", true, mergedIntoKeptThenLast()},
+        {"merged into its case twin", false, mergedIntoNew("acme")},
+        {"renamed in letter case", true, renamedInLetterCase()},
         {"A1 archived, paused", true,
          [&](const auto& acme) {
              acme->SetArchived(true);
@@ -74,9 +82,7 @@ TEST_F(TimersAfterProjectsChange, TheUsersTimerIsStillStoppedByTheNextStart) {
         {"archived, then merged into Kept", false,
          [&](const auto& acme) {
              acme->SetArchived(true);
-             auto kept = newProject(QStringLiteral("Kept"));
-             projects().MergeProjects(kept, acme);
-             return kept;
+             return mergedIntoNew("Kept")(acme);
          }},
     };
     for (const Row& r : rows) {
@@ -148,8 +154,7 @@ TEST_F(TimersAfterProjectsChange, TheUsersTimersFollowTheUserName) {
     ASSERT_EQ(x->Employee(), ann);
     advance(600);
 
-    app->Prefs->UserName = QStringLiteral("Ben Ode");
-    app->Prefs->UserInitials = QStringLiteral("BO");
+    becomeUser("Ben Ode", "BO");
     const auto ben = me();
     ASSERT_NE(ben, ann);
     app->Prefs->StopOthers = 2;
@@ -165,8 +170,7 @@ TEST_F(TimersAfterProjectsChange, TheUsersTimersFollowTheUserName) {
     EXPECT_FALSE(sessions().DateLastSessionStopped.has_value()) << "Ann's pause is not Ben's last stop";
     EXPECT_EQ(sessions().GetLastSession(true), done) << "Ann's work ended later, but it is not Ben's";
 
-    app->Prefs->UserName = QStringLiteral("Ann Smith");
-    app->Prefs->UserInitials = QStringLiteral("AS");
+    becomeUser("Ann Smith", "AS");
     ASSERT_EQ(me(), ann);
     auto z = startIn(acme, QStringLiteral("ann's next"));
     EXPECT_FALSE(x->IsTiming());
@@ -234,34 +238,18 @@ TEST_F(TimersAfterProjectsChange, TheRecentListOffersTheTimerWhereItRunsNow) {
     struct Row {
         const char* id;
         bool paused;
-        std::function<std::shared_ptr<Project>(const std::shared_ptr<Project>& acme)> change;  // X's project after
+        AcmeChange change;  // X's project after
     };
     const Row rows[] = {
-        {"merged into Kept", false,
-         [&](const auto& acme) {
-             auto kept = newProject(QStringLiteral("Kept"));
-             projects().MergeProjects(kept, acme);
-             return kept;
-         }},
-        {"paused, merged into Kept, Kept into Last", true,
-         [&](const auto& acme) {
-             auto kept = newProject(QStringLiteral("Kept"));
-             auto last = newProject(QStringLiteral("Last"));
-             projects().MergeProjects(kept, acme);
-             projects().MergeProjects(last, kept);
-             return last;
-         }},
+        {"merged into Kept", false, mergedIntoNew("Kept")},
+        {"paused, merged into Kept, Kept into Last", true, mergedIntoKeptThenLast()},
         {"merged into Beta, already listed", false,
          [&](const auto& acme) {
              auto beta = projects().FindProject(QStringLiteral("Beta"), true);
              projects().MergeProjects(beta, acme);
              return beta;
          }},
-        {"renamed in letter case", false,
-         [&](const auto& acme) {
-             EXPECT_TRUE(projects().RenameProject(acme, QStringLiteral("ACME")));
-             return acme;
-         }},
+        {"renamed in letter case", false, renamedInLetterCase()},
         {"deleted", false,
          [&](const auto& acme) {
              EXPECT_TRUE(projects().Delete(acme));
@@ -321,8 +309,7 @@ TEST_F(TimersAfterProjectsChange, WhereTheUserStoppedIsTheUsersOwnStop) {
     annsTimer->StopTiming(true, true);
     ASSERT_EQ(sessions().GetDateLastSessionStopped(), moment(600));
 
-    app->Prefs->UserName = QStringLiteral("Ben Ode");
-    app->Prefs->UserInitials = QStringLiteral("BO");
+    becomeUser("Ben Ode", "BO");
     at(1200);
     EXPECT_EQ(sessions().GetDateLastSessionStopped(), std::nullopt) << "Ben has stopped nothing";
     newSession(acme, 600, QStringLiteral("ben's entry"));  // 12:20 to 12:30
@@ -333,8 +320,7 @@ TEST_F(TimersAfterProjectsChange, WhereTheUserStoppedIsTheUsersOwnStop) {
     bensTimer->StopTiming(true, true);
     EXPECT_EQ(sessions().GetDateLastSessionStopped(), moment(2700)) << "Ben's own stop";
 
-    app->Prefs->UserName = QStringLiteral("Ann Smith");
-    app->Prefs->UserInitials = QStringLiteral("AS");
+    becomeUser("Ann Smith", "AS");
     at(3000);
     EXPECT_EQ(sessions().GetDateLastSessionStopped(), moment(600)) << "Ann's last work ended 12:10";
 }
