@@ -110,6 +110,19 @@ protected:
         ASSERT_EQ(localText(s->TheDate()), QString::fromLatin1(start));
         clock->setNow(localTextMs(QString::fromLatin1(now)));
     }
+    // The panel started the front window's timer at `start`, `timed` seconds
+    // ago (not asked when negative); the timer is then stopped and its
+    // session deleted, for the next row. Call under ASSERT_NO_FATAL_FAILURE.
+    void expectTimerFrom(const char* start, int64_t timed) {
+        auto s = w->CurrentSession();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(start));
+        if (timed >= 0)
+            EXPECT_EQ(s->GetTimeUnrounded(), timed);
+        w->StopTiming(std::shared_ptr<Session>());
+        s->Delete(false, nullptr, false, false);
+    }
     // "Stop as of..." with `typed` in its time field ends the timer `s`,
     // which began at `started`, at `end` after `seconds`; the saved file
     // holds the same. Call under ASSERT_NO_FATAL_FAILURE.

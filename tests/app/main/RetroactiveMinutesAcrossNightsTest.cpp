@@ -106,11 +106,6 @@ TEST_F(RetroactiveMinutesAcrossNights, MinutesAgoInMoreForms) {
         ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
         RetypeText(panel->tfMinutes, QString::fromLatin1(row.typed));
         QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
-        auto s = w->CurrentSession();
-        ASSERT_TRUE(s);
-        EXPECT_TRUE(s->IsTiming());
-        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
-        w->StopTiming(std::shared_ptr<Session>());
-        s->Delete(false, nullptr, false, false);
+        ASSERT_NO_FATAL_FAILURE(expectTimerFrom(row.start, -1));
     }
 }

@@ -53,13 +53,7 @@ TEST_F(RetroactiveMoments, MinutesAgoReadsTheFormsPeopleType) {
         }
         EXPECT_EQ(panel->lMinutesAgo->text(), QStringLiteral("minutes ago (1h 30m)"));
         QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
-        auto s = w->CurrentSession();
-        ASSERT_TRUE(s);
-        EXPECT_TRUE(s->IsTiming());
-        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
-        EXPECT_EQ(s->GetTimeUnrounded(), 5400);
-        w->StopTiming(std::shared_ptr<Session>());
-        s->Delete(false, nullptr, false, false);
+        ASSERT_NO_FATAL_FAILURE(expectTimerFrom(row.start, 5400));
     }
 }
 
@@ -95,13 +89,7 @@ TEST_F(RetroactiveMoments, StartAsOfAtNightStartsWhenMeant) {
         QLineEdit* field = row.minutes ? static_cast<QLineEdit*>(panel->tfMinutes) : panel->tfStartTime;
         RetypeText(field, QString::fromLatin1(row.minutes ? row.minutes : row.timeOfDay));
         QTest::keyClick(field, Qt::Key_Return);
-        auto s = w->CurrentSession();
-        ASSERT_TRUE(s);
-        EXPECT_TRUE(s->IsTiming());
-        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
-        EXPECT_EQ(s->GetTimeUnrounded(), row.timed);
-        w->StopTiming(std::shared_ptr<Session>());
-        s->Delete(false, nullptr, false, false);
+        ASSERT_NO_FATAL_FAILURE(expectTimerFrom(row.start, row.timed));
     }
 }
 

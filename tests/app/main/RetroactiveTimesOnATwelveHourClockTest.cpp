@@ -55,13 +55,7 @@ TEST_F(RetroactiveTimesOnATwelveHourClock, StartAsOfTakesTheLatestTimeOfDayNotAf
         RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
         EXPECT_EQ(panel->tfMinutes->text(), QString::fromLatin1(row.minutesShown));
         QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
-        auto s = w->CurrentSession();
-        ASSERT_TRUE(s);
-        EXPECT_TRUE(s->IsTiming());
-        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
-        EXPECT_EQ(s->GetTimeUnrounded(), row.timed);
-        w->StopTiming(std::shared_ptr<Session>());
-        s->Delete(false, nullptr, false, false);
+        ASSERT_NO_FATAL_FAILURE(expectTimerFrom(row.start, row.timed));
     }
 }
 
