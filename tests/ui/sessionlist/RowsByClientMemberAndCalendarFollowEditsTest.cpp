@@ -11,47 +11,22 @@
 // between the live list and the fresh build and every session is of the
 // current year.
 
-#include "tests/ui/sessionlist/SessionListFixture.h"
-#include "tests/support/WaitUntil.h"
+#include "tests/ui/sessionlist/SessionListWalkFixture.h"
 
-#include "core/bus/CallLater.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
-#include "platform/Clock.h"
-#include "ui/main/ProjectDisplayWin.h"
 
 #include <QDateTime>
 
-#include <functional>
-#include <optional>
-#include <random>
-
 namespace {
 
-// The list's window, as far as a freeze is concerned: what the list was asked
-// while frozen it performs when the freeze ends, and a full refresh reloads
-// it, as the program's windows do with theirs.
-class ListWindow : public ProjectDisplayWin {
-public:
-    explicit ListWindow(SessionBox_o* list) : mList(list) {
-        App::instance()->OnFullRefresh(this, [this] { mList->UpdateSessions(); });
-    }
-    void ReplayFrozenUpdates() override { mList->CatchUpAfterFreeze(); }
-
-private:
-    SessionBox_o* mList;
-};
-
-class RowsByClientMemberAndCalendar : public SessionListFixture, public ::testing::WithParamInterface<unsigned> {
+class RowsByClientMemberAndCalendar : public SessionListWalk {
 public:
     void SetUp() override {
-        auto still = std::make_shared<ManualClock>(
-            QDateTime(QDate(2026, 3, 20), QTime(12, 0)).toMSecsSinceEpoch());
-        still->followSystemZone();
-        clock.emplace(std::move(still));
+        holdClockAt(QDateTime(QDate(2026, 3, 20), QTime(12, 0)).toMSecsSinceEpoch());
         SessionListFixture::SetUp();
         clients = {app->ClientKeeper->CreateClient(QStringLiteral("Acme")),
                    app->ClientKeeper->CreateClient(QStringLiteral("Bolt"))};
@@ -82,15 +57,7 @@ public:
         list->SubtotalList = {12};
         list->SubTotalShowDetails = true;
         list->UpdateSessions();
-        view().SessionBoxReloadNeeded = false;
-        view().SortNeeded = false;
-        window = std::make_unique<ListWindow>(list.get());
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        SessionListFixture::TearDown();
-        clock.reset();
+        showList();
     }
 
     // A start on the day that many days after 23 February 2026, one no other
@@ -105,54 +72,27 @@ public:
                 return d;
         }
     }
-    // The store's sessions by their starts, which no two share. The store's
-    // own order follows a hash of random UIDs, which differs from run to
-    // run: a walk that picked its sessions from it would be another walk
-    // each time under one seed, and its failure could not be run again.
-    std::vector<std::shared_ptr<Session>> universe() const {
+    // The sessions by their starts, which no two share.
+    std::vector<std::shared_ptr<Session>> universe() const override {
         auto all = app->SessionKeeper->GetAllSessions();
         std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
             return a->TheDate().TotalSeconds() < b->TheDate().TotalSeconds();
         });
         return all;
     }
-    std::vector<std::shared_ptr<Session>> alive() const {
-        std::vector<std::shared_ptr<Session>> out;
-        for (const auto& s : universe())
-            if (!s->Invisible() && !s->Deleted())
-                out.push_back(s);
-        return out;
-    }
-    void deliverByBuses() {
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const auto& s : universe())
-                s->Bus()->ProcessQueue(true);
-            for (const auto& s : deleted)
-                s->Bus()->ProcessQueue(true);
-            app->SessionBroadcaster->ProcessQueue(true);
-            flush();
-        }
-    }
-    static void deliverByFirings() {
-        for (int firing = 0; firing < 20 && CallLater::WaitingCount() > 0; ++firing)
-            CallLater::ProcessQueue();
-    }
 
-    std::optional<ScopedClock> clock;
     std::vector<std::shared_ptr<Client>> clients;
     std::vector<std::shared_ptr<Project>> projects;
     std::vector<std::shared_ptr<Category>> categories;
     std::vector<std::shared_ptr<cEmployee>> members;
-    std::vector<std::shared_ptr<Session>> deleted;
-    std::unique_ptr<ListWindow> window;
     std::set<qint64> starts;
     int renames = 0;
 };
 
 void walk(RowsByClientMemberAndCalendar& t, unsigned seed, int steps) {
-    std::mt19937 random(seed);
-    const auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
-    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    SessionListWalk::Draws d(seed);
+    const auto pick = [&d](size_t n) { return d.pick(n); };
+    const auto chance = [&d](int percent) { return d.chance(percent); };
     SessionBox_o& list = *t.list;
     ViewData& view = t.view();
     const ColumnList c;
@@ -160,19 +100,11 @@ void walk(RowsByClientMemberAndCalendar& t, unsigned seed, int steps) {
                                                      {8, 6}, {12, 7, 1}};
     const std::vector<int64_t> detailSorts = {0, c.Comment, c.Duration, c.Money, c.Category, c.Project};
     const std::vector<int64_t> subtotalSorts = {0, c.Project};
-    const auto some = [&](size_t most) {
-        auto all = t.alive();
-        std::shuffle(all.begin(), all.end(), random);
-        all.resize(std::min(all.size(), 1 + pick(most)));
-        return all;
-    };
+    const auto some = [&](size_t most) { return t.some(d, most); };
     // A new name no record of the test has had: rows of one name have no
     // order of their own.
     const auto freshName = [&t](const char* stem) { return QStringLiteral("%1 %2").arg(QLatin1String(stem)).arg(++t.renames); };
-    struct Step {
-        const char* name;
-        std::function<void()> act;
-    };
+    using Step = SessionListWalk::Step;
     const Step views[] = {
         {"subtotal kinds",
          [&] {
@@ -243,43 +175,14 @@ void walk(RowsByClientMemberAndCalendar& t, unsigned seed, int steps) {
              }
          }},
     };
-    for (int step = 0; step < steps; ++step) {
-        const bool viewStep = chance(25);
-        const Step& s = viewStep ? views[pick(std::size(views))] : changes[pick(std::size(changes))];
-        const int delivery = int(pick(3));
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step << ": " << s.name
-                                        << (viewStep        ? ""
-                                            : delivery == 0 ? ", delivered by firings"
-                                            : delivery == 1 ? ", delivered by the buses"
-                                                            : ", held by a freeze"));
-        if (viewStep) {
-            s.act();
-            list.UpdateSessions();
-        } else if (delivery == 2) {
-            t.app->Freeze = true;
-            s.act();
-            t.deliverByBuses();
-            t.app->Unfreeze(0);
-            t.deliverByBuses();
-        } else {
-            s.act();
-            if (delivery == 0)
-                RowsByClientMemberAndCalendar::deliverByFirings();
-            t.deliverByBuses();
-        }
-        // A record's command that holds the windows back lets them go a
-        // moment later.
-        ASSERT_TRUE(waitUntil([&] { return !t.app->Freeze.load(); }));
-        t.deliverByBuses();
-        ASSERT_NO_FATAL_FAILURE(SessionListFixture::checkInvariants(list, t.universe()));
+    const auto settings = [&list] {
         QStringList k;
         for (const int kind : list.SubtotalList)
             k << QString::number(kind);
-        const std::string difference = SessionListFixture::firstDifference(
-            SessionListFixture::fullListing(list), SessionListFixture::fullListing(*t.freshBuildOf(list)));
-        ASSERT_EQ(difference, "") << "seed " << seed << " step " << step << ", kinds [" << k.join(',').toStdString()
-                                  << "]";
-    }
+        return "kinds [" + k.join(',').toStdString() + "]";
+    };
+    for (int step = 0; step < steps; ++step)
+        ASSERT_NO_FATAL_FAILURE(t.walkStep(d, seed, step, 25, views, changes, settings));
 }
 
 TEST_P(RowsByClientMemberAndCalendar, EveryEditLeavesTheLinesOfAFreshBuild) {

@@ -15,42 +15,18 @@
 // otherwise go on between the live list's figures and the fresh build's,
 // and a minute turning over in that gap reads as a difference.
 
-#include "tests/ui/sessionlist/SessionListFixture.h"
+#include "tests/ui/sessionlist/SessionListWalkFixture.h"
 
-#include "core/bus/CallLater.h"
 #include "model/category/Category.h"
-#include "platform/Clock.h"
-#include "ui/main/ProjectDisplayWin.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-
-#include <functional>
-#include <optional>
-#include <random>
 
 namespace {
 
-// The list's window, as far as the freeze is concerned: what the list was
-// asked while frozen it performs when the freeze ends, and a full refresh
-// reloads it, as the program's windows do with theirs.
-class ListWindow : public ProjectDisplayWin {
-public:
-    explicit ListWindow(SessionBox_o* list) : mList(list) {
-        App::instance()->OnFullRefresh(this, [this] { mList->UpdateSessions(); });
-    }
-    void ReplayFrozenUpdates() override { mList->CatchUpAfterFreeze(); }
-
-private:
-    SessionBox_o* mList;
-};
-
-class SessionListDifferential : public SessionListFixture, public ::testing::WithParamInterface<unsigned> {
+class SessionListDifferential : public SessionListWalk {
 public:
     void SetUp() override {
-        auto still = std::make_shared<ManualClock>(QDateTime::currentMSecsSinceEpoch());
-        still->followSystemZone();
-        clock.emplace(std::move(still));
+        holdClockAt(QDateTime::currentMSecsSinceEpoch());
         SessionListFixture::SetUp();
         // Big and Mid have dividers after them; Big's group holds more
         // sessions than a group places one by one.
@@ -80,19 +56,7 @@ public:
         list->SubtotalList = {1};
         list->SubTotalShowDetails = true;
         list->UpdateSessions();
-        // The walk sets the list's own options (kinds, session lines, blank
-        // lines, done sessions), as the view state does when it applies a
-        // view: a view left marked for applying would be applied again
-        // over them at the next post of the project store.
-        view().SessionBoxReloadNeeded = false;
-        view().SortNeeded = false;
-        window = std::make_unique<ListWindow>(list.get());
-        window->show();
-    }
-    void TearDown() override {
-        window.reset();
-        SessionListFixture::TearDown();
-        clock.reset();
+        showList();
     }
 
     // A start no other session of the test has: rows that tie on their
@@ -107,11 +71,8 @@ public:
         }
     }
 
-    // The store's sessions in the order the test made them. The store's own
-    // order follows a hash of random UIDs, which differs from run to run: a
-    // walk that picked its sessions from it would be another walk each time
-    // under one seed, and its failure could not be run again.
-    std::vector<std::shared_ptr<Session>> universe() const {
+    // The sessions in the order the test made them.
+    std::vector<std::shared_ptr<Session>> universe() const override {
         auto all = app->SessionKeeper->GetAllSessions();
         std::map<const Session*, size_t> order;
         for (size_t i = 0; i < madeInOrder.size(); ++i)
@@ -124,45 +85,20 @@ public:
                          [&rank](const auto& a, const auto& b) { return rank(a) < rank(b); });
         return all;
     }
-    // The sessions still there, in a fixed order.
-    std::vector<std::shared_ptr<Session>> alive() const {
-        std::vector<std::shared_ptr<Session>> out;
-        for (const auto& s : universe())
-            if (!s->Invisible() && !s->Deleted())
-                out.push_back(s);
-        return out;
-    }
-    void deliverByBuses() {
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const auto& s : universe())
-                s->Bus()->ProcessQueue(true);
-            for (const auto& s : deleted)
-                s->Bus()->ProcessQueue(true);
-            app->SessionBroadcaster->ProcessQueue(true);
-            flush();
-        }
-    }
-    static void deliverByFirings() {
-        for (int firing = 0; firing < 20 && CallLater::WaitingCount() > 0; ++firing)
-            CallLater::ProcessQueue();
-    }
 
-    std::optional<ScopedClock> clock;
     std::vector<std::shared_ptr<Project>> projects;
     std::shared_ptr<Project> outside;
     std::vector<std::shared_ptr<Category>> categories;
-    std::vector<std::shared_ptr<Session>> deleted;
     std::vector<std::shared_ptr<Session>> madeInOrder;
-    std::unique_ptr<ListWindow> window;
     std::set<qint64> starts;
 };
 
 // One seeded walk; stops at the first step whose list differs from a fresh
 // build.
 void walk(SessionListDifferential& t, unsigned seed, int steps) {
-    std::mt19937 random(seed);
-    const auto pick = [&random](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
-    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    SessionListWalk::Draws d(seed);
+    const auto pick = [&d](size_t n) { return d.pick(n); };
+    const auto chance = [&d](int percent) { return d.chance(percent); };
     SessionBox_o& list = *t.list;
     ViewData& view = t.view();
     const ColumnList c;
@@ -171,13 +107,7 @@ void walk(SessionListDifferential& t, unsigned seed, int steps) {
     // Groups sorted by their names or menu order: a group sorted by its
     // totals keeps its place when they change (until the next rebuild).
     const std::vector<int64_t> subtotalSorts = {0, c.Project};
-    // A few of the sessions still there, told apart.
-    const auto some = [&](size_t most) {
-        auto all = t.alive();
-        std::shuffle(all.begin(), all.end(), random);
-        all.resize(std::min(all.size(), 1 + pick(most)));
-        return all;
-    };
+    const auto some = [&](size_t most) { return t.some(d, most); };
     const auto selectSome = [&] {
         list.clearSelection();
         for (const auto& s : some(4))
@@ -191,10 +121,7 @@ void walk(SessionListDifferential& t, unsigned seed, int steps) {
         view.SetSessionReloadNeeded(false);
         view.SessionBoxReloadNeeded = false;
     };
-    struct Step {
-        const char* name;
-        std::function<void()> act;
-    };
+    using Step = SessionListWalk::Step;
     const Step kinds[] = {
         {"subtotal kinds",
          [&] {
@@ -316,36 +243,8 @@ void walk(SessionListDifferential& t, unsigned seed, int steps) {
                  view.SearchText, list.CatsHaveAll ? QString() : QStringLiteral(", one category"))
             .toStdString();
     };
-    for (int step = 0; step < steps; ++step) {
-        const bool viewStep = chance(20);
-        const Step& s = viewStep ? kinds[pick(std::size(kinds))] : changes[pick(std::size(changes))];
-        const int delivery = int(pick(3));
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step << ": " << s.name
-                                        << (viewStep      ? ""
-                                            : delivery == 0 ? ", delivered by firings"
-                                            : delivery == 1 ? ", delivered by the buses"
-                                                            : ", held by a freeze"));
-        if (viewStep) {
-            s.act();
-            list.UpdateSessions();
-        } else if (delivery == 2) {
-            t.app->Freeze = true;
-            s.act();
-            t.deliverByBuses();
-            t.app->Unfreeze(0);
-            t.deliverByBuses();
-        } else {
-            s.act();
-            if (delivery == 0)
-                SessionListDifferential::deliverByFirings();
-            t.deliverByBuses();
-        }
-        ASSERT_NO_FATAL_FAILURE(SessionListFixture::checkInvariants(list, t.universe()));
-        const std::string difference =
-            SessionListFixture::firstDifference(SessionListFixture::fullListing(list),
-                                                SessionListFixture::fullListing(*t.freshBuildOf(list)));
-        ASSERT_EQ(difference, "") << "seed " << seed << " step " << step << ", " << settings();
-    }
+    for (int step = 0; step < steps; ++step)
+        ASSERT_NO_FATAL_FAILURE(t.walkStep(d, seed, step, 20, kinds, changes, settings));
 }
 
 TEST_P(SessionListDifferential, EveryStepLeavesTheLinesOfAFreshBuild) {
