@@ -2,7 +2,7 @@
 // it holds hours by then, and that question waits in a window of its own
 // while a sync or a phone goes on changing the store. What the user picks
 // there must still be a category the file holds when OK hands the hours on.
-#include "tests/app/clients/ClientWindowsFixture.h"
+#include "tests/app/categories/CategoryHoursFixture.h"
 
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/category/CatKeeper_o.h"
@@ -26,49 +26,11 @@
 
 namespace {
 
-class QuestionsAtOk : public ClientWindowsFixture {
+class QuestionsAtOk : public CategoryHoursFixture {
 protected:
-    void SetUp() override {
-        ClientWindowsFixture::SetUp();
-        site = add("Site");
-        addSession(site, 600);
-    }
-    std::shared_ptr<Category> cat(const QString& name, int rate) {
-        auto c = Category::make(name, Currency::fromUnits(rate), 0x112233, QString());
-        app->CatKeeper->AddNewCategory(c, true);
-        return c;
-    }
-    std::shared_ptr<Session> hours(int h, const QString& notes, const std::shared_ptr<Category>& c) {
-        return site->AddSession(Date::now(), h * 3600, notes, c, Currency(), Currency(), QString(), true, false,
-                                nullptr, false, QString(), true, false);
-    }
-    void saveAndReopen() {
-        flush();
-        ASSERT_TRUE(File::SaveFile());
-        reopen();
-        site = nullptr;
-        for (const auto& p : app->ProjectKeeper->GetAllProjects())
-            if (p->Name() == "Site")
-                site = p;
-        ASSERT_NE(site, nullptr);
-    }
-    std::shared_ptr<Session> sessionWith(const QString& notes) const {
-        for (const auto& p : app->ProjectKeeper->GetAllProjects())
-            for (const auto& s : p->GetAllSessions())
-                if (s->Comment() == notes)
-                    return s;
-        return nullptr;
-    }
     static void deleteRow(CategoryListBox* list, const std::function<void()>& del, const std::shared_ptr<Category>& c) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->CategoryAt(i) == c) {
-                list->topLevelItem(i)->setSelected(true);
-                list->setCurrentItem(list->topLevelItem(i));
-                del();
-                return;
-            }
-        ADD_FAILURE() << "no row for " << c->Name().toStdString();
+        if (selectOnly(list, c))
+            del();
     }
     // The steps in the simple manager or the full one, given its list, its
     // Delete and its OK.
@@ -92,7 +54,6 @@ protected:
         d->CatMenu->SetCurrent(c);
         d->OkBut->click();
     }
-    std::shared_ptr<Project> site;
 };
 
 // C17 (both managers): "Billing" is queued with no sessions, so without a

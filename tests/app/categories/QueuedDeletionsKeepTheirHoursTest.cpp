@@ -3,7 +3,7 @@
 // chosen) may hold hours by then: those handed to it by a deletion queued
 // before it, or a session that reached it while the window was open. The
 // hours stay on a category the file still holds, read back after a save.
-#include "tests/app/clients/ClientWindowsFixture.h"
+#include "tests/app/categories/CategoryHoursFixture.h"
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -24,54 +24,13 @@
 
 namespace {
 
-class QueuedDeletions : public ClientWindowsFixture {
+class QueuedDeletions : public CategoryHoursFixture {
 protected:
-    void SetUp() override {
-        ClientWindowsFixture::SetUp();
-        site = add("Site");
-        addSession(site, 600);
-    }
-    std::shared_ptr<Category> cat(const QString& name, int rate) {
-        auto c = Category::make(name, Currency::fromUnits(rate), 0x112233, QString());
-        app->CatKeeper->AddNewCategory(c, true);
-        return c;
-    }
-    std::shared_ptr<Session> hours(int h, const QString& notes, const std::shared_ptr<Category>& c) {
-        return site->AddSession(Date::now(), h * 3600, notes, c, Currency(), Currency(), QString(), true, false,
-                                nullptr, false, QString(), true, false);
-    }
-    void saveAndReopen() {
-        flush();
-        ASSERT_TRUE(File::SaveFile());
-        reopen();
-        site = nullptr;
-        for (const auto& p : app->ProjectKeeper->GetAllProjects())
-            if (p->Name() == "Site")
-                site = p;
-        ASSERT_NE(site, nullptr);
-    }
     int countNamed(const QString& name) const {
         int n = 0;
         for (const auto& c : app->CatKeeper->GetAll(true))
             n += c->Name() == name;
         return n;
-    }
-    std::shared_ptr<Session> sessionWith(const QString& notes) const {
-        for (const auto& p : app->ProjectKeeper->GetAllProjects())
-            for (const auto& s : p->GetAllSessions())
-                if (s->Comment() == notes)
-                    return s;
-        return nullptr;
-    }
-    static void selectOnly(CategoryListBox* list, const std::shared_ptr<Category>& c) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->CategoryAt(i) == c) {
-                list->topLevelItem(i)->setSelected(true);
-                list->setCurrentItem(list->topLevelItem(i));
-                return;
-            }
-        ADD_FAILURE() << "no row for " << c->Name().toStdString();
     }
     // A replacement dialog step that checks which category it asks about.
     static ModalScript::Step replace(const QString& asked, std::shared_ptr<Category> pick) {
@@ -132,7 +91,6 @@ protected:
         EXPECT_EQ(s->DurationNotIncludingRunningTimer(), seconds);
     }
 
-    std::shared_ptr<Project> site;
 };
 
 // Q1: "Archive" is deleted with its hours going to "Billing"; then "Billing",
