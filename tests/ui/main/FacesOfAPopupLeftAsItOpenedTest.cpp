@@ -35,36 +35,42 @@ protected:
         flush();
         settle();
     }
+
+    struct FaceRow {
+        const char* name;
+        QStringList ticked;
+        const char* face;  // after the choice and after an Escape
+        int64_t seconds;   // the hours shown, both times
+    };
+    // Each row in a window of its own: the rows ticked in the bar's popup
+    // that `popup` names, then the face and the hours right after the
+    // choice and after an Escape.
+    void expectFacesLeftAsOpened(ccCustomPopup* BottomMenus::*popup, std::initializer_list<FaceRow> rows) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            open(5);
+            tick(bar()->*popup, row.ticked);
+            EXPECT_EQ(PopupChoices::face(bar()->*popup), QLatin1String(row.face)) << "right after the choice";
+            ASSERT_TRUE(showsSeconds(row.seconds)) << described();
+            escape(bar()->*popup);
+            EXPECT_EQ(PopupChoices::face(bar()->*popup), QLatin1String(row.face)) << "after Escape";
+            EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+            delete window.data();
+            clearViews();
+        }
+    }
 };
 
 // Each row: the rows ticked, then the face and the hours before and after
 // an Escape. Acme holds Design and Build (6:00); Internal has no client
 // (3:00); Zeta's Audit 3:00.
 TEST_F(FacesOfAPopupLeftAsItOpened, TheClientFaceStillSaysWhatTheListHolds) {
-    const struct {
-        const char* name;
-        QStringList ticked;
-        const char* face;
-        int64_t seconds;
-    } rows[] = {
+    expectFacesLeftAsOpened(&BottomMenus::Popup1, {
         {"one client", {"Acme"}, "Acme", 6 * 3600},
         {"a client beside No Client", {"Acme", "No Client"}, "Clients...", 9 * 3600},
         {"No Client alone", {"No Client"}, "Clients...", 3 * 3600},
         {"two clients", {"Acme", "Zeta"}, "Clients...", 9 * 3600},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        open(5);
-        tick(bar()->Popup1, row.ticked);
-        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
-        const QString chosenFace = PopupChoices::face(bar()->Popup1);
-        escape(bar()->Popup1);
-        EXPECT_EQ(PopupChoices::face(bar()->Popup1), chosenFace) << "the face as the choice left it";
-        EXPECT_EQ(PopupChoices::face(bar()->Popup1), QLatin1String(row.face));
-        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
-        delete window.data();
-        clearViews();
-    }
+    });
 }
 
 // The project popup under Zeta, whose one regular project is Audit (3:00),
@@ -96,28 +102,11 @@ TEST_F(FacesOfAPopupLeftAsItOpened, TheCategoryFaceStillSaysWhatTheListHolds) {
     session(design, 2026, 12, 14, 9, 0, 1800, review);
     session(audit, 2026, 12, 14, 13, 0, 7200, ops);
     flush();
-    const struct {
-        const char* name;
-        QStringList ticked;
-        const char* face;
-        int64_t seconds;
-    } rows[] = {
+    expectFacesLeftAsOpened(&BottomMenus::Popup3, {
         {"one category", {"Review"}, "Review", 1800},
         {"two categories", {"Review", "Ops"}, "Categories...", 1800 + 7200},
         {"none", {}, "All Categories", 12 * 3600 + 1800 + 7200},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        open(5);
-        tick(bar()->Popup3, row.ticked);
-        EXPECT_EQ(PopupChoices::face(bar()->Popup3), QLatin1String(row.face)) << "right after the choice";
-        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
-        escape(bar()->Popup3);
-        EXPECT_EQ(PopupChoices::face(bar()->Popup3), QLatin1String(row.face)) << "after Escape";
-        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
-        delete window.data();
-        clearViews();
-    }
+    });
 }
 
 // The team-member popup: Ann 1:00 on Build, Bo 2:00 on Audit; one, both
@@ -130,28 +119,11 @@ TEST_F(FacesOfAPopupLeftAsItOpened, TheTeamFaceStillSaysWhatTheListHolds) {
     session(build, 2026, 12, 14, 9, 0, 3600, nullptr, ann);
     session(audit, 2026, 12, 14, 13, 0, 7200, nullptr, bo);
     flush();
-    const struct {
-        const char* name;
-        QStringList ticked;
-        const char* face;
-        int64_t seconds;
-    } rows[] = {
+    expectFacesLeftAsOpened(&BottomMenus::Popup4, {
         {"one member", {"Ann"}, "Ann", 3600},
         {"two members", {"Ann", "Bo"}, "People...", 3600 + 7200},
         {"none", {}, "All People", 12 * 3600 + 3600 + 7200},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        open(5);
-        tick(bar()->Popup4, row.ticked);
-        EXPECT_EQ(PopupChoices::face(bar()->Popup4), QLatin1String(row.face)) << "right after the choice";
-        ASSERT_TRUE(showsSeconds(row.seconds)) << described();
-        escape(bar()->Popup4);
-        EXPECT_EQ(PopupChoices::face(bar()->Popup4), QLatin1String(row.face)) << "after Escape";
-        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
-        delete window.data();
-        clearViews();
-    }
+    });
 }
 
 }  // namespace
