@@ -201,6 +201,32 @@ QString FileKeeper::CopyBase(const FolderItem& dataFile, const FolderItem& backu
     return name + QStringLiteral(" (") + QString::fromLatin1(hash.toHex().left(8)) + QLatin1Char(')');
 }
 
+namespace {
+// " GMT+01-00": told apart from a name of the same wall time at another offset.
+QString offsetText(int offset) {
+    const int minutes = std::abs(offset) / 60;
+    return QStringLiteral(" GMT%1%2-%3")
+        .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A copy of that name holds another version of the data file, written more
+// than a minute before the one to be copied now: its name came from the same
+// wall time at another offset (the computer was taken into a zone behind).
+bool holdsAnEarlierVersion(const FolderItem& copy, const FolderItem& source) {
+    const QFileInfo made(copy.nativePath());
+    const QFileInfo now(source.nativePath());
+    if (!made.exists() || !now.exists() || made.lastModified().secsTo(now.lastModified()) <= 60)
+        return false;
+    QFile a(made.absoluteFilePath());
+    QFile b(now.absoluteFilePath());
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    return a.size() != b.size() || a.readAll() != b.readAll();
+}
+}  // namespace
+
 QString FileKeeper::BackupStamp(const Date& moment) {
     // A locale's date may be written with "/", and times hold ":".
     QString stamp = FileNameSafe(Utils::DateToStringBase(moment, Utils::DateStyle::Medium, Utils::DateStyle::Short));
@@ -211,13 +237,8 @@ QString FileKeeper::BackupStamp(const Date& moment) {
     const qint64 secs = qint64(std::floor(moment.UnixSeconds()));
     const int offset = Clock::localOffsetAt(secs);
     const int shift = Clock::localOffsetAt(secs - 7200) - offset;
-    if (shift > 0 && Clock::localOffsetAt(secs - shift) == offset + shift) {
-        const int minutes = std::abs(offset) / 60;
-        stamp += QStringLiteral(" GMT%1%2-%3")
-                     .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                     .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                     .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    }
+    if (shift > 0 && Clock::localOffsetAt(secs - shift) == offset + shift)
+        stamp += offsetText(offset);
     return stamp;
 }
 
@@ -236,8 +257,16 @@ bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source)
         if (folder.isNil())
             throw NilObjectException(QStringLiteral("no backup folder"));
         const QString prefix = CopyBase(source, folder) + QStringLiteral(" (") + kind;
-        const FolderItem target =
-            folder.child(prefix + kAutoBackup + BackupStamp(Date::now()) + kCopyExtension);
+        const Date now = Date::now();
+        const QString stamp = BackupStamp(now);
+        FolderItem target = folder.child(prefix + kAutoBackup + stamp + kCopyExtension);
+        // The earlier version keeps its copy; this one's name carries its
+        // offset from GMT, as the second pass of an autumn hour does.
+        if (holdsAnEarlierVersion(target, source)) {
+            const QString offset = offsetText(Clock::localOffsetAt(qint64(std::floor(now.UnixSeconds()))));
+            if (!stamp.endsWith(offset))
+                target = folder.child(prefix + kAutoBackup + stamp + offset + kCopyExtension);
+        }
         if (!Utils::CopyFile(source, target, false)) {
             Debug::Warning(kind + QStringLiteral(" backup failed."), 3);
             return false;
