@@ -303,3 +303,23 @@ TEST_F(PhoneClocksAndRepeats, AFirstHelloRepeatedWhileItsQuestionWaits) {
         server.reset();
     }
 }
+
+// R6: a date request that names no time reads as the start of the sync
+// dates: the phone is sent everything, our work of a day ago included, and
+// its own document is applied as usual.
+TEST_F(PhoneClocksAndRepeats, ADateRequestWithoutATimeSendsEverything) {
+    using namespace step;
+    // Synced an hour ago: nothing pending for it from earlier.
+    pair(QStringLiteral("K-1"), QStringLiteral("My Phone"), SyncDevice::Yes)
+        ->SetLastSynced(Date::fromUnixSeconds(double(nowUnix(-3600)), 0));
+    auto old = newSession(acme, 1800, QStringLiteral("a day ago"));
+    old->Update(false, false, Date::fromUnixSeconds(double(nowUnix(-86400)), 0), true);
+    startServer();
+    const qint64 now = nowUnix();
+    const PeerRun run =
+        runPeer({hello(kAgain, "K-1", "My Phone"), expect(kFirst), tellClock(), QJsonObject{{"do", "ask"}, {"since", "abc"}},
+                 with(send(), "document", sessionDocument("S-after", now - 3600, 600, now - 60, now, "x")), goodbye()});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.received.contains(old->UID.toUtf8())) << run.received.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return bool(app->SessionKeeper->GetSession(QStringLiteral("S-after"))); }, 20000));
+}
