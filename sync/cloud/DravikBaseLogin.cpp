@@ -26,6 +26,7 @@
 #include "storage/datafile/FileClosing.h"
 #include "sync/cloud/SyncKeeper.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -615,6 +616,46 @@ bool DravikBase::Login_SwitchIfNeeded(const QString& userName) {
     return true;
 }
 
+namespace {
+
+// The start of text that fits in `bytes` bytes of UTF-8, cut at a whole
+// character.
+QString fittingStart(const QString& text, qsizetype bytes) {
+    QString out;
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const QString ch = text.mid(i, pair ? 2 : 1);
+        const qsizetype n = ch.toUtf8().size();
+        if (used + n > bytes)
+            break;
+        out += ch;
+        used += n;
+        if (pair)
+            ++i;
+    }
+    return out;
+}
+
+// The account's part of a data file name. The file system takes 255 bytes a
+// name, which the old file's name shares: a long address keeps its start and
+// ends in "%~" and a digest of the whole address, so two long addresses
+// still name two files.
+QString accountPartOfAFileName(const QString& userName) {
+    constexpr qsizetype kLongest = 100;
+    const QString name = DravikBase::SafeFileName(userName.trimmed().toLower());
+    if (name.toUtf8().size() <= kLongest)
+        return name;
+    const QString tail = QStringLiteral("%~") +
+                         QString::fromLatin1(QCryptographicHash::hash(userName.trimmed().toLower().toUtf8(),
+                                                                      QCryptographicHash::Sha1)
+                                                 .toHex()
+                                                 .left(24));
+    return fittingStart(name, kLongest - tail.size()) + tail;
+}
+
+}  // namespace
+
 FolderItem DravikBase::DataFileForAccount(const FolderItem& left, const QString& leftUser, const QString& userName) {
     App* app = App::instance();
     QString folder;
@@ -627,13 +668,22 @@ FolderItem DravikBase::DataFileForAccount(const FolderItem& left, const QString&
         folder = app->Prefs->GetDefaultSaveFolder().nativePath();
     }
     // "Work (bo@example.org) 2" left by Bo becomes "Work" again.
-    const QString leftName = SafeFileName(leftUser.trimmed().toLower());
+    // A file named before long addresses were shortened holds the whole one.
+    const QString leftName = accountPartOfAFileName(leftUser);
+    const QString leftWhole = SafeFileName(leftUser.trimmed().toLower());
     const QRegularExpression part(QStringLiteral("^(.+) \\((.+)\\)(?: [0-9]+)?$"));
     if (const QRegularExpressionMatch m = part.match(stem);
-        m.hasMatch() && m.captured(2).compare(leftName, Qt::CaseInsensitive) == 0)
+        m.hasMatch() && (m.captured(2).compare(leftName, Qt::CaseInsensitive) == 0 ||
+                         m.captured(2).compare(leftWhole, Qt::CaseInsensitive) == 0))
         stem = m.captured(1);
-    const QString base = QDir(folder).filePath(stem + QStringLiteral(" (") +
-                                               SafeFileName(userName.trimmed().toLower()) + QLatin1Char(')'));
+    // The old name is cut where the whole would not fit in 255 bytes, room
+    // kept for a counter.
+    const QString account = QStringLiteral(" (") + accountPartOfAFileName(userName) + QLatin1Char(')');
+    constexpr qsizetype kLongest = 255;
+    const qsizetype room = kLongest - account.toUtf8().size() - qsizetype(sizeof(" 99999.bwd") - 1);
+    if (stem.toUtf8().size() > room)
+        stem = fittingStart(stem, room);
+    const QString base = QDir(folder).filePath(stem + account);
     QString path = base + QStringLiteral(".bwd");
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".bwd");

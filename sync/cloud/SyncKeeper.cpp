@@ -19,6 +19,7 @@
 #include "sync/cloud/DravikBase.h"
 
 #include "platform/desktop/DesktopShell.h"
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -41,7 +42,32 @@ QString BackupNameFor(const QString& dataFileName) {
     const int dot = base.lastIndexOf(QLatin1Char('.'));
     if (dot > 0)
         base.truncate(dot);
-    return base + QStringLiteral(" (backup prior to login).bwd");
+    const QString suffix = QStringLiteral(" (backup prior to login).bwd");
+    // A file name holds at most 255 bytes: a long data file's name keeps its
+    // start, cut at a whole character, and a digest of the whole name, so
+    // that the backup can be made and two long names still get two backups.
+    constexpr qsizetype kLongest = 255;
+    if (base.toUtf8().size() + suffix.toUtf8().size() > kLongest) {
+        const QString digest =
+            QLatin1Char('~') +
+            QString::fromLatin1(QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+        const qsizetype room = kLongest - suffix.toUtf8().size() - digest.size();
+        QString head;
+        qsizetype used = 0;
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            const bool pair = base.at(i).isHighSurrogate() && i + 1 < base.size();
+            const QString ch = base.mid(i, pair ? 2 : 1);
+            const qsizetype n = ch.toUtf8().size();
+            if (used + n > room)
+                break;
+            head += ch;
+            used += n;
+            if (pair)
+                ++i;
+        }
+        base = head + digest;
+    }
+    return base + suffix;
 }
 
 void AboutToLogin() {

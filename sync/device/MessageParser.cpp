@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -417,6 +418,13 @@ void MessageParser::Authenticate(const QString& hello) {
             HelloAnswered(Accept);
             return;
         }
+        // The phone said this hello again while the user was answering its
+        // question: the answer just given stands for it, not a second question.
+        const QString answered = std::exchange(mAnsweredKey, QString());
+        if (device && !answered.isEmpty() && key == answered) {
+            HelloAnswered(device->SyncAllowed == SyncDevice::Yes ? Accept : Refuse);
+            return;
+        }
         if (device && repeat && device->SyncAllowed == SyncDevice::No) {
             HelloAnswered(Drop);
             return;
@@ -473,15 +481,21 @@ void MessageParser::permissionAnswered(int answer, const QString& key, const QSt
             Debug::SyncLog(QStringLiteral("First contact from new iOS device:  ") + device->DisplayName, 1);
         }
         CurrentSyncDevice = device;
+        // A hello that came after the one asked about is in the buffer: the
+        // phone has given up on this one and waits for the answer to its
+        // newer hello, which it would otherwise read a second reply as.
+        const bool superseded = SocketBuffer.contains('\0') &&
+                                SocketBuffer.left(5).compare(QByteArrayLiteral("hello"), Qt::CaseInsensitive) == 0;
+        mAnsweredKey = superseded ? key : QString();
         if (a == DeviceSyncDialogs::Answer::Sync) {
             device->SyncAllowed = SyncDevice::Yes;
             Debug::SyncLog(QStringLiteral("Starting brand new sync with  ") + device->DisplayName, 1);
             setSyncToWifi();
-            HelloAnswered(Accept);
+            if (!superseded)
+                HelloAnswered(Accept);
         } else {
             device->SyncAllowed = SyncDevice::No;
             Debug::SyncLog(QStringLiteral("Permission denied to sync with ") + device->DisplayName, 1);
-            HelloAnswered(Refuse);
             // Device sync goes off (the server stops listening, withdraws its
             // announcement and closes this connection too), unless another
             // paired device is allowed: refusing a stranger on the network
@@ -490,6 +504,12 @@ void MessageParser::permissionAnswered(int answer, const QString& key, const QSt
             const bool anotherAllowed = std::any_of(devices.begin(), devices.end(), [&](const auto& d) {
                 return d && d != device && d->SyncAllowed == SyncDevice::Yes;
             });
+            // With device sync going off the newer hello is never read: the
+            // refusal is sent now.
+            if (!superseded || !anotherAllowed) {
+                mAnsweredKey.clear();
+                HelloAnswered(Refuse);
+            }
             if (!anotherAllowed)
                 app->Prefs->SetWinPrefsSyncWifi(false);
         }

@@ -96,6 +96,9 @@ private:
     qsizetype mScanned = 0;
     // Counts hellos: a document built for an earlier conversation is dropped.
     int mConversation = 0;
+    // The key whose permission the user gave on this connection while the
+    // phone said its hello again: that newer hello is answered from it.
+    QString mAnsweredKey;
     bool mBuilding = false;
     // The buffer begins with the last byte of a document taken by its
     // length (see ParseBufferByBytes).
