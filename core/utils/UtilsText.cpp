@@ -184,6 +184,21 @@ QString CutToCharacters(const QString& text, qsizetype limit) {
     return text.left(at);
 }
 
+QString CutToUtf8Bytes(const QString& text, qsizetype bytes) {
+    qsizetype used = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype units =
+            text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype n = QStringView(text).mid(at, units).toUtf8().size();
+        if (used + n > bytes)
+            break;
+        used += n;
+        at += units;
+    }
+    return text.left(at);
+}
+
 QString LeftCharacters(const QString& text, qsizetype count) {
     if (count <= 0)
         return QString();

@@ -61,6 +61,11 @@ qsizetype CharacterCount(QStringView text);
 // it is within the limit; "" for a limit of 0 or less.
 QString CutToCharacters(const QString& text, qsizetype limit);
 
+// The start of the text whose UTF-8 form fits in `bytes` bytes, cut at a
+// whole character (a pair of surrogates goes whole or not at all): a name
+// cut to what a file system takes (255 bytes a name on Linux).
+QString CutToUtf8Bytes(const QString& text, qsizetype bytes);
+
 // The text cut to its first `count` characters as a person sees them
 // (grapheme clusters): an emoji, a flag or a letter with its combining marks
 // is kept whole or left out whole, never cut in half.

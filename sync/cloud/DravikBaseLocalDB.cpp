@@ -5,6 +5,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsText.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -40,20 +41,7 @@ QString DravikBase::SafeFileName(const QString& userName) {
         const QString tail = QStringLiteral("%~") +
                              QString::fromLatin1(
                                  QCryptographicHash::hash(userName.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
-        QString head;
-        qsizetype bytes = 0;
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            const bool pair = out.at(i).isHighSurrogate() && i + 1 < out.size();
-            const QString ch = out.mid(i, pair ? 2 : 1);
-            const qsizetype n = ch.toUtf8().size();
-            if (bytes + n + tail.size() > kLongest)
-                break;
-            head += ch;
-            bytes += n;
-            if (pair)
-                ++i;
-        }
-        out = head + tail;
+        out = Utils::CutToUtf8Bytes(out, kLongest - tail.size()) + tail;
     }
     return out;
 }

@@ -618,25 +618,6 @@ bool DravikBase::Login_SwitchIfNeeded(const QString& userName) {
 
 namespace {
 
-// The start of text that fits in `bytes` bytes of UTF-8, cut at a whole
-// character.
-QString fittingStart(const QString& text, qsizetype bytes) {
-    QString out;
-    qsizetype used = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
-        const QString ch = text.mid(i, pair ? 2 : 1);
-        const qsizetype n = ch.toUtf8().size();
-        if (used + n > bytes)
-            break;
-        out += ch;
-        used += n;
-        if (pair)
-            ++i;
-    }
-    return out;
-}
-
 // The account's part of a data file name. The file system takes 255 bytes a
 // name, which the old file's name shares: a long address keeps its start and
 // ends in "%~" and a digest of the whole address, so two long addresses
@@ -651,7 +632,7 @@ QString accountPartOfAFileName(const QString& userName) {
                                                                       QCryptographicHash::Sha1)
                                                  .toHex()
                                                  .left(24));
-    return fittingStart(name, kLongest - tail.size()) + tail;
+    return Utils::CutToUtf8Bytes(name, kLongest - tail.size()) + tail;
 }
 
 }  // namespace
@@ -682,7 +663,7 @@ FolderItem DravikBase::DataFileForAccount(const FolderItem& left, const QString&
     constexpr qsizetype kLongest = 255;
     const qsizetype room = kLongest - account.toUtf8().size() - qsizetype(sizeof(" 99999.bwd") - 1);
     if (stem.toUtf8().size() > room)
-        stem = fittingStart(stem, room);
+        stem = Utils::CutToUtf8Bytes(stem, room);
     const QString base = QDir(folder).filePath(stem + account);
     QString path = base + QStringLiteral(".bwd");
     for (int n = 2; QFileInfo::exists(path); ++n)

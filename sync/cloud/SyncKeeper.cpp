@@ -18,6 +18,7 @@
 #include "storage/datafile/FileClosing.h"
 #include "sync/cloud/DravikBase.h"
 
+#include "core/utils/UtilsText.h"
 #include "platform/desktop/DesktopShell.h"
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -51,21 +52,7 @@ QString BackupNameFor(const QString& dataFileName) {
         const QString digest =
             QLatin1Char('~') +
             QString::fromLatin1(QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
-        const qsizetype room = kLongest - suffix.toUtf8().size() - digest.size();
-        QString head;
-        qsizetype used = 0;
-        for (qsizetype i = 0; i < base.size(); ++i) {
-            const bool pair = base.at(i).isHighSurrogate() && i + 1 < base.size();
-            const QString ch = base.mid(i, pair ? 2 : 1);
-            const qsizetype n = ch.toUtf8().size();
-            if (used + n > room)
-                break;
-            head += ch;
-            used += n;
-            if (pair)
-                ++i;
-        }
-        base = head + digest;
+        base = Utils::CutToUtf8Bytes(base, kLongest - suffix.toUtf8().size() - digest.size()) + digest;
     }
     return base + suffix;
 }

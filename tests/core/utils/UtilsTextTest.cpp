@@ -143,3 +143,29 @@ TEST(UtilsText, TableLookups) {
 }
 
 }  // namespace
+
+// A name cut to what a file system takes: whole characters only, never past
+// the bytes, the whole text when it fits.
+TEST(UtilsText, CutToUtf8BytesKeepsCharactersWhole) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // 4 bytes, two UTF-16 units
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype bytes;
+        QString cut;
+    } cases[] = {
+        {"fits", QStringLiteral("Work"), 4, QStringLiteral("Work")},
+        {"ASCII cut", QStringLiteral("Work"), 3, QStringLiteral("Wor")},
+        {"a two-byte letter not halved", QStringLiteral("a\u00E9b"), 2, QStringLiteral("a")},
+        {"a two-byte letter whole", QStringLiteral("a\u00E9b"), 3, QStringLiteral("a\u00E9")},
+        {"a three-byte letter not split", QStringLiteral("\u65E5\u672C"), 5, QStringLiteral("\u65E5")},
+        {"an emoji goes whole or not at all", QStringLiteral("x") + emoji, 4, QStringLiteral("x")},
+        {"an emoji whole", QStringLiteral("x") + emoji, 5, QStringLiteral("x") + emoji},
+        {"no room", QStringLiteral("abc"), 0, QString()},
+    };
+    for (const auto& c : cases) {
+        const QString cut = Utils::CutToUtf8Bytes(c.text, c.bytes);
+        EXPECT_EQ(cut, c.cut) << c.name;
+        EXPECT_LE(cut.toUtf8().size(), c.bytes) << c.name;
+    }
+}
