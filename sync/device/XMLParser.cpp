@@ -1212,7 +1212,9 @@ bool XMLParser::applyCategory(Node node) {
     if (!isNew) {
         if (!keepOurName)
             cat->SetName(keepingOurText(cat->Name(), name));
-        if (namesNumber(rateText))
+        // Where this member may not see the category's rate, the phone was
+        // sent 0 for it: what comes back is no rate this member may set.
+        if (namesNumber(rateText) && cat->AllowedToShowRates)
             cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
             cat->SetTheColor(colour);
