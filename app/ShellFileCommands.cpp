@@ -464,8 +464,13 @@ bool Shell::fileSaveAs_Action() {
                                 QStringLiteral("\u201D was changed by another program after Bellwick read it, so "
                                                "it was left where it is:\n\n") +
                                 QDir::toNativeSeparators(old.nativePath()));
-            else
-                Utils::DeleteButMoveToTrash(old);
+            // A file system whose Trash can't take the file (a read-only
+            // drive, a share) leaves it in place: say so, or the user finds
+            // an old copy there later and takes it for the data in use.
+            else if (!Utils::DeleteButMoveToTrash(old))
+                dialogs.Message(QStringLiteral("Your data was moved, but the file at the old place couldn't be put "
+                                               "in the Trash, so it was left where it is:\n\n") +
+                                QDir::toNativeSeparators(old.nativePath()));
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
