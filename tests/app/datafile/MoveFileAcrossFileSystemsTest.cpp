@@ -24,6 +24,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -352,6 +354,23 @@ TEST_F(MoveFileAcrossFileSystems, AFolderMadeReadOnlyMeanwhileMovesNothing) {
     }
 }
 
+// M6: a name another program's file holds, typed without the data file's
+// extension: the data goes to that name completed with ".bwd", and the
+// other program's file keeps its bytes.
+TEST_F(MoveFileAcrossFileSystems, AnotherProgramsFileOfTheTypedNameKeepsItsBytes) {
+    ASSERT_NO_FATAL_FAILURE(loadTheWork(dataPath()));
+    const QString theirs = shm->path() + QStringLiteral("/notes.txt");
+    writeText(theirs, "x,y\n");
+    moveTo(theirs);
+    const QString completed = theirs + QStringLiteral(".bwd");
+    EXPECT_FALSE(askedAbout(QStringLiteral("Sorry."))) << dialogs.asked.join(" | ").toStdString();
+    EXPECT_EQ(bytesOf(theirs), QByteArray("x,y\n"));
+    EXPECT_EQ(loadedPath(), completed);
+    ASSERT_NO_FATAL_FAILURE(startAgainAndOpen(completed));
+    EXPECT_EQ(records(), theWork()) << shown(records());
+    File::EraseAllData();
+}
+
 // Sets or clears the immutable mark of a folder (it holds for the superuser
 // too); false where the file system has no such mark.
 bool setImmutable(const QString& path, bool on) {
@@ -438,6 +457,104 @@ TEST_F(MoveFileAcrossFileSystems, NewFileOnAnotherFileSystem) {
         // The old file holds everything, the session not yet saved too.
         EXPECT_EQ(records(), theWork()) << shown(records());
         File::EraseAllData();
+    }
+}
+
+// What a kill at one point of a command's writes leaves of each watched
+// file: its bytes and time, or its absence.
+struct LeftOnDisk {
+    struct One {
+        bool exists = false;
+        QByteArray bytes;
+        timespec modified{};
+    };
+    std::map<QString, One> files;
+};
+std::vector<QString> gWatched;
+std::vector<LeftOnDisk> gPoints;
+LeftOnDisk captureWatched() {
+    LeftOnDisk at;
+    for (const QString& path : gWatched) {
+        LeftOnDisk::One one;
+        QFile f(path);
+        one.exists = f.exists();
+        if (one.exists && f.open(QIODevice::ReadOnly))
+            one.bytes = f.readAll();
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            one.modified = st.st_mtim;
+        at.files[path] = one;
+    }
+    return at;
+}
+void atEveryStage(SafeFileWriter::detail::Stage) { gPoints.push_back(captureWatched()); }
+void leaveAsTheKillDid(const LeftOnDisk& at) {
+    for (const auto& [path, one] : at.files) {
+        QFile::remove(path);
+        if (!one.exists)
+            continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(one.bytes);
+        f.close();
+        const timespec times[2] = {one.modified, one.modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+}
+
+// M11, M12, M13, N3: Move File and File > New to the other file system,
+// killed before, at every stage of every write of theirs (the new file,
+// the journals, the preferences) and after. The next start opens the file
+// the preferences name, and it holds the work once, the session typed
+// since the last save too; a New's old file always holds it.
+TEST_F(MoveFileAcrossFileSystems, AKillAtAnyWriteOpensTheWorkOnce) {
+    const struct {
+        const char* row;
+        bool move;  // otherwise File > New
+    } rows[] = {{"Move File", true}, {"File > New", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(loadTheWork(dataPath()));
+        const QString to = shm->path() + (row.move ? QStringLiteral("/Moved.bwd") : QStringLiteral("/Fresh.bwd"));
+        const QString prefs = app->Prefs->GetPrefFolder().child(Preferences_o::GetPrefFileName()).nativePath();
+        gWatched = {dataPath(), RecoveryJournal::PathFor(dataPath()), to, RecoveryJournal::PathFor(to), prefs};
+        gPoints = {captureWatched()};
+        dialogs.answers = {Answer::Ok};
+        dialogs.files = {FolderItem(to)};
+        SafeFileWriter::detail::OnStageForTests(&atEveryStage);
+        const bool done = row.move ? app->fileSaveAs_Action() : app->mFileNew(true);
+        SafeFileWriter::detail::OnStageForTests(nullptr);
+        ASSERT_TRUE(done);
+        ASSERT_FALSE(askedAbout(QStringLiteral("Sorry."))) << dialogs.asked.join(" | ").toStdString();
+        gPoints.push_back(captureWatched());
+        const std::vector<LeftOnDisk> points = std::move(gPoints);
+        ASSERT_GE(points.size(), 6u);
+        File::EraseAllData();
+
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("kill point %1 of %2").arg(i).arg(points.size()).toStdString());
+            ASSERT_NO_FATAL_FAILURE(leaveAsTheKillDid(points[i]));
+            startAgain();
+            File::FileLoaded = false;
+            const QString named = app->Prefs->FilePath.nativePath();
+            ASSERT_TRUE(named == dataPath() || named == to) << named.toStdString();
+            ASSERT_TRUE(File::OpenThisDocument(app->Prefs->FilePath)) << named.toStdString();
+            if (row.move || named == dataPath())
+                EXPECT_EQ(records(), theWork()) << named.toStdString() << ": " << shown(records());
+            else
+                EXPECT_EQ(records(), Records({{QStringLiteral("No Project"), {}}})) << shown(records());
+            File::EraseAllData();
+            if (!row.move) {
+                ASSERT_NO_FATAL_FAILURE(leaveAsTheKillDid(points[i]));
+                startNewShell();
+                File::FileLoaded = false;
+                ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+                EXPECT_EQ(records(), theWork()) << "the old file: " << shown(records());
+                File::EraseAllData();
+            }
+        }
     }
 }
 
