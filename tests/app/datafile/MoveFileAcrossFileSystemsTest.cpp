@@ -149,7 +149,12 @@ protected:
     static std::string shown(const Records& r) {
         QStringList out;
         for (auto it = r.cbegin(); it != r.cend(); ++it)
-            out << it.key() + QStringLiteral(": ") + it.value().join(QLatin1Char(','));
+        {
+            QStringList notes;
+            for (const QString& n : it.value())
+                notes << (n.size() > 40 ? n.left(40) + QStringLiteral("…(%1)").arg(n.size()) : n);
+            out << it.key() + QStringLiteral(": ") + notes.join(QLatin1Char(','));
+        }
         return out.join(QStringLiteral(" | ")).toStdString();
     }
     // The next start: the preferences the last run wrote are read and the
@@ -369,6 +374,60 @@ TEST_F(MoveFileAcrossFileSystems, AnotherProgramsFileOfTheTypedNameKeepsItsBytes
     ASSERT_NO_FATAL_FAILURE(startAgainAndOpen(completed));
     EXPECT_EQ(records(), theWork()) << shown(records());
     File::EraseAllData();
+}
+
+// Q1 (added after reading the tests): the data file moved to a small file
+// system that another program then fills; the next quit can't save the
+// session typed since. Asked, the user moves the data back to the disk, or
+// frees room and tries again: the next start has the session either way.
+TEST_F(MoveFileAcrossFileSystems, AQuitOnAPlaceFilledMeanwhileKeepsTheWork) {
+    const struct {
+        const char* row;
+        UserDialogs::Answer answer;
+    } rows[] = {{"Move File... to the disk", Answer::Alternate}, {"room made, Try Again", Answer::Action}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        TearDown();
+        SetUp();
+        SmallTmpfs small(shm->path() + QStringLiteral("/small"), 256);
+        if (!small.mounted())
+            GTEST_SKIP() << "a file system can't be mounted here";
+        ASSERT_NO_FATAL_FAILURE(loadTheWork(dataPath()));
+        const QString onSmall = small.path() + QStringLiteral("/Work.bwd");
+        moveTo(onSmall);
+        ASSERT_EQ(loadedPath(), onSmall) << dialogs.asked.join(" | ").toStdString();
+        const QString fillerPath = small.path() + QStringLiteral("/filler");
+        {
+            QFile filler(fillerPath);
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+            }
+        }
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 900,
+                   QStringLiteral("typed once the place was full ") + QString(8000, QLatin1Char('q')));
+
+        const QString back = dir->path() + QStringLiteral("/Back.bwd");
+        dialogs.asked.clear();
+        dialogs.answers = {row.answer};
+        dialogs.files = {FolderItem(back)};
+        dialogs.onQuestion = [&](const QString& q) {
+            if (q.startsWith(QStringLiteral("Your data could not be saved.")) && row.answer == Answer::Action)
+                QFile::remove(fillerPath);
+        };
+        File::SaveAndClose(false);
+        dialogs.onQuestion = {};
+        EXPECT_TRUE(askedAbout(QStringLiteral("Your data could not be saved.")))
+            << dialogs.asked.join(" | ").toStdString();
+
+        const QString expectedPath = row.answer == Answer::Alternate ? back : onSmall;
+        ASSERT_NO_FATAL_FAILURE(startAgainAndOpen(expectedPath));
+        const QStringList web = records()[QStringLiteral("Web")];
+        ASSERT_EQ(web.size(), 3) << shown(records());
+        EXPECT_EQ(web[0], QStringLiteral("Late"));
+        EXPECT_EQ(web[1], QStringLiteral("typed once the place was full ") + QString(8000, QLatin1Char('q')));
+        EXPECT_EQ(web[2], QStringLiteral("work"));
+        File::EraseAllData();
+    }
 }
 
 // Sets or clears the immutable mark of a folder (it holds for the superuser
