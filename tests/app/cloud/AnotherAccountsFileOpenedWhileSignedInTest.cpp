@@ -207,4 +207,50 @@ TEST_F(AnotherAccountsFileOpened, BosRunningTimerStopsAndItsHalfHourReachesHisAc
     EXPECT_EQ(bosTiming(), QStringList{uid + QStringLiteral("|1800|stopped")});
 }
 
+// C3: Bo signs out completely with his timer running ten minutes; ten
+// minutes later Ann signs in over his file (Yes to switching), which closes
+// it. An hour on, Bo signs in again: his session should hold the twenty
+// minutes his file was open, stopped, here and on his account.
+// Disabled: the close stops the timer in Bo's data file only (he is signed
+// out, so nothing reaches his database), and his sign-in over Ann's file
+// loads his account's copy, still timing: he gets 1 h 20 min (4800 s), the
+// hour Ann used the computer billed to him. The same gap as work done
+// offline before another account signs in (README): a signed-out change
+// waits in its data file alone.
+TEST_F(AnotherAccountsFileOpened, DISABLED_BosTimerLeftRunningAtASignOutStopsWithHisFile) {
+    ASSERT_NO_FATAL_FAILURE(bosSignedInBesideAnnsFile());
+    auto p = app->ProjectKeeper->FindProject(QStringLiteral("Bo Work"));
+    ASSERT_TRUE(p);
+    auto running = addSession(p, 0, QStringLiteral("bo timing"));
+    running->StartTiming(false);
+    const QString uid = running->UID;
+    running.reset();
+    p.reset();
+    d->mTimer->stop();
+    advance(600);
+    d->Logout(true, true);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    advance(600);
+
+    dialogs.answers = {UserDialogs::Answer::Yes};
+    ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+    EXPECT_TRUE(askedAbout(QStringLiteral("Switch users?"))) << asked().toStdString();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_FALSE(app->SessionKeeper->GetSession(uid)) << "Bo's session is not among Ann's records";
+    ASSERT_TRUE(syncOnce()) << d->mLastResult.toStdString();
+    d->Logout(false, true);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    advance(3600);
+
+    dialogs.answers = {UserDialogs::Answer::Yes};
+    ASSERT_TRUE(d->Login(kBo, standins::UserNamed(kBo).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_TRUE(syncOnce()) << d->mLastResult.toStdString();
+    auto back = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->IsTiming()) << "not timing the hour and more his file was closed";
+    EXPECT_EQ(back->DurationNotIncludingRunningTimer() + back->GetActiveTimerDuration(), 1200);
+    EXPECT_EQ(bosTiming(), QStringList{uid + QStringLiteral("|1200|stopped")});
+}
+
 }  // namespace
