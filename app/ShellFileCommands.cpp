@@ -6,15 +6,19 @@
 #include "sync/cloud/CloudChangeWatcher.h"
 
 #include "app/FileLifeCycle.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/desktop/UserDialogs.h"
@@ -292,6 +296,17 @@ bool Shell::mFileOpen(const FolderItem& given) {
             // the sign-out of the closing file would start no sync, and the
             // last work would stay in this computer's database until the
             // same account signs in here again.
+            // The timers of the file being left stop here, as at any close,
+            // and while signed in: stopped only at the close, with cloud sync
+            // off, the stop would never reach the account's database, whose
+            // copy would go on timing and bring the hours spent on the other
+            // file back as work at the next sign-in.
+            if (SessionKeeper) {
+                for (const auto& session : SessionKeeper->GetTimingAndPausedSessions())
+                    session->StopTiming(true, false);
+                if (ChangeKeeper)
+                    ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+            }
             if (Dravik)
                 Dravik->Logout(false, true);
             Prefs->WinPrefSyncCloud = false;
@@ -464,8 +479,13 @@ bool Shell::fileSaveAs_Action() {
                                 QStringLiteral("\u201D was changed by another program after Bellwick read it, so "
                                                "it was left where it is:\n\n") +
                                 QDir::toNativeSeparators(old.nativePath()));
-            else
-                Utils::DeleteButMoveToTrash(old);
+            // A file system whose Trash can't take the file (a read-only
+            // drive, a share) leaves it in place: say so, or the user finds
+            // an old copy there later and takes it for the data in use.
+            else if (!Utils::DeleteButMoveToTrash(old))
+                dialogs.Message(QStringLiteral("Your data was moved, but the file at the old place couldn't be put "
+                                               "in the Trash, so it was left where it is:\n\n") +
+                                QDir::toNativeSeparators(old.nativePath()));
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -209,7 +209,9 @@ void Category::WriteXML(myXMLDocument& doc) {
         doc.AddElementAndMoveDown(QStringLiteral("category"));
         doc.AddAttribute(QStringLiteral("uid"), UID());
         doc.AddData(QStringLiteral("name"), mName);
-        doc.AddData(QStringLiteral("rate"), mRate.toString());
+        // A rate the team owner withholds from this member is not shown
+        // here, nor sent to the member's phone.
+        doc.AddData(QStringLiteral("rate"), AllowedToShowRates ? mRate.toString() : Currency().toString());
         doc.AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(mLastModified));
         doc.AddData(QStringLiteral("menuOrder"), int64_t(mMenuOrder));
         doc.AddData(QStringLiteral("dividerFollows"), mDividerFollows);

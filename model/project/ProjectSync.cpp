@@ -591,20 +591,27 @@ void Project::WriteXML(myXMLDocument& doc) {
         if (!Contact)
             throw NilObjectException(QStringLiteral("Project ") + mName +
                                      QStringLiteral(" has no billing contact"));
-        doc.AddData(QStringLiteral("billing_company"), Contact->NameOfCompany);
-        doc.AddData(QStringLiteral("billing_person"), Contact->NameOfPerson);
-        doc.AddData(QStringLiteral("billing_address"), Contact->Address);
-        doc.AddData(QStringLiteral("billing_city"), Contact->City);
-        doc.AddData(QStringLiteral("billing_state"), Contact->State);
-        doc.AddData(QStringLiteral("billing_zipcode"), Contact->Zip);
+        // Where the team owner withholds the project's money from this
+        // member, the desktop shows neither its client nor its budget in
+        // money; the member's phone is sent none of them, nor the billing
+        // contact and its tax rates.
+        const ::Contact withheld;
+        const ::Contact& billing = AllowedToSeeMoney ? *Contact : withheld;
+        doc.AddData(QStringLiteral("billing_company"), billing.NameOfCompany);
+        doc.AddData(QStringLiteral("billing_person"), billing.NameOfPerson);
+        doc.AddData(QStringLiteral("billing_address"), billing.Address);
+        doc.AddData(QStringLiteral("billing_city"), billing.City);
+        doc.AddData(QStringLiteral("billing_state"), billing.State);
+        doc.AddData(QStringLiteral("billing_zipcode"), billing.Zip);
         // The same unit as the cloud row: percent × 10,000, here with its
         // fraction.
-        doc.AddData(QStringLiteral("billing_taxrate"), Contact->TaxRate * 10000.0);
-        doc.AddData(QStringLiteral("billing_taxrate2"), Contact->TaxRate2 * 10000.0);
+        doc.AddData(QStringLiteral("billing_taxrate"), AllowedToSeeMoney ? billing.TaxRate * 10000.0 : 0.0);
+        doc.AddData(QStringLiteral("billing_taxrate2"), AllowedToSeeMoney ? billing.TaxRate2 * 10000.0 : 0.0);
         doc.AddData(QStringLiteral("icon_color"), DataFileValues::colourText(mIconColor));
         doc.AddData(QStringLiteral("budget_hours"), plainNumberText(mBudgetedHours * 100.0));
-        doc.AddData(QStringLiteral("budget_money"), (mBudgetedMoney * 100).toString());
-        if (mClient)
+        doc.AddData(QStringLiteral("budget_money"),
+                    ((AllowedToSeeMoney ? mBudgetedMoney : Currency()) * 100).toString());
+        if (mClient && AllowedToSeeMoney)
             doc.AddData(QStringLiteral("client_guid"), mClient->UID());
         doc.MoveUpALevel();
     } catch (...) {

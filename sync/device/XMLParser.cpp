@@ -971,6 +971,11 @@ bool XMLParser::applyDeletion(Node node) {
             changed = changed || changedSince(*s);
             holdsUnsent = holdsUnsent || keptFromDevices(*s);
         }
+        // Only its owner deletes a team project, for the whole team: the
+        // project window refuses a member, and so the member's phone is
+        // refused too. It stays, and goes back to the phones.
+        const bool othersTeamProject = project->IsShared() && !project->AmProjectOwner();
+        holdsUnsent = holdsUnsent || othersTeamProject;
         if (changed || holdsUnsent) {
             project->LastModified = Date::now();
             project->Update(false);
@@ -978,7 +983,9 @@ bool XMLParser::applyDeletion(Node node) {
                 if (s && !s->Invisible() && !s->Deleted() && !keptFromDevices(*s))
                     s->Update(false, false, Date::now(), true);
             if (!changed) {
-                Debug::SyncLog(QStringLiteral("Ignored deletion of a project holding work the device was not sent: ") +
+                Debug::SyncLog((othersTeamProject
+                                    ? QStringLiteral("Ignored deletion of a team project owned by another member: ")
+                                    : QStringLiteral("Ignored deletion of a project holding work the device was not sent: ")) +
                                    project->Name() + QLatin1Char(' ') + uid,
                                3);
                 return true;
@@ -1212,7 +1219,9 @@ bool XMLParser::applyCategory(Node node) {
     if (!isNew) {
         if (!keepOurName)
             cat->SetName(keepingOurText(cat->Name(), name));
-        if (namesNumber(rateText))
+        // Where this member may not see the category's rate, the phone was
+        // sent 0 for it: what comes back is no rate this member may set.
+        if (namesNumber(rateText) && cat->AllowedToShowRates)
             cat->SetRate(rate);
         if (!colourText.trimmed().isEmpty())
             cat->SetTheColor(colour);
