@@ -20,14 +20,8 @@ namespace {
 
 class AnnThenBo : public CloudShellFixture {
 public:
-    static inline const QString kBo = QStringLiteral("bo@example.org");
     static inline const QString kMadeDuring = QStringLiteral("ann's, made while her cycle ran");
 
-    void TearDown() override {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
-        CloudShellFixture::TearDown();
-    }
     void settle(int ms) {
         waitUntil([&] {
             app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);

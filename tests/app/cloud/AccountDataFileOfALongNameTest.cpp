@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kBo = QStringLiteral("bo@example.org");
-
 class AccountDataFileOfALongName : public CloudShellFixture {
 public:
     void SetUp() override {
@@ -24,22 +22,6 @@ public:
         if (HasFatalFailure())
             return;
         readyToSignIn();
-        removeBosDB();
-    }
-    void TearDown() override {
-        if (d) {
-            if (d->SyncThreadRunning())
-                d->SyncHelperKill();
-            waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
-            d->PauseSyncing = true;
-            d->DB.close();
-        }
-        removeBosDB();
-        CloudShellFixture::TearDown();
-    }
-    static void removeBosDB() {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
     }
     void settle() {
         ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
@@ -132,9 +114,9 @@ TEST(AccountDataFileNames, EveryAccountGetsAFileTheSystemCanMake) {
         {"a short file, the longest address", QStringLiteral("Bellwick Data.bwd"), longAddress},
         {"the longest address, differing at its end", QStringLiteral("Bellwick Data.bwd"),
          longAddress.chopped(5) + QStringLiteral("e.org")},
-        {"a long file, a short address", QString(240, QLatin1Char('w')) + QStringLiteral(".bwd"), kBo},
+        {"a long file, a short address", QString(240, QLatin1Char('w')) + QStringLiteral(".bwd"), CloudShellFixture::kBo},
         {"a file of non-ASCII letters, a short address",
-         QString(120, QChar(0x00E9)) + QStringLiteral(".bwd"), kBo},  // 240 bytes
+         QString(120, QChar(0x00E9)) + QStringLiteral(".bwd"), CloudShellFixture::kBo},  // 240 bytes
     };
     QSet<QString> made;
     for (const auto& row : rows) {

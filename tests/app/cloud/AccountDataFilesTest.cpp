@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kBo = QStringLiteral("bo@example.org");
-
 class AccountDataFiles : public CloudShellFixture {
 public:
     void SetUp() override {
@@ -21,22 +19,6 @@ public:
         if (HasFatalFailure())
             return;
         readyToSignIn();
-        removeBosDB();
-    }
-    void TearDown() override {
-        if (d) {
-            if (d->SyncThreadRunning())
-                d->SyncHelperKill();
-            waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
-            d->PauseSyncing = true;
-            d->DB.close();
-        }
-        removeBosDB();
-        CloudShellFixture::TearDown();
-    }
-    static void removeBosDB() {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
     }
 
     // Ann's data file: the default records, "Web" with an hour of work, and
@@ -274,7 +256,7 @@ TEST_F(AccountDataFiles, AnotherAccountTypedAtTheRepeatedPromptIsASwitchToo) {
         d->PauseSyncing = true;
         d->DB.close();
         removeDB();
-        removeBosDB();
+        removeDB(kBo);
     }
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 class AnUploadCutShortByASwitch : public CloudShellFixture {
 public:
-    static inline const QString kBo = QStringLiteral("bo@example.org");
     // Ann signed in over her file of six sessions, its upload resting 1.5 s
     // after every two; signed out from the Sync page, and Bo signs in.
     void switchWhileTheUploadRests() {
@@ -66,11 +65,6 @@ public:
             return false;
         }, ms);
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-    }
-    void TearDown() override {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
-        CloudShellFixture::TearDown();
     }
 };
 

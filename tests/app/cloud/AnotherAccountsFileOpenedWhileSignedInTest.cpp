@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kBo = QStringLiteral("bo@example.org");
-
 class AnotherAccountsFileOpened : public CloudShellFixture {
 public:
     void SetUp() override {
@@ -22,22 +20,6 @@ public:
         if (HasFatalFailure())
             return;
         readyToSignIn();
-        removeBosDB();
-    }
-    void TearDown() override {
-        if (d) {
-            if (d->SyncThreadRunning())
-                d->SyncHelperKill();
-            waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
-            d->PauseSyncing = true;
-            d->DB.close();
-        }
-        removeBosDB();
-        CloudShellFixture::TearDown();
-    }
-    static void removeBosDB() {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
     }
     void settle() {
         ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));

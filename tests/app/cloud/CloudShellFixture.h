@@ -19,6 +19,7 @@
 class CloudShellFixture : public LifeCycleFixture {
 public:
     static inline const QString kAnn = QStringLiteral("ann@example.org");
+    static inline const QString kBo = QStringLiteral("bo@example.org");  // the other account, where a case needs one
 
     void SetUp() override {
         LifeCycleFixture::SetUp();
@@ -27,6 +28,7 @@ public:
         ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
         d = app->Dravik.get();
         removeDB();
+        removeDB(kBo);
     }
     void TearDown() override {
         // A stand-in that did not start failed SetUp before the controller
@@ -41,7 +43,9 @@ public:
             if (qobject_cast<wSignInProgress*>(w))
                 delete w;
         removeDB();
+        removeDB(kBo);
         Utils::SecretStore::ForgetPassword(kAnn);
+        Utils::SecretStore::ForgetPassword(kBo);
         SyncKeeper::LastLoggedInUserName.clear();
         ModuleMsgBoxThreadSafe::setPresenter({});
         LifeCycleFixture::TearDown();
@@ -109,10 +113,12 @@ public:
         out.sort();
         return out;
     }
-    static void removeDB() {
+    // The account's sync database, with the files SQLite keeps beside it.
+    static void removeDB(const QString& account) {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));
+            QFile::remove(DravikBase::LocalDBPath(account) + QString::fromLatin1(s));
     }
+    static void removeDB() { removeDB(kAnn); }
 
     standins::AccountService accounts;
     standins::SyncServer syncServer;

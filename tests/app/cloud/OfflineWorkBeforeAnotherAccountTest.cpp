@@ -10,7 +10,6 @@ namespace {
 
 class OfflineWorkBeforeAnotherAccount : public CloudShellFixture {
 public:
-    static inline const QString kBo = QStringLiteral("bo@example.org");
     bool settled() {
         return waitUntil([&] {
             app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
@@ -45,14 +44,6 @@ public:
         }
         ASSERT_FALSE(d->LastSyncFailed) << d->mLastResult.toStdString();
     }
-    void removeBosDatabase() {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
-    }
-    void TearDown() override {
-        removeBosDatabase();
-        CloudShellFixture::TearDown();
-    }
     int withNotes(const QString& notes) const {
         int n = 0;
         for (const auto& s : app->SessionKeeper->GetAllSessions())
@@ -63,7 +54,7 @@ public:
     // Ann signs in, works offline for 30 minutes, then Bo signs in over her
     // open file and syncs.
     void offlineThenBo() {
-        removeBosDatabase();
+        removeDB(kBo);
         readyToSignIn();
         auto web = loadNewFile();
         ASSERT_NO_FATAL_FAILURE(signIn(kAnn));

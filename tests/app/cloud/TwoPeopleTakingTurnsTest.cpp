@@ -12,7 +12,6 @@ namespace {
 
 class TwoPeopleTakingTurns : public CloudShellFixture {
 public:
-    static inline const QString kBo = QStringLiteral("bo@example.org");
     bool settled() {
         return waitUntil([&] {
             app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
@@ -28,11 +27,6 @@ public:
         const DBResult r = db.exec(QStringLiteral("SELECT count(*) FROM session WHERE notes = ?"),
                                    {SQLiteValue::ofText(notes)});
         return r.ok() ? int(r.firstInteger()) : -1;
-    }
-    void TearDown() override {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
-        CloudShellFixture::TearDown();
     }
 };
 
