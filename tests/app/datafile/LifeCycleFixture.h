@@ -224,6 +224,22 @@ public:
         return path;
     }
 
+    // Another person's data file at `path`, made by a program of its own (so
+    // that nothing of it is known, or known deleted, in the file opened
+    // next): the default records and a project `name` with one session of
+    // `seconds`, its notes the project's name. No file is open afterwards.
+    QString anotherPersonsFile(const QString& path, const QString& name, int64_t seconds) {
+        app->CreateDefaultData();
+        auto own = std::make_shared<Project>(name, QString());
+        app->ProjectKeeper->AddNewProject(own, true, false);
+        app->AfterDataCreated();
+        addSession(own, seconds, name);
+        app->Prefs->FilePath = FolderItem(path);
+        EXPECT_TRUE(File::SaveAndClose(false));
+        startNewShell();
+        return path;
+    }
+
     std::shared_ptr<ManualClock> clock;
     std::optional<ScopedClock> scopedClock;
     std::unique_ptr<QTemporaryDir> dir;

@@ -5,8 +5,7 @@
 // cleared); and merging the same file again then must not bill it twice.
 #include "tests/app/journal/JournalFixture.h"
 
-#include "reports/merge/ListBoxFileDrop.h"
-#include "reports/merge/MergeWin.h"
+#include "tests/app/merge/MergeThroughTheWindow.h"
 
 #include <QCoreApplication>
 
@@ -16,29 +15,8 @@ namespace {
 
 class AMergeSavedThroughAKill : public JournalFixture {
 protected:
-    // A file made by a program of its own, so that nothing of it is known
-    // (or known deleted) in the open file.
     QString fileWithProject(const QString& name, int64_t seconds) {
-        const QString path = dir->path() + QLatin1Char('/') + name + QStringLiteral(".bwd");
-        app->CreateDefaultData();
-        auto own = std::make_shared<Project>(name, QString());
-        app->ProjectKeeper->AddNewProject(own, true, false);
-        app->AfterDataCreated();
-        addSession(own, seconds, name);
-        app->Prefs->FilePath = FolderItem(path);
-        EXPECT_TRUE(File::SaveAndClose(false));
-        startNewShell();
-        return path;
-    }
-    void mergeThroughTheWindow(const QString& path) {
-        MergeWin* merge = MergeWin::ShowShared();
-        ASSERT_TRUE(merge);
-        merge->DragBox->ReceiveFolder(FolderItem(path));
-        ASSERT_EQ(merge->DragBox->Files.size(), 1);
-        merge->MergeBut_Action();
-        QCoreApplication::processEvents();
-        if (MergeWin::Shared())
-            MergeWin::Shared()->close();
+        return anotherPersonsFile(dir->path() + QLatin1Char('/') + name + QStringLiteral(".bwd"), name, seconds);
     }
     int64_t secondsIn(const QString& projectName) const {
         int64_t total = 0;

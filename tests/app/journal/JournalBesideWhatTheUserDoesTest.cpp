@@ -286,19 +286,8 @@ TEST_F(JournalBesideWhatTheUserDoes, AKillDuringBackupNowBringsTheChangeBack) {
 // read and before the second is: the next start brings the first file's
 // project back whole, with its one session once, and nothing of the second.
 TEST_F(JournalBesideWhatTheUserDoes, AKillBetweenTheFilesOfAMergeBringsBackWholeFilesOnly) {
-    // Each file made by a program of its own, so that nothing of it is
-    // known (or known deleted) in the open file.
     const auto fileWithProject = [&](const QString& name, int64_t seconds) {
-        const QString path = dir->path() + QLatin1Char('/') + name + QStringLiteral(".bwd");
-        app->CreateDefaultData();
-        auto own = std::make_shared<Project>(name, QString());
-        app->ProjectKeeper->AddNewProject(own, true, false);
-        app->AfterDataCreated();
-        addSession(own, seconds, name);
-        app->Prefs->FilePath = FolderItem(path);
-        EXPECT_TRUE(File::SaveAndClose(false));
-        startNewShell();
-        return path;
+        return anotherPersonsFile(dir->path() + QLatin1Char('/') + name + QStringLiteral(".bwd"), name, seconds);
     };
     const QString a = fileWithProject(QStringLiteral("From A"), 900);
     const QString b = fileWithProject(QStringLiteral("From B"), 1200);

@@ -7,8 +7,7 @@
 // no longer opens or that has lost the user's own work.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
-#include "reports/merge/ListBoxFileDrop.h"
-#include "reports/merge/MergeWin.h"
+#include "tests/app/merge/MergeThroughTheWindow.h"
 
 #include <QCoreApplication>
 
@@ -16,26 +15,6 @@ namespace {
 
 class AMergedTimeOutOfRange : public LifeCycleFixture {
 protected:
-    QString fileWithProject(const QString& path, const QString& name, int64_t seconds) {
-        app->CreateDefaultData();
-        auto own = std::make_shared<Project>(name, QString());
-        app->ProjectKeeper->AddNewProject(own, true, false);
-        app->AfterDataCreated();
-        addSession(own, seconds, name);
-        app->Prefs->FilePath = FolderItem(path);
-        EXPECT_TRUE(File::SaveAndClose(false));
-        startNewShell();
-        return path;
-    }
-    void mergeThroughTheWindow(const QString& path) {
-        MergeWin* merge = MergeWin::ShowShared();
-        ASSERT_TRUE(merge);
-        merge->DragBox->ReceiveFolder(FolderItem(path));
-        merge->MergeBut_Action();
-        QCoreApplication::processEvents();
-        if (MergeWin::Shared())
-            MergeWin::Shared()->close();
-    }
     int64_t secondsIn(const QString& projectName) const {
         const auto p = app->ProjectKeeper->FindProject(projectName, true);
         if (!p)
@@ -67,7 +46,7 @@ TEST_F(AMergedTimeOutOfRange, NeverBillsPastAHundredYearsNorCostsTheUsersWork) {
         {"abc", std::nullopt},
     };
     const QString pristine = dir->path() + QStringLiteral("/Dana.bwd");
-    fileWithProject(pristine, QStringLiteral("From Dana"), 5437);
+    anotherPersonsFile(pristine, QStringLiteral("From Dana"), 5437);
     const QByteArray written = bytesOf(pristine);
     ASSERT_EQ(written.count("\n5437\n"), 1) << "the session's time is one line of its own";
     for (const auto& row : rows) {
