@@ -6,6 +6,7 @@
 // file the preferences name, a failure is told as one, and a file the command
 // did not finish writing never takes the place of one that was whole.
 #include "tests/app/journal/JournalFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "settings/Preferences_o.h"
 
@@ -13,13 +14,11 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,29 +58,6 @@ private:
     QString path_;
     QByteArray options_;
     bool mounted_ = false;
-};
-
-// Lowers the soft file-size limit for its life; the signal the limit raises
-// is ignored so that the write fails with an error instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
 };
 
 // The scripted dialogs, with a step run as the save dialog gives its answer.

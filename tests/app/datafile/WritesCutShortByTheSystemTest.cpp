@@ -6,36 +6,12 @@
 // a file, no good copy is pruned for a failed one, nothing half written is
 // left, and once the limit is gone the next tick saves everything.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QMap>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
-
-// Lowers the soft file-size limit for its life; the signal the limit raises
-// is ignored so that the write fails with an error instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
 
 class WritesCutShortByTheSystem : public LifeCycleFixture {
 protected:

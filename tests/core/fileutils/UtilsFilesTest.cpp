@@ -3,6 +3,7 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/files/FileSystem.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -236,15 +235,12 @@ TEST_F(FilesTest, FailedCopyOverABackupLeavesTheOldBackup) {
     writeFile(path("data.bwd"), QByteArray(512 * 1024, 'n'));
     writeFile(path("backups/data.bwd"), "previous backup");
 
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool copied = Utils::CopyFile(item("data.bwd"), item("backups/data.bwd"), true);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool copied = true;
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.ok());
+        copied = Utils::CopyFile(item("data.bwd"), item("backups/data.bwd"), true);
+    }
 
     EXPECT_FALSE(copied);
     EXPECT_EQ(readFile(path("backups/data.bwd")), "previous backup");

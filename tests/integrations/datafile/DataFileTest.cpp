@@ -2,6 +2,7 @@
 // files that must be refused without a save ever waiting on a message.
 #include "core/App.h"
 #include "tests/integrations/datafile/WholeFileFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/ThreadKeeper.h"
@@ -22,7 +23,6 @@
 #include <csignal>
 #include <thread>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -251,15 +251,12 @@ TEST_F(DataFile, AFullDiskFailsTheSaveAndLeavesTheFile) {
     newProject(QStringLiteral("Added later"));
     // Files may grow no further than 512 bytes: the write itself fails, as
     // on a full disk (EFBIG instead of the signal).
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 512;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved512 = File::SaveFile();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved512 = true;
+    {
+        FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.ok());
+        saved512 = File::SaveFile();
+    }
     EXPECT_FALSE(saved512);
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_EQ(QDir(TestHome::path()).entryList(QDir::Files).filter(QStringLiteral("data-")).size(), 1)

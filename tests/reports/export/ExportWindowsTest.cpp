@@ -2,6 +2,7 @@
 // files, their options and presets, saving with its failures, the file lock
 // and marking sessions done.
 #include "tests/reports/export/ExportFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "platform/UserFolders.h"
 #include "tests/support/WaitUntil.h"
@@ -25,7 +26,6 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -382,15 +382,11 @@ TEST_F(ExportFixture, AFailedWriteKeepsTheOldReport) {
     {
         ExportReport& w = open();
         dialogs.files << FolderItem(path);
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        w.pExport->click();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.ok());
+            w.pExport->click();
+        }
         check("full disk", false);
         EXPECT_FALSE(win.isNull());
         EXPECT_EQ(dialogs.asked.last(), "An error prevented your report from being saved.");

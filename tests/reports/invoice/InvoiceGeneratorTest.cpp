@@ -2,6 +2,7 @@
 // save dialog, the written invoice, the note, the next number, done marks,
 // the one-time tip, RTFD packages and write failures.
 #include "tests/reports/invoice/InvoiceNumberCases.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ShellGuard.h"
@@ -41,7 +42,6 @@
 
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -367,15 +367,12 @@ TEST_F(InvoiceRun, RtfdPackageIsMadeAndAFailedWriteKeepsTheOldOne) {
     const qint64 limit = QFileInfo(pkg + QStringLiteral("/TXT.rtf")).size() + 10;
     ASSERT_GT(before.size(), limit);
     saveAs(QStringLiteral("inv.rtfd"));
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = rlim_t(limit);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool ok = w.GenerateInvoice();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        FileSizeLimit cap{rlim_t(limit)};
+        ASSERT_TRUE(cap.ok());
+        ok = w.GenerateInvoice();
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(readAll(made + QStringLiteral("/TXT.rtf")), before);
     EXPECT_EQ(readAll(made + QStringLiteral("/logo.png")), readAll(pkg + QStringLiteral("/logo.png")));
@@ -388,15 +385,12 @@ TEST_F(InvoiceRun, FailedRtfWriteLeavesTheOldFile) {
     writeFile(out.filePath(QStringLiteral("old.rtf")), "old invoice");
     InvoiceGenerator& w = open();
     saveAs(QStringLiteral("old.rtf"));
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool ok = w.GenerateInvoice();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        ok = w.GenerateInvoice();
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(readAll(out.filePath(QStringLiteral("old.rtf"))), QByteArray("old invoice"));
     EXPECT_EQ(dialogs.asked.last(), QStringLiteral("There was a disk related problem saving your invoice."));
@@ -1119,15 +1113,12 @@ TEST_F(InvoiceRun, RtfdCopyFailureKeepsTheOldPackage) {
     ASSERT_FALSE(text.isEmpty());
 
     saveAs(QStringLiteral("inv.rtfd"));
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 3000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool ok = w.GenerateInvoice();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        FileSizeLimit limit(3000);
+        ASSERT_TRUE(limit.ok());
+        ok = w.GenerateInvoice();
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(dialogs.asked.last(), QStringLiteral("The invoice could not be saved with that filename to that location."));
     EXPECT_EQ(readAll(made + QStringLiteral("/TXT.rtf")), text) << "the old package stays";

@@ -2,6 +2,7 @@
 // its address and tax fields, templates, totals and the Make Invoice run
 // over a real session list with subtotal and blank rows.
 #include "tests/reports/invoice_v1/InvoiceV1ListFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/reports/invoice/InvoiceNumberCases.h"
 #include "tests/reports/invoice/InvoiceReadBack.h"
 #include "tests/support/ActivateAgain.h"
@@ -32,9 +33,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
@@ -1021,9 +1021,7 @@ TEST_F(InvoiceV1Run, AFailedPackageWriteKeepsTheOldPackage) {
         return all;
     };
     const QStringList before = contents();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*oldHandler)(int) = nullptr;
+    std::optional<FileSizeLimit> limit;
 
     struct Row {
         const char* what;
@@ -1036,16 +1034,8 @@ TEST_F(InvoiceV1Run, AFailedPackageWriteKeepsTheOldPackage) {
          [] { SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None); },
          "The invoice could not be saved with that filename to that location."},
         {"a full disk: the template's files fit, the invoice does not", folder + "/Logo.rtfd",
-         [&] {
-             oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-             rlimit small = saved;
-             small.rlim_cur = 700;
-             setrlimit(RLIMIT_FSIZE, &small);
-         },
-         [&] {
-             setrlimit(RLIMIT_FSIZE, &saved);
-             std::signal(SIGXFSZ, oldHandler);
-         },
+         [&] { limit.emplace(700); },
+         [&] { limit.reset(); },
          "There was a disk related problem saving your invoice."},
         {"the old package cannot be moved", folder + "/Logo.rtfd",
          [&] {

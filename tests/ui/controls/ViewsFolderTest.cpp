@@ -3,6 +3,7 @@
 // windows sharing the folder.
 #include "core/App.h"
 #include "tests/ui/controls/ViewDataFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "core/utils/UtilsFiles.h"
 #include "platform/files/SafeFileWriter.h"
@@ -14,7 +15,6 @@
 #include <QJsonDocument>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,16 +185,12 @@ TEST_F(ViewsFolderTest, AFailedWriteKeepsThatFilesOldContentAndTheOthersAreWritt
 
     // A file size limit: the large file fails, the small one is written.
     {
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1500;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         const QString mark = Debug::WarningHistory();
-        changed.Write();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        {
+            FileSizeLimit limit(1500);
+            ASSERT_TRUE(limit.ok());
+            changed.Write();
+        }
         EXPECT_EQ(logSince(mark).count(QStringLiteral("EVENT: COULD NOT WRITE view folder. WriteAll failed")), 1);
         EXPECT_EQ(TestFiles::readFile(views() + QStringLiteral("/REPORTS.json")), oldReports);
         EXPECT_EQ(TestFiles::readFile(views() + QStringLiteral("/TIMESHEET.json")), newTimesheet);
