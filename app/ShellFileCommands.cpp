@@ -12,6 +12,7 @@
 #include "core/utils/UtilsFiles.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -535,10 +536,26 @@ bool Shell::ExportExportasVersion1_Action() {
         // than the data file.
         const bool madeAnew = !QFileInfo::exists(target.nativePath());
         const auto access = SafeFileWriter::AccessOf(Prefs->FilePath.nativePath());
-        if (!File::SaveFileAsVersion1(target.nativePath()))
+        if (!File::SaveFileAsVersion1(target.nativePath())) {
             dialogs.Message(QStringLiteral("Your file could not be saved to that location."));
-        else if (madeAnew && access)
-            SafeFileWriter::GiveAccess(target.nativePath(), *access);
+        } else {
+            if (madeAnew && access)
+                SafeFileWriter::GiveAccess(target.nativePath(), *access);
+            // Sessions the open could not read are kept in the working file
+            // as it holds them, in the current format's terms only: the copy
+            // goes without them, and the user must not take it for the whole.
+            size_t leftOut = 0;
+            for (const auto& project : ProjectKeeper->GetAllProjects())
+                if (project && !project->Deleted())
+                    leftOut += project->KeptSessions.size();
+            if (leftOut > 0)
+                dialogs.Message(QStringLiteral("The copy for older versions of Bellwick leaves out ") +
+                                (leftOut == 1 ? QStringLiteral("1 session") : QString::number(leftOut) + QStringLiteral(" sessions")) +
+                                QStringLiteral(" that Bellwick could not read when it opened your data file. ") +
+                                (leftOut == 1 ? QStringLiteral("It stays") : QStringLiteral("They stay")) +
+                                QStringLiteral(" in your data file as the file holds ") +
+                                (leftOut == 1 ? QStringLiteral("it.") : QStringLiteral("them.")));
+        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.ExportExportasVersion1"), 4, std::current_exception());

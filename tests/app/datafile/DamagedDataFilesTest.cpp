@@ -168,6 +168,60 @@ TEST_F(DamagedDataFiles, ADamagedFileOpensWholeOrIsRefusedAndKept) {
     }
 }
 
+// A6 with B1: a data file holding a session the open could not read (its
+// duration 23 digits long) exported for older versions. The copy holds the
+// three sessions read, and the user is told that it leaves the unread one
+// out, which stays in the working file as it was; the copy opened again
+// gives the three with their times.
+TEST_F(DamagedDataFiles, AnExportWithoutARecordTheOpenCouldNotReadSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(saveFourSessions());
+    const QByteArray damagedText =
+        replaceLineNear(bytesOf(dataPath()), "second", -2, "99999999999999999999999");
+    ASSERT_FALSE(damagedText.isEmpty());
+    File::CloseWithoutSaving(false);
+    QMap<QString, int64_t> three = fourSessions();
+    three.remove(QStringLiteral("second"));
+    const struct {
+        const char* name;
+        bool damaged;
+    } rows[] = {{"one session unread", true}, {"every session read", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeText(dataPath(), row.damaged ? damagedText
+                                          : QByteArray(damagedText).replace("\n99999999999999999999999\n", "\n2700\n"));
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        const QMap<QString, int64_t> read = row.damaged ? three : fourSessions();
+        ASSERT_EQ(describe(sessionTimes()), describe(read));
+
+        const QString older = dir->path() + QStringLiteral("/Older.bwd");
+        QFile::remove(older);
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        dialogs.files = {FolderItem(older)};
+        app->ExportExportasVersion1_Action();
+        const QString told = (dialogs.asked + fileMessages).join(QStringLiteral(" | "));
+        ASSERT_TRUE(bytesOf(older).startsWith("###Bellwick Data File stored in file version 22 format."))
+            << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("leaves out 1 session that Bellwick could not read")), row.damaged)
+            << told.toStdString();
+        EXPECT_EQ(loadedPath(), dataPath());
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_EQ(bytesOf(dataPath()).contains("\n99999999999999999999999\n0\nsecond\n"), row.damaged)
+            << "the working file keeps the unread session";
+
+        startNewShell();
+        File::FileLoaded = false;
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Ok};
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(older)));
+        EXPECT_EQ(describe(sessionTimes()), describe(read));
+        EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Other"), true));
+        File::CloseWithoutSaving(false);
+    }
+}
+
 // C1-C2: after the wall clock is set back an hour or a day, the user's next
 // change reaches the file by the auto-save, without a question.
 TEST_F(DamagedDataFiles, AutoSaveAfterTheClockIsSetBack) {
