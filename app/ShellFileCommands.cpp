@@ -541,20 +541,30 @@ bool Shell::ExportExportasVersion1_Action() {
         } else {
             if (madeAnew && access)
                 SafeFileWriter::GiveAccess(target.nativePath(), *access);
-            // Sessions the open could not read are kept in the working file
+            // Records the open could not read are kept in the working file
             // as it holds them, in the current format's terms only: the copy
-            // goes without them, and the user must not take it for the whole.
-            size_t leftOut = 0;
+            // goes without them (a project with its sessions), and the user
+            // must not take it for the whole.
+            size_t sessions = 0;
             for (const auto& project : ProjectKeeper->GetAllProjects())
                 if (project && !project->Deleted())
-                    leftOut += project->KeptSessions.size();
-            if (leftOut > 0)
+                    sessions += project->KeptSessions.size();
+            const size_t projects = ProjectKeeper->RefusedProjectsKept();
+            const auto counted = [](size_t n, const char* one, const char* many) {
+                return n == 1 ? QStringLiteral("1 ") + QLatin1String(one)
+                              : QString::number(n) + u' ' + QLatin1String(many);
+            };
+            QStringList leftOut;
+            if (projects > 0)
+                leftOut << counted(projects, "project (with its sessions)", "projects (with their sessions)");
+            if (sessions > 0)
+                leftOut << counted(sessions, "session", "sessions");
+            if (!leftOut.isEmpty())
                 dialogs.Message(QStringLiteral("The copy for older versions of Bellwick leaves out ") +
-                                (leftOut == 1 ? QStringLiteral("1 session") : QString::number(leftOut) + QStringLiteral(" sessions")) +
+                                leftOut.join(QStringLiteral(" and ")) +
                                 QStringLiteral(" that Bellwick could not read when it opened your data file. ") +
-                                (leftOut == 1 ? QStringLiteral("It stays") : QStringLiteral("They stay")) +
-                                QStringLiteral(" in your data file as the file holds ") +
-                                (leftOut == 1 ? QStringLiteral("it.") : QStringLiteral("them.")));
+                                (projects + sessions == 1 ? QStringLiteral("It stays in your data file as the file holds it.")
+                                                          : QStringLiteral("They stay in your data file as the file holds them.")));
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -168,32 +168,46 @@ TEST_F(DamagedDataFiles, ADamagedFileOpensWholeOrIsRefusedAndKept) {
     }
 }
 
-// A6 with B1: a data file holding a session the open could not read (its
-// duration 23 digits long) exported for older versions. The copy holds the
-// three sessions read, and the user is told that it leaves the unread one
-// out, which stays in the working file as it was; the copy opened again
-// gives the three with their times.
-TEST_F(DamagedDataFiles, AnExportWithoutARecordTheOpenCouldNotReadSaysSo) {
+// A6 with B1: a data file holding records the open could not read (a
+// session's duration, a project's hourly rate 23 digits long) exported
+// for older versions. The copy holds what was read, and the user is told how
+// much it leaves out, which stays in the working file as it was; the copy
+// opened again gives what was read with its times.
+TEST_F(DamagedDataFiles, AnExportWithoutRecordsTheOpenCouldNotReadSaysSo) {
     ASSERT_NO_FATAL_FAILURE(saveFourSessions());
-    const QByteArray damagedText =
-        replaceLineNear(bytesOf(dataPath()), "second", -2, "99999999999999999999999");
-    ASSERT_FALSE(damagedText.isEmpty());
+    const QByteArray whole = bytesOf(dataPath());
     File::CloseWithoutSaving(false);
-    QMap<QString, int64_t> three = fourSessions();
-    three.remove(QStringLiteral("second"));
+    const QByteArray tooLong = "99999999999999999999999";
+    const QByteArray sessionUnread = replaceLineNear(whole, "second", -2, tooLong);
+    // The project's hourly rate stands 19 lines after its name.
+    const QByteArray projectUnread = replaceLineNear(whole, "Other", 19, tooLong);
+    QMap<QString, int64_t> withoutSecond = fourSessions(), withoutLast = fourSessions();
+    withoutSecond.remove(QStringLiteral("second"));
+    withoutLast.remove(QStringLiteral("last"));
     const struct {
         const char* name;
-        bool damaged;
-    } rows[] = {{"one session unread", true}, {"every session read", false}};
+        QByteArray text;
+        QMap<QString, int64_t> read;
+        const char* told;  // null: nothing said
+    } rows[] = {
+        {"one session unread", sessionUnread, withoutSecond,
+         "leaves out 1 session that Bellwick could not read when it opened your data file. It stays"},
+        {"one project unread", projectUnread, withoutLast,
+         "leaves out 1 project (with its sessions) that Bellwick could not read"},
+        {"both", replaceLineNear(sessionUnread, "Other", 19, tooLong),
+         QMap<QString, int64_t>{{"work", 3600}, {"first", 1800}},
+         "leaves out 1 project (with its sessions) and 1 session that Bellwick could not read when it opened your "
+         "data file. They stay"},
+        {"every record read", whole, fourSessions(), nullptr},
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        writeText(dataPath(), row.damaged ? damagedText
-                                          : QByteArray(damagedText).replace("\n99999999999999999999999\n", "\n2700\n"));
+        ASSERT_FALSE(row.text.isEmpty());
+        writeText(dataPath(), row.text);
         startNewShell();
         File::FileLoaded = false;
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-        const QMap<QString, int64_t> read = row.damaged ? three : fourSessions();
-        ASSERT_EQ(describe(sessionTimes()), describe(read));
+        ASSERT_EQ(describe(sessionTimes()), describe(row.read));
 
         const QString older = dir->path() + QStringLiteral("/Older.bwd");
         QFile::remove(older);
@@ -204,20 +218,22 @@ TEST_F(DamagedDataFiles, AnExportWithoutARecordTheOpenCouldNotReadSaysSo) {
         const QString told = (dialogs.asked + fileMessages).join(QStringLiteral(" | "));
         ASSERT_TRUE(bytesOf(older).startsWith("###Bellwick Data File stored in file version 22 format."))
             << told.toStdString();
-        EXPECT_EQ(told.contains(QStringLiteral("leaves out 1 session that Bellwick could not read")), row.damaged)
-            << told.toStdString();
+        if (row.told)
+            EXPECT_TRUE(told.contains(QString::fromUtf8(row.told))) << told.toStdString();
+        else
+            EXPECT_FALSE(told.contains(QStringLiteral("leaves out"))) << told.toStdString();
         EXPECT_EQ(loadedPath(), dataPath());
         ASSERT_TRUE(File::SaveFile());
-        EXPECT_EQ(bytesOf(dataPath()).contains("\n99999999999999999999999\n0\nsecond\n"), row.damaged)
-            << "the working file keeps the unread session";
+        EXPECT_EQ(bytesOf(dataPath()).count(tooLong), row.text.count(tooLong))
+            << "the working file keeps what it could not read";
 
         startNewShell();
         File::FileLoaded = false;
         dialogs = ScriptedUserDialogs();
         dialogs.answers = {UserDialogs::Answer::Ok};
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(older)));
-        EXPECT_EQ(describe(sessionTimes()), describe(read));
-        EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Other"), true));
+        EXPECT_EQ(describe(sessionTimes()), describe(row.read));
+        EXPECT_EQ(bool(app->ProjectKeeper->FindProject(QStringLiteral("Other"), true)), row.read.contains("last"));
         File::CloseWithoutSaving(false);
     }
 }
