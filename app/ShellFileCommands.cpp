@@ -14,6 +14,7 @@
 #include "core/utils/UtilsFiles.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -555,10 +556,36 @@ bool Shell::ExportExportasVersion1_Action() {
         // than the data file.
         const bool madeAnew = !QFileInfo::exists(target.nativePath());
         const auto access = SafeFileWriter::AccessOf(Prefs->FilePath.nativePath());
-        if (!File::SaveFileAsVersion1(target.nativePath()))
+        if (!File::SaveFileAsVersion1(target.nativePath())) {
             dialogs.Message(QStringLiteral("Your file could not be saved to that location."));
-        else if (madeAnew && access)
-            SafeFileWriter::GiveAccess(target.nativePath(), *access);
+        } else {
+            if (madeAnew && access)
+                SafeFileWriter::GiveAccess(target.nativePath(), *access);
+            // Records the open could not read are kept in the working file
+            // as it holds them, in the current format's terms only: the copy
+            // goes without them (a project with its sessions), and the user
+            // must not take it for the whole.
+            size_t sessions = 0;
+            for (const auto& project : ProjectKeeper->GetAllProjects())
+                if (project && !project->Deleted())
+                    sessions += project->KeptSessions.size();
+            const size_t projects = ProjectKeeper->RefusedProjectsKept();
+            const auto counted = [](size_t n, const char* one, const char* many) {
+                return n == 1 ? QStringLiteral("1 ") + QLatin1String(one)
+                              : QString::number(n) + u' ' + QLatin1String(many);
+            };
+            QStringList leftOut;
+            if (projects > 0)
+                leftOut << counted(projects, "project (with its sessions)", "projects (with their sessions)");
+            if (sessions > 0)
+                leftOut << counted(sessions, "session", "sessions");
+            if (!leftOut.isEmpty())
+                dialogs.Message(QStringLiteral("The copy for older versions of Bellwick leaves out ") +
+                                leftOut.join(QStringLiteral(" and ")) +
+                                QStringLiteral(" that Bellwick could not read when it opened your data file. ") +
+                                (projects + sessions == 1 ? QStringLiteral("It stays in your data file as the file holds it.")
+                                                          : QStringLiteral("They stay in your data file as the file holds them.")));
+        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.ExportExportasVersion1"), 4, std::current_exception());

@@ -210,6 +210,9 @@ public:
     // caller keeps it, whatever the store does meanwhile, and costs no
     // reference count per project.
     std::shared_ptr<const KeptMenuOrder> HeldProjectsInMenuOrderKept() const;
+    // Projects the read refused and keeps to write back as the file held
+    // them (the current format only).
+    size_t RefusedProjectsKept() const { return mKept.size(); }
     // A mark of what GetMenu, GetExtrasMenu and FindProject answer: while the
     // store's mark is the one a caller took, they answer as they did then,
     // so the caller may keep what it made of them. 0 (no mark) until the
