@@ -373,8 +373,8 @@ void Pref_win::holdFields() {
             if (bool(prefs().WinPrefiPhoneIncludeInvoiced) == cbInvoiced->isChecked())
                 return;
             prefs().WinPrefiPhoneIncludeInvoiced = cbInvoiced->isChecked();
-            if (App* a = App::instance(); a && a->SyncKeyKeeper)
-                a->SyncKeyKeeper->SetMinDateForNextSync(std::nullopt, QString());
+            // Every phone is owed its whole set again, as for the projects.
+            MarkFavoriteProjectsForIOS();
         });
     {
         // The Sync page shows the page of the stored mode until the user

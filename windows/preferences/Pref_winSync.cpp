@@ -16,6 +16,8 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileClosing.h"
+#include "storage/datafile/FileKeeper.h"
+#include "storage/journal/RecoveryJournal.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "sync/device/NetworkUtils.h"
@@ -48,6 +50,16 @@ const QString kCheck = QStringLiteral(" \u2713");
 
 App* app() {
     return App::instance();
+}
+
+// The paired devices' dates were moved here (every phone owed its whole set
+// again): no record change tells the recovery journal of it, so it is told,
+// or a kill before the next save forgets what the user asked for and the
+// phones go on getting only their changes.
+void devicesOwedAgain() {
+    if (App* a = app(); a && a->FileKeeper)
+        if (RecoveryJournal* journal = a->FileKeeper->Journal())
+            journal->NoteFileChanged();
 }
 
 // The mode rows: [page][None, WiFi, Cloud] button and label names.
@@ -128,8 +140,10 @@ void Pref_win::wireSync() {
         try {
             if (app() && app()->Prefs)
                 app()->Prefs->WinPrefiPhoneIncludeInvoiced = on;
-            if (app() && app()->SyncKeyKeeper)
+            if (app() && app()->SyncKeyKeeper) {
                 app()->SyncKeyKeeper->SetMinDateForNextSync(std::nullopt, QString());
+                devicesOwedAgain();
+            }
         } catch (...) {
             rethrowIfEnding(std::current_exception());
             Debug::WarningFor(QStringLiteral("Pref_win.cbInvoiced.Action"), 3, std::current_exception());
@@ -529,8 +543,10 @@ void Pref_win::UpdateLastSyncedText() {
 
 void Pref_win::MarkFavoriteProjectsForIOS() {
     try {
-        if (app() && app()->SyncKeyKeeper)
+        if (app() && app()->SyncKeyKeeper) {
             app()->SyncKeyKeeper->SetMinDateForNextSync(std::nullopt, QString());
+            devicesOwedAgain();
+        }
     } catch (...) {
         Debug::WarningFor(QStringLiteral("Pref_win.MarkFavoriteProjectsForIOS"), 3, std::current_exception());
     }
@@ -568,6 +584,7 @@ void Pref_win::pbResync_Action() {
             Date zero;
             zero.SetTotalSeconds(0);
             a->SyncKeyKeeper->SetMinDateForNextSync(zero, QString());
+            devicesOwedAgain();
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
