@@ -130,12 +130,17 @@ TEST_F(TeamRightsChangingWhileSignedIn, RightsFollowTheOwnerOfTheProject) {
     }
 }
 
-// Cases A4, A5: Bo shares a second project with Ann. Its row comes in one
-// cycle, Ann's team row (others yes, rates no) only in the next: the
-// project is offered at once, without rights, and takes the rights of her
-// row when it arrives; a later rate of hers applies to her sessions.
+// Cases A4, A5: Bo shares a second project with Ann. Its row and Bo's own
+// session there come in one cycle, Ann's team row (others yes, rates no)
+// only in the next: the project is offered at once, without rights, and
+// takes the rights of her row when it arrives, Bo's time with them; a later
+// rate of hers applies to her sessions.
 TEST_F(TeamRightsChangingWhileSignedIn, AProjectSharedInTwoStepsTakesTheRightsOfTheLaterRow) {
-    cycleBringing("INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-new', 'Launch', 501, 11)");
+    cycleBringing("INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-new', 'Launch', 501, 11); "
+                  "INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration, rate, notes, "
+                  "billed, paused, disable_rounding, expense_includes_tax, last_modified, zgroup_id) VALUES "
+                  "('S-bo2', 'P-new', '', '501', 1773000000, 2700, 6000, 'Bo at the launch', 0, 0, 0, 0, "
+                  "1773000000, 11)");
     auto launch = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-new"));
     ASSERT_TRUE(launch);
     EXPECT_EQ(launch->Name(), "Launch");
@@ -147,6 +152,12 @@ TEST_F(TeamRightsChangingWhileSignedIn, AProjectSharedInTwoStepsTakesTheRightsOf
     EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-new")), launch);
     EXPECT_TRUE(launch->AllowedToSeeOthers);
     EXPECT_FALSE(launch->AllowedToSeeMoney);
+    // Bo's 0:45 there, passed over while Ann had no row, is hers to see now.
+    int64_t seconds = 0;
+    for (const auto& s : launch->GetAllSessions())
+        if (!s->Invisible() && !s->Deleted())
+            seconds += s->GetTimeUnrounded();
+    EXPECT_EQ(seconds, 2700);
     // "Shared" is untouched by the other project's row.
     EXPECT_TRUE(project->AllowedToSeeMoney);
 
@@ -159,6 +170,48 @@ TEST_F(TeamRightsChangingWhileSignedIn, AProjectSharedInTwoStepsTakesTheRightsOf
     ASSERT_TRUE(s);
     EXPECT_EQ(s->StoredRate(), Currency::fromCents(9000));
     EXPECT_EQ(s->GetMoney(true, false), Currency::fromCents(13500));
+}
+
+// Cases A3, A7, A8: Bo's own 1:00 on "Shared" comes in while Ann may not
+// see the others' time: it is not shown to her. When Bo gives her the
+// right, his hour is shown at the sync that brings the right (his row did
+// not change, so nothing else would bring it), and the project's hours are
+// her 0:30 plus his 1:00. Taking the right away again deletes nothing of
+// his: his row stays in the database and no deletion of it goes up.
+TEST_F(TeamRightsChangingWhileSignedIn, TheOthersTimeFollowsTheRightToSeeIt) {
+    auto ann = app->EmployeeKeeper->GetCurrentEmployee();
+    auto mine = project->AddSession(Date::now(), 1800, QStringLiteral("mine"), nullptr, Currency(), Currency(),
+                                    QString(), true, false, ann, false, QString(), true, false);
+    ASSERT_TRUE(mine);
+    written();
+    cycleBringing("UPDATE proj2emp SET allowed_to_see_others = '0' WHERE email = 'ann@example.org'");
+    ASSERT_FALSE(project->AllowedToSeeOthers);
+    const auto bosShown = [&] {
+        int n = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            n += s->UID == QLatin1String("S-bo") && !s->Deleted() ? 1 : 0;
+        return n;
+    };
+    cycleBringing("INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration, rate, "
+                  "notes, billed, paused, disable_rounding, expense_includes_tax, last_modified, zgroup_id) VALUES "
+                  "('S-bo', 'P-shared', '', '501', 1773000000, 3600, 6000, 'Bo''s hour', 0, 0, 0, 0, 1773000000, 9)");
+    EXPECT_EQ(bosShown(), 0) << "a colleague's session shown without the right";
+
+    cycleBringing("UPDATE proj2emp SET allowed_to_see_others = '1' WHERE email = 'ann@example.org'");
+    ASSERT_TRUE(project->AllowedToSeeOthers);
+    EXPECT_EQ(bosShown(), 1) << "the right to see the others given, and their time still missing";
+    int64_t seconds = 0;
+    for (const auto& s : project->GetAllSessions())
+        if (!s->Invisible() && !s->Deleted())
+            seconds += s->GetTimeUnrounded();
+    EXPECT_EQ(seconds, 1800 + 3600);
+
+    cycleBringing("UPDATE proj2emp SET allowed_to_see_others = '0' WHERE email = 'ann@example.org'");
+    EXPECT_FALSE(project->AllowedToSeeOthers);
+    written();
+    EXPECT_EQ(peek->rows("SELECT duration FROM session WHERE guid = 'S-bo'"), QStringList{"3600"})
+        << "the member's copy deleted the colleague's work";
+    EXPECT_EQ(peek->rows("SELECT count(*) FROM session WHERE guid = '" + mine->UID + "'"), QStringList{"1"});
 }
 
 }  // namespace
