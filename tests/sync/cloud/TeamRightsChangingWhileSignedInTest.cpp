@@ -97,6 +97,38 @@ TEST_F(TeamRightsChangingWhileSignedIn, RatesHiddenUnderARunningTimerKeepTheOwne
     EXPECT_EQ(s->GetMoney(true, false), Currency::fromCents(12500));
 }
 
+// Case D3: Bo changes Ann's rate on "Shared" from 75.00 to 90.00 while her
+// right to see rates is withdrawn: his copy bills her session anew, and its
+// row comes in with the team row. When he gives the right back, her 1:30
+// there bills 135.00: the rate that came in behind the hidden amount is not
+// lost, and the old 75.00 does not come back with the right.
+TEST_F(TeamRightsChangingWhileSignedIn, ARateChangedWhileHiddenBillsOnceShownAgain) {
+    auto ann = app->EmployeeKeeper->GetCurrentEmployee();
+    auto s = project->AddSession(Date::now(), 5400, QStringLiteral("before"), nullptr, Currency(), Currency(),
+                                 QString(), true, false, ann, false, QString(), true, false);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->GetMoney(true, false), Currency::fromCents(11250));
+    written();
+    cycleBringing("UPDATE proj2emp SET allowed_to_see_rates = '0' WHERE email = 'ann@example.org'");
+    ASSERT_FALSE(project->AllowedToSeeMoney);
+    const qint64 stamp = peek->rows("SELECT last_modified FROM session WHERE guid = '" + s->UID + "'")
+                             .value(0)
+                             .toLongLong();
+    ASSERT_GT(stamp, 0);
+    cycleBringing(QStringLiteral("UPDATE proj2emp SET rate = '9000' WHERE email = 'ann@example.org'; "
+                                 "UPDATE session SET rate = 9000, last_modified = %1 WHERE guid = '%2'")
+                      .arg(stamp + 60)
+                      .arg(s->UID));
+    EXPECT_EQ(s->GetMoney(true, false), Currency()) << "the hidden amount is shown";
+    cycleBringing("UPDATE proj2emp SET allowed_to_see_rates = '1' WHERE email = 'ann@example.org'");
+    ASSERT_TRUE(project->AllowedToSeeMoney);
+    EXPECT_EQ(s->StoredRate(), Currency::fromCents(9000));
+    EXPECT_EQ(s->GetMoney(true, false), Currency::fromCents(13500));
+    written();
+    EXPECT_EQ(peek->rows("SELECT CAST(rate AS INTEGER) FROM session WHERE guid = '" + s->UID + "'"),
+              QStringList{"9000"});
+}
+
 // Cases C1, C2, C3: the project changes hands while Ann's own team row
 // says she may see neither the others nor the rates. As owner she sees
 // everything; under another owner (one who has left the team, with no
