@@ -246,4 +246,23 @@ TEST_F(TeamRightsChangingWhileSignedIn, TheOthersTimeFollowsTheRightToSeeIt) {
     EXPECT_EQ(peek->rows("SELECT count(*) FROM session WHERE guid = '" + mine->UID + "'"), QStringList{"1"});
 }
 
+// Case C4: Bo's 1:00 on "Shared" came in while Ann's row let her see only
+// her own time; then Bo passes the project to her. As its owner she sees
+// everyone's time: his hour is shown at that sync, though neither his
+// session nor her team row changed.
+TEST_F(TeamRightsChangingWhileSignedIn, TheNewOwnerSeesTheTimePassedOverBefore) {
+    cycleBringing("UPDATE proj2emp SET allowed_to_see_others = '0' WHERE email = 'ann@example.org'");
+    cycleBringing("INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration, rate, "
+                  "notes, billed, paused, disable_rounding, expense_includes_tax, last_modified, zgroup_id) VALUES "
+                  "('S-bo', 'P-shared', '', '501', 1773000000, 3600, 6000, 'Bo''s hour', 0, 0, 0, 0, 1773000000, 9)");
+    ASSERT_FALSE(project->AllowedToSeeOthers);
+    cycleBringing("UPDATE project SET zuser_id = 77 WHERE guid = 'P-shared'");
+    ASSERT_TRUE(project->AllowedToSeeOthers);
+    int64_t seconds = 0;
+    for (const auto& s : project->GetAllSessions())
+        if (!s->Invisible() && !s->Deleted())
+            seconds += s->GetTimeUnrounded();
+    EXPECT_EQ(seconds, 3600) << "the owner does not see the time passed over";
+}
+
 }  // namespace
