@@ -736,6 +736,37 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
         Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not compare the team rows"), 3, &e);
         return;
     }
+    // The member's own team row changed, or the project passed to another
+    // owner: where the member may now see the others' time (by the team row,
+    // or as the project's owner), the colleagues' sessions already in the
+    // database go out again too. They came in while the member could not see
+    // them and were passed over; their rows have not changed since, so
+    // nothing else would bring them now that the member may. They follow the
+    // project's row, which carries the new right to the session store first.
+    if (changes.contains(QStringLiteral("session_updates"))) {
+        try {
+            const QString cols = QString::fromLatin1(kTeamColumns);
+            const SyncRows theirs = ConvertRecordSetToDict(
+                QStringLiteral("SELECT s.guid AS guid FROM session AS s JOIN project AS p ON p.guid = s.project_guid "
+                               "WHERE s.project_guid IN (SELECT project_guid FROM (SELECT %1 FROM proj2emp EXCEPT "
+                               "SELECT %1 FROM proj2emp_snapshot) WHERE email = ?1 COLLATE NOCASE UNION SELECT guid "
+                               "FROM (SELECT guid, zuser_id FROM project EXCEPT SELECT guid, zuser_id FROM "
+                               "project_snapshot)) AND (p.zuser_id = ?2 OR EXISTS (SELECT 1 FROM proj2emp AS t "
+                               "WHERE t.project_guid = s.project_guid AND t.email = ?1 COLLATE NOCASE AND "
+                               "t.allowed_to_see_others = '1')) AND (?2 IS NULL OR ifnull(s.employee_guid, '') <> "
+                               "CAST(?2 AS TEXT))")
+                    .arg(cols),
+                {SQLiteValue::ofText(mCurrentUserName),
+                 CurrentUserID > 0 ? SQLiteValue::ofInteger(CurrentUserID) : SQLiteValue::null()});
+            for (const auto& [key, row] : theirs) {
+                const QVariant g = row->value(QStringLiteral("guid"));
+                if (!g.isNull() && !g.toString().isEmpty())
+                    AddParentRow(changes, counts, QStringLiteral("session"), g.toString());
+            }
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read the team's sessions"), 3, &e);
+        }
+    }
     // Any member's rate set, changed or cleared elsewhere (a member who
     // joins or leaves without a rate changes no rate): the project's
     // import reads its members' rates anew, which the sessions of the
