@@ -16,9 +16,14 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
-enum class PhoneDoes { Changes, Deletes };
+// The phone changes the timer, deletes it, or brings twelve new sessions of
+// ten minutes to Design, enough to hold the windows' refreshes until the
+// pass ends.
+enum class PhoneDoes { Changes, Deletes, BringsTwelveOthers };
 
 struct Row {
     const char* name;
@@ -85,12 +90,26 @@ protected:
                "</date><duration>5400</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" + now +
                "</lastModified></s>";
     }
+    QByteArray twelveOthers() const {
+        const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        QByteArray out;
+        for (int i = 0; i < 12; ++i)
+            out += "<s uid=\"S-other-" + QByteArray::number(i) + "\"><notes>other " + QByteArray::number(i) +
+                   "</notes><projectUID>" + design->UID().toUtf8() +
+                   "</projectUID><categoryUID></categoryUID><date>" +
+                   QByteArray::number(qint64(session->TheDate().UnixSeconds()) - 86400 * (i + 1)) +
+                   "</date><duration>600</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" + now +
+                   "</lastModified></s>";
+        return out;
+    }
+    // Sorted.
     std::vector<int64_t> savedSeconds() {
         std::vector<std::shared_ptr<Session>> visible;
         reopenDesignSessions(visible);
         std::vector<int64_t> out;
         for (const auto& s : visible)
             out.push_back(s->GetTimeUnrounded());
+        std::sort(out.begin(), out.end());
         return out;
     }
 
@@ -110,18 +129,22 @@ TEST_P(DurationFieldAgainstAPhone, TheTimerKeepsItsTimeOrTheTypedOneAndTakesTheP
         type(QString::fromLatin1(row.typed));
     if (row.does == PhoneDoes::Changes)
         ASSERT_NO_FATAL_FAILURE(phoneSends(phonesCopy(), {}));
+    else if (row.does == PhoneDoes::BringsTwelveOthers)
+        ASSERT_NO_FATAL_FAILURE(phoneSends(twelveOthers(), {}));
     else
         ASSERT_NO_FATAL_FAILURE(phoneSends({}, "<o uid=\"" + uid.toUtf8() + "\" date=\"" +
                                                    QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now()))) +
                                                    "\"/>"));
-    if (!*row.typed)
+    if (*row.typed)
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.typed)) << "the typing is still in the field";
+    else
         EXPECT_EQ(field->text(), QStringLiteral("1h")) << "the field shows the time tracked here";
     leaveField();
     EXPECT_FALSE(session->Deleted());
     EXPECT_EQ(app->SessionKeeper->GetSession(uid), session);
     ASSERT_TRUE(session->IsTiming()) << "the timer runs on";
     w->StopTiming(std::shared_ptr<Session>());
-    EXPECT_EQ(session->GetTimeUnrounded(), row.saved.at(0));
+    EXPECT_EQ(session->GetTimeUnrounded(), row.saved.back());
     EXPECT_EQ(session->Comment().toStdString(), row.notes);
     EXPECT_EQ(strayedSessions(), QStringList());
     ASSERT_TRUE(File::SaveFile());
@@ -134,5 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Row{"TypedThenPhoneChanges", "2h", PhoneDoes::Changes, {7200}, "from the phone"},
                       Row{"NothingTypedPhoneChanges", "", PhoneDoes::Changes, {3600}, "from the phone"},
                       Row{"TypedThenPhoneDeletes", "2h", PhoneDoes::Deletes, {7200}, "here"},
-                      Row{"NothingTypedPhoneDeletes", "", PhoneDoes::Deletes, {3600}, "here"}),
+                      Row{"NothingTypedPhoneDeletes", "", PhoneDoes::Deletes, {3600}, "here"},
+                      Row{"TypedThenPhoneBringsTwelveOthers", "2h", PhoneDoes::BringsTwelveOthers,
+                          {600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 7200}, "here"}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
