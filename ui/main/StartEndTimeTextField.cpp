@@ -21,6 +21,7 @@
 #include "ui/main/MainWindow.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -381,8 +382,8 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         // and a change made elsewhere to it stand beside the user's. Only a
         // typed piece is read, and only a typed end is folded.
         const Utils::TypedRangeText shown = Utils::SplitTypedRange(mShownText);
-        const auto leftAsShown = [](const QString& piece, const QString& shownPiece) {
-            return !piece.isEmpty() && (piece == shownPiece || sameTimeOfDay(piece, shownPiece));
+        const auto leftAsShown = [this](const QString& piece, const QString& shownPiece) {
+            return !mReadTypedWhole && !piece.isEmpty() && (piece == shownPiece || sameTimeOfDay(piece, shownPiece));
         };
         const bool startLeft = leftAsShown(startText, shown.start);
         const bool endLeft = leftAsShown(endText, shown.end);
@@ -458,8 +459,20 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         // is a slip, refused rather than stored as a session of no length.
         if (end < start) {
             end = onDayOf(start, end, 1);
-            if (end.TotalSeconds() - start.TotalSeconds() > 72000)
+            if (end.TotalSeconds() - start.TotalSeconds() > 72000) {
+                // A piece left as shown stood for the session's moment of
+                // now. When a change elsewhere (a phone, a sync) moved that
+                // moment so far that the user's range no longer holds, the
+                // range the user sees and typed is meant: it is read again
+                // whole, as typed, and refused only if that fails too.
+                if ((startLeft || endLeft) && !mReadTypedWhole) {
+                    mReadTypedWhole = true;
+                    const QScopeGuard again([this] { mReadTypedWhole = false; });
+                    UpdateSessionFromUserText();
+                    return;
+                }
                 return refuse(Utils::TypedKind::Range);
+            }
         }
         // 9-5 means nine in the morning to five in the afternoon.
         if (endTyped && !Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&

@@ -82,6 +82,8 @@ private:
     std::shared_ptr<Session> mSession;
     // The text last shown from the session, to tell what the user typed.
     QString mShownText;
+    // Set while the user's text is read again whole, every piece as typed.
+    bool mReadTypedWhole = false;
     std::shared_ptr<FunctionListener> mListener;
     QPointer<UIState> mState;
     QTimer* mClearFocusTimer = nullptr;

@@ -1,0 +1,163 @@
+// The main window's duration field focused on a timer while a paired
+// phone's document changes or deletes that very session. A timer running
+// here is work in progress, later than the phone's copy: it keeps the time
+// it tracked against the phone's duration and outlives the phone's
+// deletion, and what the user typed into its field stands whichever the
+// phone sent; the phone's notes, edited after the start, are taken. The
+// saved file says the same after a start on it.
+#include "tests/app/MainWindowProgramFixture.h"
+
+#include "core/utils/UtilsDates.h"
+#include "settings/Preferences_o.h"
+#include "sync/device/XMLParser.h"
+#include "ui/main/MainDuration.h"
+#include "ui/main/MainDurationEditing.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The phone changes the timer, deletes it, or brings twelve new sessions of
+// ten minutes to Design, enough to hold the windows' refreshes until the
+// pass ends.
+enum class PhoneDoes { Changes, Deletes, BringsTwelveOthers };
+
+struct Row {
+    const char* name;
+    const char* typed;  // nothing typed when empty; typed, not yet left, before the phone
+    PhoneDoes does;
+    std::vector<int64_t> saved;  // the seconds of Design's sessions the next run reads
+    const char* notes;           // the session's notes afterwards
+};
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+class DurationFieldAgainstAPhone : public MainWindowProgram, public ::testing::WithParamInterface<Row> {
+protected:
+    // The front window timing a Design session that has run an hour, with
+    // the notes "here", its duration field shown and focused as a Tab into
+    // it does.
+    void timingWithFieldFocused() {
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        app->Prefs->WinPrefsSyncWifi = true;
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        w->StartTiming(std::shared_ptr<Session>());
+        session = w->CurrentSession();
+        ASSERT_TRUE(session && session->IsTiming());
+        session->SetComment(QStringLiteral("here"));
+        advance(3600);
+        field = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+        auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+        ASSERT_TRUE(field && display);
+        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+        display->TabInto();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    }
+    void type(const QString& text) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    void leaveField() {
+        auto* elsewhere = new QLineEdit(w);
+        elsewhere->show();
+        elsewhere->setFocus();
+        QCoreApplication::processEvents();
+    }
+    // The phone's document, a minute newer than the copy here, applied as a
+    // phone's is: parsed on a worker, applied in slices on this thread.
+    void phoneSends(const QByteArray& sessions, const QByteArray& deletions) {
+        const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
+                               now + "\"><categories/><projects/><sessions>" + sessions +
+                               "</sessions><expenses/><deleted-objects>" + deletions + "</deleted-objects></bellwick-sync>";
+        bool done = false;
+        auto reader = std::make_shared<XMLParser>(xml, nullptr, [&] { done = true; }, 0);
+        reader->Run();
+        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
+        ASSERT_TRUE(reader->Applied);
+        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
+        QCoreApplication::processEvents();
+    }
+    // The session at 1 h 30 m with the phone's notes.
+    QByteArray phonesCopy() const {
+        const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        return "<s uid=\"" + session->UID.toUtf8() + "\"><notes>from the phone</notes><projectUID>" +
+               design->UID().toUtf8() + "</projectUID><categoryUID></categoryUID><date>" +
+               QByteArray::number(qint64(session->TheDate().UnixSeconds())) +
+               "</date><duration>5400</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" + now +
+               "</lastModified></s>";
+    }
+    QByteArray twelveOthers() const {
+        const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        QByteArray out;
+        for (int i = 0; i < 12; ++i)
+            out += "<s uid=\"S-other-" + QByteArray::number(i) + "\"><notes>other " + QByteArray::number(i) +
+                   "</notes><projectUID>" + design->UID().toUtf8() +
+                   "</projectUID><categoryUID></categoryUID><date>" +
+                   QByteArray::number(qint64(session->TheDate().UnixSeconds()) - 86400 * (i + 1)) +
+                   "</date><duration>600</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" + now +
+                   "</lastModified></s>";
+        return out;
+    }
+    // Sorted.
+    std::vector<int64_t> savedSeconds() {
+        std::vector<std::shared_ptr<Session>> visible;
+        reopenDesignSessions(visible);
+        std::vector<int64_t> out;
+        for (const auto& s : visible)
+            out.push_back(s->GetTimeUnrounded());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    MainWindow* w = nullptr;
+    MainDurationEditing* field = nullptr;
+    std::shared_ptr<Session> session;
+};
+
+}  // namespace
+
+// Cases M6, M7, M8.
+TEST_P(DurationFieldAgainstAPhone, TheTimerKeepsItsTimeOrTheTypedOneAndTakesThePhonesNotes) {
+    const Row& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(timingWithFieldFocused());
+    const QString uid = session->UID;
+    if (*row.typed)
+        type(QString::fromLatin1(row.typed));
+    if (row.does == PhoneDoes::Changes)
+        ASSERT_NO_FATAL_FAILURE(phoneSends(phonesCopy(), {}));
+    else if (row.does == PhoneDoes::BringsTwelveOthers)
+        ASSERT_NO_FATAL_FAILURE(phoneSends(twelveOthers(), {}));
+    else
+        ASSERT_NO_FATAL_FAILURE(phoneSends({}, "<o uid=\"" + uid.toUtf8() + "\" date=\"" +
+                                                   QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now()))) +
+                                                   "\"/>"));
+    if (*row.typed)
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.typed)) << "the typing is still in the field";
+    else
+        EXPECT_EQ(field->text(), QStringLiteral("1h")) << "the field shows the time tracked here";
+    leaveField();
+    EXPECT_FALSE(session->Deleted());
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), session);
+    ASSERT_TRUE(session->IsTiming()) << "the timer runs on";
+    w->StopTiming(std::shared_ptr<Session>());
+    EXPECT_EQ(session->GetTimeUnrounded(), row.saved.back());
+    EXPECT_EQ(session->Comment().toStdString(), row.notes);
+    EXPECT_EQ(strayedSessions(), QStringList());
+    ASSERT_TRUE(File::SaveFile());
+    closeWindows();
+    EXPECT_EQ(savedSeconds(), row.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileTheFieldIsFocused, DurationFieldAgainstAPhone,
+    ::testing::Values(Row{"TypedThenPhoneChanges", "2h", PhoneDoes::Changes, {7200}, "from the phone"},
+                      Row{"NothingTypedPhoneChanges", "", PhoneDoes::Changes, {3600}, "from the phone"},
+                      Row{"TypedThenPhoneDeletes", "2h", PhoneDoes::Deletes, {7200}, "here"},
+                      Row{"NothingTypedPhoneDeletes", "", PhoneDoes::Deletes, {3600}, "here"},
+                      Row{"TypedThenPhoneBringsTwelveOthers", "2h", PhoneDoes::BringsTwelveOthers,
+                          {600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 7200}, "here"}),
+    [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
