@@ -116,6 +116,28 @@ TEST_F(DownloadAllKeepsEachRecordOnce, CaseTwinsReachTheOtherComputerApart) {
     }));
 }
 
+// Case D7 for categories and clients: twins in letter case, each with its
+// own rate or project, reach the other computer apart.
+TEST_F(DownloadAllKeepsEachRecordOnce, CategoryAndClientTwinsReachTheOtherComputerApart) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(tell({{}, {"category|D9 dev|7000", "session|D9 cheap|D9 Work|D9 dev",
+                                        "client|D9 Acme", "client|D9 acme", "project-client|D9 Work|D9 Acme",
+                                        "project-client|D9 work|D9 acme"}, 1}));
+    ASSERT_NO_FATAL_FAILURE(expectOnBoth({
+        "category Dev 5000",
+        "category dev 7000",
+        "client Acme",
+        "client acme",
+        "project Work of Acme",
+        "project work of acme",
+        "session cheap|Work|dev|7000|open",
+        "session lower|work|Dev|5000|open",
+        "session third|Work|Dev|5000|open",
+        "session upper|Work|Dev|5000|open",
+    }));
+}
+
 // Cases D5, D7: a project renamed here and not yet sent keeps the new name
 // on both computers, and its case twin keeps its own session.
 TEST_F(DownloadAllKeepsEachRecordOnce, ARenameHereNotYetSent) {
