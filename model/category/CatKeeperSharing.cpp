@@ -153,7 +153,19 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
             Debug::SyncLog(QStringLiteral("Category ") + name + QLatin1Char(' ') + cat->UID() +
                                QStringLiteral(" kept apart: several categories have its name"),
                            1);
-        const auto existing = named.record;
+        auto existing = named.record;
+        // Built here from a row of the account too: the account holds both
+        // as two records (twins in letter case on the copy that made them),
+        // each with its own rate; merged, one's sessions would be billed at
+        // the other's rate on every copy.
+        if (existing && existing != cat && mArrivedFromAccount.contains(existing->UID().toCaseFolded())) {
+            Debug::SyncLog(QStringLiteral("Category ") + name + QLatin1Char(' ') + cat->UID() +
+                               QStringLiteral(" kept apart from ") + existing->UID() +
+                               QStringLiteral(": both are records of the account"),
+                           1);
+            existing = nullptr;
+        }
+        mArrivedFromAccount.insert(cat->UID().toCaseFolded());
         if (existing && existing != cat) {
             Debug::Warning(QStringLiteral("Dupe: ") + existing->Name() + QLatin1Char(' ') +
                                existing->UID() + QStringLiteral(" Incoming: ") + name +

@@ -223,6 +223,7 @@ void CatKeeper_o::EraseAll() {
     mExactNamesRead.clear();
     mUIDsRead.clear();
     mAwaiting.clear();
+    mArrivedFromAccount.clear();
     if (myBroadcaster)
         myBroadcaster->EraseAll();
     myBroadcaster = std::make_shared<Broadcaster>();

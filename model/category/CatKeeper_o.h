@@ -6,6 +6,7 @@
 #include "platform/Date.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -252,4 +253,8 @@ private:
     QHash<QString, QString> mRekeyed;
     // Sessions waiting in "No Category" for the category of a UID (folded).
     QHash<QString, std::vector<std::weak_ptr<Session>>> mAwaiting;
+    // Categories (UID, folded) this copy built from rows of the account since
+    // the store was filled: two of them are two records of the account,
+    // whatever their names, and are never taken for duplicates of each other.
+    QSet<QString> mArrivedFromAccount;
 };

@@ -142,6 +142,17 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
                                       QStringLiteral(": another client"));
                 sameName = nullptr;
             }
+            // Built here from a row of the account itself: the account holds
+            // both, as two records (twins in letter case, say, on the copy
+            // that made them). Merged, this copy would move the one's sessions
+            // to the other and send that up, changing every copy unasked; a
+            // deletion of the one would then take the other's sessions along.
+            if (sameName && sameName != project && mArrivedFromAccount.contains(uidKey(sameName->UID()))) {
+                RecordSyncLog::Append(QStringLiteral("Project ") + project->Name() + QLatin1Char(' ') +
+                                      project->UID() + QStringLiteral(" kept apart from ") + sameName->UID() +
+                                      QStringLiteral(": both are records of the account"));
+                sameName = nullptr;
+            }
             if (sameName && sameName != project) {
                 Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
                                    sameName->UID() + QStringLiteral(" Incoming: ") +
@@ -177,6 +188,7 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
         project->UpdateForCloud = false;
         AddNewProject(project, false, false);
         project->UpdateForCloud = true;
+        mArrivedFromAccount.insert(uidKey(project->UID()));
         // Sessions that came before it take it now.
         for (const auto& waiting : mAwaiting.take(uidKey(project->UID())))
             if (const auto s = waiting.lock(); s && s->myProject() == GetNoProject())

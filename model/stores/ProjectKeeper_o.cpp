@@ -282,6 +282,7 @@ void ProjectKeeper_o::EraseAll() {
     mIndexedKeys.clear();
     mAwaiting.clear();
     mKeptFor.clear();
+    mArrivedFromAccount.clear();
     QMutexLocker lock(&mMenuLock);
     mMenu.clear();
     mFavoritesMenu.clear();

@@ -435,6 +435,10 @@ private:
     // Projects deleted on the other copy and kept here (UID, folded) with
     // the UIDs (folded) of the sessions they were kept for.
     QHash<QString, QSet<QString>> mKeptFor;
+    // Projects (UID, folded) this copy built from rows of the account since
+    // the stores were filled: two of them are two records of the account,
+    // whatever their names, and are never taken for duplicates of each other.
+    QSet<QString> mArrivedFromAccount;
 
     mutable QRecursiveMutex mMenuLock;
     NameList mMenu;
