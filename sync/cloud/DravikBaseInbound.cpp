@@ -747,7 +747,7 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
         try {
             const QString cols = QString::fromLatin1(kTeamColumns);
             const SyncRows theirs = ConvertRecordSetToDict(
-                QStringLiteral("SELECT s.guid AS guid FROM session AS s JOIN project AS p ON p.guid = s.project_guid "
+                QStringLiteral("SELECT s.* FROM session AS s JOIN project AS p ON p.guid = s.project_guid "
                                "WHERE s.project_guid IN (SELECT project_guid FROM (SELECT %1 FROM proj2emp EXCEPT "
                                "SELECT %1 FROM proj2emp_snapshot) WHERE email = ?1 COLLATE NOCASE UNION SELECT guid "
                                "FROM (SELECT guid, zuser_id FROM project EXCEPT SELECT guid, zuser_id FROM "
@@ -758,10 +758,22 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
                     .arg(cols),
                 {SQLiteValue::ofText(mCurrentUserName),
                  CurrentUserID > 0 ? SQLiteValue::ofInteger(CurrentUserID) : SQLiteValue::null()});
+            // Those the pull brought go out anyway: at a first download every
+            // project and team row is new, and all the team's sessions come
+            // back here, each already among the session updates.
+            const QString updates = QStringLiteral("session_updates");
+            auto set = changes.find(updates);
+            QSet<QString> pulled;
+            for (const auto& [key, row] : *set)
+                if (row)
+                    pulled.insert(row->value(QStringLiteral("guid")).toString());
             for (const auto& [key, row] : theirs) {
-                const QVariant g = row->value(QStringLiteral("guid"));
-                if (!g.isNull() && !g.toString().isEmpty())
-                    AddParentRow(changes, counts, QStringLiteral("session"), g.toString());
+                const QString guid = row->value(QStringLiteral("guid")).toString();
+                if (guid.isEmpty() || pulled.contains(guid))
+                    continue;
+                pulled.insert(guid);
+                set->emplace_back(guid, row);
+                ++counts[updates];
             }
         } catch (const IOException& e) {
             Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read the team's sessions"), 3, &e);

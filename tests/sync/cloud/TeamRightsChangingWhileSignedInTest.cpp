@@ -6,6 +6,7 @@
 // must come through every step whole, and the rights must be the ones the
 // latest rows give.
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -263,6 +264,45 @@ TEST_F(TeamRightsChangingWhileSignedIn, TheNewOwnerSeesTheTimePassedOverBefore) 
         if (!s->Invisible() && !s->Deleted())
             seconds += s->GetTimeUnrounded();
     EXPECT_EQ(seconds, 3600) << "the owner does not see the time passed over";
+}
+
+// As at a first download: one cycle brings a project, Ann's team row with
+// the right to see the others, and three of Bo's sessions. Each session goes
+// to the stores once (the sessions of a team row just given come again only
+// where the pull did not bring them), and the project holds his three hours.
+TEST_F(TeamRightsChangingWhileSignedIn, SessionsThatCameWithTheTeamRowGoOutOnce) {
+    ASSERT_TRUE(dravik->CreateDBSnapShot());
+    QString sql = QStringLiteral(
+        "INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-both', 'Both', 501, 12); "
+        "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate) "
+        "VALUES ('P-both', 'ann@example.org', 12, '1', '1', NULL); ");
+    for (int i = 1; i <= 3; ++i)
+        sql += QStringLiteral("INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration, "
+                              "rate, notes, billed, paused, disable_rounding, expense_includes_tax, last_modified, "
+                              "zgroup_id) VALUES ('S-both-%1', 'P-both', '', '501', 1773000000, 3600, 6000, "
+                              "'Bo %1', 0, 0, 0, 0, 1773000000, 12); ")
+                   .arg(i);
+    peek->exec(sql);
+    const std::optional<ChangeSet> changes = dravik->GatherChanges();
+    ASSERT_TRUE(changes);
+    QStringList guids;
+    for (const auto& [key, row] : changes->value(QStringLiteral("session_updates")))
+        guids << row->value(QStringLiteral("guid")).toString();
+    guids.sort();
+    EXPECT_EQ(guids, (QStringList{"S-both-1", "S-both-2", "S-both-3"}));
+    ASSERT_TRUE(dravik->NotifyObservers(1, QString(), changes));
+    flush();
+    const auto both = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-both"));
+    ASSERT_TRUE(both);
+    int64_t seconds = 0;
+    int shown = 0;
+    for (const auto& s : both->GetAllSessions())
+        if (!s->Invisible() && !s->Deleted()) {
+            seconds += s->GetTimeUnrounded();
+            ++shown;
+        }
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(seconds, 3 * 3600);
 }
 
 }  // namespace
