@@ -181,6 +181,15 @@ QString Assemble(const Frame& frame, const QHash<QString, QStringList>& sessions
 Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver) {
     Outcome outcome;
     const QString journalPath = RecoveryJournal::PathFor(dataPath);
+    // The data file moved away after a kill and a link left in its place:
+    // the path leads to the moved file, and the killed run's journal is
+    // still beside the link. It goes where the path leads now, and is judged
+    // there as any other (applied when the file is the one it began on).
+    if (const QString asNamed = RecoveryJournal::PathAsNamed(dataPath);
+        asNamed != journalPath && !QFileInfo::exists(journalPath) && QFileInfo(asNamed).isFile() &&
+        !QFile::rename(asNamed, journalPath))
+        Debug::Warning(QStringLiteral("The recovery journal left beside a link could not be moved to ") + journalPath,
+                       3);
     QFile file(journalPath);
     if (!file.exists())
         return outcome;

@@ -63,16 +63,10 @@ RecoveryJournal::RecoveryJournal() {
 
 RecoveryJournal::~RecoveryJournal() = default;
 
-QString RecoveryJournal::PathFor(const QString& dataPath) {
-    // One data file has one journal, by whatever path it is opened: a link
-    // to the file or to a folder above it leads to where the file really is,
-    // so a run killed on one path is brought back by a start on the other.
-    QFileInfo data(dataPath);
-    if (const QString real = data.canonicalFilePath(); !real.isEmpty()) {
-        data = QFileInfo(real);
-    } else if (const QString folder = data.dir().canonicalPath(); !folder.isEmpty()) {
-        data = QFileInfo(QDir(folder), data.fileName());
-    }
+namespace {
+
+// The journal's name for the data file `data`, in the folder `data` names.
+QString journalBeside(const QFileInfo& data) {
     const QString name = QLatin1Char('.') + data.fileName() + QStringLiteral(".journal");
     if (QFile::encodeName(name).size() <= SafeFileWriter::kLongestName - SafeFileWriter::kTemporaryRoom)
         return data.dir().filePath(name);
@@ -84,6 +78,25 @@ QString RecoveryJournal::PathFor(const QString& dataPath) {
     const int room = SafeFileWriter::kLongestName - SafeFileWriter::kTemporaryRoom - 1 - 11 - 8;
     return data.dir().filePath(QLatin1Char('.') + SafeFileWriter::NameWithin(data.fileName(), room) +
                                QStringLiteral(" (") + QString::fromLatin1(tag) + QStringLiteral(").journal"));
+}
+
+}  // namespace
+
+QString RecoveryJournal::PathFor(const QString& dataPath) {
+    // One data file has one journal, by whatever path it is opened: a link
+    // to the file or to a folder above it leads to where the file really is,
+    // so a run killed on one path is brought back by a start on the other.
+    QFileInfo data(dataPath);
+    if (const QString real = data.canonicalFilePath(); !real.isEmpty()) {
+        data = QFileInfo(real);
+    } else if (const QString folder = data.dir().canonicalPath(); !folder.isEmpty()) {
+        data = QFileInfo(QDir(folder), data.fileName());
+    }
+    return journalBeside(data);
+}
+
+QString RecoveryJournal::PathAsNamed(const QString& dataPath) {
+    return journalBeside(QFileInfo(QFileInfo(dataPath).absoluteFilePath()));
 }
 
 JournalWriter& RecoveryJournal::writer() {

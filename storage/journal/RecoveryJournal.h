@@ -55,6 +55,10 @@ public:
 
     // The journal of the data file at dataPath.
     static QString PathFor(const QString& dataPath);
+    // Where the journal of dataPath was while that path named the file
+    // itself, links not followed: a file moved after a kill, a link left in
+    // its place, left its journal there.
+    static QString PathAsNamed(const QString& dataPath);
 
     // The data file at dataPath holds everything in memory now (it was just
     // read or saved): its journal starts again, empty but for the running
