@@ -18,6 +18,7 @@
 #include "storage/journal/RecoveryJournal.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -211,6 +212,31 @@ QString offsetText(int offset) {
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+// The copies this program made, by path, with their modification time then:
+// a file there of another time was changed or replaced by someone else.
+QHash<QString, QDateTime>& ownCopies() {
+    static QHash<QString, QDateTime> copies;
+    return copies;
+}
+void rememberOwnCopy(const FolderItem& copy) {
+    const QFileInfo info(copy.nativePath());
+    ownCopies().insert(info.absoluteFilePath(), info.lastModified());
+}
+bool isOwnCopy(const FolderItem& copy) {
+    const QFileInfo info(copy.nativePath());
+    const auto it = ownCopies().constFind(info.absoluteFilePath());
+    return info.exists() && it != ownCopies().constEnd() && *it == info.lastModified();
+}
+
+// The two files' bytes differ (or one cannot be read).
+bool differsFrom(const FolderItem& copy, const FolderItem& source) {
+    QFile a(copy.nativePath());
+    QFile b(source.nativePath());
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return true;
+    return a.size() != b.size() || a.readAll() != b.readAll();
+}
+
 // A copy of that name holds another version of the data file, written more
 // than a minute before the one to be copied now: its name came from the same
 // wall time at another offset (the computer was taken into a zone behind).
@@ -246,8 +272,16 @@ bool FileKeeper::IsBackupOf(const QString& name, const QString& prefix) {
     const QString head = prefix + kAutoBackup;
     // Letter case counts: "Work.bwd" and "work.bwd" are two files on Linux,
     // and pruning one's copies must never delete the other's.
-    return name.size() > head.size() + kCopyExtension.size() && name.startsWith(head, Qt::CaseSensitive) &&
-           name.endsWith(kCopyExtension, Qt::CaseInsensitive);
+    if (name.size() <= head.size() + kCopyExtension.size() || !name.startsWith(head, Qt::CaseSensitive) ||
+        !name.endsWith(kCopyExtension, Qt::CaseInsensitive))
+        return false;
+    // What follows is the stamp this program wrote, which holds no
+    // brackets. A bracket there marks another file: a copy of a copy (a
+    // backup the user opened and worked on, backed up in turn) or a syncing
+    // program's "(conflicted copy)" or "(1)", each possibly the only place
+    // some work survives.
+    const QStringView stamp = QStringView(name).mid(head.size(), name.size() - head.size() - kCopyExtension.size());
+    return !stamp.contains(QLatin1Char('(')) && !stamp.contains(QLatin1Char(')'));
 }
 
 bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source) {
@@ -267,10 +301,18 @@ bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source)
             if (!stamp.endsWith(offset))
                 target = folder.child(prefix + kAutoBackup + stamp + offset + kCopyExtension);
         }
-        if (!Utils::CopyFile(source, target, false)) {
+        // This program's own copy of this minute seems newer than the data
+        // file when a syncing program set the data file's time back; it
+        // still holds the data as it was, so it is replaced, as any later
+        // run of the same minute replaces it. A newer file of that name
+        // that this program did not make (another computer's copy in a
+        // shared folder) is still never written over.
+        const bool ownOutdated = isOwnCopy(target) && differsFrom(target, source);
+        if (!Utils::CopyFile(source, target, ownOutdated)) {
             Debug::Warning(kind + QStringLiteral(" backup failed."), 3);
             return false;
         }
+        rememberOwnCopy(target);
         p->BackupLastHourly = Date::now();
         Debug::Msg(kind + QStringLiteral(" backup made. ") + target.name());
         RemoveOldBackups(prefix);

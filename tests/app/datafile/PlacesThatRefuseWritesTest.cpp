@@ -104,6 +104,42 @@ TEST_F(PlacesThatRefuseWrites, AFolderNobodyMayWriteToIsAskedAboutAndNeverWritte
     EXPECT_TRUE(temporaries(folder).isEmpty());
 }
 
+// Round 34, D3: a file in a folder nobody may write to, opened after Yes and
+// worked on, then moved with File > Move File to a folder that takes writes,
+// as the read-only question tells the user to: the new place holds every
+// session with the one typed after Yes, the program works on it from now
+// on, and the file in the locked folder keeps its bytes.
+TEST_F(PlacesThatRefuseWrites, AFileOfALockedFolderMovedElsewhereTakesTheWorkAlong) {
+    loadNewFile();
+    const QString folder = dir->path() + QStringLiteral("/Locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locked = folder + QStringLiteral("/Shared.bwd");
+    copyTo(locked, QStringLiteral("in the locked folder"));
+    const QByteArray lockedBytes = bytesOf(locked);
+    Immutable guard(folder);
+    if (!guard.held())
+        GTEST_SKIP() << "this file system has no immutable mark";
+
+    dialogs.answers = {Answer::Yes};
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(locked)));
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("typed after Yes"));
+    const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Ok, Answer::Ok, Answer::Ok};
+    dialogs.files = {FolderItem(moved)};
+    app->fileSaveAs_Action();
+    EXPECT_EQ(loadedPath(), moved) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(bytesOf(locked), lockedBytes);
+    EXPECT_TRUE(temporaries(folder).isEmpty());
+
+    const QStringList expected{QStringLiteral("in the locked folder"), QStringLiteral("typed after Yes"),
+                               QStringLiteral("work")};
+    startNewShell();
+    File::FileLoaded = false;
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(moved)));
+    EXPECT_EQ(visibleNotes(), expected);
+}
+
 // A7: a data file nobody may replace, in a folder that takes writes: every
 // save says it failed, the file keeps its bytes, and the auto-save keeps the
 // change owed for its next tick.
