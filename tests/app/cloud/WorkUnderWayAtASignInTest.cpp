@@ -17,6 +17,7 @@
 #include "tests/sync/SyncDatabase.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/main/MainWindow.h"
+#include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/projects/ProjectNotes.h"
 
 #include <QFocusEvent>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -359,6 +361,114 @@ TEST_F(WorkUnderWayAtASignIn, AFileProjectsDetailsSurviveTheAccountsProjectOfIts
         File::CloseWithoutSaving(false);
         removeDB();
         SyncKeeper::LastLoggedInUserName.clear();
+        readyToSignIn();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Cases B4, B5, B1: a sign-in the user leaves half way, with a data file of
+// work open: the sign-in window's Cancel, its close box, and "Switch users?"
+// closed without a Yes. None signs in; the file's work stays open, whole and unsent, with a
+// main window to go on in, and only Cancel turns cloud sync off.
+TEST_F(WorkUnderWayAtASignIn, ASignInLeftHalfWayLeavesTheOpenFileAsItWas) {
+    enum class Leave { CancelButton, CloseBox, SwitchQuestionCancelled };
+    struct Row {
+        const char* name;
+        Leave leave;
+        bool cloudSyncOnAfter;
+    };
+    const Row rows[] = {
+        {"B4 Cancel in the sign-in window", Leave::CancelButton, false},
+        {"B5 the sign-in window's close box", Leave::CloseBox, true},
+        {"B1 Switch users? closed with Cancel", Leave::SwitchQuestionCancelled, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString notes = QStringLiteral("kept\r\nas typed ") + QString::fromLatin1(row.name);
+        web = loadNewFile();
+        addSession(web, 2700, notes);
+        if (!app->GetTopWindow())
+            app->ShowWindowIfNoneOpen();
+        if (row.leave == Leave::SwitchQuestionCancelled)
+            SyncKeeper::LastLoggedInUserName = kBo;
+        ASSERT_TRUE(File::SaveFile());
+        const QByteArray saved = bytesOf(dataPath());
+        app->Prefs->WinPrefSyncCloud = true;
+
+        bool dialogSeen = false;
+        switch (row.leave) {
+        case Leave::CancelButton:
+        case Leave::CloseBox:
+            // The real sign-in window, left as the row says once it is up.
+            d->ShowLoginDialog = [this, &row, &dialogSeen](bool) {
+                QTimer::singleShot(0, [&row, &dialogSeen] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* dlg = qobject_cast<ModalDravikLoginWindow*>(w); dlg && dlg->isVisible()) {
+                            dialogSeen = true;
+                            dlg->txtUserName->setText(kAnn);
+                            if (row.leave == Leave::CancelButton)
+                                dlg->btnCancel->click();
+                            else
+                                dlg->close();
+                        }
+                });
+                ModalDravikLoginWindow dlg;
+                dlg.exec();
+                DravikBase::LoginDialogResult r;
+                r.Cancelled = dlg.Cancelled;
+                r.UserName = dlg.UserName;
+                r.Password = dlg.Password;
+                r.RememberMe = dlg.RememberMe;
+                return r;
+            };
+            break;
+        case Leave::SwitchQuestionCancelled:
+            dialogs.asked.clear();
+            dialogs.answers = {UserDialogs::Answer::Cancel};
+            break;
+        }
+
+        const bool ok = row.leave == Leave::SwitchQuestionCancelled
+                            ? d->Login(kAnn, standins::UserNamed(kAnn).password)
+                            : d->Login(QString(), QString());
+        EXPECT_FALSE(ok);
+        if (row.leave == Leave::SwitchQuestionCancelled)
+            EXPECT_TRUE(askedAbout(QStringLiteral("Switch users?")));
+        else
+            EXPECT_TRUE(dialogSeen) << "the window the row leaves never came up";
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d->isLoggedIn());
+        EXPECT_FALSE(SyncKeeper::LoginInProcess) << "a sign-in still counted as under way";
+        EXPECT_EQ(app->Prefs->WinPrefSyncCloud, row.cloudSyncOnAfter);
+        ASSERT_TRUE(File::FileLoaded) << "the open file was put away";
+        auto s = loaded(notes);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2700);
+        EXPECT_EQ(s->myProject(), web);
+        MainWindow* main = app->GetTopWindow();
+        EXPECT_TRUE(main && main->isVisible()) << "no main window to go on in";
+        EXPECT_EQ(serverSessions(notes), 0) << "the file's work went up unasked";
+        EXPECT_EQ(bytesOf(dataPath()), saved) << "the file was rewritten";
+        // Saved and read back as a program with cloud sync off reads it (with
+        // it on, opening a file signs in first).
+        app->Prefs->WinPrefSyncCloud = false;
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false));
+        s = loaded(notes);
+        ASSERT_TRUE(s) << "the file lost the session";
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2700);
+
+        d->ShowLoginDialog = {};
+        closeOurWindows(false);
+        File::CloseWithoutSaving(false);
+        d->DB.close();
+        removeDB();
+        SyncKeeper::LastLoggedInUserName.clear();
+        dialogs.answers.clear();
         readyToSignIn();
     }
 }
