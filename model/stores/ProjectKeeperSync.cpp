@@ -16,7 +16,9 @@
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/client/Contact.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -305,6 +307,43 @@ void ProjectKeeper_o::AwaitProject(const QString& uid, const std::shared_ptr<Ses
         mAwaiting[uidKey(uid)].push_back(session);
 }
 
+namespace {
+
+bool blankContact(const Contact* c) {
+    return !c || (c->Address.isEmpty() && c->City.isEmpty() && c->NameOfCompany.isEmpty() &&
+                  c->NameOfPerson.isEmpty() && c->State.isEmpty() && c->Zip.isEmpty() && c->TaxRate == -1 &&
+                  c->TaxRate2 == -1);
+}
+
+// Two private projects of one name made apart (a data file signed in for the
+// first time to an account that holds a project of its name, or two copies
+// each making one) become one. The one kept is the one changed last, but the
+// other was never the user's choice to throw away: what the user entered in
+// it and the kept one leaves empty (its client, billing address, rate,
+// budgets, job number) is kept, or its hours would be billed to nobody at no
+// rate. Where both hold a value, the kept project's stands.
+void takeWhatTheKeptProjectLeavesEmpty(Project& keep, const Project& merged) {
+    if (!keep.Client() && merged.Client())
+        keep.SetClient(merged.Client());
+    // A blank address the kept project shares with its client is the
+    // client's: writing into it would rewrite that client's address.
+    const bool sharedWithClient = keep.Client() && keep.Client()->Contact == keep.Contact;
+    if (!sharedWithClient && blankContact(keep.Contact.get()) && !blankContact(merged.Contact.get())) {
+        keep.Contact = std::make_shared<Contact>(*merged.Contact);
+        keep.BillingContactModified(false);
+    }
+    if (keep.HourlyRate() == Currency() && merged.HourlyRate() != Currency())
+        keep.SetHourlyRate(merged.HourlyRate());
+    if (keep.BudgetedHours() == 0 && merged.BudgetedHours() != 0)
+        keep.SetBudgetedHours(merged.BudgetedHours());
+    if (keep.BudgetedMoney() == Currency() && merged.BudgetedMoney() != Currency())
+        keep.SetBudgetedMoney(merged.BudgetedMoney());
+    if (keep.JobNumber().isEmpty() && !merged.JobNumber().isEmpty())
+        keep.SetJobNumber(merged.JobNumber());
+}
+
+}  // namespace
+
 void ProjectKeeper_o::ReceiveDuplicate(const std::shared_ptr<Project>& held,
                                        const std::shared_ptr<Project>& incoming) {
     try {
@@ -329,8 +368,12 @@ void ProjectKeeper_o::ReceiveDuplicate(const std::shared_ptr<Project>& held,
             else
                 rename(held, QStringLiteral("ProjectKeeper_o.ReceiveDuplicate failed to rename existing"));
         } else if (heldShared || (!incomingShared && heldNewer)) {
+            if (!heldShared)
+                takeWhatTheKeptProjectLeavesEmpty(*held, *incoming);
             MergeProjects(held, incoming);
         } else {
+            if (!incomingShared)
+                takeWhatTheKeptProjectLeavesEmpty(*incoming, *held);
             MergeProjects(incoming, held);
         }
     } catch (const std::exception& e) {
