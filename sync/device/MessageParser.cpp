@@ -549,6 +549,12 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
         auto copy = std::make_shared<myXMLDocSync::Copy>();
         try {
             *copy = myXMLDocSync::Take(from, deviceName);
+            if (CurrentSyncDevice)
+                for (const auto& r : copy->sessions) {
+                    QList<qint64>& sent = CurrentSyncDevice->SentLengths[copy->Uid(r)];
+                    if (!sent.contains(r.duration))
+                        sent.append(r.duration);
+                }
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("myXMLDocSyncThread.Run"), 3, &e);
             GetCurrentXMLFinish(mConversation, QByteArray());
