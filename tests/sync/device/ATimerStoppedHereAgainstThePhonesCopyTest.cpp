@@ -53,32 +53,55 @@ protected:
     std::shared_ptr<SyncDevice> device;
 };
 
-// B4: timed from the start, the phone syncs at 30 min (it holds 1800 s);
-// stopped here at 40 min; at 41 min 40 s the phone's notes change, and at
-// 43 min 20 s it sends its copy, still 1800 s long. Ours after: notes
-// "phone", 2400 s, and 2400 s in the next document to the phone.
-TEST_F(ATimerStoppedHereAgainstThePhonesCopy, ThePhonesNotesAndOurLengthBothStand) {
-    auto s = newSession(acme, 0, QStringLiteral("ours"));
-    s->Update(false, false, Date::fromUnixSeconds(nowUnix(-3600), 0), true);
-    s->StartTiming(false);
-    advance(1800);
-    flush();
-    const PeerRun first = conversation(1800);
-    EXPECT_EQ(phoneDuration(first, s->UID), QStringLiteral("1800"));
-    advance(600);
-    s->StopTiming(true, true);
-    flush();
-    advance(200);
-    const QByteArray phones =
-        "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"1000\" changesUntil=\"" +
-        QByteArray::number(nowUnix(2600)) + "\"><categories></categories><projects></projects><sessions><s uid=\"" +
-        s->UID.toUtf8() + "\"><notes>phone</notes><projectUID>" + acme->UID().toUtf8() +
-        "</projectUID><rate>0</rate><date>" + QByteArray::number(qint64(s->TheDate().UnixSeconds())) +
-        "</date><duration>1800</duration><lastModified>" + QByteArray::number(nowUnix(2500)) +
-        "</lastModified></s></sessions><expenses></expenses><deleted-objects></deleted-objects></bellwick-sync>";
-    conversation(2600, phones);
-    EXPECT_EQ(s->Comment(), QStringLiteral("phone"));
-    EXPECT_FALSE(s->IsTiming() || s->IsPaused());
-    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2400);
-    EXPECT_EQ(nextSentDuration(s->UID), 2400);
+// B4, B6, B7: timed from the row's start, the phone syncs at 30 min (it
+// holds 1800 s); here the timer is stopped at 40 min (or it runs to 40 min
+// and the length is then typed as 50 min); at 41 min 40 s the phone's copy
+// changes, and at 43 min 20 s the phone sends it. Where the phone kept the
+// 1800 s it was sent, the length set here stands; a length the phone
+// changed itself (2000 s) is the later change and is taken.
+TEST_F(ATimerStoppedHereAgainstThePhonesCopy, ThePhonesChangesAndOurLengthBothStand) {
+    const struct {
+        const char* name;
+        qint64 typedHere;      // 0: the stop's own length
+        qint64 phoneDuration;  // what the phone sends back
+        qint64 after;          // ours, and in our next document
+    } rows[] = {
+        {"B4 stopped here, the phone's notes changed", 0, 1800, 2400},
+        {"B6 stopped here and typed as 50 min, the phone's notes changed", 3000, 1800, 3000},
+        {"B7 stopped here, the phone set the length itself", 0, 2000, 2000},
+    };
+    qint64 t = 0;  // each row's start, seconds after the fixture's
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto s = newSession(acme, 0, QStringLiteral("ours"));
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(t - 3600), 0), true);
+        s->StartTiming(false);
+        advance(1800);
+        flush();
+        const PeerRun first = conversation(t + 1800);
+        EXPECT_EQ(phoneDuration(first, s->UID), QStringLiteral("1800"));
+        advance(600);
+        s->StopTiming(true, true);
+        if (row.typedHere) {
+            s->SetTime(row.typedHere);
+            s->SetLastModifiedToNow(std::nullopt);
+        }
+        flush();
+        advance(200);
+        const QByteArray phones =
+            "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"1000\" changesUntil=\"" +
+            QByteArray::number(nowUnix(t + 2600)) +
+            "\"><categories></categories><projects></projects><sessions><s uid=\"" + s->UID.toUtf8() +
+            "\"><notes>phone</notes><projectUID>" + acme->UID().toUtf8() + "</projectUID><rate>0</rate><date>" +
+            QByteArray::number(qint64(s->TheDate().UnixSeconds())) + "</date><duration>" +
+            QByteArray::number(row.phoneDuration) + "</duration><lastModified>" + QByteArray::number(nowUnix(t + 2500)) +
+            "</lastModified></s></sessions><expenses></expenses><deleted-objects></deleted-objects></bellwick-sync>";
+        conversation(t + 2600, phones);
+        EXPECT_EQ(s->Comment(), QStringLiteral("phone"));
+        EXPECT_FALSE(s->IsTiming() || s->IsPaused());
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.after);
+        if (row.phoneDuration == 1800)
+            EXPECT_EQ(nextSentDuration(s->UID), row.after);
+        t += 2600;
+    }
 }
