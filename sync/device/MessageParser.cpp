@@ -551,7 +551,10 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
             *copy = myXMLDocSync::Take(from, deviceName);
             if (CurrentSyncDevice)
                 for (const auto& r : copy->sessions) {
-                    QList<qint64>& sent = CurrentSyncDevice->SentLengths[copy->Uid(r)];
+                    // A deep copy: the copy's UIDs are views into its texts,
+                    // which go with it to the worker.
+                    const QString view = copy->Uid(r);
+                    QList<qint64>& sent = CurrentSyncDevice->SentLengths[QString(view.constData(), view.size())];
                     if (!sent.contains(r.duration))
                         sent.append(r.duration);
                 }
