@@ -2,6 +2,8 @@
 
 #include "platform/Date.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -61,6 +63,11 @@ public:
     // The connection whose hello was last accepted for the device; not
     // stored. Main thread.
     QPointer<QObject> ActiveSocket;
+    // The lengths (seconds) each session had in the documents built for the
+    // device this run, by UID; not stored. A phone keeps its own newer copy
+    // over the one it is sent, so a copy coming back with one of these
+    // lengths did not change it on the device. Main thread.
+    QHash<QString, QList<qint64>> SentLengths;
 
 private:
     Date mLastSynced;

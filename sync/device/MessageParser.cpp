@@ -549,6 +549,15 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
         auto copy = std::make_shared<myXMLDocSync::Copy>();
         try {
             *copy = myXMLDocSync::Take(from, deviceName);
+            if (CurrentSyncDevice)
+                for (const auto& r : copy->sessions) {
+                    // A deep copy: the copy's UIDs are views into its texts,
+                    // which go with it to the worker.
+                    const QString view = copy->Uid(r);
+                    QList<qint64>& sent = CurrentSyncDevice->SentLengths[QString(view.constData(), view.size())];
+                    if (!sent.contains(r.duration))
+                        sent.append(r.duration);
+                }
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("myXMLDocSyncThread.Run"), 3, &e);
             GetCurrentXMLFinish(mConversation, QByteArray());

@@ -1066,6 +1066,14 @@ bool XMLParser::deletedHere(const QString& uid) {
     return mDeletedFolded->contains(uid.toCaseFolded()) && !Stores::HoldsLiveRecord(*app, uid);
 }
 
+bool XMLParser::phoneKeptTheLengthItWasSent(const Session& s, int64_t received) const {
+    if (!CurrentSyncDevice)
+        return false;
+    const auto sent = CurrentSyncDevice->SentLengths.constFind(s.UID);
+    return sent != CurrentSyncDevice->SentLengths.cend() && sent->contains(received) &&
+           s.DurationNotIncludingRunningTimer() != received;
+}
+
 bool XMLParser::phoneWasSent(const Date& lastModified) const {
     if (!CurrentSyncDevice)
         return false;
@@ -1434,6 +1442,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // goes back to the device there. Work from before the deletion went
     // with the project.
     bool rehomed = false;
+    bool keptOurLength = false;
     if (!project && dated && !projectUID.isEmpty() && deletedHere(projectUID)) {
         const auto projectDeletion = deletionInAnyCase(projectUID);
         if (projectDeletion && receivedNumber(lastModifiedText) > OurNumber(projectDeletion->second)) {
@@ -1542,7 +1551,16 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             // tracked since. The phone's other changes are taken.
             Debug::SyncLog(QStringLiteral("Session. Kept the length of our timer: ") + s->Comment(), 3);
         } else if (sessions) {
-            if (isNew || durationGiven) {
+            if (!isNew && durationGiven && lastRound == 0 && phoneKeptTheLengthItWasSent(*s, duration)) {
+                // The phone sends back the length it was sent, and ours has
+                // changed since (a timer stopped here after the document was
+                // built): its other changes are taken, our length stays, and
+                // the merged copy is a change the phone has yet to get.
+                Debug::SyncLog(QStringLiteral("Session. Kept our length, the phone's is the one it was sent: ") +
+                                   s->Comment(),
+                               3);
+                keptOurLength = true;
+            } else if (isNew || durationGiven) {
                 s->SetTime(duration);
                 if (lastRound != 0) {
                     s->LastRoundAmount = lastRound;
@@ -1602,6 +1620,6 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                            s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
                        3);
     s->Freeze = false;
-    s->Update(true, false, rehomed ? Date::now() : *lastModified, false);
+    s->Update(true, false, rehomed || keptOurLength ? Date::now() : *lastModified, false);
     return true;
 }

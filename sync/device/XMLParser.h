@@ -37,6 +37,7 @@ class SyncDevice;
 //
 // A pass that device sync being switched off cuts short leaves the device's
 // dates as they were, so the next sync asks again for what was not applied.
+class Session;
 class XMLParser : public std::enable_shared_from_this<XMLParser> {
 public:
     // The largest document taken in, from the network or a sync folder: the
@@ -163,6 +164,7 @@ private:
     // namesake from the phone: that is a record of its own beside ours, and
     // taking ours over would make the phone's two records one here (their
     // work and rates merged) and leave one on the phone under a dead UID.
+    bool phoneKeptTheLengthItWasSent(const Session& s, int64_t received) const;
     bool phoneWasSent(const Date& lastModified) const;
     std::optional<QSet<QString>> mElementUIDs[kSteps];
 };
