@@ -63,9 +63,19 @@ void DravikBase::ReadSettings(const Preferences_o& prefs) {
         if (!chosen.trimmed().isEmpty())
             setting = chosen.trimmed();
     };
-    take(Settings.SyncServer, prefs.CloudSyncServer);
-    take(Settings.CloudApp, prefs.CloudAppServer);
-    take(Settings.AccountWeb, prefs.CloudAccountWeb);
+    // The three base addresses get paths appended ("/api/login", "/signup"),
+    // and the helper is given the sync server's as it stands: an address
+    // pasted with a trailing "/" would make every one of them miss its page.
+    const auto takeBase = [](QString& setting, const QString& chosen) {
+        QString base = chosen.trimmed();
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        if (!base.isEmpty())
+            setting = base;
+    };
+    takeBase(Settings.SyncServer, prefs.CloudSyncServer);
+    takeBase(Settings.CloudApp, prefs.CloudAppServer);
+    takeBase(Settings.AccountWeb, prefs.CloudAccountWeb);
     take(Settings.ProbeURL, prefs.CloudProbeURL);
     take(Settings.ProbeBody, prefs.CloudProbeBody);
     take(Settings.ProbeName, prefs.CloudProbeName);

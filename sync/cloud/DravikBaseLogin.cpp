@@ -163,7 +163,19 @@ bool DravikBase::SaveRememberedPassword(const QString& previousName, const QStri
     const QString old = previousName.trimmed();
     if (!old.isEmpty() && old.compare(userName.trimmed(), Qt::CaseInsensitive) != 0)
         Utils::SecretStore::ForgetPassword(old);
-    return Utils::SecretStore::StorePassword(userName.trimmed(), password);
+    // A keyring that is locked or silent can keep no password now: the user
+    // has signed in all the same, and is asked again at the next start. Nor
+    // may an older password stay behind, to be sent once the keyring opens.
+    bool kept = false;
+    try {
+        kept = Utils::SecretStore::StorePassword(userName.trimmed(), password);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.SaveRememberedPassword"), 3, std::current_exception());
+    }
+    if (!kept)
+        Utils::SecretStore::ForgetPassword(userName.trimmed());
+    return kept;
 }
 
 bool DravikBase::isLoggedIn() const {
