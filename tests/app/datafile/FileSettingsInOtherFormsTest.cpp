@@ -314,4 +314,42 @@ TEST_F(FileSettingsInOtherForms, DefaultsNamedOnlyByNameOpenAsTheTwinNamed) {
     }
 }
 
+// A3 from outside: the moment of the last hourly backup as another program
+// or a hand edit left it. The file opens with its records; the moment is
+// never one a date can't hold, the three others come back as saved, and the
+// next save writes a moment the next open reads back as the same.
+TEST_F(FileSettingsInOtherForms, ABackupMomentFromOutsideOpensAndSavesBackSane) {
+    const char* values[] = {"nan", "-nan", "inf", "-inf", "1e300", "-1e300", "[EMPTY_LINE]", "abc", "1,5e9", "0x10"};
+    loadNewFile();
+    app->Prefs->BackupLastHourly = at("2026-03-10 11:00:00 +00:00");
+    app->Prefs->BackupLastDaily = at("2026-03-10 00:00:00 +00:00");
+    app->Prefs->BackupLastWeekly = at("2026-03-08 00:00:00 +00:00");
+    app->Prefs->BackupLastMonthly = at("2026-03-01 00:00:00 +00:00");
+    ASSERT_TRUE(File::SaveFile());
+    const QStringList saved = settings();
+    QList<QByteArray> lines = bytesOf(dataPath()).split('\n');
+    const qsizetype slot =
+        lines.indexOf("### Unused, Last hourly, daily, weekly, monthly backup. Default project and category name.") + 1;
+    ASSERT_GT(slot, 0);
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        lines[slot + 1] = value;
+        writeText(dataPath(), lines.join('\n'));
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});
+        const auto& hourly = app->Prefs->BackupLastHourly;
+        if (hourly)
+            EXPECT_TRUE(Date::isSaneTotalSeconds(hourly->TotalSeconds())) << hourly->TotalSeconds();
+        const QStringList read = settings();
+        EXPECT_EQ(read.mid(3), saved.mid(3));
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        EXPECT_EQ(settings(), read) << "the next save and open";
+    }
+}
+
 }  // namespace
