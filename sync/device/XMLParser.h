@@ -164,5 +164,8 @@ private:
     // taking ours over would make the phone's two records one here (their
     // work and rates merged) and leave one on the phone under a dead UID.
     bool phoneWasSent(const Date& lastModified) const;
+    // Whether the paired phone finished a sync with us at or after the
+    // moment (on our clock); false without a paired phone.
+    bool phoneSyncedSince(const Date& moment) const;
     std::optional<QSet<QString>> mElementUIDs[kSteps];
 };
