@@ -1531,7 +1531,9 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         sentHidden = (sentFromProject && (!sentFromProject->AllowedToSeeMoney ||
                                           (sentFromProject->MoneyShownSince &&
                                            !phoneSyncedSince(*sentFromProject->MoneyShownSince)))) ||
-                     (sentFromCategory && !sentFromCategory->AllowedToShowRates);
+                     (sentFromCategory && (!sentFromCategory->AllowedToShowRates ||
+                                           (sentFromCategory->RatesShownSince &&
+                                            !phoneSyncedSince(*sentFromCategory->RatesShownSince))));
         s->Freeze = true;
         s->SetProject(project, false);
     } else {

@@ -63,7 +63,7 @@ protected:
         db.emplace(*app->Dravik);
         db->exec("CREATE TABLE employee (guid INTEGER, email TEXT);"
                  "INSERT INTO employee VALUES (42, 'ann@example.org'), (7, 'bob@example.org');"
-                 "CREATE TABLE project (guid TEXT, zuser_id INTEGER);");
+                 "CREATE TABLE project (guid TEXT, zuser_id INTEGER, zgroup_id INTEGER);");
         app->Dravik->AccountEmail = QStringLiteral("ann@example.org");
         app->Dravik->CurrentUserID = 42;
         app->Dravik->mCurrentUserName = QStringLiteral("ann@example.org");
@@ -79,7 +79,7 @@ protected:
     void setSeeRates(const std::shared_ptr<Project>& team, bool see) {
         const QByteArray uid = team->UID().toUtf8();
         db->exec(("DELETE FROM proj2emp WHERE project_guid = '" + uid + "'; DELETE FROM project WHERE guid = '" +
-                  uid + "'; INSERT INTO project VALUES ('" + uid + "', 7);"
+                  uid + "'; INSERT INTO project VALUES ('" + uid + "', 7, 5);"
                   "INSERT INTO proj2emp VALUES ('" + uid + "', 'ann@example.org', 5, '1', '" +
                   (see ? "1" : "0") + "', NULL), ('" + uid + "', 'bob@example.org', 5, '1', '1', NULL);")
                      .constData());
@@ -146,6 +146,54 @@ TEST_F(TeamRightsAndLargeDocuments, RatesShownAgainBetweenTwoSyncs) {
             EXPECT_TRUE(next.contains(s->UID)) << "the phone holds the session at 0";
             if (next.contains(s->UID))
                 EXPECT_EQ(next.value(s->UID).rate, 55.25);
+        }
+    }
+}
+
+// A5c, A2c (the same kind beside): a category a team project offers, whose
+// rates Ann may not see there, files her 1 h in her own project at 95.00;
+// the phone was sent it at 0. The owner then lets her see rates: the next
+// document carries the session at 95, and the phone's edit of its old copy
+// leaves the 95.00 here.
+TEST_F(TeamRightsAndLargeDocuments, CategoryRatesShownAgainBetweenTwoSyncs) {
+    for (const bool phoneEdits : {false, true}) {
+        SCOPED_TRACE(phoneEdits ? "A2c: the phone's edit of its old copy" : "A5c: the next document");
+        const QString tag = phoneEdits ? QStringLiteral("edit") : QStringLiteral("next");
+        auto team = newProject(QStringLiteral("Team ") + tag);
+        auto own = newProject(QStringLiteral("Own ") + tag);
+        auto rates = newCategory(QStringLiteral("Team rates ") + tag, Currency::fromUnits(95));
+        db->exec(("INSERT INTO project_available_categories VALUES ('" + team->UID().toUtf8() + "', '" +
+                  rates->UID().toUtf8() + "');")
+                     .constData());
+        setSeeRates(team, false);
+        rates->SetPermissions();
+        ASSERT_FALSE(rates->AllowedToShowRates);
+        auto s = newSession(own, 3600, QStringLiteral("work"), rates);
+        s->SetRate(Currency::fromUnits(95));
+        flush();
+        advance(60);
+        const Date firstSync = Date::now();
+        ASSERT_EQ(sentSessions(build(std::nullopt)).value(s->UID).rate, 0.0);
+        advance(60);
+        setSeeRates(team, true);
+        rates->SetPermissions();
+        ASSERT_TRUE(rates->AllowedToShowRates);
+        advance(60);
+        if (phoneEdits) {
+            apply(doc({}, {},
+                      "<s uid=\"" + s->UID.toUtf8() + "\"><notes>edited</notes><projectUID>" + own->UID().toUtf8() +
+                          "</projectUID><categoryUID>" + rates->UID().toUtf8() +
+                          "</categoryUID><rate>0</rate><date>1773100000</date><duration>3600</duration>"
+                          "<lastModified>" +
+                          QByteArray::number(nowSeconds()) + "</lastModified></s>"));
+            flush();
+            ASSERT_EQ(s->Comment(), QStringLiteral("edited")) << "the phone's change is applied";
+            EXPECT_EQ(s->StoredRate(), Currency::fromUnits(95));
+        } else {
+            const auto next = sentSessions(build(firstSync));
+            EXPECT_TRUE(next.contains(s->UID)) << "the phone holds the session at 0";
+            if (next.contains(s->UID))
+                EXPECT_EQ(next.value(s->UID).rate, 95.0);
         }
     }
 }
