@@ -186,6 +186,8 @@ void Category::SetPermissions() {
                 return;
             }
         }
+        if (!AllowedToShowRates)
+            RatesShownSince = Date::now();
         AllowedToShowRates = true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Category.SetPermissions"), 3, &e);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class DiskIO;
 class myXMLDocument;
@@ -98,6 +99,9 @@ public:
     void SetPermissions();
 
     bool AllowedToShowRates = true;
+    // When this member was last given back the right to see the category's
+    // rates (kept in memory only); as Project::MoneyShownSince.
+    std::optional<Date> RatesShownSince;
     bool ConstructionInProgress = false;
     bool Freeze = false;
     bool Killed = false;

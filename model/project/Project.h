@@ -371,6 +371,11 @@ public:
 
     // ---- plain fields ----
     bool AllowedToSeeMoney = true;
+    // When this member was last given back the right to see the project's
+    // money (kept in memory only). A phone was sent the project's work at
+    // the rate 0 before then: the work is sent again, and what the phone
+    // sends of its old copy leaves the rate as it is here.
+    std::optional<Date> MoneyShownSince;
     bool AllowedToSeeOthers = true;
     double BillingDiscountPercent = 0;
     int64_t BillingStyle = 1;

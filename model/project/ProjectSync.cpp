@@ -188,6 +188,8 @@ void Project::ReadTeamRights(RecordsCloud& dravik, const QString& uid) {
     if (noPermissions)
         Debug::Warning(QStringLiteral("Project.SyncImport No permissions read. Defaulting to no permission."), 3);
     AllowedToSeeOthers = seeOthers;
+    if (seeMoney && !AllowedToSeeMoney && !ConstructionInProgress)
+        MoneyShownSince = Date::now();
     AllowedToSeeMoney = seeMoney;
 }
 

@@ -1083,6 +1083,15 @@ bool XMLParser::phoneWasSent(const Date& lastModified) const {
     return synced > 0 && OurNumber(lastModified) <= synced + ClockOffset;
 }
 
+bool XMLParser::phoneSyncedSince(const Date& moment) const {
+    if (!CurrentSyncDevice)
+        return false;
+    // The last sync's date is kept on the phone's clock; on ours it is moved
+    // by the offset measured now.
+    const double synced = OurNumber(CurrentSyncDevice->LastSynced());
+    return synced > 0 && synced + ClockOffset >= OurNumber(moment);
+}
+
 bool XMLParser::namedByAnotherElement(Step step, const QString& recordUID, const QString& elementUID) {
     auto& uids = mElementUIDs[step];
     if (!uids) {
@@ -1526,8 +1535,14 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         // went to the phone as 0.
         sentFromProject = s->myProject();
         sentFromCategory = s->TheCategory();
-        sentHidden = (sentFromProject && !sentFromProject->AllowedToSeeMoney) ||
-                     (sentFromCategory && !sentFromCategory->AllowedToShowRates);
+        // A phone not yet synced since this member was given back the right
+        // to see the project's money edited a copy that carried the rate 0.
+        sentHidden = (sentFromProject && (!sentFromProject->AllowedToSeeMoney ||
+                                          (sentFromProject->MoneyShownSince &&
+                                           !phoneSyncedSince(*sentFromProject->MoneyShownSince)))) ||
+                     (sentFromCategory && (!sentFromCategory->AllowedToShowRates ||
+                                           (sentFromCategory->RatesShownSince &&
+                                            !phoneSyncedSince(*sentFromCategory->RatesShownSince))));
         s->Freeze = true;
         s->SetProject(project, false);
     } else {

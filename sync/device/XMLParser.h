@@ -166,5 +166,8 @@ private:
     // work and rates merged) and leave one on the phone under a dead UID.
     bool phoneKeptTheLengthItWasSent(const Session& s, int64_t received) const;
     bool phoneWasSent(const Date& lastModified) const;
+    // Whether the paired phone finished a sync with us at or after the
+    // moment (on our clock); false without a paired phone.
+    bool phoneSyncedSince(const Date& moment) const;
     std::optional<QSet<QString>> mElementUIDs[kSteps];
 };

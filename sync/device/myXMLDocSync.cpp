@@ -159,7 +159,12 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
                          .first;
             const ProjectFacts& facts = pf->second;
             const Date lastModified = s->GetLastModified();
-            if ((lastModified < since && !mergedInto.count(project)) || s->Deleted())
+            // Work whose rate this member was given back the right to see went
+            // to the phone at 0: it goes again, with its rate.
+            const auto category = s->TheCategory();
+            const bool moneyShownSince = (project->MoneyShownSince && !(*project->MoneyShownSince < since)) ||
+                                         (category && category->RatesShownSince && !(*category->RatesShownSince < since));
+            if ((lastModified < since && !mergedInto.count(project) && !moneyShownSince) || s->Deleted())
                 continue;
             if (s->Employee() != me)
                 continue;
