@@ -345,6 +345,17 @@ TEST_F(BackupFoldersAndNamesAroundTheCopies, AFileOfTheSameNameInsideTheBackupsF
     EXPECT_EQ(restored, 2) << backups().join(" | ").toStdString();
     EXPECT_TRUE(bytesOf(backupPath() + QStringLiteral("/Work.bwd")).contains("restored 2"));
     EXPECT_FALSE(bytesOf(dataPath()).contains("restored"));
+
+    // The crash-recovery copy of the first file, left at a close with cloud
+    // changes unwritten, outlives a close of the restored file that had none.
+    app->FileKeeper->DoBackupsCrashRecovery();
+    const QStringList recovery = QDir(backupPath()).entryList({QStringLiteral("*Recovery AutoBackup*")}, QDir::Files);
+    ASSERT_EQ(recovery.size(), 1);
+    app->Prefs->FilePath = FolderItem(backupPath() + QStringLiteral("/Work.bwd"));
+    app->FileKeeper->DoBackupsDeleteCrashRecovery();
+    app->Prefs->FilePath = FolderItem(dataPath());
+    EXPECT_EQ(QDir(backupPath()).entryList({QStringLiteral("*Recovery AutoBackup*")}, QDir::Files), recovery);
+    EXPECT_TRUE(bytesOf(backupPath() + QLatin1Char('/') + recovery.first()).contains("first file 1"));
 }
 
 } // namespace
