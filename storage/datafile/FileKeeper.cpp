@@ -194,8 +194,20 @@ QString FileKeeper::CopyBase(const FolderItem& dataFile, const FolderItem& backu
     // there. The program's own folder is no exception when the backups are
     // kept elsewhere: a file of the same name beside those backups would
     // share its copies' names, and pruning one's would delete the other's.
-    if (own.isNil() || Utils::Equals(own, backupFolder) || Utils::Equals(own, backupFolder.parent()))
+    if (own.isNil() || Utils::Equals(own, backupFolder.parent()))
         return name;
+    // Copies beside the file are its own folder's too, unless that folder is
+    // a backups folder chosen for another place: a file opened from inside
+    // it (a Backup Now copy under the data file's own name, worked on) would
+    // otherwise share its names with the copies of its namesake in the
+    // folder above, and the pruning of one would delete the other's.
+    if (Utils::Equals(own, backupFolder)) {
+        const Preferences_o* p = prefs();
+        const bool chosenElsewhere = p && !p->BackupToSaveFolder.load() && !p->BackupPath.isEmpty() &&
+                                     Utils::Equals(FolderItem(QString::fromUtf8(p->BackupPath)), backupFolder);
+        if (!chosenElsewhere)
+            return name;
+    }
     const QString folder = QFileInfo(own.nativePath()).canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash((folder.isEmpty() ? own.nativePath() : folder).toUtf8(),
                                                      QCryptographicHash::Sha1);

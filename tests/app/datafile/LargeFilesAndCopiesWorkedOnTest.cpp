@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 #include <utility>
@@ -141,7 +142,17 @@ protected:
             backupRun();
         for (const QString& name : originals)
             EXPECT_TRUE(QFileInfo::exists(backupPath() + QLatin1Char('/') + name)) << name.toStdString();
-        out.copiesPrefix = QFileInfo(opened).completeBaseName() + QStringLiteral(" (Current AutoBackup) ");
+        // The copy lies inside the backups folder chosen for the original, so
+        // its own copies may carry a mark of its folder after its base.
+        const QString base = QFileInfo(opened).completeBaseName();
+        const QRegularExpression marked(QStringLiteral("^") + QRegularExpression::escape(base) +
+                                        QStringLiteral(" \\([0-9a-f]{8}\\) \\(Current AutoBackup\\) "));
+        out.copiesPrefix = base + QStringLiteral(" (Current AutoBackup) ");
+        for (const QString& name : backups()) {
+            const QRegularExpressionMatch m = marked.match(name);
+            if (m.hasMatch())
+                out.copiesPrefix = m.captured(0);
+        }
         out.copiesAfterItsOwnRuns = backupsBeginning(out.copiesPrefix);
 
         EXPECT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
