@@ -7,6 +7,8 @@
 #include "model/session/Session.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QRegularExpression>
+
 class PhoneDocumentsOfOneKind : public DeviceSyncFixture {
 protected:
     void SetUp() override {
@@ -93,5 +95,35 @@ TEST_F(PhoneDocumentsOfOneKind, AThousandCategoriesInTheirOwnOrder) {
         EXPECT_EQ(ours[pos]->Name(), QStringLiteral("Kind %1").arg(sent));
         EXPECT_EQ(ours[pos]->Rate(), Currency::fromCents(qint64(sent) * 100 + 25));
         if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// D1: the sync log's line for a session the phone deleted keeps the notes on
+// that one line: notes holding line ends make no line of their own that
+// reads as another record's deletion.
+TEST_F(PhoneDocumentsOfOneKind, ALogLinePerDeletionWhateverTheNotesHold) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    const QString notes[] = {QStringLiteral("Call Ana\nDeleted project: Acme"),
+                             QStringLiteral("Call Ana\r\nDeleted project: Acme"),
+                             QStringLiteral("Call Ana\rDeleted project: Acme"),
+                             QStringLiteral("Call Ana\u2028Deleted project: Acme")};
+    for (const QString& text : notes) {
+        SCOPED_TRACE(text.toStdString());
+        auto s = newSession(acme, 600, text);
+        flush();
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix(-7200), 0), true);
+        const QString before = syncLogText();
+        apply(only("<deleted-objects><o uid=\"" + s->GetUID().toUtf8() + "\" date=\"" +
+                   QByteArray::number(nowUnix(-60)) + "\"/></deleted-objects>"));
+        const QString added = syncLogText().mid(before.size());
+        int deletedSession = 0;
+        for (const QString& line : added.split(QRegularExpression(QStringLiteral("\r\n|\n|\r|\u2028")))) {
+            EXPECT_FALSE(line.contains(QStringLiteral("Deleted project: Acme")) &&
+                         !line.contains(QStringLiteral("Deleted session: ")))
+                << line.toStdString();
+            deletedSession += line.contains(QStringLiteral("Deleted session: Call Ana"));
+        }
+        EXPECT_EQ(deletedSession, 1);
+        EXPECT_TRUE(app->ProjectKeeper->FindProjectByUID(acme->UID()));
     }
 }
