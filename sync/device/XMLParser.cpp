@@ -34,6 +34,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
@@ -45,6 +46,17 @@
 namespace {
 
 using Node = myXMLDocument::Node;
+
+// The sync log's lines name the records a phone's document changed, with
+// texts the phone sent (notes, names). A line end in such a text would start
+// a line of its own in the log, reading as another entry ("Deleted project:
+// ..." for a project nobody deleted): each entry is kept on one line.
+void syncLogLine(const QString& text, int kind, const std::exception* e = nullptr) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\n\r\x{2028}\x{2029}\x{0085}]"));
+    QString flat = text;
+    flat.replace(breaks, QStringLiteral(" "));
+    Debug::SyncLog(flat, kind, e);
+}
 
 // A phone's writer may put a control character of its notes into the text
 // as it is, or as a character reference. XML holds neither, and a reader
@@ -493,7 +505,7 @@ void XMLParser::startPass(bool sliced) {
             endPass(false);
             return;
         }
-        Debug::SyncLog(QStringLiteral("< Receiving from ") +
+        syncLogLine(QStringLiteral("< Receiving from ") +
                            (CurrentSyncDevice ? CurrentSyncDevice->DisplayName : QString()) +
                            QStringLiteral(". From ") + mDates->first.SQLDateTime() + QStringLiteral(" to ") +
                            mDates->second.SQLDateTime(),
@@ -803,13 +815,13 @@ void XMLParser::failStep(const std::exception& e) {
     case kCategories:
         Debug::Warning(QStringLiteral("XMLParser.ParseCategories"), 3, &e);
         Error = QStringLiteral("Categories");
-        Debug::SyncLog(QStringLiteral("Exception error in : XMLParser.ParseCategories"), 3);
+        syncLogLine(QStringLiteral("Exception error in : XMLParser.ParseCategories"), 3);
         app->Unfreeze(0);
         break;
     case kProjects:
         Debug::Warning(QStringLiteral("XMLParser.ParseProjects"), 3, &e);
         Error = QStringLiteral("Projects");
-        Debug::SyncLog(QStringLiteral("Exception error in : XMLParser.ParseProjects"), 3);
+        syncLogLine(QStringLiteral("Exception error in : XMLParser.ParseProjects"), 3);
         app->Unfreeze(0);
         break;
     case kSessions:
@@ -835,7 +847,7 @@ bool XMLParser::applyOrRefuse(Node node) {
                              QString::fromUtf8(e.what());
         Refused.append(line);
         Debug::Warning(QStringLiteral("Device sync ") + line, 3);
-        Debug::SyncLog(QStringLiteral("Refused ") + line, 3);
+        syncLogLine(QStringLiteral("Refused ") + line, 3);
         return true;
     }
 }
@@ -893,7 +905,7 @@ bool XMLParser::applyDeletion(Node node) {
                (deletedAt > 0 && s.LastModified() && OurNumber(*s.LastModified()) > deletedAt);
     };
     const auto keptAgainst = [&](const QString& name) {
-        Debug::SyncLog(QStringLiteral("Ignored deletion of a record changed here since: ") + name + QLatin1Char(' ') +
+        syncLogLine(QStringLiteral("Ignored deletion of a record changed here since: ") + name + QLatin1Char(' ') +
                            uid,
                        3);
         return true;
@@ -910,7 +922,7 @@ bool XMLParser::applyDeletion(Node node) {
         // a stale copy from before it left the phones, or echoes our own
         // withdrawal, and the hours stay.
         if (keptFromDevices(*session) || inWithdrawnProject(*session)) {
-            Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + session->Comment() +
+            syncLogLine(QStringLiteral("Ignored deletion of withdrawn record ") + session->Comment() +
                                QLatin1Char(' ') + uid,
                            3);
             return true;
@@ -919,7 +931,7 @@ bool XMLParser::applyDeletion(Node node) {
             session->Update(false, false, Date::now(), true);
             return keptAgainst(session->Comment());
         }
-        Debug::SyncLog(QStringLiteral("Deleted session: ") + session->Comment(), 3);
+        syncLogLine(QStringLiteral("Deleted session: ") + session->Comment(), 3);
         session->Delete(true, nullptr, true, false);
         app->DeletedItems->SetLastModified(uid, *date);
         return true;
@@ -935,7 +947,7 @@ bool XMLParser::applyDeletion(Node node) {
             cat->Update(false);
             return keptAgainst(cat->Name());
         }
-        Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
+        syncLogLine(QStringLiteral("Deleted category: ") + cat->Name(), 3);
         // The phone deleted a name: the hours filed under it keep their rate.
         if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory(), true))
             app->DeletedItems->SetLastModified(cat->UID(), *date);
@@ -950,11 +962,11 @@ bool XMLParser::applyDeletion(Node node) {
         // "No Project" holds the work filed under no project: it is no
         // record a phone can delete, and its sessions would go with it.
         if (project == app->ProjectKeeper->NoProjectIfAny()) {
-            Debug::SyncLog(QStringLiteral("Ignored deletion of the placeholder project ") + project->Name(), 3);
+            syncLogLine(QStringLiteral("Ignored deletion of the placeholder project ") + project->Name(), 3);
             return true;
         }
         if (withdrawnProject(*project)) {
-            Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + project->Name() +
+            syncLogLine(QStringLiteral("Ignored deletion of withdrawn record ") + project->Name() +
                                QLatin1Char(' ') + uid,
                            3);
             return true;
@@ -983,7 +995,7 @@ bool XMLParser::applyDeletion(Node node) {
                 if (s && !s->Invisible() && !s->Deleted() && !keptFromDevices(*s))
                     s->Update(false, false, Date::now(), true);
             if (!changed) {
-                Debug::SyncLog((othersTeamProject
+                syncLogLine((othersTeamProject
                                     ? QStringLiteral("Ignored deletion of a team project owned by another member: ")
                                     : QStringLiteral("Ignored deletion of a project holding work the device was not sent: ")) +
                                    project->Name() + QLatin1Char(' ') + uid,
@@ -1024,16 +1036,16 @@ bool XMLParser::applyDeletion(Node node) {
             }
             s->Freeze = false;
             s->Update(false, false, ours, false);
-            Debug::SyncLog(QStringLiteral("Kept out of the deleted project ") + project->Name() +
+            syncLogLine(QStringLiteral("Kept out of the deleted project ") + project->Name() +
                                QStringLiteral(", moved by the device: ") + s->Comment(),
                            3);
         }
-        Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
+        syncLogLine(QStringLiteral("Deleted project: ") + project->Name(), 3);
         app->ProjectKeeper->Delete(project, *date, true, nullptr);
         return true;
     }
     app->DeletedItems->AddItem(uid, *date);
-    Debug::SyncLog(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
+    syncLogLine(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
     return true;
 }
 
@@ -1161,7 +1173,7 @@ bool XMLParser::applyCategory(Node node) {
     xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
 
     if (deletedHere(uid)) {
-        Debug::SyncLog(QStringLiteral("Received category that was already deleted ") + name + QLatin1Char(' ') + uid, 3);
+        syncLogLine(QStringLiteral("Received category that was already deleted ") + name + QLatin1Char(' ') + uid, 3);
         return true;
     }
     bool isNew = false;
@@ -1174,7 +1186,7 @@ bool XMLParser::applyCategory(Node node) {
         refuseWhereAnotherKindHolds(uid, Kind::Category);
     if (cat) {
         if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
-            Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
+            syncLogLine(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
             return true;
         }
     } else if ((cat = store.ActiveCategoryNamed(name).record) &&
@@ -1190,11 +1202,11 @@ bool XMLParser::applyCategory(Node node) {
         // takes the phone's UID, and whoever still names the old one (another
         // phone) reaches it under the new.
         store.ChangeCategoryUID(cat, uid);
-        Debug::SyncLog(QStringLiteral("Modified Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+        syncLogLine(QStringLiteral("Modified Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
         if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
             // Ours is the later change: its values stand, and go back to
             // the phone under its UID as a change of now.
-            Debug::SyncLog(QStringLiteral("Category. Took the device's UID; our category was newer: ") + cat->Name(),
+            syncLogLine(QStringLiteral("Category. Took the device's UID; our category was newer: ") + cat->Name(),
                            3);
             cat->SetLastModified(Date::now());
             cat->Update(false);
@@ -1206,14 +1218,14 @@ bool XMLParser::applyCategory(Node node) {
         // took another phone's UID). Added, it would replace ours, and the
         // work filed under no category would take its rate. Ours stays the
         // one placeholder; the phone's work filed under its UID lands there.
-        Debug::SyncLog(QStringLiteral("Category. The device's own placeholder stands for ours: ") + name +
+        syncLogLine(QStringLiteral("Category. The device's own placeholder stands for ours: ") + name +
                            QLatin1Char(' ') + uid,
                        3);
         return true;
     } else {
         cat = Category::make(name, rate, colour, uid);
         store.AddNewCategory(cat, true);
-        Debug::SyncLog(QStringLiteral("Added Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+        syncLogLine(QStringLiteral("Added Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
         isNew = true;
     }
     // "No Category" is found by its name: one of the user's categories
@@ -1228,7 +1240,7 @@ bool XMLParser::applyCategory(Node node) {
     const bool keepOurName =
         !isNew && (isPlaceholder ? !PlaceholderNames::IsNoCategory(name) : PlaceholderNames::IsNoCategory(name));
     if (keepOurName)
-        Debug::SyncLog(QStringLiteral("Category. Kept our name against the device's \"") + name +
+        syncLogLine(QStringLiteral("Category. Kept our name against the device's \"") + name +
                            QStringLiteral("\": ") + cat->Name(),
                        3);
     if (isNew || menuOrderGiven)
@@ -1286,7 +1298,7 @@ bool XMLParser::applyProject(Node node) {
         refuseWhereAnotherKindHolds(uid, Kind::Project);
     if (project) {
         if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
-            Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
+            syncLogLine(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
                                project->Name(),
                            3);
             return true;
@@ -1304,7 +1316,7 @@ bool XMLParser::applyProject(Node node) {
         // the next sync.
         store.ChangeProjectUID(project, uid);
         if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
-            Debug::SyncLog(QStringLiteral("Project. Took the device's UID; our project was newer. Project: ") +
+            syncLogLine(QStringLiteral("Project. Took the device's UID; our project was newer. Project: ") +
                                project->Name(),
                            3);
             project->LastModified = Date::now();
@@ -1337,14 +1349,14 @@ bool XMLParser::applyProject(Node node) {
             project->SetMenuOrder(menuOrder);
         if (isNew) {
             project->SetName(name);
-            Debug::SyncLog(QStringLiteral("Added Project: ") + project->Name(), 3);
+            syncLogLine(QStringLiteral("Added Project: ") + project->Name(), 3);
         } else if (keepOurName) {
-            Debug::SyncLog(QStringLiteral("Project. Kept our name against the device's \"") + name +
+            syncLogLine(QStringLiteral("Project. Kept our name against the device's \"") + name +
                                QStringLiteral("\": ") + project->Name(),
                            3);
         } else {
             store.RenameProject(project, keepingOurText(project->Name(), name));
-            Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
+            syncLogLine(QStringLiteral("Modified Project: ") + project->Name(), 3);
         }
         if (isNew || notesGiven)
             project->SetNotes(keepingOurText(project->Notes(), notes));
@@ -1457,7 +1469,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         if (projectDeletion && receivedNumber(lastModifiedText) > OurNumber(projectDeletion->second)) {
             project = app->ProjectKeeper->GetNoProject();
             rehomed = true;
-            Debug::SyncLog(QStringLiteral("Filed under No Project, logged on the device after its project's "
+            syncLogLine(QStringLiteral("Filed under No Project, logged on the device after its project's "
                                           "deletion: ") +
                                notes + QLatin1Char(' ') + uid,
                            3);
@@ -1469,7 +1481,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     }
     if (changedAfterItsDeletion) {
         app->DeletedItems->RemoveUIDFromList(deletion->first);
-        Debug::SyncLog(QStringLiteral("Taken again, changed on the device after its deletion: ") + notes +
+        syncLogLine(QStringLiteral("Taken again, changed on the device after its deletion: ") + notes +
                            QLatin1Char(' ') + uid,
                        3);
     }
@@ -1506,7 +1518,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // Billed work withdrawn from the phones: the phone was told to drop its
     // copy, and the hours or amount billed here stay as billed.
     if (s && withdrawnSession(*s)) {
-        Debug::SyncLog(QStringLiteral("Ignored change of withdrawn record ") + s->Comment() + QLatin1Char(' ') + uid, 3);
+        syncLogLine(QStringLiteral("Ignored change of withdrawn record ") + s->Comment() + QLatin1Char(' ') + uid, 3);
         return true;
     }
     if (s) {
@@ -1515,7 +1527,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         const double ourNumber = OurNumber(ours);
         const double theirNumber = receivedNumber(lastModifiedText);
         if (ourNumber > theirNumber) {
-            Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session was newer....\n") +
+            syncLogLine(QStringLiteral("Session. Got update but ignored. Our session was newer....\n") +
                                QStringLiteral("Ours: ") + ours.SQLDateTime() + QLatin1Char('\n') +
                                QStringLiteral("There's: ") + theirs.SQLDateTime() + QLatin1Char('\n') +
                                QStringLiteral(" Our Session note: ") + s->Comment() +
@@ -1526,7 +1538,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         // Our own copy coming back while its timer runs here: applying it
         // would set the timer back and lose the time tracked since.
         if (ourNumber == theirNumber && s->IsTiming()) {
-            Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session is being timed: ") +
+            syncLogLine(QStringLiteral("Session. Got update but ignored. Our session is being timed: ") +
                                s->Comment(),
                            3);
             return true;
@@ -1564,14 +1576,14 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             // the phone's is the one it knew before, and taking it (or its
             // last rounding of it) would set the timer back and lose the time
             // tracked since. The phone's other changes are taken.
-            Debug::SyncLog(QStringLiteral("Session. Kept the length of our timer: ") + s->Comment(), 3);
+            syncLogLine(QStringLiteral("Session. Kept the length of our timer: ") + s->Comment(), 3);
         } else if (sessions) {
             if (!isNew && durationGiven && lastRound == 0 && phoneKeptTheLengthItWasSent(*s, duration)) {
                 // The phone sends back the length it was sent, and ours has
                 // changed since (a timer stopped here after the document was
                 // built): its other changes are taken, our length stays, and
                 // the merged copy is a change the phone has yet to get.
-                Debug::SyncLog(QStringLiteral("Session. Kept our length, the phone's is the one it was sent: ") +
+                syncLogLine(QStringLiteral("Session. Kept our length, the phone's is the one it was sent: ") +
                                    s->Comment(),
                                3);
                 keptOurLength = true;
@@ -1626,12 +1638,12 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     }
     const bool expense = s->IsExpense();
     if (expense)
-        Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added expense : " : "Wifi: Modified expense : ") +
+        syncLogLine(QString::fromLatin1(isNew ? "Wifi: Added expense : " : "Wifi: Modified expense : ") +
                            s->GetDateString(true, true) + QLatin1Char(' ') + s->ExpenseAmount().toString() +
                            QStringLiteral("  ") + notes,
                        3);
     else
-        Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added session starting " : "Wifi: Modified session starting : ") +
+        syncLogLine(QString::fromLatin1(isNew ? "Wifi: Added session starting " : "Wifi: Modified session starting : ") +
                            s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
                        3);
     s->Freeze = false;
