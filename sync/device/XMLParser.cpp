@@ -34,12 +34,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -52,9 +53,18 @@ using Node = myXMLDocument::Node;
 // a line of its own in the log, reading as another entry ("Deleted project:
 // ..." for a project nobody deleted): each entry is kept on one line.
 void syncLogLine(const QString& text, int kind, const std::exception* e = nullptr) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|[\n\r\x{2028}\x{2029}\x{0085}]"));
+    // A pass writes a line per record: most hold no line end, and go as
+    // they are.
+    const bool breaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085);
+    });
+    if (!breaks) {
+        Debug::SyncLog(text, kind, e);
+        return;
+    }
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|[\n\r\x{2028}\x{2029}\x{0085}]"));
     QString flat = text;
-    flat.replace(breaks, QStringLiteral(" "));
+    flat.replace(lineEnds, QStringLiteral(" "));
     Debug::SyncLog(flat, kind, e);
 }
 
