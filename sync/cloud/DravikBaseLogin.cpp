@@ -235,6 +235,16 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
     if (!app || !app->Prefs)
         throw NilObjectException(QStringLiteral("DravikBase.LoginAndSync without preferences"));
     Preferences_o& prefs = *app->Prefs;
+    // The sign-in window waits while the program goes on, and a quit may
+    // begin meanwhile: a password typed after it must not sign in, load the
+    // account over the open file and leave the quit with a cut-short upload
+    // and an unwritten data file. It counts as cancelled.
+    const auto askAccount = [this, app](bool secondary) {
+        LoginDialogResult r = ShowLoginDialog ? ShowLoginDialog(secondary) : LoginDialogResult{};
+        if (app->IsQuiting())
+            r.Cancelled = true;
+        return r;
+    };
     try {
         Debug::Msg(QStringLiteral("Bellwick Sync attemping login..."));
         if (!ValidateOSVersion()) {
@@ -262,7 +272,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
             UserManualSignin = false;
         } else if (givenName.isEmpty() && givenPassword.isEmpty()) {
             UserManualSignin = true;
-            const LoginDialogResult r = ShowLoginDialog ? ShowLoginDialog(false) : LoginDialogResult{};
+            const LoginDialogResult r = askAccount(false);
             if (r.Cancelled) {
                 Debug::Msg(QStringLiteral("DravikBase.LoginAndSync Warning,  User cancelled login. A login is "
                                           "required to access the localDB") +
@@ -417,7 +427,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                     written.contains(QLatin1String("Invalid User"), Qt::CaseInsensitive)) {
                     UserManualSignin = true;
                     rememberedRefused = true;
-                    const LoginDialogResult r = ShowLoginDialog ? ShowLoginDialog(true) : LoginDialogResult{};
+                    const LoginDialogResult r = askAccount(true);
                     if (r.Cancelled) {
                         if (app->SyncLogger)
                             app->SyncLogger->Append(
