@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QHash>
 
@@ -106,7 +107,11 @@ void FileKeeper::SaveChangesIfNeeded() {
         } else {
             Debug::Msg(QStringLiteral("AutoSaved failed!"));
             ++SaveAttempts;
-            if (!App::Quitting() && SaveAttempts >= kTroubleEvery) {
+            // The message waits for the user; ticks that come meanwhile fail
+            // again but stack no second message on the first.
+            if (!App::Quitting() && SaveAttempts >= kTroubleEvery && !mTroubleShowing) {
+                mTroubleShowing = true;
+                const auto shown = qScopeGuard([this] { mTroubleShowing = false; });
                 UserDialogs::instance().Message(
                     QStringLiteral("Bellwick is having trouble saving your data.\n\nThis can be because the save "
                                    "location can't be accessed.\n\nPlease choose File->Move File to choose a new "

@@ -119,5 +119,7 @@ public:
 private:
     QTimer mTimer;
     Scheduler mScheduler;
+    // The trouble message is on screen.
+    bool mTroubleShowing = false;
     std::unique_ptr<RecoveryJournal> mJournal;
 };
