@@ -5,6 +5,7 @@
 // other data files whose names hold brackets, dots or a copy's own words.
 // Pruning deletes outright, so every case checks what is left on disk.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/ImmutableMark.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,22 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets or clears the immutable mark (which holds even for the superuser the
-// tests run as); false where the file system has no such mark.
-bool setImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
 
 class BackupFoldersAndNamesAroundTheCopies : public LifeCycleFixture {
 protected:

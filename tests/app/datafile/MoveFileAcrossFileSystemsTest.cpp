@@ -6,6 +6,7 @@
 // file the preferences name, a failure is told as one, and a file the command
 // did not finish writing never takes the place of one that was whole.
 #include "tests/app/journal/JournalFixture.h"
+#include "tests/support/ImmutableMark.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include "settings/Preferences_o.h"
@@ -404,22 +405,6 @@ TEST_F(MoveFileAcrossFileSystems, AQuitOnAPlaceFilledMeanwhileKeepsTheWork) {
         EXPECT_EQ(web[2], QStringLiteral("work"));
         File::EraseAllData();
     }
-}
-
-// Sets or clears the immutable mark of a folder (it holds for the superuser
-// too); false where the file system has no such mark.
-bool setImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 // M10: the old file's folder stops taking changes after the file was read,

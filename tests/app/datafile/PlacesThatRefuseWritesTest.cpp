@@ -5,6 +5,7 @@
 // before the next start, and a folder whose name has a dot over a file
 // without an extension.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/ImmutableMark.h"
 
 #include "windows/support/Open_Quit_win.h"
 
@@ -20,22 +21,6 @@
 namespace {
 
 using Answer = UserDialogs::Answer;
-
-// Sets or clears the immutable mark of a file or folder; false where the
-// file system has no such mark.
-bool setImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
 
 // Holds a path immutable for its life.
 class Immutable {

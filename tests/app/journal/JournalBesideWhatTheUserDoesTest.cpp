@@ -5,6 +5,7 @@
 // data file put back from a backup, edited by hand or gone, which must never
 // lay the journal over a file it did not begin on, nor drop it.
 #include "tests/app/journal/JournalFixture.h"
+#include "tests/support/ImmutableMark.h"
 
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
@@ -42,19 +43,7 @@ public:
     bool held() const { return held_; }
 
 private:
-    bool set(bool on) {
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return ok;
-    }
+    bool set(bool on) { return setImmutable(path_, on); }
     QString path_;
     bool held_ = false;
 };
