@@ -10,6 +10,8 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "platform/desktop/UserDialogs.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "tests/support/WaitUntil.h"
@@ -48,6 +50,30 @@ protected:
         // No question ever waits for a person.
         scopedDialogs.emplace(&dialogs);
         historyStart = Debug::WarningHistory().size();
+    }
+    // What a cycle does after the helper ran: gather the database's changes
+    // and broadcast them.
+    bool sync() {
+        const std::optional<ChangeSet> changes = dravik->GatherChanges();
+        if (!changes)
+            return false;
+        const bool posted = dravik->NotifyObservers(1, QString(), changes);
+        flush();
+        return posted;
+    }
+    // Bo (501) owns "Shared" (P-shared, team group 9), shared by the team rows
+    // `teamRows` (the columns of `teamColumns`); a first download brings it,
+    // the project is stored in `shared`. Call under ASSERT_NO_FATAL_FAILURE.
+    void downloadBosSharedProject(const QString& teamRows, std::shared_ptr<Project>& shared,
+                                  const QString& teamColumns = QStringLiteral(
+                                      "project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates")) {
+        peek->exec("INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-shared', 'Shared', 501, 9)");
+        peek->exec(QStringLiteral("INSERT INTO proj2emp (%1) VALUES %2").arg(teamColumns, teamRows));
+        dravik->ReSyncFlag = true;
+        ASSERT_TRUE(dravik->CreateDBSnapShot());
+        ASSERT_TRUE(sync());
+        shared = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-shared"));
+        ASSERT_TRUE(shared);
     }
     void TearDown() override {
         // The cycle in flight ends before the stores go.

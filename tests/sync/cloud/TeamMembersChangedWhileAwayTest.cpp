@@ -21,15 +21,9 @@ protected:
         dravik->MyBroadcaster->Register(app->ProjectKeeper);
         peek->exec("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES "
                    "(501, 'Bo', 'Ek', 'bo@x.org', 501), (77, 'Ann', 'Lind', 'ann@example.org', 77)");
-        peek->exec("INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-shared', 'Shared', 501, 9)");
-        peek->exec("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
-                   "allowed_to_see_rates) VALUES ('P-shared', 'ann@example.org', 9, '1', '1'), "
-                   "('P-shared', 'bo@x.org', 9, '1', '1')");
-        dravik->ReSyncFlag = true;
-        ASSERT_TRUE(dravik->CreateDBSnapShot());
-        ASSERT_TRUE(sync());
-        project = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-shared"));
-        ASSERT_TRUE(project);
+        ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(
+            QStringLiteral("('P-shared', 'ann@example.org', 9, '1', '1'), ('P-shared', 'bo@x.org', 9, '1', '1')"),
+            project));
         ASSERT_TRUE(app->EmployeeKeeper->GetEmployeeByUID(QStringLiteral("501")));
     }
     void TearDown() override {
@@ -37,14 +31,6 @@ protected:
         dravik->MyBroadcaster->DeRegister(app->EmployeeKeeper.get());
         project.reset();
         CloudFixture::TearDown();
-    }
-    bool sync() {
-        const std::optional<ChangeSet> changes = dravik->GatherChanges();
-        if (!changes)
-            return false;
-        const bool posted = dravik->NotifyObservers(1, QString(), changes);
-        flush();
-        return posted;
     }
     // The name of the store's member of that UID, "gone" without.
     QString held(const char* uid) {

@@ -26,28 +26,15 @@ protected:
         // Bo (501) owns "Shared" and bills Ann at 75.00 an hour there.
         peek->exec("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES "
                    "(501, 'Bo', 'Ek', 'bo@x.org', 501)");
-        peek->exec("INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-shared', 'Shared', 501, 9)");
-        peek->exec("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
-                   "allowed_to_see_rates, rate) VALUES ('P-shared', 'ann@example.org', 9, '1', '1', '7500')");
-        dravik->ReSyncFlag = true;
-        ASSERT_TRUE(dravik->CreateDBSnapShot());
-        ASSERT_TRUE(sync());
-        project = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-shared"));
-        ASSERT_TRUE(project);
+        ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(
+            QStringLiteral("('P-shared', 'ann@example.org', 9, '1', '1', '7500')"), project,
+            QStringLiteral("project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate")));
     }
     void TearDown() override {
         dravik->MyBroadcaster->DeRegister(app->SessionKeeper.get());
         dravik->MyBroadcaster->DeRegister(app->ProjectKeeper.get());
         project.reset();
         RecordsOnCloud::TearDown();
-    }
-    bool sync() {
-        const std::optional<ChangeSet> changes = dravik->GatherChanges();
-        if (!changes)
-            return false;
-        const bool posted = dravik->NotifyObservers(1, QString(), changes);
-        flush();
-        return posted;
     }
     // One cycle that brings what the statement changed.
     void cycleBringing(const QString& sql) {

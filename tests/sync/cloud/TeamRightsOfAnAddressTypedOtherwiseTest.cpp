@@ -31,14 +31,6 @@ protected:
         dravik->MyBroadcaster->DeRegister(app->ProjectKeeper.get());
         CloudFixture::TearDown();
     }
-    bool sync() {
-        const std::optional<ChangeSet> changes = dravik->GatherChanges();
-        if (!changes)
-            return false;
-        const bool posted = dravik->NotifyObservers(1, QString(), changes);
-        flush();
-        return posted;
-    }
     void setRights(const char* others, const char* rates) {
         peek->exec(QStringLiteral("UPDATE proj2emp SET allowed_to_see_others = '%1', allowed_to_see_rates = '%2' "
                                   "WHERE email = '%3'")

@@ -17,29 +17,14 @@ protected:
         // signed in here, seeing rates and the others' sessions.
         peek->exec("INSERT INTO employee (guid, first, email, zuser_id) VALUES (501, 'Bo', 'bo@x.org', 501), "
                    "(77, 'Ann', 'ann@example.org', 77)");
-        peek->exec("INSERT INTO project (guid, name, zuser_id, zgroup_id) VALUES ('P-shared', 'Shared', 501, 9)");
-        peek->exec("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
-                   "allowed_to_see_rates) VALUES ('P-shared', 'ann@example.org', 9, '1', '1')");
         // The first download brings the project.
-        dravik->ReSyncFlag = true;
-        ASSERT_TRUE(dravik->CreateDBSnapShot());
-        ASSERT_TRUE(sync());
-        project = app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-shared"));
-        ASSERT_TRUE(project);
+        ASSERT_NO_FATAL_FAILURE(
+            downloadBosSharedProject(QStringLiteral("('P-shared', 'ann@example.org', 9, '1', '1')"), project));
     }
     void TearDown() override {
         dravik->MyBroadcaster->DeRegister(app->ProjectKeeper.get());
         project.reset();
         CloudFixture::TearDown();
-    }
-    // What a cycle does after the helper ran: gather and broadcast.
-    bool sync() {
-        const std::optional<ChangeSet> changes = dravik->GatherChanges();
-        if (!changes)
-            return false;
-        const bool posted = dravik->NotifyObservers(1, QString(), changes);
-        flush();
-        return posted;
     }
     std::shared_ptr<Project> project;
 };
