@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -301,23 +300,10 @@ TEST_P(KilledProgram, ChangeIsBackAfterTheNextStart) {
     ASSERT_TRUE(dir.isValid());
     makeWorld(dir.path());
 
-    auto child = startChild(QStringLiteral("KilledProgramChild.MakesTheChangeAndWorksOn"),
-                            {{QStringLiteral("BELLWICK_KILL_FOLDER"), dir.path()},
-                             {QStringLiteral("BELLWICK_KILL_KIND"), QString::fromUtf8(kind.name)}});
-    ASSERT_TRUE(child->waitForStarted(30000));
-    QByteArray said;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            said += child->readAllStandardOutput();
-            return said.contains("changed\n") || child->state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(said.contains("changed\n")) << said.constData();
-    // The change was made; it is killed once the journal's promise is past.
-    const QDeadlineTimer promise(RecoveryJournal::kPromiseMs);
-    waitUntil([&] { return promise.hasExpired(); }, RecoveryJournal::kPromiseMs + 1000);
-    ASSERT_EQ(child->state(), QProcess::Running) << "the child ended before it was killed";
-    kill(*child);
+    ASSERT_NO_FATAL_FAILURE(runChildUntilKilledAfterItsChange(
+        QStringLiteral("KilledProgramChild.MakesTheChangeAndWorksOn"),
+        {{QStringLiteral("BELLWICK_KILL_FOLDER"), dir.path()},
+         {QStringLiteral("BELLWICK_KILL_KIND"), QString::fromUtf8(kind.name)}}));
 
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scoped(&dialogs);

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
@@ -181,6 +182,26 @@ inline void workUntilKilled() {
 inline void kill(QProcess& child) {
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     child.waitForFinished(30000);
+}
+
+// The child started for `test`, killed once it has said "changed" and the
+// journal's promise has passed since. Call under ASSERT_NO_FATAL_FAILURE.
+inline void runChildUntilKilledAfterItsChange(const QString& test, const QList<QPair<QString, QString>>& env) {
+    auto child = startChild(test, env);
+    ASSERT_TRUE(child->waitForStarted(30000));
+    QByteArray said;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            said += child->readAllStandardOutput();
+            return said.contains("changed\n") || child->state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(said.contains("changed\n")) << said.constData();
+    // The change was made; it is killed once the journal's promise is past.
+    const QDeadlineTimer promise(RecoveryJournal::kPromiseMs);
+    waitUntil([&] { return promise.hasExpired(); }, RecoveryJournal::kPromiseMs + 1000);
+    ASSERT_EQ(child->state(), QProcess::Running) << "the child ended before it was killed";
+    kill(*child);
 }
 
 }  // namespace ProgramRuns

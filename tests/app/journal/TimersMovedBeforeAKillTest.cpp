@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -90,22 +89,10 @@ TEST_P(TimerMovedBeforeAKill, OfferedAndStoppedWhereItRunsNow) {
     ASSERT_TRUE(dir.isValid());
     makeWorld(dir.path());
 
-    auto child = startChild(QStringLiteral("TimerMovedBeforeAKillChild.StartsMovesAndWorksOn"),
-                            {{QStringLiteral("BELLWICK_KILL_FOLDER"), dir.path()},
-                             {QStringLiteral("BELLWICK_KILL_MOVE"), QString::fromUtf8(m.name)}});
-    ASSERT_TRUE(child->waitForStarted(30000));
-    QByteArray said;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            said += child->readAllStandardOutput();
-            return said.contains("changed\n") || child->state() == QProcess::NotRunning;
-        },
-        60000));
-    ASSERT_TRUE(said.contains("changed\n")) << said.constData();
-    const QDeadlineTimer promise(RecoveryJournal::kPromiseMs);
-    waitUntil([&] { return promise.hasExpired(); }, RecoveryJournal::kPromiseMs + 1000);
-    ASSERT_EQ(child->state(), QProcess::Running) << "the child ended before it was killed";
-    kill(*child);
+    ASSERT_NO_FATAL_FAILURE(runChildUntilKilledAfterItsChange(
+        QStringLiteral("TimerMovedBeforeAKillChild.StartsMovesAndWorksOn"),
+        {{QStringLiteral("BELLWICK_KILL_FOLDER"), dir.path()},
+         {QStringLiteral("BELLWICK_KILL_MOVE"), QString::fromUtf8(m.name)}}));
 
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scoped(&dialogs);
