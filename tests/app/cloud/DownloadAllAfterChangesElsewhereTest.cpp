@@ -3,36 +3,15 @@
 // Meanwhile the account's other computer changed sessions and synced: after
 // the resync both computers must hold the other's word on those, and this
 // computer's unsent work besides.
-#include "tests/app/WithShell.h"
-#include "tests/sync/cloud/TwoComputers.h"
-
-#include "app/CloudResync.h"
-#include "model/stores/SyncDeviceKeeper.h"
-#include "platform/desktop/UserDialogs.h"
-#include "storage/datafile/CurrentFile.h"
-
-#include <QScopeGuard>
+#include "tests/app/cloud/DownloadAllFromCloud.h"
 
 namespace {
 
-class DownloadAllAfterChangesElsewhere : public WithShell<TwoComputers> {
+class DownloadAllAfterChangesElsewhere : public DownloadAllFromCloud {
 protected:
-    void SetUp() override {
-        WithShell<TwoComputers>::SetUp();
-        app->CurrentFile = std::make_shared<CurrentFile>();
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-        scopedDialogs.emplace(&dialogs);
-    }
-    void TearDown() override {
-        dravik->ShowLoginDialog = nullptr;
-        scopedDialogs.reset();
-        WithShell<TwoComputers>::TearDown();
-    }
     // Both computers hold four synced sessions; the other computer does
     // `there` and syncs; this one makes a session and edits another without
-    // sending them, then runs Download All From Cloud, Ann typing her
-    // password, and syncs. lastCycleStalls: the server answers nothing to
-    // the cycle the download runs first, past the download's time limit.
+    // sending them, then runs Download All From Cloud.
     void resyncAfter(const QStringList& there, bool lastCycleStalls = false) {
         ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
         onThis({"project|D9 Work", "category|D9 Dev|5000", "session|D9 kept|D9 Work|D9 Dev",
@@ -42,48 +21,8 @@ protected:
         ASSERT_EQ(onOther({"sync"}).join('\n'), "synced");
         ASSERT_EQ(onOther(QStringList{"at|60"} + there + QStringList{"sync"}).join('\n'), "synced");
         onThis({"at|120", "session|D9 new here|D9 Work|D9 Dev", "notes|D9 mine|D9 mine edited"});
-
-        dravik->ShowLoginDialog = [this](bool) {
-            DravikBase::LoginDialogResult typed;
-            typed.Cancelled = false;
-            typed.UserName = user.name;
-            typed.Password = user.password;
-            return typed;
-        };
-        dialogs.answers = {UserDialogs::Answer::Action};
-        const int limitBefore = CloudResync::TimeLimitMs;
-        const auto restoreLimit = qScopeGuard([limitBefore] { CloudResync::TimeLimitMs = limitBefore; });
-        if (lastCycleStalls) {
-            CloudResync::TimeLimitMs = 1500;
-            server.request("/admin/fault", "{\"stall\": 120}");
-        }
-        ASSERT_TRUE(shellApp().FullCloudResync());
-        if (CloudResync* resync = CloudResync::Running()) {
-            bool finished = false;
-            QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
-            ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
-        }
-        ASSERT_FALSE(dialogs.asked.isEmpty());
-        ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
-        ASSERT_TRUE(dravik->isLoggedIn());
-        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 60000));
-        flush();
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-        EXPECT_FALSE(dravik->PauseSyncing);
-        EXPECT_TRUE(app->Prefs->LastCloudSyncMessage.startsWith(QStringLiteral("Up to date as of ")))
-            << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_NO_FATAL_FAILURE(downloadAll(lastCycleStalls));
     }
-    void expectOnBoth(const QStringList& expected) {
-        EXPECT_EQ(recordsNamed("D9 ").join('\n').toStdString(), expected.join('\n').toStdString()) << "this computer";
-        const QStringList there = onOther({"at|180", "sync", "describe|D9 "});
-        ASSERT_FALSE(there.isEmpty());
-        EXPECT_EQ(there.first(), "synced");
-        EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
-        stopOther();
-    }
-    ScriptedUserDialogs dialogs;
-    std::optional<ScopedUserDialogs> scopedDialogs;
 };
 
 TEST_F(DownloadAllAfterChangesElsewhere, OtherComputer) {

@@ -4,30 +4,12 @@
 // there, two projects whose names differ only in letter case, a timer running
 // here, the command run twice) each record must come out exactly once, under
 // the same name on both computers.
-#include "tests/app/WithShell.h"
-#include "tests/sync/cloud/TwoComputers.h"
-
-#include "app/CloudResync.h"
-#include "model/stores/SyncDeviceKeeper.h"
-#include "platform/desktop/UserDialogs.h"
-#include "storage/datafile/CurrentFile.h"
+#include "tests/app/cloud/DownloadAllFromCloud.h"
 
 namespace {
 
-class DownloadAllKeepsEachRecordOnce : public WithShell<TwoComputers> {
+class DownloadAllKeepsEachRecordOnce : public DownloadAllFromCloud {
 protected:
-    void SetUp() override {
-        WithShell<TwoComputers>::SetUp();
-        app->CurrentFile = std::make_shared<CurrentFile>();
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-        scopedDialogs.emplace(&dialogs);
-    }
-    void TearDown() override {
-        dravik->ShowLoginDialog = nullptr;
-        scopedDialogs.reset();
-        WithShell<TwoComputers>::TearDown();
-    }
-
     struct Story {
         QStringList there;  // on the other computer, then synced
         QStringList here;   // on this computer, not sent before the download
@@ -52,46 +34,12 @@ protected:
             ASSERT_NO_FATAL_FAILURE(downloadAll());
         }
     }
-    void downloadAll() {
-        dravik->ShowLoginDialog = [this](bool) {
-            DravikBase::LoginDialogResult typed;
-            typed.Cancelled = false;
-            typed.UserName = user.name;
-            typed.Password = user.password;
-            return typed;
-        };
-        dialogs.answers = {UserDialogs::Answer::Action};
-        dialogs.asked.clear();
-        ASSERT_TRUE(shellApp().FullCloudResync());
-        if (CloudResync* resync = CloudResync::Running()) {
-            bool finished = false;
-            QObject::connect(resync, &CloudResync::finished, [&](bool) { finished = true; });
-            ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
-        }
-        ASSERT_FALSE(dialogs.asked.isEmpty());
-        ASSERT_EQ(dialogs.asked.last().toStdString(), "Resync complete");
-        ASSERT_TRUE(dravik->isLoggedIn());
-        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 60000));
-        flush();
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    }
-    void expectOnBoth(const QStringList& expected) {
-        EXPECT_EQ(recordsNamed("D9 ").join('\n').toStdString(), expected.join('\n').toStdString()) << "this computer";
-        const QStringList there = onOther({"at|180", "sync", "describe|D9 "});
-        ASSERT_FALSE(there.isEmpty());
-        EXPECT_EQ(there.first(), "synced");
-        EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
-        stopOther();
-    }
     int sessionsWithNotes(const QString& notes) {
         int n = 0;
         for (const auto& s : app->SessionKeeper->GetAllSessions())
             n += !s->Invisible() && s->Comment() == notes;
         return n;
     }
-    ScriptedUserDialogs dialogs;
-    std::optional<ScopedUserDialogs> scopedDialogs;
 };
 
 TEST_F(DownloadAllKeepsEachRecordOnce, OtherComputer) {
