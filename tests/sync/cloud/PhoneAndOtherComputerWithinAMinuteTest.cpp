@@ -7,8 +7,6 @@
 #include "tests/sync/cloud/TwoComputers.h"
 
 #include "core/utils/UtilsDates.h"
-#include "model/stores/SyncDeviceKeeper.h"
-#include "sync/device/XMLParser.h"
 
 namespace {
 
@@ -32,10 +30,6 @@ TEST_F(PhoneAndOtherComputerWithinAMinute, OtherComputer) {
             const auto s = app->SessionKeeper->GetSession(f.value(1));
             if (!s || !s->myProject())
                 return {"no session " + f.value(1)};
-            if (!app->SyncKeyKeeper)
-                app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-            app->Prefs->WinPrefsSyncWifi = true;
-            app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
             const qint64 now = qint64(Utils::GetUnixTimeFromDate(Date::now()));
             const QByteArray xml =
                 QStringLiteral("<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"%1\" changesUntil=\"%2\">"
@@ -50,10 +44,7 @@ TEST_F(PhoneAndOtherComputerWithinAMinute, OtherComputer) {
                     .arg(s->DurationNotIncludingRunningTimer())
                     .arg(now - f.value(3).toLongLong())
                     .toUtf8();
-            auto reader = std::make_shared<XMLParser>(xml, nullptr, nullptr, 0);
-            reader->RunHere();
-            flush();
-            return {reader->Applied ? "applied" : "not applied: " + reader->Error};
+            return fromPhone(xml);
         }
         if (f[0] == "notes-of")
             return {notesOf(f.value(1))};

@@ -5,8 +5,6 @@
 #include "tests/sync/cloud/TwoComputers.h"
 
 #include "core/utils/UtilsDates.h"
-#include "sync/device/XMLParser.h"
-#include "model/stores/SyncDeviceKeeper.h"
 
 namespace {
 
@@ -33,10 +31,6 @@ TEST_F(PhoneChangeAgainstAnEditOnTheOtherComputer, OtherComputer) {
             const auto s = app->SessionKeeper->GetSession(f.value(1));
             if (!s || !s->myProject())
                 return {"no session " + f.value(1)};
-            if (!app->SyncKeyKeeper)
-                app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-            app->Prefs->WinPrefsSyncWifi = true;
-            app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
             const qint64 now = qint64(Utils::GetUnixTimeFromDate(Date::now()));
             const QByteArray xml =
                 QStringLiteral("<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"%1\" changesUntil=\"%2\"><categories/><projects/>"
@@ -49,10 +43,7 @@ TEST_F(PhoneChangeAgainstAnEditOnTheOtherComputer, OtherComputer) {
                     .arg(qint64(Utils::GetUnixTimeFromDate(s->TheDate())))
                     .arg(f.value(2))
                     .toUtf8();
-            auto reader = std::make_shared<XMLParser>(xml, nullptr, nullptr, 0);
-            reader->RunHere();
-            flush();
-            return {reader->Applied ? "applied" : "not applied: " + reader->Error};
+            return fromPhone(xml);
         }
         if (f[0] == "seconds")
             return {seconds(f.value(1))};

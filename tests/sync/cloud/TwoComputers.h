@@ -41,8 +41,10 @@
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "model/stores/SyncDeviceKeeper.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/SyncKeeper.h"
+#include "sync/device/XMLParser.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/cloud/StandIns.h"
@@ -309,6 +311,19 @@ protected:
             if (!s->Invisible() && s->Comment() == notes)
                 return s;
         return nullptr;
+    }
+
+    // A paired phone's document taken in here as the device sync reads it,
+    // with every project offered to the phone: "applied", or why not.
+    QStringList fromPhone(const QByteArray& xml) {
+        if (!app->SyncKeyKeeper)
+            app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        app->Prefs->WinPrefsSyncWifi = true;
+        app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
+        auto reader = std::make_shared<XMLParser>(xml, nullptr, nullptr, 0);
+        reader->RunHere();
+        flush();
+        return {reader->Applied ? "applied" : "not applied: " + reader->Error};
     }
 
     // One command (see the top of this file); its answer lines.
