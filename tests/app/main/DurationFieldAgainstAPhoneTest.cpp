@@ -5,18 +5,11 @@
 // deletion, and what the user typed into its field stands whichever the
 // phone sent; the phone's notes, edited after the start, are taken. The
 // saved file says the same after a start on it.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/main/DurationFieldOnATimer.h"
 
 #include "core/utils/UtilsDates.h"
 #include "settings/Preferences_o.h"
 #include "sync/device/XMLParser.h"
-#include "ui/main/MainDuration.h"
-#include "ui/main/MainDurationEditing.h"
-
-#include <QLineEdit>
-#include <QTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -34,37 +27,13 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class DurationFieldAgainstAPhone : public MainWindowProgram, public ::testing::WithParamInterface<Row> {
+class DurationFieldAgainstAPhone : public DurationFieldOnATimer, public ::testing::WithParamInterface<Row> {
 protected:
     // The front window timing a Design session that has run an hour, with
-    // the notes "here", its duration field shown and focused as a Tab into
-    // it does.
+    // the notes "here", its duration field focused.
     void timingWithFieldFocused() {
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
         app->Prefs->WinPrefsSyncWifi = true;
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        w->StartTiming(std::shared_ptr<Session>());
-        session = w->CurrentSession();
-        ASSERT_TRUE(session && session->IsTiming());
-        session->SetComment(QStringLiteral("here"));
-        advance(3600);
-        field = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
-        auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
-        ASSERT_TRUE(field && display);
-        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
-        display->TabInto();
-        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
-    }
-    void type(const QString& text) {
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
-    }
-    void leaveField() {
-        auto* elsewhere = new QLineEdit(w);
-        elsewhere->show();
-        elsewhere->setFocus();
-        QCoreApplication::processEvents();
+        DurationFieldOnATimer::timingWithFieldFocused(3600, QStringLiteral("here"));
     }
     // The phone's document, a minute newer than the copy here, applied as a
     // phone's is: parsed on a worker, applied in slices on this thread.
@@ -84,9 +53,9 @@ protected:
     // The session at 1 h 30 m with the phone's notes.
     QByteArray phonesCopy() const {
         const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
-        return "<s uid=\"" + session->UID.toUtf8() + "\"><notes>from the phone</notes><projectUID>" +
+        return "<s uid=\"" + timer->UID.toUtf8() + "\"><notes>from the phone</notes><projectUID>" +
                design->UID().toUtf8() + "</projectUID><categoryUID></categoryUID><date>" +
-               QByteArray::number(qint64(session->TheDate().UnixSeconds())) +
+               QByteArray::number(qint64(timer->TheDate().UnixSeconds())) +
                "</date><duration>5400</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" + now +
                "</lastModified></s>";
     }
@@ -97,25 +66,11 @@ protected:
             out += "<s uid=\"S-other-" + QByteArray::number(i) + "\"><notes>other " + QByteArray::number(i) +
                    "</notes><projectUID>" + design->UID().toUtf8() +
                    "</projectUID><categoryUID></categoryUID><date>" +
-                   QByteArray::number(qint64(session->TheDate().UnixSeconds()) - 86400 * (i + 1)) +
+                   QByteArray::number(qint64(timer->TheDate().UnixSeconds()) - 86400 * (i + 1)) +
                    "</date><duration>600</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" + now +
                    "</lastModified></s>";
         return out;
     }
-    // Sorted.
-    std::vector<int64_t> savedSeconds() {
-        std::vector<std::shared_ptr<Session>> visible;
-        reopenDesignSessions(visible);
-        std::vector<int64_t> out;
-        for (const auto& s : visible)
-            out.push_back(s->GetTimeUnrounded());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    MainWindow* w = nullptr;
-    MainDurationEditing* field = nullptr;
-    std::shared_ptr<Session> session;
 };
 
 }  // namespace
@@ -124,7 +79,6 @@ protected:
 TEST_P(DurationFieldAgainstAPhone, TheTimerKeepsItsTimeOrTheTypedOneAndTakesThePhonesNotes) {
     const Row& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(timingWithFieldFocused());
-    const QString uid = session->UID;
     if (*row.typed)
         type(QString::fromLatin1(row.typed));
     if (row.does == PhoneDoes::Changes)
@@ -140,12 +94,12 @@ TEST_P(DurationFieldAgainstAPhone, TheTimerKeepsItsTimeOrTheTypedOneAndTakesTheP
     else
         EXPECT_EQ(field->text(), QStringLiteral("1h")) << "the field shows the time tracked here";
     leaveField();
-    EXPECT_FALSE(session->Deleted());
-    EXPECT_EQ(app->SessionKeeper->GetSession(uid), session);
-    ASSERT_TRUE(session->IsTiming()) << "the timer runs on";
+    EXPECT_FALSE(timer->Deleted());
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), timer);
+    ASSERT_TRUE(timer->IsTiming()) << "the timer runs on";
     w->StopTiming(std::shared_ptr<Session>());
-    EXPECT_EQ(session->GetTimeUnrounded(), row.saved.back());
-    EXPECT_EQ(session->Comment().toStdString(), row.notes);
+    EXPECT_EQ(timer->GetTimeUnrounded(), row.saved.back());
+    EXPECT_EQ(timer->Comment().toStdString(), row.notes);
     EXPECT_EQ(strayedSessions(), QStringList());
     ASSERT_TRUE(File::SaveFile());
     closeWindows();

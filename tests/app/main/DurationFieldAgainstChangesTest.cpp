@@ -4,72 +4,22 @@
 // program quits before the typed duration left the field. What the user
 // typed lands on the timer they typed it for, or nowhere, and the saved file
 // says so after a start on it.
-#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/app/main/DurationFieldOnATimer.h"
 
 #include "integrations/globalmenus/cGlobalMenu.h"
-#include "ui/main/MainDuration.h"
-#include "ui/main/MainDurationEditing.h"
-
-#include <QLineEdit>
-#include <QTest>
 
 #include <functional>
 
 namespace {
 
-class DurationFieldAgainstChanges : public MainWindowProgram {
+class DurationFieldAgainstChanges : public DurationFieldOnATimer {
 public:
-    // The front window timing a new Design session that has run `seconds`,
-    // its duration field shown and focused as a Tab into it does.
-    void timingWithFieldFocused(int64_t seconds) {
-        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-        w->StartTiming(std::shared_ptr<Session>());
-        timer = w->CurrentSession();
-        ASSERT_TRUE(timer && timer->IsTiming());
-        uid = timer->UID;
-        advance(seconds);
-        field = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
-        auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
-        ASSERT_TRUE(field && display);
-        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
-        display->TabInto();
-        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
-    }
-    void type(const QString& text) {
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
-    }
-    // The focus moves on, as a click elsewhere in the window moves it.
-    void leaveField() {
-        auto* elsewhere = new QLineEdit(w);
-        elsewhere->show();
-        elsewhere->setFocus();
-        QCoreApplication::processEvents();
-    }
-    // The visible Design sessions the next run reads from the saved file, by
-    // their seconds.
-    std::vector<int64_t> savedSeconds() {
-        std::vector<std::shared_ptr<Session>> visible;
-        reopenDesignSessions(visible);
-        std::vector<int64_t> out;
-        for (const auto& s : visible)
-            out.push_back(s->GetTimeUnrounded());
-        return out;
-    }
-
     // A program of its own for the next row.
     void nextRow() {
         closeWindows();
         File::CloseWithoutSaving(false);
         startNewShell();
     }
-
-    MainWindow* w = nullptr;
-    MainDurationEditing* field = nullptr;
-    std::shared_ptr<Session> timer;
-    QString uid;
 };
 
 // A timer that ran on while its duration field was shown: an arrow step
