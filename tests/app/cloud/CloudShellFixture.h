@@ -102,6 +102,35 @@ public:
         project = std::make_shared<Project>(QStringLiteral("Cloud work"), QString());
         app->ProjectKeeper->AddNewProject(project, true, false);
     }
+    // As settled, the change notices still queued delivered first, as the
+    // program's own loop delivers them, so that a change just made goes up.
+    bool settledAfterChanges() {
+        return waitUntil([&] {
+            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+            return !d->SyncThreadRunning() && !d->SyncNowPending();
+        }, 60000);
+    }
+    // Signed in as `user` with the stand-in's password, Yes to "Switch
+    // users?", the sign-in's cycles over. Call under ASSERT_NO_FATAL_FAILURE.
+    void signInAs(const QString& user) {
+        dialogs.answers = {UserDialogs::Answer::Yes};
+        ASSERT_TRUE(d->Login(user, standins::UserNamed(user).password))
+            << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
+        ASSERT_TRUE(settledAfterChanges());
+        ASSERT_EQ(d->mCurrentUserName, user);
+    }
+    // Sessions of these notes in the account's own database file; -1 when
+    // it cannot be read.
+    static int inDatabaseOf(const QString& user, const QString& notes) {
+        LocalSyncDB db;
+        QString error;
+        if (!db.open(DravikBase::LocalDBPath(user), &error, 10000))
+            return -1;
+        const DBResult r = db.exec(QStringLiteral("SELECT count(*) FROM session WHERE notes = ?"),
+                                   {SQLiteValue::ofText(notes)});
+        return r.ok() ? int(r.firstInteger()) : -1;
+    }
     // The sessions of "Web" that are loaded, as "notes seconds", sorted.
     QStringList webLoaded() const {
         QStringList out;

@@ -10,29 +10,6 @@ namespace {
 
 class OfflineWorkBeforeAnotherAccount : public CloudShellFixture {
 public:
-    bool settled() {
-        return waitUntil([&] {
-            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-            return !d->SyncThreadRunning() && !d->SyncNowPending();
-        }, 60000);
-    }
-    static int inDatabaseOf(const QString& user, const QString& notes) {
-        LocalSyncDB db;
-        QString error;
-        if (!db.open(DravikBase::LocalDBPath(user), &error, 10000))
-            return -1;
-        const DBResult r = db.exec(QStringLiteral("SELECT count(*) FROM session WHERE notes = ?"),
-                                   {SQLiteValue::ofText(notes)});
-        return r.ok() ? int(r.firstInteger()) : -1;
-    }
-    void signIn(const QString& user) {
-        dialogs.answers = {UserDialogs::Answer::Yes};
-        ASSERT_TRUE(d->Login(user, standins::UserNamed(user).password))
-            << app->Prefs->LastCloudSyncMessage.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
-        ASSERT_TRUE(settled());
-        ASSERT_EQ(d->mCurrentUserName, user);
-    }
     // Cycles as the timer would run them, until nothing is left to send.
     void cycles() {
         for (int tick = 0; tick < 3; ++tick) {
@@ -40,7 +17,7 @@ public:
             d->PauseSyncing = false;
             d->HaveLocalChangesToUpload = true;
             d->SyncNow();
-            ASSERT_TRUE(settled());
+            ASSERT_TRUE(settledAfterChanges());
         }
         ASSERT_FALSE(d->LastSyncFailed) << d->mLastResult.toStdString();
     }
@@ -57,18 +34,18 @@ public:
         removeDB(kBo);
         readyToSignIn();
         auto web = loadNewFile();
-        ASSERT_NO_FATAL_FAILURE(signIn(kAnn));
+        ASSERT_NO_FATAL_FAILURE(signInAs(kAnn));
         if (d->mTimer)
             d->mTimer->stop();
         // Sign Out, "Work offline"; then 30 minutes of work while signed out.
         d->Logout(true, true);
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(settledAfterChanges());
         ASSERT_FALSE(d->isLoggedIn());
         advance(600);
         addSession(web, 1800, kOffline);
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(settledAfterChanges());
 
-        ASSERT_NO_FATAL_FAILURE(signIn(kBo));
+        ASSERT_NO_FATAL_FAILURE(signInAs(kBo));
         if (d->mTimer)
             d->mTimer->stop();
         ASSERT_NO_FATAL_FAILURE(cycles());
@@ -84,7 +61,7 @@ TEST_F(OfflineWorkBeforeAnotherAccount, NothingOfItReachesTheOtherAccount) {
     // Ann's file, opened again with nobody signed in.
     d->PauseSyncing = true;
     d->Logout(false, true);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settledAfterChanges());
     File::CloseWithoutSaving(false);
     ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false));
     EXPECT_EQ(withNotes(kOffline), 1) << "Ann's file put away whole, the 30 minutes in it";
@@ -99,8 +76,8 @@ TEST_F(OfflineWorkBeforeAnotherAccount, NothingOfItReachesTheOtherAccount) {
 TEST_F(OfflineWorkBeforeAnotherAccount, DISABLED_ItGoesUpWhenItsOwnAccountIsBack) {
     ASSERT_NO_FATAL_FAILURE(offlineThenBo());
     d->Logout(true, true);
-    ASSERT_TRUE(settled());
-    ASSERT_NO_FATAL_FAILURE(signIn(kAnn));
+    ASSERT_TRUE(settledAfterChanges());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kAnn));
     if (d->mTimer)
         d->mTimer->stop();
     ASSERT_NO_FATAL_FAILURE(cycles());

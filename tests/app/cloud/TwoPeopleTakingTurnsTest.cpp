@@ -10,42 +10,21 @@
 
 namespace {
 
-class TwoPeopleTakingTurns : public CloudShellFixture {
-public:
-    bool settled() {
-        return waitUntil([&] {
-            app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-            return !d->SyncThreadRunning() && !d->SyncNowPending();
-        }, 60000);
-    }
-    // Sessions of that notes in the account's own database file.
-    static int inDatabaseOf(const QString& user, const QString& notes) {
-        LocalSyncDB db;
-        QString error;
-        if (!db.open(DravikBase::LocalDBPath(user), &error, 10000))
-            return -1;
-        const DBResult r = db.exec(QStringLiteral("SELECT count(*) FROM session WHERE notes = ?"),
-                                   {SQLiteValue::ofText(notes)});
-        return r.ok() ? int(r.firstInteger()) : -1;
-    }
-};
+class TwoPeopleTakingTurns : public CloudShellFixture {};
 
 // Cases D1, D2.
 TEST_F(TwoPeopleTakingTurns, AnnsLastChangeGoesUpWhenSheIsBack) {
     const QString annsNotes = QStringLiteral("ann's last before bo");
     const QString bosNotes = QStringLiteral("bo's own");
-    for (const char* s : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(DravikBase::LocalDBPath(kBo) + QString::fromLatin1(s));
+    removeDB(kBo);
     readyToSignIn();
     auto web = loadNewFile();
-    ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
-    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kAnn));
     if (d->mTimer)
         d->mTimer->stop();
     advance(60);
     addSession(web, 4500, annsNotes);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settledAfterChanges());
     ASSERT_EQ(inDatabaseOf(kAnn, annsNotes), 1);
 
     // Ann's last cycle meets a server that fails; Bo then signs in over her
@@ -54,41 +33,34 @@ TEST_F(TwoPeopleTakingTurns, AnnsLastChangeGoesUpWhenSheIsBack) {
     d->PauseSyncing = false;
     d->HaveLocalChangesToUpload = true;
     d->SyncNow();
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settledAfterChanges());
     ASSERT_TRUE(d->LastSyncFailed);
     ASSERT_EQ(onServer(annsNotes), 0);
-    dialogs.answers = {UserDialogs::Answer::Yes};
-    ASSERT_TRUE(d->Login(kBo, standins::UserNamed(kBo).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
-    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kBo));
     if (d->mTimer)
         d->mTimer->stop();
-    ASSERT_EQ(d->mCurrentUserName, kBo);
     ASSERT_EQ(onServer(annsNotes), 0) << "the row went up before the switch: this run shows nothing";
 
     // Bo's afternoon: a session of his, synced.
     auto bosProject = std::make_shared<Project>(QStringLiteral("Bo's"), QString());
     app->ProjectKeeper->AddNewProject(bosProject, true, false);
     addSession(bosProject, 1800, bosNotes);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settledAfterChanges());
     d->PauseSyncing = false;
     d->HaveLocalChangesToUpload = true;
     d->SyncNow();
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settledAfterChanges());
     ASSERT_FALSE(d->LastSyncFailed) << d->mLastResult.toStdString();
     EXPECT_EQ(onServer(bosNotes), 1);
 
     // Bo signs out completely; Ann signs in again and changes nothing.
     d->Logout(true, true);
-    ASSERT_TRUE(settled());
-    dialogs.answers = {UserDialogs::Answer::Yes};
-    ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password)) << app->Prefs->LastCloudSyncMessage.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(settledAfterChanges());
+    ASSERT_NO_FATAL_FAILURE(signInAs(kAnn));
     for (int tick = 0; tick < 3 && onServer(annsNotes) == 0; ++tick) {
         advance(10);
         d->TimerAction();
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(settledAfterChanges());
     }
     EXPECT_EQ(onServer(annsNotes), 1) << "Ann's last change stays on this computer";
     EXPECT_EQ(inDatabaseOf(kBo, annsNotes), 0) << "Ann's change went into Bo's database";
