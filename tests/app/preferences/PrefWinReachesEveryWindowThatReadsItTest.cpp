@@ -3,14 +3,11 @@
 // window's named "This Week" range, the report window's list and totals, and
 // the invoice window's total and the invoice it makes. Each shows what a
 // window opened after the change shows, and the sums worked out by hand.
-#include "tests/app/InvoiceWindowsProgramFixture.h"
-#include "tests/app/SessionListListing.h"
+#include "tests/app/preferences/WindowsReadingSettings.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/diagnostics/PushButtonAutoAdjust.h"
-#include "ui/main/DisplayTotalV2.h"
-#include "windows/preferences/Pref_win.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,74 +19,16 @@
 
 namespace {
 
-class PrefWinReachesEveryWindow : public InvoiceWindowsProgram {
+class PrefWinReachesEveryWindow : public WindowsReadingSettings {
 protected:
-    void TearDown() override {
-        delete Pref_win::Current();
-        InvoiceWindowsProgram::TearDown();
-    }
-    bool closesAtEnd(QWidget* w) const override {
-        return InvoiceWindowsProgram::closesAtEnd(w) || qobject_cast<Pref_win*>(w);
-    }
-    // Today is Wednesday 6 January 2027, noon. "Design" holds three timed
-    // sessions at 60.00 an hour: 50 minutes on Sunday the 3rd, 10 on Monday
-    // the 4th, 22 on Wednesday the 6th; 82 minutes, 82.00 in all. Weeks start
-    // on Sunday, nothing is rounded, durations show as "h:mm", money as "$".
-    // Call under ASSERT_NO_FATAL_FAILURE.
-    void openWeek() {
-        clock->setNow(QDateTime(QDate(2027, 1, 6), QTime(12, 0)).toMSecsSinceEpoch());
-        app->CreateDefaultData();
-        app->Prefs->MoneySymbol = QStringLiteral("$");
-        app->Prefs->Rounding = QStringLiteral("none");
-        app->Prefs->RoundIncr = 1;
-        app->Prefs->RoundIncrMinimum = 0;
-        app->Prefs->ShowDurationAs = 0;
-        app->Prefs->WeekStartDay = 1;
-        app->Prefs->MsgInvoiceShowHowEdit = false;
-        auto d = std::make_shared<Project>(QStringLiteral("Design"), QString());
-        app->ProjectKeeper->AddNewProject(d, true, false);
-        for (const auto& [day, minutes, notes] : {std::tuple{3, 50, "sunday"}, std::tuple{4, 10, "monday"},
-                                                   std::tuple{6, 22, "wednesday"}}) {
-            auto s = d->AddSession(Date::fromLocalFields(2027, 1, day, 9), minutes * 60, QString::fromLatin1(notes),
-                                   nullptr, Currency(), Currency::fromUnits(60), QString(), true, false, nullptr,
-                                   false, QString(), true, false);
-            ASSERT_TRUE(s);
-            s->SetDoNotRound(false);
-        }
-        ASSERT_NO_FATAL_FAILURE(openMadeData());
-        // The day's turn was seen today: the day's timer re-reads no range.
-        app->NewDay_LastDayBroadcast = Date::now();
-    }
-    // The front main window on "This Week" of every project, its list.
+    // Wednesday 6 January, Design's 82 minutes, 82.00 in all.
+    void openWeek() { ASSERT_NO_FATAL_FAILURE(openJanuary(6, false)); }
+    // The front main window on "This Week" of every project, on Design; its list.
     SessionBox_o* mainOnThisWeek(MainWindow*& main) {
-        main = app->GetTopWindow();
-        if (!main)
-            return nullptr;
-        UIState* ui = main->TheUIState();
-        ui->SetMode(1, false);
-        ModeState* mode = ui->GetCurrentState();
-        mode->SetSegmentedLabelState(1);
-        ViewData* view = mode->ViewData();
-        view->SetDateByString(QStringLiteral("This Week"));
-        view->SetShowAllProjects(true);
-        view->SetShowAllEmployees(true);
-        view->SetShowComplete(true);
-        view->SetSessionReloadNeeded(true);
-        ui->Update(true);
-        main->SetCurrentProject(design);
-        return main->SessionBox();
-    }
-    static QString totalsOf(QWidget* window) {
-        auto* totals = window->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
-        return totals ? totals->text() : QStringLiteral("(no totals)");
-    }
-    void settle(ReportWin* report) {
-        for (int round = 0; round < 3; ++round) {
-            deliverPosts(*app);
-            if (report)
-                report->Broadcaster->ProcessQueue(true);
-            QCoreApplication::processEvents();
-        }
+        SessionBox_o* list = mainOn(QStringLiteral("This Week"), main);
+        if (list)
+            main->SetCurrentProject(design);
+        return list;
     }
     // What every open window shows, one line each.
     struct Shown {
