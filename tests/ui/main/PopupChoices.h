@@ -83,6 +83,25 @@ inline bool whileOpen(ccCustomPopup* popup, const QString& typed, const std::fun
     return ran;
 }
 
+// The user clicks the row of that text in the popup's real list, on its
+// text away from a tick box. False when the list did not open or no row
+// has that text.
+inline bool clickRow(ccCustomPopup* popup, const QString& text) {
+    bool found = false;
+    const bool opened = whileOpen(popup, QString(), [&](PopUpWindow* w) {
+        for (int r = 0; r < w->RowCount(); ++r)
+            if (auto item = w->RowItem(r); item && item->DisplayText == text) {
+                found = true;
+                w->setListIndex(r);
+                w->lbPopupList_CellClick(r, 0, 2 * PopUpWindow::kRowHeight, PopUpWindow::kRowHeight / 2);
+                break;
+            }
+        if (PopUpWindow::isOpen())
+            w->hide();
+    });
+    return opened && found;
+}
+
 inline QString face(const ccCustomPopup* popup) {
     return popup->tfEntryField->text();
 }

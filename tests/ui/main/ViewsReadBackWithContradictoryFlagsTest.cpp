@@ -38,19 +38,7 @@ protected:
         settle();
     }
     void clickCommand(ccCustomPopup* popup, const QString& text) {
-        bool found = false;
-        EXPECT_TRUE(PopupChoices::whileOpen(popup, QString(), [&](PopUpWindow* w) {
-            for (int r = 0; r < w->RowCount(); ++r)
-                if (auto item = w->RowItem(r); item && item->DisplayText == text) {
-                    found = true;
-                    w->setListIndex(r);
-                    w->lbPopupList_CellClick(r, 0, 2 * PopUpWindow::kRowHeight, PopUpWindow::kRowHeight / 2);
-                    break;
-                }
-            if (PopUpWindow::isOpen())
-                w->hide();
-        }));
-        EXPECT_TRUE(found) << text.toStdString();
+        EXPECT_TRUE(PopupChoices::clickRow(popup, text)) << text.toStdString();
         settle();
         flush();
         settle();
