@@ -3,35 +3,16 @@
 // rebuilt projects under the names the database gives them, and a project
 // chosen there afterwards is one the store holds.
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
+#include "tests/windows/cloud/PreferencesStandIns.h"
 
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "model/stores/SyncDeviceKeeper.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/dnssd/DnsSd.h"
 #include "settings/Preferences_o.h"
 #include "ui/main/ProjectsMenu_o.h"
-#include "windows/preferences/Pref_win.h"
 
 namespace {
 
-class ReloadUnderThePreferences : public RecordsOnCloud {
-protected:
-    void SetUp() override {
-        RecordsOnCloud::SetUp();
-        DesktopShell::setInstance(&shell);
-        DnsSd::setInstance(&dnssd);
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-    }
-    void TearDown() override {
-        delete Pref_win::Current();
-        DnsSd::setInstance(nullptr);
-        DesktopShell::setInstance(nullptr);
-        RecordsOnCloud::TearDown();
-    }
-    RecordingDesktopShell shell;
-    MemoryDnsSd dnssd;
-};
+class ReloadUnderThePreferences : public WithPreferencesStandIns<RecordsOnCloud> {};
 
 TEST_F(ReloadUnderThePreferences, TheDefaultProjectPopupOffersTheRebuiltProjects) {
     auto website = newProject(QStringLiteral("Website"));

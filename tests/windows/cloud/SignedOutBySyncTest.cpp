@@ -5,34 +5,15 @@
 // since the next start signs in with nothing remembered or with cloud sync
 // off. A pause while the user is still signed in reads as the pause.
 #include "tests/sync/cloud/CloudFixture.h"
+#include "tests/windows/cloud/PreferencesStandIns.h"
 
-#include "model/stores/SyncDeviceKeeper.h"
-#include "platform/desktop/DesktopShell.h"
-#include "platform/dnssd/DnsSd.h"
 #include "settings/Preferences_o.h"
-#include "windows/preferences/Pref_win.h"
 
 #include <QLabel>
 
 namespace {
 
-class SignedOutBySync : public CloudFixture {
-protected:
-    void SetUp() override {
-        CloudFixture::SetUp();
-        DesktopShell::setInstance(&shell);
-        DnsSd::setInstance(&dnssd);
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-    }
-    void TearDown() override {
-        delete Pref_win::Current();
-        DnsSd::setInstance(nullptr);
-        DesktopShell::setInstance(nullptr);
-        CloudFixture::TearDown();
-    }
-    RecordingDesktopShell shell;
-    MemoryDnsSd dnssd;
-};
+class SignedOutBySync : public WithPreferencesStandIns<CloudFixture> {};
 
 TEST_F(SignedOutBySync, TheStatusLineGivesTheReasonNotARestart) {
     struct Row {

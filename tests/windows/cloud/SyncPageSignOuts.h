@@ -5,31 +5,23 @@
 // as the user opens it.
 
 #include "tests/sync/cloud/TwoComputers.h"
+#include "tests/windows/cloud/PreferencesStandIns.h"
 
-#include "model/stores/SyncDeviceKeeper.h"
-#include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
-#include "platform/dnssd/DnsSd.h"
-#include "windows/preferences/Pref_win.h"
 
 #include <functional>
 #include <vector>
 
-class SyncPageSignOuts : public TwoComputers {
+class SyncPageSignOuts : public WithPreferencesStandIns<TwoComputers> {
 protected:
     void SetUp() override {
-        TwoComputers::SetUp();
-        DesktopShell::setInstance(&shell);
-        DnsSd::setInstance(&dnssd);
-        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        WithPreferencesStandIns<TwoComputers>::SetUp();
         scopedDialogs.emplace(&dialogs);
     }
     void TearDown() override {
         delete Pref_win::Current();
         scopedDialogs.reset();
-        DnsSd::setInstance(nullptr);
-        DesktopShell::setInstance(nullptr);
-        TwoComputers::TearDown();
+        WithPreferencesStandIns<TwoComputers>::TearDown();
     }
     struct WayToSignOut {
         const char* name;
@@ -61,8 +53,6 @@ protected:
         };
     }
 
-    RecordingDesktopShell shell;
-    MemoryDnsSd dnssd;
     ScriptedUserDialogs dialogs;
     std::optional<ScopedUserDialogs> scopedDialogs;
 };
