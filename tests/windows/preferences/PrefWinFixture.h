@@ -7,6 +7,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
+#include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -52,6 +53,27 @@ protected:
         DesktopShell::setInstance(nullptr);
         UserDialogs::setInstance(nullptr);
         CloudRecordsFixture::TearDown();
+    }
+
+    // The account's rounding as a sync cycle brings it from another computer.
+    static std::shared_ptr<DataToFromSync> roundingRow(const char* mode, int64_t increment, int64_t minimum) {
+        auto row = std::make_shared<DataToFromSync>(QStringLiteral("PREF"), false);
+        row->AddDataPrivate(QStringLiteral("Rounding"), QString::fromLatin1(mode));
+        row->AddDataPrivate(QStringLiteral("RoundIncr"), qint64(increment));
+        row->AddDataPrivate(QStringLiteral("RoundIncrMinimum"), qint64(minimum));
+        return row;
+    }
+    // "mode increment minimum", as the preferences hold them and as the row
+    // this copy sends holds them.
+    static QString rounding(const Preferences_o& p) {
+        return QStringLiteral("%1 %2 %3").arg(p.Rounding).arg(p.RoundIncr.load()).arg(p.RoundIncrMinimum.load());
+    }
+    static QString exported(Preferences_o& p) {
+        const auto row = p.SyncExport();
+        return QStringLiteral("%1 %2 %3")
+            .arg(row->GetPrivateDataElement(QStringLiteral("Rounding")).toString())
+            .arg(row->GetPrivateDataElement(QStringLiteral("RoundIncr")).toLongLong())
+            .arg(row->GetPrivateDataElement(QStringLiteral("RoundIncrMinimum")).toLongLong());
     }
 
     // A remembered account: a sign-out that forgets credentials empties it.

@@ -244,14 +244,6 @@ TEST_F(PrefWinKeepsSettings, TheDefaultProjectIsNotItsCaseTwin) {
 
 // ---- crossing changes ----
 
-std::shared_ptr<DataToFromSync> roundingRow(const char* mode, int incr, int minimum) {
-    auto row = std::make_shared<DataToFromSync>(QStringLiteral("PREF"), false);
-    row->AddDataPrivate(QStringLiteral("Rounding"), QString::fromLatin1(mode));
-    row->AddDataPrivate(QStringLiteral("RoundIncr"), qint64(incr));
-    row->AddDataPrivate(QStringLiteral("RoundIncrMinimum"), qint64(minimum));
-    return row;
-}
-
 // C1, C2: a rounding row arrives from the cloud while the Rounding page is open.
 TEST_F(PrefWinKeepsSettings, ARoundingRowFromTheCloudWhileThePageIsOpen) {
     for (bool userPicksNearest : {false, true}) {

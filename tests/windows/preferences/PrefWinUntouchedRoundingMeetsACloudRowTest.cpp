@@ -7,8 +7,6 @@
 
 #include "tests/windows/preferences/PrefWinFixture.h"
 
-#include "core/changes/DataToFromSync.h"
-
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -18,26 +16,7 @@
 
 namespace {
 
-class PrefWinUntouchedRounding : public PrefWinFixture {
-protected:
-    static std::shared_ptr<DataToFromSync> roundingRow(const char* mode, int64_t increment, int64_t minimum) {
-        auto row = std::make_shared<DataToFromSync>(QStringLiteral("PREF"), false);
-        row->AddDataPrivate(QStringLiteral("Rounding"), QString::fromLatin1(mode));
-        row->AddDataPrivate(QStringLiteral("RoundIncr"), qint64(increment));
-        row->AddDataPrivate(QStringLiteral("RoundIncrMinimum"), qint64(minimum));
-        return row;
-    }
-    static QString rounding(const Preferences_o& p) {
-        return QStringLiteral("%1 %2 %3").arg(p.Rounding).arg(p.RoundIncr.load()).arg(p.RoundIncrMinimum.load());
-    }
-    static QString exported(Preferences_o& p) {
-        const auto row = p.SyncExport();
-        return QStringLiteral("%1 %2 %3")
-            .arg(row->GetPrivateDataElement(QStringLiteral("Rounding")).toString())
-            .arg(row->GetPrivateDataElement(QStringLiteral("RoundIncr")).toLongLong())
-            .arg(row->GetPrivateDataElement(QStringLiteral("RoundIncrMinimum")).toLongLong());
-    }
-};
+class PrefWinUntouchedRounding : public PrefWinFixture {};
 
 // F2: the rounding page open and untouched, the rounding page visited and
 // left for another, or another page only, on which the user changes the
