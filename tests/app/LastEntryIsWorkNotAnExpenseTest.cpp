@@ -2,23 +2,18 @@
 // end of the user's last piece of work as it stands now. An expense recorded
 // after that work (a taxi typed in at 11:30) is no work that ended then, and
 // an entry whose start was edited back to the morning no longer ends last.
-#include "tests/app/MainWindowProgramFixture.h"
-#include "tests/support/LocalTimeText.h"
+#include "tests/app/StartMenusInBerlin.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ScopedTZ.h"
 
 #include "model/session/Expense.h"
 #include "ui/main/ButtonAddMenu.h"
-
-#include <QMenu>
 
 #include <functional>
 
 namespace {
 
-class LastEntryIsWork : public MainWindowProgram {
+class LastEntryIsWork : public StartMenusInBerlin {
 public:
-    void at(const char* local) { clock->setNow(localTextMs(QString::fromLatin1(local))); }
     // A finished entry of Design typed in from that local moment.
     std::shared_ptr<Session> typed(const char* start, int64_t seconds, const char* notes) {
         return design->AddSession(localDate(QString::fromLatin1(start)), seconds, QString::fromLatin1(notes), nullptr,
@@ -32,20 +27,6 @@ public:
                                   Currency::fromCents(cents), Currency(), QString(), true, false, nullptr, false,
                                   QString(), true);
     }
-    static QAction* entry(QMenu& menu, const QString& text) {
-        for (QAction* a : menu.actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    }
-    void deliver(MainWindow* w) {
-        app->SessionBroadcaster->ProcessQueue(true);
-        if (w && w->CurrentSession())
-            w->CurrentSession()->Bus()->ProcessQueue(true);
-        QCoreApplication::processEvents();
-    }
-
-    ScopedTZ berlin{"Europe/Berlin"};
 };
 
 // Cases C3, G1, G2: each row leaves Design's entries so, then chooses one of

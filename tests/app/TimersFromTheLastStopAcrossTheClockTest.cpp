@@ -2,42 +2,23 @@
 // "Start where stopped..." and "Add From Last to Now..." across midnight and
 // both clock changes, saved and read back at the moment on the wall clock
 // it began; and a recent project deleted while its menu is up.
-#include "tests/app/MainWindowProgramFixture.h"
-#include "tests/support/LocalTimeText.h"
+#include "tests/app/StartMenusInBerlin.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ScopedTZ.h"
 
 #include "model/stores/RecentProjects.h"
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/RetroactiveEditMenu.h"
 
-#include <QMenu>
-
 namespace {
 
-class TimersFromTheLastStop : public MainWindowProgram {
+class TimersFromTheLastStop : public StartMenusInBerlin {
 protected:
-    void at(const char* local) { clock->setNow(localTextMs(QString::fromLatin1(local))); }
     // A finished session of Design from that local moment.
     std::shared_ptr<Session> ended(const char* start, int64_t seconds) {
         return design->AddSession(localDate(QString::fromLatin1(start)), seconds, QStringLiteral("earlier"), nullptr,
                                   Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true,
                                   false);
     }
-    static QAction* entry(QMenu& menu, const QString& text) {
-        for (QAction* a : menu.actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    }
-    void deliver(MainWindow* w) {
-        app->SessionBroadcaster->ProcessQueue(true);
-        if (w && w->CurrentSession())
-            w->CurrentSession()->Bus()->ProcessQueue(true);
-        QCoreApplication::processEvents();
-    }
-
-    ScopedTZ berlin{"Europe/Berlin"};
 };
 
 // Case 15-3.16: each row stops a timer at one moment and chooses "Start
