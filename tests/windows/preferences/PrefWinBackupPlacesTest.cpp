@@ -3,7 +3,7 @@
 // place chosen without a data file, a folder that goes away while the window
 // is open, and the Trash reached through a link.
 
-#include "tests/windows/preferences/PrefWinFixture.h"
+#include "tests/windows/preferences/BackupsPageFixture.h"
 
 #include "core/utils/UtilsFiles.h"
 #include "storage/datafile/FileKeeper.h"
@@ -20,35 +20,8 @@
 
 namespace {
 
-class PrefWinBackupPlaces : public PrefWinFixture {
+class PrefWinBackupPlaces : public BackupsPageFixture {
 protected:
-    void SetUp() override {
-        PrefWinFixture::SetUp();
-        app->Prefs->SetDefaultProject(website);
-        app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbBackups");
-        data = std::make_unique<QTemporaryDir>(TestHome::path() + QStringLiteral("/data-XXXXXX"));
-        ASSERT_TRUE(data->isValid());
-        app->Prefs->FilePath = FolderItem(data->path() + QStringLiteral("/Work.bwd"));
-        backups = Utils::GetOrCreateFolder(Utils::GetApplicationSupportFolder(), QStringLiteral("Backups"));
-        ASSERT_FALSE(backups.isNil());
-        Preferences_o& p = *app->Prefs;
-        p.Backup = true;
-        p.BackupCurrent = p.BackupDaily = p.BackupWeekly = p.BackupMonthly = true;
-        p.BackupNumberToKeep = 20;
-        p.BackupPath = backups.nativePath().toUtf8();
-        p.BackupToSaveFolder = false;
-    }
-    void TearDown() override {
-        app->Prefs->FilePath = FolderItem();
-        PrefWinFixture::TearDown();
-    }
-    QString dataFolderName() const { return QDir(data->path()).dirName(); }
-    static QString place(Pref_win* w) {
-        for (QRadioButton* r : {w->RadioBackupToBackupFolder, w->RadioBackupSame, w->RadioBackupSpecific})
-            if (r->isChecked())
-                return r->text();
-        return QString();
-    }
     static QList<bool> kinds(const Preferences_o& p) {
         return {bool(p.BackupCurrent), bool(p.BackupDaily), bool(p.BackupWeekly), bool(p.BackupMonthly)};
     }
@@ -56,8 +29,6 @@ protected:
         return {w->cbKeepCurrent->isChecked(), w->cbKeepDay->isChecked(), w->cbKeepWeekly->isChecked(),
                 w->cbKeepMonthly->isChecked()};
     }
-    std::unique_ptr<QTemporaryDir> data;
-    FolderItem backups;
 };
 
 const QList<bool> kAllFour{true, true, true, true};

@@ -1,4 +1,4 @@
-#include "tests/windows/preferences/PrefWinFixture.h"
+#include "tests/windows/preferences/BackupsPageFixture.h"
 
 #include "core/utils/UtilsFiles.h"
 #include "tests/support/QtPrinters.h"
@@ -16,42 +16,7 @@
 
 namespace {
 
-class PrefWinBackups : public PrefWinFixture {
-protected:
-    void SetUp() override {
-        PrefWinFixture::SetUp();
-        app->Prefs->SetDefaultProject(website);
-        app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbBackups");
-        data = std::make_unique<QTemporaryDir>(TestHome::path() + QStringLiteral("/data-XXXXXX"));
-        ASSERT_TRUE(data->isValid());
-        app->Prefs->FilePath = FolderItem(data->path() + QStringLiteral("/Work.bwd"));
-        backups = Utils::GetOrCreateFolder(Utils::GetApplicationSupportFolder(), QStringLiteral("Backups"));
-        ASSERT_FALSE(backups.isNil());
-        reset();
-    }
-    // The values of a new preferences file.
-    void reset() {
-        Preferences_o& p = *app->Prefs;
-        p.Backup = true;
-        p.BackupCurrent = p.BackupDaily = p.BackupWeekly = p.BackupMonthly = true;
-        p.BackupNumberToKeep = 20;
-        p.BackupPath = backups.nativePath().toUtf8();
-        p.BackupToSaveFolder = false;
-    }
-    void TearDown() override {
-        app->Prefs->FilePath = FolderItem();
-        PrefWinFixture::TearDown();
-    }
-    QString dataFolderName() const { return QDir(data->path()).dirName(); }
-    QString place(Pref_win* w) const {
-        for (QRadioButton* r : {w->RadioBackupToBackupFolder, w->RadioBackupSame, w->RadioBackupSpecific})
-            if (r->isChecked())
-                return r->text();
-        return QString();
-    }
-    std::unique_ptr<QTemporaryDir> data;
-    FolderItem backups;
-};
+class PrefWinBackups : public BackupsPageFixture {};
 
 TEST_F(PrefWinBackups, Loading) {
     Preferences_o& p = *app->Prefs;
