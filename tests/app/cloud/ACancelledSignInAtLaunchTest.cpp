@@ -33,10 +33,7 @@ public:
 
         // The next launch. Ann is not remembered: the sign-in window asks,
         // and she cancels it.
-        windDownSync();
-        startAgain();
-        d = app->Dravik.get();
-        readyToSignIn();
+        nextLaunch();
         ASSERT_TRUE(app->Prefs->WinPrefSyncCloud);
         QList<bool> prompts;
         d->ShowLoginDialog = [&](bool secondary) {
@@ -70,13 +67,7 @@ public:
         noFile.pbLogin->click();
         EXPECT_FALSE(File::FileLoaded);
         EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "the next launch would open the older copy";
-        d->ShowLoginDialog = [](bool) {
-            DravikBase::LoginDialogResult r;
-            r.Cancelled = false;
-            r.UserName = kAnn;
-            r.Password = standins::UserNamed(kAnn).password;
-            return r;
-        };
+        annAnswersTheSignIn();
         noFile.pbLogin->click();
         EXPECT_TRUE(d->isLoggedIn());
         d->ShowLoginDialog = {};

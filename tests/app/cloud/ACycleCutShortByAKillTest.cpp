@@ -64,13 +64,7 @@ TEST_P(ACycleCutShortByAKill, TheNextStartSendsWhatTheDatabaseHoldsUnsent) {
     d = app->Dravik.get();
     readyToSignIn();
     ASSERT_FALSE(app->Prefs->SyncNeededOnStartup.load()) << "a kill writes nothing at its end";
-    d->ShowLoginDialog = [](bool) {
-        DravikBase::LoginDialogResult r;
-        r.Cancelled = false;
-        r.UserName = kAnn;
-        r.Password = standins::UserNamed(kAnn).password;
-        return r;
-    };
+    annAnswersTheSignIn();
     // A new process: no file is loaded yet.
     File::FileLoaded = false;
     app->Event_NewDocument();

@@ -59,13 +59,7 @@ TEST_F(ACycleCutShortByAQuit, TheNextStartSendsTheChangeAndSaysNoSyncRuns) {
     startAgain();
     d = app->Dravik.get();
     readyToSignIn();
-    d->ShowLoginDialog = [](bool) {
-        DravikBase::LoginDialogResult r;
-        r.Cancelled = false;
-        r.UserName = kAnn;
-        r.Password = standins::UserNamed(kAnn).password;
-        return r;
-    };
+    annAnswersTheSignIn();
     app->Event_NewDocument();
     d->ShowLoginDialog = {};
     ASSERT_TRUE(d->isLoggedIn());

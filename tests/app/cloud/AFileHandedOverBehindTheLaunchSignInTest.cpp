@@ -46,10 +46,7 @@ TEST_P(AFileHandedOverBehindTheLaunchSignIn, LeavesThatFileOpenAndTheAccountOutO
     const QByteArray otherOnDisk = bytesOf(other());
 
     // The next launch, Ann not remembered.
-    windDownSync();
-    startAgain();
-    d = app->Dravik.get();
-    readyToSignIn();
+    nextLaunch();
     ASSERT_TRUE(app->Prefs->WinPrefSyncCloud);
     bool handedOver = false;
     d->ShowLoginDialog = [&](bool) {

@@ -19,17 +19,8 @@ class AMissingOwnMemberAtLaunch : public CloudShellFixture {
 public:
     // A launch with cloud sync on whose sign-in window Ann answers.
     void launchTypingAnn() {
-        windDownSync();
-        startAgain();
-        d = app->Dravik.get();
-        readyToSignIn();
-        d->ShowLoginDialog = [](bool) {
-            DravikBase::LoginDialogResult r;
-            r.Cancelled = false;
-            r.UserName = kAnn;
-            r.Password = standins::UserNamed(kAnn).password;
-            return r;
-        };
+        nextLaunch();
+        annAnswersTheSignIn();
         dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};
         app->Event_NewDocument();
     }

@@ -32,10 +32,7 @@ TEST_P(AQuitBehindTheLaunchSignIn, OpensAndWritesNothingAndTheNextLaunchHasTheWo
     ASSERT_TRUE(app->Prefs->WinPrefSyncCloud);
     const QByteArray fileOnDisk = bytesOf(dataPath());
 
-    windDownSync();
-    startAgain();
-    d = app->Dravik.get();
-    readyToSignIn();
+    nextLaunch();
     ASSERT_TRUE(app->Prefs->WinPrefSyncCloud);
     bool asked = false;
     d->ShowLoginDialog = [&](bool) {
@@ -67,18 +64,9 @@ TEST_P(AQuitBehindTheLaunchSignIn, OpensAndWritesNothingAndTheNextLaunchHasTheWo
     EXPECT_EQ(bytesOf(dataPath()), fileOnDisk) << "the data file was written after the quit";
 
     // The next launch: cloud sync is still on, and signing in brings the work.
-    windDownSync();
-    startAgain();
-    d = app->Dravik.get();
-    readyToSignIn();
+    nextLaunch();
     EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "the next launch would open the older data file";
-    d->ShowLoginDialog = [](bool) {
-        DravikBase::LoginDialogResult r;
-        r.Cancelled = false;
-        r.UserName = kAnn;
-        r.Password = standins::UserNamed(kAnn).password;
-        return r;
-    };
+    annAnswersTheSignIn();
     app->Event_NewDocument();
     d->ShowLoginDialog = nullptr;
     EXPECT_TRUE(d->isLoggedIn());

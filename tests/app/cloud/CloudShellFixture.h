@@ -85,6 +85,25 @@ public:
         app->SetStageCode(App::kFinalStage);
         app->Prefs->CloudLoginRememberMe = false;
     }
+    // The next launch over the same home: the sync wound down, a new
+    // program pointed at the stand-ins.
+    void nextLaunch() {
+        windDownSync();
+        startAgain();
+        d = app->Dravik.get();
+        readyToSignIn();
+    }
+    // The sign-in window, whenever it comes, answered with Ann's account
+    // and password, "Remember me" unticked.
+    void annAnswersTheSignIn() {
+        d->ShowLoginDialog = [](bool) {
+            DravikBase::LoginDialogResult r;
+            r.Cancelled = false;
+            r.UserName = kAnn;
+            r.Password = standins::UserNamed(kAnn).password;
+            return r;
+        };
+    }
     // Signed in as Ann with a project "Cloud work", cycles started only by
     // what a case asks of the shell or the controller.
     void signedInAndHeldStill() {

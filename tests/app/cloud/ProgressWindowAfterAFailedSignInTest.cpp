@@ -18,14 +18,7 @@ public:
         if (HasFatalFailure())
             return;
         readyToSignIn();
-        d->ShowLoginDialog = [](bool) {
-            DravikBase::LoginDialogResult r;
-            r.Cancelled = false;
-            r.UserName = kAnn;
-            r.Password = standins::UserNamed(kAnn).password;
-            r.RememberMe = false;
-            return r;
-        };
+        annAnswersTheSignIn();
     }
     static int progressWindowsShown() {
         int n = 0;

@@ -82,17 +82,8 @@ TEST_P(SignedOutByACycle, TheNextLaunchShowsTheWorkSinceSigningIn) {
 
     // Quit, and the next launch; Ann types her password when asked.
     EXPECT_FALSE(app->Event_CancelClose());
-    windDownSync();
-    startAgain();
-    d = app->Dravik.get();
-    readyToSignIn();
-    d->ShowLoginDialog = [](bool) {
-        DravikBase::LoginDialogResult r;
-        r.Cancelled = false;
-        r.UserName = kAnn;
-        r.Password = standins::UserNamed(kAnn).password;
-        return r;
-    };
+    nextLaunch();
+    annAnswersTheSignIn();
     dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};
     app->Event_NewDocument();
     if (File::FileLoaded)

@@ -61,10 +61,7 @@ TEST_F(WorkOfflineAcrossAQuit, TheNextRunsSignInSendsTheOfflineWork) {
 
     // Quit; the next start opens the file with cloud sync off.
     EXPECT_FALSE(app->Event_CancelClose());
-    windDownSync();
-    startAgain();
-    d = app->Dravik.get();
-    readyToSignIn();
+    nextLaunch();
     app->Event_NewDocument();
     ASSERT_TRUE(File::FileLoaded);
     ASSERT_FALSE(d->isLoggedIn());

@@ -42,14 +42,7 @@ public:
         app->Prefs->WarnMe = false;
         app->Prefs->MsgInvoiceShowHowEdit = false;
         // The sign-in window, answered with Ann's account.
-        d->ShowLoginDialog = [](bool) {
-            DravikBase::LoginDialogResult r;
-            r.Cancelled = false;
-            r.UserName = kAnn;
-            r.Password = standins::UserNamed(kAnn).password;
-            r.RememberMe = false;
-            return r;
-        };
+        annAnswersTheSignIn();
     }
     void TearDown() override {
         closeOurWindows(true);
