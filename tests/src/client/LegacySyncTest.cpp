@@ -109,31 +109,11 @@ protected:
     {
         return legacy::Sql(path).text("SELECT group_concat(id || ':' || name, ' ') FROM (SELECT * FROM clients ORDER BY id)");
     }
+    // The server's live clients rows as "id:name ...".
     std::string serverClients()
     {
-        std::string json = admin("/admin/dump?db=books&tbl=t1");
-        SG_varray* pva = nullptr;
-        SG_varray__alloc__from_json__sz(pCtx, &pva, json.c_str());
-        std::vector<std::pair<SG_int64, std::string>> rows;
-        SG_uint32 n = 0;
-        SG_varray__count(pCtx, pva, &n);
-        for (SG_uint32 i = 0; i < n; i++) {
-            SG_vhash* row = nullptr;
-            SG_vhash* cols = nullptr;
-            SG_int64 id = 0;
-            const char* name = nullptr;
-            SG_varray__get__vhash(pCtx, pva, i, &row);
-            SG_vhash__get__vhash(pCtx, row, "cols", &cols);
-            SG_vhash__get__int64(pCtx, cols, "id", &id);
-            SG_vhash__get__sz(pCtx, cols, "name", &name);
-            rows.emplace_back(id, name ? name : "");
-        }
-        SG_VARRAY_NULLFREE(pCtx, pva);
+        const std::string out = ClientRowsOf(pCtx, admin("/admin/dump?db=books&tbl=t1"));
         EXPECT_NO_SG_ERR();
-        std::sort(rows.begin(), rows.end());
-        std::string out;
-        for (auto& [id, name] : rows)
-            out += (out.empty() ? "" : " ") + std::to_string(id) + ":" + name;
         return out;
     }
 

@@ -6,6 +6,8 @@
 #include "TestPaths.h"
 #include "client/dvk_http.h"
 #include "sg/sg.h"
+#include "sg/sg_varray.h"
+#include "sg/sg_vhash.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -78,3 +83,31 @@ public:
 private:
     pid_t mPid = 0;
 };
+
+// A stand-in's dump of a clients table (t1) as "id:name ...", by id; an
+// error in reading it is left in pCtx.
+inline std::string ClientRowsOf(SG_context* pCtx, const std::string& json)
+{
+    SG_varray* pva = nullptr;
+    SG_varray__alloc__from_json__sz(pCtx, &pva, json.c_str());
+    std::vector<std::pair<SG_int64, std::string>> rows;
+    SG_uint32 n = 0;
+    SG_varray__count(pCtx, pva, &n);
+    for (SG_uint32 i = 0; i < n; i++) {
+        SG_vhash* row = nullptr;
+        SG_vhash* cols = nullptr;
+        SG_int64 id = 0;
+        const char* name = nullptr;
+        SG_varray__get__vhash(pCtx, pva, i, &row);
+        SG_vhash__get__vhash(pCtx, row, "cols", &cols);
+        SG_vhash__get__int64(pCtx, cols, "id", &id);
+        SG_vhash__get__sz(pCtx, cols, "name", &name);
+        rows.emplace_back(id, name ? name : "");
+    }
+    SG_VARRAY_NULLFREE(pCtx, pva);
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (auto& [id, name] : rows)
+        out += (out.empty() ? "" : " ") + std::to_string(id) + ":" + name;
+    return out;
+}
