@@ -9,14 +9,8 @@
 
 #include "model/client/ClientKeeper.h"
 
-#include <QFocusEvent>
 
 namespace {
-
-void focus(QWidget* field, bool in) {
-    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
-    QApplication::sendEvent(field, &event);
-}
 
 class BillingAddressOnTwoComputers : public InvoiceOnTwoComputersFixture {
 protected:
@@ -88,11 +82,11 @@ TEST_F(BillingAddressOnTwoComputers, OneAddressForBothProjects) {
         win->Now = [] { return Date::fromLocalFields(2026, 3, 10, 15); };
         win->Constructor(list, project);
         ASSERT_EQ(win->City->text(), "Bonn");
-        focus(win->City, true);
+        SendFocus(win->City, true);
         win->City->selectAll();
         QTest::keyClick(win->City, Qt::Key_Delete);
         TypeText(win->City, QStringLiteral("Köln"));
-        focus(win->City, false);
+        SendFocus(win->City, false);
         // What was typed goes to the project as the window closes.
         win->close();
         flush();

@@ -10,27 +10,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <functional>
 
 namespace {
-
-void focus(QWidget* field, bool in) {
-    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
-    QApplication::sendEvent(field, &event);
-}
-
-// Focuses the field, types over what it holds and leaves it.
-void typeInto(QLineEdit* field, const QString& text) {
-    focus(field, true);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    TypeText(field, text);
-    focus(field, false);
-}
 
 struct AtQuitRow {
     const char* name;
@@ -61,22 +46,22 @@ protected:
 // Fixture: Design billed to Bauer GmbH in Bonn at 5 % and 3 %.
 const AtQuitRow kAtQuit[] = {
     // K1: a city typed over the stored one.
-    {"City", [](InvoiceGenerator& w) { typeInto(w.City, QStringLiteral("Lyon")); },
+    {"City", [](InvoiceGenerator& w) { TypeOver(w.City, QStringLiteral("Lyon")); },
      [](App&, const std::shared_ptr<Project>& p) { return p->Contact->City; }, "Lyon"},
     // K2: a company typed over the stored one, with a character beyond the BMP.
-    {"Company", [](InvoiceGenerator& w) { typeInto(w.ClientName, QStringLiteral("Bauer & Søhne 🏢")); },
+    {"Company", [](InvoiceGenerator& w) { TypeOver(w.ClientName, QStringLiteral("Bauer & Søhne 🏢")); },
      [](App&, const std::shared_ptr<Project>& p) { return p->Contact->NameOfCompany; }, "Bauer & Søhne 🏢"},
     // K3: a street address typed into the empty address area.
     {"Address",
      [](InvoiceGenerator& w) {
-         focus(w.Address, true);
+         SendFocus(w.Address, true);
          w.Address->setPlainText(QStringLiteral("12 Rue Neuve"));
-         focus(w.Address, false);
+         SendFocus(w.Address, false);
      },
      [](App&, const std::shared_ptr<Project>& p) { return p->Contact->Address; }, "12 Rue Neuve"},
     // K4: a first tax rate typed over 5: the project's rate and the rate
     // offered to projects without one.
-    {"TaxRate", [](InvoiceGenerator& w) { typeInto(w.TaxRate, QStringLiteral("8.25")); },
+    {"TaxRate", [](InvoiceGenerator& w) { TypeOver(w.TaxRate, QStringLiteral("8.25")); },
      [](App& a, const std::shared_ptr<Project>& p) {
          return QString::number(p->Contact->TaxRate) + QLatin1Char('/') + QString::number(a.Prefs->TaxRate1.load());
      },

@@ -15,24 +15,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace {
-
-void focus(QWidget* field, bool in) {
-    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
-    QApplication::sendEvent(field, &event);
-}
-
-// Focuses the field, types over what it holds and leaves it.
-void typeInto(QLineEdit* field, const QString& text) {
-    focus(field, true);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    TypeText(field, text);
-    focus(field, false);
-}
 
 class OlderInvoiceWindowOpenAtAQuit : public InvoiceWindowsProgram {
 protected:
@@ -87,11 +72,11 @@ TEST_F(OlderInvoiceWindowOpenAtAQuit, KeepsWhatWasTypedAndChosenInIt) {
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->City->text(), "Bonn");
         ASSERT_EQ(w->Invoice->text(), "0042");
-        typeInto(w->City, QStringLiteral("Lyon"));
-        typeInto(w->ClientName, QStringLiteral("Bauer & Søhne 🏢"));
-        typeInto(w->TaxRate, QStringLiteral("8.25"));
-        typeInto(w->TaxRate2, QStringLiteral("7"));
-        typeInto(w->Invoice, QStringLiteral("0077"));
+        TypeOver(w->City, QStringLiteral("Lyon"));
+        TypeOver(w->ClientName, QStringLiteral("Bauer & Søhne 🏢"));
+        TypeOver(w->TaxRate, QStringLiteral("8.25"));
+        TypeOver(w->TaxRate2, QStringLiteral("7"));
+        TypeOver(w->Invoice, QStringLiteral("0077"));
         for (QCheckBox* box : {w->MarkBilled, w->MakeNotes, w->IncludingCat, w->IncludingNotes})
             box->setChecked(false);
         w->pmFormat->setCurrentIndex(2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
@@ -36,4 +37,20 @@ inline void RetypeText(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     TypeText(field, text);
+}
+
+// A focus change reaching the widget as the window system delivers one,
+// without moving the application's focus.
+inline void SendFocus(QWidget* widget, bool in) {
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Focuses the field, types over what it holds and leaves it.
+inline void TypeOver(QLineEdit* field, const QString& text) {
+    SendFocus(field, true);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    TypeText(field, text);
+    SendFocus(field, false);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ShellGuard.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TypeText.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/BroadcastListener.h"
@@ -31,7 +32,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDir>
@@ -780,11 +780,6 @@ struct BookEntry : cAddressBookContact {
     QString GetPostal() const override { return postal; }
 };
 
-void focus(QWidget* field, bool in) {
-    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
-    QApplication::sendEvent(field, &event);
-}
-
 bool grey(const QWidget* field) {
     return field->palette().color(QPalette::Text) == InvoiceGenerator::HintColour();
 }
@@ -801,32 +796,32 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
     const std::vector<Case> cases = {
         {"own hint typed in lower case", nullptr,
          [](InvoiceGenerator& w) {
-             focus(w.City, true);
+             SendFocus(w.City, true);
              w.City->setText(QStringLiteral("city"));
-             focus(w.City, false);
+             SendFocus(w.City, false);
              EXPECT_TRUE(grey(w.City));
              EXPECT_EQ(w.GetText(w.City), QString());
-             focus(w.City, true);
+             SendFocus(w.City, true);
              EXPECT_EQ(w.City->text(), QString()) << "cleared on the next focus";
              EXPECT_FALSE(grey(w.City));
              w.City->setText(QStringLiteral("CITY"));
-             focus(w.City, false);
+             SendFocus(w.City, false);
          },
          [&](InvoiceGenerator&) { EXPECT_EQ(c.City, QString()) << "not saved"; }},
         {"stored value emptied", [&] { c.State = QStringLiteral("Oregon"); },
          [](InvoiceGenerator& w) {
              EXPECT_EQ(w.State->text(), QStringLiteral("Oregon"));
              EXPECT_FALSE(grey(w.State));
-             focus(w.State, true);
+             SendFocus(w.State, true);
              w.State->clear();
-             focus(w.State, false);
+             SendFocus(w.State, false);
              EXPECT_EQ(w.State->text(), QStringLiteral("State/Province/Region"));
              EXPECT_TRUE(grey(w.State));
          },
          [&](InvoiceGenerator&) { EXPECT_EQ(c.State, QStringLiteral("Oregon")) << "the old value stays"; }},
         {"emptied while focused, then closed", [&] { c.Zip = QStringLiteral("97201"); },
          [](InvoiceGenerator& w) {
-             focus(w.ZipCode, true);
+             SendFocus(w.ZipCode, true);
              w.ZipCode->clear();
          },
          [&](InvoiceGenerator&) { EXPECT_EQ(c.Zip, QString()) << "empty text is stored"; }},
@@ -851,10 +846,10 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
          [](InvoiceGenerator& w) {
              EXPECT_EQ(w.TaxRate->text(), QStringLiteral("7.5"));
              w.TaxRate->clear();
-             focus(w.TaxRate, false);
+             SendFocus(w.TaxRate, false);
              EXPECT_EQ(w.TaxRate->text(), QString()) << "leaving a tax field does nothing";
-             focus(w.City, true);
-             focus(w.City, false);
+             SendFocus(w.City, true);
+             SendFocus(w.City, false);
              EXPECT_EQ(w.TaxRate->text(), QStringLiteral("7.5"));
              EXPECT_FALSE(grey(w.TaxRate));
          },
@@ -863,7 +858,7 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
          [](InvoiceGenerator& w) {
              EXPECT_EQ(w.TaxRate->text(), QStringLiteral("0"));
              EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("0"));
-             focus(w.TaxRate2, true);
+             SendFocus(w.TaxRate2, true);
              EXPECT_EQ(w.TaxRate2->text(), QString());
          },
          nullptr},
@@ -973,7 +968,7 @@ TEST_F(InvoiceRun, PlainTemplatesInAnyEncodingKeepEveryTypedCharacter) {
             w.MakeNotes->setChecked(false);
             const QList<QWidget*> fields = {w.ClientName, w.City, w.ContactPerson, w.Address};
             for (qsizetype i = 0; i < fields.size(); ++i) {
-                focus(fields[i], true);
+                SendFocus(fields[i], true);
                 if (auto* line = qobject_cast<QLineEdit*>(fields[i]))
                     line->setText(data[i]);
                 else
@@ -1021,10 +1016,10 @@ TEST_F(InvoiceRun, EveryPlaceholderReadsBackAsTheRecordsHoldIt) {
             w.TaxRate->setText(QStringLiteral("7.5"));
             w.TaxRate2->setText(QString());
             for (QLineEdit* field : {w.Invoice, w.ClientName, w.ContactPerson, w.City, w.State, w.ZipCode}) {
-                focus(field, true);
+                SendFocus(field, true);
                 field->setText(t.text);
             }
-            focus(w.Address, true);
+            SendFocus(w.Address, true);
             w.Address->setPlainText(t.text);
             const QString name = QStringLiteral("inv") + Extension(form);
             saveAs(name);
@@ -1046,9 +1041,9 @@ TEST_F(InvoiceRun, ChangingProjectSavesTheOneLeftAndFillsTheNext) {
     (*build->Contact).NameOfCompany = QStringLiteral("Builders Ltd");
     (*build->Contact).TaxRate = 5;
     InvoiceGenerator& w = open();
-    focus(w.ContactPerson, true);
+    SendFocus(w.ContactPerson, true);
     w.ContactPerson->setText(QStringLiteral("Ann"));
-    focus(w.ContactPerson, false);
+    SendFocus(w.ContactPerson, false);
     clearRecorders();
     w.SetCurrentProject(design);
     flush();
@@ -1158,9 +1153,9 @@ TEST_F(InvoiceRun, TheHeldProjectFollowsMergesAndAGoneOneGetsNothing) {
         InvoiceGenerator& w = open();
         w.MakeNotes->setChecked(true);
         w.MarkBilled->setChecked(false);
-        focus(w.ContactPerson, true);
+        SendFocus(w.ContactPerson, true);
         w.ContactPerson->setText(QStringLiteral("Ann"));
-        focus(w.ContactPerson, false);
+        SendFocus(w.ContactPerson, false);
 
         if (c.merges == 2) {
             auto mid = newProject(QStringLiteral("Mid"));
@@ -1252,9 +1247,9 @@ TEST_F(InvoiceRun, ClosingKeepsUntouchedContactTextAndChangesMadeElsewhere) {
         return c;
     };
     auto type = [](QLineEdit* field, const QString& text) {
-        focus(field, true);
+        SendFocus(field, true);
         field->setText(text);
-        focus(field, false);
+        SendFocus(field, false);
     };
     const std::vector<Case> cases = {
         {"untouched: line ends, no-break spaces, tabs, an emoji, 40,000 characters",
