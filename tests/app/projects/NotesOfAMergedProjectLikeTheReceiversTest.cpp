@@ -48,12 +48,7 @@ TEST_F(NotesOfAMergedProjectLikeTheReceivers, TypingLeavesTheReceiversOwnNotes) 
         EXPECT_EQ(receiver->Notes().toStdString(), c.after.toStdString());
         expected << qMakePair(receiver->UID(), c.after);
     }
-    saveAndReopen();
-    for (const auto& [uid, notes] : expected) {
-        const auto back = byUID(uid);
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->Notes().toStdString(), notes.toStdString()) << back->Name().toStdString();
-    }
+    expectNotesAfterReopen(expected);
 }
 
 }  // namespace

@@ -54,12 +54,7 @@ TEST_F(NotesTypedForAMergedProject, ReachTheReceiverBesideItsOwnNotes) {
         EXPECT_EQ(dialogs.asked, QStringList{ProjectNotes::MergedNotice(merged->GetName(), receiver->GetName())});
         expected << qMakePair(receiver->UID(), c.after);
     }
-    saveAndReopen();
-    for (const auto& [uid, notes] : expected) {
-        const auto back = byUID(uid);
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->Notes().toStdString(), notes.toStdString()) << back->Name().toStdString();
-    }
+    expectNotesAfterReopen(expected);
 }
 
 }  // namespace

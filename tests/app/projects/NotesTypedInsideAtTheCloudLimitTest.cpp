@@ -66,12 +66,7 @@ TEST_F(NotesTypedInsideAtTheCloudLimit, OnlyTheKeysTypedAreHeldBack) {
         expected << qMakePair(p->UID(), c.after);
     }
     app->Prefs->WinPrefSyncCloud = false;
-    saveAndReopen();
-    for (const auto& [uid, notes] : expected) {
-        const auto back = byUID(uid);
-        ASSERT_NE(back, nullptr);
-        EXPECT_TRUE(back->Notes() == notes) << back->Name().toStdString();
-    }
+    expectNotesAfterReopen(expected);
 }
 
 }  // namespace

@@ -62,12 +62,7 @@ TEST_F(ProjectNotesAtTheCloudLimit, TypingStopsWhereTheCloudStops) {
         expected << qMakePair(p->UID(), c.after);
     }
     app->Prefs->WinPrefSyncCloud = false;
-    saveAndReopen();
-    for (const auto& [uid, notes] : expected) {
-        const auto back = byUID(uid);
-        ASSERT_NE(back, nullptr);
-        EXPECT_TRUE(back->Notes() == notes) << back->Name().toStdString();
-    }
+    expectNotesAfterReopen(expected);
 }
 
 // Notes that grow elsewhere past the limit while an untouched window is open

@@ -76,6 +76,19 @@ public:
         File::CloseWithoutSaving(false);
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
     }
+    // After a save and a reopen, each project (by UID) holds these notes.
+    void expectNotesAfterReopen(const QList<QPair<QString, QString>>& expected) {
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+        for (const auto& [uid, notes] : expected) {
+            const auto back = byUID(uid);
+            ASSERT_NE(back, nullptr);
+            EXPECT_TRUE(back->Notes() == notes)
+                << back->Name().toStdString() << ": "
+                << (notes.size() < 200 ? back->Notes().toStdString()
+                                       : std::to_string(back->Notes().size()) + " characters, not " +
+                                             std::to_string(notes.size()));
+        }
+    }
     void putCalendar(const QString& key, const QString& title, bool writable = true) {
         calendars->PutCalendar(key, title, writable);
         calendars->SetCalendarTakes(key, true, false);
