@@ -7,6 +7,8 @@
 // syncs first.
 #include "tests/sync/cloud/TwoComputers.h"
 
+#include "tests/support/QtPrinters.h"
+
 namespace {
 
 class RatesCrossingOtherChangesOnTwoComputers : public TwoComputers {
@@ -17,6 +19,7 @@ protected:
         const char* here;   // a command, "{}" standing for the row's prefix
         const char* there;  // the other computer's command
         QStringList want;   // describe|<prefix> on both, prefix left out
+        QStringList more = {};  // records of the row's own, made with the others
     };
 
     // Every row starts from projects P and Q, category X at 50.00 and
@@ -40,10 +43,21 @@ protected:
              QStringList{"category x 9000"} + pq + QStringList{"session a|P|x|9000|open", "session b|P|x|9000|open"}},
             {"rate here, renamed in letter case there", true, "category-rate|{}X|9000", "rename-category|{}X|{}x",
              QStringList{"category x 9000"} + pq + QStringList{"session a|P|x|9000|open", "session b|P|x|9000|open"}},
+            // A second category "x" with a session c: each rate stays with
+            // its own category and sessions.
+            {"rate of X here, of x there", true, "category-rate|{}X|8550", "category-rate|{}x|4500",
+             QStringList{"category X 8550", "category x 4500"} + pq +
+                 QStringList{"session a|P|X|8550|open", "session b|P|X|8550|open", "session c|P|x|4500|open"},
+             {"category|{}x|4000", "session|{}c|{}P|{}x"}},
+            {"rate of x here, of X there", true, "category-rate|{}x|4500", "category-rate|{}X|8550",
+             QStringList{"category X 8550", "category x 4500"} + pq +
+                 QStringList{"session a|P|X|8550|open", "session b|P|X|8550|open", "session c|P|x|4500|open"},
+             {"category|{}x|4000", "session|{}c|{}P|{}x"}},
         };
     }
 
-    static QString prefix(size_t i) { return QStringLiteral("R%1").arg(i + 1); }
+    // Two digits, so that no row's prefix begins another's.
+    static QString prefix(size_t i) { return QStringLiteral("R%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
     static QString expand(const char* line, const QString& p) { return QString::fromUtf8(line).replace("{}", p); }
 
     void run(bool hereSyncsFirst) {
@@ -55,6 +69,8 @@ protected:
             ASSERT_TRUE(onThis({"project|" + p + "P", "project|" + p + "Q", "category|" + p + "X|5000",
                                 "session|" + p + "a|" + p + "P|" + p + "X", "session|" + p + "b|" + p + "P|" + p + "X"})
                             .isEmpty());
+            for (const QString& line : all[i].more)
+                ASSERT_TRUE(carryOut(QString(line).replace("{}", p)).isEmpty()) << line.toStdString();
         }
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         startOther(QStringLiteral("RatesCrossingOtherChangesOnTwoComputers.OtherComputer"));
@@ -102,7 +118,7 @@ TEST_F(RatesCrossingOtherChangesOnTwoComputers, OtherComputer) {
     serveAsOther([this](const QString& line) { return carryOut(line); });
 }
 
-// C21, C22 (and C3, C5 with a rate): this computer syncs first.
+// C21, C22, C8 (and C3, C5 with a rate): this computer syncs first.
 TEST_F(RatesCrossingOtherChangesOnTwoComputers, BothStandOrTheLaterRateWinsWhenThisComputerSyncsFirst) {
     if (isOther())
         GTEST_SKIP();
