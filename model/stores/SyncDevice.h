@@ -68,6 +68,12 @@ public:
     // over the one it is sent, so a copy coming back with one of these
     // lengths did not change it on the device. Main thread.
     QHash<QString, QList<qint64>> SentLengths;
+    // Work new to us that the device sent already ticked as billed, by UID,
+    // with the last change it was filed with here; not stored. While the
+    // session is unchanged since, the device holds it as we do: the
+    // documents built for it do not withdraw it as billed work (the device
+    // would drop the work its user just entered). Main thread.
+    QHash<QString, Date> BilledWorkItMade;
 
 private:
     Date mLastSynced;

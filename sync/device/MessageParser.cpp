@@ -548,7 +548,7 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
         // text is written on a worker and handed back.
         auto copy = std::make_shared<myXMLDocSync::Copy>();
         try {
-            *copy = myXMLDocSync::Take(from, deviceName);
+            *copy = myXMLDocSync::Take(from, deviceName, CurrentSyncDevice.get());
             if (CurrentSyncDevice)
                 for (const auto& r : copy->sessions) {
                     // A deep copy: the copy's UIDs are views into its texts,

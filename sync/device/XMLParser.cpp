@@ -1528,6 +1528,11 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // Billed work withdrawn from the phones: the phone was told to drop its
     // copy, and the hours or amount billed here stay as billed.
     if (s && withdrawnSession(*s)) {
+        // The device changed billed work it made itself: the change is not
+        // taken, so the device is no longer sure to hold what we hold, and
+        // the next document withdraws the session as any billed work.
+        if (CurrentSyncDevice && receivedNumber(lastModifiedText) > OurNumber(s->GetLastModified()))
+            CurrentSyncDevice->BilledWorkItMade.remove(uid);
         syncLogLine(QStringLiteral("Ignored change of withdrawn record ") + s->Comment() + QLatin1Char(' ') + uid, 3);
         return true;
     }
@@ -1658,5 +1663,9 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                        3);
     s->Freeze = false;
     s->Update(true, false, rehomed || keptOurLength ? Date::now() : *lastModified, false);
+    // New work filed as the device sent it, billed: the device holds it as
+    // we do, and the documents built for it leave it there.
+    if (CurrentSyncDevice && isNew && billedNew && !rehomed)
+        CurrentSyncDevice->BilledWorkItMade.insert(uid, s->GetLastModified());
     return true;
 }

@@ -11,6 +11,7 @@
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
@@ -97,8 +98,10 @@ void copyProjects(myXMLDocument& doc, const std::optional<Date>& since, bool fav
 // date. Their sessions go out whatever their own last change: a merge moves
 // sessions without changing them, and the device, told of the merged
 // project's deletion, would otherwise drop them with it.
+// `device`: the device the document is for, whose own billed work, unchanged
+// here since it came, is neither sent nor withdrawn.
 void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOnly, bool includeBilled,
-                  const std::unordered_set<const Project*>& mergedInto) {
+                  const std::unordered_set<const Project*>& mergedInto, const SyncDevice* device) {
     App* app = App::instance();
     const auto me = app->EmployeeKeeper->GetCurrentEmployee();
     struct ProjectFacts {
@@ -175,10 +178,19 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
             // was withdrawn went with the project's own deletion.
             const bool intoWithdrawn = (facts.leftOut || (facts.withdrawn && !project->Deleted())) &&
                                        project->LastModified < lastModified;
-            if ((!includeBilled && s->GetTicked()) || intoWithdrawn) {
+            const bool billedHeldBack = !includeBilled && s->GetTicked();
+            // Billed work the device itself made and sent: it holds the
+            // session as we do, and a deletion would drop its user's entry.
+            const auto made = device && billedHeldBack ? device->BilledWorkItMade.constFind(s->GetUID())
+                                                       : QHash<QString, Date>::const_iterator();
+            const bool devicesOwn = device && billedHeldBack && made != device->BilledWorkItMade.cend() &&
+                                    *made == lastModified;
+            if ((billedHeldBack && !devicesOwn) || intoWithdrawn) {
                 billed.push_back({myXMLDocSync::Deletion::Billed, s->GetUID(), s->Comment(), lastModified});
                 continue;
             }
+            if (billedHeldBack)
+                continue;
             if (facts.leftOut || facts.withdrawn)
                 continue;
             const bool expense = s->IsExpense();
@@ -268,11 +280,17 @@ private:
 
 }  // namespace
 
-myXMLDocSync::Copy myXMLDocSync::Take(const std::optional<Date>& sinceOrNone, const QString& deviceName) {
+myXMLDocSync::Copy myXMLDocSync::Take(const std::optional<Date>& sinceOrNone, const QString& deviceName,
+                                      const SyncDevice* device) {
     Copy copy;
     App* app = App::instance();
     if (!app || !app->Prefs || !app->Prefs->WinPrefsSyncWifi.load())
         return copy;
+    std::shared_ptr<SyncDevice> named;
+    if (!device && app->SyncKeyKeeper && !deviceName.isEmpty()) {
+        named = app->SyncKeyKeeper->GetDeviceByName(deviceName);
+        device = named.get();
+    }
     copy.syncOn = true;
     copy.deviceName = deviceName;
     if (!sinceOrNone)
@@ -310,7 +328,7 @@ myXMLDocSync::Copy myXMLDocSync::Take(const std::optional<Date>& sinceOrNone, co
     }
     for (auto& w : withdrawn)
         copy.deletions.push_back(std::move(w));
-    copySessions(copy, copy.since, favouritesOnly, includeBilled, mergedInto);
+    copySessions(copy, copy.since, favouritesOnly, includeBilled, mergedInto, device);
     return copy;
 }
 

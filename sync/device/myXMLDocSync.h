@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class SyncDevice;
+
 // The document of the desktop's changes since a moment, sent to a paired
 // mobile device: the root "bellwick-sync" with its header and the
 // categories, projects, sessions, expenses and deletions in that order.
@@ -73,7 +75,10 @@ public:
     };
 
     // Main thread. No since moment: every record qualifies (logged, level 4).
-    static Copy Take(const std::optional<Date>& since, const QString& deviceName);
+    // The device the document is for; none: the paired device the name
+    // picks, if any.
+    static Copy Take(const std::optional<Date>& since, const QString& deviceName,
+                     const SyncDevice* device = nullptr);
     // Any thread: the document from the copy.
     explicit myXMLDocSync(Copy copy);
     // Main thread: Take and build in one.

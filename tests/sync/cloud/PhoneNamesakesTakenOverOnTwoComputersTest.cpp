@@ -93,6 +93,11 @@ TEST_F(PhoneNamesakesTakenOverOnTwoComputers, BothComputersKeepOneOfEach) {
 // word to the cloud, so A meets it as a second category of its name and
 // replaces its own with it, moving the session there at 60 an hour; B
 // keeps 50. The two copies bill the same ten minutes differently.
+// Not mended by the merge keeping the moved sessions' rates: a first
+// sign-in holds the opposite (FirstSignInIntoAnAccountHoldingWork, the
+// later category's rate for all work of its name). Nor by B sending the
+// session up under the new UID with the takeover: A's move of it, not yet
+// sent, changed its rate, and meeting B's row it keeps its own change.
 TEST_F(PhoneNamesakesTakenOverOnTwoComputers, DISABLED_OurEarlierWorkKeepsItsRateOnBoth) {
     if (isOther())
         GTEST_SKIP();
