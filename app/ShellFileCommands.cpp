@@ -174,6 +174,10 @@ bool Shell::mFileNew(bool askForLocation) {
         }
         if (location.isNil())
             return false;
+        if (FileDialogRules::IsAutomaticName(location.name())) {
+            dialogs.Message(FileDialogRules::kAutomaticNameMessage);
+            return false;
+        }
         // The save dialog's question before replacing a file doesn't say
         // that the file is the one in use, whose every record an empty file
         // would take the place of.
