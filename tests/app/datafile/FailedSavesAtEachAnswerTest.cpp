@@ -219,4 +219,105 @@ TEST_F(FailedSavesAtEachAnswer, ANewFileNamedAsAnAutomaticCopyIsRefused) {
     }
 }
 
+// B1 to B4: File > New and File > Open over work their save could not write,
+// the disk refusing for real, answered with each button of the question.
+// Each row says which file is open afterwards and whether the work typed
+// since the last save reached the data file; a Cancel keeps it on screen.
+TEST_F(FailedSavesAtEachAnswer, NewAndOpenOverAFailedSaveLeaveTheWorkWhereTheAnswerSays) {
+    enum class Command { New, Open };
+    enum class After { SameFile, NewFile, OtherFile };
+    struct Row {
+        const char* name;
+        Command command;
+        bool sizeLimit;  // else the data file's folder refuses
+        QList<Answer> answers;
+        int questionThatFrees;  // 0: the disk refuses until the command ends
+        After after;
+        bool workInTheDataFile;
+    };
+    const Row rows[] = {
+        {"New, folder refuses, Cancel", Command::New, false, {Answer::Cancel}, 0, After::SameFile, false},
+        {"New, folder refuses, Try Again once it takes writes", Command::New, false, {Answer::Action}, 1,
+         After::NewFile, true},
+        {"New, disk full, room made, Close Without Saving", Command::New, true, {Answer::Other}, 1, After::NewFile,
+         false},
+        {"New, folder refuses, Move File... elsewhere", Command::New, false, {Answer::Alternate}, 0, After::NewFile,
+         false},
+        {"Open, folder refuses, Cancel", Command::Open, false, {Answer::Cancel}, 0, After::SameFile, false},
+        {"Open, disk full, Try Again while full, then with room", Command::Open, true,
+         {Answer::Action, Answer::Action}, 2, After::OtherFile, true},
+        {"Open, folder refuses, Open Without Saving", Command::Open, false, {Answer::Alternate}, 0,
+         After::OtherFile, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        const QString elsewhere = dir->path() + QStringLiteral("/Elsewhere");
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        const QString moved = elsewhere + QStringLiteral("/Moved.bwd");
+        const QString fresh = elsewhere + QStringLiteral("/Fresh.bwd");
+        web = loadNewFile();
+        const QString other = otherFile(QStringLiteral("Elsewhere/Other.bwd"), QStringLiteral("other's"));
+        ASSERT_TRUE(File::SaveFileAndPrefs());
+        addSession(web, 2700, QStringLiteral("typed since the save"));
+        const QByteArray saved = bytesOf(dataPath());
+
+        std::unique_ptr<FileSizeLimit> limit;
+        bool marked = false;
+        if (row.sizeLimit) {
+            limit = std::make_unique<FileSizeLimit>(rlim_t(saved.size() / 2));
+            ASSERT_TRUE(limit->ok());
+        } else {
+            marked = setImmutable(dir->path(), true);
+            if (!marked)
+                GTEST_SKIP() << "this file system has no immutable mark";
+        }
+        const auto free = [&] {
+            limit.reset();
+            if (marked)
+                marked = !setImmutable(dir->path(), false);
+        };
+        int question = 0;
+        dialogs.onQuestion = [&](const QString& text) {
+            if (text.startsWith(kCouldNotSave) && ++question == row.questionThatFrees)
+                free();
+        };
+        dialogs.answers = row.answers;
+        if (row.command == Command::New) {
+            dialogs.files = {FolderItem(fresh), FolderItem(moved)};
+            app->mFileNew(true);
+        } else {
+            dialogs.files = {FolderItem(moved)};
+            app->mFileOpen(FolderItem(other));
+        }
+        dialogs.onQuestion = nullptr;
+        free();
+        EXPECT_GE(timesAsked(kCouldNotSave), 1) << dialogs.asked.join(" | ").toStdString();
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(bytesOf(dataPath()).contains("typed since the save"), row.workInTheDataFile);
+        if (!row.workInTheDataFile)
+            EXPECT_EQ(bytesOf(dataPath()), saved);
+        switch (row.after) {
+        case After::SameFile:
+            EXPECT_EQ(loadedPath(), dataPath());
+            EXPECT_EQ(visibleNotes(),
+                      (QStringList{QStringLiteral("typed since the save"), QStringLiteral("work")}));
+            EXPECT_FALSE(QFile::exists(fresh));
+            break;
+        case After::NewFile:
+            EXPECT_EQ(loadedPath(), fresh);
+            EXPECT_TRUE(QFile::exists(fresh));
+            EXPECT_TRUE(visibleNotes().isEmpty());
+            break;
+        case After::OtherFile:
+            EXPECT_EQ(loadedPath(), other);
+            EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("other's"), QStringLiteral("work")}));
+            break;
+        }
+        const bool movedThere = row.answers.contains(Answer::Alternate) && row.command == Command::New;
+        EXPECT_EQ(bytesOf(moved).contains("typed since the save"), movedThere);
+    }
+}
+
 }  // namespace
