@@ -321,3 +321,41 @@ TEST_F(FailedSavesAtEachAnswer, NewAndOpenOverAFailedSaveLeaveTheWorkWhereTheAns
 }
 
 }  // namespace
+
+namespace {
+
+// C1 with the preferences file refusing writes (a folder stands where it
+// goes): Move File saves the data at the new place and tells the user that
+// where the data file is will not be remembered past the quit; the quit
+// saves there too. The next start, with the preferences writable again and
+// naming the old place, never works on an older copy of the data: it opens
+// the file that holds all the work, or none (the old file went to the
+// Trash, and the user was told where the data went).
+TEST_F(FailedSavesAtEachAnswer, AMoveWhosePreferencesCanNotBeWrittenNeverReopensOlderData) {
+    ASSERT_NO_FATAL_FAILURE(savedThenTyped());
+    const QString prefsPath = app->Prefs->GetPrefFolder().child(Preferences_o::GetPrefFileName()).nativePath();
+    const QByteArray prefsBefore = bytesOf(prefsPath);
+    ASSERT_FALSE(prefsBefore.isEmpty());
+    ASSERT_TRUE(QFile::remove(prefsPath));
+    ASSERT_TRUE(QDir().mkpath(prefsPath));
+    const QString moved = dir->path() + QStringLiteral("/Elsewhere/Moved.bwd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    dialogs.answers = {Answer::Ok};
+    dialogs.files = {FolderItem(moved)};
+    EXPECT_TRUE(app->fileSaveAs_Action());
+    EXPECT_TRUE(bytesOf(moved).contains("typed since the save"));
+    EXPECT_TRUE(askedAbout(Preferences_o::kNotWrittenMessage)) << dialogs.asked.join(" | ").toStdString();
+    addSession(web, 600, QStringLiteral("typed after the move"));
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_TRUE(bytesOf(moved).contains("typed after the move"));
+    QDir(prefsPath).removeRecursively();
+    writeText(prefsPath, prefsBefore);
+
+    nextStart();
+    if (File::FileLoaded)
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("typed after the move"),
+                                               QStringLiteral("typed since the save"), QStringLiteral("work")}))
+            << "the next start works on an older copy of the data: " << loadedPath().toStdString();
+}
+
+}  // namespace
