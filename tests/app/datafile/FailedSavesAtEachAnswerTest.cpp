@@ -359,3 +359,35 @@ TEST_F(FailedSavesAtEachAnswer, AMoveWhosePreferencesCanNotBeWrittenNeverReopens
 }
 
 }  // namespace
+
+namespace {
+
+// B5 (added after reading the code): File > New to a place, its close's save
+// refused, and Move File... in the question given the very place the new
+// file was to go. The work moved there is the only copy of what was typed
+// since the last save; the empty new file must not take its place.
+TEST_F(FailedSavesAtEachAnswer, MoveFileOntoThePlaceOfTheNewFileKeepsTheWork) {
+    ASSERT_NO_FATAL_FAILURE(savedThenTyped());
+    const QString elsewhere = dir->path() + QStringLiteral("/Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString fresh = elsewhere + QStringLiteral("/Fresh.bwd");
+    if (!setImmutable(dir->path(), true))
+        GTEST_SKIP() << "this file system has no immutable mark";
+    dialogs.answers = {Answer::Alternate, Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    dialogs.files = {FolderItem(fresh), FolderItem(fresh)};
+    app->mFileNew(true);
+    setImmutable(dir->path(), false);
+    EXPECT_TRUE(askedAbout(kCouldNotSave));
+    ASSERT_TRUE(File::FileLoaded) << dialogs.asked.join(" | ").toStdString();
+    EXPECT_TRUE(bytesOf(fresh).contains("typed since the save"))
+        << "the new empty file took the place of the moved work; asked: "
+        << dialogs.asked.join(" | ").toStdString();
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("typed since the save"), QStringLiteral("work")}))
+        << loadedPath().toStdString();
+    EXPECT_EQ(loadedPath(), fresh);
+    EXPECT_TRUE(askedAbout(QStringLiteral("Your data file was moved to"))) << "no new file, and nothing said";
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_TRUE(bytesOf(fresh).contains("typed since the save"));
+}
+
+}  // namespace
