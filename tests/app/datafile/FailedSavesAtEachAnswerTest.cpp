@@ -391,3 +391,49 @@ TEST_F(FailedSavesAtEachAnswer, MoveFileOntoThePlaceOfTheNewFileKeepsTheWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// C8: Move File to names a user's world gives (letters outside the basic
+// plane, right-to-left text and its marks, a no-break space, marks a shell
+// or a spreadsheet reads): the file is at exactly that name, later saves
+// and the quit write it, and the next start opens it with all the work.
+TEST_F(FailedSavesAtEachAnswer, MoveFileToAnOddNameKeepsThatNameAcrossAStart) {
+    const QString names[] = {
+        QStringLiteral("Zeit \U0001F4C5 \u05E2\u05D1\u05E8\u05D9\u05EA.bwd"),
+        QStringLiteral("\u202Edwb.txt"),
+        QStringLiteral("Kunde\u00A0A & <b>B.bwd"),
+        QStringLiteral("-=+@ 100%.bwd"),
+        QStringLiteral("\U0001D49C\U0001D49D.bwd"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(savedThenTyped());
+        const QString folder = dir->path() + QStringLiteral("/Elsewhere");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString moved = folder + QLatin1Char('/') + name;
+        dialogs.answers = {Answer::Ok, Answer::Yes, Answer::Ok};
+        dialogs.files = {FolderItem(moved)};
+        EXPECT_TRUE(app->fileSaveAs_Action());
+        const QStringList there = QDir(folder).entryList(QDir::Files);
+        ASSERT_EQ(there.size(), 1) << there.join(" | ").toStdString();
+        const QString madeAt = folder + QLatin1Char('/') + there.first();
+        EXPECT_EQ(loadedPath(), madeAt);
+        EXPECT_TRUE(there.first().startsWith(name)) << there.first().toStdString();
+        EXPECT_FALSE(QFile::exists(dataPath())) << "the old place still holds a file";
+        addSession(web, 600, QStringLiteral("typed after the move"));
+        EXPECT_FALSE(app->Event_CancelClose());
+        EXPECT_TRUE(bytesOf(madeAt).contains("typed after the move"));
+        EXPECT_TRUE(temporaries(folder).isEmpty());
+
+        nextStart();
+        ASSERT_TRUE(File::FileLoaded) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_EQ(loadedPath(), madeAt);
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("typed after the move"),
+                                               QStringLiteral("typed since the save"), QStringLiteral("work")}));
+    }
+}
+
+}  // namespace
