@@ -33,6 +33,7 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileChecks.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileKeeper.h"
 #include "storage/journal/JournalRecovery.h"
@@ -450,6 +451,12 @@ bool SaveAs(const QString& suggestedName) {
                          QStringLiteral("Choose a location to save your data to"), QString());
     if (chosen.isNil())
         return false;
+    // The next start would leave a file of such a name for a fresh one, and
+    // the backups prune it: the data would not stay where the user put it.
+    if (FileDialogRules::IsAutomaticName(chosen.name())) {
+        UserDialogs::instance().Message(FileDialogRules::kAutomaticNameMessage);
+        return false;
+    }
     const FolderItem previous = a.Prefs->FilePath;
     // A data file made at a new place is as private, or as shared with a
     // group, as the file it moves: a file the user kept to themselves must

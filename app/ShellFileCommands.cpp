@@ -174,6 +174,10 @@ bool Shell::mFileNew(bool askForLocation) {
         }
         if (location.isNil())
             return false;
+        if (FileDialogRules::IsAutomaticName(location.name())) {
+            dialogs.Message(FileDialogRules::kAutomaticNameMessage);
+            return false;
+        }
         // The save dialog's question before replacing a file doesn't say
         // that the file is the one in use, whose every record an empty file
         // would take the place of.
@@ -187,6 +191,21 @@ bool Shell::mFileNew(bool askForLocation) {
         // Where the closed file was saved: the close may have moved it
         // (its save failed and the user chose Move File).
         const FolderItem previous = Prefs->FilePath;
+        // Moved onto the very place of the new file, the data there is the
+        // only copy of the work typed since its last save: an empty file
+        // must not take its place.
+        if (hadFile && Utils::Equals(previous, location)) {
+            if (File::OpenThisDocument(previous)) {
+                dialogs.Message(QStringLiteral("Your data file was moved to \u201C") +
+                                QDir::toNativeSeparators(previous.nativePath()) +
+                                QStringLiteral("\u201D, the place chosen for the new file, so no new file was "
+                                               "made.\n\nYour data file \u201C") +
+                                previous.name() + QStringLiteral("\u201D is open again."));
+                return false;
+            }
+            File::CloseWithoutSaving(true);
+            return false;
+        }
         Prefs->FilePath = location;
         if (CreateNew()) {
             SyncKeyKeeper->SetAllDevicesToAskForPermission();

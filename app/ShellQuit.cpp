@@ -24,6 +24,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "storage/journal/JournalRecovery.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/DravikBase.h"
@@ -34,7 +35,6 @@
 #include "windows/support/wNoticeAvailable.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QScopeGuard>
@@ -141,14 +141,9 @@ bool Shell::leaveAutomaticCopy() {
     // stay the file in use: the backups prune their copies and a clean close
     // deletes the crash-recovery copy, and the work saved into one would go
     // with it. Only the file's own name tells: a folder named so holds
-    // ordinary files. A temporary is named as the older safe writer named
-    // them, "Bellwick Temp (" or "Bellwick Temp Backup (" and its random
-    // number; a name the user gave ("Agency Temp (2026).bwd") is the user's
-    // file, and its work belongs in it.
-    static const QRegularExpression temporary(QStringLiteral("^Bellwick Temp (Backup )?\\(\\d+\\)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    // ordinary files.
     const QString name = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.name();
-    if (!temporary.match(name).hasMatch() && !name.contains(QLatin1String("AutoBackup)")))
+    if (!FileDialogRules::IsAutomaticName(name))
         return false;
     const FolderItem folder = Prefs->GetDefaultSaveFolder();
     Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data.bwd"));

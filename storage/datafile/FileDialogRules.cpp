@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 
 namespace FileDialogRules {
@@ -122,6 +123,13 @@ bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, c
     const QString name = QFileInfo(to).fileName();
     return name.startsWith(CopyName(dataFile) + QStringLiteral(" ("), Qt::CaseInsensitive) &&
            name.contains(QStringLiteral(" AutoBackup)"), Qt::CaseInsensitive);
+}
+
+bool IsAutomaticName(const QString& name) {
+    // A name the user gave ("Agency Temp (2026).bwd") is the user's file.
+    static const QRegularExpression temporary(QStringLiteral("^Bellwick Temp (Backup )?\\(\\d+\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return temporary.match(name).hasMatch() || name.contains(QLatin1String("AutoBackup)"));
 }
 
 }  // namespace FileDialogRules

@@ -46,5 +46,15 @@ QString CopyName(const FolderItem& dataFile);
 // of the copies the program keeps of it in the backup folder (its automatic
 // backups and its recovery copy).
 bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, const FolderItem& backupFolder);
+// True for a file name the program gives its own files: the safe writer's
+// temporaries ("Bellwick Temp (" or "Bellwick Temp Backup (" and a number)
+// and the automatic copies (" AutoBackup)" in the name). Backups are pruned
+// and a clean close deletes the recovery copy, so a data file of such a name
+// is never kept as the file in use.
+bool IsAutomaticName(const QString& name);
+// Said when the user names a data file so.
+inline const QString kAutomaticNameMessage = QStringLiteral(
+    "That name is one Bellwick gives its own backup copies and temporary files, which are not kept as your "
+    "data file.\n\nPlease choose another name.");
 
 }  // namespace FileDialogRules
