@@ -4,6 +4,7 @@
 // archived meanwhile. Nothing the phone logged may be lost or billed at
 // another rate, and what the phone is sent next must match what is here.
 #include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/sync/project/ProjectRowFixture.h"
 
 namespace {
 
@@ -122,28 +123,30 @@ TEST_F(PhoneWorkOnWhatChangedHere, AProjectTakenOutOfTheFavouritesLeavesThePhone
 }
 
 // Q2: with only favourites synced, a project put back into the favourites
-// here was withdrawn from the phone with all its work; nothing of that work
+// was withdrawn from the phone with all its work; nothing of that work
 // changed since, so the paired phone's next sync must send it again, or the
 // phone shows the project with none of its 40 minutes.
 TEST_F(PhoneWorkOnWhatChangedHere, AProjectMadeAFavouriteReachesThePhoneWithItsWork) {
     app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = true;
-    shop->SetMenuFavorite(false);
-    shop->LastModified = Date::fromUnixSeconds(nowUnix(-7200), 0);
     app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-1"), QStringLiteral("Phone"));
     auto device = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-1"));
     ASSERT_TRUE(device);
     device->SyncAllowed = SyncDevice::Yes;
-    device->SetLastSynced(Date::fromUnixSeconds(nowUnix(-60), 0));
-    const QByteArray before = sentToPaired(device, nowUnix(-60));
+    shop->SetMenuFavorite(false);
+    shop->LastModified = Date::fromUnixSeconds(clockUnix(-7200), 0);
+    advance(60);
+    device->SetLastSynced(Date::fromUnixSeconds(clockUnix(-30), 0));
+    const QByteArray before = sentToPaired(device, clockUnix(-30));
     ASSERT_TRUE(elementOf(before, "s", s3->UID).isEmpty()) << before.toStdString();
 
     shop->SetMenuFavorite(true);
     advance(30);
-    const QByteArray sent = sentToPaired(device, nowUnix(-60));
-    EXPECT_FALSE(elementOf(sent, "project", shop->UID()).isEmpty()) << sent.toStdString() << syncLogText().toStdString();
+    const QByteArray sent = sentToPaired(device, clockUnix(-60));
+    EXPECT_FALSE(elementOf(sent, "project", shop->UID()).isEmpty()) << sent.toStdString();
     const QByteArray element = elementOf(sent, "s", s3->UID);
     ASSERT_FALSE(element.isEmpty()) << sent.toStdString();
     EXPECT_TRUE(element.contains("<duration>2400</duration>")) << element.toStdString();
+    EXPECT_TRUE(elementOf(sent, "o", s3->UID).isEmpty()) << sent.toStdString();
 }
 
 // Q3: with only favourites synced, new work the phone logs on a project that
@@ -240,6 +243,47 @@ TEST_F(PhoneWorkOnWhatChangedHere, ThePhonesCopyOfWhatWasArchivedHereKeepsItArch
     EXPECT_TRUE(elementOf(sent, "project", web->UID()).isEmpty()) << sent.toStdString();
     EXPECT_TRUE(elementOf(sent, "category", design->UID()).isEmpty()) << sent.toStdString();
     EXPECT_TRUE(elementOf(sent, "s", s1->UID).isEmpty()) << sent.toStdString();
+}
+
+// Q2b: the same favourite made on another computer of the account: its row,
+// brought by the cloud sync, has the phone sent the project's work again.
+class FavouriteFromAnotherComputer : public ProjectCloudRow {
+protected:
+    void SetUp() override {
+        ProjectCloudRow::SetUp();
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        app->Prefs->WinPrefsSyncWifi = true;
+        app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = true;
+    }
+    void TearDown() override {
+        app->SyncKeyKeeper.reset();
+        ProjectCloudRow::TearDown();
+    }
+};
+
+TEST_F(FavouriteFromAnotherComputer, ReachesThePhoneWithTheProjectsWork) {
+    File::FileLoaded = true;
+    auto s = newSession(acme, 2400, QStringLiteral("acme work"), design);
+    acme->SetMenuFavorite(false);
+    flush();
+    const qint64 now = qint64(Date::now().UnixSeconds());
+    s->Update(false, false, Date::fromUnixSeconds(double(now - 7200), 0), true);
+    acme->LastModified = Date::fromUnixSeconds(double(now - 7200), 0);
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-1"), QStringLiteral("Phone"));
+    auto device = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-1"));
+    ASSERT_TRUE(device);
+    device->SyncAllowed = SyncDevice::Yes;
+    device->SetLastSynced(Date::fromUnixSeconds(double(now - 60), 0));
+
+    acme->SyncImport(textRow(acme, {{"last_modified", QString::number(now - 30)}}, {{"favorite", QStringLiteral("1")}}));
+    ASSERT_TRUE(acme->MenuFavorite());
+    flush();
+    const Date asked = Date::fromUnixSeconds(double(now - 60), 0);
+    const Date min = device->GetMinDateForNextSync();
+    const QByteArray sent = myXMLDocSync(min < asked ? min : asked, QStringLiteral("phone")).ToXML();
+    EXPECT_TRUE(sent.contains("<project uid=\"" + acme->UID().toUtf8() + "\"")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("<s uid=\"" + s->UID.toUtf8() + "\"")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("<duration>2400</duration>")) << sent.toStdString();
 }
 
 }  // namespace
