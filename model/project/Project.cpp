@@ -16,6 +16,7 @@
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Colors.h"
 #include "settings/PreferencesRecords.h"
@@ -428,6 +429,14 @@ void Project::SetMenuFavorite(bool value) {
     if (value == mMenuFavorite)
         return;
     mMenuFavorite = value;
+    // While phones get only the favourites, a project made one again was
+    // withdrawn from every phone with all its work, none of which changed
+    // since: without a full sync no phone would get its sessions back.
+    if (value && File::FileLoaded) {
+        App* app = App::instance();
+        if (app && app->Prefs && app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly.load() && app->SyncKeyKeeper)
+            app->SyncKeyKeeper->SetMinDateForNextSync(std::nullopt, QString());
+    }
     changed();
 }
 
