@@ -12,6 +12,8 @@
 #include "sync/device/XMLParser.h"
 #include "tests/support/ImmutableMark.h"
 
+#include <QDir>
+
 #include <cmath>
 #include <optional>
 
@@ -145,6 +147,44 @@ TEST_F(PhoneWorkAgainstTheFileOnDisk, DiscardedAfterTheFailureThePhoneBringsItAg
     ASSERT_NO_FATAL_FAILURE(reopen());
     EXPECT_EQ(phoneSessionsLoaded(), 2);
     EXPECT_EQ(qint64(phone()->LastSynced().UnixSeconds()), until);
+}
+
+// B1 (kind 12): File > New after the phone's sync. The new file never held
+// the phone's work: it knows no phone, so the phone's next hello is a new
+// pairing, asked of the user and asked for everything, not only for what the
+// phone did since its sync into the other file.
+TEST_F(PhoneWorkAgainstTheFileOnDisk, ANewFileAsksThePhoneForEverything) {
+    EXPECT_TRUE(applyFromThePhone()->Applied);
+    ASSERT_TRUE(File::SaveFile());
+    dialogs.files = {FolderItem(dir->path() + QStringLiteral("/New.bwd"))};
+    ASSERT_TRUE(app->mFileNew(true)) << fileMessages.join('\n').toStdString();
+    ASSERT_NE(QDir::cleanPath(loadedPath()), QDir::cleanPath(dataPath()));
+    EXPECT_EQ(phoneSessionsLoaded(), 0);
+    // The new file knows no phone: the next hello is a new pairing, asked
+    // of the user and asked for everything.
+    EXPECT_FALSE(phone());
+    EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 0) << "the other file's pairing came along";
+}
+
+// D3 (kind 4): a second phone that has not synced since the first brought
+// its work keeps its earlier next-sync date across a save and reopen, so
+// that its next document still holds that work.
+TEST_F(PhoneWorkAgainstTheFileOnDisk, TheOtherPhonesNextSyncDateOutlivesAReopen) {
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-Q"), QStringLiteral("Other Phone"));
+    auto other = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-Q"));
+    ASSERT_TRUE(other);
+    other->SyncAllowed = SyncDevice::Yes;
+    other->SetLastSynced(Date::fromUnixSeconds(lastSynced + 60, 0));
+    EXPECT_TRUE(applyFromThePhone()->Applied);
+    const double pending = other->GetMinDateForNextSync().UnixSeconds();
+    EXPECT_LE(pending, lastSynced);
+    ASSERT_TRUE(File::SaveFile());
+    other.reset();
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    other = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-Q"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(qint64(other->GetMinDateForNextSync().UnixSeconds()), qint64(pending));
+    EXPECT_EQ(qint64(other->LastSynced().UnixSeconds()), qint64(lastSynced) + 60);
 }
 
 struct Opened {
