@@ -11,6 +11,8 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "sync/device/XMLParser.h"
 
+#include <QDir>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -180,6 +182,63 @@ TEST_F(PhoneWorkAcrossACloudSignIn, ASignInDuringThePhonesPassLosesNothing) {
     EXPECT_EQ(inAnnsDatabase(prefix), kSessions);
     ASSERT_NO_FATAL_FAILURE(oneMoreCycle());
     EXPECT_EQ(onTheServer(prefix), kSessions);
+}
+
+// A10 (kind 2 and 12): the data file was last used with Bo's account; the
+// user signed out to phone sync, and signs in as Ann ("Switch users?": Yes)
+// while the phone's document is being applied. The switch puts Bo's file
+// away: none of the phone's sessions lands in Ann's file or account, and
+// Bo's file holds each session it took once, with the phone's sync date
+// left where it was unless every session was taken (and moved on then).
+TEST_F(PhoneWorkAcrossACloudSignIn, ASwitchOfAccountsDuringThePhonesPassKeepsItsWorkInItsFile) {
+    SyncKeeper::LastLoggedInUserName = kBo;
+    app->Prefs->WinPrefSyncCloud = false;
+    app->Prefs->SetWinPrefsSyncWifi(true);
+    ASSERT_TRUE(File::SaveFile());
+    constexpr int kSessions = 400;
+    const QString prefix = QStringLiteral("phone at a switch");
+    bool answered = false;
+    bool signedIn = false;
+    const auto reader = applyFromThePhone(phoneDocument(prefix, kSessions), [&](const QString& step) {
+        if (step != QLatin1String("Sessions"))
+            return;
+        QTimer::singleShot(0, [&] {
+            dialogs.answers = {UserDialogs::Answer::Yes};
+            signedIn = d->Login(kAnn, standins::UserNamed(kAnn).password);
+            answered = true;
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] { return answered; }, 60000));
+    ASSERT_TRUE(signedIn) << app->Prefs->LastCloudSyncMessage.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
+    ASSERT_TRUE(settledAfterChanges());
+    ASSERT_NO_FATAL_FAILURE(oneMoreCycle());
+    EXPECT_NE(QDir::cleanPath(loadedPath()), QDir::cleanPath(dataPath()));
+    EXPECT_EQ(loadedWith(prefix), 0) << "the phone's work landed in Ann's file";
+    EXPECT_EQ(inAnnsDatabase(prefix), 0);
+    EXPECT_EQ(onTheServer(prefix), 0);
+
+    // Bo's file, opened again.
+    d->PauseSyncing = true;
+    d->Logout(false, true);
+    File::CloseWithoutSaving(false);
+    ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false)) << fileMessages.join('\n').toStdString();
+    // Read, not loaded: counted in the stores.
+    QStringList notes;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Deleted() && !s->Invisible() && s->Comment().startsWith(prefix + QLatin1Char(' ')))
+            notes << s->Comment();
+    const qsizetype kept = notes.size();
+    EXPECT_EQ(QSet<QString>(notes.begin(), notes.end()).size(), kept) << "a session of the phone twice";
+    const auto paired = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-P"));
+    ASSERT_TRUE(paired);
+    if (kept < kSessions)
+        EXPECT_EQ(qint64(paired->LastSynced().UnixSeconds()), qint64(lastSynced.UnixSeconds()))
+            << kept << " of " << kSessions << " kept, and the phone would not be asked for the rest";
+    else
+        EXPECT_GT(qint64(paired->LastSynced().UnixSeconds()), qint64(lastSynced.UnixSeconds()))
+            << "every session kept and the phone asked for them again";
+    File::CloseWithoutSaving(false);
 }
 
 }  // namespace
