@@ -195,6 +195,27 @@ TEST_F(ConversationTest, HellosAndPermissions) {
              EXPECT_TRUE(dialogs.asked.isEmpty());
              EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 0);
          }},
+        // A2: a paired phone while the desktop is signed in to the cloud is
+        // refused without the sign-out notice, and keeps its pairing.
+        {"cloud sync on, a repeat hello of an allowed phone",
+         [&] {
+             auto d = pair("K-1", "My Phone", SyncDevice::Yes);
+             d->SetLastSynced(Date::fromUnixSeconds(nowUnix(-3600), 0));
+             app->Prefs->WinPrefSyncCloud = true;
+         },
+         {hello(kAgain, "K-1", "My Phone"), expect("DeniedBWV1")},
+         {"< DeniedBWV1"},
+         {},
+         [&](const PeerRun&) {
+             waitUntil([&] { return !boxes.isEmpty(); }, 300);
+             EXPECT_TRUE(boxes.isEmpty()) << boxes.first().toStdString();
+             EXPECT_TRUE(dialogs.asked.isEmpty());
+             const auto d = app->SyncKeyKeeper->GetDeviceByKey("K-1");
+             ASSERT_TRUE(d);
+             EXPECT_EQ(d->SyncAllowed, SyncDevice::Yes);
+             EXPECT_EQ(qint64(d->LastSynced().UnixSeconds()), nowUnix(-3600));
+             EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 1);
+         }},
         {"no data file loaded",
          [&] { File::FileLoaded = false; },
          {hello(kFirst, "K-1", "My Phone"), closed()},
