@@ -24,3 +24,23 @@ inline bool setImmutable(const QString& path, bool on) {
     ::close(fd);
     return ok;
 }
+
+// Holds a path immutable for its life, or until released; held() is false
+// where the mark could not be set.
+class ImmutableMark {
+public:
+    explicit ImmutableMark(QString path) : path_(std::move(path)) { held_ = setImmutable(path_, true); }
+    ~ImmutableMark() { release(); }
+    ImmutableMark(const ImmutableMark&) = delete;
+    ImmutableMark& operator=(const ImmutableMark&) = delete;
+    void release() {
+        if (held_)
+            setImmutable(path_, false);
+        held_ = false;
+    }
+    bool held() const { return held_; }
+
+private:
+    QString path_;
+    bool held_ = false;
+};

@@ -22,21 +22,6 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-// Holds a path immutable for its life.
-class Immutable {
-public:
-    explicit Immutable(QString path) : path_(std::move(path)) { held_ = setImmutable(path_, true); }
-    ~Immutable() {
-        if (held_)
-            setImmutable(path_, false);
-    }
-    bool held() const { return held_; }
-
-private:
-    QString path_;
-    bool held_ = false;
-};
-
 class PlacesThatRefuseWrites : public LifeCycleFixture {
 protected:
     // A copy of the loaded data with one more session, saved at path; the
@@ -65,7 +50,7 @@ TEST_F(PlacesThatRefuseWrites, AFolderNobodyMayWriteToIsAskedAboutAndNeverWritte
     const QString locked = folder + QStringLiteral("/Shared.bwd");
     copyTo(locked, QStringLiteral("in the locked folder"));
     const QByteArray lockedBytes = bytesOf(locked);
-    Immutable guard(folder);
+    ImmutableMark guard(folder);
     if (!guard.held())
         GTEST_SKIP() << "this file system has no immutable mark";
 
@@ -101,7 +86,7 @@ TEST_F(PlacesThatRefuseWrites, AFileOfALockedFolderMovedElsewhereTakesTheWorkAlo
     const QString locked = folder + QStringLiteral("/Shared.bwd");
     copyTo(locked, QStringLiteral("in the locked folder"));
     const QByteArray lockedBytes = bytesOf(locked);
-    Immutable guard(folder);
+    ImmutableMark guard(folder);
     if (!guard.held())
         GTEST_SKIP() << "this file system has no immutable mark";
 
@@ -131,7 +116,7 @@ TEST_F(PlacesThatRefuseWrites, AFileOfALockedFolderMovedElsewhereTakesTheWorkAlo
 TEST_F(PlacesThatRefuseWrites, AFileNobodyMayReplaceKeepsItsBytesAndTheChangeOwed) {
     loadNewFile();
     const QByteArray before = bytesOf(dataPath());
-    Immutable guard(dataPath());
+    ImmutableMark guard(dataPath());
     if (!guard.held())
         GTEST_SKIP() << "this file system has no immutable mark";
     addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("not yet on disk"));

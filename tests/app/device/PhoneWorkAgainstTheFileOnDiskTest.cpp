@@ -19,21 +19,6 @@
 
 namespace {
 
-// The data file refusing writes for the holder's life.
-class Immutable {
-public:
-    explicit Immutable(QString path) : path_(std::move(path)) { held_ = setImmutable(path_, true); }
-    ~Immutable() {
-        if (held_)
-            setImmutable(path_, false);
-    }
-    bool held() const { return held_; }
-
-private:
-    QString path_;
-    bool held_ = false;
-};
-
 class PhoneWorkAgainstTheFileOnDisk : public LifeCycleFixture {
 public:
     void SetUp() override {
@@ -107,7 +92,7 @@ public:
 TEST_F(PhoneWorkAgainstTheFileOnDisk, TheFailedSaveSaysSoAndTheNextOneKeepsBoth) {
     const QByteArray before = bytesOf(dataPath());
     {
-        Immutable held(dataPath());
+        ImmutableMark held(dataPath());
         if (!held.held())
             GTEST_SKIP() << "no immutable mark on this file system";
         EXPECT_TRUE(applyFromThePhone()->Applied);
@@ -128,7 +113,7 @@ TEST_F(PhoneWorkAgainstTheFileOnDisk, TheFailedSaveSaysSoAndTheNextOneKeepsBoth)
 // phone's same document, sent again, brings each session once.
 TEST_F(PhoneWorkAgainstTheFileOnDisk, DiscardedAfterTheFailureThePhoneBringsItAgainOnce) {
     {
-        Immutable held(dataPath());
+        ImmutableMark held(dataPath());
         if (!held.held())
             GTEST_SKIP() << "no immutable mark on this file system";
         EXPECT_TRUE(applyFromThePhone()->Applied);

@@ -29,25 +29,6 @@ namespace {
 using Stage = SafeFileWriter::detail::Stage;
 using JournalBesideWhatTheUserDoes = JournalFixture;
 
-// Holds a folder or file immutable for its life (the mark holds for the
-// superuser the tests run as, where a mode of 0555 would not).
-class Immutable {
-public:
-    explicit Immutable(QString path) : path_(std::move(path)) { held_ = set(true); }
-    ~Immutable() { release(); }
-    void release() {
-        if (held_)
-            set(false);
-        held_ = false;
-    }
-    bool held() const { return held_; }
-
-private:
-    bool set(bool on) { return setImmutable(path_, on); }
-    QString path_;
-    bool held_ = false;
-};
-
 const QStringList kMenu{"", "Office", "---", "Web", "No Project"};
 
 QStringList menuOf(App& app) {
@@ -336,7 +317,7 @@ TEST_F(JournalBesideWhatTheUserDoes, AJournalBesideAFolderThatRefusesWritesIsNei
     addSession(web, 1500, QStringLiteral("typed before the kill"));
     flush();
     startNewShell();
-    Immutable locked(dir->path());
+    ImmutableMark locked(dir->path());
     if (!locked.held())
         GTEST_SKIP() << "this file system has no immutable mark";
 
