@@ -6,10 +6,10 @@
 // phone sent; the phone's notes, edited after the start, are taken. The
 // saved file says the same after a start on it.
 #include "tests/app/main/DurationFieldOnATimer.h"
+#include "tests/app/main/PhonePass.h"
 
 #include "core/utils/UtilsDates.h"
 #include "settings/Preferences_o.h"
-#include "sync/device/XMLParser.h"
 
 namespace {
 
@@ -38,21 +38,11 @@ protected:
     // The phone's document, a minute newer than the copy here, applied as a
     // phone's is: parsed on a worker, applied in slices on this thread.
     void phoneSends(const QByteArray& sessions, const QByteArray& deletions) {
-        const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
-        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
-                               now + "\"><categories/><projects/><sessions>" + sessions +
-                               "</sessions><expenses/><deleted-objects>" + deletions + "</deleted-objects></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(xml, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(PhonePass(*app, PhoneMoment(60), sessions, deletions));
     }
     // The session at 1 h 30 m with the phone's notes.
     QByteArray phonesCopy() const {
-        const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        const QByteArray now = PhoneMoment(60);
         return "<s uid=\"" + timer->UID.toUtf8() + "\"><notes>from the phone</notes><projectUID>" +
                design->UID().toUtf8() + "</projectUID><categoryUID></categoryUID><date>" +
                QByteArray::number(qint64(timer->TheDate().UnixSeconds())) +
@@ -60,7 +50,7 @@ protected:
                "</lastModified></s>";
     }
     QByteArray twelveOthers() const {
-        const QByteArray now = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        const QByteArray now = PhoneMoment(60);
         QByteArray out;
         for (int i = 0; i < 12; ++i)
             out += "<s uid=\"S-other-" + QByteArray::number(i) + "\"><notes>other " + QByteArray::number(i) +

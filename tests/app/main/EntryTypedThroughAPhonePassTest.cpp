@@ -5,10 +5,10 @@
 // read when the field is left, as typed, and the phone's new work is all
 // there beside it after a save and the next run.
 #include "tests/app/main/EntryFieldsFixture.h"
+#include "tests/app/main/PhonePass.h"
 
 #include "core/utils/UtilsDates.h"
 #include "settings/Preferences_o.h"
-#include "sync/device/XMLParser.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class EntryTypedThroughAPhonePass : public EntryFields, public ::testing::WithPa
 protected:
     // Edited on the phone a minute ago: before the typing here, after the
     // entry's last change here.
-    static QByteArray edited() { return QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) - 60); }
+    static QByteArray edited() { return PhoneMoment(-60); }
     QByteArray phoneSession(const QString& uid, const QString& start, int seconds, const QByteArray& notes) const {
         return "<s uid=\"" + uid.toUtf8() + "\"><notes>" + notes + "</notes><projectUID>" + design->UID().toUtf8() +
                "</projectUID><categoryUID></categoryUID><date>" +
@@ -35,19 +35,7 @@ protected:
                QByteArray::number(seconds) + "</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" +
                edited() + "</lastModified></s>";
     }
-    void phoneSends(const QByteArray& sessions) {
-        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
-                               edited() + "\"><categories/><projects/><sessions>" + sessions +
-                               "</sessions><expenses/><deleted-objects/></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(xml, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(10);
-    }
+    void phoneSends(const QByteArray& sessions) { ASSERT_NO_FATAL_FAILURE(PhonePass(*app, edited(), sessions)); }
 };
 
 }  // namespace

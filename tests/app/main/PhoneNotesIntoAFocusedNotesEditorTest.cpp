@@ -4,10 +4,9 @@
 // character for character (line ends, separators, tabs, markup, spaces,
 // characters beyond the BMP).
 #include "tests/app/main/EntryFieldsFixture.h"
+#include "tests/app/main/PhonePass.h"
 
-#include "core/utils/UtilsDates.h"
 #include "settings/Preferences_o.h"
-#include "sync/device/XMLParser.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ protected:
     void phoneSendsNotes(const QString& notes) {
         QString text = notes.toHtmlEscaped();
         text.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
-        const QByteArray edited = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        const QByteArray edited = PhoneMoment(60);
         const QByteArray session = "<s uid=\"" + entry->UID.toUtf8() + "\"><notes>" + text.toUtf8() +
                                    "</notes><projectUID>" + design->UID().toUtf8() +
                                    "</projectUID><categoryUID></categoryUID><date>" +
@@ -24,16 +23,7 @@ protected:
                                    "</date><duration>0</duration><rate>0</rate><lastRound>0</lastRound>"
                                    "<lastModified>" +
                                    edited + "</lastModified></s>";
-        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
-                               edited + "\"><categories/><projects/><sessions>" + session +
-                               "</sessions><expenses/><deleted-objects/></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(xml, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(10);
+        ASSERT_NO_FATAL_FAILURE(PhonePass(*app, edited, session));
     }
 };
 

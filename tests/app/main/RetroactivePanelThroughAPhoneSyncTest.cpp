@@ -4,11 +4,10 @@
 // deleted by the phone. What the user then confirms acts on the records as
 // they stand, and the next run reads the same.
 #include "tests/app/main/EntryFieldsFixture.h"
+#include "tests/app/main/PhonePass.h"
 
-#include "core/utils/UtilsDates.h"
 #include "model/stores/LiveRecord.h"
 #include "settings/Preferences_o.h"
-#include "sync/device/XMLParser.h"
 
 namespace {
 
@@ -23,19 +22,9 @@ protected:
     // The phone's document, a minute newer than every copy here, applied as
     // a phone's is: parsed on a worker, applied in slices on this thread.
     void phoneSends(const QByteArray& sessions, const QByteArray& deletions) {
-        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
-                               edited() + "\"><categories/><projects/><sessions>" + sessions +
-                               "</sessions><expenses/><deleted-objects>" + deletions + "</deleted-objects></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(xml, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(10);
+        ASSERT_NO_FATAL_FAILURE(PhonePass(*app, edited(), sessions, deletions));
     }
-    static QByteArray edited() { return QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60); }
+    static QByteArray edited() { return PhoneMoment(60); }
 
     std::shared_ptr<Project> support;
 };

@@ -3,17 +3,16 @@
 // the phone's change, whether the editor kept the focus through the phone's
 // pass or was left and entered again; and the next run has the same notes.
 #include "tests/app/main/EntryFieldsFixture.h"
+#include "tests/app/main/PhonePass.h"
 
-#include "core/utils/UtilsDates.h"
 #include "settings/Preferences_o.h"
-#include "sync/device/XMLParser.h"
 
 namespace {
 
 class UndoInTheNotesAcrossAPhone : public EntryFields {
 protected:
     void phoneSendsNotes(const QString& notes) {
-        const QByteArray edited = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60);
+        const QByteArray edited = PhoneMoment(60);
         const QByteArray session = "<s uid=\"" + entry->UID.toUtf8() + "\"><notes>" +
                                    notes.toHtmlEscaped().toUtf8() + "</notes><projectUID>" +
                                    design->UID().toUtf8() + "</projectUID><categoryUID></categoryUID><date>" +
@@ -21,16 +20,7 @@ protected:
                                    "</date><duration>0</duration><rate>0</rate><lastRound>0</lastRound>"
                                    "<lastModified>" +
                                    edited + "</lastModified></s>";
-        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
-                               edited + "\"><categories/><projects/><sessions>" + session +
-                               "</sessions><expenses/><deleted-objects/></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(xml, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(10);
+        ASSERT_NO_FATAL_FAILURE(PhonePass(*app, edited, session));
     }
     void focusNotes() {
         notes->setFocus();
