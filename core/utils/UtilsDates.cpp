@@ -21,12 +21,6 @@ namespace {
 
 constexpr qint64 kDay = 86400;
 
-// Fields on the clock of `like` (OnClockOf): on the local wall clock at the
-// offset of the day they fall on.
-Date fieldsOf(const Date& like, int year, int month, int day, int hour, int minute, int second) {
-    return OnClockOf(like, Date::fromFields(year, month, day, hour, minute, second, like.GMTOffset()));
-}
-
 // The local zone's offset, in seconds, in force at a wall-clock time given as
 // seconds since 1970-01-01 00:00:00 on that wall clock.
 int localOffsetAtWallClock(qint64 wall) {

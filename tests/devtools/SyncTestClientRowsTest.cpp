@@ -23,7 +23,6 @@ namespace {
 constexpr int64_t kBigProject = 9007199254740993;
 constexpr int64_t kTwinProject = 9007199254740992;
 constexpr int64_t kSmallProject = 5;
-constexpr int64_t kRowA = 9007199254740995;
 constexpr int64_t kRowB = 9007199254740994;
 
 class SyncTestClientRows : public CloudRecordsFixture {

@@ -59,7 +59,8 @@ TEST_F(BackupBeforeSignInAfterAClockChange, TheCopyHoldsTheDataFileAsItIsNow) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         // New work since the earlier copy, then the sign-in's backup.
-        newSession(project, 600 * ++n, QStringLiteral("work %1").arg(n));
+        ++n;
+        newSession(project, 600 * n, QStringLiteral("work %1").arg(n));
         TestFiles::writeFile(backupPath, "the state at an earlier sign-in",
                              QDateTime::currentDateTime().addSecs(r.earlierCopyAhead));
         SyncKeeper::AboutToLogin();

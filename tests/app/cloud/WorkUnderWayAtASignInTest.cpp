@@ -396,7 +396,7 @@ TEST_F(WorkUnderWayAtASignIn, ASignInLeftHalfWayLeavesTheOpenFileAsItWas) {
         case Leave::CancelButton:
         case Leave::CloseBox:
             // The real sign-in window, left as the row says once it is up.
-            d->ShowLoginDialog = [this, &row, &dialogSeen](bool) {
+            d->ShowLoginDialog = [&row, &dialogSeen](bool) {
                 QTimer::singleShot(0, [&row, &dialogSeen] {
                     for (QWidget* w : QApplication::topLevelWidgets())
                         if (auto* dlg = qobject_cast<ModalDravikLoginWindow*>(w); dlg && dlg->isVisible()) {

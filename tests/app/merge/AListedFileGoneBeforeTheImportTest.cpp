@@ -19,9 +19,9 @@ TEST_F(AListedFileGoneBeforeTheImport, TakesNothingSaysSoAndKeepsTheList) {
     } rows[] = {
         {"deleted", [](const QString& path) { QFile::remove(path); }},
         {"replaced by an exported report",
-         [this](const QString& path) { writeText(path, "Multiple Projects: 3/9/26 to 3/10/26\n"); }},
+         [](const QString& path) { writeText(path, "Multiple Projects: 3/9/26 to 3/10/26\n"); }},
         {"cut to its header",
-         [this](const QString& path) { writeText(path, bytesOf(path).left(bytesOf(path).indexOf("Dana Lee") + 9)); }},
+         [](const QString& path) { writeText(path, bytesOf(path).left(bytesOf(path).indexOf("Dana Lee") + 9)); }},
     };
     int n = 0;
     for (const auto& row : rows) {

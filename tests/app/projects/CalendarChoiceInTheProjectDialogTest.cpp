@@ -113,7 +113,7 @@ TEST_F(CalendarChoiceInTheProjectDialog, AMoveLeavesOneEventPerSessionInTheChose
         where.sort();
         return where;
     };
-    auto settle = [this] {
+    auto settle = [] {
         EXPECT_TRUE(ThreadKeeper::WaitForThreads(10000));
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();

@@ -74,14 +74,6 @@ TEST_F(ProjectWinList, TheHeadingRowFollowsThePreference) {
 
 namespace {
 
-// The rows of the list that show the session.
-int rowOf(SessionBox_o* list, const std::shared_ptr<Session>& s) {
-    for (int r = 0; r < list->ListCount(); ++r)
-        if (list->GetSession(r) == s)
-            return r;
-    return -1;
-}
-
 std::vector<Expense_Win*> expenseWindows() {
     std::vector<Expense_Win*> out;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -13,7 +13,7 @@ using Base64ZlibTinyInputs = SgTest;
 // B3
 TEST_F(Base64ZlibTinyInputs, TinyInputsRoundTrip)
 {
-    for (const std::string data : {std::string(), std::string("x"), std::string("\0", 1), std::string("ab")}) {
+    for (const std::string& data : {std::string(), std::string("x"), std::string("\0", 1), std::string("ab")}) {
         SCOPED_TRACE(data.size());
         char* text = nullptr;
         sg_to_base64zlib(pCtx, (const SG_byte*)data.data(), (SG_uint32)data.size(), &text);

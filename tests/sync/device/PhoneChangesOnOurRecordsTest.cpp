@@ -140,7 +140,7 @@ TEST_F(PhoneChangesOnOurRecords, AnAmountOrLengthBeyondItsFieldLeavesOurs) {
 // copy would win over every change made here.
 TEST_F(PhoneChangesOnOurRecords, AStampThatIsNoDateNeverWinsOverOurChange) {
     auto session = oursEditedAt(nowUnix(-60));
-    for (const QByteArray stamp : {QByteArray("1e300"), QByteArray("1e400"), QByteArray(40, '9')}) {
+    for (const QByteArray& stamp : {QByteArray("1e300"), QByteArray("1e400"), QByteArray(40, '9')}) {
         SCOPED_TRACE(stamp.toStdString());
         QByteArray element = phoneSession(session->UID, acme->UID(), 0);
         element.replace("<lastModified>0</lastModified>", "<lastModified>" + stamp + "</lastModified>");

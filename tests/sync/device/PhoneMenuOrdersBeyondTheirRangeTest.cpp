@@ -18,7 +18,7 @@ TEST_F(PhoneMenuOrdersBeyondTheirRange, TheElementChangesNothingOfOurs) {
     acme->SetMenuOrder(5);
     acme->SetNotes(QStringLiteral("ours"));
     acme->LastModified = Date::fromUnixSeconds(nowUnix(-100), 0);
-    for (const QByteArray order : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray(400, '9')}) {
+    for (const QByteArray& order : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray(400, '9')}) {
         SCOPED_TRACE(order.toStdString());
         const QByteArray stamp = QByteArray::number(nowUnix());
         apply(doc("<category uid=\"" + design->UID().toUtf8() + "\"><name>Design two</name><rate>60</rate>"
