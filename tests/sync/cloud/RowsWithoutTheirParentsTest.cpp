@@ -26,16 +26,20 @@ protected:
     }
 };
 
-// R1, R2: the other copy's session (1:30, 2026-01-01 09:00 UTC) comes in a
-// cycle before its project's row; its category's row never comes. The session
+// R1, R2, R6: the other copy's session (1:30, 2026-01-01 09:00 UTC) comes in
+// a cycle before its project's row; its category's row never comes, nor the
+// row of the member of a second session (0:20) of that project. The session
 // is kept with its hours and notes, and when the project's row arrives a
-// cycle later (the session's row unchanged) the project holds it: 1:30.
+// cycle later (the sessions' rows unchanged) the project holds both: 1:50.
 TEST_F(RowsWithoutTheirParents, ASessionBeforeItsProjectIsKeptAndJoinsItLater) {
     written();
     arrive(QStringLiteral(
         "INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration, notes, billed, paused,"
         " rate, expense, last_modified, zuser_id) VALUES ('S-early', 'P-later', 'C-never', '77', 1767258000, 5400,"
-        " 'before its project', 0, 0, 0, 0, 1767258000, 77)"));
+        " 'before its project', 0, 0, 0, 0, 1767258000, 77);"
+        " INSERT INTO session (guid, project_guid, employee_guid, date, duration, notes, billed, paused, rate,"
+        " expense, last_modified, zuser_id) VALUES ('S-member', 'P-later', '999', 1767258000, 1200,"
+        " 'by a member never seen', 0, 0, 0, 0, 1767258000, 999)"));
     auto early = session(QStringLiteral("S-early"));
     ASSERT_TRUE(early) << "the session of a project not yet here is dropped: " << newWarnings().toStdString();
     EXPECT_EQ(early->DurationNotIncludingRunningTimer(), 5400);
@@ -48,12 +52,12 @@ TEST_F(RowsWithoutTheirParents, ASessionBeforeItsProjectIsKeptAndJoinsItLater) {
     early = session(QStringLiteral("S-early"));
     ASSERT_TRUE(early);
     EXPECT_EQ(early->myProject(), orion) << "the session stays under a stand-in after its project arrived";
-    EXPECT_EQ(total(orion), 5400);
+    EXPECT_EQ(total(orion), 5400 + 1200) << "the session of a member whose row never came is lost";
     EXPECT_EQ(named(app->ProjectKeeper->GetAllProjects(), QStringLiteral("Orion")), 1);
 
     // The same after the next cycle that changes nothing.
     arrive(QStringLiteral("UPDATE project SET notes = 'later' WHERE guid = 'P-later'"));
-    EXPECT_EQ(total(orion), 5400);
+    EXPECT_EQ(total(orion), 5400 + 1200);
 }
 
 // R4, R5: the other copy deleted the client of project "Orion" and the
@@ -85,6 +89,43 @@ TEST_F(RowsWithoutTheirParents, AParentDeletedThereLeavesTheWorkHere) {
         EXPECT_EQ(app->ClientKeeper->Get(orion->Client()->UID()), orion->Client())
             << "the project holds a client that is no longer in the store";
     EXPECT_EQ(peek->one(QStringLiteral("SELECT duration FROM session WHERE guid = '%1'").arg(s->UID)), "2700");
+}
+
+// R7: the project "Orion" was deleted here with its session; a cycle then
+// brings that session's row, changed on the other copy before it heard of
+// the deletion, and a new session of the project. A session this copy holds
+// afterwards is under a project its store holds, so its hours show
+// somewhere; none lies under the deleted record, counted nowhere.
+TEST_F(RowsWithoutTheirParents, ARowOfAProjectDeletedHereLandsInAProjectTheStoreHolds) {
+    auto orion = newProject("Orion");
+    auto s = newSession(orion, 1800, "there");
+    written();
+    const QString project = orion->UID();
+    const QString uid = s->UID;
+    app->ProjectKeeper->Delete(orion, std::nullopt, true, nullptr);
+    written();
+    arrive(QStringLiteral("INSERT OR REPLACE INTO project (guid, name, zuser_id, zgroup_id) VALUES ('%1', 'Orion',"
+                          " 77, 0);"
+                          " UPDATE session SET notes = 'edited there', last_modified = last_modified + 1 WHERE guid"
+                          " = '%2';"
+                          " INSERT INTO session (guid, project_guid, employee_guid, date, duration, notes, billed,"
+                          " paused, rate, expense, zuser_id) VALUES ('S-new', '%1', '77', 1767258000, 600,"
+                          " 'new there', 0, 0, 0, 0, 77)")
+               .arg(project, uid));
+    for (const QString& id : {uid, QStringLiteral("S-new")}) {
+        SCOPED_TRACE(id.toStdString());
+        auto back = session(id);
+        if (!back || back->Invisible())
+            continue;
+        ASSERT_TRUE(back->myProject());
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(back->myProject()->UID()), back->myProject())
+            << "the session's hours lie under a project the store no longer holds";
+    }
+    // No one deleted the session made there: it shows, ten minutes.
+    auto made = session(QStringLiteral("S-new"));
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->Invisible());
+    EXPECT_EQ(made->DurationNotIncludingRunningTimer(), 600);
 }
 
 // O1-O4: rows of an older program: a project of only a name, a category of
