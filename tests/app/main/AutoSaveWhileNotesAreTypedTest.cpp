@@ -1,7 +1,7 @@
 // An auto-save tick that comes while the list's notes editor holds typed text
-// not yet handed to the session: the editor stays open with what was typed,
-// the file is never given text other than the session's or the typed notes,
-// and once the editing ends the next tick writes what was typed.
+// not yet handed to the session: the tick saves the other changes, the editor
+// stays open with what was typed, and once the editing ends the next tick
+// writes what was typed, which the file then reads back.
 #include "tests/app/main/HandWorkedList.h"
 
 #include "storage/datafile/FileKeeper.h"
