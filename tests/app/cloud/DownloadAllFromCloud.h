@@ -66,11 +66,7 @@ protected:
     // Both computers hold exactly these records named "D9 ...", the other
     // after one more sync; the other computer then stops.
     void expectOnBoth(const QStringList& expected) {
-        EXPECT_EQ(recordsNamed("D9 ").join('\n').toStdString(), expected.join('\n').toStdString()) << "this computer";
-        const QStringList there = onOther({"at|180", "sync", "describe|D9 "});
-        ASSERT_FALSE(there.isEmpty());
-        EXPECT_EQ(there.first(), "synced");
-        EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
+        ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("D9 "), expected, 180));
         stopOther();
     }
     ScriptedUserDialogs dialogs;

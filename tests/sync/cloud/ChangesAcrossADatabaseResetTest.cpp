@@ -144,11 +144,7 @@ TEST_F(ChangesElsewhereAcrossADatabaseReset, BothSidesStand) {
         "session mine edited|Work|Dev|5000|open",
         "session theirs edited|Work|Dev|5000|open",
     };
-    EXPECT_EQ(recordsNamed("R2 ").join('\n').toStdString(), expected.join('\n').toStdString()) << "this computer";
-    const QStringList there = onOther({"at|180", "sync", "describe|R2 "});
-    ASSERT_FALSE(there.isEmpty());
-    EXPECT_EQ(there.first(), "synced");
-    EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
+    ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("R2 "), expected, 180));
     stopOther();
 }
 
@@ -184,11 +180,7 @@ TEST_F(ChangesElsewhereAcrossADatabaseReset, DISABLED_ADeletionThereStaysDeleted
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
     const QStringList expected = {"category Dev 5000", "project Work", "session kept edited|Work|Dev|5000|open"};
-    EXPECT_EQ(recordsNamed("R3 ").join('\n').toStdString(), expected.join('\n').toStdString()) << "this computer";
-    const QStringList there = onOther({"at|180", "sync", "describe|R3 "});
-    ASSERT_FALSE(there.isEmpty());
-    EXPECT_EQ(there.first(), "synced");
-    EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
+    ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("R3 "), expected, 180));
     stopOther();
 }
 

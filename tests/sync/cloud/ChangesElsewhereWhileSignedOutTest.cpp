@@ -57,11 +57,7 @@ TEST_F(ChangesElsewhereWhileSignedOut, StandAfterSigningInAgain) {
         "session notes from the other|Work|Dev|5000|open",
         "session rated|Work|Rated|7000|open",
     };
-    EXPECT_EQ(recordsNamed("B8 ").join('\n').toStdString(), expected.join('\n').toStdString()) << "this computer";
-    const QStringList there = onOther({"at|180", "sync", "describe|B8 "});
-    ASSERT_FALSE(there.isEmpty());
-    EXPECT_EQ(there.first(), "synced");
-    EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
+    ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("B8 "), expected, 180));
     stopOther();
 }
 

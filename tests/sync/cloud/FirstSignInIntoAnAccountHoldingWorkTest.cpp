@@ -50,13 +50,7 @@ protected:
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
-        EXPECT_EQ(recordsNamed("E3 ").join('\n').toStdString(), expected.join('\n').toStdString())
-            << "this computer";
-        const QStringList there = onOther({"at|180", "sync", "describe|E3 "});
-        ASSERT_FALSE(there.isEmpty());
-        EXPECT_EQ(there.first(), "synced");
-        EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString())
-            << "the other computer";
+        ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("E3 "), expected, 180));
         stopOther();
     }
 };

@@ -48,10 +48,7 @@ TEST_F(KilledWithAChangeUnsent, BothCopiesEndWithBothChanges) {
         "project Alpha 2",
         "session made before the kill|Alpha 2|Dev|5000|open",
     };
-    EXPECT_EQ(recordsNamed("KA ").join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
-    const QStringList there = onOther({"at|400", "sync", "describe|KA "});
-    ASSERT_EQ(there.value(0), "synced");
-    EXPECT_EQ(there.mid(1).join('\n').toStdString(), want.join('\n').toStdString()) << "on B";
+    ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("KA "), want, 400));
 }
 
 }  // namespace

@@ -45,12 +45,7 @@ TEST_F(RowsBroughtByTheSignOutsSync, ReachTheRecords) {
         "session here edited|Work|Dev|5000|open",
         "session there|Theirs|Dev|5000|open",
     };
-    EXPECT_EQ(recordsNamed("B4 ").join('\n').toStdString(), expected.join('\n').toStdString())
-        << "the records after the sign-out's sync";
-    const QStringList there = onOther({"at|90", "sync", "describe|B4 "});
-    ASSERT_FALSE(there.isEmpty());
-    EXPECT_EQ(there.first(), "synced");
-    EXPECT_EQ(there.mid(1).join('\n').toStdString(), expected.join('\n').toStdString()) << "the other computer";
+    ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("B4 "), expected, 90));
     stopOther();
 }
 

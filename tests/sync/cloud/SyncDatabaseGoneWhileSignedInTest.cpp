@@ -42,10 +42,7 @@ protected:
             "session made before|Alpha|Dev|5000|open",
             "session made there|Alpha|Dev|5000|open",
         };
-        EXPECT_EQ(recordsNamed("DG ").join('\n').toStdString(), want.join('\n').toStdString()) << "on A";
-        const QStringList there = onOther({"at|400", "sync", "describe|DG "});
-        ASSERT_EQ(there.value(0), "synced");
-        EXPECT_EQ(there.mid(1).join('\n').toStdString(), want.join('\n').toStdString()) << "on B";
+        ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("DG "), want, 400));
     }
 };
 

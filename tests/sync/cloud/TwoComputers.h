@@ -243,6 +243,15 @@ protected:
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     }
+    // This computer, and the other after one more sync at `seconds`, hold
+    // exactly these records of names beginning with the prefix. Call it
+    // under ASSERT_NO_FATAL_FAILURE.
+    void expectBothHold(const QString& prefix, const QStringList& want, qint64 seconds) {
+        EXPECT_EQ(recordsNamed(prefix).join('\n').toStdString(), want.join('\n').toStdString()) << "this computer";
+        const QStringList there = onOther({QStringLiteral("at|%1").arg(seconds), "sync", "describe|" + prefix});
+        ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
+        EXPECT_EQ(there.mid(1).join('\n').toStdString(), want.join('\n').toStdString()) << "the other computer";
+    }
     // After a sync on the other computer: each case's record described here
     // (describeHere(k)) and there (by the other's command describe(k)) is
     // want(k), each labelled label(k). Call it under ASSERT_NO_FATAL_FAILURE.
