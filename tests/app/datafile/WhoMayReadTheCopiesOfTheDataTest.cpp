@@ -64,8 +64,29 @@ QString octal(unsigned mode) { return QStringLiteral("0%1").arg(mode, 3, 8, QLat
 constexpr gid_t kTeamGroup = 4242;
 constexpr uid_t kColleague = 4343;
 
+// The files of a folder as a write of the safe writer passes its points,
+// the temporary file among them: "name mode" of every file wider than the
+// mode looked for.
+struct DuringWrites {
+    static inline QString folder;
+    static inline unsigned mode = 0;
+    static inline QStringList wider;
+    static void onStage(SafeFileWriter::detail::Stage) {
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const StatOf st = statOf(f.filePath());
+            if (st.ok && (st.mode & ~mode) != 0)
+                wider << f.fileName() + u' ' + octal(st.mode);
+        }
+    }
+};
+
 class WhoMayReadTheCopiesOfTheData : public JournalFixture {
 protected:
+    void TearDown() override {
+        SafeFileWriter::detail::OnStageForTests(nullptr);
+        JournalFixture::TearDown();
+    }
+
     // Every file under the test's folder wider than `mode`, or (with a
     // group) not of that group, as "name mode group".
     QStringList widerThan(unsigned mode, std::optional<gid_t> group) const {
@@ -85,7 +106,7 @@ protected:
     }
 };
 
-// A1-A3, A5, B1, B3-B6: the data file through a save, a backup run, the
+// A1-A3, A5, B1-B6: the data file through a save, a backup run, the
 // crash-recovery copy, the journal, an export for older versions, a kill
 // and the next start, and a Move File; every file left is no wider than the
 // data file, in its group, and the data file itself keeps its mode.
@@ -95,12 +116,15 @@ TEST_F(WhoMayReadTheCopiesOfTheData, EveryCopyIsNoWiderThanTheDataFile) {
         unsigned mode;
         mode_t umask;
         bool shared;  // in a setgid folder of kTeamGroup
+        bool backupsBeside = false;  // backups in the data file's folder
     } rows[] = {
         {"A1 private under umask 002", 0600, 002, false},
         {"A1 private under umask 022", 0600, 022, false},
         {"A2 group-shared under umask 077", 0660, 077, true},
         {"A3 group-shared under umask 002", 0660, 002, true},
         {"A3 group-readable under umask 002", 0640, 002, true},
+        {"B2 group-shared, backups beside it, umask 077", 0660, 077, true, true},
+        {"B1 private, backups beside it, umask 002", 0600, 002, false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -119,6 +143,11 @@ TEST_F(WhoMayReadTheCopiesOfTheData, EveryCopyIsNoWiderThanTheDataFile) {
             ASSERT_TRUE(setOwner(dataPath(), 0, kTeamGroup));
         ASSERT_TRUE(setMode(dataPath(), row.mode));
         app->Prefs->Backup = true;
+        app->Prefs->BackupToSaveFolder = row.backupsBeside;
+        DuringWrites::folder = dir->path();
+        DuringWrites::mode = row.mode;
+        DuringWrites::wider.clear();
+        SafeFileWriter::detail::OnStageForTests(&DuringWrites::onStage);
 
         addSession(web, 600, QStringLiteral("saved"));
         ASSERT_TRUE(File::SaveFile());
@@ -128,7 +157,9 @@ TEST_F(WhoMayReadTheCopiesOfTheData, EveryCopyIsNoWiderThanTheDataFile) {
 
         app->FileKeeper->DoBackups();
         app->FileKeeper->DoBackupsCrashRecovery();
-        ASSERT_GE(backups().size(), 2) << backups().join(u'|').toStdString();
+        const QString backupFolder = row.backupsBeside ? dir->path() : backupPath();
+        EXPECT_GE(QDir(backupFolder).entryList({QStringLiteral("*AutoBackup*")}, QDir::Files).size(), 2)
+            << QDir(backupFolder).entryList(QDir::Files).join(u'|').toStdString();
 
         addSession(web, 900, QStringLiteral("journalled"));
         ASSERT_NO_FATAL_FAILURE(flush());
@@ -140,6 +171,7 @@ TEST_F(WhoMayReadTheCopiesOfTheData, EveryCopyIsNoWiderThanTheDataFile) {
         app->ExportExportasVersion1_Action();
         ASSERT_TRUE(QFileInfo::exists(dir->path() + QStringLiteral("/Older.bwd")))
             << dialogs.asked.join(u'|').toStdString();
+        EXPECT_EQ(widerThan(row.mode, group).join(u'\n').toStdString(), "") << "with the journal and the copies";
 
         // B4: the run killed; the next one brings the journal back and saves.
         ASSERT_NO_FATAL_FAILURE(killAndStart());
@@ -158,8 +190,11 @@ TEST_F(WhoMayReadTheCopiesOfTheData, EveryCopyIsNoWiderThanTheDataFile) {
         addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 60, QStringLiteral("after the move"));
         ASSERT_TRUE(File::SaveFile());
         app->FileKeeper->DoBackups();
+        SafeFileWriter::detail::OnStageForTests(nullptr);
 
         EXPECT_EQ(widerThan(row.mode, group).join(u'\n').toStdString(), "");
+        DuringWrites::wider.removeDuplicates();
+        EXPECT_EQ(DuringWrites::wider.join(u'\n').toStdString(), "") << "while a write was under way";
     }
 }
 
