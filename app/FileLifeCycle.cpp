@@ -466,6 +466,7 @@ bool SaveAs(const QString& suggestedName) {
     const bool madeAnew = !QFileInfo::exists(chosen.nativePath());
     a.Prefs->FilePath = chosen;
     bool dataFileSaved = false;
+    const SafeFileWriter::NewFileAccess madeWith(chosen.nativePath(), madeAnew ? previousAccess : std::nullopt);
     if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved) {
         if (madeAnew && previousAccess)
             SafeFileWriter::GiveAccess(chosen.nativePath(), *previousAccess);

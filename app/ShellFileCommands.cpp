@@ -575,6 +575,7 @@ bool Shell::ExportExportasVersion1_Action() {
         // than the data file.
         const bool madeAnew = !QFileInfo::exists(target.nativePath());
         const auto access = SafeFileWriter::AccessOf(Prefs->FilePath.nativePath());
+        const SafeFileWriter::NewFileAccess madeWith(target.nativePath(), madeAnew ? access : std::nullopt);
         if (!File::SaveFileAsVersion1(target.nativePath())) {
             dialogs.Message(QStringLiteral("Your file could not be saved to that location."));
         } else {

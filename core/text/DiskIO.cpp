@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,6 +95,14 @@ bool DiskIO::SessionsApart::IsKeptKey(const QString& key) {
     return key.startsWith(kKeptKeyStart);
 }
 
+namespace {
+
+// Only a plain file (or a link to one) is read: a folder's open fails, and a
+// named pipe's or a device's open or read waits for a writer for ever.
+bool isPlainFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+}  // namespace
+
 DiskIO::DiskIO() = default;
 DiskIO::~DiskIO() = default;
 DiskIO::DiskIO(DiskIO&& other) noexcept = default;
@@ -102,7 +111,7 @@ DiskIO& DiskIO::operator=(DiskIO&& other) noexcept = default;
 bool DiskIO::Open(const QString& path) {
     Close();
     auto file = std::make_unique<QFile>(path);
-    if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
+    if (!isPlainFile(path) || !file->open(QIODevice::ReadOnly))
         return false;
     mFile = std::move(file);
     return true;
@@ -609,7 +618,7 @@ QString DiskIO::DecodeText(const QByteArray& bytes, int encodingMode) {
 
 bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     QFile file(path);
-    if (path.isEmpty() || !file.exists())
+    if (!isPlainFile(path))
         return false;
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -681,7 +690,7 @@ void DiskIO::LoadText(QString text) {
 
 bool DiskIO::ReadAllBinary(const QString& path) {
     QFile file(path);
-    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
+    if (!isPlainFile(path) || !file.open(QIODevice::ReadOnly)) {
         Debug::Warning(QStringLiteral("FAILED TO Read FILE Binary. Exception Error."), 3, nullptr,
                        true);
         return false;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +67,19 @@ void syncFolder(const QByteArray& folder) {
 // The file a write to `path` must replace. A symbolic link (a data file kept
 // in a synced folder, say) is followed, so the rename lands on the real file
 // and the link stays; a dangling link is replaced itself.
+// The access that new files at these paths (absolute, as realTarget gives
+// them) are made with.
+std::mutex gNewAccessLock;
+std::map<QString, Access>& newAccess() {
+    static std::map<QString, Access> paths;
+    return paths;
+}
+std::optional<Access> newAccessFor(const QString& real) {
+    std::lock_guard lock(gNewAccessLock);
+    const auto it = newAccess().find(real);
+    return it == newAccess().end() ? std::nullopt : std::optional<Access>(it->second);
+}
+
 QString realTarget(const QString& path) {
     const QFileInfo target(path);
     struct stat st {};
@@ -201,6 +216,11 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     int mode = how.mode;
     if (replacing && !how.forceMode)
         mode = int(existing.st_mode & 07777);
+    const std::optional<Access> given = replacing ? std::nullopt : newAccessFor(real);
+    if (given) {
+        mode = int(given->mode);
+        how.forceMode = true;
+    }
 
     // A fresh name beside the target, created exclusively so that nothing else
     // can be writing to it. It begins with a dot: a reader of the folder that
@@ -240,6 +260,8 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     };
     // The replacement keeps the permissions of the file it replaces (or the
     // copy those of its source), which the umask may have narrowed at creation.
+    if (given)
+        (void)::fchown(fd, uid_t(-1), gid_t(given->group));
     if (replacing || how.forceMode)
         (void)::fchmod(fd, mode_t(mode));
     reached(detail::Stage::TemporaryCreated);
@@ -328,6 +350,21 @@ void GiveAccess(const QString& path, const Access& access) {
     const QByteArray name = QFile::encodeName(path);
     (void)::chown(name.constData(), uid_t(-1), gid_t(access.group));
     (void)::chmod(name.constData(), mode_t(access.mode));
+}
+
+NewFileAccess::NewFileAccess(const QString& path, std::optional<Access> access) {
+    if (path.isEmpty() || !access)
+        return;
+    mPath = realTarget(path);
+    std::lock_guard lock(gNewAccessLock);
+    mSet = newAccess().emplace(mPath, *access).second;
+}
+
+NewFileAccess::~NewFileAccess() {
+    if (!mSet)
+        return;
+    std::lock_guard lock(gNewAccessLock);
+    newAccess().erase(mPath);
 }
 
 bool Write(const QString& path, const QByteArray& data, QString* error, int mode) {

@@ -45,6 +45,23 @@ std::optional<Access> AccessOf(const QString& path);
 // which must be no more open than the original.
 void GiveAccess(const QString& path, const Access& access);
 
+// While it lives, a write that makes the file at `path` anew (no file is
+// there yet) creates its temporary with that access, before any data goes
+// into it: a copy of a private file is never open to others on the way, nor
+// left so by a write killed before the access could be given afterwards.
+// None leaves new files as Write makes them. Any thread.
+class NewFileAccess {
+public:
+    NewFileAccess(const QString& path, std::optional<Access> access);
+    ~NewFileAccess();
+    NewFileAccess(const NewFileAccess&) = delete;
+    NewFileAccess& operator=(const NewFileAccess&) = delete;
+
+private:
+    QString mPath;
+    bool mSet = false;
+};
+
 // Removes the temporaries that killed writes left of the file at `path`
 // (beside the file a link leads to), passing over any a running writer holds.
 // Returns how many were removed. Any thread.

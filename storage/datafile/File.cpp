@@ -848,6 +848,13 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     // never ends) is refused after one small read; and before the lock is
     // taken, so that its messages hold up no save.
     std::optional<double> version;
+    // A folder, a named pipe or a device where the file should be is none:
+    // a pipe's read would wait for a writer for ever, and a folder's open
+    // fails without a word to the user.
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        ask(QStringLiteral("That file is not a valid Bellwick file."), false);
+        return false;
+    }
     {
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly))

@@ -56,6 +56,12 @@ QString GetUserName(const FolderItem& file) {
         }
         // Only the first values are read, and never far: a file whose first
         // line never ends costs no more than a data file's frame.
+        // Not a plain file (a folder, a named pipe, whose open would wait
+        // for a writer for ever): no owner; the read refuses it.
+        if (!QFileInfo(file.nativePath()).isFile()) {
+            Debug::Warning(QStringLiteral("Getusername failed (1)."), 2);
+            return {};
+        }
         QFile in(file.nativePath());
         if (!in.open(QIODevice::ReadOnly)) {
             Debug::Warning(QStringLiteral("Getusername failed (2)."), 2);

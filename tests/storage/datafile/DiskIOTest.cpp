@@ -2,6 +2,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "platform/RuntimeException.h"
+#include "tests/support/PipeGuard.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -392,6 +395,37 @@ TEST(DiskIO, BinaryValuesAndDeletingFiles) {
 
     DiskIO::DeleteFile(path);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A folder or a named pipe where a file is read (a preferences file, a
+// template, a file to import): every reader says false at once; none waits
+// on the pipe for a writer that never comes.
+TEST(DiskIO, AFolderOrAPipeIsNoFileToRead) {
+    App app;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Folder.txt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = dir.filePath("Pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        std::function<bool(DiskIO&, const QString&)> read;
+    } readers[] = {
+        {"by lines", [](DiskIO& io, const QString& p) { return io.ReadAll(p, true, 0); }},
+        {"whole text", [](DiskIO& io, const QString& p) { return io.ReadAll(p, false, 0); }},
+        {"without preloading", [](DiskIO& io, const QString& p) { return io.ReadAllButDontPreload(p, 0); }},
+        {"binary", [](DiskIO& io, const QString& p) { return io.ReadAllBinary(p); }},
+    };
+    for (const auto& reader : readers) {
+        for (const QString& path : {folder, pipe}) {
+            SCOPED_TRACE(std::string(reader.name) + " " + path.toStdString());
+            DiskIO io;
+            bool read = true;
+            EXPECT_FALSE(WaitedOnAPipe(pipe, [&] { read = reader.read(io, path); })) << "waited on the pipe";
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(io.Lines().isEmpty());
+        }
+    }
 }
 
 }  // namespace
