@@ -64,9 +64,6 @@ void syncFolder(const QByteArray& folder) {
     }
 }
 
-// The file a write to `path` must replace. A symbolic link (a data file kept
-// in a synced folder, say) is followed, so the rename lands on the real file
-// and the link stays; a dangling link is replaced itself.
 // The access that new files at these paths (absolute, as realTarget gives
 // them) are made with.
 std::mutex gNewAccessLock;
@@ -80,6 +77,9 @@ std::optional<Access> newAccessFor(const QString& real) {
     return it == newAccess().end() ? std::nullopt : std::optional<Access>(it->second);
 }
 
+// The file a write to `path` must replace. A symbolic link (a data file kept
+// in a synced folder, say) is followed, so the rename lands on the real file
+// and the link stays; a dangling link is replaced itself.
 QString realTarget(const QString& path) {
     const QFileInfo target(path);
     struct stat st {};
