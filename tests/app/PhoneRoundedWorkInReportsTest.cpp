@@ -4,6 +4,7 @@
 // sum of the rounded lines, as a fresh build of the list shows it.
 #include "tests/app/InvoiceWindowsProgramFixture.h"
 #include "tests/app/SessionListListing.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/utils/UtilsDates.h"
@@ -11,10 +12,26 @@
 #include "sync/device/XMLParser.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
+#include <QLabel>
+
 namespace {
 
 class PhoneRoundedWorkInReports : public InvoiceWindowsProgram {
 protected:
+    void roundUpToAQuarter() {
+        app->Prefs->WinPrefsSyncWifi = true;
+        app->Prefs->Rounding = QStringLiteral("up");
+        app->Prefs->RoundIncr = 15;
+        app->Prefs->RoundWhenUnder = QStringLiteral("down");
+        app->Prefs->FixBounds();
+    }
+    // The phone's edit of "one" and its new "four" and "five" (see below).
+    void phoneSendsItsRoundedWork(const std::shared_ptr<Project>& design) {
+        ASSERT_NO_FATAL_FAILURE(
+            phoneSends(phoneSession(sessionOf(design, "one")->UID, design->UID(), 2, 2700, -300, "false", "one") +
+                       phoneSession(QStringLiteral("S-four"), design->UID(), 5, 3600, 600, "false", "four") +
+                       phoneSession(QStringLiteral("S-five"), design->UID(), 6, 1500, 0, "true", "five")));
+    }
     void phoneSends(const QByteArray& sessions) {
         const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
                                edited() + "\"><categories/><projects/><sessions>" + sessions +
@@ -47,11 +64,7 @@ protected:
 // 4h 25m, 265.00.
 TEST_F(PhoneRoundedWorkInReports, TheSubtotalIsTheRoundedLines) {
     ASSERT_NO_FATAL_FAILURE(openDesignBilledToBauer());
-    app->Prefs->WinPrefsSyncWifi = true;
-    app->Prefs->Rounding = QStringLiteral("up");
-    app->Prefs->RoundIncr = 15;
-    app->Prefs->RoundWhenUnder = QStringLiteral("down");
-    app->Prefs->FixBounds();
+    roundUpToAQuarter();
     const auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
     ASSERT_TRUE(design);
     app->mReportsThisYear();
@@ -67,10 +80,7 @@ TEST_F(PhoneRoundedWorkInReports, TheSubtotalIsTheRoundedLines) {
     deliverPosts(*app);
     ASSERT_TRUE(listing(*rows).contains(QStringLiteral("Design | 3h"))) << listing(*rows).toStdString();
 
-    ASSERT_NO_FATAL_FAILURE(
-        phoneSends(phoneSession(sessionOf(design, "one")->UID, design->UID(), 2, 2700, -300, "false", "one") +
-                   phoneSession(QStringLiteral("S-four"), design->UID(), 5, 3600, 600, "false", "four") +
-                   phoneSession(QStringLiteral("S-five"), design->UID(), 6, 1500, 0, "true", "five")));
+    ASSERT_NO_FATAL_FAILURE(phoneSendsItsRoundedWork(design));
 
     const QString shown = listing(*rows);
     EXPECT_TRUE(shown.contains(QStringLiteral("S1 Design | 4h 25m | $265.00"))) << shown.toStdString();
@@ -79,4 +89,35 @@ TEST_F(PhoneRoundedWorkInReports, TheSubtotalIsTheRoundedLines) {
     deliverPosts(*app);
     EXPECT_EQ(shown.toStdString(), listing(*rows).toStdString()) << "as a fresh build shows it";
     delete report.data();
+}
+
+// The same work in the main window's invoice standing open: its Total and
+// the invoice made then bill each line as rounded here.
+TEST_F(PhoneRoundedWorkInReports, TheInvoiceBillsTheRoundedLines) {
+    ASSERT_NO_FATAL_FAILURE(openDesignBilledToBauer());
+    roundUpToAQuarter();
+    const auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+    ASSERT_TRUE(design);
+    InvoiceGenerator* g = openInvoiceOfAllDates({design}, false);
+    ASSERT_NE(g, nullptr);
+    g->MakeNotes->setChecked(false);
+    QPointer<InvoiceWindow> w = g;
+    ASSERT_TRUE(waitUntil([&] { return g->Total->text() == QLatin1String("$180.00"); }, 5000))
+        << g->Total->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(phoneSendsItsRoundedWork(design));
+    EXPECT_TRUE(waitUntil([&] { return g->Total->text() == QLatin1String("$265.00"); }, 5000))
+        << "the window's Total stayed " << g->Total->text().toStdString();
+
+    useTemplate("[total]\n[>][notes] [amount]\n[<]");
+    const QString target = home() + QStringLiteral("/invoice.txt");
+    QFile::remove(target);
+    dialogs.files = {FolderItem(target)};
+    ASSERT_TRUE(g->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
+    QStringList lines = QString::fromUtf8(TestFiles::readFile(target)).split(QLatin1Char('\n'));
+    const QString billed = lines.isEmpty() ? QString() : lines.takeFirst();
+    lines.removeAll(QString());
+    lines.sort();
+    EXPECT_EQ(billed.toStdString(), "$265.00");
+    EXPECT_EQ(lines.join('|').toStdString(), "five $25.00|four $60.00|one $60.00|three $60.00|two $60.00");
+    delete w.data();
 }
