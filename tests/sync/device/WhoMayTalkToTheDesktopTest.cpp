@@ -3,6 +3,9 @@
 // connections that stall or flood while the user's own phone syncs.
 #include "tests/sync/device/PeerFixture.h"
 
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
+
 #include <QTcpSocket>
 
 #include <functional>
@@ -334,4 +337,43 @@ TEST_F(WhoMayTalkToTheDesktopTest, AStrangerRefusedWhileThePhoneSyncs) {
     EXPECT_EQ(app->SyncKeyKeeper->GetDeviceByKey("K-1")->SyncAllowed, SyncDevice::Yes);
     EXPECT_EQ(app->SyncKeyKeeper->GetDeviceByKey("K-9")->SyncAllowed, SyncDevice::No);
     EXPECT_EQ(qint64(app->SyncKeyKeeper->GetDeviceByKey("K-1")->LastSynced().UnixSeconds()), nowUnix());
+}
+
+// E2 (kind 4): a stranger refused with "Don't Sync" stays refused after the
+// paired devices are saved and read again (as at the next start): its repeat
+// hello with an hour of work is dropped, nothing lands, and the own phone
+// still syncs without a question.
+TEST_F(WhoMayTalkToTheDesktopTest, ARefusalOutlastsARestart) {
+    using namespace step;
+    pair("K-1", "My Phone", SyncDevice::Yes)->SetLastSynced(Date::fromUnixSeconds(nowUnix(-3600), 0));
+    dialogs.answers = {{DeviceSyncDialogs::Answer::DontSync, 0}};
+    startServer();
+    const PeerRun refused = runPeer({hello(kFirst, "K-9", "Stranger"), expect("DeniedBWV1")});
+    EXPECT_EQ(refused.exitCode, 0) << refused.output.toStdString();
+    server.reset();
+
+    DiskIO out;
+    ASSERT_TRUE(app->SyncKeyKeeper->Write(out));
+    auto readBack = std::make_shared<SyncDeviceKeeper>();
+    DiskIO in;
+    for (const QString& line : out.Lines())
+        in.Append(line, false);
+    ASSERT_TRUE(readBack->Read(in, 24, ImportStyle{}));
+    app->SyncKeyKeeper = readBack;
+    ASSERT_EQ(readBack->GetNumberOfDevices(), 2);
+    EXPECT_EQ(readBack->GetDeviceByKey("K-9")->SyncAllowed, SyncDevice::No);
+    EXPECT_EQ(readBack->GetDeviceByKey("K-1")->SyncAllowed, SyncDevice::Yes);
+
+    dialogs = ScriptedDeviceSyncDialogs();
+    startServer();
+    const QString stranger = oneSession(QStringLiteral("S-x"), QStringLiteral("from stranger"), nowUnix(-30), nowUnix());
+    const PeerRun again = runPeer({raw(kAgain + " K-9 Stranger" + kNul + restOfASync(stranger)), closed()});
+    EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    const QString mine = oneSession(QStringLiteral("S-mine"), QStringLiteral("mine"), nowUnix(-30), nowUnix());
+    const PeerRun phone = runPeer({hello(kAgain, "K-1", "My Phone"), expect(kFirst), tellClock(), ask(nowUnix(-100)),
+                                   QJsonObject{{"do", "send"}, {"document", mine}}, goodbye(), pause(300)});
+    EXPECT_EQ(phone.exitCode, 0) << phone.output.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return sessionsOf("mine") == 1; }, 10000));
+    EXPECT_EQ(sessionsOf("from stranger"), 0);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
 }
