@@ -213,6 +213,11 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
 
     struct stat existing {};
     const bool replacing = ::stat(targetPath.constData(), &existing) == 0;
+    // A named pipe or a device in the target's place (or where a link there
+    // leads) belongs to something else, and a rename over it would take it
+    // away. (The rename over a folder fails by itself.)
+    if (replacing && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+        return fail(QStringLiteral("Not a plain file: ") + real);
     int mode = how.mode;
     if (replacing && !how.forceMode)
         mode = int(existing.st_mode & 07777);
