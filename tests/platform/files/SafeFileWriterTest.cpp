@@ -1,4 +1,5 @@
 #include "platform/files/SafeFileWriter.h"
+#include "tests/support/PipeGuard.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
@@ -168,6 +169,13 @@ TEST(SafeFileWriter, WhatIsNoPlainFileIsNeverReplaced) {
         EXPECT_EQ(QFileInfo(dir.filePath(QString::fromUtf8(row.target))).isSymLink(),
                   QByteArray(row.target).startsWith("links/"));
     }
+    // A pipe as the source of a copy is refused at once, never waited on.
+    bool copied = true;
+    EXPECT_FALSE(WaitedOnAPipe(dir.filePath("places/pipe"), [&] {
+        copied = SafeFileWriter::Copy(dir.filePath("links/to a pipe"), dir.filePath("copy.bwd"));
+    })) << "the copy waited on the pipe";
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("copy.bwd")));
     EXPECT_EQ(readFile(dir.filePath("places/folder/inside.txt")), "the user's");
     EXPECT_EQ(QDir(dir.filePath("places")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               haveDevice ? QStringList({"folder", "null", "pipe"}) : QStringList({"folder", "pipe"}))
