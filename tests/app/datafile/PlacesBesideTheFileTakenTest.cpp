@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <string_view>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -49,6 +51,143 @@ TEST_F(PlacesBesideTheFileTaken, ADataFileReplacedByAPipeIsNeverWaitedOn) {
     for (const QString& name : backups())
         EXPECT_FALSE(TestFiles::readFile(backupPath() + QLatin1Char('/') + name).isEmpty())
             << "an empty copy passes for a backup: " << name.toStdString();
+}
+
+// B1, B2, B3: the backups folder's place a plain file of the user's, a named
+// pipe, a link to a device, a link that loops. Each is no folder: the run
+// ends without waiting, leaves the thing as it was, and the copy goes beside
+// the data file, holding the data.
+TEST_F(PlacesBesideTheFileTaken, ABackupsFolderThatIsNoFolderIsLeftAndTheCopyGoesBesideTheFile) {
+    enum class Thing { File, Pipe, LinkToADevice, LoopingLink };
+    const struct {
+        const char* id;
+        Thing thing;
+    } rows[] = {
+        {"B1 a plain file", Thing::File},
+        {"B2 a named pipe", Thing::Pipe},
+        {"B2 a link to a device", Thing::LinkToADevice},
+        {"B3 a link that loops", Thing::LoopingLink},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        const QString place = dir->path() + QStringLiteral("/Kept");
+        const QByteArray at = QFile::encodeName(place);
+        switch (row.thing) {
+        case Thing::File:
+            writeText(place, "the user's notes");
+            break;
+        case Thing::Pipe:
+            ASSERT_EQ(::mkfifo(at.constData(), 0600), 0);
+            break;
+        case Thing::LinkToADevice: {
+            // A device of the test's own, so that nothing of the system's is at stake.
+            const QString node = dir->path() + QStringLiteral("/null");
+            if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                continue;
+            ASSERT_TRUE(QFile::link(node, place));
+            break;
+        }
+        case Thing::LoopingLink:
+            ASSERT_TRUE(QFile::link(place + QStringLiteral(".2"), place));
+            ASSERT_TRUE(QFile::link(place, place + QStringLiteral(".2")));
+            break;
+        }
+        struct stat before {};
+        const bool was = ::lstat(at.constData(), &before) == 0;
+        auto web = loadNewFile();
+        app->Prefs->BackupPath = at;
+        addSession(web, 60, QStringLiteral("copied"));
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_FALSE(WaitedOnAPipe(place, [&] { app->FileKeeper->DoBackups(); })) << "the run waited on the pipe";
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(at.constData(), &after) == 0, was);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (row.thing == Thing::File)
+            EXPECT_EQ(bytesOf(place), "the user's notes");
+        QStringList copies;
+        for (const QString& name : QDir(dir->path()).entryList(QDir::Files))
+            if (name.startsWith(QStringLiteral("Work (Current AutoBackup) ")))
+                copies << name;
+        ASSERT_EQ(copies.size(), 1) << QDir(dir->path()).entryList(QDir::AllEntries | QDir::System).join(" | ").toStdString();
+        EXPECT_EQ(bytesOf(dir->path() + QLatin1Char('/') + copies.front()), bytesOf(dataPath()));
+    }
+}
+
+// B8: the crash-recovery copy's place a folder holding a file of the
+// user's: the copy fails with a warning, and neither it nor its deletion
+// touches the folder or what it holds.
+TEST_F(PlacesBesideTheFileTaken, AFolderInTheRecoveryCopysPlaceIsLeftAlone) {
+    loadNewFile();
+    const QString place = backupPath() + QStringLiteral("/Work (Recovery AutoBackup).bwd");
+    ASSERT_TRUE(QDir().mkpath(place));
+    writeText(place + QStringLiteral("/inside.bwd"), "the user's");
+    app->FileKeeper->DoBackupsCrashRecovery();
+    app->FileKeeper->DoBackupsDeleteCrashRecovery();
+    EXPECT_TRUE(QFileInfo(place).isDir());
+    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"inside.bwd"}));
+    EXPECT_EQ(bytesOf(place + QStringLiteral("/inside.bwd")), "the user's");
+}
+
+// D1, D2: the export for older versions and Backup Now aimed at a folder, a
+// named pipe or a link to a device: each says it could not write there,
+// without waiting, and what stands there stays as it was.
+TEST_F(PlacesBesideTheFileTaken, AnExportOrBackupAimedAtAPipeADeviceOrAFolderIsRefused) {
+    const struct {
+        const char* name;
+        bool (*command)(Shell&);
+        QList<UserDialogs::Answer> answers;
+        const char* refusal;
+    } commands[] = {
+        {"the export for older versions", [](Shell& a) { return a.ExportExportasVersion1_Action(); },
+         {UserDialogs::Answer::Action}, "Your file could not be saved to that location."},
+        {"Backup Now", [](Shell& a) { return a.FileBackupNow_Action(); }, {UserDialogs::Answer::No},
+         "Bellwick was unable to backup to that location."},
+    };
+    const char* places[] = {"D1 a folder", "D2 a named pipe", "D2 a link to a device"};
+    for (const auto& command : commands) {
+        for (const char* place : places) {
+            SCOPED_TRACE(std::string(command.name) + ", " + place);
+            LifeCycleFixture::TearDown();
+            LifeCycleFixture::SetUp();
+            loadNewFile();
+            const QString target = dir->path() + QStringLiteral("/Elsewhere/Copy.bwd");
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+            const QByteArray at = QFile::encodeName(target);
+            QString pipe = dir->path() + QStringLiteral("/unused pipe");
+            if (place[1] == '1') {
+                ASSERT_TRUE(QDir().mkpath(target));
+                writeText(target + QStringLiteral("/inside.txt"), "the user's");
+            } else if (std::string_view(place).find("pipe") != std::string_view::npos) {
+                ASSERT_EQ(::mkfifo(at.constData(), 0600), 0);
+                pipe = target;
+            } else {
+                // A device of the test's own, so that nothing of the system's is at stake.
+                const QString node = dir->path() + QStringLiteral("/null");
+                if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                    continue;
+                ASSERT_TRUE(QFile::link(node, target));
+            }
+            struct stat before {};
+            ASSERT_EQ(::stat(at.constData(), &before), 0);
+            dialogs.asked.clear();
+            dialogs.answers = command.answers;
+            dialogs.files = {FolderItem(target)};
+            EXPECT_FALSE(WaitedOnAPipe(pipe, [&] { command.command(*app); })) << "the command waited on the pipe";
+            EXPECT_TRUE(askedAbout(QString::fromUtf8(command.refusal))) << dialogs.asked.join(" | ").toStdString();
+            struct stat after {};
+            ASSERT_EQ(::stat(at.constData(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList({"Copy.bwd"}))
+                << "no temporary is left";
+        }
+    }
 }
 
 }  // namespace
