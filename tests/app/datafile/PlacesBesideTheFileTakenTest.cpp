@@ -190,4 +190,47 @@ TEST_F(PlacesBesideTheFileTaken, AnExportOrBackupAimedAtAPipeADeviceOrAFolderIsR
     }
 }
 
+// D4: the data file opened through a link to its folder, and the link then
+// pointed at another folder holding another data file of the same name (a
+// synced folder switched to another account's, say). The save after the
+// swap leaves no data lost: the other file's own session is still on disk
+// (in it or in a copy beside it), and the session typed after the swap is
+// on disk too, in the file the program now names or in the first.
+TEST_F(PlacesBesideTheFileTaken, AFolderLinkPointedElsewhereLosesNeitherFile) {
+    auto web = loadNewFile();
+    const QString first = dir->path() + QStringLiteral("/First");
+    const QString second = dir->path() + QStringLiteral("/Second");
+    ASSERT_TRUE(QDir().mkpath(first));
+    ASSERT_TRUE(QDir().mkpath(second));
+    // The other folder's file: this data and one session of its own.
+    const QString theirs = otherFile(QStringLiteral("Theirs.bwd"), QStringLiteral("only in the second folder"));
+    ASSERT_TRUE(QFile::rename(theirs, second + QStringLiteral("/Work.bwd")));
+    ASSERT_TRUE(QFile::copy(dataPath(), first + QStringLiteral("/Work.bwd")));
+    const QString link = dir->path() + QStringLiteral("/Synced");
+    ASSERT_TRUE(QFile::link(first, link));
+    ASSERT_TRUE(File::SaveAndClose(false));
+    startNewShell();
+    dialogs.asked.clear();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(link + QStringLiteral("/Work.bwd"))));
+
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(second, link));
+    advance(120);
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web"), true), 60, QStringLiteral("typed after the swap"));
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    app->FileKeeper->SetDirty();
+    app->FileKeeper->SaveChangesIfNeeded();
+    File::SaveFileAndPrefs();
+
+    // Every file of the test's folders, read whole.
+    QByteArray everything;
+    for (const QString& folder : {first, second, backupPath(), dir->path()})
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            everything += TestFiles::readFile(folder + QLatin1Char('/') + name);
+    EXPECT_TRUE(everything.contains("only in the second folder")) << "the other folder's session is lost";
+    EXPECT_TRUE(TestFiles::readFile(first + QStringLiteral("/Work.bwd")).contains("typed after the swap") ||
+                TestFiles::readFile(second + QStringLiteral("/Work.bwd")).contains("typed after the swap"))
+        << dialogs.asked.join(" | ").toStdString();
+}
+
 }  // namespace
