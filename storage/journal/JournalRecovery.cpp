@@ -313,7 +313,14 @@ CloudOutcome RecoverCloud() {
     CloudOutcome outcome;
     const QString path = RecoveryJournal::CloudPath();
     QFile file(path);
-    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.exists())
+        return outcome;
+    // As beside a data file: what is no plain file is no journal a run wrote.
+    if (!QFileInfo(path).isFile()) {
+        Debug::Warning(QStringLiteral("The recovery journal's place holds something that is not a file: ") + path, 3);
+        return outcome;
+    }
+    if (!file.open(QIODevice::ReadOnly))
         return outcome;
     const JournalFormat::Contents contents = JournalFormat::Read(file.readAll());
     file.close();

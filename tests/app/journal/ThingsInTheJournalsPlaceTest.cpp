@@ -5,6 +5,7 @@
 // stands there is left as it was (none of it is a journal this program
 // wrote), and the work typed afterwards is saved and opened again.
 #include "tests/app/journal/JournalFixture.h"
+#include "storage/journal/JournalRecovery.h"
 #include "tests/support/PipeGuard.h"
 
 #include <QDir>
@@ -141,6 +142,31 @@ TEST_F(ThingsInTheJournalsPlace, ALinkToADeviceIsNeitherReadWithoutEndNorReplace
         JournalFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(startWith(thing, true));
     }
+}
+
+// C2 for the journal of cloud changes in the application-support folder: a
+// named pipe or a folder in its place is not read, not waited on, and left.
+TEST_F(ThingsInTheJournalsPlace, APipeOrAFolderInTheCloudJournalsPlaceIsLeftAlone) {
+    const QString place = RecoveryJournal::CloudPath();
+    ASSERT_FALSE(place.isEmpty());
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+        QFile::remove(place);
+        QDir(place).removeRecursively();
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
+        else
+            TestFiles::writeFile(place + QStringLiteral("/inside.txt"), "the user's");
+        const QString before = whatIsAt(place);
+        JournalRecovery::CloudOutcome outcome;
+        EXPECT_FALSE(WaitedOnAPipe(place, [&] { outcome = JournalRecovery::RecoverCloud(); }))
+            << "the start waited on the pipe";
+        EXPECT_EQ(outcome.changes, 0);
+        EXPECT_TRUE(outcome.keptAs.isEmpty()) << outcome.keptAs.toStdString();
+        EXPECT_EQ(whatIsAt(place).toStdString(), before.toStdString());
+    }
+    QFile::remove(place);
+    QDir(place).removeRecursively();
 }
 
 }  // namespace
