@@ -62,11 +62,30 @@ void DupeAppDetector::construct(const QString& folder) {
     m_socketPath = folder + "/" + kName;
     const QByteArray lockPath = QFile::encodeName(m_socketPath + ".lock");
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFd < 0)
-        throw IOException("cannot open the instance lock " + QString::fromLocal8Bit(lockPath) +
-                          ": " + QString::fromLocal8Bit(std::strerror(errno)), errno);
+    if (m_lockFd < 0) {
+        // Something that is no file stands in the lock's place (a folder,
+        // say). The socket alone then tells whether a first copy runs: two
+        // copies on one data file would save over each other's work.
+        Debug::Warning("cannot open the instance lock " + QString::fromLocal8Bit(lockPath) + ": " +
+                           QString::fromLocal8Bit(std::strerror(errno)),
+                       3);
+        QLocalSocket probe;
+        probe.connectToServer(m_socketPath);
+        if (probe.waitForConnected(2000)) {
+            probe.disconnectFromServer();
+            m_weAreADupeApp = true;
+            m_toFirstCopy = new QLocalSocket(this);
+            m_toFirstCopy->connectToServer(m_socketPath);
+            if (!m_toFirstCopy->waitForConnected(2000)) {
+                Debug::Warning(
+                    "Couldn't communicate with other Bellwick currently running. Please close one of the two copies", 3);
+                Quit();
+            }
+            return;
+        }
+    }
 
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
+    if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
         // First copy. A socket file left by a copy that crashed is in the way;
         // holding the lock, it can only be stale.
         QLocalServer::removeServer(m_socketPath);

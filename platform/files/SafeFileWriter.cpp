@@ -213,6 +213,11 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
 
     struct stat existing {};
     const bool replacing = ::stat(targetPath.constData(), &existing) == 0;
+    // A named pipe or a device in the target's place (or where a link there
+    // leads) belongs to something else, and a rename over it would take it
+    // away. (The rename over a folder fails by itself.)
+    if (replacing && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+        return fail(QStringLiteral("Not a plain file: ") + real);
     int mode = how.mode;
     if (replacing && !how.forceMode)
         mode = int(existing.st_mode & 07777);
@@ -382,7 +387,9 @@ bool Write(const QString& path, const QByteArray& data, QString* error, int mode
 }
 
 bool Copy(const QString& source, const QString& path, QString* error) {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a named pipe in the source's place would
+    // otherwise hold the open until some writer came. It is refused below.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
         if (error)
             *error = errnoText("Cannot open the file to copy");
@@ -394,6 +401,8 @@ bool Copy(const QString& source, const QString& path, QString* error) {
         why = errnoText("Cannot read the file to copy");
     else if (!S_ISREG(from.st_mode))
         why = QStringLiteral("Not a plain file: ") + source;
+    if (why.isEmpty() && ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK) != 0)
+        why = errnoText("Cannot read the file to copy");
     if (!why.isEmpty()) {
         if (error)
             *error = why;

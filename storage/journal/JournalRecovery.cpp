@@ -193,6 +193,16 @@ Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver
     QFile file(journalPath);
     if (!file.exists())
         return outcome;
+    // The journal is always a plain file: a folder, a named pipe or a device
+    // found in its place (also behind a link) is none that a run wrote, and
+    // opening a pipe would wait for a writer that never comes, reading a
+    // device would never end.
+    if (!QFileInfo(journalPath).isFile()) {
+        Debug::Warning(QStringLiteral("The recovery journal's place holds something that is not a file: ") +
+                           journalPath,
+                       3);
+        return outcome;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         Debug::Warning(QStringLiteral("The recovery journal could not be opened: ") + journalPath, 3);
         outcome.kind = Kind::Unreadable;
@@ -303,7 +313,14 @@ CloudOutcome RecoverCloud() {
     CloudOutcome outcome;
     const QString path = RecoveryJournal::CloudPath();
     QFile file(path);
-    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.exists())
+        return outcome;
+    // As beside a data file: what is no plain file is no journal a run wrote.
+    if (!QFileInfo(path).isFile()) {
+        Debug::Warning(QStringLiteral("The recovery journal's place holds something that is not a file: ") + path, 3);
+        return outcome;
+    }
+    if (!file.open(QIODevice::ReadOnly))
         return outcome;
     const JournalFormat::Contents contents = JournalFormat::Read(file.readAll());
     file.close();

@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 // The second copy is this test program started again with these variables;
 // it runs only SecondCopy.HandsOverAndQuits.
@@ -229,6 +232,46 @@ TEST_F(SingleInstance, LockDoesNotDependOnTheApplicationSupportFolder) {
     DupeAppDetector three(first.actions());
     EXPECT_FALSE(three.WeAreADupeApp());
     qputenv("BELLWICK_HOME", saved);
+}
+
+// The lock's place taken by a folder, a named pipe or a link to a folder:
+// the lock cannot be a file there, yet a second copy must still find the
+// first (two copies on one data file save over each other's work), and the
+// thing in the lock's place is left as it was.
+TEST_F(SingleInstance, ASecondCopyIsFoundWhateverStandsInTheLocksPlace) {
+    const struct {
+        const char* id;
+        std::function<bool(const QString& lock, const QString& elsewhere)> put;
+    } rows[] = {
+        {"C3 a folder", [](const QString& lock, const QString&) { return QDir().mkpath(lock); }},
+        {"C3 a named pipe",
+         [](const QString& lock, const QString&) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"C3 a link to a folder",
+         [](const QString& lock, const QString& elsewhere) {
+             return QDir().mkpath(elsewhere) && QFile::link(elsewhere, lock);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QTemporaryDir here;
+        const QString lock = here.path() + "/BellwickSocket.lock";
+        ASSERT_TRUE(row.put(lock, here.path() + "/elsewhere"));
+        const QFileInfo before(lock);
+        Recorder first;
+        Recorder second;
+        {
+            DupeAppDetector one(first.actions(), here.path());
+            DupeAppDetector two(second.actions(), here.path());
+            EXPECT_FALSE(one.WeAreADupeApp());
+            EXPECT_TRUE(two.WeAreADupeApp());
+            EXPECT_EQ(second.quits, 0) << "it reached the first copy";
+        }
+        const QFileInfo after(lock);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_TRUE(after.exists() || after.isSymLink());
+    }
 }
 
 TEST_F(SingleInstance, RepeatedSocketErrorsAreReportedFromThe51stOn) {

@@ -1,4 +1,5 @@
 #include "platform/files/SafeFileWriter.h"
+#include "tests/support/PipeGuard.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +115,71 @@ TEST(SafeFileWriter, WritesThroughASymbolicLinkAndKeepsIt) {
     EXPECT_EQ(readFile(real), "newer");
     EXPECT_TRUE(QFileInfo(linkToLink).isSymLink());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A folder, a named pipe or a device where a write or a copy lands (itself,
+// or where a link there leads) belongs to something else: both say false,
+// it stays what it was, and no temporary is left beside it. The device is
+// one of the test's own, so that nothing of the system's is at stake.
+TEST(SafeFileWriter, WhatIsNoPlainFileIsNeverReplaced) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.bwd");
+    ASSERT_TRUE(writeBytes(source, "the data"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("places/folder")));
+    ASSERT_TRUE(writeBytes(dir.filePath("places/folder/inside.txt"), "the user's"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("places/pipe")).constData(), 0600), 0);
+    const bool haveDevice =
+        ::mknod(QFile::encodeName(dir.filePath("places/null")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    QDir().mkpath(dir.filePath("links"));
+    ASSERT_TRUE(QFile::link(dir.filePath("places/pipe"), dir.filePath("links/to a pipe")));
+    ASSERT_TRUE(QFile::link(dir.filePath("places/folder"), dir.filePath("links/to a folder")));
+    if (haveDevice)
+        ASSERT_TRUE(QFile::link(dir.filePath("places/null"), dir.filePath("links/to a device")));
+
+    const auto kindOf = [](const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return QStringLiteral("nothing");
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("folder of ") + QDir(path).entryList(QDir::Files | QDir::Hidden).join(u',');
+        if (S_ISFIFO(st.st_mode))
+            return QStringLiteral("pipe");
+        if (S_ISCHR(st.st_mode))
+            return QStringLiteral("device");
+        return QStringLiteral("file");
+    };
+    const struct {
+        const char* target;
+        const char* kind;
+    } rows[] = {
+        {"places/folder", "folder of inside.txt"}, {"places/pipe", "pipe"},
+        {"places/null", "device"},                  {"links/to a pipe", "pipe"},
+        {"links/to a folder", "folder of inside.txt"}, {"links/to a device", "device"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target);
+        const QString target = dir.filePath(QString::fromUtf8(row.target));
+        if (!QFileInfo(target).isSymLink() && !QFileInfo::exists(target))
+            continue;  // no device on this system
+        QString why;
+        EXPECT_FALSE(SafeFileWriter::Write(target, "new", &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(SafeFileWriter::Copy(source, target, &why));
+        EXPECT_EQ(kindOf(target).toStdString(), row.kind);
+        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromUtf8(row.target))).isSymLink(),
+                  QByteArray(row.target).startsWith("links/"));
+    }
+    // A pipe as the source of a copy is refused at once, never waited on.
+    bool copied = true;
+    EXPECT_FALSE(WaitedOnAPipe(dir.filePath("places/pipe"), [&] {
+        copied = SafeFileWriter::Copy(dir.filePath("links/to a pipe"), dir.filePath("copy.bwd"));
+    })) << "the copy waited on the pipe";
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("copy.bwd")));
+    EXPECT_EQ(readFile(dir.filePath("places/folder/inside.txt")), "the user's");
+    EXPECT_EQ(QDir(dir.filePath("places")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              haveDevice ? QStringList({"folder", "null", "pipe"}) : QStringList({"folder", "pipe"}))
+        << "no temporary is left";
 }
 
 TEST(SafeFileWriter, CopyCarriesModeAndDateAndFailsWhole) {
