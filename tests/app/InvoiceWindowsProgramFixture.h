@@ -14,6 +14,7 @@
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -50,6 +52,26 @@ protected:
         done.sort();
         return done;
     }
+    // The This Year report window on the project, subtotalled by project
+    // when asked; its list (none when either is missing).
+    SessionBox_o* yearReportOn(const std::shared_ptr<Project>& project, bool byProject,
+                               QPointer<ReportWin>* window = nullptr) {
+        app->mReportsThisYear();
+        ReportWin* report = newest<ReportWin>();
+        if (window)
+            *window = report;
+        if (!report)
+            return nullptr;
+        report->SetCurrentProject(project);
+        if (byProject) {
+            report->SetUpdate(false, false);
+            report->SetSubtotalsOff();
+            report->SetSubTotal(true, QStringLiteral("Project"));
+            report->SetUpdate(true, true);
+        }
+        return report->ControlAs<SessionBox_o>("SessionBox");
+    }
+
     // "Design", billed to Bauer GmbH at 5 % and 3 %: three sessions of an hour at
     // 60.00 ("one", "two", "three") in March 2026, none done; invoiced on
     // 3/10/26 at noon.

@@ -49,17 +49,8 @@ void OlderInvoiceBillsTheRecordsAsTheyAreNow::check(const Change& c, bool byProj
     auto other = std::make_shared<Project>(QStringLiteral("Other"), QString());
     app->ProjectKeeper->AddNewProject(other, true, false);
 
-    app->mReportsThisYear();
-    QPointer<ReportWin> report = newest<ReportWin>();
-    ASSERT_NE(report, nullptr);
-    report->SetCurrentProject(design);
-    if (byProject) {
-        report->SetUpdate(false, false);
-        report->SetSubtotalsOff();
-        report->SetSubTotal(true, QStringLiteral("Project"));
-        report->SetUpdate(true, true);
-    }
-    auto* rows = report->ControlAs<SessionBox_o>("SessionBox");
+    QPointer<ReportWin> report;
+    auto* rows = yearReportOn(design, byProject, &report);
     ASSERT_NE(rows, nullptr);
     QCoreApplication::processEvents();
     if (c.selectedOnly) {

@@ -57,15 +57,8 @@ TEST_P(ReportWindowAfterAPhone, ItsListAndSubtotalShowWhatTheRecordsHold) {
     app->Prefs->WinPrefsSyncWifi = true;
     const auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
     ASSERT_TRUE(design);
-    app->mReportsThisYear();
-    QPointer<ReportWin> report = newest<ReportWin>();
-    ASSERT_NE(report, nullptr);
-    report->SetCurrentProject(design);
-    report->SetUpdate(false, false);
-    report->SetSubtotalsOff();
-    report->SetSubTotal(true, QStringLiteral("Project"));
-    report->SetUpdate(true, true);
-    auto* rows = report->ControlAs<SessionBox_o>("SessionBox");
+    QPointer<ReportWin> report;
+    auto* rows = yearReportOn(design, true, &report);
     ASSERT_NE(rows, nullptr);
     deliverPosts(*app);
     ASSERT_TRUE(listing(*rows).contains(QStringLiteral("Design | 3h"))) << listing(*rows).toStdString();
