@@ -35,6 +35,23 @@ protected:
         return reader;
     }
 
+    // The document a phone named "phone" is sent of the changes since the
+    // moment, and since its last sync an hour before the fixture's start.
+    QByteArray sentSince(const Date& since) {
+        flush();
+        return myXMLDocSync(since, QStringLiteral("phone")).ToXML();
+    }
+    QByteArray sentToThePhone() { return sentSince(Date::fromUnixSeconds(nowUnix(-3600), 0)); }
+    // Each record's last change set `ago` seconds before the fixture's
+    // start, as a phone that synced since holds them.
+    static void changedAgo(qint64 ago, std::initializer_list<std::shared_ptr<Session>> sessions,
+                           std::initializer_list<std::shared_ptr<Project>> projects) {
+        for (const auto& s : sessions)
+            s->Update(false, false, Date::fromUnixSeconds(nowUnix(-ago), 0), true);
+        for (const auto& p : projects)
+            p->LastModified = Date::fromUnixSeconds(nowUnix(-ago), 0);
+    }
+
     // The unix time of the fixture clock, plus seconds.
     static qint64 nowUnix(qint64 plus = 0) { return kStartMs / 1000 + plus; }
 

@@ -19,15 +19,7 @@ protected:
         s3 = newSession(beta, 3600, QStringLiteral("beta work"), draft);
         flush();
         // Everything as the phone holds it since its last sync.
-        for (const auto& s : {s1, s3})
-            s->Update(false, false, Date::fromUnixSeconds(nowUnix(-7200), 0), true);
-        for (const auto& p : {alpha, beta})
-            p->LastModified = Date::fromUnixSeconds(nowUnix(-7200), 0);
-    }
-    // What the phone is sent of the changes since its last sync an hour ago.
-    QByteArray sentToThePhone() {
-        flush();
-        return myXMLDocSync(Date::fromUnixSeconds(nowUnix(-3600), 0), QStringLiteral("phone")).ToXML();
+        changedAgo(7200, {s1, s3}, {alpha, beta});
     }
     static QByteArray deletion(const QString& uid, qint64 date) {
         return "<o uid=\"" + uid.toUtf8() + "\" date=\"" + QByteArray::number(date) + "\"/>";

@@ -20,18 +20,9 @@ protected:
         s3 = newSession(shop, 2400, QStringLiteral("shop work"), design);
         flush();
         // Everything as the phone holds it since its sync two hours ago.
-        for (const auto& s : {s1, s3})
-            s->Update(false, false, Date::fromUnixSeconds(nowUnix(-7200), 0), true);
-        for (const auto& p : {web, shop})
-            p->LastModified = Date::fromUnixSeconds(nowUnix(-7200), 0);
+        changedAgo(7200, {s1, s3}, {web, shop});
         design->SetLastModified(Date::fromUnixSeconds(nowUnix(-7200), 0));
     }
-    // What the phone is sent of the changes since the given time.
-    QByteArray sentSince(const Date& since) {
-        flush();
-        return myXMLDocSync(since, QStringLiteral("phone")).ToXML();
-    }
-    QByteArray sentToThePhone() { return sentSince(Date::fromUnixSeconds(nowUnix(-3600), 0)); }
     // What a paired phone that asks from the given time is sent: the
     // connection goes back to the device's own earliest date when lower.
     QByteArray sentToPaired(const std::shared_ptr<SyncDevice>& device, qint64 asked) {
