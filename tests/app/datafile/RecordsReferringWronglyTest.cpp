@@ -80,7 +80,7 @@ struct Edit {
     std::function<QByteArray(const QByteArray&, const QString& webUID)> edit;
 };
 
-// Cases A1, A3, A4, B1, B2, B4, C2, D2, D3.
+// Cases A1, A3, A4, B1, B2, B3, B4, C2, D2, D3.
 const Edit kEdits[] = {
     {"A1 a session names a category the file does not hold",
      [](const QByteArray& t, const QString&) { return withoutDesign(t); }},
@@ -111,6 +111,12 @@ const Edit kEdits[] = {
      [](const QByteArray& t, const QString&) {
          QByteArray out = t;
          return out.replace("\nC-review\n", "\nC-design\n");
+     }},
+    {"B3 two projects of one UID (No Project given Web's)",
+     [](const QByteArray& t, const QString& web) {
+         QByteArray out = t;
+         const qsizetype at = out.indexOf("\nP-", out.indexOf("###Project 1\n"));
+         return at < 0 ? out : out.replace(at + 1, 38, web.toUtf8());
      }},
     {"B4 a session of its project's UID",
      [](const QByteArray& t, const QString& web) { return replaced(t, "\nS-one\n", "\n" + web.toUtf8() + "\n"); }},
