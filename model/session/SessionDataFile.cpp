@@ -451,8 +451,27 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
             }
             app->DeletedItems->RemoveUIDFromList(UID);
         }
-        if (app && app->SessionKeeper && !app->SessionKeeper->AddSession(shared_from_this()))
-            return LeftOut;
+        if (app && app->SessionKeeper) {
+            cSessionKeeper& keeper = *app->SessionKeeper;
+            if (!keeper.AddSession(shared_from_this())) {
+                // A session held under this UID that came from this same file
+                // (an open reads into emptied stores) is another block of one
+                // UID, as a hand edit or another program leaves it. Its hours
+                // are work of their own: dropped, they would vanish from every
+                // total without a word. A merge meeting a UID the open file
+                // held before is the same session again and stays out.
+                if (style.Style != 0 && !keeper.ReadThisPass(UID))
+                    return LeftOut;
+                const QString twin = UID;
+                UID = Utils::GetUID(QStringLiteral("S"));
+                Debug::Warning(QStringLiteral("Two sessions of the UID ") + twin +
+                                   QStringLiteral(" in the file; the later one is kept as ") + UID,
+                               3);
+                if (!keeper.AddSession(shared_from_this()))
+                    return LeftOut;
+            }
+            keeper.MarkReadThisPass(UID);
+        }
         SetProject(project, false);
         SetRate(rateRead);
         if (iCalNeedUpdate) {

@@ -6,6 +6,7 @@
 #include "platform/Date.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -189,6 +190,24 @@ public:
     QString* LastStoppedByForPreferences();
     QString* LastStoppedByNameForPreferences();
 
+    // A data file is being read from BeginFileRead to EndFileRead; while it
+    // is, ReadThisPass tells a session it brought in from one held before.
+    void BeginFileRead() {
+        mReadThisPass.clear();
+        mReadingFile = true;
+    }
+    void EndFileRead() {
+        mReadThisPass.clear();
+        mReadingFile = false;
+    }
+    void MarkReadThisPass(const QString& uid) {
+        if (mReadingFile)
+            mReadThisPass.insert(uid.toCaseFolded());
+    }
+    bool ReadThisPass(const QString& uid) const {
+        return mReadingFile && mReadThisPass.contains(uid.toCaseFolded());
+    }
+
 private:
     // Whether DateLastSessionStopped is the current member's stop: another
     // member's (another account signed in, another user name) is no moment
@@ -252,5 +271,8 @@ private:
     int64_t mLiveCount = 0;
     // Calendar UID (folded) to session UID.
     QHash<QString, QString> mMapCalUidToUid;
+    // The UIDs of the sessions the file read under way brought in.
+    QSet<QString> mReadThisPass;
+    bool mReadingFile = false;
     TimerHostsProvider mTimerHosts;
 };

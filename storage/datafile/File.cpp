@@ -619,6 +619,17 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         SetCurrentEmployee(app->Prefs->GetUserName(), app->Prefs->GetUserInitials());
     else
         SetCurrentEmployee(owner, initials);
+    // Sessions this read brings in are told from those held before it only
+    // while it lasts.
+    struct EndOfRead {
+        cSessionKeeper* sessions;
+        ~EndOfRead() {
+            if (sessions)
+                sessions->EndFileRead();
+        }
+    } endOfRead{app->SessionKeeper.get()};
+    if (app->SessionKeeper)
+        app->SessionKeeper->BeginFileRead();
     if (app->EmployeeKeeper) {
         app->EmployeeKeeper->BeginFileRead();
         if (style.Style == 0 && !takeOver)
