@@ -470,7 +470,11 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
                 if (!keeper.AddSession(shared_from_this()))
                     return LeftOut;
             }
-            keeper.MarkReadThisPass(UID);
+            // Only a merge asks which sessions its own read brought in: an
+            // open reads into emptied stores, and keeping every UID of a
+            // large file would cost its open time and memory.
+            if (style.Style != 0)
+                keeper.MarkReadThisPass(UID);
         }
         SetProject(project, false);
         SetRate(rateRead);
