@@ -455,12 +455,12 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
             cSessionKeeper& keeper = *app->SessionKeeper;
             if (!keeper.AddSession(shared_from_this())) {
                 // A session held under this UID that came from this same file
-                // (an open reads into emptied stores) is another block of one
-                // UID, as a hand edit or another program leaves it. Its hours
-                // are work of their own: dropped, they would vanish from every
-                // total without a word. A merge meeting a UID the open file
-                // held before is the same session again and stays out.
-                if (style.Style != 0 && !keeper.ReadThisPass(UID))
+                // is another block of one UID, as a hand edit or another
+                // program leaves it. Its hours are work of their own: dropped,
+                // they would vanish from every total without a word. A UID
+                // held before the read (a merge meeting the open file's
+                // session) is the same session again and stays out.
+                if (!keeper.ReadThisPass(UID))
                     return LeftOut;
                 const QString twin = UID;
                 UID = Utils::GetUID(QStringLiteral("S"));
@@ -470,11 +470,7 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
                 if (!keeper.AddSession(shared_from_this()))
                     return LeftOut;
             }
-            // Only a merge asks which sessions its own read brought in: an
-            // open reads into emptied stores, and keeping every UID of a
-            // large file would cost its open time and memory.
-            if (style.Style != 0)
-                keeper.MarkReadThisPass(UID);
+            keeper.MarkReadThisPass(this);
         }
         SetProject(project, false);
         SetRate(rateRead);

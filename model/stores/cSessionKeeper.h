@@ -191,7 +191,8 @@ public:
     QString* LastStoppedByNameForPreferences();
 
     // A data file is being read from BeginFileRead to EndFileRead; while it
-    // is, ReadThisPass tells a session it brought in from one held before.
+    // is, ReadThisPass tells whether the session held under a UID is one
+    // the read brought in, not one held before it.
     void BeginFileRead() {
         mReadThisPass.clear();
         mReadingFile = true;
@@ -200,12 +201,15 @@ public:
         mReadThisPass.clear();
         mReadingFile = false;
     }
-    void MarkReadThisPass(const QString& uid) {
+    void MarkReadThisPass(const Session* session) {
         if (mReadingFile)
-            mReadThisPass.insert(uid.toCaseFolded());
+            mReadThisPass.insert(session);
     }
     bool ReadThisPass(const QString& uid) const {
-        return mReadingFile && mReadThisPass.contains(uid.toCaseFolded());
+        if (!mReadingFile)
+            return false;
+        const std::shared_ptr<Session> held = GetSession(uid);
+        return held && mReadThisPass.contains(held.get());
     }
 
 private:
@@ -271,8 +275,8 @@ private:
     int64_t mLiveCount = 0;
     // Calendar UID (folded) to session UID.
     QHash<QString, QString> mMapCalUidToUid;
-    // The UIDs of the sessions the file read under way brought in.
-    QSet<QString> mReadThisPass;
+    // The sessions the file read under way brought in.
+    QSet<const Session*> mReadThisPass;
     bool mReadingFile = false;
     TimerHostsProvider mTimerHosts;
 };
