@@ -120,14 +120,17 @@ void Delete_ChangeCat::OkBut_Action() {
         }
         // The row picked went while the dialog waited (a sync, a phone):
         // the menu would hand the hours to the default category instead,
-        // which the user did not choose. One merged away stands for its
-        // successor and is taken.
-        if (const auto picked = CatMenu->CategoryAt(CatMenu->currentIndex()); picked && !LiveRecord::Of(picked)) {
-            UserDialogs::instance().Message(QStringLiteral("\u201C") + picked->Name() +
-                                            QStringLiteral("\u201D has just been deleted. Please choose another "
-                                                           "category to replace this one."));
-            CatMenu_Open();
-            return;
+        // which the user did not choose. Once the menu has rebuilt its rows
+        // the pick has no row left, and the category it showed tells. One
+        // merged away stands for its successor and is taken.
+        for (const auto& picked : {CatMenu->CategoryAt(CatMenu->currentIndex()), CatMenu->Shown()}) {
+            if (picked && !LiveRecord::Of(picked)) {
+                UserDialogs::instance().Message(QStringLiteral("\u201C") + picked->Name() +
+                                                QStringLiteral("\u201D has just been deleted. Please choose "
+                                                               "another category to replace this one."));
+                CatMenu_Open();
+                return;
+            }
         }
         CategoryDrop = CatMenu->GetCategory();
         accept();

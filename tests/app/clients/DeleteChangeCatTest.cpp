@@ -89,6 +89,26 @@ TEST_F(DeleteChangeCatTest, TheCategoryItselfIsRefused) {
     app->Prefs->SetDefaultCat(nullptr);
 }
 
+// The category picked is deleted elsewhere (a sync, a phone) while the
+// dialog waits, and the menu has rebuilt its rows before OK: the pick has no
+// row left and the menu shows "No Category". OK must say so and let the user
+// choose again, not hand the hours to "No Category".
+TEST_F(DeleteChangeCatTest, APickDeletedAfterTheMenuRebuiltIsAskedAgain) {
+    Delete_ChangeCat d(travel, nullptr);
+    d.show();
+    d.CatMenu->SetCurrent(design);
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(design, nullptr));
+    flush();
+    d.CatMenu->Update();
+    ASSERT_FALSE(rows(d.CatMenu).contains("Design"));
+    dialogs.asked.clear();
+    d.OkBut_Action();
+    EXPECT_EQ(dialogs.asked, QStringList{"\u201CDesign\u201D has just been deleted. Please choose another category "
+                                         "to replace this one."});
+    EXPECT_EQ(d.CategoryDrop, nullptr);
+    EXPECT_TRUE(d.isVisible());
+}
+
 TEST_F(DeleteChangeCatTest, CancelCloseBoxAndCloseItemLeaveNothing) {
     for (int way = 0; way < 3; ++way) {
         Delete_ChangeCat d(travel, design);
