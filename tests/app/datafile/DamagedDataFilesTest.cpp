@@ -32,12 +32,6 @@ protected:
             out << it.key().toHtmlEscaped().replace(QChar(0), QStringLiteral("\\0")) + u'=' + QString::number(it.value());
         return out;
     }
-    std::shared_ptr<Session> byNotes(const QString& notes) const {
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible() && s->Comment() == notes)
-                return s;
-        return nullptr;
-    }
     // "Web": work 3600 s, first 1800 s, second 2700 s; "Other": last 600 s.
     void saveFourSessions() {
         auto web = loadNewFile();

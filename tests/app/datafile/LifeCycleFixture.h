@@ -39,6 +39,13 @@
 
 class LifeCycleFixture : public ::testing::Test {
 public:
+    // The visible session of these notes; none when there is none.
+    std::shared_ptr<Session> byNotes(const QString& notes) const {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() == notes)
+                return s;
+        return nullptr;
+    }
     // 2026-03-10 12:00:00 GMT.
     static constexpr qint64 kStartMs = 1773144000000;
 

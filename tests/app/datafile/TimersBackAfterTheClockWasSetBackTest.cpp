@@ -6,15 +6,7 @@
 
 namespace {
 
-class TimersBackAfterTheClockWasSetBack : public LifeCycleFixture {
-protected:
-    std::shared_ptr<Session> byNotes(const QString& notes) const {
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible() && s->Comment() == notes)
-                return s;
-        return nullptr;
-    }
-};
+class TimersBackAfterTheClockWasSetBack : public LifeCycleFixture {};
 
 // Disabled: a fault left open. With Keep Timing the timer runs on from 12:00
 // while the clock reads 11:00, so it shows 0 s, and a Stop made before the

@@ -8,12 +8,6 @@ namespace {
 
 class TimersInAnExportForOlderVersions : public LifeCycleFixture {
 protected:
-    std::shared_ptr<Session> byNotes(const QString& notes) const {
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible() && s->Comment() == notes)
-                return s;
-        return nullptr;
-    }
     static int64_t timed(const std::shared_ptr<Session>& s) {
         return s->DurationNotIncludingRunningTimer() + (s->IsTiming() ? s->GetActiveTimerDuration() : 0);
     }

@@ -5,15 +5,7 @@
 
 namespace {
 
-class TimersOfAnArchivedProjectAtAQuit : public LifeCycleFixture {
-protected:
-    std::shared_ptr<Session> byNotes(const QString& notes) const {
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible() && s->Comment() == notes)
-                return s;
-        return nullptr;
-    }
-};
+class TimersOfAnArchivedProjectAtAQuit : public LifeCycleFixture {};
 
 // C14: started at 12:00; paused at 12:30 (or left running); the project
 // archived at 12:40; the quit at 13:00. Back: 1,800 s paused, 3,600 s

@@ -7,15 +7,7 @@
 
 namespace {
 
-class TimersThroughAnAutoSaveAndACrash : public LifeCycleFixture {
-protected:
-    std::shared_ptr<Session> byNotes(const QString& notes) const {
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (!s->Invisible() && s->Comment() == notes)
-                return s;
-        return nullptr;
-    }
-};
+class TimersThroughAnAutoSaveAndACrash : public LifeCycleFixture {};
 
 // E1: started at 12:00, one paused at 12:30, the auto-save at 12:40, the
 // crash at 12:59, the next start at 14:00. Keep Timing goes on from 12:00
