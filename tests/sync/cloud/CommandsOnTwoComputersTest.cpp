@@ -233,14 +233,7 @@ TEST_F(CommandsOnTwoComputers, BothCopiesEndEqualAndLoseNothing) {
         at(phase + 200);
         // The first to sync, the other, and again until what each took from
         // the other has come back.
-        for (int round = 0; round < 4; ++round) {
-            if (aFirst)
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-            const QStringList synced = onOther({QStringLiteral("at|%1").arg(phase + 300 + round), "sync"});
-            ASSERT_EQ(synced.join('\n'), "synced");
-            if (!aFirst)
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(syncInTurn(aFirst, 4, phase + 300));
     }
     check("after both synced");
     checkLogs();

@@ -176,14 +176,7 @@ void ExpensesAndRatesChangedOnBothComputers::runTable(int rounds) {
         // deletion yet.
         ASSERT_TRUE(runHere(onA).isEmpty());
         at(phase + 200);
-        for (int round = 0; round < rounds; ++round) {
-            if (aFirst)
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-            const QStringList synced = onOther({QStringLiteral("at|%1").arg(phase + 300 + round), "sync"});
-            ASSERT_EQ(synced.join('\n'), "synced");
-            if (!aFirst)
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(syncInTurn(aFirst, rounds, phase + 300));
     }
     check("after both synced");
     for (const Case& c : cases) {

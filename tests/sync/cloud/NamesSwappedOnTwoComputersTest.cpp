@@ -164,14 +164,7 @@ TEST_F(NamesSwappedOnTwoComputers, EachRecordKeepsItsOwnWork) {
         ASSERT_TRUE(runHere(onA).isEmpty());
         at(phase + 200);
         // Each synced twice, the first to sync first both times.
-        for (int round = 0; round < 2; ++round) {
-            if (aFirst)
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-            const QStringList synced = onOther({QStringLiteral("at|%1").arg(phase + 300 + round), "sync"});
-            ASSERT_EQ(synced.join('\n'), "synced");
-            if (!aFirst)
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(syncInTurn(aFirst, 2, phase + 300));
     }
     check("after both synced twice");
 

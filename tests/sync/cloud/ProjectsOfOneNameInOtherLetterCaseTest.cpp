@@ -41,15 +41,7 @@ TEST_F(ProjectsOfOneNameInOtherLetterCase, BothEndWithOneProject) {
         ASSERT_EQ(carryOut("project|" + p + "Web"), QStringList());
         ASSERT_EQ(carryOut("category|" + p + "Dev|5000"), QStringList());
         ASSERT_EQ(carryOut("session|" + p + "a|" + p + "Web|" + p + "Dev"), QStringList());
-        for (int round = 0; round < 3; ++round) {
-            if (c.aFirst) {
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-                ASSERT_EQ(onOther({"sync"}).value(0), "synced");
-            } else {
-                ASSERT_EQ(onOther({"sync"}).value(0), "synced");
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(syncInTurn(c.aFirst, 3));
     }
 
     const auto check = [&](const char* when) {

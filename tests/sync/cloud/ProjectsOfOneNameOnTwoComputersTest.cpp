@@ -78,15 +78,7 @@ TEST_F(ProjectsOfOneNameOnTwoComputers, BothEndWithOneProjectAndBothNotes) {
                         "category|" + p + "Dev|5000", "session|" + p + "a|" + web + "|" + p + "Dev"}),
                   QStringList());
         // A change a cycle makes (a merge) goes up in the next one.
-        for (int round = 0; round < 3; ++round) {
-            if (c.aFirst) {
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-                ASSERT_EQ(onOther({"sync"}).value(0), "synced");
-            } else {
-                ASSERT_EQ(onOther({"sync"}).value(0), "synced");
-                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(syncInTurn(c.aFirst, 3));
     }
 
     const auto check = [&](const char* when) {

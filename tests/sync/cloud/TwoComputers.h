@@ -53,6 +53,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 class TwoComputers : public CloudRecordsFixture {
 protected:
@@ -216,6 +217,22 @@ protected:
         return ended && (!mustSucceed || !dravik->LastSyncFailed);
     }
     void at(qint64 seconds) { clock->setNow(kStartMs + seconds * 1000); }
+    // Both computers sync in turn, rounds times, the one named first first
+    // each time; with otherAt, B's clock is set to otherAt + the round's
+    // number of seconds before each of its syncs. Call it under
+    // ASSERT_NO_FATAL_FAILURE.
+    void syncInTurn(bool aFirst, int rounds, std::optional<qint64> otherAt = std::nullopt) {
+        for (int round = 0; round < rounds; ++round) {
+            if (aFirst)
+                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+            QStringList lines;
+            if (otherAt)
+                lines << QStringLiteral("at|%1").arg(*otherAt + round);
+            ASSERT_EQ(onOther(lines << QStringLiteral("sync")).join('\n'), "synced");
+            if (!aFirst)
+                ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        }
+    }
 
     // A table of cases, each a change of its own record on this computer
     // (change(k)): those not made while a cycle runs go first, before this
