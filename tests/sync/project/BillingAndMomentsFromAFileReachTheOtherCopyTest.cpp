@@ -9,6 +9,8 @@
 #include "model/client/Contact.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QHash>
+
 namespace {
 
 class BillingAndMomentsFromAFile : public ProjectCloudRow {
@@ -19,6 +21,28 @@ protected:
         acme->Contact->TaxRate2 = 3.5;
         acme->SetNotes(QStringLiteral("kept notes"));
     }
+
+    // The lines of Acme's block holding its creation, its calendar's last
+    // read and its last change.
+    static constexpr int kCreatedLine = 5, kLastReadLine = 16, kLastModifiedLine = 21;
+
+    // Acme made at 2027-01-01 00:00:00 UTC, its calendar read 30 s and its
+    // last change 60 s after; holds(line) is that line's moment as the file
+    // writes it, in seconds since 1904 (the test zone is UTC).
+    void dateAcme() {
+        const double made = 3850243200.0;
+        app->CalendarKeeper = std::make_shared<RecordingCalendars>();
+        acme->SetCalendar(QStringLiteral("Work"), QString(), true, false, false,
+                          DataFileValues::toMoment(made + 30));
+        ASSERT_TRUE(acme->GetCalendar());
+        acme->Created = DataFileValues::toMoment(made);
+        acme->LastModified = DataFileValues::toMoment(made + 60);
+        moments = {{kCreatedLine, QString::number(made, 'f', 0)},
+                   {kLastReadLine, QString::number(made + 30, 'f', 0)},
+                   {kLastModifiedLine, QString::number(made + 60, 'f', 0)}};
+    }
+    QString holds(int line) const { return moments.value(line); }
+    QHash<int, QString> moments;
 
     // `p`'s data-file block with the value at `line` (counted from 1, the
     // name's line first) replaced, read back as the file reader reads a
@@ -106,18 +130,7 @@ TEST_F(BillingAndMomentsFromAFile, ATaxRatePastWhatTheRowCarriesStillLetsTheProj
 // reaches the other copy; the file's moment is no moment the project was
 // made, changed or read its calendar at.
 TEST_F(BillingAndMomentsFromAFile, AMomentPastWhatTheRowCarriesStillLetsTheProjectThrough) {
-    constexpr int kCreatedLine = 5, kLastReadLine = 16, kLastModifiedLine = 21;
-    // 2027-01-01 00:00:00 UTC in seconds since 1904 (the test zone is UTC).
-    const double made = 3850243200.0;
-    app->CalendarKeeper = std::make_shared<RecordingCalendars>();
-    acme->SetCalendar(QStringLiteral("Work"), QString(), true, false, false,
-                      DataFileValues::toMoment(made + 30));
-    ASSERT_TRUE(acme->GetCalendar());
-    acme->Created = DataFileValues::toMoment(made);
-    acme->LastModified = DataFileValues::toMoment(made + 60);
-    const QString createdText = QString::number(made, 'f', 0);
-    const QString lastReadText = QString::number(made + 30, 'f', 0);
-    const QString modifiedText = QString::number(made + 60, 'f', 0);
+    ASSERT_NO_FATAL_FAILURE(dateAcme());
     // The year 10000 begins 253402300800 s after 1970, 255485145600 s after 1904.
     const struct {
         const char* id;
@@ -131,16 +144,12 @@ TEST_F(BillingAndMomentsFromAFile, AMomentPastWhatTheRowCarriesStillLetsTheProje
         {"C11 the calendar read in the year 10000", kLastReadLine, "255485145600"},
         {"C11 the calendar read at the file's latest", kLastReadLine, "9999999999999"},
     };
-    const auto holds = [&](int line) {
-        return line == kCreatedLine ? createdText : line == kLastReadLine ? lastReadText : modifiedText;
-    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         DiskIO probe;
         ASSERT_TRUE(acme->Write(probe));
-        ASSERT_EQ(probe.Lines().value(kCreatedLine - 1), createdText);
-        ASSERT_EQ(probe.Lines().value(kLastReadLine - 1), lastReadText);
-        ASSERT_EQ(probe.Lines().value(kLastModifiedLine - 1), modifiedText);
+        for (const int line : {kCreatedLine, kLastReadLine, kLastModifiedLine})
+            ASSERT_EQ(probe.Lines().value(line - 1), holds(line));
         const auto read = readWithLine(acme, row.line, holds(row.line), QString::fromLatin1(row.value));
         if (!read)
             continue;  // a block refused whole never reaches the other copy
@@ -165,7 +174,6 @@ TEST_F(BillingAndMomentsFromAFile, AMomentPastWhatTheRowCarriesStillLetsTheProje
 // team makes now would count as older than it, on this copy and, once its
 // row went up, on every other, and be ignored until that year.
 TEST_F(BillingAndMomentsFromAFile, ALastChangeFromAClockSetAheadDoesNotOutdateTheTeamsChanges) {
-    constexpr int kLastModifiedLine = 21;
     ownedByMe(acme);
     app->Dravik->UserManualSignin = true;  // the age rule applies
     acme->LastModified = Date::now();
@@ -199,18 +207,7 @@ TEST_F(BillingAndMomentsFromAFile, ALastChangeFromAClockSetAheadDoesNotOutdateTh
 // hand): the file takes it, a row's moments start in 1970. The project reads
 // and reaches the other copy, and both copies date it alike.
 TEST_F(BillingAndMomentsFromAFile, AMomentBefore1970StillLetsTheProjectThrough) {
-    constexpr int kCreatedLine = 5, kLastReadLine = 16, kLastModifiedLine = 21;
-    // 2027-01-01 00:00:00 UTC in seconds since 1904 (the test zone is UTC).
-    const double made = 3850243200.0;
-    app->CalendarKeeper = std::make_shared<RecordingCalendars>();
-    acme->SetCalendar(QStringLiteral("Work"), QString(), true, false, false,
-                      DataFileValues::toMoment(made + 30));
-    ASSERT_TRUE(acme->GetCalendar());
-    acme->Created = DataFileValues::toMoment(made);
-    acme->LastModified = DataFileValues::toMoment(made + 60);
-    const QString createdText = QString::number(made, 'f', 0);
-    const QString lastReadText = QString::number(made + 30, 'f', 0);
-    const QString modifiedText = QString::number(made + 60, 'f', 0);
+    ASSERT_NO_FATAL_FAILURE(dateAcme());
     // 1970-01-01 00:00:00 UTC is 2082844800 s after 1904.
     const struct {
         const char* id;
@@ -223,9 +220,6 @@ TEST_F(BillingAndMomentsFromAFile, AMomentBefore1970StillLetsTheProjectThrough) 
         {"changed in 1935", kLastModifiedLine, "1000000000"},
         {"the calendar read in 1904", kLastReadLine, "0"},
         {"the calendar read a second before 1970", kLastReadLine, "2082844799"},
-    };
-    const auto holds = [&](int line) {
-        return line == kCreatedLine ? createdText : line == kLastReadLine ? lastReadText : modifiedText;
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
