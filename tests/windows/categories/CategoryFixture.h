@@ -29,6 +29,19 @@
 #include <deque>
 #include <functional>
 
+// Either edit category dialog on the category: the simple manager's
+// (simple) or the full one.
+inline std::unique_ptr<EditCategoryDialogBase> editDialogFor(bool simple, const std::shared_ptr<Category>& c) {
+    if (simple) {
+        auto* d = new EditCategoryDialog_old;
+        d->Init(nullptr, c);
+        return std::unique_ptr<EditCategoryDialogBase>(d);
+    }
+    auto* d = new EditCategoryDialog;
+    d->Init(nullptr, c);
+    return std::unique_ptr<EditCategoryDialogBase>(d);
+}
+
 class CategoryFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
@@ -91,14 +104,7 @@ public:
     // Either edit category dialog on the category: the simple manager's
     // (simple) or the full one.
     static std::unique_ptr<EditCategoryDialogBase> dialogFor(bool simple, const std::shared_ptr<Category>& c) {
-        if (simple) {
-            auto* d = new EditCategoryDialog_old;
-            d->Init(nullptr, c);
-            return std::unique_ptr<EditCategoryDialogBase>(d);
-        }
-        auto* d = new EditCategoryDialog;
-        d->Init(nullptr, c);
-        return std::unique_ptr<EditCategoryDialogBase>(d);
+        return editDialogFor(simple, c);
     }
 
     ScriptedUserDialogs dialogs;
@@ -123,6 +129,27 @@ inline QStringList rowTexts(const CategoryListBox* list) {
     for (int i = 0; i < list->RowCount(); ++i)
         texts << list->RowText(i);
     return texts;
+}
+// Selects the row of that name alone, as a click on it would.
+inline void selectRowNamed(CategoryListBox* list, const QString& name) {
+    list->clearSelection();
+    for (int i = 0; i < list->RowCount(); ++i)
+        if (list->RowText(i) == name) {
+            list->setCurrentItem(list->topLevelItem(i));
+            list->topLevelItem(i)->setSelected(true);
+            return;
+        }
+    ADD_FAILURE() << "no row " << name.toStdString() << " in " << rowTexts(list).join(", ").toStdString();
+}
+// Moves the row of that name to the index, as a drag would.
+inline void putRowAt(CategoryListBox* list, const QString& name, int index) {
+    for (int i = 0; i < list->RowCount(); ++i)
+        if (list->RowText(i) == name) {
+            auto* item = list->takeTopLevelItem(i);
+            list->insertTopLevelItem(index, item);
+            return;
+        }
+    ADD_FAILURE() << "no row " << name.toStdString();
 }
 inline void selectRows(CategoryListBox* list, std::initializer_list<int> rows) {
     list->clearSelection();

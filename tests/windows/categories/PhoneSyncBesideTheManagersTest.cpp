@@ -38,25 +38,6 @@ protected:
                 (c->Archived() ? archived : active) << c->Name().mid(prefix.size()) + (c->DividerFollows() ? "/" : "");
         return active.join(',') + " | " + archived.join(',');
     }
-    static void putAt(CategoryListBox* list, const QString& name, int index) {
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->RowText(i) == name) {
-                auto* item = list->takeTopLevelItem(i);
-                list->insertTopLevelItem(index, item);
-                return;
-            }
-        ADD_FAILURE() << "no row " << name.toStdString();
-    }
-    static void selectNamed(CategoryListBox* list, const QString& name) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->RowText(i) == name) {
-                list->setCurrentItem(list->topLevelItem(i));
-                list->topLevelItem(i)->setSelected(true);
-                return;
-            }
-        ADD_FAILURE() << "no row " << name.toStdString() << " in " << rowTexts(list).join(", ").toStdString();
-    }
 
     ScriptedUserDialogs dialogs;
     std::optional<ScopedUserDialogs> scoped;
@@ -85,12 +66,12 @@ TEST_F(PhoneSyncBesideTheManagers, OkKeepsTheLayoutAndWhatThePhoneBrought) {
         QString want;
         if (!simple) {
             CategoryManager_w w;
-            putAt(w.CatBox, p + "Gamma", 0);
-            putAt(w.CatBox, p + "Alpha", 1);
+            putRowAt(w.CatBox, p + "Gamma", 0);
+            putRowAt(w.CatBox, p + "Alpha", 1);
             giveFocus(w.CatBox);
-            selectNamed(w.CatBox, p + "Gamma");
+            selectRowNamed(w.CatBox, p + "Gamma");
             w.CatBox->AddDivider(false);
-            selectNamed(w.CatBox, p + "Beta");
+            selectRowNamed(w.CatBox, p + "Beta");
             w.MoveBut->click();
             apply(phone);
             flush();
@@ -100,9 +81,9 @@ TEST_F(PhoneSyncBesideTheManagers, OkKeepsTheLayoutAndWhatThePhoneBrought) {
             want = "Gamma/,Alpha2 | Beta";
         } else {
             CategoryManager_old w;
-            putAt(w.CatBox, p + "Gamma", 0);
-            putAt(w.CatBox, p + "Alpha", 1);
-            selectNamed(w.CatBox, p + "Gamma");
+            putRowAt(w.CatBox, p + "Gamma", 0);
+            putRowAt(w.CatBox, p + "Alpha", 1);
+            selectRowNamed(w.CatBox, p + "Gamma");
             w.CatBox->AddDivider(false);
             apply(phone);
             flush();

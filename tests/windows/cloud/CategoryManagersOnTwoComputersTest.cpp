@@ -57,26 +57,6 @@ protected:
         out.sort();
         return out.join(',');
     }
-    static void selectNamed(CategoryListBox* list, const QString& name) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->RowText(i) == name) {
-                list->setCurrentItem(list->topLevelItem(i));
-                list->topLevelItem(i)->setSelected(true);
-                return;
-            }
-        ADD_FAILURE() << "no row " << name.toStdString() << " in " << rowTexts(list).join(", ").toStdString();
-    }
-    // Puts the row of that name at the top of the list.
-    static void toTop(CategoryListBox* list, const QString& name) {
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->RowText(i) == name) {
-                auto* item = list->takeTopLevelItem(i);
-                list->insertTopLevelItem(0, item);
-                return;
-            }
-        ADD_FAILURE() << "no row " << name.toStdString();
-    }
 
     ScriptedUserDialogs dialogs;
     std::optional<ScopedUserDialogs> scoped;
@@ -150,7 +130,7 @@ TEST_F(CategoryManagersOnTwoComputers, BothCopiesEndWithTheHoursWhereTheyWent) {
             w.show();
             flush();
             giveFocus(w.CatBox);
-            selectNamed(w.CatBox, p + "Design");
+            selectRowNamed(w.CatBox, p + "Design");
             modal->then(chooseReplacement(print));
             w.DeleteBut->click();
             EXPECT_EQ(modal->pending(), 0u);
@@ -159,14 +139,14 @@ TEST_F(CategoryManagersOnTwoComputers, BothCopiesEndWithTheHoursWhereTheyWent) {
             ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
             flush();
             EXPECT_FALSE(rowTexts(w.CatBox).contains(p + "Print"));
-            toTop(w.CatBox, p + "Late");
+            putRowAt(w.CatBox, p + "Late", 0);
             w.OKBut->click();
         } else {
             CategoryManager_old w;
             w.setAttribute(Qt::WA_DontShowOnScreen);
             w.show();
             flush();
-            selectNamed(w.CatBox, p + "Design");
+            selectRowNamed(w.CatBox, p + "Design");
             modal->then(chooseReplacement(print));
             w.DeleteBut->click();
             EXPECT_EQ(modal->pending(), 0u);
@@ -174,7 +154,7 @@ TEST_F(CategoryManagersOnTwoComputers, BothCopiesEndWithTheHoursWhereTheyWent) {
             ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
             flush();
             EXPECT_FALSE(rowTexts(w.CatBox).contains(p + "Print"));
-            toTop(w.CatBox, p + "Late");
+            putRowAt(w.CatBox, p + "Late", 0);
             w.OKBut->click();
         }
         flush();
@@ -231,16 +211,7 @@ TEST_F(CategoryManagersOnTwoComputers, AnEditorOnACategoryDeletedThereSavesNothi
             at(clock + 200);
             const auto gable = categoryNamed(p + "Gable");
             ASSERT_TRUE(gable);
-            std::unique_ptr<EditCategoryDialogBase> d;
-            if (simple) {
-                auto* e = new EditCategoryDialog_old;
-                e->Init(nullptr, gable);
-                d.reset(e);
-            } else {
-                auto* e = new EditCategoryDialog;
-                e->Init(nullptr, gable);
-                d.reset(e);
-            }
+            auto d = editDialogFor(simple, gable);
             d->setAttribute(Qt::WA_DontShowOnScreen);
             d->show();
             ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
@@ -310,10 +281,10 @@ TEST_F(CategoryManagersOnTwoComputers, TheOrderSetHereAndTheChangesMadeThereBoth
             w.setAttribute(Qt::WA_DontShowOnScreen);
             w.show();
             flush();
-            toTop(w.CatBox, p + "Old");
-            toTop(w.CatBox, p + "Rate");
+            putRowAt(w.CatBox, p + "Old", 0);
+            putRowAt(w.CatBox, p + "Rate", 0);
             giveFocus(w.CatBox);
-            selectNamed(w.CatBox, p + "Mid");
+            selectRowNamed(w.CatBox, p + "Mid");
             w.MoveBut->click();
             EXPECT_TRUE(rowTexts(w.ArchiveBox).contains(p + "Mid"));
             w.OKBut->click();
@@ -326,8 +297,8 @@ TEST_F(CategoryManagersOnTwoComputers, TheOrderSetHereAndTheChangesMadeThereBoth
             w.setAttribute(Qt::WA_DontShowOnScreen);
             w.show();
             flush();
-            toTop(w.CatBox, p + "Old");
-            toTop(w.CatBox, p + "Rate");
+            putRowAt(w.CatBox, p + "Old", 0);
+            putRowAt(w.CatBox, p + "Rate", 0);
             w.OKBut->click();
         }
         flush();

@@ -70,25 +70,6 @@ protected:
         app->CatKeeper->ReorderCategoriesByMenuOrder();
         flush();
     }
-    static void putAt(CategoryListBox* list, const QString& name, int index) {
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->RowText(i) == name) {
-                auto* item = list->takeTopLevelItem(i);
-                list->insertTopLevelItem(index, item);
-                return;
-            }
-        ADD_FAILURE() << "no row " << name.toStdString();
-    }
-    static void selectNamed(CategoryListBox* list, const QString& name) {
-        list->clearSelection();
-        for (int i = 0; i < list->RowCount(); ++i)
-            if (list->RowText(i) == name) {
-                list->setCurrentItem(list->topLevelItem(i));
-                list->topLevelItem(i)->setSelected(true);
-                return;
-            }
-        ADD_FAILURE() << "no row " << name.toStdString() << " in " << rowTexts(list).join(", ").toStdString();
-    }
 
     ScriptedUserDialogs dialogs;
     std::optional<ScopedUserDialogs> scoped;
@@ -166,18 +147,18 @@ TEST_F(CategoryMenuLayoutOnTheOtherCopy, OrderDividersAndArchiveReachTheOtherCop
             w.setAttribute(Qt::WA_DontShowOnScreen);
             w.show();
             flush();
-            putAt(w.CatBox, p + "Gamma", 0);
-            putAt(w.CatBox, p + "Alpha", 1);
-            putAt(w.CatBox, p + "Beta", 2);
+            putRowAt(w.CatBox, p + "Gamma", 0);
+            putRowAt(w.CatBox, p + "Alpha", 1);
+            putRowAt(w.CatBox, p + "Beta", 2);
             giveFocus(w.CatBox);
-            selectNamed(w.CatBox, p + "Gamma");
+            selectRowNamed(w.CatBox, p + "Gamma");
             w.CatBox->AddDivider(false);
-            selectNamed(w.CatBox, p + "Beta");
+            selectRowNamed(w.CatBox, p + "Beta");
             w.CatBox->AddDivider(false);
-            selectNamed(w.CatBox, p + "Delta");
+            selectRowNamed(w.CatBox, p + "Delta");
             w.MoveBut->click();
             giveFocus(w.ArchiveBox);
-            selectNamed(w.ArchiveBox, p + "Old");
+            selectRowNamed(w.ArchiveBox, p + "Old");
             w.ArchiveBox->AddDivider(false);
             ASSERT_EQ(rowsOf(w.CatBox, p).toStdString(), "Gamma,---,Alpha,Beta,---");
             ASSERT_EQ(rowsOf(w.ArchiveBox, p).toStdString(), "Old,---,Delta");
@@ -189,9 +170,9 @@ TEST_F(CategoryMenuLayoutOnTheOtherCopy, OrderDividersAndArchiveReachTheOtherCop
             flush();
             int place = 0;
             for (const char* name : {"Gamma", "Alpha", "Old", "Beta", "Delta"})
-                putAt(w.CatBox, p + QString::fromLatin1(name), place++);
+                putRowAt(w.CatBox, p + QString::fromLatin1(name), place++);
             for (const char* name : {"Delta", "Old", "Gamma"}) {
-                selectNamed(w.CatBox, p + QString::fromLatin1(name));
+                selectRowNamed(w.CatBox, p + QString::fromLatin1(name));
                 w.CatBox->AddDivider(false);
             }
             ASSERT_EQ(rowsOf(w.CatBox, p).toStdString(), "Gamma,---,Alpha,Old,---,Beta,Delta,---");
@@ -244,11 +225,11 @@ TEST_F(CategoryMenuLayoutOnTheOtherCopy, NewCategoriesArriveInTheLayoutMadeForTh
         w.setAttribute(Qt::WA_DontShowOnScreen);
         w.show();
         flush();
-        putAt(w.CatBox, p + "Gamma", 0);
-        putAt(w.CatBox, p + "Alpha", 1);
-        putAt(w.CatBox, p + "Beta", 2);
+        putRowAt(w.CatBox, p + "Gamma", 0);
+        putRowAt(w.CatBox, p + "Alpha", 1);
+        putRowAt(w.CatBox, p + "Beta", 2);
         giveFocus(w.CatBox);
-        selectNamed(w.CatBox, p + "Gamma");
+        selectRowNamed(w.CatBox, p + "Gamma");
         w.CatBox->AddDivider(false);
         w.OKBut->click();
     }
