@@ -85,7 +85,22 @@ public:
         if (d->SyncThreadRunning())
             ASSERT_TRUE(cycleRan());
     }
-
+    // Other.bwd, a data file of this user's written with cloud sync off,
+    // holding a project of its own ("Only in the other file") that the open
+    // one does not; its path in `path`. Call under ASSERT_NO_FATAL_FAILURE.
+    void writeOtherFile(QString& path) {
+        path = dir->path() + QStringLiteral("/Other.bwd");
+        auto own = std::make_shared<Project>(QStringLiteral("Only in the other file"), QString());
+        app->ProjectKeeper->AddNewProject(own, true, false);
+        const FolderItem current = app->Prefs->FilePath;
+        app->Prefs->WinPrefSyncCloud = false;
+        app->Prefs->FilePath = FolderItem(path);
+        ASSERT_TRUE(File::SaveFile());
+        app->Prefs->FilePath = current;
+        app->Prefs->WinPrefSyncCloud = true;
+        own->DeleteMe(false);
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    }
 };
 
 }  // namespace
@@ -376,21 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, SignedInQuit,
 // file now open (whose every record would go up to the account) nor ask for
 // a password; it says that nothing was downloaded.
 TEST_F(SignedInShell, DownloadAllFromCloudLeavesAFileOpenedDuringItsWaitSignedOut) {
-    // Other.bwd, a data file of this user's written with cloud sync off,
-    // holds a project of its own.
-    const QString other = dir->path() + QStringLiteral("/Other.bwd");
-    {
-        auto own = std::make_shared<Project>(QStringLiteral("Only in the other file"), QString());
-        app->ProjectKeeper->AddNewProject(own, true, false);
-        const FolderItem current = app->Prefs->FilePath;
-        app->Prefs->WinPrefSyncCloud = false;
-        app->Prefs->FilePath = FolderItem(other);
-        ASSERT_TRUE(File::SaveFile());
-        app->Prefs->FilePath = current;
-        app->Prefs->WinPrefSyncCloud = true;
-        own->DeleteMe(false);
-        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-    }
+    QString other;
+    ASSERT_NO_FATAL_FAILURE(writeOtherFile(other));
     int passwordsAsked = 0;
     d->ShowLoginDialog = [&](bool) {
         ++passwordsAsked;
@@ -477,19 +479,8 @@ namespace {
 // was asked for the cloud data the user asked to download: it must not take
 // the account over the file open now, whose every record would go up to it.
 TEST_F(SignedInShell, DownloadAllFromCloudSignsNoFileOpenedBehindItsSignInWindowIn) {
-    const QString other = dir->path() + QStringLiteral("/Other.bwd");
-    {
-        auto own = std::make_shared<Project>(QStringLiteral("Only in the other file"), QString());
-        app->ProjectKeeper->AddNewProject(own, true, false);
-        const FolderItem current = app->Prefs->FilePath;
-        app->Prefs->WinPrefSyncCloud = false;
-        app->Prefs->FilePath = FolderItem(other);
-        ASSERT_TRUE(File::SaveFile());
-        app->Prefs->FilePath = current;
-        app->Prefs->WinPrefSyncCloud = true;
-        own->DeleteMe(false);
-        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-    }
+    QString other;
+    ASSERT_NO_FATAL_FAILURE(writeOtherFile(other));
     bool openedBehind = false;
     d->ShowLoginDialog = [&](bool) {
         if (!openedBehind) {
