@@ -5,11 +5,11 @@
 // without the windows' freeze and for one large enough to apply under it.
 #include "tests/app/InvoiceWindowsProgramFixture.h"
 #include "tests/app/SessionListListing.h"
+#include "tests/app/main/PhonePass.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/utils/UtilsDates.h"
 #include "settings/Preferences_o.h"
-#include "sync/device/XMLParser.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 namespace {
@@ -24,18 +24,10 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 class ReportWindowAfterAPhone : public InvoiceWindowsProgram, public ::testing::WithParamInterface<Row> {
 protected:
     void phoneSends(const QByteArray& sessions, const QByteArray& deletions) {
-        const QByteArray xml = "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
-                               edited() + "\"><categories/><projects/><sessions>" + sessions +
-                               "</sessions><expenses/><deleted-objects>" + deletions + "</deleted-objects></bellwick-sync>";
-        bool done = false;
-        auto reader = std::make_shared<XMLParser>(xml, nullptr, [&] { done = true; }, 0);
-        reader->Run();
-        ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
-        ASSERT_TRUE(reader->Applied);
-        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(PhonePass(*app, edited(), sessions, deletions));
         deliverPosts(*app);
     }
-    static QByteArray edited() { return QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60); }
+    static QByteArray edited() { return PhoneMoment(60); }
     static QByteArray phoneSession(const QString& uid, const QString& project, int day, int seconds,
                                    const QByteArray& notes) {
         return "<s uid=\"" + uid.toUtf8() + "\"><notes>" + notes + "</notes><projectUID>" + project.toUtf8() +

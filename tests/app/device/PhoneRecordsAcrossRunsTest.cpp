@@ -6,13 +6,13 @@
 // and keys phones give in their hellos, whatever characters they hold, are
 // read back from the file with every other record.
 #include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/device/PairedPhoneSends.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
-#include "sync/device/XMLParser.h"
 
 namespace {
 class PhoneRecordsAcrossRuns : public LifeCycleFixture {
@@ -20,17 +20,7 @@ public:
     // The phone's document with these elements, applied to its end.
     bool phoneSends(const QByteArray& categories, const QByteArray& projects, const QByteArray& sessions = {},
                     const QByteArray& deletions = {}) {
-        app->Prefs->WinPrefsSyncWifi = true;
-        if (!app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-phone")))
-            app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-phone"), QStringLiteral("Phone"));
-        const QByteArray doc = "<bellwick-sync changesSince=\"1\" changesUntil=\"" + stamp(0) + "\"><categories>" +
-                               categories + "</categories><projects>" + projects + "</projects><sessions>" +
-                               sessions + "</sessions><expenses/><deleted-objects>" + deletions +
-                               "</deleted-objects></bellwick-sync>";
-        auto reader =
-            std::make_shared<XMLParser>(doc, app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-phone")), [] {}, 0);
-        reader->RunHere();
-        return reader->Applied;
+        return PairedPhoneSends(*app, stamp(0), categories, projects, sessions, deletions);
     }
     static QByteArray stamp(qint64 plus) { return QByteArray::number(kStartMs / 1000 + plus); }
 
