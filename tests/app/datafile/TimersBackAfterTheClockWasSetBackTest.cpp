@@ -4,6 +4,8 @@
 // less than the time it had at the auto-save, and never a negative length.
 #include "tests/app/datafile/LifeCycleFixture.h"
 
+#include "storage/journal/RecoveryJournal.h"
+
 namespace {
 
 class TimersBackAfterTheClockWasSetBack : public LifeCycleFixture {
@@ -79,6 +81,32 @@ TEST_F(TimersBackAfterTheClockWasSetBack, TheClockThatComesRightGivesTheTrueLeng
     EXPECT_EQ(timed(*r), 4200);
     r->StopTiming(true, false);
     EXPECT_EQ(r->DurationNotIncludingRunningTimer(), 4200);
+}
+
+// The time the session had is the user's last word on it: set to ten
+// minutes by hand after the auto-save, the running timer comes back from the
+// kill and the clock set back with its ten minutes, not the auto-save's 40.
+TEST_F(TimersBackAfterTheClockWasSetBack, ATimeSetByHandAfterTheAutoSaveIsTheTimeKept) {
+    auto web = loadNewFile();
+    auto running = addSession(web, 0, QStringLiteral("running"));
+    running->StartTiming(false);
+    advance(2400);
+    app->FileKeeper->SetDirty();
+    app->FileKeeper->Event_Action();
+    ASSERT_FALSE(app->FileKeeper->Dirty);
+    advance(60);
+    running->SetTime(600);
+    advance(60);
+    // The journal has heard the new time before the kill.
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    ASSERT_TRUE(app->FileKeeper->Journal()->WriteNow());
+    startNewShell();
+    clock->setNow(kStartMs - 3600 * 1000);
+    auto r = reopened(UserDialogs::Answer::Action);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->IsTiming()) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_GE(timed(*r), 600);
+    EXPECT_LE(timed(*r), 660);
 }
 
 }  // namespace
