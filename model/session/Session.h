@@ -505,6 +505,16 @@ private:
     std::shared_ptr<cEmployee> mEmployee;
     bool mTicked = false;
     int64_t mDurationNotIncludingRunningTimer = 0;
+    // A timer given back running from its start (after a close, or after a
+    // run that ended without its quit) with more time than the clock now
+    // gives since that start: the clock was set back meanwhile. Until the
+    // clock passes it, the running stretch from that start shows and keeps
+    // the time it already had; any new start, pause or stop drops it.
+    struct RunFloor {
+        Date start;
+        int64_t seconds = 0;
+    };
+    std::optional<RunFloor> mRunFloor;
     bool mDoNotRound = true;
     Currency mRate;
     Currency mExpense;

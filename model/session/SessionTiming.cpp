@@ -51,7 +51,10 @@ int64_t Session::GetActiveTimerDuration() {
         // timer was started on a device whose clock is ahead: what runs then
         // counts from zero, and never takes back the time already stored.
         const double seconds = Date::now().UnixSeconds() - ActiveTimerStartTime->UnixSeconds();
-        return seconds > 0 ? int64_t(std::trunc(seconds)) : 0;
+        const int64_t run = seconds > 0 ? int64_t(std::trunc(seconds)) : 0;
+        if (mRunFloor && mRunFloor->start == *ActiveTimerStartTime)
+            return std::max(run, mRunFloor->seconds);
+        return run;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.GetActiveTimerDuration"), 3, &e);
         return 0;
@@ -118,6 +121,7 @@ void Session::Pause(bool local, bool quiet) {
             Paused = true;
             Timing = false;
             TimerStartedRemotely = false;
+            mRunFloor.reset();
             stopUpdateTimer();
             if (mmyProject)
                 mmyProject->SessionDidPause(self);
@@ -182,6 +186,7 @@ void Session::StopTiming(bool local, bool quiet) {
             }
             Timing = false;
             Paused = false;
+            mRunFloor.reset();
             if (mmyProject)
                 mmyProject->SessionDidStop(self);
             TimerStartedRemotely = false;
@@ -205,6 +210,7 @@ void Session::ResetActiveTimer(bool clear) {
                                                      int64_t(FieldRanges::kSessionTime.highest)));
         if (mDurationNotIncludingRunningTimer < 0)
             SetDurationNotIncludingRunningTimer(0);
+        mRunFloor.reset();
         if (clear)
             ActiveTimerStartTime.reset();
         else
@@ -235,6 +241,10 @@ void Session::RestoreTimer(int64_t stored, const std::optional<Date>& started, b
                            const std::optional<Date>& stopAt) {
     try {
         auto self = shared_from_this();
+        // What the session held before its timer is given back: the time the
+        // file or the close left it, which is the time already run.
+        const int64_t had = std::min(mDurationNotIncludingRunningTimer + GetActiveTimerDuration(),
+                                     int64_t(FieldRanges::kSessionTime.highest));
         stopUpdateTimer();
         // The values are put back without a post of their own: each would
         // stamp the session with the present moment. The one post below
@@ -247,6 +257,7 @@ void Session::RestoreTimer(int64_t stored, const std::optional<Date>& started, b
         Paused = false;
         TimerStartedRemotely = false;
         ActiveTimerStartTime.reset();
+        mRunFloor.reset();
         int64_t seconds = std::max<int64_t>(stored, 0);
         if (stopAt) {
             if (started && stopAt->UnixSeconds() > started->UnixSeconds())
@@ -263,6 +274,11 @@ void Session::RestoreTimer(int64_t stored, const std::optional<Date>& started, b
             mDoNotRound = true;
             Timing = true;
             ActiveTimerStartTime = started;
+            // The clock set back before the start must not take back time
+            // the session already had; the clock that comes right again
+            // gives the true length from the same start.
+            if (had > seconds)
+                mRunFloor = RunFloor{*started, had - seconds};
             if (mmyProject)
                 mmyProject->SessionDidStart(self);
             if (auto* store = sessionStore())
