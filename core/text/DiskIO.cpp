@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
@@ -314,6 +315,15 @@ bool differsAtFirst(QByteArrayView bytes, QLatin1StringView text) {
 
 namespace {
 const QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
+// The UTF-16 that a byte order mark names at the start of the bytes.
+std::optional<QStringConverter::Encoding> utf16Marked(QByteArrayView bytes) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
 
 // The default reads UTF-8, what this program writes. Text that an older
 // program or an editor saved in the Windows code page is no UTF-8, and its
@@ -630,6 +640,27 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    // An editor that saves "Unicode" text (Windows Notepad does) writes
+    // UTF-16 behind its byte order mark. The mark names the encoding: read
+    // as code-page bytes, a data file so saved would be refused as no
+    // Bellwick file, and any other text would come in as noise.
+    if (encodingMode == 0) {
+        if (const auto utf16 = utf16Marked(bytes)) {
+            QStringDecoder decoder(*utf16);
+            QString text = decoder.decode(bytes);
+            if (!decoder.hasError()) {
+                bytes = QByteArray();
+                if (byLines) {
+                    LoadText(std::move(text));
+                    return true;
+                }
+                pushLine(text);
+                mPosition = 0;
+                mPastEnd = false;
+                return true;
+            }
+        }
+    }
     if (encodingMode == 0 && isWindowsText(bytes))
         encodingMode = 2;
     if (byLines && (encodingMode == 0 || encodingMode == 5) && LineCount() == 0 && mText.isEmpty()) {

@@ -4,10 +4,21 @@
 #include "core/text/mLineEndings.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
 HeaderReader::HeaderReader(QFile& file, qint64 limit) : mFile(file), mLimit(limit) {}
+
+HeaderReader::~HeaderReader() = default;
+
+std::optional<QStringConverter::Encoding> HeaderReader::Utf16Marked(QByteArrayView bytes) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
 
 std::optional<QString> HeaderReader::next() {
     bool skippedComments = false;
@@ -96,6 +107,17 @@ bool HeaderReader::fill() {
         mAtEof = true;
         return true;
     }
+    const bool first = mRead == 0;
     mRead += got;
+    if (first && had == 0) {
+        if (const auto utf16 = Utf16Marked(mBuffer))
+            mUtf16 = std::make_unique<QStringDecoder>(*utf16);
+    }
+    if (mUtf16) {
+        // The decoder keeps a character cut by the block's end for the next.
+        const QByteArray raw = mBuffer.sliced(had);
+        mBuffer.truncate(had);
+        mBuffer += QString(mUtf16->decode(raw)).toUtf8();
+    }
     return true;
 }

@@ -7,7 +7,11 @@
 #include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/QtPrinters.h"
 
+#include "reports/merge/ListBoxFileDrop.h"
+#include "storage/datafile/FileDialogs.h"
+
 #include <QMap>
+#include <QStringEncoder>
 
 namespace {
 
@@ -105,6 +109,63 @@ TEST_F(RecordsOfAnotherVersion, OpenWholeOrToldAndTheNextSaveKeepsTheRest) {
         File::FileLoaded = false;
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
         EXPECT_EQ(describe(sessionTimes()), describe(read)) << "the save after the open lost or changed records";
+        File::CloseWithoutSaving(false);
+    }
+}
+
+// D8 (added after reading the tests): the data file opened in an editor and
+// saved as "Unicode" (UTF-16 with its mark, as Windows Notepad writes it).
+// The mark names the encoding: the file opens with every record and text as
+// written, unasked (it was refused as "That file is not a valid Bellwick
+// file."), the open dialog and the merge window's list take it as the user's
+// own, and the next save writes it back in the program's own form.
+TEST_F(RecordsOfAnotherVersion, AFileSavedAsUnicodeTextOpensWithEveryRecord) {
+    auto web = loadNewFile();
+    const QString cafe = QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80");
+    addSession(web, 1800, cafe);
+    ASSERT_TRUE(File::SaveFile());
+    const QString text = QString::fromUtf8(bytesOf(dataPath()));
+    const QMap<QString, int64_t> all = {{"work", 3600}, {cafe, 1800}};
+    const auto encoded = [&](QStringConverter::Encoding e, const QString& t) {
+        QStringEncoder encoder(e, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(t));
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"UTF-16 little-endian", encoded(QStringConverter::Utf16LE, text)},
+        {"UTF-16 big-endian", encoded(QStringConverter::Utf16BE, text)},
+        {"UTF-16 little-endian with CR LF", encoded(QStringConverter::Utf16LE, QString(text).replace("\n", "\r\n"))},
+    };
+    File::CloseWithoutSaving(false);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeText(dataPath(), row.bytes);
+        startNewShell();
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        dialogs.files << FolderItem(dataPath());
+        EXPECT_EQ(FileDialogs::ShowOpenDialog().nativePath(), QDir::toNativeSeparators(dataPath()))
+            << dialogs.asked.join(u' ').toStdString();
+        EXPECT_EQ(File::GetUserName(FolderItem(dataPath())), QStringLiteral("Ann Smith"));
+        {
+            ListBoxFileDrop list;
+            EXPECT_EQ(list.CheckFileAndGetUserName(FolderItem(dataPath())), QStringLiteral("Ann Smith"));
+        }
+        const bool opened = File::OpenThisDocument(FolderItem(dataPath()));
+        const QString told = (fileMessages + dialogs.asked).join(QStringLiteral(" | "));
+        ASSERT_TRUE(opened) << told.toStdString();
+        EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
+        EXPECT_EQ(describe(sessionTimes()), describe(all));
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_TRUE(bytesOf(dataPath()).startsWith("###Bellwick Data File"));
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        EXPECT_EQ(describe(sessionTimes()), describe(all));
         File::CloseWithoutSaving(false);
     }
 }
