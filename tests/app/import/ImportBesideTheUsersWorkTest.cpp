@@ -6,6 +6,7 @@
 #include "tests/app/import/ImportFixture.h"
 
 #include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
 #include "model/stores/LiveRecord.h"
 #include "storage/datafile/FileClosing.h"
 #include "tests/support/QtPrinters.h"
@@ -263,6 +264,45 @@ TEST_F(ImportBesideTheUsersWork, TheFileReadAgainOrClosedWhileTheQuestionIsOpen)
         EXPECT_EQ(sessionsOf(app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-build"))),
                   QStringList{QStringLiteral("for build 2026-03-06 09:00:00 7200")});
     }
+}
+
+// A11 (kind 8, added after reading the commit step): a member with a rate of
+// her own in the project. Her imported hours, the line naming her and the
+// next line that carries her on, are billed at her 80 an hour, the user's own
+// at the category's 60; the same after the next start.
+TEST_F(ImportBesideTheUsersWork, AMembersOwnRateBillsHerImportedHours) {
+    auto dana = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+    ASSERT_TRUE(dana);
+    dana->Email = QStringLiteral("dana@example.com");
+    app->EmployeeKeeper->MemberKeysChanged();
+    ASSERT_TRUE(build->SetEmployeeRateByEmail(QStringLiteral("dana@example.com"), Currency::fromUnits(80), false));
+    {
+        Import w;
+        w.show();
+        importStrict(w,
+                     {QStringLiteral("Build\tDL\t1:30\t2026-03-05 09:00\tDev\tdana named"),
+                      QStringLiteral("Build\t\t0:30\t2026-03-05 11:00\tDev\tdana carried"),
+                      QStringLiteral("Build\tAnn Smith\t1:00\t2026-03-05 13:00\tDev\tann's own")},
+                     QStringLiteral("rates.txt"));
+        ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+        ASSERT_EQ(shown, QStringList{QStringLiteral("Import was successful! 3 sessions were imported.")});
+    }
+    const auto money = [&] {
+        QMap<QString, QString> out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() != QStringLiteral("work"))
+                out[s->Comment()] = (s->Employee() ? s->Employee()->GetName() : QStringLiteral("(none)")) + u' ' +
+                                    s->GetMoney(true, false).toString();
+        return out;
+    };
+    const QMap<QString, QString> expected = {
+        {"dana named", "Dana Lee " + Currency::fromUnits(120).toString()},
+        {"dana carried", "Dana Lee " + Currency::fromUnits(40).toString()},
+        {"ann's own", "Ann Smith " + Currency::fromUnits(60).toString()},
+    };
+    EXPECT_EQ(money(), expected);
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+    EXPECT_EQ(money(), expected) << "after the next start";
 }
 
 }  // namespace
