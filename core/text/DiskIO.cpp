@@ -1,6 +1,7 @@
 #include "core/text/DiskIO.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/ByteOrderMark.h"
 #include "core/text/mLineEndings.h"
 #include "platform/RuntimeException.h"
 #include "platform/files/SafeFileWriter.h"
@@ -315,15 +316,6 @@ bool differsAtFirst(QByteArrayView bytes, QLatin1StringView text) {
 
 namespace {
 const QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-
-// The UTF-16 that a byte order mark names at the start of the bytes.
-std::optional<QStringConverter::Encoding> utf16Marked(QByteArrayView bytes) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringConverter::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringConverter::Utf16BE;
-    return std::nullopt;
-}
 
 // The default reads UTF-8, what this program writes. Text that an older
 // program or an editor saved in the Windows code page is no UTF-8, and its
@@ -645,7 +637,7 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     // as code-page bytes, a data file so saved would be refused as no
     // Bellwick file, and any other text would come in as noise.
     if (encodingMode == 0) {
-        if (const auto utf16 = utf16Marked(bytes)) {
+        if (const auto utf16 = Utf16Marked(bytes)) {
             QStringDecoder decoder(*utf16);
             QString text = decoder.decode(bytes);
             if (!decoder.hasError()) {

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/ByteOrderMark.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
@@ -9,7 +10,6 @@
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileChecks.h"
 #include "storage/datafile/FileDialogRules.h"
-#include "storage/datafile/HeaderReader.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -57,7 +57,7 @@ FolderItem ShowOpenDialog() {
         const QByteArray firstBytes = file.readLine(4096);
         QString first = QString::fromUtf8(firstBytes);
         // A file saved as "Unicode" text: its first line read in UTF-16.
-        if (const auto utf16 = HeaderReader::Utf16Marked(firstBytes); utf16 && file.seek(0)) {
+        if (const auto utf16 = Utf16Marked(firstBytes); utf16 && file.seek(0)) {
             QStringDecoder decoder(*utf16);
             first = QString(decoder.decode(file.read(8192))).section(QLatin1Char('\n'), 0, 0);
         }

@@ -1,6 +1,7 @@
 #include "storage/datafile/HeaderReader.h"
 
 #include "core/text/DiskIO.h"
+#include "core/text/ByteOrderMark.h"
 #include "core/text/mLineEndings.h"
 
 #include <QFile>
@@ -11,14 +12,6 @@
 HeaderReader::HeaderReader(QFile& file, qint64 limit) : mFile(file), mLimit(limit) {}
 
 HeaderReader::~HeaderReader() = default;
-
-std::optional<QStringConverter::Encoding> HeaderReader::Utf16Marked(QByteArrayView bytes) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringConverter::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringConverter::Utf16BE;
-    return std::nullopt;
-}
 
 std::optional<QString> HeaderReader::next() {
     bool skippedComments = false;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringConverter>
 
 #include <memory>
 #include <optional>
@@ -23,10 +22,6 @@ public:
 
     explicit HeaderReader(QFile& file, qint64 limit = kReadLimit);
     ~HeaderReader();
-
-    // The UTF-16 that a byte order mark names at the start of the bytes (as
-    // an editor saving "Unicode" text writes it); none for any other start.
-    static std::optional<QStringConverter::Encoding> Utf16Marked(QByteArrayView bytes);
 
     // The next value as the data file reader gives it: comment lines skipped,
     // "[EMPTY_LINE]" as "", line ends decoded; "NIL" past the last line and ""
