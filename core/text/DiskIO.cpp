@@ -1,6 +1,7 @@
 #include "core/text/DiskIO.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/ByteOrderMark.h"
 #include "core/text/mLineEndings.h"
 #include "platform/RuntimeException.h"
 #include "platform/files/SafeFileWriter.h"
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
@@ -630,6 +632,27 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    // An editor that saves "Unicode" text (Windows Notepad does) writes
+    // UTF-16 behind its byte order mark. The mark names the encoding: read
+    // as code-page bytes, a data file so saved would be refused as no
+    // Bellwick file, and any other text would come in as noise.
+    if (encodingMode == 0) {
+        if (const auto utf16 = Utf16Marked(bytes)) {
+            QStringDecoder decoder(*utf16);
+            QString text = decoder.decode(bytes);
+            if (!decoder.hasError()) {
+                bytes = QByteArray();
+                if (byLines) {
+                    LoadText(std::move(text));
+                    return true;
+                }
+                pushLine(text);
+                mPosition = 0;
+                mPastEnd = false;
+                return true;
+            }
+        }
+    }
     if (encodingMode == 0 && isWindowsText(bytes))
         encodingMode = 2;
     if (byLines && (encodingMode == 0 || encodingMode == 5) && LineCount() == 0 && mText.isEmpty()) {

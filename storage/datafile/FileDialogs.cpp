@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/ByteOrderMark.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
@@ -11,6 +12,7 @@
 #include "storage/datafile/FileDialogRules.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace FileDialogs {
 
@@ -52,7 +54,13 @@ FolderItem ShowOpenDialog() {
                                             QString::number(int(file.error())));
             return {};
         }
-        const QString first = QString::fromUtf8(file.readLine(4096));
+        const QByteArray firstBytes = file.readLine(4096);
+        QString first = QString::fromUtf8(firstBytes);
+        // A file saved as "Unicode" text: its first line read in UTF-16.
+        if (const auto utf16 = Utf16Marked(firstBytes); utf16 && file.seek(0)) {
+            QStringDecoder decoder(*utf16);
+            first = QString(decoder.decode(file.read(8192))).section(QLatin1Char('\n'), 0, 0);
+        }
         if (file.error() != QFileDevice::NoError) {
             UserDialogs::instance().Message(QStringLiteral("Unable to open that file. Error ") +
                                             QString::number(int(file.error())));

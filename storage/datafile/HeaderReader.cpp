@@ -1,13 +1,17 @@
 #include "storage/datafile/HeaderReader.h"
 
 #include "core/text/DiskIO.h"
+#include "core/text/ByteOrderMark.h"
 #include "core/text/mLineEndings.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
 HeaderReader::HeaderReader(QFile& file, qint64 limit) : mFile(file), mLimit(limit) {}
+
+HeaderReader::~HeaderReader() = default;
 
 std::optional<QString> HeaderReader::next() {
     bool skippedComments = false;
@@ -96,6 +100,17 @@ bool HeaderReader::fill() {
         mAtEof = true;
         return true;
     }
+    const bool first = mRead == 0;
     mRead += got;
+    if (first && had == 0) {
+        if (const auto utf16 = Utf16Marked(mBuffer))
+            mUtf16 = std::make_unique<QStringDecoder>(*utf16);
+    }
+    if (mUtf16) {
+        // The decoder keeps a character cut by the block's end for the next.
+        const QByteArray raw = mBuffer.sliced(had);
+        mBuffer.truncate(had);
+        mBuffer += QString(mUtf16->decode(raw)).toUtf8();
+    }
     return true;
 }

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QFile;
+class QStringDecoder;
 
 // The first values of a data file, read line by line from its start and no
 // further than a limit: a file that is no data file (a film, a disk image, a
@@ -19,6 +21,7 @@ public:
     static constexpr qint64 kReadLimit = 1024 * 1024;
 
     explicit HeaderReader(QFile& file, qint64 limit = kReadLimit);
+    ~HeaderReader();
 
     // The next value as the data file reader gives it: comment lines skipped,
     // "[EMPTY_LINE]" as "", line ends decoded; "NIL" past the last line and ""
@@ -42,4 +45,6 @@ private:
     bool mAtEof = false;
     bool mEnd = false;
     bool mPastEnd = false;
+    // A file of UTF-16 behind its mark is read as its UTF-8 bytes.
+    std::unique_ptr<QStringDecoder> mUtf16;
 };

@@ -366,9 +366,14 @@ std::optional<Date> Import::FlexibleDate(const QString& text) {
         }
         if (!d.isValid())
             continue;
-        // A two-digit year means this century, not the 1900s.
-        if (twoDigitYear && d.year() < 2000)
-            d = d.addYears(100);
+        // Two digits are read in the 1900s; the year meant is the one of
+        // those digits nearest to today, reaching at most 20 years ahead:
+        // in 2026 "26" and "40" are 2026 and 2040, "99" is 1999, never 2099.
+        if (twoDigitYear) {
+            const int latest = Date::now().Year() + 20;
+            if (latest > d.year())
+                d = d.addYears(100 * ((latest - d.year()) / 100));
+        }
         // Noon of that day at its own offset: a session of the other season
         // keeps its time on the wall.
         return Utils::OnLocalClock(Date::fromLocalFields(d.year(), d.month(), d.day(), 12, 0, 0));
@@ -422,7 +427,10 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             const auto project = projects.record;
             const QString who = pick(fields, 1, i, "team member");
             if (!who.isEmpty()) {
-                auto members = namedInAnyForm(who, [&](const QString& n) { return app->EmployeeKeeper->MemberNamed(n); });
+                const auto memberWithName = [&](const QString& n) { return app->EmployeeKeeper->MemberNamed(n); };
+                auto members = namedInAnyForm(who, memberWithName);
+                if (!members.Any() && who.trimmed() != who)
+                    members = namedInAnyForm(who.trimmed(), memberWithName);
                 if (!members.Any())
                     members = namedInAnyForm(who.trimmed(), [&](const QString& n) {
                         return app->EmployeeKeeper->MemberWithInitials(n);
@@ -503,8 +511,13 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 continue;
             }
             const QString categoryName = pick(fields, 4, i, "category");
-            const auto categories =
-                namedInAnyForm(categoryName, [&](const QString& n) { return app->CatKeeper->CategoryNamed(n); });
+            const auto categoryWithName = [&](const QString& n) { return app->CatKeeper->CategoryNamed(n); };
+            auto categories = namedInAnyForm(categoryName, categoryWithName);
+            // Spreadsheets leave blanks around a cell's text; the category
+            // store holds names as typed, so they are tried without them,
+            // as projects and members are found.
+            if (!categories.Any() && categoryName.trimmed() != categoryName)
+                categories = namedInAnyForm(categoryName.trimmed(), categoryWithName);
             if (!categories.record) {
                 report(i, categories.Tie() ? " Category named by more than one: " : " Unknown category ",
                        categoryName);
