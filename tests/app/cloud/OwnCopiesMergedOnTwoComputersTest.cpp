@@ -50,10 +50,36 @@ protected:
         app->Prefs->WinPrefSyncCloud = true;
         return saved ? QStringList{} : QStringList{"failed: save-copy|" + path};
     }
+    // start|<notes> starts the session's timer; timing|<notes> answers
+    // "timing" or "stopped".
     QStringList carry(const QString& line) {
         if (line.startsWith(QLatin1String("save-copy|")))
             return saveCopy(line.section('|', 1));
+        if (line.startsWith(QLatin1String("start|")) || line.startsWith(QLatin1String("timing|"))) {
+            const auto s = sessionWithNotes(line.section('|', 1));
+            if (!s)
+                return {"no session: " + line};
+            if (line.startsWith(QLatin1String("start|"))) {
+                s->StartTiming(false);
+                flush();
+                return {};
+            }
+            return {s->IsTiming() ? "timing" : "stopped"};
+        }
         return carryOut(line);
+    }
+    // The file at `path` merged through the window, the cloud-sync question
+    // answered Yes. Call under ASSERT_NO_FATAL_FAILURE.
+    void mergeThroughTheWindow(const QStringList& paths) {
+        win = MergeWin::ShowShared();
+        for (const QString& path : paths)
+            win->DragBox->ReceiveFolder(FolderItem(path));
+        ASSERT_EQ(win->DragBox->count(), paths.size()) << dialogs.asked.join(" | ").toStdString();
+        dialogs.asked.clear();
+        dialogs.answers = {UserDialogs::Answer::Yes};
+        win->MergeBut->click();
+        ASSERT_TRUE(waitUntil([&] { return win.isNull(); })) << dialogs.asked.join(" | ").toStdString();
+        flush();
     }
 
     ScriptedUserDialogs dialogs;
@@ -118,15 +144,7 @@ TEST_F(OwnCopiesMergedOnTwoComputers, TheChangesMadeSinceTheCopiesStandOnBoth) {
     ASSERT_EQ(recordsNamed("m46-"), now) << "before the merge";
 
     at(300);
-    win = MergeWin::ShowShared();
-    win->DragBox->ReceiveFolder(FolderItem(copyHere));
-    win->DragBox->ReceiveFolder(FolderItem(copyThere));
-    ASSERT_EQ(win->DragBox->count(), 2) << dialogs.asked.join(" | ").toStdString();
-    dialogs.asked.clear();
-    dialogs.answers = {UserDialogs::Answer::Yes};
-    win->MergeBut->click();
-    ASSERT_TRUE(waitUntil([&] { return win.isNull(); })) << dialogs.asked.join(" | ").toStdString();
-    flush();
+    ASSERT_NO_FATAL_FAILURE(mergeThroughTheWindow({copyHere, copyThere}));
     EXPECT_EQ(recordsNamed("m46-"), now) << "on A right after the merge";
 
     ASSERT_NO_FATAL_FAILURE(syncInTurn(true, 2, 310));
@@ -161,14 +179,7 @@ TEST_F(OwnCopiesMergedOnTwoComputers, ChangesThereNotYetHeardHereStandOnBoth) {
     ASSERT_EQ(there, (QStringList{"synced", "synced"}));
 
     at(300);
-    win = MergeWin::ShowShared();
-    win->DragBox->ReceiveFolder(FolderItem(copyHere));
-    ASSERT_EQ(win->DragBox->count(), 1) << dialogs.asked.join(" | ").toStdString();
-    dialogs.asked.clear();
-    dialogs.answers = {UserDialogs::Answer::Yes};
-    win->MergeBut->click();
-    ASSERT_TRUE(waitUntil([&] { return win.isNull(); })) << dialogs.asked.join(" | ").toStdString();
-    flush();
+    ASSERT_NO_FATAL_FAILURE(mergeThroughTheWindow({copyHere}));
 
     ASSERT_NO_FATAL_FAILURE(syncInTurn(true, 2, 310));
     ASSERT_NO_FATAL_FAILURE(expectBothHold("m46-",
@@ -177,5 +188,69 @@ TEST_F(OwnCopiesMergedOnTwoComputers, ChangesThereNotYetHeardHereStandOnBoth) {
                                             "session notes-B|Site|Cat|1000|open",
                                             "session tick|Site|Cat|1000|done"},
                                            400));
+    stopOther();
+}
+
+// M11 (added after the first tests ran): the other computer starts the timer
+// of a session after the copy was taken; the copy, merged here, holds the
+// session stopped. The timer runs on there, and the session stays once.
+TEST_F(OwnCopiesMergedOnTwoComputers, ATimerStartedThereRunsOnAfterTheMerge) {
+    if (isOther())
+        GTEST_SKIP();
+    ScopedUserDialogs installed(&dialogs);
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    startOther("OwnCopiesMergedOnTwoComputers.OtherComputer");
+    at(50);
+    onThis({"category|m46-Cat|1000", "project|m46-Site", "session|m46-timed|m46-Site|m46-Cat"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QString copyHere = files.filePath(QStringLiteral("Backup of this file.bwd"));
+    ASSERT_EQ(saveCopy(copyHere), QStringList());
+    ASSERT_EQ(onOther({"at|100", "sync", "start|m46-timed", "sync", "timing|m46-timed"}),
+              (QStringList{"synced", "synced", "timing"}));
+    at(110);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    at(200);
+    ASSERT_NO_FATAL_FAILURE(mergeThroughTheWindow({copyHere}));
+    ASSERT_NO_FATAL_FAILURE(syncInTurn(true, 2, 210));
+    ASSERT_TRUE(sessionWithNotes("m46-timed"));
+    EXPECT_TRUE(sessionWithNotes("m46-timed")->IsTiming()) << "on A";
+    EXPECT_EQ(onOther({"timing|m46-timed"}), QStringList{"timing"}) << "on B";
+    ASSERT_NO_FATAL_FAILURE(expectBothHold("m46-", {"category Cat 1000", "project Site",
+                                                    "session timed|Site|Cat|1000|open"}, 300));
+    stopOther();
+}
+
+// M12 (added after the first tests ran): a file of the user's own from a
+// computer that never synced, merged while this computer's cycle runs (its
+// pull answered late). What the merge brought waits for the next cycle and
+// reaches the other computer whole.
+TEST_F(OwnCopiesMergedOnTwoComputers, AMergeWhileACycleRunsReachesTheOtherComputer) {
+    if (isOther())
+        GTEST_SKIP();
+    ScopedUserDialogs installed(&dialogs);
+    // The laptop's file, written before this computer signs in; its records
+    // then leave this program, as they were never on this computer.
+    const QString laptop = files.filePath(QStringLiteral("Laptop.bwd"));
+    app->Prefs->WinPrefSyncCloud = false;
+    at(20);
+    onThis({"project|m46-Laptop", "category|m46-Field|4500", "session|m46-one|m46-Laptop|m46-Field",
+            "session|m46-two|m46-Laptop|m46-Field"});
+    ASSERT_EQ(saveCopy(laptop), QStringList());
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    flush();
+    app->Prefs->WinPrefSyncCloud = true;
+
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    startOther("OwnCopiesMergedOnTwoComputers.OtherComputer");
+    ASSERT_EQ(onOther({"at|40", "sync"}), QStringList{"synced"});
+    ASSERT_NO_FATAL_FAILURE(changeBeforeAndWhileACycleRuns(1, [](int) { return true; }, [&](int) {
+        ASSERT_NO_FATAL_FAILURE(mergeThroughTheWindow({laptop}));
+    }));
+    ASSERT_NO_FATAL_FAILURE(expectBothHold("m46-", {"category Field 4500", "project Laptop",
+                                                    "session one|Laptop|Field|4500|open",
+                                                    "session two|Laptop|Field|4500|open"}, 500));
     stopOther();
 }
