@@ -254,3 +254,45 @@ TEST_F(OwnCopiesMergedOnTwoComputers, AMergeWhileACycleRunsReachesTheOtherComput
                                                     "session two|Laptop|Field|4500|open"}, 500));
     stopOther();
 }
+
+// M8 beside it, by name (added after the first tests ran): a file of the
+// user's own from a computer that never synced holds a project "Renamed"
+// and a category "Cat" of its own making; the other computer has meanwhile
+// renamed the account's project "Ren" to "Renamed", and this computer has
+// heard. The merge joins the project and the category of those names: one
+// project and one category on both computers, each session once.
+TEST_F(OwnCopiesMergedOnTwoComputers, AFilesProjectJoinsTheProjectRenamedThereToItsName) {
+    if (isOther())
+        GTEST_SKIP();
+    ScopedUserDialogs installed(&dialogs);
+    const QString laptop = files.filePath(QStringLiteral("Laptop.bwd"));
+    app->Prefs->WinPrefSyncCloud = false;
+    at(20);
+    onThis({"project|m46-Renamed", "category|m46-Cat|1000", "session|m46-laptop|m46-Renamed|m46-Cat"});
+    ASSERT_EQ(saveCopy(laptop), QStringList());
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    flush();
+    app->Prefs->WinPrefSyncCloud = true;
+
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    startOther("OwnCopiesMergedOnTwoComputers.OtherComputer");
+    at(50);
+    onThis({"category|m46-Cat|1000", "project|m46-Ren", "session|m46-here|m46-Ren|m46-Cat"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(onOther({"at|100", "sync", "rename-project|m46-Ren|m46-Renamed", "sync"}),
+              (QStringList{"synced", "synced"}));
+    at(110);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(recordsNamed("m46-"),
+              (QStringList{"category Cat 1000", "project Renamed", "session here|Renamed|Cat|1000|open"}));
+
+    at(200);
+    ASSERT_NO_FATAL_FAILURE(mergeThroughTheWindow({laptop}));
+    ASSERT_NO_FATAL_FAILURE(syncInTurn(true, 2, 210));
+    ASSERT_NO_FATAL_FAILURE(expectBothHold("m46-", {"category Cat 1000", "project Renamed",
+                                                    "session here|Renamed|Cat|1000|open",
+                                                    "session laptop|Renamed|Cat|1000|open"}, 300));
+    stopOther();
+}
