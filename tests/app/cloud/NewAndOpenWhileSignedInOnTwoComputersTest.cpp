@@ -15,6 +15,10 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileChecks.h"
+#include "core/utils/UtilsFiles.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -36,8 +40,9 @@ protected:
     }
     // Another data file of this user's, written with cloud sync off before
     // anything else happens: one project of its own with one session.
-    QString otherDataFile() {
+    QString otherDataFile(const QString& owner = QStringLiteral("Ann Cloud")) {
         const QString path = files.filePath(QStringLiteral("Other.bwd"));
+        File::SetCurrentEmployee(owner, QStringLiteral("XX"));
         app->Prefs->WinPrefSyncCloud = false;
         auto p = newProject(QStringLiteral("m46o-OtherFile"));
         newSession(p, 600, QStringLiteral("m46o-in the other file"));
@@ -48,6 +53,7 @@ protected:
         flush();
         app->Prefs->FilePath = FolderItem(files.filePath(QStringLiteral("Bellwick Data.bwd")));
         app->Prefs->WinPrefSyncCloud = true;
+        File::SetCurrentEmployee(QStringLiteral("Ann Cloud"), QStringLiteral("AC"));
         return path;
     }
     // Both signed in, each with work of its own that the other has heard of.
@@ -216,5 +222,64 @@ TEST_F(NewAndOpenWhileSignedInOnTwoComputers, DISABLED_BackToAnOlderFirstFileThe
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     ASSERT_NO_FATAL_FAILURE(syncInTurn(false, 2, 310));
     ASSERT_NO_FATAL_FAILURE(expectBothHold("m46o-", now, 400));
+    stopOther();
+}
+
+// O6 (added after the first tests ran): Yes to "Turn off cloud sync?", then
+// the open declined at one of the file's own checks: the owner question
+// (the file is Pat Roe's) answered Cancel, the read-only question answered
+// No, or the file lying in the Trash. The open did not happen, so nothing
+// may have changed: cloud sync on, signed in, and work done next reaches
+// the other computer.
+TEST_F(NewAndOpenWhileSignedInOnTwoComputers, YesThenAnOpenDeclinedByTheFilesChecksKeepsTheSync) {
+    if (isOther())
+        GTEST_SKIP();
+    const QString pats = otherDataFile(QStringLiteral("Pat Roe"));
+    const QString trashed = Utils::GetTrashFolder().nativePath() + QStringLiteral("/files/m46o Other.bwd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(trashed).path()));
+    QFile::remove(trashed);
+    ASSERT_TRUE(QFile::copy(pats, trashed));
+    const auto trashedGone = qScopeGuard([&] { QFile::remove(trashed); });
+    ASSERT_NO_FATAL_FAILURE(startBoth("NewAndOpenWhileSignedInOnTwoComputers.OtherComputer"));
+
+    struct Row {
+        const char* name;
+        QString file;
+        bool readOnly;
+        QList<UserDialogs::Answer> answers;
+        const char* declinedAt;
+    };
+    const Row rows[] = {
+        {"owner question, Cancel", pats, false, {UserDialogs::Answer::Action, UserDialogs::Answer::Cancel},
+         "Opening a file that belongs to Pat Roe."},
+        {"read-only folder, No", pats, true, {UserDialogs::Answer::Action, UserDialogs::Answer::No},
+         "Open Read-Only File?"},
+        {"in the Trash", trashed, false, {UserDialogs::Answer::Action, UserDialogs::Answer::Ok},
+         "Your data file is in the Trash/Recycle Bin."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        File::SetWritableProbeForTests([&](const FolderItem&) { return std::optional<bool>(!row.readOnly); });
+        dialogs.asked.clear();
+        dialogs.answers = row.answers;
+        EXPECT_FALSE(shellApp().mFileOpen(FolderItem(row.file)));
+        File::SetWritableProbeForTests({});
+        ASSERT_EQ(dialogs.asked.size(), 2) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_TRUE(dialogs.asked[0].startsWith("Turn off cloud sync?"));
+        EXPECT_TRUE(dialogs.asked[1].startsWith(QString::fromLatin1(row.declinedAt)))
+            << dialogs.asked[1].toStdString();
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(recordsNamed("m46o-"), before);
+        EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "cloud sync left off by an open that did not happen";
+        EXPECT_TRUE(dravik->isLoggedIn());
+    }
+
+    at(100);
+    onThis({"session|m46o-after|m46o-Work|m46o-Cat"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectBothHold("m46o-",
+                                           {"category Cat 1000", "project Work", "session after|Work|Cat|1000|open",
+                                            "session a|Work|Cat|1000|open", "session b|Work|Cat|1000|open"},
+                                           120));
     stopOther();
 }
