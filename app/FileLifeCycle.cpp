@@ -254,7 +254,17 @@ void AfterTheOpenInProgress(std::function<void()> then) {
     runAfterTheOpen();
 }
 
-bool OpenThisDocument(const FolderItem& file) {
+namespace {
+// The user's name as Preferences_o::GetUserName gives it with cloud sync off.
+QString userNameWithoutCloud(const Preferences_o& prefs) {
+    if (!prefs.UserName.isEmpty())
+        return prefs.UserName;
+    const QString login = qEnvironmentVariable("USER");
+    return login.isEmpty() ? QStringLiteral("Anonymous") : login;
+}
+}  // namespace
+
+bool OpenThisDocument(const FolderItem& file, const std::function<void()>& beforeClosing) {
     ++gOpensRunning;
     const auto ended = qScopeGuard([] {
         --gOpensRunning;
@@ -263,7 +273,7 @@ bool OpenThisDocument(const FolderItem& file) {
     try {
         Shell& a = app();
         UserDialogs& dialogs = UserDialogs::instance();
-        if (a.Prefs->WinPrefSyncCloud) {
+        if (a.Prefs->WinPrefSyncCloud && !beforeClosing) {
             Debug::Msg(QStringLiteral("Cloud syncing. Document open aborted"));
             return false;
         }
@@ -307,9 +317,12 @@ bool OpenThisDocument(const FolderItem& file) {
         bool otherOwner = false;
         bool takeOver = false;
         const QString owner = GetUserName(file);
+        // With cloud sync about to go off, the file is opened as the user of
+        // the preferences, whose name the owner is compared with.
+        const QString userName = beforeClosing ? userNameWithoutCloud(*a.Prefs) : a.Prefs->GetUserName();
         if (owner.compare(QStringLiteral("Template"), Qt::CaseInsensitive) == 0) {
             takeOver = true;
-        } else if (!owner.isEmpty() && !SameOwnerName(owner, a.Prefs->GetUserName())) {
+        } else if (!owner.isEmpty() && !SameOwnerName(owner, userName)) {
             UserDialogs::MessageDialog question;
             question.icon = UserDialogs::Icon::Caution;
             question.message = QStringLiteral("Opening a file that belongs to ") + owner + QStringLiteral(".");
@@ -327,6 +340,16 @@ bool OpenThisDocument(const FolderItem& file) {
                 return false;
             otherOwner = true;
             takeOver = answer == UserDialogs::Answer::Alternate;
+        }
+        if (beforeClosing) {
+            beforeClosing();
+            // Signed in while it asked, the work done meanwhile went to the
+            // account, whose sign-out just sent it; the file is not written.
+            textBeforeAsking.reset();
+            if (a.Prefs->WinPrefSyncCloud) {
+                Debug::Msg(QStringLiteral("Cloud syncing. Document open aborted"));
+                return false;
+            }
         }
 
         const bool hadFile = FileLoaded;

@@ -27,7 +27,11 @@ void InstallLifeCycle();
 // read fails after the loaded file was closed, the loaded file is read again
 // from its place (the callers save it first), so the user keeps working on
 // it; only when that fails too is no file loaded.
-bool OpenThisDocument(const FolderItem& file);
+// A caller that must leave the cloud account before the loaded file closes
+// passes `beforeClosing`: it runs once the file passed its checks and the
+// user agreed to every question, right before the close, and turns cloud
+// sync off there; an open declined before it leaves the account signed in.
+bool OpenThisDocument(const FolderItem& file, const std::function<void()>& beforeClosing = {});
 // True while OpenThisDocument runs. Its questions (the owner, a read-only
 // folder, the timer a killed run left running) wait for the user with the
 // program going on, some with the file half read: another file must not be

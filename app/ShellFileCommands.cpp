@@ -311,6 +311,12 @@ bool Shell::mFileOpen(const FolderItem& given) {
             question.cancelShown = true;
             if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
                 return false;
+        }
+        // Cloud sync goes off only once the file passed its checks and the
+        // user agreed to every question about it (its place, its folder, its
+        // owner): an open declined there leaves the account signed in and
+        // its timers running.
+        const auto leaveTheAccount = [this] {
             // The sign-out goes first, while cloud sync is still on: the sync
             // it asks for sends the changes that wait. Switched off first,
             // the sign-out of the closing file would start no sync, and the
@@ -330,8 +336,8 @@ bool Shell::mFileOpen(const FolderItem& given) {
             if (Dravik)
                 Dravik->Logout(false, true);
             Prefs->WinPrefSyncCloud = false;
-        }
-        if (File::OpenThisDocument(file)) {
+        };
+        if (Prefs->WinPrefSyncCloud ? File::OpenThisDocument(file, leaveTheAccount) : File::OpenThisDocument(file)) {
             // A backup opened to get back what it holds is read, and the
             // work that follows is saved under a fresh name, as at a launch.
             // The file is written there at once: the preferences name it
