@@ -10,6 +10,7 @@
 #include "model/SyncKeeperState.h"
 #include "model/category/Category.h"
 #include "model/stores/RecentProjects.h"
+#include "model/stores/SyncDeviceKeeper.h"
 #include "ui/main/TimerKeeper.h"
 
 #include <functional>
@@ -216,7 +217,8 @@ TEST_F(FileSettingsFollowTheFileInUse, TheInvoiceSlotAndCloudUserAsAnotherProgra
 
 // B1, B2: the lists the program offers after New and after Open of another
 // file (recent projects, favourites, the quick-start timers) name nothing of
-// the file left, and the other file's records are whole.
+// the file left, and the other file's records are whole; the file now in use
+// saved holds none of the file left's phones or deletions.
 TEST_F(FileSettingsFollowTheFileInUse, NothingOfTheFileLeftStaysInTheListsOffered) {
     struct Row {
         const char* what;
@@ -244,12 +246,24 @@ TEST_F(FileSettingsFollowTheFileInUse, NothingOfTheFileLeftStaysInTheListsOffere
         app->RecentProjects->AddProject(acme);
         app->RecentProjects->AddFavorite(QStringLiteral("Acme"));
         app->TimerKeeper->AddTimerFromSession(s);
+        auto gone = addSession(acme, 600, QStringLiteral("acme gone"));
+        const QString goneUID = gone->UID;
+        gone->Delete(false, nullptr, false, false);
+        gone.reset();
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-ACME"), QStringLiteral("Acme phone"));
         s.reset();
         acme.reset();
         ASSERT_TRUE(File::SaveFile());
+        ASSERT_TRUE(bytesOf(dataPath()).contains(goneUID.toUtf8()));
 
         ASSERT_TRUE(row.command(*this, other));
         EXPECT_EQ(visibleNotes(), row.notesAfter);
+        EXPECT_FALSE(app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-ACME"))) << "the file left's phone";
+        ASSERT_TRUE(File::SaveFile());
+        const QByteArray nowInUse = bytesOf(loadedPath());
+        EXPECT_FALSE(nowInUse.contains(goneUID.toUtf8())) << "the file left's deletions";
+        EXPECT_FALSE(nowInUse.contains("K-ACME"));
+        EXPECT_FALSE(nowInUse.contains("Acme"));
         for (const auto& p : app->RecentProjects->GetRecent(100))
             EXPECT_NE(p->Name(), QStringLiteral("Acme")) << "recent projects";
         for (const auto& p : app->RecentProjects->GetCurrentDisplayedProjects())
