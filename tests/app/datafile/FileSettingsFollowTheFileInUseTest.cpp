@@ -7,6 +7,7 @@
 #include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/LocalTimeText.h"
 
+#include "core/text/ImportStyle.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/Category.h"
 #include "model/stores/RecentProjects.h"
@@ -136,6 +137,60 @@ TEST_F(FileSettingsFollowTheFileInUse, EachFileCommandLeavesTheSettingsOfTheFile
     const QByteArray made = bytesOf(fresh + QStringLiteral(".bwd"));
     for (const char* left : {"Beta", "Meetings", "dana@example.com", "Zed", "erin@example.com"})
         EXPECT_FALSE(made.contains(left)) << left;
+}
+
+// A5: another file merged brings its projects and sessions, and none of what
+// that file keeps for itself: its defaults, backup moments, cloud user,
+// invoice number, phones and deletions stay out, after the merge and after
+// the next start.
+TEST_F(FileSettingsFollowTheFileInUse, AMergeBringsRecordsAndNoneOfTheOtherFilesOwnSettings) {
+    advance(40 * 60);
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    ASSERT_NO_FATAL_FAILURE(ownFile(other, QStringLiteral("Zed"), QStringLiteral("Calls"), 20, QStringLiteral("erin@example.com")));
+    auto zed = app->ProjectKeeper->FindProject(QStringLiteral("Zed"));
+    auto gone = addSession(zed, 600, QStringLiteral("zed gone"));
+    const QString goneUID = gone->UID;
+    gone->Delete(false, nullptr, false, false);
+    gone.reset();
+    zed.reset();
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-ERIN"), QStringLiteral("Erin's phone"));
+    ASSERT_TRUE(File::SaveFile());
+    {
+        // An older program kept the invoice number in the block.
+        QList<QByteArray> lines = bytesOf(other).split('\n');
+        const qsizetype slot = slotLine(lines);
+        ASSERT_GT(slot, 0);
+        lines[slot] = "5000";
+        writeText(other, lines.join('\n'));
+    }
+    startNewShell();
+    File::FileLoaded = false;
+    ASSERT_NO_FATAL_FAILURE(ownFile(dataPath(), QStringLiteral("Beta"), QStringLiteral("Meetings"), 7,
+                                    QStringLiteral("dana@example.com")));
+    app->Prefs->InvoiceNumber = QStringLiteral("57");
+    const QStringList mine = settings();
+
+    ImportStyle merge;
+    merge.Style = 2;
+    merge.DisableiCalIntegration = true;
+    ASSERT_TRUE(File::ReadFile(other, merge, true));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "after the merge" : "after the next start");
+        EXPECT_EQ(settings(), mine);
+        EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("57"));
+        EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Zed")));
+        EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("Beta work"), QStringLiteral("Zed work")}));
+        EXPECT_FALSE(app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-ERIN")));
+        if (run == 0) {
+            ASSERT_TRUE(File::SaveFile());
+            const QByteArray saved = bytesOf(dataPath());
+            EXPECT_FALSE(saved.contains(goneUID.toUtf8())) << "the other file's deletions";
+            EXPECT_FALSE(saved.contains("erin@example.com"));
+            const QString invoice = app->Prefs->InvoiceNumber;
+            ASSERT_NO_FATAL_FAILURE(openFresh(dataPath()));
+            app->Prefs->InvoiceNumber = invoice;
+        }
+    }
 }
 
 // A10: the default project archived before a save: the file opens with the
