@@ -270,6 +270,59 @@ TEST_F(FileSettingsFollowTheFileInUse, TheInvoiceSlotAndCloudUserAsAnotherProgra
     }
 }
 
+// A14 (kind 10): the block edited by hand with a line too few or too many
+// (a moment deleted, a note typed in between, the whole block cut away).
+// Like any damaged file, it either opens with every session and a save and
+// a new open keep them, or is refused with a word to the user and left byte
+// for byte after the auto-save that follows; never refused in silence.
+TEST_F(FileSettingsFollowTheFileInUse, ABlockWithALineTooFewOrTooManyOpensWholeOrIsRefusedAloud) {
+    struct Row {
+        const char* what;
+        std::function<void(QList<QByteArray>&, qsizetype slot)> edit;
+    } rows[] = {
+        {"the weekly moment deleted", [](QList<QByteArray>& l, qsizetype slot) { l.removeAt(slot + 3); }},
+        {"a line typed after the default project",
+         [](QList<QByteArray>& l, qsizetype slot) { l.insert(slot + 6, "my note"); }},
+        {"the last reserved line deleted", [](QList<QByteArray>& l, qsizetype slot) { l.removeAt(slot + 10); }},
+        {"the block and all after it cut away", [](QList<QByteArray>& l, qsizetype slot) { l = l.mid(0, slot - 2); }},
+    };
+    auto web = loadNewFile();
+    addSession(web, 1800, QStringLiteral("more work"));
+    ASSERT_TRUE(File::SaveFile());
+    web.reset();
+    const QList<QByteArray> saved = bytesOf(dataPath()).split('\n');
+    const qsizetype slot = slotLine(saved);
+    ASSERT_GT(slot, 0);
+    const QStringList notes = {QStringLiteral("more work"), QStringLiteral("work")};
+    File::CloseWithoutSaving(false);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QList<QByteArray> lines = saved;
+        row.edit(lines, slot);
+        const QByteArray text = lines.join('\n');
+        writeText(dataPath(), text);
+        startNewShell();
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        const bool opened = File::OpenThisDocument(FolderItem(dataPath()));
+        const QString told = (fileMessages + dialogs.asked).join(QStringLiteral(" | "));
+        if (!opened) {
+            EXPECT_FALSE(File::FileLoaded);
+            EXPECT_FALSE(told.isEmpty()) << "a refused file is refused in silence";
+            app->FileKeeper->SetDirty();
+            app->FileKeeper->SaveChangesIfNeeded();
+            EXPECT_EQ(bytesOf(dataPath()), text) << "the damaged file is left for the user to mend";
+            continue;
+        }
+        EXPECT_EQ(visibleNotes(), notes);
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openFresh(dataPath()));
+        EXPECT_EQ(visibleNotes(), notes) << "the next save and open";
+        File::CloseWithoutSaving(false);
+    }
+}
+
 // B1, B2: the lists the program offers after New and after Open of another
 // file (recent projects, favourites, the quick-start timers) name nothing of
 // the file left, and the other file's records are whole; the file now in use
