@@ -193,28 +193,39 @@ TEST_F(FileSettingsFollowTheFileInUse, AMergeBringsRecordsAndNoneOfTheOtherFiles
     }
 }
 
-// A10: the default project archived before a save: the file opens with the
-// very default it was saved with, and the project is still archived.
-TEST_F(FileSettingsFollowTheFileInUse, AnArchivedDefaultProjectOpensAsItWasSaved) {
+// A10: the default project and the default category archived before a
+// save: the file opens with the very defaults it was saved with, and the
+// records are still archived.
+TEST_F(FileSettingsFollowTheFileInUse, ArchivedDefaultsOpenAsTheyWereSaved) {
     loadNewFile();
     auto beta = std::make_shared<Project>(QStringLiteral("Beta"), QString());
     app->ProjectKeeper->AddNewProject(beta, true, false);
     addSession(beta, 600, QStringLiteral("beta work"));
+    auto meetings = Category::make(QStringLiteral("Meetings"), Currency(), 0x336699, QString());
+    app->CatKeeper->AddNewCategory(meetings, true);
     app->Prefs->SetDefaultProject(beta);
+    app->Prefs->SetDefaultCat(meetings);
     beta->SetArchived(true);
-    const QString betaUID = beta->UID();
+    meetings->SetArchived(true);
+    const QString betaUID = beta->UID(), meetingsUID = meetings->UID();
     beta.reset();
-    const auto before = app->Prefs->GetDefaultProject();
-    ASSERT_TRUE(before);
-    const QString beforeUID = before->UID();
+    meetings.reset();
+    const auto project = app->Prefs->GetDefaultProject();
+    const auto category = app->Prefs->GetDefaultCat();
+    ASSERT_TRUE(project && category);
+    const QString projectUID = project->UID(), categoryUID = category->UID();
 
     ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
-    const auto after = app->Prefs->GetDefaultProject();
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->UID(), beforeUID) << after->Name().toStdString();
-    const auto reopened = app->ProjectKeeper->FindProjectByUID(betaUID);
-    ASSERT_TRUE(reopened);
-    EXPECT_TRUE(reopened->Archived());
+    const auto projectAfter = app->Prefs->GetDefaultProject();
+    const auto categoryAfter = app->Prefs->GetDefaultCat();
+    ASSERT_TRUE(projectAfter && categoryAfter);
+    EXPECT_EQ(projectAfter->UID(), projectUID) << projectAfter->Name().toStdString();
+    EXPECT_EQ(categoryAfter->UID(), categoryUID) << categoryAfter->Name().toStdString();
+    const auto betaAfter = app->ProjectKeeper->FindProjectByUID(betaUID);
+    const auto meetingsAfter = app->CatKeeper->FindCategoryByUID(meetingsUID);
+    ASSERT_TRUE(betaAfter && meetingsAfter);
+    EXPECT_TRUE(betaAfter->Archived());
+    EXPECT_TRUE(meetingsAfter->Archived());
 }
 
 // A11, A12: the block's invoice-number slot and cloud-user line as an older
