@@ -5,7 +5,9 @@
 // file is told rather than shown as a file made.
 #include "app/Shell.h"
 #include "core/utils/UtilsFiles.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -68,6 +70,7 @@ QStringList projectNames(Shell& app) {
 }
 
 // C1, C4: each answer that makes a file, then the next launch on that home.
+// The file made carries no cloud user and defaults of its own records.
 TEST(FirstRunAndTheNextLaunch, TheFileMadeIsTheOneTheNextLaunchOpensAsItWas) {
     struct Row {
         const char* what;
@@ -79,6 +82,7 @@ TEST(FirstRunAndTheNextLaunch, TheFileMadeIsTheOneTheNextLaunchOpensAsItWas) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        SyncKeeper::LastLoggedInUserName.clear();
         ScopedHome home;
         const QString expected = home.path() + QStringLiteral("/.local/share/Bellwick/Bellwick Data.bwd");
         const QString sample = Utils::GetDemoFile().nativePath();
@@ -97,6 +101,14 @@ TEST(FirstRunAndTheNextLaunch, TheFileMadeIsTheOneTheNextLaunchOpensAsItWas) {
             EXPECT_EQ(first.Prefs->FilePath.nativePath(), expected);
             sessions = sessionsOf(first);
             projects = projectNames(first);
+            // The shipped file's own settings are nobody's: no cloud user,
+            // and defaults among the records just read.
+            EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QString());
+            const auto project = first.Prefs->GetDefaultProject();
+            const auto category = first.Prefs->GetDefaultCat();
+            ASSERT_TRUE(project && category);
+            EXPECT_EQ(first.ProjectKeeper->FindProjectByUID(project->UID()), project) << project->Name().toStdString();
+            EXPECT_EQ(first.CatKeeper->FindCategoryByUID(category->UID()), category) << category->Name().toStdString();
             if (row.demonstration) {
                 EXPECT_GE(sessions.size(), 5);
             } else {
