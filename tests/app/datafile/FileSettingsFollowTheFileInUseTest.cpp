@@ -87,8 +87,8 @@ protected:
 // disk; a new file names its own defaults and no cloud user, also after it
 // is opened again, and holds nothing of the file before it.
 TEST_F(FileSettingsFollowTheFileInUse, EachFileCommandLeavesTheSettingsOfTheFileNowInUse) {
-    // 12:40, so that the moments below fall in the hour, day, week and month
-    // of the clock and no save on the way makes a backup.
+    // The moments below lie minutes before the clock, so no daily, weekly
+    // or monthly copy is due on the way.
     advance(40 * 60);
     const QString other = dir->path() + QStringLiteral("/Other.bwd");
     ASSERT_NO_FATAL_FAILURE(ownFile(other, QStringLiteral("Zed"), QStringLiteral("Calls"), 20, QStringLiteral("erin@example.com")));
