@@ -13,6 +13,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -98,17 +99,20 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
         if (!prefs)
             throw NilObjectException(QStringLiteral("No preferences"));
         if (n >= 1) {
-            bool isNumber = false;
-            const double invoice = values[0].trimmed().toDouble(&isNumber);
-            // "nan" and "inf" read as numbers too, and would number the next
-            // invoice.
-            // Older files kept the number here. A file reopened from an
-            // older copy or a backup holds a lower number than the one this
-            // program has reached: taking it would issue invoice numbers a
-            // second time.
-            if (isNumber && std::isfinite(invoice) && invoice != 0 &&
-                !(countingPart(prefs->InvoiceNumber) >= invoice))
-                prefs->InvoiceNumber = values[0];
+            // Older files kept the number here, always a whole number in
+            // plain digits. Anything else ("58.5", "1e3", "-7", "nan") is no
+            // number those programs wrote, and taken as text it would number
+            // the next invoices 58.5, 1e3 or -7 and count on from there.
+            const QString slot = values[0].trimmed();
+            const bool whole = !slot.isEmpty() && std::all_of(slot.cbegin(), slot.cend(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            });
+            const double invoice = whole ? slot.toDouble() : 0;
+            // A file reopened from an older copy or a backup holds a lower
+            // number than the one this program has reached: taking it would
+            // issue invoice numbers a second time.
+            if (whole && invoice > 0 && std::isfinite(invoice) && !(countingPart(prefs->InvoiceNumber) >= invoice))
+                prefs->InvoiceNumber = slot;
         }
         if (n >= 7) {
             // A moment of the last backups that is no moment (another
