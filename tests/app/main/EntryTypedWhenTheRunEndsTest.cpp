@@ -26,12 +26,12 @@ protected:
     }
 };
 
-// 07r47-A2, A3, A7: the entry from 08:00 for an hour, then one field typed
+// 07r47-A2, A3, A7 (and the day beside them): the entry from 08:00 for an hour, then one field typed
 // and still focused at the end.
 TEST_F(EntryTypedWhenTheRunEnds, WhatWasTypedInAFieldNotYetLeftIsInTheNextRun) {
     struct Row {
         const char* what;
-        const char* field;  // "range", "duration" or "notes"
+        const char* field;  // "range", "day", "duration" or "notes"
         const char* typed;
         const char* start;  // what the next run reads
         int64_t seconds;
@@ -39,6 +39,7 @@ TEST_F(EntryTypedWhenTheRunEnds, WhatWasTypedInAFieldNotYetLeftIsInTheNextRun) {
     };
     const Row rows[] = {
         {"range typed", "range", "9:00-10:30", "2026-03-10 09:00:00 +01:00", 5400, ""},
+        {"day typed", "day", "3/9/2026", "2026-03-09 08:00:00 +01:00", 3600, ""},
         {"duration typed", "duration", "1:30", "2026-03-10 08:00:00 +01:00", 5400, ""},
         {"notes typed", "notes", "Call re: <b>&</b>", "2026-03-10 08:00:00 +01:00", 3600, "Call re: <b>&</b>"},
     };
@@ -56,6 +57,10 @@ TEST_F(EntryTypedWhenTheRunEnds, WhatWasTypedInAFieldNotYetLeftIsInTheNextRun) {
                 range->setFocus();
                 RetypeText(range, QString::fromLatin1(row.typed));
                 ASSERT_TRUE(waitUntil([&] { return range->hasFocus(); }));
+            } else if (field == "day") {
+                day->setFocus();
+                RetypeText(day, QString::fromLatin1(row.typed));
+                ASSERT_TRUE(waitUntil([&] { return day->hasFocus(); }));
             } else if (field == "duration") {
                 auto* duration = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
                 ASSERT_TRUE(duration);
@@ -114,5 +119,45 @@ TEST_F(EntryTypedWhenTheRunEnds, AnExpenseTypedIsKeptAndAnUntouchedEntryMakesNoS
         for (const auto& s : app->SessionKeeper->GetAllSessions())
             visible += s->Invisible() || s->Deleted() ? 0 : 1;
         EXPECT_EQ(visible, 0);
+    }
+}
+
+// 07r47-A6: the retroactive panel with a time typed and not confirmed when
+// the run ends. "Start At" was never confirmed: no timer and no session come
+// of it. "Stop At" over a running timer: the quit stops the timer, whose
+// time to the quit is kept (90 minutes), the typed stop not being agreed to.
+TEST_F(EntryTypedWhenTheRunEnds, ARetroactiveTimeTypedAndNotConfirmedActsOnNothing) {
+    {
+        SCOPED_TRACE("Start At 10 minutes ago, typed");
+        closeWindows();
+        startNewShell();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        app->NewDayTimer->stop();
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 10:30:00 +01:00"));
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+        RetypeText(panel->tfMinutes, QStringLiteral("10"));
+        afterQuitAndNextRun(QString());
+        int visible = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            visible += s->Invisible() || s->Deleted() ? 0 : 1;
+        EXPECT_EQ(visible, 0) << "a start never confirmed makes no session";
+    }
+    {
+        SCOPED_TRACE("Stop At 10:15 typed over a timer from 09:00, quit at 10:30");
+        closeWindows();
+        startNewShell();
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        app->NewDayTimer->stop();
+        std::shared_ptr<Session> timer;
+        ASSERT_NO_FATAL_FAILURE(timerFrom("2026-03-10 09:00:00 +01:00", "2026-03-10 10:30:00 +01:00", timer));
+        const QString uid = timer->UID;
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
+        RetypeText(panel->tfStartTime, QStringLiteral("10:15"));
+        timer.reset();
+        const auto back = afterQuitAndNextRun(uid);
+        ASSERT_TRUE(back) << "the timer is in the saved file";
+        EXPECT_FALSE(back->IsTiming());
+        EXPECT_EQ(localText(back->TheDate()).toStdString(), "2026-03-10 09:00:00 +01:00");
+        EXPECT_EQ(back->GetTimeUnrounded(), 5400);
     }
 }
