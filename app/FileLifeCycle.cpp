@@ -490,13 +490,8 @@ static void windowsCloseCancelled() {
     }
 }
 
-// The data in memory written whole as a copy in the backups folder (else in
-// the application-support folder), for a close whose save the data file's
-// place refuses: a drive unplugged, a full disk. The close then asks, and a
-// shutdown ends the program after a bounded time whether anyone answers or
-// not; the work must not be only in memory then. The path of the copy, or
-// empty when none could be written.
-static QString keepUnsavedCopy(Shell& a) {
+QString KeepUnsavedCopy() {
+    Shell& a = app();
     DiskIO io;
     if (!BuildDocument(io))
         return QString();
@@ -547,7 +542,7 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
     while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
            !cloudHoldsTheRecords(a)) {
         if (!unsavedCopy)
-            unsavedCopy = keepUnsavedCopy(a);
+            unsavedCopy = KeepUnsavedCopy();
         UserDialogs::MessageDialog question;
         question.icon = UserDialogs::Icon::Stop;
         question.message = QStringLiteral("Your data could not be saved.");

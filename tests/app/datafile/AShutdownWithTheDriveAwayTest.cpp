@@ -31,54 +31,74 @@ protected:
     }
 };
 
-// 07r47-C2: 45 minutes typed after the drive went; the quit's question is
-// where an unanswered shutdown ends the run.
-TEST_F(AShutdownWithTheDriveAway, TheWorkIsOnDiskWhileTheQuitAsks) {
-    const QString folder = dir->path() + QStringLiteral("/Drive");
-    const QString away = dir->path() + QStringLiteral("/Drive unplugged");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    auto web = loadNewFile();
-    app->Prefs->FilePath = FolderItem(folder + QStringLiteral("/Work.bwd"));
-    ASSERT_TRUE(File::SaveFile());
-    ASSERT_TRUE(QDir().rename(folder, away));
-    addSession(web, 2700, QStringLiteral("typed after the drive went"));
-    QCoreApplication::processEvents();
-
-    QStringList heldWhileAsked;
-    QString question;
-    bool asked = false;
-    dialogs.onQuestion = [&](const QString& text) {
-        if (asked)
-            return;
-        asked = true;
-        question = text;
-        // Everything on disk the program can reach but the unplugged drive.
-        for (const QString& path : filesHolding(TestHome::path(), "typed after the drive went"))
-            if (!path.startsWith(away + QLatin1Char('/')))
-                heldWhileAsked << path;
-        QDir().rename(away, folder);
+// 07r47-C2: 45 minutes typed after the drive went; the question of the
+// quit, and of File > Open (which a shutdown's quit waits for), is where an
+// unanswered shutdown ends the run.
+TEST_F(AShutdownWithTheDriveAway, TheWorkIsOnDiskWhileTheSaveAsks) {
+    struct Row {
+        const char* name;
+        bool open;  // File > Open of another file, else the quit
     };
-    dialogs.answers = {Answer::Action};  // "Try Again", once the drive is back
-    EXPECT_FALSE(app->Event_CancelClose());
-    dialogs.onQuestion = {};
-    ASSERT_TRUE(asked) << "the quit claimed a save";
-    ASSERT_EQ(heldWhileAsked.size(), 1)
-        << "the 45 minutes typed were only in memory while the quit asked; an unanswered shutdown loses them";
-    const QString copy = heldWhileAsked.front();
-    EXPECT_TRUE(copy.startsWith(backupPath() + QLatin1Char('/'))) << copy.toStdString();
-    EXPECT_TRUE(question.contains(QLatin1Char('"') + copy + QLatin1Char('"'))) << "the user is told where it is";
-    EXPECT_TRUE(bytesOf(folder + QStringLiteral("/Work.bwd")).contains("typed after the drive went"))
-        << "Try Again with the drive back saved the file";
+    for (const Row& row : {Row{"the quit", false}, Row{"File > Open", true}}) {
+        SCOPED_TRACE(row.name);
+        if (File::FileLoaded || app->IsQuiting())
+            startNewShell();
+        QDir(backupPath()).removeRecursively();
+        QDir().mkpath(backupPath());
+        const QString folder = dir->path() + QStringLiteral("/Drive");
+        const QString away = dir->path() + QStringLiteral("/Drive unplugged");
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        auto web = loadNewFile();
+        app->Prefs->FilePath = FolderItem(folder + QStringLiteral("/Work.bwd"));
+        ASSERT_TRUE(File::SaveFile());
+        const QString other = dir->path() + QStringLiteral("/Other.bwd");
+        QFile::remove(other);
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/Work.bwd"), other));
+        ASSERT_TRUE(QDir().rename(folder, away));
+        addSession(web, 2700, QStringLiteral("typed after the drive went"));
+        QCoreApplication::processEvents();
 
-    // The copy opens as a data file with all the work: the user who comes
-    // back after an unanswered shutdown has it.
-    startAgain();
-    ASSERT_TRUE(File::OpenThisDocument(FolderItem(copy)));
-    QMap<QString, int64_t> seconds;
-    for (const auto& s : app->SessionKeeper->GetAllSessions())
-        if (!s->Invisible() && !s->Deleted())
-            seconds[s->Comment()] = s->DurationNotIncludingRunningTimer();
-    EXPECT_EQ(seconds, (QMap<QString, int64_t>{{"work", 3600}, {"typed after the drive went", 2700}}));
+        QStringList heldWhileAsked;
+        QString question;
+        bool asked = false;
+        dialogs.onQuestion = [&](const QString& text) {
+            if (asked)
+                return;
+            asked = true;
+            question = text;
+            // Everything on disk the program can reach but the unplugged drive.
+            for (const QString& path : filesHolding(TestHome::path(), "typed after the drive went"))
+                if (!path.startsWith(away + QLatin1Char('/')))
+                    heldWhileAsked << path;
+            QDir().rename(away, folder);
+        };
+        dialogs.answers = {Answer::Action};  // "Try Again", once the drive is back
+        if (row.open)
+            app->mFileOpen(FolderItem(other));
+        else
+            EXPECT_FALSE(app->Event_CancelClose());
+        dialogs.onQuestion = {};
+        ASSERT_TRUE(asked) << "a save was claimed";
+        ASSERT_EQ(heldWhileAsked.size(), 1)
+            << "the 45 minutes typed were only in memory while the save asked; an unanswered shutdown loses them";
+        const QString copy = heldWhileAsked.front();
+        EXPECT_TRUE(copy.startsWith(backupPath() + QLatin1Char('/'))) << copy.toStdString();
+        EXPECT_TRUE(question.contains(QLatin1Char('"') + copy + QLatin1Char('"'))) << "the user is told where it is";
+        EXPECT_TRUE(bytesOf(folder + QStringLiteral("/Work.bwd")).contains("typed after the drive went"))
+            << "Try Again with the drive back saved the file";
+
+        // The copy opens as a data file with all the work: the user who comes
+        // back after an unanswered shutdown has it.
+        startNewShell();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(copy)));
+        QMap<QString, int64_t> seconds;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted())
+                seconds[s->Comment()] = s->DurationNotIncludingRunningTimer();
+        EXPECT_EQ(seconds, (QMap<QString, int64_t>{{"work", 3600}, {"typed after the drive went", 2700}}));
+        QDir(folder).removeRecursively();
+    }
 }
 
 // Beside it: a quit whose save goes through asks nothing and keeps no copy.
