@@ -513,6 +513,33 @@ static void windowsCloseCancelled() {
     }
 }
 
+QString KeepUnsavedCopy() {
+    Shell& a = app();
+    DiskIO io;
+    if (!BuildDocument(io))
+        return QString();
+    const QByteArray text = io.Text().toUtf8();
+    const QString stem = QStringLiteral(" (Unsaved AutoBackup) ") + FileKeeper::BackupStamp(Date::now());
+    QList<FolderItem> folders;
+    if (const FolderItem backups = a.Prefs->GetBackupPath(); !backups.isNil() && backups.isFolder())
+        folders << backups;
+    if (const FolderItem support = Utils::GetApplicationSupportFolder(); !support.isNil() && support.isFolder())
+        folders << support;
+    for (const FolderItem& folder : folders) {
+        const QString base = FileKeeper::CopyBase(a.Prefs->FilePath, folder) + stem;
+        QString target = folder.child(base + QStringLiteral(".bwd")).nativePath();
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = folder.child(base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".bwd")).nativePath();
+        QString error;
+        if (SafeFileWriter::Write(target, text, &error, 0600))
+            return target;
+        Debug::Warning(QStringLiteral("File.SaveAndClose could not keep the unsaved data as ") + target +
+                           QStringLiteral(": ") + error,
+                       3);
+    }
+    return QString();
+}
+
 bool lifeCycleSaveAndClose(bool mayCancel) {
     Shell& a = app();
     ThreadKeeper::StopThreads();
@@ -534,8 +561,11 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
     // of its Move File..., turn the event loop.
     bool dataFileSaved = false;
     const SaveQuestionWaiting waiting;
+    std::optional<QString> unsavedCopy;
     while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
            !cloudHoldsTheRecords(a)) {
+        if (!unsavedCopy)
+            unsavedCopy = KeepUnsavedCopy();
         UserDialogs::MessageDialog question;
         question.icon = UserDialogs::Icon::Stop;
         question.message = QStringLiteral("Your data could not be saved.");
@@ -543,6 +573,9 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
             QStringLiteral("The data file at \"") + a.Prefs->FilePath.nativePath() +
             QStringLiteral("\" could not be written. You can try again, move your data file to another "
                            "location, or close without saving (your changes since the last save are lost).");
+        if (!unsavedCopy->isEmpty())
+            question.explanation += QStringLiteral("\n\nA copy of your data as it is now was kept at \"") +
+                                    *unsavedCopy + QStringLiteral("\"; you can open it with File > Open.");
         question.actionCaption = QStringLiteral("Try Again");
         question.alternateCaption = QStringLiteral("Move File...");
         question.otherCaption = QStringLiteral("Close Without Saving");

@@ -77,6 +77,12 @@ bool SaveAs(const QString& suggestedName);
 // invoice windows' billing fields: they would otherwise store them only when
 // they close with their windows, after the data was saved and closed.
 void EndNotesEditing();
+// Writes the data in memory whole as a copy "<name> (Unsaved AutoBackup)
+// <stamp>.bwd" in the backups folder, else in the application-support
+// folder, for a save the data file's place refused while a question about it
+// waits: a shutdown may end the program before anyone answers. The copy's
+// path, or empty when none could be written. Main thread.
+QString KeepUnsavedCopy();
 // Lets every document window store its state before the data closes (notes
 // being typed first).
 void PrepareWindowsToClose();

@@ -277,14 +277,20 @@ bool Shell::mFileOpen(const FolderItem& given) {
         // A file handed over while the user is asked waits for the answer.
         std::optional<File::SaveQuestionWaiting> waiting;
         waiting.emplace();
+        std::optional<QString> unsavedCopy;
         while (File::FileLoaded && !File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !File::DontSave &&
                !Prefs->WinPrefSyncCloud) {
             Debug::Warning(QStringLiteral("App.mFileOpen: Failed to save before opening."), 5);
+            if (!unsavedCopy)
+                unsavedCopy = File::KeepUnsavedCopy();
             UserDialogs::MessageDialog question;
             question.icon = UserDialogs::Icon::Stop;
             question.message = QStringLiteral("Your data could not be saved.");
             question.explanation = QStringLiteral("Your current data file could not be written, so opening "
                                                   "another file now would lose your recent changes.");
+            if (!unsavedCopy->isEmpty())
+                question.explanation += QStringLiteral("\n\nA copy of your data as it is now was kept at \"") +
+                                        *unsavedCopy + QStringLiteral("\"; you can open it with File > Open.");
             question.actionCaption = QStringLiteral("Try Again");
             question.alternateCaption = QStringLiteral("Open Without Saving");
             question.cancelShown = true;
