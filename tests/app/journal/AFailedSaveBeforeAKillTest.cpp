@@ -20,13 +20,14 @@ using AFailedSaveBeforeAKill = JournalFixture;
 TEST_F(AFailedSaveBeforeAKill, TheJournalsChangesAreNeverTakenAsSaved) {
     const struct {
         const char* name;
-        Step step;
+        Step step;  // Step::None: the other computer saved before the tick
         bool otherSave;
     } rows[] = {
         {"J2 disk full, the file as read", Step::WriteData, false},
         {"J2 cut off before the replace, the file as read", Step::Rename, false},
         {"J1 disk full, another computer's save", Step::WriteData, true},
         {"J1 cut off before the replace, another computer's save", Step::Rename, true},
+        {"J3 another computer's save left as it is at the tick", Step::None, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -37,6 +38,15 @@ TEST_F(AFailedSaveBeforeAKill, TheJournalsChangesAreNeverTakenAsSaved) {
         addSession(web, 2700, QStringLiteral("typed before the kill"));
         flush();
         app->FileKeeper->SetDirty();
+        const auto otherComputersSave = [&] {
+            const QByteArray theirs = bytesOf(dataPath()).replace("\nwork\n", "\nwork THEIRS\n");
+            ASSERT_TRUE(QFile::remove(dataPath()));
+            writeText(dataPath(), theirs);
+        };
+        if (row.step == Step::None) {
+            ASSERT_NO_FATAL_FAILURE(otherComputersSave());
+            answerFileQuestions = false;
+        }
         SafeFileWriter::detail::FailAtStepForTests(row.step);
         app->FileKeeper->Event_Action();
         SafeFileWriter::detail::FailAtStepForTests(Step::None);
@@ -44,12 +54,8 @@ TEST_F(AFailedSaveBeforeAKill, TheJournalsChangesAreNeverTakenAsSaved) {
         ASSERT_FALSE(bytesOf(dataPath()).contains("typed before the kill"));
 
         startNewShell();  // the kill: nothing more written
-        QByteArray theirs;
-        if (row.otherSave) {
-            theirs = bytesOf(dataPath()).replace("\nwork\n", "\nwork THEIRS\n");
-            ASSERT_TRUE(QFile::remove(dataPath()));
-            writeText(dataPath(), theirs);
-        }
+        if (row.otherSave && row.step != Step::None)
+            ASSERT_NO_FATAL_FAILURE(otherComputersSave());
         dialogs.asked.clear();
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
         QCoreApplication::processEvents();
