@@ -402,6 +402,8 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
                     journal->Saving();
                 if (!io.WriteAll(path)) {
                     Debug::Warning(QStringLiteral("Couldn't save to file. app.Saver.WriteAll returned false."), 4);
+                    if (journal)
+                        journal->SaveFailed();
                     return false;
                 }
                 if (workingFile) {

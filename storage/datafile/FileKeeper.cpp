@@ -296,9 +296,11 @@ bool FileKeeper::IsBackupOf(const QString& name, const QString& prefix) {
     // brackets. A bracket there marks another file: a copy of a copy (a
     // backup the user opened and worked on, backed up in turn) or a syncing
     // program's "(conflicted copy)" or "(1)", each possibly the only place
-    // some work survives.
+    // some work survives. Syncthing marks its conflict copies without
+    // brackets, ".sync-conflict-" and a moment before the extension.
     const QStringView stamp = QStringView(name).mid(head.size(), name.size() - head.size() - kCopyExtension.size());
-    return !stamp.contains(QLatin1Char('(')) && !stamp.contains(QLatin1Char(')'));
+    return !stamp.contains(QLatin1Char('(')) && !stamp.contains(QLatin1Char(')')) &&
+           !stamp.contains(QLatin1String(".sync-conflict-"), Qt::CaseInsensitive);
 }
 
 bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source) {

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace JournalRecovery {
@@ -225,7 +226,10 @@ Outcome Recover(const QString& dataPath, const ImportStyle& style, bool takeOver
             // change, only the timers are kept nowhere else.
             outcome.timers = heldTimers(folded.timers);
             outcome.kind = outcome.timers.empty() ? Kind::Nothing : Kind::Saved;
-        } else if (!contents.batches.empty()) {
+        } else if (std::any_of(contents.batches.cbegin(), contents.batches.cend(), [](const auto& batch) {
+                       // A batch of nothing only ends a save that failed.
+                       return batch.frame || !batch.sessions.empty() || !batch.deleted.isEmpty() || batch.timers;
+                   })) {
             outcome.kind = Kind::ChangedElsewhere;
             outcome.keptAs = keepCopy(journalPath, dataPath, QStringLiteral("Changed Elsewhere Journal"));
             Debug::Warning(QStringLiteral("The data file changed on disk after its recovery journal began; the "

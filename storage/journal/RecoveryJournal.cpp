@@ -219,6 +219,15 @@ void RecoveryJournal::Saving() {
         mWriter->AppendAndWait(JournalFormat::EncodeSaving(nowMs()));
 }
 
+void RecoveryJournal::SaveFailed() {
+    // A batch that holds nothing ends what the note of the save began.
+    if (mOpen && !mCloud) {
+        JournalFormat::Batch nothing;
+        nothing.momentMs = nowMs();
+        mWriter->AppendAndWait(JournalFormat::EncodeBatch(nothing));
+    }
+}
+
 void RecoveryJournal::Noted(const QVariant& value) {
     if (!mOpen || !value.canConvert<SyncableDataPtr>())
         return;

@@ -85,6 +85,10 @@ public:
     void Adopt(const QString& dataPath, qint64 length);
     // A save of the working file begins: noted on disk before it writes.
     void Saving();
+    // That save wrote nothing: noted on disk, so that a start after a kill
+    // never takes the changes kept since for saved in a file that another
+    // program wrote meanwhile.
+    void SaveFailed();
     // A change keeper notice: the record in the value changed.
     void Noted(const QVariant& value);
     // The session changed (also when no notice tells of it).
