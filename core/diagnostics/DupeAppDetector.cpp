@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStringConverter>
 
 #include <cerrno>
 #include <cstring>
@@ -157,10 +158,10 @@ void DupeAppDetector::WaitNotification() {
             m_toFirstCopy->state() != QLocalSocket::ConnectedState)
             return;
         if (!m_documentToOpen.isNil()) {
-            Debug::Msg("Tell other app to load file");
+            Debug::Msg(QStringLiteral("Tell other app to load file"));
             Send(m_documentToOpen.nativePath().toUtf8());
         } else {
-            Debug::Msg("Tell other app to come to the front");
+            Debug::Msg(QStringLiteral("Tell other app to come to the front"));
             Send(kFront);
         }
         Quit();
@@ -231,6 +232,25 @@ void DupeAppDetector::Event_Error(QLocalSocket::LocalSocketError error) {
     }
 }
 
+namespace {
+
+// True when the file's first line begins with the data file's mark, in any
+// letter case, in UTF-8 or (with its byte-order mark) UTF-16 or UTF-32.
+bool beginsAsADataFile(const QString& path) {
+    static const QString kMark = QStringLiteral("###Bellwick Data File");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4 * (kMark.size() + 1));
+    const auto encoding = QStringConverter::encodingForData(head).value_or(QStringConverter::Utf8);
+    QString text = QStringDecoder(encoding).decode(head);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.startsWith(kMark, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 bool DupeAppDetector::isAcceptableDocument(const QString& path, QString* why) {
     auto refuse = [why](const QString& reason) {
         if (why)
@@ -246,7 +266,10 @@ bool DupeAppDetector::isAcceptableDocument(const QString& path, QString* why) {
         return refuse("not a regular file");
     if (!info.isReadable())
         return refuse("not readable");
-    if (info.suffix().compare("bwd", Qt::CaseInsensitive) != 0)
+    // A data file is known by its name or, under any other name (the
+    // default "Bellwick Data" has none, and mail or a share may rename
+    // one), by its first line, as a launch with that file would read it.
+    if (info.suffix().compare("bwd", Qt::CaseInsensitive) != 0 && !beginsAsADataFile(path))
         return refuse("not a Bellwick data file");
     return true;
 }
@@ -255,7 +278,7 @@ void DupeAppDetector::handleMessage(const QByteArray& message) {
     try {
         Debug::Msg("Data: " + printable(message));
         if (message == kFront) {
-            Debug::Msg("?front?");
+            Debug::Msg(QStringLiteral("?front?"));
             if (m_actions.bringToFront)
                 m_actions.bringToFront();
             if (m_actions.showHiddenWindows)
@@ -271,7 +294,7 @@ void DupeAppDetector::handleMessage(const QByteArray& message) {
             Debug::Warning("MySpiffyIPCSocket.DataAvailable: Received unknown message: " +
                                printable(message) + " (" + why + ")", 3);
         }
-        Debug::Msg("Told by another copy what file to load");
+        Debug::Msg(QStringLiteral("Told by another copy what file to load"));
         if (m_actions.showHiddenWindows)
             m_actions.showHiddenWindows();
     } catch (const std::exception& e) {

@@ -23,8 +23,9 @@ class QLocalServer;
 // The first copy talks only to peers of the same user (the kernel's
 // credentials of the connection); any other is dropped and logged.
 // The first copy opens only what a data file can be: an existing, readable,
-// regular file with the ".bwd" extension, named by an absolute path. Anything
-// else is refused and logged. Main thread only.
+// regular file named by an absolute path, with the ".bwd" extension or a
+// first line that marks a data file. Anything else is refused and logged.
+// Main thread only.
 class DupeAppDetector : public QObject {
     Q_OBJECT
 public:

@@ -153,9 +153,23 @@ TEST_F(SingleInstance, OnlyReadableDataFilesAreOpened) {
     writeFile(good, "x");
     QDir().mkpath(dir.path() + "/Folder.bwd");
     QFile::link(good, dir.path() + "/link.bwd");
+    // Data files under other names are known by their first line, in the
+    // encodings a data file is read in; other text under such names is not.
+    const QString unnamed = dir.path() + "/Bellwick Data";
+    writeFile(unnamed, "###BELLWICK DATA FILE stored in file version 24\n24\n");
+    const QString wide = dir.path() + "/Work (UTF-16).txt";
+    QByteArray wideBytes("\xFF\xFE", 2);
+    for (const QChar c : QStringLiteral("###Bellwick Data File stored in file version 24\n"))
+        wideBytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    writeFile(wide, wideBytes);
+    const QString notes = dir.path() + "/Notes.txt";
+    writeFile(notes, "## Bellwick Data File, as a heading\n");
     struct Row { QByteArray message; bool opened; };
     const QList<Row> rows = {
         {good.toUtf8(), true},
+        {unnamed.toUtf8(), true},
+        {wide.toUtf8(), true},
+        {notes.toUtf8(), false},
         {(dir.path() + "/link.bwd").toUtf8(), true},
         {(dir.path() + "/missing.bwd").toUtf8(), false},
         {(dir.path() + "/Folder.bwd").toUtf8(), false},
