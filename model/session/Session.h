@@ -509,12 +509,13 @@ private:
     // run that ended without its quit) with more time than the clock now
     // gives since that start: the clock was set back meanwhile. Until the
     // clock passes it, the running stretch from that start shows and keeps
-    // the time it already had; any new start, pause or stop drops it.
+    // the time it already had; any new start, pause or stop drops it. Held
+    // apart, as a pointer: nearly every session has none.
     struct RunFloor {
         Date start;
         int64_t seconds = 0;
     };
-    std::optional<RunFloor> mRunFloor;
+    std::unique_ptr<RunFloor> mRunFloor;
     bool mDoNotRound = true;
     Currency mRate;
     Currency mExpense;

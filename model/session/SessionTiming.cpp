@@ -278,7 +278,7 @@ void Session::RestoreTimer(int64_t stored, const std::optional<Date>& started, b
             // the session already had; the clock that comes right again
             // gives the true length from the same start.
             if (had > seconds)
-                mRunFloor = RunFloor{*started, had - seconds};
+                mRunFloor = std::make_unique<RunFloor>(RunFloor{*started, had - seconds});
             if (mmyProject)
                 mmyProject->SessionDidStart(self);
             if (auto* store = sessionStore())
