@@ -14,11 +14,13 @@
 #include "ui/main/MainComment.h"
 #include "ui/main/MainCommentEditing.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/StartEndTimeTextField.h"
 #include "windows/projects/ProjectNotes.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -48,6 +50,11 @@ public:
     static QStringList localRows(const char* table) {
         return syncdb::Peek(DravikBase::LocalDBPath(kAnn)).rows(QStringLiteral("SELECT * FROM %1").arg(table));
     }
+    // The notes of the sessions of "Cloud work" there.
+    QStringList localNotes() const {
+        return syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .rows(QStringLiteral("SELECT notes FROM session WHERE project_guid = '%1'").arg(project->GetUID()));
+    }
     static bool localHolds(const char* table, const QString& text) {
         for (const QString& row : localRows(table))
             if (row.contains(text))
@@ -59,6 +66,11 @@ public:
             app->ShowWindowIfNoneOpen();
         MainWindow* w = app->GetTopWindow();
         EXPECT_TRUE(w);
+        // The window settled as a person finds it: the focus it clears once
+        // just after it is built has been cleared.
+        if (w)
+            for (QTimer* t : w->ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->findChildren<QTimer*>())
+                EXPECT_TRUE(waitUntil([t] { return !t->isActive(); }));
         return w;
     }
 };
@@ -84,15 +96,15 @@ TEST_P(TypedWorkAtASignedInQuit, WhatWasTypedAndNotLeftReachesTheSyncDatabase) {
              w->StartTiming(std::shared_ptr<Session>());
              ASSERT_TRUE(w->CurrentSession() && w->CurrentSession()->IsTiming());
              t.app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-             w->ControlAs<MainComment>(QStringLiteral("taMainComment"))->TabInto();
              auto* notes = w->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
              ASSERT_TRUE(notes);
-             ASSERT_TRUE(waitUntil([&] { return notes->isVisible() && notes->hasFocus(); }));
+             ASSERT_TRUE(waitUntil([&] { return notes->isVisible() && notes->hasFocus(); }))
+                 << "a started timer takes its notes at once";
              TypeText(notes, notesTyped);
              t.advance(600);
          },
          [&](TypedWorkAtASignedInQuit&) {
-             EXPECT_TRUE(localHolds("session", notesTyped)) << localRows("session").join('\n').toStdString();
+             EXPECT_EQ(localNotes(), QStringList{notesTyped});
          }},
         {"A2 a timer's notes, the main window closed first", true, nullptr, nullptr},
         {"A4 an entry typed in the add area, Quit", false,
@@ -109,7 +121,7 @@ TEST_P(TypedWorkAtASignedInQuit, WhatWasTypedAndNotLeftReachesTheSyncDatabase) {
              TypeText(notes, entryNotes);
          },
          [&](TypedWorkAtASignedInQuit&) {
-             EXPECT_TRUE(localHolds("session", entryNotes)) << localRows("session").join('\n').toStdString();
+             EXPECT_EQ(localNotes(), QStringList{entryNotes});
          }},
         {"A5 a project's notes, Quit", false,
          [&](TypedWorkAtASignedInQuit& t) {
