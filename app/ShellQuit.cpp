@@ -29,13 +29,11 @@
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
-#include "ui/main/MainWindow.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/support/BugReporter.h"
 #include "windows/support/TipsWizard.h"
 #include "windows/support/wNoticeAvailable.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -245,17 +243,13 @@ bool Shell::Event_CancelClose() {
     // cycle handed over go to the records before them: written after, the
     // changes would carry the records' older columns over those rows.
     if (!IsQuiting()) {
-        // The project notes window and the invoice windows hand over their
-        // typing only as they close, which the data file's save brings; with
-        // cloud sync on the sync database is closed before that save, so the
-        // typing is taken now, while its change can still reach it.
-        if (File::FileLoaded) {
+        // The project notes window, the invoice windows and a main window's
+        // add area hand over their typing only as they close, which the data
+        // file's save brings; with cloud sync on the sync database is closed
+        // before that save, so the typing is taken now, while its change can
+        // still reach it.
+        if (File::FileLoaded)
             File::EndNotesEditing();
-            // So does an entry typed in a main window's add area.
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* main = qobject_cast<MainWindow*>(w); main && !main->WindowWasClosed)
-                    main->KeepTypedEntry();
-        }
         if (Dravik && Dravik->MyBroadcaster)
             Dravik->MyBroadcaster->ProcessQueue(true);
         if (ChangeKeeper) {
