@@ -41,6 +41,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "ui/controls/CommentOldVersion1.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/TimerKeeper.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projects/ProjectNotes.h"
@@ -632,6 +633,10 @@ void EndNotesEditing() {
             invoice->SaveText();
         if (auto* invoice = qobject_cast<InvoiceGeneratorV1*>(w))
             invoice->SaveText();
+        // An entry typed in a main window's add area and not yet done is
+        // kept by the window's close, which comes after the save.
+        if (auto* main = qobject_cast<MainWindow*>(w); main && !main->WindowWasClosed)
+            main->KeepTypedEntry();
     }
 }
 

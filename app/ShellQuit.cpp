@@ -243,6 +243,13 @@ bool Shell::Event_CancelClose() {
     // cycle handed over go to the records before them: written after, the
     // changes would carry the records' older columns over those rows.
     if (!IsQuiting()) {
+        // The project notes window, the invoice windows and a main window's
+        // add area hand over their typing only as they close, which the data
+        // file's save brings; with cloud sync on the sync database is closed
+        // before that save, so the typing is taken now, while its change can
+        // still reach it.
+        if (File::FileLoaded)
+            File::EndNotesEditing();
         if (Dravik && Dravik->MyBroadcaster)
             Dravik->MyBroadcaster->ProcessQueue(true);
         if (ChangeKeeper) {

@@ -1227,24 +1227,28 @@ void MainWindow::PrepareToClose() {
             if (!keep)
                 StopTiming(nullptr);
         }
-        setFocus();
-        // An entry typed in the add area and not yet committed is the user's
-        // work: the window's close and a quit (a shutdown's among them) keep
-        // it as Done keeps it, without Done's sound. An entry nobody typed
-        // into holds no work and goes as before.
-        if (mUIState && mUIState->MainAreaShowingAdd() && mCurrentSession && mCurrentSession->Invisible() &&
-            mCurrentSession->isStopped() && !mCurrentSession->Deleted()) {
-            ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->UpdateSessionFromUserText();
-            if (mCurrentSession->GetTimeUnrounded() > 0 || !mCurrentSession->Comment().isEmpty() ||
-                mCurrentSession->ExpenseAmount().raw() != 0) {
-                SaveCurrentSession();
-                CloseMainEditingArea();
-            }
-        }
+        KeepTypedEntry();
         SaveDefaultWindowSize();
         mSessionBeforeClose = mCurrentSession;
         SetCurrentSession(nullptr);
     });
+}
+
+void MainWindow::KeepTypedEntry() {
+    setFocus();
+    // An entry typed in the add area and not yet committed is the user's
+    // work: the window's close and a quit (a shutdown's among them) keep it
+    // as Done keeps it, without Done's sound. An entry nobody typed into
+    // holds no work and goes as before.
+    if (mUIState && mUIState->MainAreaShowingAdd() && mCurrentSession && mCurrentSession->Invisible() &&
+        mCurrentSession->isStopped() && !mCurrentSession->Deleted()) {
+        ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->UpdateSessionFromUserText();
+        if (mCurrentSession->GetTimeUnrounded() > 0 || !mCurrentSession->Comment().isEmpty() ||
+            mCurrentSession->ExpenseAmount().raw() != 0) {
+            SaveCurrentSession();
+            CloseMainEditingArea();
+        }
+    }
 }
 
 void MainWindow::CloseCancelled() {

@@ -231,6 +231,9 @@ public:
     void NewDay();
     bool Event_CancelClose(bool appQuitting);
     void PrepareToClose() override;
+    // Commits what is typed in the window's fields and an add-area entry
+    // typed into and not yet done, as its close does.
+    void KeepTypedEntry();
     // The close of the data file that PrepareToClose prepared for was
     // cancelled: the window takes up its work again.
     Q_INVOKABLE void CloseCancelled();
