@@ -636,36 +636,30 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
     // UTF-16 behind its byte order mark. The mark names the encoding: read
     // as code-page bytes, a data file so saved would be refused as no
     // Bellwick file, and any other text would come in as noise.
+    std::optional<QString> text;
     if (encodingMode == 0) {
         if (const auto utf16 = Utf16Marked(bytes)) {
             QStringDecoder decoder(*utf16);
-            QString text = decoder.decode(bytes);
-            if (!decoder.hasError()) {
-                bytes = QByteArray();
-                if (byLines) {
-                    LoadText(std::move(text));
-                    return true;
-                }
-                pushLine(text);
-                mPosition = 0;
-                mPastEnd = false;
-                return true;
-            }
+            QString decoded = decoder.decode(bytes);
+            if (!decoder.hasError())
+                text = std::move(decoded);
         }
     }
-    if (encodingMode == 0 && isWindowsText(bytes))
-        encodingMode = 2;
-    if (byLines && (encodingMode == 0 || encodingMode == 5) && LineCount() == 0 && mText.isEmpty()) {
-        loadBytes(std::move(bytes));
-        return true;
+    if (!text) {
+        if (encodingMode == 0 && isWindowsText(bytes))
+            encodingMode = 2;
+        if (byLines && (encodingMode == 0 || encodingMode == 5) && LineCount() == 0 && mText.isEmpty()) {
+            loadBytes(std::move(bytes));
+            return true;
+        }
+        text = DecodeText(bytes, encodingMode);
     }
-    QString text = DecodeText(bytes, encodingMode);
     bytes = QByteArray();
     if (byLines) {
-        LoadText(std::move(text));
+        LoadText(std::move(*text));
         return true;
     }
-    pushLine(text);
+    pushLine(*text);
     mPosition = 0;
     mPastEnd = false;
     return true;
