@@ -193,23 +193,27 @@ public:
     // A data file is being read from BeginFileRead to EndFileRead; while it
     // is, ReadThisPass tells whether the session held under a UID is one
     // the read brought in, not one held before it.
+    // Into an empty store (an open) every session held came from the read,
+    // and none is marked.
     void BeginFileRead() {
         mReadThisPass.clear();
         mReadingFile = true;
+        mReadIntoEmptyStore = mSessions.isEmpty();
     }
     void EndFileRead() {
         mReadThisPass.clear();
         mReadingFile = false;
+        mReadIntoEmptyStore = false;
     }
     void MarkReadThisPass(const Session* session) {
-        if (mReadingFile)
+        if (mReadingFile && !mReadIntoEmptyStore)
             mReadThisPass.insert(session);
     }
     bool ReadThisPass(const QString& uid) const {
         if (!mReadingFile)
             return false;
         const std::shared_ptr<Session> held = GetSession(uid);
-        return held && mReadThisPass.contains(held.get());
+        return held && (mReadIntoEmptyStore || mReadThisPass.contains(held.get()));
     }
 
 private:
@@ -278,5 +282,6 @@ private:
     // The sessions the file read under way brought in.
     QSet<const Session*> mReadThisPass;
     bool mReadingFile = false;
+    bool mReadIntoEmptyStore = false;
     TimerHostsProvider mTimerHosts;
 };
