@@ -375,4 +375,70 @@ TEST_F(WhatAMergeTakesAndLeaves, AKillJustAfterTheMergeGivesBackItsRecordsWhole)
     EXPECT_EQ(again->TheCategory()->Name(), QStringLiteral("Research"));
 }
 
+// Calendar bindings through a merge: our "Web" keeps the calendar it reads
+// and writes, whatever Dana's "Web" is bound to; her new "Dana Site" comes in
+// reading and writing no calendar (her calendar is on her computer), and so
+// it stays after a save and a reopen.
+TEST_F(WhatAMergeTakesAndLeaves, OurCalendarBindingStaysAndHersComesInOff) {
+    const QString dana = dir->path() + QStringLiteral("/Dana.bwd");
+    {
+        app->Prefs->UserName = QStringLiteral("Dana Lee");
+        app->Prefs->UserInitials = QStringLiteral("DL");
+        app->Prefs->FilePath = FolderItem(dana);
+        app->CreateDefaultData();
+        auto site = std::make_shared<Project>(QStringLiteral("Dana Site"), QString());
+        auto herWeb = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        app->ProjectKeeper->AddNewProject(site, true, false);
+        app->ProjectKeeper->AddNewProject(herWeb, true, false);
+        app->AfterDataCreated();
+        for (const auto& p : {site, herWeb}) {
+            p->SetiCalName(QStringLiteral("Dana Cal"));
+            p->SetiCalRead(true);
+            p->SetiCalWrite(true);
+            addSession(p, 1800, QStringLiteral("hers in ") + p->Name());
+        }
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+    }
+    auto web = loadNewFile();
+    web->SetiCalName(QStringLiteral("Work"));
+    web->SetiCalRead(true);
+    web->SetiCalWrite(true);
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(merge(dana));
+    checkNowAndAfterAReopen(dataPath(), [&] {
+        const auto ours = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        const auto site = app->ProjectKeeper->FindProject(QStringLiteral("Dana Site"), true);
+        ASSERT_TRUE(ours && site);
+        EXPECT_EQ(ours->iCalName(), QStringLiteral("Work"));
+        EXPECT_TRUE(ours->iCalRead());
+        EXPECT_TRUE(ours->iCalWrite());
+        EXPECT_FALSE(site->iCalRead());
+        EXPECT_FALSE(site->iCalWrite());
+        EXPECT_EQ(notesOf(ours), (QStringList{"hers in Web", "work"}));
+        EXPECT_EQ(notesOf(site), QStringList{"hers in Dana Site"});
+    });
+}
+
+// Dana's computer runs a day ahead, so her sessions carry a change moment of
+// tomorrow. Merged once, then edited here, her unchanged file merged again
+// must not undo the user's edit: nothing in her file changed since.
+TEST_F(WhatAMergeTakesAndLeaves, AnUnchangedFileFromAClockAheadKeepsTheEditsMadeHere) {
+    advance(86400);
+    const QString dana = danasFile(QStringLiteral("Dana.bwd"), {"d1", "d2"});
+    advance(-86400);
+    loadNewFile();
+    ASSERT_NO_FATAL_FAILURE(merge(dana));
+    advance(600);
+    const auto s = sessionNoted(QStringLiteral("d1"));
+    ASSERT_TRUE(s);
+    s->SetComment(QStringLiteral("d1, checked by Ann"));
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(merge(dana));
+    checkNowAndAfterAReopen(dataPath(), [&] {
+        EXPECT_EQ(visibleNotes(), (QStringList{"d1, checked by Ann", "d2", "work"}))
+            << visibleNotes().join(" | ").toStdString();
+    });
+}
+
 }  // namespace
