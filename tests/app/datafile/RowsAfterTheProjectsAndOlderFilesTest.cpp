@@ -1,0 +1,204 @@
+// What a data file carries after its projects (its own settings, the paired
+// phones, the deletions it remembers, the closing count) when a row of it is
+// lost, doubled or moved by a copy broken off or a hand edit; and whole files
+// of the oldest versions, which end after their projects. Each file opens with
+// everything it holds, or is refused with a word and left byte for byte after
+// the auto-save that follows: never opened as less in silence and then saved
+// over without the phones or the deletions.
+#include "tests/app/datafile/LifeCycleFixture.h"
+
+#include "core/changes/DeletedItemsKeeper.h"
+#include "model/SyncKeeperState.h"
+#include "model/stores/SyncDevice.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class RowsAfterTheProjects : public LifeCycleFixture {
+protected:
+    void TearDown() override {
+        SyncKeeper::LastLoggedInUserName.clear();
+        LifeCycleFixture::TearDown();
+    }
+    QString told() const { return (fileMessages + dialogs.asked).join(QStringLiteral(" | ")); }
+
+    // The loaded file's own state beside its records, as saved below.
+    void expectEverything(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(visibleNotes(), (QStringList{"design work", "work"}));
+        EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 1);
+        const auto phone = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K1"));
+        ASSERT_TRUE(phone);
+        EXPECT_EQ(phone->SyncAllowed, SyncDevice::Yes);
+        EXPECT_TRUE(app->DeletedItems->HaveUID(QStringLiteral("S-deleted-here")));
+        EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QStringLiteral("ann@example.org"));
+        const auto def = app->Prefs->GetDefaultProject();
+        ASSERT_TRUE(def);
+        EXPECT_EQ(def->Name(), QStringLiteral("design"));
+    }
+
+    // Replaces the whole line `line` (the n-th of its text, from 0) by `with`.
+    static QByteArray replaceLine(const QByteArray& text, const QByteArray& line, const QByteArray& with) {
+        QList<QByteArray> lines = text.split('\n');
+        for (auto& l : lines)
+            if (l == line) {
+                l = with;
+                break;
+            }
+        return lines.join('\n');
+    }
+};
+
+// B1, B2, B10 and the rows doubled or out of order: a file whose projects are
+// whole but whose later rows are cut, doubled or swapped.
+TEST_F(RowsAfterTheProjects, ACutDoubledOrMovedRowOpensWholeOrIsRefusedAndKept) {
+    auto web = loadNewFile();
+    // Case twins, the lower-case one the default (found again by its name).
+    auto upper = std::make_shared<Project>(QStringLiteral("Design"), QString());
+    app->ProjectKeeper->AddNewProject(upper, true, false);
+    auto lower = std::make_shared<Project>(QStringLiteral("design"), QString());
+    app->ProjectKeeper->AddNewProject(lower, true, false);
+    addSession(lower, 1800, QStringLiteral("design work"));
+    app->Prefs->SetDefaultProject(lower);
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K1"), QStringLiteral("Ann's phone"));
+    app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K1"))->SyncAllowed = SyncDevice::Yes;
+    app->DeletedItems->AddItem(QStringLiteral("S-deleted-here"));
+    SyncKeeper::LastLoggedInUserName = QStringLiteral("ann@example.org");
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray whole = bytesOf(dataPath());
+    expectEverything("as saved");
+
+    const qsizetype settings = whole.indexOf("### File Specific Preferences");
+    const qsizetype devices = whole.indexOf("###Number of iOS Devices");
+    const qsizetype deletions = whole.indexOf("###Recently Deleted Items:");
+    const qsizetype closing = whole.indexOf("########\n###Number of Changes Awaiting");
+    ASSERT_TRUE(settings > 0 && devices > settings && deletions > devices && closing > deletions);
+    const QByteArray settingsBlock = whole.mid(settings, devices - settings);
+    const QByteArray devicesBlock = whole.mid(devices, deletions - devices);
+    const QByteArray deletionsBlock = whole.mid(deletions, closing - deletions);
+    const QByteArray closingRows = whole.mid(closing);
+    const QByteArray head = whole.left(settings);
+
+    enum class Must { Open, OpenWholeOrBeRefused };
+    const struct {
+        const char* name;
+        QByteArray text;
+        Must must;
+    } rows[] = {
+        {"cut after the window count", head.chopped(1), Must::OpenWholeOrBeRefused},
+        {"cut inside the file's settings", whole.left(settings + settingsBlock.indexOf("Reserved")),
+         Must::OpenWholeOrBeRefused},
+        {"cut after the file's settings", whole.left(devices - 1), Must::OpenWholeOrBeRefused},
+        {"cut after the paired phones", whole.left(deletions - 1), Must::OpenWholeOrBeRefused},
+        {"cut before the closing rows", whole.left(closing - 1), Must::OpenWholeOrBeRefused},
+        {"the closing count and last line lost", whole.left(whole.lastIndexOf("\n0\n########")),
+         Must::OpenWholeOrBeRefused},
+        {"two lines added after the end", whole + "\nx\ny", Must::Open},
+        {"the closing rows twice", whole + "\n" + closingRows, Must::Open},
+        {"the file's settings twice", head + settingsBlock + settingsBlock + devicesBlock + deletionsBlock + closingRows,
+         Must::OpenWholeOrBeRefused},
+        {"the paired phones twice", head + settingsBlock + devicesBlock + devicesBlock + deletionsBlock + closingRows,
+         Must::OpenWholeOrBeRefused},
+        {"phones and deletions swapped", head + settingsBlock + deletionsBlock + devicesBlock + closingRows,
+         Must::OpenWholeOrBeRefused},
+        {"no paired phones block", head + settingsBlock + deletionsBlock + closingRows, Must::OpenWholeOrBeRefused},
+        {"no deletions block", head + settingsBlock + devicesBlock + closingRows, Must::OpenWholeOrBeRefused},
+        {"no file settings block", head + devicesBlock + deletionsBlock + closingRows, Must::OpenWholeOrBeRefused},
+    };
+    File::CloseWithoutSaving(false);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir->path() + QStringLiteral("/edited.bwd");
+        writeText(path, row.text);
+        SyncKeeper::LastLoggedInUserName.clear();
+        startNewShell();
+        app->Prefs->FilePath = FolderItem(path);
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        const bool opened = File::OpenThisDocument(FolderItem(path));
+        if (!opened) {
+            EXPECT_EQ(row.must, Must::OpenWholeOrBeRefused) << told().toStdString();
+            EXPECT_FALSE(File::FileLoaded);
+            EXPECT_FALSE(told().isEmpty()) << "refused in silence";
+            app->FileKeeper->SetDirty();
+            app->FileKeeper->SaveChangesIfNeeded();
+            EXPECT_EQ(bytesOf(path), row.text) << "the file is left for the user to mend";
+            continue;
+        }
+        expectEverything("opened");
+        // The next save and the run after it keep all of it.
+        ASSERT_TRUE(File::SaveFile());
+        SyncKeeper::LastLoggedInUserName.clear();
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
+        expectEverything("saved and opened again");
+        startNewShell();
+    }
+}
+
+// A1: files of versions 8 to 10 carry no type mark and no owner, and end after
+// their projects. Each opens, after the one notice of its update, with its
+// projects and sessions, as the file of the preferences' user; the next save
+// writes the current form, which the next run reads back the same.
+TEST_F(RowsAfterTheProjects, TheOldestFilesOpenAsTheUsersAndComeBackTheSameAfterASave) {
+    const QByteArray base = bytesOf(TestFiles::fixtures(QStringLiteral("datafile/records-v10.txt")));
+    ASSERT_FALSE(base.isEmpty());
+    const qsizetype designsCount = base.indexOf("[EMPTY_LINE]\n0\nSupport");
+    ASSERT_GT(designsCount, 0);
+    for (const char* version : {"8", "9", "10", "10.0", "9.5"}) {
+        SCOPED_TRACE(version);
+        // One session of 1 h 30 in "Design": seven values in version 8, the
+        // billed flag after them from then on.
+        QByteArray session = "1\n3855988800\n5400\n0\nold^rwork\n50\n0\nNo Category";
+        if (QByteArray(version) != "8")
+            session += "\nTrue";
+        QByteArray fixture = base;
+        fixture.replace(designsCount, strlen("[EMPTY_LINE]\n0"), "[EMPTY_LINE]\n" + session);
+        startNewShell();
+        app->Prefs->UserName = QStringLiteral("Pat Lee");
+        app->Prefs->UserInitials = QStringLiteral("PL");
+        const QByteArray text = QByteArray(version) + fixture.mid(fixture.indexOf('\n'));
+        writeText(dataPath(), text);
+        File::FileLoaded = false;
+        File::SetCurrentEmployee(QString(), QString());
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << told().toStdString();
+        EXPECT_EQ(told().count(QStringLiteral("Your data is ready to be updated")), 1) << told().toStdString();
+        EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Pat Lee"));
+        EXPECT_EQ(File::CurrentEmployeeInitials(), QStringLiteral("PL"));
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"), true);
+            auto support = app->ProjectKeeper->FindProject(QStringLiteral("Support"), true);
+            ASSERT_TRUE(design);
+            ASSERT_TRUE(support);
+            EXPECT_EQ(support->Notes(), QStringLiteral("Call the client back first"));
+            EXPECT_EQ(notesOf(design), QStringList{QStringLiteral("old\nwork")});
+            ASSERT_TRUE(byNotes(QStringLiteral("old\nwork")));
+            EXPECT_EQ(byNotes(QStringLiteral("old\nwork"))->DurationNotIncludingRunningTimer(), 5400);
+            EXPECT_EQ(sessionCount(), 1);
+        };
+        check("opened");
+        ASSERT_TRUE(File::SaveFile());
+        const QList<QByteArray> saved = bytesOf(dataPath()).split('\n');
+        ASSERT_GT(saved.size(), 6);
+        EXPECT_EQ(saved[2].trimmed(), "24");
+        EXPECT_EQ(saved[3].trimmed(), "BellwickDataFile");
+        EXPECT_EQ(saved[5].trimmed(), "Pat Lee");
+        startNewShell();
+        app->Prefs->UserName = QStringLiteral("Pat Lee");
+        app->Prefs->UserInitials = QStringLiteral("PL");
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << told().toStdString();
+        EXPECT_FALSE(told().contains(QStringLiteral("ready to be updated"))) << "asked again after the update";
+        check("saved and opened again");
+    }
+}
+
+}  // namespace
