@@ -201,4 +201,73 @@ TEST_F(RowsAfterTheProjects, TheOldestFilesOpenAsTheUsersAndComeBackTheSameAfter
     }
 }
 
+
+// A3, A5 beside A1: versions 11 and 12 bring the rows after the projects
+// (window records, the file's settings, here only the last cloud user, and the
+// closing count); from 12 the type mark and the owner follow the version, and
+// without the mark it is no data file.
+TEST_F(RowsAfterTheProjects, Versions11And12ReadTheirOwnRowsAndTheTypeMark) {
+    const QByteArray base = bytesOf(TestFiles::fixtures(QStringLiteral("datafile/records-v10.txt")));
+    ASSERT_FALSE(base.isEmpty());
+    const qsizetype designsCount = base.indexOf("[EMPTY_LINE]\n0\nSupport");
+    ASSERT_GT(designsCount, 0);
+    // From 11.8 each project's settings end with its calendar's five values
+    // (here no calendar); a session of 12 has its identity line in front and
+    // its calendar UID and sequence after the billed flag.
+    auto body = [&](bool calendar) {
+        QByteArray b = base.mid(base.indexOf('\n')).trimmed();
+        const QByteArray none = calendar ? "\n[EMPTY_LINE]\nFalse\nFalse\nFalse\n0" : "";
+        b.replace("Call the client back first\n[EMPTY_LINE]\n[EMPTY_LINE]",
+                  "Call the client back first\n[EMPTY_LINE]\n[EMPTY_LINE]" + none);
+        b.replace(designsCount - base.indexOf('\n') - 1, strlen("[EMPTY_LINE]\n0"),
+                  "[EMPTY_LINE]" + none + (calendar ? "\n1\nSESSION" : "\n1") +
+                      "\n3855988800\n5400\n0\nold work\n50\n0\nNo Category\nTrue" +
+                      (calendar ? "\nCAL-old\n0" : ""));
+        return "\n" + b;
+    };
+    const QByteArray tail = "\n###Window Preferences:\n0\n### File Specific Preferences\nann@example.org"
+                            "\n########\n###Number of Changes Awaiting Cloud Sync\n0\n########";
+    const struct {
+        const char* name;
+        QByteArray head;  // the lines before the categories
+        bool opens;
+    } rows[] = {
+        {"11", "11", true},
+        {"12 with the mark and the owner", "12\nBellwickDataFile\nAnn Smith\nAS", true},
+        // Texts compare without letter case, the mark too.
+        {"12 with the mark in other letters", "12\nbellwickdatafile\nAnn Smith\nAS", true},
+        {"12 without the mark", "12\nAnn Smith\nAS", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startNewShell();
+        const QByteArray text = row.head + body(QByteArray(row.head).startsWith("12")) + tail;
+        writeText(dataPath(), text);
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        SyncKeeper::LastLoggedInUserName.clear();
+        const bool opened = File::OpenThisDocument(FolderItem(dataPath()));
+        if (!row.opens) {
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(told().contains(QStringLiteral("That file is not a valid Bellwick file."))) << told().toStdString();
+            EXPECT_EQ(bytesOf(dataPath()), text);
+            continue;
+        }
+        ASSERT_TRUE(opened) << told().toStdString();
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_TRUE(byNotes(QStringLiteral("old work")));
+            EXPECT_EQ(byNotes(QStringLiteral("old work"))->DurationNotIncludingRunningTimer(), 5400);
+            EXPECT_TRUE(byNotes(QStringLiteral("old work"))->Ticked());
+            EXPECT_EQ(sessionCount(), 1);
+            EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QStringLiteral("ann@example.org"));
+            EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
+        };
+        check("opened");
+        ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+        check("saved and opened again");
+    }
+}
+
 }  // namespace
