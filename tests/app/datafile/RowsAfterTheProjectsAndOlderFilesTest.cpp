@@ -24,18 +24,19 @@ protected:
     QString told() const { return (fileMessages + dialogs.asked).join(QStringLiteral(" | ")); }
 
     // The loaded file's own state beside its records, as saved below.
-    void expectEverything(const char* when) {
+    void expectEverything(const char* when, const char* defaultProject = "design",
+                          int phoneAllowed = SyncDevice::Yes) {
         SCOPED_TRACE(when);
         EXPECT_EQ(visibleNotes(), (QStringList{"design work", "work"}));
         EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 1);
         const auto phone = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K1"));
         ASSERT_TRUE(phone);
-        EXPECT_EQ(phone->SyncAllowed, SyncDevice::Yes);
+        EXPECT_EQ(phone->SyncAllowed, phoneAllowed);
         EXPECT_TRUE(app->DeletedItems->HaveUID(QStringLiteral("S-deleted-here")));
         EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QStringLiteral("ann@example.org"));
         const auto def = app->Prefs->GetDefaultProject();
         ASSERT_TRUE(def);
-        EXPECT_EQ(def->Name(), QStringLiteral("design"));
+        EXPECT_EQ(def->Name(), QString::fromUtf8(defaultProject));
     }
 
     // Replaces the whole line `line` (the n-th of its text, from 0) by `with`.
@@ -267,6 +268,58 @@ TEST_F(RowsAfterTheProjects, Versions11And12ReadTheirOwnRowsAndTheTypeMark) {
         check("opened");
         ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
         check("saved and opened again");
+    }
+}
+
+
+// C1: what the file in use keeps beside its records (a paired phone, a
+// deletion, the last cloud user, a default project) is let go when another
+// file is opened or a new one made: none of it shows in the file now in use,
+// none of it reaches that file's next save, and the first file, opened again,
+// still has all of it.
+TEST_F(RowsAfterTheProjects, NothingOfTheFileLeftReachesTheNextOne) {
+    const QString other = anotherPersonsFile(dir->path() + QStringLiteral("/Other.bwd"), QStringLiteral("OnlyB"), 600);
+    auto web = loadNewFile();
+    auto onlyA = std::make_shared<Project>(QStringLiteral("OnlyA"), QString());
+    app->ProjectKeeper->AddNewProject(onlyA, true, false);
+    addSession(onlyA, 1800, QStringLiteral("design work"));
+    app->Prefs->SetDefaultProject(onlyA);
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K1"), QStringLiteral("Ann's phone"));
+    app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K1"))->SyncAllowed = SyncDevice::Yes;
+    app->DeletedItems->AddItem(QStringLiteral("S-deleted-here"));
+    SyncKeeper::LastLoggedInUserName = QStringLiteral("ann@example.org");
+    ASSERT_TRUE(File::SaveFile());
+
+    const struct {
+        const char* name;
+        std::function<bool()> command;
+    } rows[] = {
+        {"File > Open of another file", [&] { return app->mFileOpen(FolderItem(other)); }},
+        {"File > New",
+         [&] {
+             dialogs.answers = {UserDialogs::Answer::Ok};
+             dialogs.files = {FolderItem(dir->path() + QStringLiteral("/Fresh.bwd"))};
+             return app->mFileNew(true);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.command()) << told().toStdString();
+        ASSERT_NE(loadedPath(), dataPath());
+        EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 0);
+        EXPECT_FALSE(app->DeletedItems->HaveUID(QStringLiteral("S-deleted-here")));
+        EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QString());
+        EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("OnlyA"), true));
+        ASSERT_TRUE(app->Prefs->GetDefaultProject());
+        EXPECT_NE(app->Prefs->GetDefaultProject()->Name(), QStringLiteral("OnlyA"));
+        ASSERT_TRUE(File::SaveFile());
+        const QByteArray saved = bytesOf(loadedPath());
+        for (const char* left : {"K1", "Ann's phone", "S-deleted-here", "ann@example.org", "OnlyA", "design work"})
+            EXPECT_FALSE(saved.contains(left)) << left;
+
+        ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath()))) << told().toStdString();
+        // File > Open asks each phone of the file it opens again, by design.
+        expectEverything("the first file opened again", "OnlyA", SyncDevice::Ask);
     }
 }
 
