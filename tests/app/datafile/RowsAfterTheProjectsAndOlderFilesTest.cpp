@@ -8,6 +8,7 @@
 #include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
+#include "model/category/Category.h"
 #include "model/SyncKeeperState.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -106,6 +107,12 @@ TEST_F(RowsAfterTheProjects, ACutDoubledOrMovedRowOpensWholeOrIsRefusedAndKept) 
         {"no paired phones block", head + settingsBlock + deletionsBlock + closingRows, Must::OpenWholeOrBeRefused},
         {"no deletions block", head + settingsBlock + devicesBlock + closingRows, Must::OpenWholeOrBeRefused},
         {"no file settings block", head + devicesBlock + deletionsBlock + closingRows, Must::OpenWholeOrBeRefused},
+        {"no window records row", replaceLine(head, "###Window Preferences:", "").replace("\n\n0\n", "\n") +
+                                      settingsBlock + devicesBlock + deletionsBlock + closingRows,
+         Must::OpenWholeOrBeRefused},
+        {"the window records row twice", head + "###Window Preferences:\n0\n" + settingsBlock + devicesBlock +
+                                             deletionsBlock + closingRows,
+         Must::OpenWholeOrBeRefused},
     };
     File::CloseWithoutSaving(false);
     for (const auto& row : rows) {
@@ -320,6 +327,66 @@ TEST_F(RowsAfterTheProjects, NothingOfTheFileLeftReachesTheNextOne) {
         ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath()))) << told().toStdString();
         // File > Open asks each phone of the file it opens again, by design.
         expectEverything("the first file opened again", "OnlyA", SyncDevice::Ask);
+    }
+}
+
+
+// A5: a version-14 file's own settings hold only the invoice-number slot and
+// the last cloud user; the moments of the last backups and the defaults stay
+// what the preferences held. An older program's invoice number above the one
+// reached is taken, a slot of 0 leaves it. The session and the cloud user come
+// back the same after a save and the next run.
+TEST_F(RowsAfterTheProjects, AVersion14FileTakesOnlyItsInvoiceSlotAndCloudUser) {
+    const QByteArray file =
+        "14\nBellwickDataFile\nAnn Smith\nAS\n1\n"
+        "1\nDesign\n40\n&h00336699\nTrue\n"
+        "0\n"
+        "1\nWeb\nJ-7\nCo\nPe\n3855000000\n[EMPTY_LINE]\nAd\nCi\nSt\nZp\n8.25\n"
+        "[EMPTY_LINE]\nFalse\nFalse\nFalse\n0\nDesign\n"
+        "1\nSESSION\n3855988800\n5400\n0\nv14 work\n50\n0\nDesign\nTrue\nCAL-14\n0\nFalse\n"
+        "Ann Smith\nAS\n3855900000\n"
+        // The menus: regular, archived, favourites, extras.
+        "1\nWeb\n0\n0\n0\n"
+        "###Window Preferences:\n0\n### File Specific Preferences\n%SLOT%\ndana@example.org\n"
+        "########\n###Number of Changes Awaiting Cloud Sync\n0\n########";
+    const struct {
+        const char* slot;
+        const char* before;
+        const char* after;
+    } rows[] = {{"1042", "17", "1042"}, {"0", "17", "17"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.slot);
+        startNewShell();
+        app->Prefs->InvoiceNumber = QString::fromLatin1(row.before);
+        app->Prefs->BackupLastHourly = Date::fromTotalSeconds(3855000000.0, 0);
+        QByteArray text = file;
+        text.replace("%SLOT%", row.slot);
+        writeText(dataPath(), text);
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        SyncKeeper::LastLoggedInUserName.clear();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << told().toStdString();
+        EXPECT_FALSE(told().contains(QStringLiteral("belongs to"))) << told().toStdString();
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto s = byNotes(QStringLiteral("v14 work"));
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 5400);
+            EXPECT_TRUE(s->Ticked());
+            ASSERT_TRUE(s->TheCategory());
+            EXPECT_EQ(s->TheCategory()->Name(), QStringLiteral("Design"));
+            auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+            ASSERT_TRUE(web);
+            EXPECT_EQ(web->JobNumber(), QStringLiteral("J-7"));
+            EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QStringLiteral("dana@example.org"));
+        };
+        check("opened");
+        EXPECT_EQ(app->Prefs->InvoiceNumber, QString::fromLatin1(row.after));
+        ASSERT_TRUE(app->Prefs->BackupLastHourly);
+        EXPECT_EQ(app->Prefs->BackupLastHourly->TotalSeconds(), 3855000000.0) << "the file holds no backup moments";
+        ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+        check("saved and opened again");
     }
 }
 
