@@ -390,4 +390,62 @@ TEST_F(RowsAfterTheProjects, AVersion14FileTakesOnlyItsInvoiceSlotAndCloudUser) 
     }
 }
 
+
+// A4: the gates of versions 13 to 14 fall at fractions (the calendars from
+// 13.2, the favourites menu above 13.2, the team-member count and the extras
+// menu from 13.8; categories, projects and sessions gain values at their own
+// steps). A file of each, written as that version wrote it, opens with its
+// one session and its settings read from the right lines.
+TEST_F(RowsAfterTheProjects, FilesAtEachFractionalGateOfVersion13OpenWithTheirRecords) {
+    const auto fileOf = [](double v) {
+        QStringList l = {QString::number(v), "BellwickDataFile", "Ann Smith", "AS"};
+        if (v >= 13.8)
+            l << "1";
+        l << "1" << "Design" << "40" << "&h00336699";
+        if (v > 13.6)
+            l << "True";
+        if (v >= 13.2)
+            l << "0";
+        l << "1" << "Web";
+        if (v >= 14)
+            l << "J-7";
+        l << "Co" << "Pe" << "3855000000" << "[EMPTY_LINE]" << "Ad" << "Ci" << "St" << "Zp" << "8.25"
+          << "[EMPTY_LINE]" << "False" << "False" << "False" << "0";
+        if (v >= 13.5)
+            l << "Design";
+        const QStringList session = {"3855988800", "5400", "0", "gated work", "50", "0", "Design",
+                                     "True", "CAL-13", "0", "False", "Ann Smith", "AS", "3855900000"};
+        l << "1" << "SESSION" << session.mid(0, v <= 13.3 ? 10 : v <= 13.5 ? 11 : 14);
+        l << "1" << "Web" << "0";
+        if (v > 13.2)
+            l << "0";
+        if (v >= 13.8)
+            l << "0";
+        l << "###Window Preferences:" << "0" << "### File Specific Preferences" << "1042" << "dana@example.org"
+          << "########" << "###Number of Changes Awaiting Cloud Sync" << "0" << "########";
+        return l.join(QLatin1Char('\n')).toUtf8();
+    };
+    for (const double v : {13.0, 13.1, 13.2, 13.3, 13.31, 13.5, 13.6, 13.7, 13.8, 14.0}) {
+        SCOPED_TRACE(v);
+        startNewShell();
+        app->Prefs->InvoiceNumber = QStringLiteral("17");
+        writeText(dataPath(), fileOf(v));
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        SyncKeeper::LastLoggedInUserName.clear();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << told().toStdString();
+        const auto s = byNotes(QStringLiteral("gated work"));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 5400);
+        EXPECT_TRUE(s->Ticked());
+        ASSERT_TRUE(s->TheCategory());
+        EXPECT_EQ(s->TheCategory()->Name(), QStringLiteral("Design"));
+        EXPECT_EQ(sessionCount(), 1);
+        EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("1042"));
+        EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QStringLiteral("dana@example.org"));
+        EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
+    }
+}
+
 }  // namespace
