@@ -448,4 +448,74 @@ TEST_F(RowsAfterTheProjects, FilesAtEachFractionalGateOfVersion13OpenWithTheirRe
     }
 }
 
+
+// A6: files of 17 and 21 carry the two reserved header lines, phones, from 18
+// the deletions, and a settings block of eight values (eleven from 20). Each
+// opens with its session, its default project and the moments of its last
+// backups read from the right lines; the next save and run keep them.
+TEST_F(RowsAfterTheProjects, Versions17And21ReadTheirSettingsPhonesAndDeletions) {
+    const auto fileOf = [](int v) {
+        QStringList l = {QString::number(v), "BellwickDataFile", "Ann Smith", "AS", "[EMPTY_LINE]", "[EMPTY_LINE]", "1"};
+        l << "1" << "Design" << "40" << "&h00336699" << "True" << "3855000000" << "1" << "C-design" << "False"
+          << "False";
+        if (v >= 20)
+            l << "Reserved" << "R" << "R" << "R";
+        l << "0";
+        l << "2" << "Web" << "J-7" << "Co" << "Pe" << "3855000000" << "[EMPTY_LINE]" << "Ad" << "Ci" << "St" << "Zp"
+          << "8.25" << "[EMPTY_LINE]" << "False" << "False" << "False" << "0" << "Design" << "1.5" << "10" << "75"
+          << "3855700000" << "4" << "True" << "P-web" << "False" << "False" << "Reserved" << "2" << "1"
+          << "&h00123456" << "12" << "a" << "b";
+        l << "1" << "SESSION" << "3855988800" << "5400" << "0" << "later work" << "50" << "0" << "Design" << "True"
+          << "CAL-new" << "0" << "False" << "Ann Smith" << "AS" << "3855900000" << "0" << "True" << "Reserved"
+          << "False" << "3855992400" << "S-later" << "False" << "hash";
+        if (v < 20)
+            l << "extra 1" << "extra 2" << "Reserved";
+        else
+            l << "Reserved" << "Reserved" << "Reserved";
+        l << "Other" << "J-8" << "Co" << "Pe" << "3855000000" << "[EMPTY_LINE]" << "Ad" << "Ci" << "St" << "Zp"
+          << "8.25" << "[EMPTY_LINE]" << "False" << "False" << "False" << "0" << "Design" << "1.5" << "10" << "75"
+          << "3855700000" << "5" << "True" << "P-other" << "False" << "False" << "Reserved" << "2" << "1"
+          << "&h00123456" << "12" << "a" << "b" << "0";
+        l << "2" << "Web" << "Other" << "0" << "0" << "0";
+        l << "###Window Preferences:" << "0" << "### File Specific Preferences" << "0" << "3855100000"
+          << "3855200000" << "3855300000" << "3855400000" << "Other" << "Design" << "dana@example.org";
+        if (v >= 20)
+            l << "Reserved" << "Reserved" << "Reserved";
+        l << "###Number of iOS Devices We Sync With:" << "0";
+        if (v >= 18)
+            l << "###Recently Deleted Items:" << "0";
+        l << "########" << "###Number of Changes Awaiting Cloud Sync" << "0" << "########";
+        return l.join(QLatin1Char('\n')).toUtf8();
+    };
+    for (const int v : {17, 21}) {
+        SCOPED_TRACE(v);
+        startNewShell();
+        writeText(dataPath(), fileOf(v));
+        File::FileLoaded = false;
+        fileMessages.clear();
+        dialogs = ScriptedUserDialogs();
+        SyncKeeper::LastLoggedInUserName.clear();
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << told().toStdString();
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto s = byNotes(QStringLiteral("later work"));
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 5400);
+            EXPECT_EQ(s->UID, QStringLiteral("S-later"));
+            EXPECT_TRUE(s->Ticked());
+            EXPECT_EQ(sessionCount(), 1);
+            ASSERT_TRUE(app->Prefs->GetDefaultProject());
+            EXPECT_EQ(app->Prefs->GetDefaultProject()->Name(), QStringLiteral("Other"));
+            EXPECT_EQ(SyncKeeper::LastLoggedInUserName, QStringLiteral("dana@example.org"));
+            ASSERT_TRUE(app->Prefs->BackupLastMonthly);
+            EXPECT_EQ(app->Prefs->BackupLastMonthly->TotalSeconds(), 3855400000.0);
+            ASSERT_TRUE(app->Prefs->BackupLastDaily);
+            EXPECT_EQ(app->Prefs->BackupLastDaily->TotalSeconds(), 3855200000.0);
+        };
+        check("opened");
+        ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+        check("saved and opened again");
+    }
+}
+
 }  // namespace
