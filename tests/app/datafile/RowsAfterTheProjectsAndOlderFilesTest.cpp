@@ -518,4 +518,66 @@ TEST_F(RowsAfterTheProjects, Versions17And21ReadTheirSettingsPhonesAndDeletions)
     }
 }
 
+
+// A8: a version-23 file is this program's own form but for the money flag each
+// project gained in 24. Opened after the one notice, it gives every project and
+// session with its time; the save writes 24, and the next run reads the same
+// without asking again.
+TEST_F(RowsAfterTheProjects, AVersion23FileOpensWholeAndIsSavedInTheCurrentForm) {
+    auto web = loadNewFile();
+    auto other = std::make_shared<Project>(QStringLiteral("Other"), QString());
+    app->ProjectKeeper->AddNewProject(other, true, false);
+    addSession(web, 1800, QStringLiteral("half an hour"));
+    addSession(other, 59, QStringLiteral("under a minute"));
+    ASSERT_TRUE(File::SaveFile());
+    QList<QByteArray> lines = bytesOf(dataPath()).split('\n');
+    ASSERT_EQ(lines[2], "24");
+    lines[2] = "23";
+    int flags = 0;
+    for (qsizetype i = lines.size() - 1; i > 0; --i)
+        if (lines[i] == "###EmployeeRates") {
+            ASSERT_TRUE(lines[i - 1] == "True" || lines[i - 1] == "False");
+            lines.removeAt(--i);
+            ++flags;
+        }
+    ASSERT_EQ(flags, app->ProjectKeeper->GetNumberofProjects());
+    const QByteArray older = lines.join('\n');
+    File::CloseWithoutSaving(false);
+    startNewShell();
+    writeText(dataPath(), older);
+    File::FileLoaded = false;
+    fileMessages.clear();
+    dialogs = ScriptedUserDialogs();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath()))) << told().toStdString();
+    EXPECT_EQ(told().count(QStringLiteral("Your data is ready to be updated")), 1) << told().toStdString();
+    EXPECT_EQ(bytesOf(dataPath()), older) << "nothing written before the user saves";
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const struct {
+            const char* notes;
+            int64_t seconds;
+        } expected[] = {{"work", 3600}, {"half an hour", 1800}, {"under a minute", 59}};
+        EXPECT_EQ(sessionCount(), 3);
+        for (const auto& e : expected) {
+            const auto s = byNotes(QString::fromLatin1(e.notes));
+            ASSERT_TRUE(s) << e.notes;
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), e.seconds) << e.notes;
+        }
+        const auto webRead = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+        const auto otherRead = app->ProjectKeeper->FindProject(QStringLiteral("Other"), true);
+        ASSERT_TRUE(webRead && otherRead);
+        EXPECT_EQ(notesOf(webRead), (QStringList{"half an hour", "work"}));
+        EXPECT_EQ(notesOf(otherRead), QStringList{QStringLiteral("under a minute")});
+    };
+    check("opened");
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_EQ(bytesOf(dataPath()).split('\n').value(2), "24");
+    startNewShell();
+    File::FileLoaded = false;
+    fileMessages.clear();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    EXPECT_FALSE(told().contains(QStringLiteral("ready to be updated")));
+    check("saved and opened again");
+}
+
 }  // namespace
