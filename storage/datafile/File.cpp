@@ -599,6 +599,32 @@ QString placesOf(const QString& path, bool withBackups) {
     return text + QLatin1Char('.');
 }
 
+// The headings of the blocks after the projects. A block that stands under
+// another one's heading (a hand edit, a copy joined twice, two blocks moved)
+// would be read as the block expected there: a phone's lines as deletions,
+// deletions as a phone. The records of both would be lost without a word,
+// and the next save would write the file without them.
+bool underAnotherBlocksHeading(const DiskIO& io, QLatin1StringView own) {
+    static const QLatin1StringView headings[] = {
+        QLatin1StringView("### File Specific Preferences"),
+        QLatin1StringView("###Number of iOS Devices We Sync With:"),
+        QLatin1StringView("###Recently Deleted Items:"),
+        QLatin1StringView("###Number of Changes Awaiting Cloud Sync"),
+    };
+    for (qsizetype i = io.ReadPosition(); i < io.LineCount() && io.RawLineStartsWith(i, QLatin1StringView("###"));
+         ++i) {
+        for (const QLatin1StringView heading : headings) {
+            if (heading != own && io.RawLineIs(i, heading)) {
+                Debug::Warning(QStringLiteral("Data file block out of place: ") + QString(heading) +
+                                   QStringLiteral(" where ") + QString(own) + QStringLiteral(" belongs"),
+                               3);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
     App* app = App::instance();
     QString owner;
@@ -663,14 +689,22 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     if (!style.ReadWindows)
         return {true, {}};
     WindowRecords::Skip(io, version);
-    if (!app->CurrentFile->Read(io, version, style)) {
+    if (underAnotherBlocksHeading(io, QLatin1StringView("### File Specific Preferences")) ||
+        !app->CurrentFile->Read(io, version, style)) {
         Debug::Warning(QStringLiteral("CurrentFile Settings failed to read"), 3);
         return {};
     }
-    if (!app->SyncKeyKeeper->Read(io, int(version), style)) {
+    // Files before these versions hold no phones, no deletions.
+    constexpr int kFirstVersionWithDevices = 15;
+    if ((int(version) >= kFirstVersionWithDevices &&
+         underAnotherBlocksHeading(io, QLatin1StringView("###Number of iOS Devices We Sync With:"))) ||
+        !app->SyncKeyKeeper->Read(io, int(version), style)) {
         Debug::Warning(QStringLiteral("SyncDevices  failed to read"), 3);
         return {};
     }
+    if (int(version) >= DeletedItemsKeeper::kFirstFormatVersion &&
+        underAnotherBlocksHeading(io, QLatin1StringView("###Recently Deleted Items:")))
+        return {};
     if (!app->DeletedItems->Read(io, int(version), style))
         return {};
     io.GetRequired(false);
