@@ -585,6 +585,9 @@ bool Shell::ExportExportasVersion1_Action() {
         // its place, its recorded modification time and its changed state.
         // A new file holding a copy of the data is no more open to others
         // than the data file.
+        // Notes still being typed in an open window are written only as it
+        // closes: the copy handed to an older version would go without them.
+        File::EndNotesEditing(false);
         const bool madeAnew = !QFileInfo::exists(target.nativePath());
         const auto access = SafeFileWriter::AccessOf(Prefs->FilePath.nativePath());
         const SafeFileWriter::NewFileAccess madeWith(target.nativePath(), madeAnew ? access : std::nullopt);
