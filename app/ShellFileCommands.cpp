@@ -409,6 +409,8 @@ Shell::BackupOutcome Shell::mBackupNow() {
     // A copy of an older file must not pass for the latest data. A file
     // handed over while the user is asked waits for the answer and the copy.
     const File::SaveQuestionWaiting waiting;
+    // So must one without the notes still being typed in an open window.
+    File::EndNotesEditing(false);
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
             QStringLiteral("Your latest changes could not be saved, so the backup would hold only the data last "
