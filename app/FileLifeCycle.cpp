@@ -610,7 +610,7 @@ void lifeCycleCloseWithoutSaving(bool showNoFileWindow) {
         a.NoFileWindow->ShowModal();
 }
 
-void EndNotesEditing() {
+void EndNotesEditing(bool keepTypedEntries) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         for (SessionBox_o* list : w->findChildren<SessionBox_o*>())
             list->CloseCommentEditing();
@@ -635,7 +635,7 @@ void EndNotesEditing() {
             invoice->SaveText();
         // An entry typed in a main window's add area and not yet done is
         // kept by the window's close, which comes after the save.
-        if (auto* main = qobject_cast<MainWindow*>(w); main && !main->WindowWasClosed)
+        if (auto* main = qobject_cast<MainWindow*>(w); keepTypedEntries && main && !main->WindowWasClosed)
             main->KeepTypedEntry();
     }
 }

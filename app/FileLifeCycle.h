@@ -75,8 +75,10 @@ bool SaveAs(const QString& suggestedName);
 // Stores the notes still being typed in the session lists' editors (closing
 // them), in the windows' notes fields, in the project notes window and in the
 // invoice windows' billing fields: they would otherwise store them only when
-// they close with their windows, after the data was saved and closed.
-void EndNotesEditing();
+// they close with their windows, after the data was saved and closed. With
+// keepTypedEntries, an entry typed in a main window's add area is kept as a
+// session too; a copy made while the user works on leaves it being typed.
+void EndNotesEditing(bool keepTypedEntries = true);
 // Writes the data in memory whole as a copy "<name> (Unsaved AutoBackup)
 // <stamp>.bwd" in the backups folder, else in the application-support
 // folder, for a save the data file's place refused while a question about it

@@ -409,6 +409,8 @@ Shell::BackupOutcome Shell::mBackupNow() {
     // A copy of an older file must not pass for the latest data. A file
     // handed over while the user is asked waits for the answer and the copy.
     const File::SaveQuestionWaiting waiting;
+    // So must one without the notes still being typed in an open window.
+    File::EndNotesEditing(false);
     if (!File::SaveFile()) {
         const auto answer = dialogs.Box(
             QStringLiteral("Your latest changes could not be saved, so the backup would hold only the data last "
@@ -585,6 +587,9 @@ bool Shell::ExportExportasVersion1_Action() {
         // its place, its recorded modification time and its changed state.
         // A new file holding a copy of the data is no more open to others
         // than the data file.
+        // Notes still being typed in an open window are written only as it
+        // closes: the copy handed to an older version would go without them.
+        File::EndNotesEditing(false);
         const bool madeAnew = !QFileInfo::exists(target.nativePath());
         const auto access = SafeFileWriter::AccessOf(Prefs->FilePath.nativePath());
         const SafeFileWriter::NewFileAccess madeWith(target.nativePath(), madeAnew ? access : std::nullopt);
