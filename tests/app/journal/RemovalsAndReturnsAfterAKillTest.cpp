@@ -42,7 +42,7 @@ std::shared_ptr<Session> sessionNoted(App& a, const char* notes) {
     return nullptr;
 }
 
-// K1 to K6.
+// K1 to K8.
 TEST_P(RemovalsAndReturnsAfterAKill, EachIsAsTheUserLeftIt) {
     const Removal& r = GetParam();
     gNoted.clear();
@@ -172,6 +172,22 @@ std::vector<Removal> removals() {
              EXPECT_EQ(travel->Rate(), Currency::fromUnits(30));
              EXPECT_TRUE(a.DeletedItems->HaveUID(gNoted));
              EXPECT_FALSE(a.DeletedItems->HaveUID(gNotedToo));
+         }},
+        // K8: a session deleted while its timer ran (the file last saved
+        // with it timing): it is neither brought back nor timing again.
+        {"TimingSessionDeleted",
+         [web](JournalFixture& f, App& a) {
+             auto s = f.addSession(web(a), 0, QStringLiteral("timing"));
+             gNoted = s->UID;
+             s->StartTiming(false);
+             f.advance(900);
+         },
+         [](App& a) { sessionNoted(a, "timing")->Delete(false, nullptr, true, false); },
+         [](App& a) {
+             EXPECT_FALSE(sessionNoted(a, "timing"));
+             EXPECT_TRUE(a.DeletedItems->HaveUID(gNoted));
+             for (const auto& s : a.SessionKeeper->GetAllSessions())
+                 EXPECT_FALSE(!s->Invisible() && (s->IsTiming() || s->IsPaused())) << s->Comment().toStdString();
          }},
         // K7: a project deleted with its sessions: they stay known as deleted.
         {"ProjectDeletedWithItsSessions",
