@@ -12,6 +12,8 @@
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "sync/device/XMLParser.h"
+#include "tests/app/SessionListListing.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QFileInfo>
 
@@ -311,6 +313,140 @@ TEST_F(OtherWritersWhileTheFileIsAsked, APhoneSyncAfterAnAutoSaveIsSavedByTheNex
     EXPECT_EQ(notesTagged(QStringLiteral("typed")), QStringList{QStringLiteral("typed")});
     ASSERT_TRUE(phone());
     EXPECT_EQ(qint64(phone()->LastSynced().UnixSeconds()), until);
+}
+
+// D3, E1: the tray stops a timer of 25 minutes while File > Open asks whose
+// file it opens; let open, the file left holds the stopped session of 25
+// minutes, not a timer still running or nothing.
+TEST_F(OtherWritersWhileTheFileIsAsked, ATrayStopDuringTheOwnerQuestionIsInTheFileLeft) {
+    auto timed = addSession(web, 0, QStringLiteral("timed"));
+    timed->StartTiming(false);
+    advance(1500);
+    ASSERT_NO_FATAL_FAILURE(flush());
+    const QString other = copyOwnedBy(QStringLiteral("Bob.bwd"), QStringLiteral("Bob Jones"));
+    asking.answers = {Answer::Action};
+    bool stopped = false;
+    asking.onQuestion = [&](const QString& text) {
+        if (stopped || !text.startsWith(QStringLiteral("Opening a file that belongs to")))
+            return;
+        stopped = true;
+        app->GlobalMenu->MenuItemAction(QStringLiteral("Stop Web"), MenuTag::Of(QStringLiteral("STOP"), timed));
+        EXPECT_FALSE(timed->IsTiming());
+    };
+    ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+    asking.onQuestion = {};
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(toldChangedElsewhere()) << (asking.asked + fileMessages).join('\n').toStdString();
+    startNewShell();
+    UserDialogs::setInstance(&asking);
+    asking.asked.clear();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    const auto back = byNotes(QStringLiteral("timed"));
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->IsTiming() || back->IsPaused()) << "the stopped timer came back timing";
+    EXPECT_EQ(back->DurationNotIncludingRunningTimer(), 1500);
+}
+
+// D2, E1: three auto-saves fail (the disk refuses writes) and the trouble
+// message waits; meanwhile a timer is started and the phone syncs. Once the
+// user moves the file to a place that takes writes, the moved file holds
+// both; killed 10 minutes later, the next start finds the timer with its
+// 10 minutes and the phone's sessions once.
+TEST_F(OtherWritersWhileTheFileIsAsked, WorkWhileTheTroubleMessageWaitsReachesTheMovedFile) {
+    const qint64 until = lastSynced + 3000;
+    addSession(web, 600, QStringLiteral("typed"));
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+    std::shared_ptr<Session> timed;
+    bool troubleShown = false;
+    asking.onQuestion = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("Bellwick is having trouble saving your data.")))
+            return;
+        troubleShown = true;
+        timed = addSession(web, 0, QStringLiteral("timed"));
+        timed->StartTiming(false);
+        EXPECT_TRUE(phoneSends("phone", 2, lastSynced, until));
+    };
+    for (int tick = 0; tick < 3; ++tick) {
+        app->FileKeeper->SetDirty();
+        app->FileKeeper->SaveChangesIfNeeded();
+    }
+    asking.onQuestion = {};
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+    ASSERT_TRUE(troubleShown) << asking.asked.join(" | ").toStdString();
+    ASSERT_TRUE(timed && timed->IsTiming());
+
+    const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
+    asking.answers = {Answer::Ok};
+    asking.files = {FolderItem(moved)};
+    app->fileSaveAs_Action();
+    ASSERT_EQ(loadedPath(), moved) << asking.asked.join(" | ").toStdString();
+    const QByteArray onDisk = bytesOf(moved);
+    EXPECT_EQ(occurrences(onDisk, "phone 1"), 1);
+    EXPECT_EQ(occurrences(onDisk, "timed"), 1);
+    EXPECT_EQ(occurrences(onDisk, "typed"), 1);
+    advance(600);
+    asking.answers = {Answer::Action};  // the timer goes on timing
+    ASSERT_NO_FATAL_FAILURE(killAndStartOn(moved));
+    EXPECT_FALSE(toldChangedElsewhere()) << asking.asked.join('\n').toStdString();
+    EXPECT_EQ(notesTagged(QStringLiteral("phone")), (QStringList{QStringLiteral("phone 1"), QStringLiteral("phone 2")}));
+    EXPECT_EQ(notesTagged(QStringLiteral("typed")), QStringList{QStringLiteral("typed")});
+    const auto back = byNotes(QStringLiteral("timed"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->IsTiming()) << "the timer started while the message waited did not come back";
+    back->StopTiming(true, true);
+    EXPECT_EQ(back->GetTimeUnrounded(), 600);
+}
+
+// A6, A2 (kinds 2 and 4): a large phone document whose pass, parsed on its
+// worker and applied in slices, is still under way when the user lets
+// another person's file open. None of it may land in that file; the file
+// left holds either all of it with the phone's new sync date, or none with
+// the old date (so that the phone sends it again), never a part with the
+// new date.
+TEST_F(OtherWritersWhileTheFileIsAsked, APhonePassUnderWayWhenAnotherFileOpens) {
+    const QString other = copyOwnedBy(QStringLiteral("Bob.bwd"), QStringLiteral("Bob Jones"));
+    const qint64 until = lastSynced + 3000;
+    constexpr int kSessions = 400;
+    QByteArray sessions;
+    for (int i = 1; i <= kSessions; ++i)
+        sessions += "<s uid=\"P-big-" + QByteArray::number(i) + "\"><notes>big " + QByteArray::number(i) +
+                    "</notes><projectUID>" + web->UID().toUtf8() + "</projectUID><rate>10</rate><date>" +
+                    QByteArray::number(until - 7200) +
+                    "</date><duration>60</duration><billed>False</billed><lastModified>" +
+                    QByteArray::number(until - 600) + "</lastModified></s>";
+    const QByteArray doc = "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"" + QByteArray::number(lastSynced) +
+                           "\" changesUntil=\"" + QByteArray::number(until) + "\"><categories/><projects/><sessions>" +
+                           sessions + "</sessions><expenses/><deleted-objects/></bellwick-sync>";
+    bool done = false;
+    std::shared_ptr<XMLParser> reader;
+    asking.answers = {Answer::Action};
+    asking.onQuestion = [&](const QString& text) {
+        if (reader || !text.startsWith(QStringLiteral("Opening a file that belongs to")))
+            return;
+        reader = std::make_shared<XMLParser>(doc, phone(), [&] { done = true; }, 0);
+        reader->Run();
+        // A few slices applied while the question waits.
+        waitUntil([&] { return notesTagged(QStringLiteral("big ")).size() > 0 || done; }, 20000);
+    };
+    const bool opened = app->mFileOpen(FolderItem(other));
+    asking.onQuestion = {};
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+    deliverPosts(*app);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(loadedPath(), other);
+    EXPECT_EQ(notesTagged(QStringLiteral("big ")).size(), 0) << "the phone's pass went on into Bob's file";
+    EXPECT_FALSE(bytesOf(other).contains("big 1"));
+
+    startNewShell();
+    UserDialogs::setInstance(&asking);
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    ASSERT_TRUE(phone());
+    const qsizetype held = notesTagged(QStringLiteral("big ")).size();
+    const qint64 date = qint64(phone()->LastSynced().UnixSeconds());
+    EXPECT_TRUE((held == kSessions && date == until) || (held == 0 && date == lastSynced))
+        << held << " sessions of the phone kept with its sync date " << date << " (sent until " << until
+        << ", last synced " << lastSynced << ")";
 }
 
 }  // namespace
