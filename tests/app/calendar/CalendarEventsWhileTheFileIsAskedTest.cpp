@@ -33,11 +33,13 @@ public:
         UserDialogs::setInstance(&dialogs);
         CalendarProgramFixture::TearDown();
     }
-    // Another program puts a 45-minute event (14:00 to 14:45 GMT) of the
-    // Garden Shed into Work, and the calendar is read.
+    // Another program puts a 45-minute event of the Garden Shed into Work
+    // (10:00 to 10:45 GMT: earlier today in every zone of the clock
+    // matrix, where a later hour falls on tomorrow), and the calendar is
+    // read.
     void eventArrives() {
         writeEvent(QStringLiteral("shed-call"),
-                   "SUMMARY:Garden Shed call\r\nDTSTART:20260310T140000Z\r\nDTEND:20260310T144500Z\r\n");
+                   "SUMMARY:Garden Shed call\r\nDTSTART:20260310T100000Z\r\nDTEND:20260310T104500Z\r\n");
         advance(60);
         app->CalendarKeeper->GetOrMakeCalendar("Work", QString())->ReadCalUpdateProjectsForced(Date());
         settle();
@@ -162,7 +164,7 @@ TEST_F(CalendarEventsWhileTheFileIsAsked, AReadUnderWayDoesNotLandInTheFileOpene
             return;
         started = true;
         writeEvent(QStringLiteral("shed-call"),
-                   "SUMMARY:Garden Shed call\r\nDTSTART:20260310T140000Z\r\nDTEND:20260310T144500Z\r\n");
+                   "SUMMARY:Garden Shed call\r\nDTSTART:20260310T100000Z\r\nDTEND:20260310T104500Z\r\n");
         advance(60);
         app->CalendarKeeper->GetOrMakeCalendar("Work", QString())->ReadCalUpdateProjectsForced(Date());
     };
@@ -175,6 +177,44 @@ TEST_F(CalendarEventsWhileTheFileIsAsked, AReadUnderWayDoesNotLandInTheFileOpene
     EXPECT_EQ(sessionsOfTheEvent(), QList<int64_t>{}) << "the read of the file left landed in Bob's file";
     ASSERT_TRUE(File::SaveFile());
     EXPECT_FALSE(bytesOf(bobs).contains("shed-call"));
+}
+
+// B4, E1: an auto-save, then the event of a session moved two hours later in
+// the calendar and read; the move is owed to the next tick, which saves it,
+// and a kill after it and the next start find the session at its new time,
+// with no word of another program.
+TEST_F(CalendarEventsWhileTheFileIsAsked, AnEventMovedAfterAnAutoSaveSurvivesAKill) {
+    const Shed made = makeShed();
+    ASSERT_FALSE(HasFailure());
+    auto s = written(made.shed->AddSession(Date::now(), 1800, QStringLiteral("shed notes"), made.design, Currency(),
+                                           Currency(), QString(), true, false, nullptr, false, QString(), true,
+                                           false));
+    const QString uid = s->UID;
+    const double start = s->TheDate().UnixSeconds();
+    app->FileKeeper->SetDirty();
+    app->FileKeeper->SaveChangesIfNeeded();
+    ASSERT_FALSE(app->FileKeeper->Dirty);
+    advance(60);
+    python(pathOf(s->iCalUID()), QStringLiteral("later"));
+    app->CalendarKeeper->GetOrMakeCalendar("Work", QString())->ReadCalUpdateProjectsForced(Date());
+    settle();
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    ASSERT_EQ(s->TheDate().UnixSeconds(), start + 7200) << "the calendar's move was not read";
+    EXPECT_TRUE(app->FileKeeper->Dirty) << "the calendar's move is not owed to the next save";
+    app->FileKeeper->SaveChangesIfNeeded();
+
+    ASSERT_TRUE(app->FileKeeper->Journal()->WriteNow());
+    startNewShell();
+    UserDialogs::setInstance(&asking);
+    asking.asked.clear();
+    asking.answers = {Answer::Action};
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    for (const QString& q : asking.asked + fileMessages)
+        EXPECT_FALSE(q.contains(QStringLiteral("changed by another program"))) << q.toStdString();
+    const auto again = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->TheDate().UnixSeconds(), start + 7200);
+    EXPECT_EQ(again->GetTimeUnrounded(), 1800);
 }
 
 }  // namespace
