@@ -449,4 +449,78 @@ TEST_F(OtherWritersWhileTheFileIsAsked, APhonePassUnderWayWhenAnotherFileOpens) 
         << ", last synced " << lastSynced << ")";
 }
 
+// D4 (kinds 4 and 5): the quit's save fails and "Your data could not be
+// saved." waits; meanwhile a timer is started from the tray (the quit had
+// already stopped the timers) and runs 5 minutes; the disk takes writes
+// again and the user answers Try Again. With cloud sync off a quit leaves no
+// timer running: the next start, two hours on, finds the session stopped
+// with its 5 minutes, not timing through the hours the program was closed.
+TEST_F(OtherWritersWhileTheFileIsAsked, ATimerStartedWhileTheQuitsSaveAsksEndsWithTheQuit) {
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+    std::shared_ptr<Session> timed;
+    asking.answers = {Answer::Action};  // Try Again
+    asking.onQuestion = [&](const QString& text) {
+        if (timed || !text.startsWith(QStringLiteral("Your data could not be saved.")))
+            return;
+        timed = addSession(web, 0, QStringLiteral("timed"));
+        app->GlobalMenu->MenuItemAction(QStringLiteral("Web"), MenuTag::Of(web));
+        if (!timed->IsTiming())
+            timed->StartTiming(false);
+        advance(300);
+        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+    };
+    EXPECT_FALSE(app->Event_CancelClose());
+    asking.onQuestion = {};
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+    ASSERT_TRUE(timed) << asking.asked.join(" | ").toStdString();
+
+    advance(7200);
+    startNewShell();
+    UserDialogs::setInstance(&asking);
+    asking.asked.clear();
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    std::shared_ptr<Session> running;
+    for (const auto& s : app->SessionKeeper->GetTimingAndPausedSessions())
+        running = s;
+    EXPECT_FALSE(running) << "a timer runs on after the quit: " << running->Comment().toStdString() << ", "
+                          << running->GetTimeUnrounded() << " s";
+    const auto back = byNotes(QStringLiteral("timed"));
+    ASSERT_TRUE(back);
+    if (back->IsTiming() || back->IsPaused())
+        back->StopTiming(true, true);
+    EXPECT_EQ(back->GetTimeUnrounded(), 300);
+}
+
+// A7, E1: the phone syncs while Backup Now's save dialog is up; the copy
+// made where the user chose and the data file both hold the phone's
+// sessions once, and the next auto-save asks nothing of another program.
+TEST_F(OtherWritersWhileTheFileIsAsked, APhoneSyncDuringBackupNowsDialogIsInTheCopy) {
+    const qint64 until = lastSynced + 3000;
+    bool synced = false;
+    asking.whileSaveDialog = [&] {
+        if (synced)
+            return;
+        synced = true;
+        EXPECT_TRUE(phoneSends("phone", 2, lastSynced, until));
+    };
+    const QString copy = dir->path() + QStringLiteral("/Copy for Kim.bwd");
+    asking.files = {FolderItem(copy)};
+    asking.answers = {Answer::No};  // not the place of the automatic backups
+    app->mBackupNow();
+    asking.whileSaveDialog = {};
+    ASSERT_TRUE(synced);
+    for (const QString& path : {copy, dataPath()}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray onDisk = bytesOf(path);
+        EXPECT_EQ(occurrences(onDisk, "phone 1"), 1);
+        EXPECT_EQ(occurrences(onDisk, "phone 2"), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(flush());
+    app->FileKeeper->SetDirty();
+    app->FileKeeper->SaveChangesIfNeeded();
+    EXPECT_FALSE(app->FileKeeper->Dirty);
+    EXPECT_FALSE(toldChangedElsewhere()) << (asking.asked + fileMessages).join('\n').toStdString();
+    EXPECT_EQ(occurrences(bytesOf(copy), "phone 1"), 1) << "the copy was changed by a later save";
+}
+
 }  // namespace
