@@ -121,6 +121,10 @@ struct CopyPath {
     std::function<QString(MoneyThroughEveryCopy&)> make;
 };
 
+std::ostream& operator<<(std::ostream& os, const CopyPath& p) {
+    return os << p.name;
+}
+
 class MoneyThroughEachCopy : public MoneyThroughEveryCopy, public ::testing::WithParamInterface<CopyPath> {};
 
 // C01, C02, C03, C08, C09, C11: the copy opened by the next run holds every
@@ -221,16 +225,25 @@ TEST_F(MoneyThroughEveryCopy, BilledWorkEditedKeepsItsMark) {
     EXPECT_EQ(sums.unbilled, Currency::fromCents(-1999));
 }
 
-// C12, C13, C14: a file holding Acme's expenses merged into a file that has
+// C12, C13, C14, C19: a file holding Acme's expenses (as this version
+// writes it, or its copy for older versions) merged into a file that has
 // none, then merged again: every amount and mark once, the totals as worked
 // out by hand, not doubled by the second merge. What the user billed and
 // changed here between the two merges (the stamp ticked, the refund made
 // -25.00) stands against the unchanged file merged again.
-TEST_F(MoneyThroughEveryCopy, AMergedFileOfExpensesAddsItsMoneyOnce) {
+class AMergedFileOfExpenses : public MoneyThroughEveryCopy, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AMergedFileOfExpenses, AddsItsMoneyOnce) {
+    const bool older = GetParam();
     ASSERT_NO_FATAL_FAILURE(makeAcme());
     const QString theirs = dir->path() + QStringLiteral("/Acme's.bwd");
-    app->Prefs->FilePath = FolderItem(theirs);
-    ASSERT_TRUE(File::SaveAndClose(false));
+    if (older) {
+        ASSERT_TRUE(File::SaveFileAsVersion1(theirs));
+        ASSERT_TRUE(LifeCycleFixture::bytesOf(theirs).startsWith("###Bellwick Data File stored in file version 22"));
+    } else {
+        app->Prefs->FilePath = FolderItem(theirs);
+        ASSERT_TRUE(File::SaveAndClose(false));
+    }
     startNewShell();
     loadNewFile();
     ASSERT_EQ(sumsOfAcme().records, 0);
@@ -268,6 +281,11 @@ TEST_F(MoneyThroughEveryCopy, AMergedFileOfExpensesAddsItsMoneyOnce) {
     ASSERT_TRUE(byNotes(QStringLiteral("refund")));
     EXPECT_EQ(byNotes(QStringLiteral("refund"))->ExpenseAmount(), Currency::fromCents(-2500));
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, AMergedFileOfExpenses, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CopyForOlderVersions" : "ThisVersion");
+                         });
 
 // C17: an expense's amount hand-edited into text that is no amount ("nan",
 // "inf", "1e300", a number beyond what money holds, an empty value) never

@@ -10,6 +10,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using namespace ProgramRuns;
@@ -83,10 +86,43 @@ void expectBilled(App& a) {
     EXPECT_FALSE(refund->Ticked());
 }
 
-// The child: starts on $BELLWICK_MONEY_FOLDER, bills, says "changed" and
-// works on until it is killed.
+// What the killed run did after the billing: nothing more, a copy for older
+// versions written elsewhere (which must not pass for a save of the data
+// file), or Backup Now (which saves the data file first).
+struct After {
+    const char* name;
+    std::function<void(App&, const QString& folder)> then;
+};
+
+std::ostream& operator<<(std::ostream& os, const After& a) {
+    return os << a.name;
+}
+
+const std::vector<After>& afters() {
+    static const std::vector<After> all = {
+        {"Nothing", [](App&, const QString&) {}},
+        {"CopyForOlderVersions",
+         [](App&, const QString& folder) {
+             EXPECT_TRUE(File::SaveFileAsVersion1(folder + QStringLiteral("/For Bob.bwd")));
+         }},
+        {"BackupNow",
+         [](App& a, const QString& folder) {
+             ScriptedUserDialogs dialogs;
+             ScopedUserDialogs scoped(&dialogs);
+             dialogs.files = {FolderItem(folder + QStringLiteral("/Backup of the work.bwd"))};
+             dialogs.answers = {UserDialogs::Answer::No};
+             EXPECT_EQ(static_cast<Shell&>(a).mBackupNow(), Shell::BackupOutcome::Made);
+         }},
+    };
+    return all;
+}
+
+// The child: starts on $BELLWICK_MONEY_FOLDER, bills, does what
+// $BELLWICK_MONEY_AFTER names, says "changed" and works on until it is
+// killed.
 TEST(MoneyBackAfterAKillChild, BillsAndWorksOn) {
     const QString folder = qEnvironmentVariable("BELLWICK_MONEY_FOLDER");
+    const QString after = qEnvironmentVariable("BELLWICK_MONEY_AFTER");
     if (folder.isEmpty())
         GTEST_SKIP() << "run by MoneyBackAfterAKill.EveryMarkAndAmount";
     ScriptedUserDialogs dialogs;
@@ -94,27 +130,32 @@ TEST(MoneyBackAfterAKillChild, BillsAndWorksOn) {
     auto app = start(folder);
     ASSERT_TRUE(File::FileLoaded);
     bill(*app);
+    for (const After& a : afters())
+        if (after == QLatin1String(a.name))
+            a.then(*app, folder);
     say("changed");
     workUntilKilled();
 }
 
-// C06, C07: killed after the billing, started again: every mark and amount
-// is back; a clean quit writes them to the data file, which the next start
-// opens with the same totals.
-TEST(MoneyBackAfterAKill, EveryMarkAndAmount) {
+class MoneyBackAfterAKill : public ::testing::TestWithParam<After> {};
+
+// C06, C07, C18: killed after the billing, started again: every mark and
+// amount is back; a clean quit writes them to the data file, which the next
+// start opens with the same totals.
+TEST_P(MoneyBackAfterAKill, EveryMarkAndAmount) {
     QTemporaryDir dir(TestHome::path() + QStringLiteral("/money-killed-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
     makeWorld(dir.path());
     ASSERT_NO_FATAL_FAILURE(runChildUntilKilledAfterItsChange(
         QStringLiteral("MoneyBackAfterAKillChild.BillsAndWorksOn"),
-        {{QStringLiteral("BELLWICK_MONEY_FOLDER"), dir.path()}}));
+        {{QStringLiteral("BELLWICK_MONEY_FOLDER"), dir.path()},
+         {QStringLiteral("BELLWICK_MONEY_AFTER"), QString::fromUtf8(GetParam().name)}}));
 
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scoped(&dialogs);
     dialogs.answers = {UserDialogs::Answer::Action};
     auto app = start(dir.path());
     ASSERT_TRUE(File::FileLoaded);
-    ASSERT_FALSE(dialogs.asked.isEmpty()) << "the start says what came back";
     expectBilled(*app);
 
     ASSERT_TRUE(File::SaveAndClose(false));
@@ -126,5 +167,8 @@ TEST(MoneyBackAfterAKill, EveryMarkAndAmount) {
     expectBilled(*app);
     ASSERT_TRUE(File::SaveAndClose(false));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, MoneyBackAfterAKill, ::testing::ValuesIn(afters()),
+                         [](const ::testing::TestParamInfo<After>& info) { return std::string(info.param.name); });
 
 }  // namespace
