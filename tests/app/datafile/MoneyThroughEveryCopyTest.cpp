@@ -127,12 +127,12 @@ std::ostream& operator<<(std::ostream& os, const CopyPath& p) {
 
 class MoneyThroughEachCopy : public MoneyThroughEveryCopy, public ::testing::WithParamInterface<CopyPath> {};
 
-// C01, C02, C03, C08, C09, C11: the copy opened by the next run holds every
+// C01, C02, C03, C08, C09, C11, C20: the copy opened by the next run holds every
 // amount to the cent, every billed mark, the category, notes, date and tax
-// mark of the expense, and the totals worked out by hand. The backup and
-// the copy for older versions are made, then the data file moves on (the
-// train ticket becomes 1.00 and the mockups unbilled): the copy keeps what
-// it was made of.
+// mark of the expense, and the totals worked out by hand. The backups
+// (automatic and Backup Now) and the copy for older versions are made, then
+// the data file moves on (the train ticket becomes 1.00 and the mockups
+// unbilled): the copy keeps what it was made of.
 TEST_P(MoneyThroughEachCopy, HoldsEveryAmountAndMark) {
     ASSERT_NO_FATAL_FAILURE(makeAcme());
     expectAcmeAsMade();
@@ -173,6 +173,27 @@ INSTANTIATE_TEST_SUITE_P(
                          c();
                      EXPECT_FALSE(t.app->FileKeeper->Dirty);
                      return t.dataPath();
+                 }},
+        CopyPath{"AutomaticBackup",
+                 [](MoneyThroughEveryCopy& t) {
+                     t.app->Prefs->Backup = true;
+                     for (const QString& name : t.backups())
+                         QFile::remove(t.backupPath() + QLatin1Char('/') + name);
+                     t.byNotes(QStringLiteral("stamp"))->Update(false, false, std::nullopt, false);
+                     t.app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+                     std::vector<std::function<void()>> pending;
+                     t.app->FileKeeper->SetSchedulerForTests(
+                         [&](int, std::function<void()> call) { pending.push_back(std::move(call)); });
+                     t.app->FileKeeper->Event_Action();
+                     for (auto& c : pending)
+                         c();
+                     QString copy;
+                     for (const QString& name : t.backups())
+                         if (name.contains(QStringLiteral("AutoBackup")))
+                             copy = t.backupPath() + QLatin1Char('/') + name;
+                     EXPECT_FALSE(copy.isEmpty()) << t.backups().join(QStringLiteral(", ")).toStdString();
+                     moveOn(t);
+                     return copy;
                  }},
         CopyPath{"ForOlderVersions",
                  [](MoneyThroughEveryCopy& t) {
