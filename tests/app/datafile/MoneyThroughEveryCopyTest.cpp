@@ -161,9 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         CopyPath{"AutoSaved",
                  [](MoneyThroughEveryCopy& t) {
-                     // Touched after the last save, so only the auto-save writes it.
-                     t.byNotes(QStringLiteral("stamp"))->SetExpenseAmount(Currency::fromCents(1));
-                     t.byNotes(QStringLiteral("stamp"))->Update(false, false, std::nullopt, false);
+                     // The file on disk holds the train at 1.00 and the mockups
+                     // unbilled; only the auto-save writes them back as made.
+                     moveOn(t);
+                     auto train = t.byNotes(kTrainNotes);
+                     train->SetExpenseAmount(Currency::fromCents(123456));
+                     train->Update(false, false, std::nullopt, false);
+                     t.byNotes(QStringLiteral("mockups"))->SetTickedAndRepost(true);
                      t.app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
                      std::vector<std::function<void()>> pending;
                      t.app->FileKeeper->SetSchedulerForTests(
