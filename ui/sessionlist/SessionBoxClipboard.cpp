@@ -116,7 +116,11 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             if (!s)
                 s = app->SessionKeeper->GetDeletedSession(uid);
             if (!s) {
+                // Copied or cut in another data file, opened over since: the
+                // session is not in this one. A paste that brings nothing in
+                // must not pass for done.
                 Debug::Warning(QStringLiteral("Sessionbox.Addsession could not find UID"), 3);
+                UserDialogs::instance().Beep();
                 return;
             }
             Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
