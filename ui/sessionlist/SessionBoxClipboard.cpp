@@ -1,14 +1,17 @@
 // Sessions leaving and entering a session list: Copy and Paste through the
 // clipboard, and the reader that turns a UID text back into sessions. Between
 // the lists of the running program sessions travel by reference, as the text
-// of their UIDs under the program's own data type.
+// of their UIDs under the program's own data type; a Copy also carries what
+// it takes to make each session again, for a Paste into another data file.
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/project/Project.h"
+#include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -23,6 +26,91 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+
+// A session as a Paste needs it where none of the records it names exist:
+// File > Open of another data file between the Copy (or the Cut) and the
+// Paste empties the stores the UIDs point into, and a cut session then
+// lives nowhere but on the clipboard.
+struct SessionBox_o::CarriedSession {
+    Date start;
+    int64_t duration = 0;
+    QString comment;
+    QString category;
+    QString member;
+    Currency money;
+    Currency rate;
+    Currency rateByRules;  // what the rules gave it where it was copied
+    bool ticked = false;
+    bool expense = false;
+    bool includesTax = false;
+    bool doNotRound = false;
+    bool madeInBW = false;
+};
+
+namespace {
+
+using CarriedSession = SessionBox_o::CarriedSession;
+
+// Our own clipboard data: Qt hands back this very object while the running
+// program owns the clipboard, and another program's data is never one.
+class SessionsOnClipboard : public QMimeData {
+public:
+    QHash<QString, CarriedSession> sessions;  // by UID
+};
+
+CarriedSession carry(Session& s) {
+    CarriedSession c;
+    c.start = s.TheDate();
+    // A running or paused session goes as a stopped one of its time so far.
+    c.duration = s.GetTimeUnrounded();
+    c.comment = s.Comment();
+    const auto category = s.TheCategory();
+    c.category = category ? category->GetName() : QString();
+    c.member = s.Employee() ? s.Employee()->GetName() : QString();
+    c.money = s.ExpenseAmount();
+    c.rate = s.StoredRate();
+    c.rateByRules = Session::RateByRules(s.myProject(), category, s.Employee());
+    c.ticked = s.Ticked();
+    c.expense = s.IsExpense();
+    c.includesTax = s.ExpenseIncludesTax();
+    c.doNotRound = s.DoNotRound() && !s.IsTiming() && !s.IsPaused();
+    c.madeInBW = s.MadeinBW();
+    return c;
+}
+
+// The carried session made again in the project, under a UID of its own:
+// its category and member are those of their names in this file, else the
+// project's default category and the current member; it bills as it did
+// unless the rules here give another rate than those where it was copied.
+std::shared_ptr<Session> makeAgain(const CarriedSession& c, const std::shared_ptr<Project>& into) {
+    App* app = App::instance();
+    std::shared_ptr<Category> category =
+        app->CatKeeper && !c.category.isEmpty() ? app->CatKeeper->FindCategory(c.category, false) : nullptr;
+    if (!category)
+        category = into->DefaultCategory();
+    std::shared_ptr<cEmployee> member =
+        app->EmployeeKeeper && !c.member.isEmpty() ? app->EmployeeKeeper->GetEmployeeByName(c.member, true) : nullptr;
+    if (!member && app->EmployeeKeeper)
+        member = app->EmployeeKeeper->GetCurrentEmployee();
+    const Currency here = Session::RateByRules(into, category, member);
+    const Currency rate = here != c.rateByRules ? here : c.rate;
+    auto made = into->AddSession(c.start, c.duration, c.comment, category, c.money, rate, QString(), true, true, member,
+                                 c.ticked, QString(), true, c.expense);
+    if (!made)
+        return nullptr;
+    made->SetMadeinBW(c.madeInBW);
+    {
+        FreezeGuard frozen(made->Freeze);
+        made->SetExpenseIncludesTax(c.includesTax);
+        made->SetDoNotRound(c.doNotRound);
+        // Also a rate of 0, which the adding above reads as "by the rules".
+        made->SetRate(rate);
+    }
+    made->Update(true, false, std::nullopt, false);
+    return made;
+}
+
+}  // namespace
 
 QString SessionBox_o::SessionDataType() {
     return QStringLiteral("application/x-bellwick-bwdr");
@@ -56,10 +144,15 @@ bool SessionBox_o::mEditCopy() {
         if (SelectedRowCount() < 1)
             return false;
         const QString uids = GetSelectedUIDs();
-        auto* data = new QMimeData;
+        auto* data = new SessionsOnClipboard;
         data->setText(GetSelectedAsText(false, false, true, -1, QString(), 1, false, false));
-        if (!uids.isEmpty())
+        if (!uids.isEmpty()) {
             data->setData(SessionDataType(), uids.toUtf8());
+            App* app = App::instance();
+            for (const QString& uid : uids.split(QLatin1Char(' ')))
+                if (const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSession(uid) : nullptr)
+                    data->sessions.insert(uid, carry(*s));
+        }
         QApplication::clipboard()->setMimeData(data);
         return true;
     } catch (...) {
@@ -74,7 +167,8 @@ bool SessionBox_o::mEditPaste() {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         const QString uids =
             data && data->hasFormat(SessionDataType()) ? QString::fromUtf8(data->data(SessionDataType())) : QString();
-        MoveSessions(uids, false, false, true);
+        const auto* ours = dynamic_cast<const SessionsOnClipboard*>(data);
+        MoveSessions(uids, false, false, true, ours ? &ours->sessions : nullptr);
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -83,7 +177,8 @@ bool SessionBox_o::mEditPaste() {
     }
 }
 
-void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy) {
+void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy,
+                                const QHash<QString, CarriedSession>* carried) {
     try {
         ::SafetyLock::Hold hold(SafetyLock);
         // The list may still hold a project that was merged away or deleted
@@ -115,17 +210,31 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                 continue;
             if (!s)
                 s = app->SessionKeeper->GetDeletedSession(uid);
-            if (!s) {
-                // Copied or cut in another data file, opened over since: the
-                // session is not in this one. A paste that brings nothing in
-                // must not pass for done.
+            const auto carriedHere = !s && carried ? carried->constFind(uid) : QHash<QString, CarriedSession>::const_iterator();
+            if (!s && !(carried && carriedHere != carried->cend())) {
+                // Not ours, or put there by a version of the program that
+                // carried UIDs only. A paste that brings nothing in must not
+                // pass for done.
                 Debug::Warning(QStringLiteral("Sessionbox.Addsession could not find UID"), 3);
                 UserDialogs::instance().Beep();
                 return;
             }
-            Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
+            if (s)
+                Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
             std::shared_ptr<Session> added;
-            if (copy && !s->Deleted()) {
+            if (!s) {
+                // Copied or cut in another data file, opened over since.
+                if (!target) {
+                    Debug::Msg(QStringLiteral("Sessionbox.Addsession: a session of another file needs a project"));
+                    homeless = true;
+                    continue;
+                }
+                added = makeAgain(*carriedHere, target);
+                if (!added) {
+                    Debug::Msg(QStringLiteral("Failed to move an object"));
+                    return;
+                }
+            } else if (copy && !s->Deleted()) {
                 const std::shared_ptr<Project> into = target ? target : LiveRecord::Of(s->myProject());
                 if (!into) {
                     Debug::Msg(QStringLiteral("Sessionbox.Addsession: the project of a session is gone"));

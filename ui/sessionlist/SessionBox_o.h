@@ -462,8 +462,13 @@ public:
     // Clipboard: the text of the selection and the session data.
     Q_INVOKABLE bool mEditCopy();
     Q_INVOKABLE bool mEditPaste();
+    // A copied session's values, carried beside its UID on the clipboard.
+    struct CarriedSession;
     // Reads a UID text into this list: copies (copy) or moves the sessions.
-    void MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy);
+    // A UID the open file does not hold is made again from what carried
+    // holds of it, if anything.
+    void MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy,
+                      const QHash<QString, CarriedSession>* carried = nullptr);
     // Fills the drag of the selected rows; false: no drag.
     bool Event_DragRow(QDrag* drag, int row);
     // A drop of session data. Only a drag that started in this program (a
