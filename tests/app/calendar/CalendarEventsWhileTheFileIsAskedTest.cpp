@@ -8,20 +8,11 @@
 
 #include "core/changes/ChangeKeeper.h"
 #include "storage/journal/RecoveryJournal.h"
+#include "tests/support/SaveDialogsWithWork.h"
 
 namespace {
 
 using Answer = UserDialogs::Answer;
-
-class DialogsWithASaveHook : public ScriptedUserDialogs {
-public:
-    FolderItem ChooseSave(const SaveFile& request) override {
-        if (whileSaveDialog)
-            whileSaveDialog();
-        return ScriptedUserDialogs::ChooseSave(request);
-    }
-    std::function<void()> whileSaveDialog;
-};
 
 class CalendarEventsWhileTheFileIsAsked : public CalendarProgramFixture {
 public:
@@ -52,7 +43,7 @@ public:
                 out << s->GetTimeUnrounded();
         return out;
     }
-    DialogsWithASaveHook asking;
+    SaveDialogsWithWork asking;
 };
 
 // B1, B2, B3: the event arrives during Move File's save dialog, or during
@@ -88,9 +79,9 @@ TEST_F(CalendarEventsWhileTheFileIsAsked, TheEventsSessionStaysWithTheFileInUse)
             inUse = dir->path() + QStringLiteral("/Moved.bwd");
             asking.answers = {Answer::Ok};
             asking.files = {FolderItem(inUse)};
-            asking.whileSaveDialog = arrive;
+            asking.whileSaveDialogOpen = arrive;
             app->fileSaveAs_Action();
-            asking.whileSaveDialog = {};
+            asking.whileSaveDialogOpen = {};
             ASSERT_EQ(loadedPath(), inUse) << asking.asked.join(" | ").toStdString();
             EXPECT_TRUE(bytesOf(inUse).contains("shed-call")) << "the moved file lacks the event's session";
         } else {

@@ -13,6 +13,7 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "sync/device/XMLParser.h"
 #include "tests/app/SessionListListing.h"
+#include "tests/support/SaveDialogsWithWork.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QFileInfo>
@@ -23,17 +24,6 @@
 namespace {
 
 using Answer = UserDialogs::Answer;
-
-// The scripted dialogs, with a hook run while the save dialog is up.
-class DialogsWithASaveHook : public ScriptedUserDialogs {
-public:
-    FolderItem ChooseSave(const SaveFile& request) override {
-        if (whileSaveDialog)
-            whileSaveDialog();
-        return ScriptedUserDialogs::ChooseSave(request);
-    }
-    std::function<void()> whileSaveDialog;
-};
 
 class OtherWritersWhileTheFileIsAsked : public JournalFixture {
 public:
@@ -127,7 +117,7 @@ public:
     }
     static int occurrences(const QByteArray& in, const QByteArray& what) { return int(in.count(what)); }
 
-    DialogsWithASaveHook asking;
+    SaveDialogsWithWork asking;
     std::shared_ptr<Project> web;
     qint64 lastSynced = 0;
 };
@@ -248,13 +238,13 @@ TEST_F(OtherWritersWhileTheFileIsAsked, WorkDuringMoveFileIsInTheMovedFile) {
                     work();
             };
         else
-            asking.whileSaveDialog = work;
+            asking.whileSaveDialogOpen = work;
         const QString moved = dir->path() + QStringLiteral("/Moved.bwd");
         asking.answers = {Answer::Ok};
         asking.files = {FolderItem(moved)};
         app->fileSaveAs_Action();
         asking.onQuestion = {};
-        asking.whileSaveDialog = {};
+        asking.whileSaveDialogOpen = {};
         ASSERT_TRUE(done) << asking.asked.join(" | ").toStdString();
         ASSERT_EQ(loadedPath(), moved) << asking.asked.join(" | ").toStdString();
         EXPECT_FALSE(toldChangedElsewhere()) << (asking.asked + fileMessages).join('\n').toStdString();
@@ -497,7 +487,7 @@ TEST_F(OtherWritersWhileTheFileIsAsked, ATimerStartedWhileTheQuitsSaveAsksEndsWi
 TEST_F(OtherWritersWhileTheFileIsAsked, APhoneSyncDuringBackupNowsDialogIsInTheCopy) {
     const qint64 until = lastSynced + 3000;
     bool synced = false;
-    asking.whileSaveDialog = [&] {
+    asking.whileSaveDialogOpen = [&] {
         if (synced)
             return;
         synced = true;
@@ -507,7 +497,7 @@ TEST_F(OtherWritersWhileTheFileIsAsked, APhoneSyncDuringBackupNowsDialogIsInTheC
     asking.files = {FolderItem(copy)};
     asking.answers = {Answer::No};  // not the place of the automatic backups
     app->mBackupNow();
-    asking.whileSaveDialog = {};
+    asking.whileSaveDialogOpen = {};
     ASSERT_TRUE(synced);
     for (const QString& path : {copy, dataPath()}) {
         SCOPED_TRACE(path.toStdString());
