@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <vector>
 
 // One text per list line: "-" for a blank line, "?" for a line without a
@@ -68,6 +69,27 @@ inline SessionBox_o* mainListOfAllSessions(Shell& app, MainWindow*& main, const 
     view->SetSessionReloadNeeded(true);
     ui->Update(true);
     return main->SessionBox();
+}
+
+// A list of every session of these projects, not shown, subtotalled by
+// project with its session rows, as a report window over them would be.
+inline std::unique_ptr<SessionBox_o> projectsSessionList(UIState& state,
+                                                         const std::vector<std::shared_ptr<Project>>& projects) {
+    QStringList headings;
+    for (int i = 0; i < 13; ++i)
+        headings << QString();
+    auto list = std::make_unique<SessionBox_o>(headings);
+    list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    list->InitUIState(&state);
+    list->ShowAllProjects = false;
+    list->CatsHaveAll = true;
+    list->myProjects = {nullptr};
+    for (const auto& p : projects)
+        list->myProjects.push_back(p);
+    list->SubtotalList = {1};
+    list->SubTotalShowDetails = true;
+    list->UpdateSessions();
+    return list;
 }
 
 // Delivers every post waiting on the sessions' buses, the session bus and

@@ -4,6 +4,7 @@
 // project it was left in and with its category, and a save after that start
 // writes the same.
 #include "tests/app/journal/ProgramRuns.h"
+#include "tests/app/SessionListListing.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHome.h"
 #include "ui/controls/UIState.h"
@@ -33,21 +34,7 @@ struct Lists {
     UIState state;
     std::vector<std::unique_ptr<SessionBox_o>> held;
     SessionBox_o* of(const std::vector<std::shared_ptr<Project>>& projects) {
-        QStringList headings;
-        for (int i = 0; i < 13; ++i)
-            headings << QString();
-        auto list = std::make_unique<SessionBox_o>(headings);
-        list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        list->InitUIState(&state);
-        list->ShowAllProjects = false;
-        list->CatsHaveAll = true;
-        list->myProjects = {nullptr};
-        for (const auto& p : projects)
-            list->myProjects.push_back(p);
-        list->SubtotalList = {1};
-        list->SubTotalShowDetails = true;
-        list->UpdateSessions();
-        held.push_back(std::move(list));
+        held.push_back(projectsSessionList(state, projects));
         return held.back().get();
     }
     static int rowOf(SessionBox_o& list, const char* notes) {
