@@ -1,0 +1,215 @@
+// Whose file a data file is, and whose work each of its sessions is, through
+// the owner question, a save and the next run: a file opened as another
+// person's stays theirs (and is asked about again), a file made the user's
+// own stays the user's, a member's own rate keeps billing that member's work,
+// and the user's name changed on the General page does not turn the user's
+// own file into someone else's.
+#include "tests/app/datafile/LifeCycleFixture.h"
+
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "model/employee/cEmployee.h"
+#include "windows/preferences/Pref_win.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+class WhoseFileAndWhoseWork : public LifeCycleFixture {
+protected:
+    void TearDown() override {
+        delete Pref_win::Current();
+        LifeCycleFixture::TearDown();
+    }
+    QString bobPath() const { return dir->path() + QStringLiteral("/Bob.bwd"); }
+
+    // Bob Jones's own file at Bob.bwd: "Web" with an hour of his work
+    // ("bob's") and an hour of Dana Lee's ("dana's"), Dana billed at 40 on
+    // "Web" under her address. Afterwards the user is Ann Smith again and
+    // nothing is loaded.
+    void makeBobsFile(const QString& initials = QStringLiteral("BJ")) {
+        app->Prefs->UserName = QStringLiteral("Bob Jones");
+        app->Prefs->UserInitials = initials;
+        File::SetCurrentEmployee(QStringLiteral("Bob Jones"), initials);
+        app->Prefs->FilePath = FolderItem(bobPath());
+        app->CreateDefaultData();
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        app->ProjectKeeper->AddNewProject(web, true, false);
+        app->AfterDataCreated();
+        addSession(web, 3600, QStringLiteral("bob's"));
+        auto dana = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+        dana->Email = QStringLiteral("dana@example.org");
+        web->SetEmployeeRateByEmail(dana->Email, Currency::fromUnits(40), false);
+        addSession(web, 3600, QStringLiteral("dana's"))->SetEmployee(dana);
+        ASSERT_TRUE(File::SaveFile());
+        File::EraseAllData();
+        app->Prefs->UserName = QStringLiteral("Ann Smith");
+        app->Prefs->UserInitials = QStringLiteral("AS");
+        File::SetCurrentEmployee(QString(), QString());
+        app->Prefs->FilePath = FolderItem(dataPath());
+    }
+    // "notes: member name / member initials / member rate" of every visible
+    // session, sorted.
+    QStringList whoseWork() const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            if (s->Invisible())
+                continue;
+            const auto m = s->Employee();
+            out << s->Comment() + QStringLiteral(": ") + (m ? m->GetName() + QStringLiteral(" / ") + m->Initials()
+                                                          : QStringLiteral("-")) +
+                       QStringLiteral(" / ") + s->GetEmployeeRate().toString();
+        }
+        out.sort();
+        return out;
+    }
+    // The owner's name and initials lines of the file's header.
+    static QStringList ownerLines(const QString& path) {
+        const QList<QByteArray> lines = bytesOf(path).split('\n');
+        const qsizetype at = lines.indexOf("###This file is property of:");
+        if (at < 0 || at + 2 >= lines.size())
+            return {};
+        return {QString::fromUtf8(lines[at + 1]), QString::fromUtf8(lines[at + 2])};
+    }
+};
+
+// O2, O3, S4, R1: Bob's file opened from Ann's with each answer, work added,
+// saved, and the next run starting on Bob's file.
+TEST_F(WhoseFileAndWhoseWork, AnotherPersonsFileThroughASaveAndTheNextRun) {
+    const QString noRate = Currency::fromUnits(-1).toString();
+    const QString forty = Currency::fromUnits(40).toString();
+    const struct {
+        const char* row;
+        Answer answer;
+        QStringList owner;  // the header's owner lines after the save
+        bool askedAgain;    // the next run asks whose file it is
+        QStringList work;   // whoseWork() after the open, the save and the next run
+    } rows[] = {
+        {"Open: still Bob's file",
+         Answer::Action,
+         {QStringLiteral("Bob Jones"), QStringLiteral("BJ")},
+         true,
+         {QStringLiteral("bob's: Bob Jones / BJ / ") + noRate, QStringLiteral("dana's: Dana Lee / DL / ") + forty,
+          QStringLiteral("typed here: Ann Smith / AS / ") + noRate}},
+        {"Make This My File: Ann's file",
+         Answer::Alternate,
+         {QStringLiteral("Ann Smith"), QStringLiteral("AS")},
+         false,
+         {QStringLiteral("bob's: Ann Smith / AS / ") + noRate, QStringLiteral("dana's: Ann Smith / AS / ") + noRate,
+          QStringLiteral("typed here: Ann Smith / AS / ") + noRate}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+        loadNewFile();
+        dialogs.asked.clear();
+        dialogs.answers = {r.answer};
+        ASSERT_TRUE(app->mFileOpen(FolderItem(bobPath())));
+        ASSERT_TRUE(askedAbout(QStringLiteral("Opening a file that belongs to Bob Jones.")));
+        addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("typed here"));
+        EXPECT_EQ(whoseWork(), r.work) << "before the save";
+        ASSERT_TRUE(File::SaveFileAndPrefs());
+        EXPECT_EQ(ownerLines(bobPath()), r.owner);
+
+        startAgain();
+        ASSERT_EQ(loadedPath(), bobPath());
+        ASSERT_EQ(app->Prefs->GetUserName(), QStringLiteral("Ann Smith"));
+        File::FileLoaded = false;
+        dialogs.asked.clear();
+        dialogs.answers = {Answer::Action};
+        app->Event_OpenDocument(FolderItem(bobPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        EXPECT_EQ(askedAbout(QStringLiteral("Opening a file that belongs to")), r.askedAgain)
+            << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(whoseWork(), r.work) << "in the next run";
+        EXPECT_EQ(File::CurrentEmployeeName(), r.owner[0]);
+        File::EraseAllData();
+        QFile::remove(bobPath());
+        startNewShell();
+    }
+}
+
+// O4: Cancel at the owner question leaves Ann's file loaded as hers: its
+// next save still names her, and Bob's file is not touched.
+TEST_F(WhoseFileAndWhoseWork, CancelAtTheOwnerQuestionLeavesTheUsersFileHers) {
+    ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+    const QByteArray bobsBytes = bytesOf(bobPath());
+    auto web = loadNewFile();
+    addSession(web, 60, QStringLiteral("mine"));
+    const QStringList before = whoseWork();
+    dialogs.answers = {Answer::Cancel};
+    EXPECT_FALSE(app->mFileOpen(FolderItem(bobPath())));
+    EXPECT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath(), dataPath());
+    EXPECT_EQ(whoseWork(), before);
+    EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_EQ(ownerLines(dataPath()), (QStringList{QStringLiteral("Ann Smith"), QStringLiteral("AS")}));
+    EXPECT_EQ(bytesOf(bobPath()), bobsBytes);
+}
+
+// S1, S2: the user's name changed on the General page of the preferences:
+// the user's own file is saved under the new name, and the next run (with
+// the preferences the last run wrote) opens it as the user's own, with no
+// owner question and the user's work still the user's.
+TEST_F(WhoseFileAndWhoseWork, TheUsersNameChangedInThePreferencesKeepsTheFileTheirs) {
+    auto web = loadNewFile();
+    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
+    ASSERT_TRUE(app->Preferences_Action());
+    Pref_win* w = Pref_win::Current();
+    ASSERT_NE(w, nullptr);
+    w->NameField->selectAll();
+    QTest::keyClicks(w->NameField, QStringLiteral("Ann Leigh"));
+    w->OKBut->click();
+    delete Pref_win::Current();
+    ASSERT_EQ(app->Prefs->GetUserName(), QStringLiteral("Ann Leigh"));
+    addSession(web, 60, QStringLiteral("after"));
+    const QString noRate = Currency::fromUnits(-1).toString();
+    // The initials follow the name typed.
+    const QStringList work{QStringLiteral("after: Ann Leigh / AL / ") + noRate,
+                           QStringLiteral("work: Ann Leigh / AL / ") + noRate};
+    EXPECT_EQ(whoseWork(), work);
+    EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Leigh"));
+    ASSERT_TRUE(File::SaveFileAndPrefs());
+    EXPECT_EQ(ownerLines(dataPath()), (QStringList{QStringLiteral("Ann Leigh"), QStringLiteral("AL")}));
+
+    startAgain();
+    File::FileLoaded = false;
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Cancel};
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(whoseWork(), work);
+}
+
+// S3: an owner without initials. The user's own file keeps its empty
+// initials line and opens again whole; Bob's file without initials, opened
+// by Ann as his and saved, does not take Ann's initials for Bob's.
+TEST_F(WhoseFileAndWhoseWork, AnOwnerWithoutInitialsKeepsNone) {
+    ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+    // The owner line without initials, as another copy of the program writes
+    // it for an owner who has none.
+    QByteArray bytes = bytesOf(bobPath());
+    const qsizetype at = bytes.indexOf("\nBob Jones\nBJ\n");
+    ASSERT_GT(at, 0);
+    bytes.replace(at, 14, "\nBob Jones\n[EMPTY_LINE]\n");
+    writeText(bobPath(), bytes);
+    EXPECT_EQ(ownerLines(bobPath()), (QStringList{QStringLiteral("Bob Jones"), QStringLiteral("[EMPTY_LINE]")}));
+    loadNewFile();
+    dialogs.answers = {Answer::Action};
+    ASSERT_TRUE(app->mFileOpen(FolderItem(bobPath())));
+    EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Bob Jones"));
+    EXPECT_EQ(File::CurrentEmployeeInitials(), QString()) << "Bob's owner line given Ann's initials";
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_EQ(ownerLines(bobPath()), (QStringList{QStringLiteral("Bob Jones"), QStringLiteral("[EMPTY_LINE]")}));
+    File::CloseWithoutSaving(false);
+    File::SetCurrentEmployee(QString(), QString());
+    dialogs.answers = {Answer::Action};
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(bobPath())));
+    EXPECT_EQ(sessionCount(), 2);
+}
+
+}  // namespace
