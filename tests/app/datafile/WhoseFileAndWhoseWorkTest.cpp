@@ -212,4 +212,74 @@ TEST_F(WhoseFileAndWhoseWork, AnOwnerWithoutInitialsKeepsNone) {
     EXPECT_EQ(sessionCount(), 2);
 }
 
+// R1, R3, R4: the user's own file with a namesake of the user ("Ann Smith"
+// of another address, billed at 70 on "Web") and Dana Lee (40), who is then
+// removed, her work kept. Saved and read by the next run, and as the copy for
+// older versions: the owner lines are the same in both; the namesake's hour
+// still bills 70 and is not the user's; work typed in the next run is the
+// user's own; the copy holds no member rates and opens whole.
+TEST_F(WhoseFileAndWhoseWork, ANamesakeAndARemovedMemberThroughBothFormats) {
+    auto web = loadNewFile();
+    auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(me);
+    // A namesake as another copy of the program brings one in.
+    auto twin = cEmployee::makeLocal(QStringLiteral("Ann Smith"), QStringLiteral("AS"));
+    twin->UID = QStringLiteral("local.-other-ann");
+    twin->UIDMadeHere = false;
+    ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(twin));
+    ASSERT_NE(twin->UID, me->UID);
+    twin->Email = QStringLiteral("other.ann@example.org");
+    auto dana = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+    dana->Email = QStringLiteral("dana@example.org");
+    web->SetEmployeeRateByEmail(twin->Email, Currency::fromUnits(70), false);
+    web->SetEmployeeRateByEmail(dana->Email, Currency::fromUnits(40), false);
+    addSession(web, 3600, QStringLiteral("twin's"))->SetEmployee(twin);
+    addSession(web, 3600, QStringLiteral("dana's"))->SetEmployee(dana);
+    app->EmployeeKeeper->Remove(dana);
+    const QString meUID = me->UID, twinUID = twin->UID;
+    const QString noRate = Currency::fromUnits(-1).toString();
+    const QString seventy = Currency::fromUnits(70).toString();
+    const QString older = dir->path() + QStringLiteral("/Older.bwd");
+    ASSERT_TRUE(File::SaveFileAsVersion1(older));
+    ASSERT_TRUE(File::SaveFileAndPrefs());
+    const QStringList owner{QStringLiteral("Ann Smith"), QStringLiteral("AS")};
+    EXPECT_EQ(ownerLines(dataPath()), owner);
+    EXPECT_EQ(ownerLines(older), owner);
+    EXPECT_FALSE(bytesOf(older).contains("###EmployeeRates"));
+
+    startAgain();
+    File::FileLoaded = false;
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Cancel};
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    ASSERT_TRUE(web);
+    addSession(web, 600, QStringLiteral("typed next run"));
+    const auto memberOf = [this](const char* notes) {
+        const auto s = byNotes(QString::fromUtf8(notes));
+        return s && s->Employee() ? s->Employee()->UID : QStringLiteral("none");
+    };
+    EXPECT_EQ(memberOf("twin's"), twinUID);
+    EXPECT_EQ(memberOf("typed next run"), meUID);
+    EXPECT_EQ(memberOf("work"), meUID);
+    ASSERT_TRUE(byNotes(QStringLiteral("twin's")));
+    EXPECT_EQ(byNotes(QStringLiteral("twin's"))->GetEmployeeRate().toString(), seventy);
+    EXPECT_EQ(byNotes(QStringLiteral("typed next run"))->GetEmployeeRate().toString(), noRate);
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("dana's"), QStringLiteral("twin's"),
+                                           QStringLiteral("typed next run"), QStringLiteral("work")}));
+
+    File::CloseWithoutSaving(false);
+    File::SetCurrentEmployee(QString(), QString());
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Ok};
+    answerFileQuestions = true;
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(older)));
+    EXPECT_FALSE(askedAbout(QStringLiteral("Opening a file that belongs to")));
+    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("dana's"), QStringLiteral("twin's"), QStringLiteral("work")}));
+    EXPECT_EQ(memberOf("twin's"), twinUID);
+    EXPECT_EQ(byNotes(QStringLiteral("twin's"))->GetEmployeeRate().toString(), noRate) << "rates in the older copy";
+}
+
 }  // namespace
