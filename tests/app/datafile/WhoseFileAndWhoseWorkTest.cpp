@@ -11,6 +11,8 @@
 #include "windows/preferences/Pref_win.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -280,6 +282,64 @@ TEST_F(WhoseFileAndWhoseWork, ANamesakeAndARemovedMemberThroughBothFormats) {
     EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("dana's"), QStringLiteral("twin's"), QStringLiteral("work")}));
     EXPECT_EQ(memberOf("twin's"), twinUID);
     EXPECT_EQ(byNotes(QStringLiteral("twin's"))->GetEmployeeRate().toString(), noRate) << "rates in the older copy";
+}
+
+// O6, O7: owner lines as another program or a hand edit leaves them. A file
+// whose owner has no name opens as the user's, and its next save names the
+// user; an owner whose name holds markup, "&" and a character outside the
+// BMP is asked about by that very name, shown as text, and keeps it in the
+// file's next save after "Open".
+TEST_F(WhoseFileAndWhoseWork, OwnerLinesAsOtherProgramsLeaveThem) {
+    const QString odd = QString::fromUtf16(u"Bob <b>&amp; Co</b>\u00A0\U0001D11E");
+    const struct {
+        const char* row;
+        QByteArray lines;   // the owner's two lines as written into the file
+        QString askedName;  // the name the question shows; empty: not asked
+        QStringList saved;  // the owner lines after the next save
+    } rows[] = {
+        {"no owner", "[EMPTY_LINE]\n[EMPTY_LINE]", QString(), {QStringLiteral("Ann Smith"), QStringLiteral("AS")}},
+        {"markup, & and a non-BMP letter", odd.toUtf8() + "\nBJ", odd, {odd, QStringLiteral("BJ")}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+        QByteArray bytes = bytesOf(bobPath());
+        const qsizetype at = bytes.indexOf("\nBob Jones\nBJ\n");
+        ASSERT_GT(at, 0);
+        bytes.replace(at + 1, 12, r.lines);
+        writeText(bobPath(), bytes);
+        loadNewFile();
+        dialogs.asked.clear();
+        dialogs.dialogs.clear();
+        dialogs.answers = {Answer::Action};
+        ASSERT_TRUE(app->mFileOpen(FolderItem(bobPath())));
+        EXPECT_EQ(askedAbout(QStringLiteral("Opening a file that belongs to")), !r.askedName.isEmpty());
+        if (!r.askedName.isEmpty()) {
+            ASSERT_FALSE(dialogs.dialogs.isEmpty());
+            const auto box = UserDialogs::MakeMessageBox(dialogs.dialogs.last());
+            const auto shown = [&](const QString& text) {
+                const bool markup = box->textFormat() == Qt::RichText ||
+                                    (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+                if (!markup)
+                    return text;
+                QTextDocument doc;
+                doc.setHtml(text);
+                return doc.toPlainText();
+            };
+            EXPECT_EQ(shown(box->text()), QStringLiteral("Opening a file that belongs to ") + r.askedName +
+                                              QStringLiteral("."));
+            EXPECT_TRUE(shown(box->informativeText())
+                            .startsWith(QStringLiteral("You may view and modify ") + r.askedName +
+                                        QStringLiteral("'s sessions.")))
+                << shown(box->informativeText()).toStdString();
+        }
+        EXPECT_EQ(sessionCount(), 2);
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_EQ(ownerLines(bobPath()), r.saved);
+        File::EraseAllData();
+        QFile::remove(bobPath());
+        startNewShell();
+    }
 }
 
 }  // namespace
