@@ -342,4 +342,52 @@ TEST_F(WhoseFileAndWhoseWork, OwnerLinesAsOtherProgramsLeaveThem) {
     }
 }
 
+// O3 (added after reading the code): "Make This My File" on Bob's file whose
+// members include the user's name under other initials and in other letter
+// case: every member, and so every session, bears the user's name and
+// initials, in memory and after the save and the next run.
+TEST_F(WhoseFileAndWhoseWork, MakeThisMyFileGivesEveryMemberTheUsersInitialsToo) {
+    app->Prefs->UserName = QStringLiteral("Bob Jones");
+    app->Prefs->UserInitials = QStringLiteral("BJ");
+    File::SetCurrentEmployee(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+    app->Prefs->FilePath = FolderItem(bobPath());
+    app->CreateDefaultData();
+    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+    app->ProjectKeeper->AddNewProject(web, true, false);
+    app->AfterDataCreated();
+    addSession(web, 3600, QStringLiteral("bob's"));
+    int n = 0;
+    for (const char* name : {"Ann Smith", "ann smith"}) {
+        auto m = cEmployee::makeLocal(QString::fromUtf8(name), QStringLiteral("ZZ"));
+        m->UID = QStringLiteral("local.-ann-") + QString::number(++n);
+        m->UIDMadeHere = false;
+        ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(m));
+        addSession(web, 600, QString::fromUtf8(name))->SetEmployee(m);
+    }
+    ASSERT_TRUE(File::SaveFile());
+    File::EraseAllData();
+    app->Prefs->UserName = QStringLiteral("Ann Smith");
+    app->Prefs->UserInitials = QStringLiteral("AS");
+    File::SetCurrentEmployee(QString(), QString());
+    app->Prefs->FilePath = FolderItem(dataPath());
+
+    loadNewFile();
+    dialogs.answers = {Answer::Alternate};
+    ASSERT_TRUE(app->mFileOpen(FolderItem(bobPath())));
+    const QString noRate = Currency::fromUnits(-1).toString();
+    const QStringList work{QStringLiteral("Ann Smith: Ann Smith / AS / ") + noRate,
+                           QStringLiteral("ann smith: Ann Smith / AS / ") + noRate,
+                           QStringLiteral("bob's: Ann Smith / AS / ") + noRate};
+    EXPECT_EQ(whoseWork(), work);
+    ASSERT_TRUE(File::SaveFileAndPrefs());
+    startAgain();
+    File::FileLoaded = false;
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Cancel};
+    app->Event_OpenDocument(FolderItem(bobPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(whoseWork(), work) << "in the next run";
+}
+
 }  // namespace
