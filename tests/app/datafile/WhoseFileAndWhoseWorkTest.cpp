@@ -390,4 +390,69 @@ TEST_F(WhoseFileAndWhoseWork, MakeThisMyFileGivesEveryMemberTheUsersInitialsToo)
     EXPECT_EQ(whoseWork(), work) << "in the next run";
 }
 
+// R2, M1 (kind 1): Bob's file merged into Ann's, which holds a Dana Lee of its
+// own (another address, billed at 90 on "Site"). Bob's "Web" joins Ann's;
+// Bob's Dana keeps her work and her 40 on it, Ann's Dana hers, the owner
+// stays Ann; the same after the save and the next run.
+TEST_F(WhoseFileAndWhoseWork, AMergedNamesakeKeepsHerOwnWorkAndRate) {
+    ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+    loadNewFile();
+    auto site = std::make_shared<Project>(QStringLiteral("Site"), QString());
+    app->ProjectKeeper->AddNewProject(site, true, false);
+    auto ours = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+    ours->UID = QStringLiteral("local.-our-dana");
+    ours->UIDMadeHere = false;
+    ours->Email = QStringLiteral("our.dana@example.org");
+    ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(ours));
+    site->SetEmployeeRateByEmail(ours->Email, Currency::fromUnits(90), false);
+    addSession(site, 3600, QStringLiteral("our dana's"))->SetEmployee(ours);
+    ASSERT_TRUE(File::SaveFile());
+
+    ImportStyle merge;
+    merge.Style = 2;
+    merge.DisableiCalIntegration = true;
+    ASSERT_TRUE(File::ReadFile(bobPath(), merge, true));
+    const auto check = [this](const char* when) {
+        SCOPED_TRACE(when);
+        const auto theirs = byNotes(QStringLiteral("dana's"));
+        const auto ourWork = byNotes(QStringLiteral("our dana's"));
+        ASSERT_TRUE(theirs && ourWork && theirs->Employee() && ourWork->Employee());
+        EXPECT_EQ(theirs->Employee()->Email, QStringLiteral("dana@example.org"));
+        EXPECT_EQ(ourWork->Employee()->UID, QStringLiteral("local.-our-dana"));
+        EXPECT_EQ(theirs->GetEmployeeRate().toString(), Currency::fromUnits(40).toString());
+        EXPECT_EQ(ourWork->GetEmployeeRate().toString(), Currency::fromUnits(90).toString());
+        EXPECT_EQ(File::CurrentEmployeeName(), QStringLiteral("Ann Smith"));
+        EXPECT_EQ(File::CurrentEmployeeInitials(), QStringLiteral("AS"));
+    };
+    check("after the merge");
+    ASSERT_TRUE(File::SaveFileAndPrefs());
+    EXPECT_EQ(ownerLines(dataPath()), (QStringList{QStringLiteral("Ann Smith"), QStringLiteral("AS")}));
+    startAgain();
+    File::FileLoaded = false;
+    dialogs.answers = {Answer::Cancel};
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    check("in the next run");
+}
+
+// M1 (added after reading the code): a rate the user keeps on the joined
+// project for the same address stands; the merged file's rate does not
+// replace it.
+TEST_F(WhoseFileAndWhoseWork, AMergeLeavesTheRatesKeptHere) {
+    ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+    auto web = loadNewFile();
+    web->SetEmployeeRateByEmail(QStringLiteral("dana@example.org"), Currency::fromUnits(55), false);
+    ASSERT_TRUE(File::SaveFile());
+    ImportStyle merge;
+    merge.Style = 2;
+    merge.DisableiCalIntegration = true;
+    ASSERT_TRUE(File::ReadFile(bobPath(), merge, true));
+    const auto theirs = byNotes(QStringLiteral("dana's"));
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->myProject(), web);
+    EXPECT_EQ(theirs->GetEmployeeRate().toString(), Currency::fromUnits(55).toString());
+    ASSERT_TRUE(web->EmployeeRates);
+    EXPECT_EQ(web->EmployeeRates->size(), 1);
+}
+
 }  // namespace
