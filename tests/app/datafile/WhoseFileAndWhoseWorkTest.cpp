@@ -77,8 +77,9 @@ protected:
     }
 };
 
-// O2, O3, S4, R1: Bob's file opened from Ann's with each answer, work added,
-// saved, and the next run starting on Bob's file.
+// O2, O3, S4, R1, R3: Bob's file opened from Ann's with each answer, work
+// added, saved (and copied for older versions), and the next run starting on
+// Bob's file.
 TEST_F(WhoseFileAndWhoseWork, AnotherPersonsFileThroughASaveAndTheNextRun) {
     const QString noRate = Currency::fromUnits(-1).toString();
     const QString forty = Currency::fromUnits(40).toString();
@@ -112,6 +113,9 @@ TEST_F(WhoseFileAndWhoseWork, AnotherPersonsFileThroughASaveAndTheNextRun) {
         ASSERT_TRUE(askedAbout(QStringLiteral("Opening a file that belongs to Bob Jones.")));
         addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 600, QStringLiteral("typed here"));
         EXPECT_EQ(whoseWork(), r.work) << "before the save";
+        const QString older = dir->path() + QStringLiteral("/Older.bwd");
+        ASSERT_TRUE(File::SaveFileAsVersion1(older));
+        EXPECT_EQ(ownerLines(older), r.owner) << "the copy for older versions";
         ASSERT_TRUE(File::SaveFileAndPrefs());
         EXPECT_EQ(ownerLines(bobPath()), r.owner);
 
