@@ -459,4 +459,29 @@ TEST_F(WhoseFileAndWhoseWork, AMergeLeavesTheRatesKeptHere) {
     EXPECT_EQ(web->EmployeeRates->size(), 1);
 }
 
+// (kind 2) A member of another person's file renamed by the user who opened it
+// as theirs: her work and her rate go with her under the new name, and the
+// file's owner stays Bob, after the save and the next run.
+TEST_F(WhoseFileAndWhoseWork, AMemberRenamedInAnotherPersonsFileKeepsHerWorkAndRate) {
+    ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+    loadNewFile();
+    dialogs.answers = {Answer::Action};
+    ASSERT_TRUE(app->mFileOpen(FolderItem(bobPath())));
+    auto dana = app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee"));
+    ASSERT_TRUE(dana);
+    app->EmployeeKeeper->Rename(QStringLiteral("Dana Ray"), QStringLiteral("DR"), dana);
+    const QString noRate = Currency::fromUnits(-1).toString();
+    const QStringList work{QStringLiteral("bob's: Bob Jones / BJ / ") + noRate,
+                           QStringLiteral("dana's: Dana Ray / DR / ") + Currency::fromUnits(40).toString()};
+    EXPECT_EQ(whoseWork(), work);
+    ASSERT_TRUE(File::SaveFileAndPrefs());
+    EXPECT_EQ(ownerLines(bobPath()), (QStringList{QStringLiteral("Bob Jones"), QStringLiteral("BJ")}));
+    startAgain();
+    File::FileLoaded = false;
+    dialogs.answers = {Answer::Action};
+    app->Event_OpenDocument(FolderItem(bobPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    EXPECT_EQ(whoseWork(), work) << "in the next run";
+}
+
 }  // namespace
