@@ -283,7 +283,8 @@ TEST_F(WhoseFileAndWhoseWork, ANamesakeAndARemovedMemberThroughBothFormats) {
     answerFileQuestions = true;
     ASSERT_TRUE(File::OpenThisDocument(FolderItem(older)));
     EXPECT_FALSE(askedAbout(QStringLiteral("Opening a file that belongs to")));
-    EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("dana's"), QStringLiteral("twin's"), QStringLiteral("work")}));
+    EXPECT_EQ(visibleNotes(),
+              (QStringList{QStringLiteral("dana's"), QStringLiteral("twin's"), QStringLiteral("work")}));
     EXPECT_EQ(memberOf("twin's"), twinUID);
     EXPECT_EQ(byNotes(QStringLiteral("twin's"))->GetEmployeeRate().toString(), noRate) << "rates in the older copy";
 }
