@@ -25,9 +25,13 @@ QString CurrentEmployeeName() {
     return gName;
 }
 
+// The user's initials go with the user's name only: another person's file
+// whose owner has no initials keeps none, rather than being saved back with
+// the initials of whoever opened it.
 QString CurrentEmployeeInitials() {
     if (gInitials.isEmpty()) {
-        if (Preferences_o* p = prefs())
+        Preferences_o* p = prefs();
+        if (p && (gName.isEmpty() || gName.compare(p->GetUserName(), Qt::CaseInsensitive) == 0))
             gInitials = p->GetUserInitials();
     }
     return gInitials;

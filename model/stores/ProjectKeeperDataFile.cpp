@@ -267,6 +267,16 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             }
 
             if (found) {
+                // The rates the other file bills its members at come along
+                // for the addresses this project has none for (the rates
+                // kept here stand): the merged work of those members is
+                // billed as it was in their file.
+                if (incoming->EmployeeRates && !incoming->Archived()) {
+                    for (auto it = incoming->EmployeeRates->constBegin(); it != incoming->EmployeeRates->constEnd();
+                         ++it)
+                        if (!found->EmployeeRates || !found->EmployeeRates->contains(it.key()))
+                            found->SetEmployeeRateByEmail(it.key(), it.value(), false);
+                }
                 if (style.DontImportSessions || incoming->Archived()) {
                     // Read past, and left out: the throw-away project is held
                     // by no store, and a session read into it would stay in the
