@@ -270,8 +270,9 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                 // The rates the other file bills its members at come along
                 // for the addresses this project has none for (the rates
                 // kept here stand): the merged work of those members is
-                // billed as it was in their file.
-                if (incoming->EmployeeRates && !incoming->Archived()) {
+                // billed as it was in their file. A merge of names and
+                // categories only brings no work, and no rates for it.
+                if (incoming->EmployeeRates && !incoming->Archived() && !style.DontImportSessions) {
                     for (auto it = incoming->EmployeeRates->constBegin(); it != incoming->EmployeeRates->constEnd();
                          ++it)
                         if (!found->EmployeeRates || !found->EmployeeRates->contains(it.key()))

@@ -460,6 +460,20 @@ TEST_F(WhoseFileAndWhoseWork, AMergeLeavesTheRatesKeptHere) {
     EXPECT_EQ(web->EmployeeRates->size(), 1);
 }
 
+// A merge of project names and categories only brings no work, and none of
+// the rates the other file bills its work at.
+TEST_F(WhoseFileAndWhoseWork, AMergeOfNamesOnlyBringsNoRates) {
+    ASSERT_NO_FATAL_FAILURE(makeBobsFile());
+    auto web = loadNewFile();
+    ImportStyle merge;
+    merge.Style = 2;
+    merge.DisableiCalIntegration = true;
+    merge.DontImportSessions = true;
+    ASSERT_TRUE(File::ReadFile(bobPath(), merge, true));
+    EXPECT_FALSE(byNotes(QStringLiteral("dana's")));
+    EXPECT_TRUE(!web->EmployeeRates || web->EmployeeRates->isEmpty());
+}
+
 // (kind 2) A member of another person's file renamed by the user who opened it
 // as theirs: her work and her rate go with her under the new name, and the
 // file's owner stays Bob, after the save and the next run.
