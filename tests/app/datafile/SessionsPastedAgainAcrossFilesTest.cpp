@@ -1,0 +1,319 @@
+// Sessions pasted more than once, pasted after File > New or into a file that
+// already holds the same session, copied while their timer runs, and text of
+// another program pasted on a session list: what the stores and the data file
+// hold afterwards. Every session once per paste, each with its own UID, and
+// nothing of one file left in the other.
+#include "tests/app/projects/ProjectWindowsFixture.h"
+
+#include "model/stores/LiveRecord.h"
+#include "ui/controls/UIState.h"
+#include "ui/sessionlist/SessionBox_o.h"
+#include "ui/sessionlist/SessionBoxMessages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QSet>
+
+namespace {
+
+class SessionsPastedAgainAcrossFiles : public ProjectWindowsFixture {
+public:
+    void SetUp() override {
+        ProjectWindowsFixture::SetUp();
+        SessionBoxMessages::setPresenter([](const SessionBoxMessages::Message&) { return true; });
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override {
+        lists.clear();
+        QApplication::clipboard()->clear();
+        SessionBoxMessages::setPresenter({});
+        ProjectWindowsFixture::TearDown();
+    }
+
+    // Alpha: a1 (1h30) and a2 (0h45); Beta: b1 (2h00). Saved and opened.
+    void openAlphaAndBeta() {
+        app->CreateDefaultData();
+        alpha = add(QStringLiteral("Alpha"));
+        beta = add(QStringLiteral("Beta"));
+        app->AfterDataCreated();
+        addSession(alpha, 5400, QStringLiteral("a1"));
+        addSession(alpha, 2700, QStringLiteral("a2"));
+        addSession(beta, 7200, QStringLiteral("b1"));
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        refind();
+    }
+    void refind() {
+        alpha = app->ProjectKeeper->FindProject(QStringLiteral("Alpha"), true);
+        beta = app->ProjectKeeper->FindProject(QStringLiteral("Beta"), true);
+    }
+    SessionBox_o* listOf(const std::vector<std::shared_ptr<Project>>& projects) {
+        QStringList headings;
+        for (int i = 0; i < 13; ++i)
+            headings << QString();
+        auto list = std::make_unique<SessionBox_o>(headings);
+        list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (!state)
+            state = std::make_unique<UIState>();
+        list->InitUIState(state.get());
+        list->ShowAllProjects = false;
+        list->CatsHaveAll = true;
+        list->myProjects = {nullptr};
+        for (const auto& p : projects)
+            list->myProjects.push_back(p);
+        list->SubtotalList = {1};
+        list->SubTotalShowDetails = true;
+        list->UpdateSessions();
+        lists.push_back(std::move(list));
+        return lists.back().get();
+    }
+    static void select(SessionBox_o& list, const std::shared_ptr<Session>& s) {
+        list.clearSelection();
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (!list.IsRowASubtotal(i) && list.GetSession(i) == s) {
+                list.selectionModel()->select(list.model()->index(i, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                return;
+            }
+        ADD_FAILURE() << "no row for " << (s ? s->Comment().toStdString() : "(none)");
+    }
+    void deliver() {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            s->Bus()->ProcessQueue(true);
+        app->SessionBroadcaster->ProcessQueue(true);
+        flush();
+    }
+    std::shared_ptr<Session> live(const QString& notes) const {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted() && s->Comment() == notes)
+                return s;
+        return nullptr;
+    }
+    // "project: notes seconds" for every visible session, sorted.
+    QStringList holdings() const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            if (s->Invisible() || s->Deleted())
+                continue;
+            const auto p = s->myProject();
+            out << (p && LiveRecord::IsLive(p) ? p->Name() : QStringLiteral("(gone)")) + QStringLiteral(": ") +
+                       s->Comment() + QLatin1Char(' ') + QString::number(s->GetTimeUnrounded());
+        }
+        out.sort();
+        return out;
+    }
+    // The UIDs the stores hold more than once among visible sessions.
+    QStringList uidsTwice() const {
+        QSet<QString> seen;
+        QStringList twice;
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            if (s->Invisible() || s->Deleted())
+                continue;
+            const QString uid = s->GetUID();
+            if (seen.contains(uid))
+                twice << uid;
+            seen.insert(uid);
+        }
+        return twice;
+    }
+    void openAt(const QString& path) {
+        lists.clear();
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
+        refind();
+    }
+
+    std::shared_ptr<Project> alpha, beta;
+    std::unique_ptr<UIState> state;
+    std::vector<std::unique_ptr<SessionBox_o>> lists;
+};
+
+// C2, C3, C4: Copy or Cut, then Paste once or twice on Alpha's list. A copy
+// pasted twice makes two new sessions; a cut brought back by the first paste
+// keeps its UID, and the second paste copies it. Held in memory and after a
+// save and the next open, every UID once.
+TEST_F(SessionsPastedAgainAcrossFiles, PastedOnceAndTwiceAfterCopyAndCut) {
+    const struct {
+        const char* id;
+        bool cut;
+        int pastes;
+        QStringList expected;
+        bool a1KeepsItsUID;
+    } rows[] = {
+        {"C2 copy, paste twice", false, 2,
+         {"Alpha: a1 5400", "Alpha: a1 5400", "Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"}, true},
+        {"C3 cut, paste once", true, 1, {"Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"}, true},
+        {"C4 cut, paste twice", true, 2, {"Alpha: a1 5400", "Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"},
+         true},
+        {"C3 cut, no paste", true, 0, {"Alpha: a2 2700", "Beta: b1 7200"}, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        const auto a1 = live(QStringLiteral("a1"));
+        ASSERT_TRUE(a1);
+        const QString uid = a1->GetUID();
+        SessionBox_o* alphaOnly = listOf({alpha});
+        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, a1));
+        ASSERT_TRUE(r.cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        deliver();
+        for (int i = 0; i < r.pastes; ++i) {
+            alphaOnly->mEditPaste();
+            deliver();
+        }
+        EXPECT_EQ(holdings(), r.expected);
+        EXPECT_EQ(uidsTwice(), QStringList());
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+        EXPECT_EQ(holdings(), r.expected) << "after the next open";
+        EXPECT_EQ(uidsTwice(), QStringList()) << "after the next open";
+        bool found = false;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            found |= !s->Invisible() && !s->Deleted() && s->GetUID() == uid;
+        EXPECT_EQ(found, r.a1KeepsItsUID);
+        startNewShell();
+    }
+}
+
+// C12: a1 copied, File > New, a project made there and the paste made
+// twice: the new file holds two copies; the first file, opened again, holds
+// what it held (nothing of the new file, nothing doubled).
+TEST_F(SessionsPastedAgainAcrossFiles, PastedTwiceIntoANewFile) {
+    ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+    const QString newPath = dir->path() + QStringLiteral("/Fresh.bwd");
+    dialogs.files = {FolderItem(newPath)};
+    SessionBox_o* alphaOnly = listOf({alpha});
+    ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+    ASSERT_TRUE(alphaOnly->mEditCopy());
+    lists.clear();
+    ASSERT_TRUE(app->mFileNew(true));
+    ASSERT_EQ(QDir::cleanPath(loadedPath()), QDir::cleanPath(newPath));
+    auto fresh = add(QStringLiteral("Fresh"));
+    flush();
+    SessionBox_o* freshOnly = listOf({fresh});
+    freshOnly->mEditPaste();
+    deliver();
+    freshOnly->mEditPaste();
+    deliver();
+    const QStringList pasted = {"Fresh: a1 5400", "Fresh: a1 5400"};
+    EXPECT_EQ(holdings(), pasted);
+    EXPECT_EQ(uidsTwice(), QStringList());
+    lists.clear();
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(openAt(newPath));
+    EXPECT_EQ(holdings(), pasted) << "the new file after the next open";
+    ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+    EXPECT_EQ(holdings(), (QStringList{"Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"}))
+        << "the first file is as it was";
+}
+
+// C13: a copy of the data file (as Save As or a copy in the file manager
+// makes) holds the same sessions under the same UIDs. a1 copied or cut in
+// the first file and pasted into the copy after File > Open: the copy gains
+// one session with a UID of its own, never a second record of a1's UID.
+TEST_F(SessionsPastedAgainAcrossFiles, PastedIntoAFileThatHoldsTheSameSession) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        const QString twin = dir->path() + QStringLiteral("/Twin.bwd");
+        QFile::remove(twin);
+        ASSERT_TRUE(QFile::copy(dataPath(), twin));
+        SessionBox_o* alphaOnly = listOf({alpha});
+        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        deliver();
+        lists.clear();
+        ASSERT_TRUE(app->mFileOpen(FolderItem(twin)));
+        refind();
+        ASSERT_TRUE(alpha);
+        listOf({alpha})->mEditPaste();
+        deliver();
+        const QStringList expected = {"Alpha: a1 5400", "Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"};
+        EXPECT_EQ(holdings(), expected);
+        EXPECT_EQ(uidsTwice(), QStringList());
+        lists.clear();
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openAt(twin));
+        EXPECT_EQ(holdings(), expected) << "the copy after the next open";
+        EXPECT_EQ(uidsTwice(), QStringList()) << "the copy after the next open";
+        ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+        const QStringList first = cut ? QStringList{"Alpha: a2 2700", "Beta: b1 7200"}
+                                      : QStringList{"Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"};
+        EXPECT_EQ(holdings(), first) << "the first file";
+        startNewShell();
+    }
+}
+
+// C14: a session copied while its timer runs, or while paused, and pasted:
+// the copy does not time, and only the source goes on counting; after a
+// save and the next open there is still one timer.
+TEST_F(SessionsPastedAgainAcrossFiles, ACopyOfATimerDoesNotTime) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "timing");
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        auto timed = addSession(beta, 0, QStringLiteral("timed"));
+        timed->StartTiming(false);
+        advance(2700);  // 45 minutes timed
+        if (paused)
+            timed->Pause(true, true);
+        deliver();
+        SessionBox_o* betaOnly = listOf({beta});
+        ASSERT_NO_FATAL_FAILURE(select(*betaOnly, timed));
+        ASSERT_TRUE(betaOnly->mEditCopy());
+        betaOnly->mEditPaste();
+        deliver();
+        std::shared_ptr<Session> copy;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted() && s->Comment() == QStringLiteral("timed") && s != timed)
+                copy = s;
+        ASSERT_TRUE(copy);
+        EXPECT_FALSE(copy->IsTiming());
+        EXPECT_FALSE(copy->IsPaused());
+        EXPECT_EQ(copy->GetTimeUnrounded(), 2700);
+        advance(1800);
+        EXPECT_EQ(copy->GetTimeUnrounded(), 2700) << "the copy counts on";
+        EXPECT_TRUE(timed->IsTiming() || timed->IsPaused());
+        EXPECT_EQ(timed->IsPaused(), paused);
+        lists.clear();
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+        // The next run may stop or keep the source's timer; the copy stays
+        // a plain session of 45 minutes either way.
+        int timers = 0;
+        int fixed = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            if (s->Invisible() || s->Deleted() || s->Comment() != QStringLiteral("timed"))
+                continue;
+            if (s->IsTiming() || s->IsPaused())
+                ++timers;
+            else if (s->GetTimeUnrounded() == 2700)
+                ++fixed;
+        }
+        EXPECT_LE(timers, 1) << "after the next open";
+        EXPECT_GE(fixed, 1) << "the copy after the next open";
+        startNewShell();
+    }
+}
+
+// C17: text copied from another program (a row of a spreadsheet, no session
+// data) pasted on a session list changes nothing and owes nothing to the
+// file.
+TEST_F(SessionsPastedAgainAcrossFiles, TextOfAnotherProgramPastedChangesNothing) {
+    for (const char* text : {"1:30\ta1\tAlpha", "", "S-not-a-uid"}) {
+        SCOPED_TRACE(text);
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        app->FileKeeper->Dirty = false;
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        const QStringList before = holdings();
+        listOf({alpha})->mEditPaste();
+        deliver();
+        EXPECT_EQ(holdings(), before);
+        EXPECT_FALSE(app->FileKeeper->Dirty);
+        startNewShell();
+    }
+}
+
+}  // namespace
