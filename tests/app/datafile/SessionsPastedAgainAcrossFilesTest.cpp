@@ -316,4 +316,101 @@ TEST_F(SessionsPastedAgainAcrossFiles, TextOfAnotherProgramPastedChangesNothing)
     }
 }
 
+// C20, C21: a1 of "Alpha" copied, File > Open of another person's file that
+// holds "alpha" and "Alpha" of its own (other UIDs), and the paste made on a
+// list of one of them or of both. The copy lands in the list's one project,
+// never in the letter-case twin. A list of both has no project to take it
+// (its own project is not in this file, and a namesake may be another
+// client's): the paste is refused with a beep, and the clipboard still holds
+// the session for a paste on one project's list, so a cut is not lost. After
+// a save and the next open, it is where it landed.
+TEST_F(SessionsPastedAgainAcrossFiles, PastedAmongNamesakesOfAnotherFile) {
+    const struct {
+        const char* id;
+        std::vector<const char*> list;
+        const char* expected;  // the project the copy is in
+        bool refused;          // refused first, then pasted on "Alpha"'s list
+    } rows[] = {
+        {"C21 on the letter-case twin's own list", {"alpha"}, "alpha", false},
+        {"C21 on the namesake's own list", {"Alpha"}, "Alpha", false},
+        {"C20 on a list of both", {"alpha", "Alpha"}, "Alpha", true},
+    };
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        QFile::remove(other);
+        app->CreateDefaultData();
+        addSession(add(QStringLiteral("alpha")), 600, QStringLiteral("lower"));
+        addSession(add(QStringLiteral("Alpha")), 1200, QStringLiteral("upper"));
+        app->AfterDataCreated();
+        app->Prefs->FilePath = FolderItem(other);
+        ASSERT_TRUE(File::SaveAndClose(false));
+        startNewShell();
+
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        SessionBox_o* alphaOnly = listOf({alpha});
+        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+        ASSERT_TRUE(alphaOnly->mEditCopy());
+        lists.clear();
+        ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+        std::vector<std::shared_ptr<Project>> projects;
+        for (const char* name : r.list) {
+            std::shared_ptr<Project> found;
+            for (const auto& p : app->ProjectKeeper->GetAllProjects())
+                if (p->Name() == QString::fromUtf8(name))
+                    found = p;
+            ASSERT_TRUE(found) << name;
+            projects.push_back(found);
+        }
+        const int beeps = dialogs.beeps;
+        listOf(projects)->mEditPaste();
+        deliver();
+        if (r.refused) {
+            EXPECT_EQ(holdings(), (QStringList{"Alpha: upper 1200", "alpha: lower 600"}));
+            EXPECT_EQ(dialogs.beeps, beeps + 1) << "a paste that brings nothing in is not silent";
+            listOf({projects.back()})->mEditPaste();
+            deliver();
+        } else {
+            EXPECT_EQ(dialogs.beeps, beeps);
+        }
+        const QStringList expected = {"Alpha: upper 1200", QString::fromUtf8(r.expected) + QStringLiteral(": a1 5400"),
+                                      "alpha: lower 600"};
+        QStringList sorted = expected;
+        sorted.sort();
+        EXPECT_EQ(holdings(), sorted);
+        lists.clear();
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openAt(other));
+        EXPECT_EQ(holdings(), sorted) << "after the next open";
+        startNewShell();
+    }
+}
+
+// C23: a copy pasted on a report's list whose dates leave it out: the user
+// is told it was added but is not shown, and it is in the file once.
+TEST_F(SessionsPastedAgainAcrossFiles, PastedOnAReportThatDoesNotShowIt) {
+    QStringList told;
+    SessionBoxMessages::setPresenter([&told](const SessionBoxMessages::Message& m) {
+        told << m.text;
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+    SessionBox_o* alphaOnly = listOf({alpha});
+    ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+    ASSERT_TRUE(alphaOnly->mEditCopy());
+    SessionBox_o* april = listOf({alpha});
+    april->SetLowDate(Date::fromLocalFields(2026, 4, 1, 0), true);
+    april->mEditPaste();
+    deliver();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Session(s) added but not shown."))) << told.first().toStdString();
+    const QStringList expected = {"Alpha: a1 5400", "Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"};
+    EXPECT_EQ(holdings(), expected);
+    lists.clear();
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+    EXPECT_EQ(holdings(), expected);
+    EXPECT_EQ(uidsTwice(), QStringList());
+}
+
 }  // namespace
