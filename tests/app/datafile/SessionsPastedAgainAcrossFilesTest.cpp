@@ -413,4 +413,49 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedOnAReportThatDoesNotShowIt) {
     EXPECT_EQ(uidsTwice(), QStringList());
 }
 
+// C24: a1 cut (or copied) in the first file, File > Open of another, File >
+// Open of the first again (saved with a1 deleted after a cut), and the paste
+// on Alpha's list there. A cut comes back once, a copy adds one; after the
+// auto-save's tick or a save and the next open, the file holds just that:
+// the cut session is not dropped again as deleted, nor doubled.
+TEST_F(SessionsPastedAgainAcrossFiles, PastedBackIntoTheFileItCameFrom) {
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    for (const bool cut : {true, false})
+        for (const bool byTheAutoSave : {false, true}) {
+            SCOPED_TRACE(std::string(cut ? "cut" : "copy") + (byTheAutoSave ? ", the auto-save" : ", a save"));
+            QFile::remove(other);
+            anotherPersonsFile(other, QStringLiteral("Gamma"), 1800);
+            ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+            SessionBox_o* alphaOnly = listOf({alpha});
+            ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+            ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+            deliver();
+            lists.clear();
+            ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+            ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath())));
+            refind();
+            ASSERT_TRUE(alpha);
+            app->FileKeeper->SetSchedulerForTests([](int, std::function<void()>) {});
+            listOf({alpha})->mEditPaste();
+            deliver();
+            const QStringList expected =
+                cut ? QStringList{"Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"}
+                    : QStringList{"Alpha: a1 5400", "Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"};
+            EXPECT_EQ(holdings(), expected);
+            lists.clear();
+            if (byTheAutoSave) {
+                EXPECT_TRUE(app->FileKeeper->Dirty) << "the paste is owed to the file";
+                app->FileKeeper->Event_Action();
+            } else {
+                ASSERT_TRUE(File::SaveFile());
+            }
+            ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+            EXPECT_EQ(holdings(), expected) << "after the next open";
+            EXPECT_EQ(uidsTwice(), QStringList());
+            ASSERT_NO_FATAL_FAILURE(openAt(other));
+            EXPECT_EQ(holdings(), (QStringList{"Gamma: Gamma 1800"})) << "nothing of it in the other file";
+            startNewShell();
+        }
+}
+
 }  // namespace
