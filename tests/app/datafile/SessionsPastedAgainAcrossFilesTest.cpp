@@ -5,6 +5,7 @@
 // nothing of one file left in the other.
 #include "tests/app/projects/ProjectWindowsFixture.h"
 
+#include "core/text/ImportStyle.h"
 #include "model/stores/LiveRecord.h"
 #include "ui/controls/UIState.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -456,6 +457,43 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedBackIntoTheFileItCameFrom) {
             EXPECT_EQ(holdings(), (QStringList{"Gamma: Gamma 1800"})) << "nothing of it in the other file";
             startNewShell();
         }
+}
+
+// C22, C25: a1 copied or cut, then a copy of the data file taken before
+// (holding a1 under its UID) merged in, then the paste on Alpha's list. The
+// merge matches the file's sessions by UID and adds none of them again; the
+// copy adds one a1; the cut work is there once, whether the merge or the
+// paste brought it back. The file holds every UID once after the next open.
+TEST_F(SessionsPastedAgainAcrossFiles, PastedAfterAMergeOfTheSameSessions) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        const QString twin = dir->path() + QStringLiteral("/Twin.bwd");
+        QFile::remove(twin);
+        ASSERT_TRUE(QFile::copy(dataPath(), twin));
+        SessionBox_o* alphaOnly = listOf({alpha});
+        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        deliver();
+        ImportStyle merge;
+        merge.Style = 2;
+        ASSERT_TRUE(File::ReadFile(twin, merge, true));
+        deliver();
+        refind();
+        listOf({alpha})->mEditPaste();
+        deliver();
+        const QStringList expected =
+            cut ? QStringList{"Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"}
+                : QStringList{"Alpha: a1 5400", "Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"};
+        EXPECT_EQ(holdings(), expected);
+        EXPECT_EQ(uidsTwice(), QStringList());
+        lists.clear();
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+        EXPECT_EQ(holdings(), expected) << "after the next open";
+        EXPECT_EQ(uidsTwice(), QStringList()) << "after the next open";
+        startNewShell();
+    }
 }
 
 }  // namespace
