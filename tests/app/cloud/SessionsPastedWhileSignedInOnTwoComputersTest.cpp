@@ -4,7 +4,13 @@
 // on both (its deletion and its return travel together), a copy is a session
 // of its own, and a drop moves the session without deleting it anywhere.
 // Two whole programs, the real sync helper and the stand-in servers.
+#include "tests/app/WithShell.h"
 #include "tests/sync/cloud/TwoComputers.h"
+
+#include "model/stores/SyncDeviceKeeper.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/File.h"
 
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/UIState.h"
@@ -18,12 +24,21 @@
 
 namespace {
 
-class SessionsPastedWhileSignedInOnTwoComputers : public TwoComputers {
+class SessionsPastedWhileSignedInOnTwoComputers : public WithShell<TwoComputers> {
 protected:
+    void SetUp() override {
+        WithShell<TwoComputers>::SetUp();
+        app->CurrentFile = std::make_shared<CurrentFile>();
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        app->Prefs->UserName = QStringLiteral("Ann Cloud");
+        app->Prefs->UserInitials = QStringLiteral("AC");
+        File::SetCurrentEmployee(QStringLiteral("Ann Cloud"), QStringLiteral("AC"));
+        File::FileLoaded = true;
+    }
     void TearDown() override {
         lists.clear();
         SessionBoxMessages::setPresenter({});
-        TwoComputers::TearDown();
+        WithShell<TwoComputers>::TearDown();
     }
     SessionBox_o* listOf(const std::vector<std::shared_ptr<Project>>& projects) {
         QStringList headings;
@@ -139,5 +154,59 @@ TEST_F(SessionsPastedWhileSignedInOnTwoComputers, BothComputersHoldEachSessionOn
     at(140);
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     EXPECT_EQ(recordsNamed(QStringLiteral("c26-")), sorted) << "this computer after the other synced";
+    stopOther();
+}
+
+// C28: signed in, a of the account copied (or cut), File > Open of another
+// data file of the user's (cloud sync turned off by the open), and the paste
+// on that file's project: the copy is in the file opened, and the account
+// the other computer syncs with keeps a, nothing of the other file, and no
+// copy of the paste.
+TEST_F(SessionsPastedWhileSignedInOnTwoComputers, APasteAfterAnOpenStaysOutOfTheAccount) {
+    if (isOther())
+        GTEST_SKIP();
+    ScopedUserDialogs installed(&dialogs);
+    SessionBoxMessages::setPresenter([](const SessionBoxMessages::Message&) { return true; });
+    QApplication::clipboard()->clear();
+    // The other data file, written with cloud sync off before the sign-in.
+    const QString other = files.filePath(QStringLiteral("Other.bwd"));
+    app->Prefs->WinPrefSyncCloud = false;
+    newSession(newProject(QStringLiteral("c28-OtherFile")), 600, QStringLiteral("c28-in the other file"));
+    app->Prefs->FilePath = FolderItem(other);
+    ASSERT_TRUE(File::SaveFile());
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    flush();
+    app->Prefs->FilePath = FolderItem(files.filePath(QStringLiteral("Bellwick Data.bwd")));
+    app->Prefs->WinPrefSyncCloud = true;
+
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    startOther("SessionsPastedWhileSignedInOnTwoComputers.OtherComputer");
+    at(50);
+    onThis({"category|c28-Cat|1000", "project|c28-Work", "session|c28-a|c28-Work|c28-Cat"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QStringList account = {"category Cat 1000", "project Work", "session a|Work|Cat|1000|open"};
+    ASSERT_EQ(onOther({"at|60", "sync", "describe|c28-"}), QStringList{"synced"} + account);
+
+    at(100);
+    SessionBox_o* work = listOf({projectNamed(QStringLiteral("c28-Work"))});
+    ASSERT_TRUE(select(*work, QStringLiteral("c28-a")));
+    ASSERT_TRUE(work->mEditCopy());
+    lists.clear();
+    dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};
+    ASSERT_TRUE(shellApp().mFileOpen(FolderItem(other))) << dialogs.asked.join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 120000));
+    const auto there = projectNamed(QStringLiteral("c28-OtherFile"));
+    ASSERT_TRUE(there);
+    listOf({there})->mEditPaste();
+    deliver();
+    lists.clear();
+    EXPECT_EQ(recordsNamed(QStringLiteral("c28-")),
+              (QStringList{"project OtherFile", "session a|OtherFile|No Category|0|open",
+                           "session in the other file|OtherFile|No Category|0|open"}))
+        << "the file opened holds the copy";
+    const QStringList b = onOther({"at|120", "sync", "sync", "describe|c28-"});
+    ASSERT_EQ(b.mid(0, 2), (QStringList{"synced", "synced"})) << b.join('\n').toStdString();
+    EXPECT_EQ(b.mid(2), account) << "the account after the paste";
     stopOther();
 }
