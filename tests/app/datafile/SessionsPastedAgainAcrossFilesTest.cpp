@@ -496,4 +496,46 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedAfterAMergeOfTheSameSessions) {
     }
 }
 
+// C29, C30: a1 copied or cut, File > Open of another person's file, and the
+// paste made twice on Gamma's list: two sessions of a1's values, each under
+// a UID of its own, in memory, after a save and the next open, and in the
+// copy for older versions opened.
+TEST_F(SessionsPastedAgainAcrossFiles, PastedTwiceIntoAnotherFile) {
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    const QString older = dir->path() + QStringLiteral("/Older.bwd");
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        QFile::remove(other);
+        QFile::remove(older);
+        anotherPersonsFile(other, QStringLiteral("Gamma"), 1800);
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        SessionBox_o* alphaOnly = listOf({alpha});
+        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        deliver();
+        lists.clear();
+        ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+        const auto gamma = app->ProjectKeeper->FindProject(QStringLiteral("Gamma"), true);
+        ASSERT_TRUE(gamma);
+        SessionBox_o* gammaOnly = listOf({gamma});
+        gammaOnly->mEditPaste();
+        deliver();
+        gammaOnly->mEditPaste();
+        deliver();
+        const QStringList expected = {"Gamma: Gamma 1800", "Gamma: a1 5400", "Gamma: a1 5400"};
+        EXPECT_EQ(holdings(), expected);
+        EXPECT_EQ(uidsTwice(), QStringList());
+        lists.clear();
+        ASSERT_TRUE(File::SaveFileAsVersion1(older));
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openAt(other));
+        EXPECT_EQ(holdings(), expected) << "after the next open";
+        EXPECT_EQ(uidsTwice(), QStringList()) << "after the next open";
+        ASSERT_NO_FATAL_FAILURE(openAt(older));
+        EXPECT_EQ(holdings(), expected) << "the copy for older versions";
+        EXPECT_EQ(uidsTwice(), QStringList()) << "the copy for older versions";
+        startNewShell();
+    }
+}
+
 }  // namespace
