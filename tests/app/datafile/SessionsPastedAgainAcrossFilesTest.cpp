@@ -538,4 +538,41 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedTwiceIntoAnotherFile) {
     }
 }
 
+// C31: a session copied while its timer runs (45 minutes in), File > Open of
+// another file half an hour later, and the paste there: the copy does not
+// time in the file opened and does not count on; it holds the 45 minutes
+// it had when copied, after a save and the next open too.
+TEST_F(SessionsPastedAgainAcrossFiles, ACopyOfATimerPastedIntoAnotherFileDoesNotTime) {
+    const QString other = dir->path() + QStringLiteral("/Other.bwd");
+    anotherPersonsFile(other, QStringLiteral("Gamma"), 1800);
+    ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+    auto timed = addSession(beta, 0, QStringLiteral("timed"));
+    timed->StartTiming(false);
+    advance(2700);
+    deliver();
+    SessionBox_o* betaOnly = listOf({beta});
+    ASSERT_NO_FATAL_FAILURE(select(*betaOnly, timed));
+    ASSERT_TRUE(betaOnly->mEditCopy());
+    lists.clear();
+    timed.reset();
+    advance(1800);
+    ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+    const auto gamma = app->ProjectKeeper->FindProject(QStringLiteral("Gamma"), true);
+    ASSERT_TRUE(gamma);
+    listOf({gamma})->mEditPaste();
+    deliver();
+    const auto copy = live(QStringLiteral("timed"));
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->IsTiming());
+    EXPECT_FALSE(copy->IsPaused());
+    advance(600);
+    EXPECT_EQ(holdings(), (QStringList{"Gamma: Gamma 1800", "Gamma: timed 2700"}));
+    lists.clear();
+    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NO_FATAL_FAILURE(openAt(other));
+    EXPECT_EQ(holdings(), (QStringList{"Gamma: Gamma 1800", "Gamma: timed 2700"})) << "after the next open";
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        EXPECT_FALSE(s->IsTiming() || s->IsPaused()) << s->Comment().toStdString();
+}
+
 }  // namespace
