@@ -179,36 +179,44 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedOnceAndTwiceAfterCopyAndCut) {
     }
 }
 
-// C12: a1 copied, File > New, a project made there and the paste made
-// twice: the new file holds two copies; the first file, opened again, holds
-// what it held (nothing of the new file, nothing doubled).
+// C12: a1 copied (or cut), File > New, a project made there and the paste
+// made twice: the new file holds two sessions of a1's values; the first
+// file, opened again, holds what it held (less a1 after a cut), nothing of
+// the new file and nothing doubled.
 TEST_F(SessionsPastedAgainAcrossFiles, PastedTwiceIntoANewFile) {
-    ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
-    const QString newPath = dir->path() + QStringLiteral("/Fresh.bwd");
-    dialogs.files = {FolderItem(newPath)};
-    SessionBox_o* alphaOnly = listOf({alpha});
-    ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
-    ASSERT_TRUE(alphaOnly->mEditCopy());
-    lists.clear();
-    ASSERT_TRUE(app->mFileNew(true));
-    ASSERT_EQ(QDir::cleanPath(loadedPath()), QDir::cleanPath(newPath));
-    auto fresh = add(QStringLiteral("Fresh"));
-    flush();
-    SessionBox_o* freshOnly = listOf({fresh});
-    freshOnly->mEditPaste();
-    deliver();
-    freshOnly->mEditPaste();
-    deliver();
-    const QStringList pasted = {"Fresh: a1 5400", "Fresh: a1 5400"};
-    EXPECT_EQ(holdings(), pasted);
-    EXPECT_EQ(uidsTwice(), QStringList());
-    lists.clear();
-    ASSERT_TRUE(File::SaveFile());
-    ASSERT_NO_FATAL_FAILURE(openAt(newPath));
-    EXPECT_EQ(holdings(), pasted) << "the new file after the next open";
-    ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
-    EXPECT_EQ(holdings(), (QStringList{"Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"}))
-        << "the first file is as it was";
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
+        const QString newPath = dir->path() + QStringLiteral("/Fresh.bwd");
+        QFile::remove(newPath);
+        dialogs.files = {FolderItem(newPath)};
+        SessionBox_o* alphaOnly = listOf({alpha});
+        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        deliver();
+        lists.clear();
+        ASSERT_TRUE(app->mFileNew(true));
+        ASSERT_EQ(QDir::cleanPath(loadedPath()), QDir::cleanPath(newPath));
+        auto fresh = add(QStringLiteral("Fresh"));
+        flush();
+        SessionBox_o* freshOnly = listOf({fresh});
+        freshOnly->mEditPaste();
+        deliver();
+        freshOnly->mEditPaste();
+        deliver();
+        const QStringList pasted = {"Fresh: a1 5400", "Fresh: a1 5400"};
+        EXPECT_EQ(holdings(), pasted);
+        EXPECT_EQ(uidsTwice(), QStringList());
+        lists.clear();
+        ASSERT_TRUE(File::SaveFile());
+        ASSERT_NO_FATAL_FAILURE(openAt(newPath));
+        EXPECT_EQ(holdings(), pasted) << "the new file after the next open";
+        ASSERT_NO_FATAL_FAILURE(openAt(dataPath()));
+        const QStringList first = cut ? QStringList{"Alpha: a2 2700", "Beta: b1 7200"}
+                                      : QStringList{"Alpha: a1 5400", "Alpha: a2 2700", "Beta: b1 7200"};
+        EXPECT_EQ(holdings(), first) << "the first file";
+        startNewShell();
+    }
 }
 
 // C13: a copy of the data file (as Save As or a copy in the file manager
