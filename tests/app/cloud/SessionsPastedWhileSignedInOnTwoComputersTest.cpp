@@ -95,7 +95,7 @@ TEST_F(SessionsPastedWhileSignedInOnTwoComputers, OtherComputer) {
     serveAsOther();
 }
 
-// C26, C27: on this computer, x1 copied and pasted on P2's list, x2 cut and
+// C26: on this computer, x1 copied and pasted on P2's list, x2 cut and
 // pasted on P2's list, x3 duplicated, x4 dropped on P2's list; both
 // computers synced.
 TEST_F(SessionsPastedWhileSignedInOnTwoComputers, BothComputersHoldEachSessionOnceWhereItWasPut) {
