@@ -1,0 +1,239 @@
+// Windows left open, with something typed in them and not confirmed, when
+// another data file is opened (File > Open, or a file a second copy hands
+// over while a modal editor is up). The other file holds records of the same
+// UIDs (it began as a copy) with other values, so a window that found its
+// record again by UID or name, or wrote what it holds as it closed, would
+// change the other file. Neither file may take a value the user never
+// confirmed in it, and neither may lose or change its own.
+#include "tests/app/datafile/LifeCycleFixture.h"
+
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "ui/controls/Expense_Win.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "windows/categories/EditCategoryDialog.h"
+#include "windows/clients/wClientEdit.h"
+#include "windows/projects/NewProjectDialog.h"
+#include "windows/projects/ProjectNotes.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class WindowsOpenWhenAnotherFileOpens : public LifeCycleFixture {
+protected:
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<Expense_Win*>(w) ||
+                qobject_cast<EditCategoryDialog*>(w) || qobject_cast<wClientEdit*>(w) ||
+                qobject_cast<ProjectNotes*>(w))
+                delete w;
+        LifeCycleFixture::TearDown();
+    }
+
+    // File A (the data file): "Web" with one session, category "Design" at
+    // $100, client "Acme". File B ("Other.bwd"): the same records by UID,
+    // with "Design" at $50 and the client named "Acme B". A is loaded.
+    QString twoFiles() {
+        auto web = loadNewFile();
+        auto design = Category::make(QStringLiteral("Design"), Currency::fromUnits(100), 0x112233, QString());
+        app->CatKeeper->AddNewCategory(design, true);
+        auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+        web->SetClient(acme);
+        EXPECT_TRUE(File::SaveFile());
+
+        const QString other = dir->path() + QStringLiteral("/Other.bwd");
+        design->SetRate(Currency::fromUnits(50));
+        acme->SetName(QStringLiteral("Acme B"));
+        app->Prefs->FilePath = FolderItem(other);
+        EXPECT_TRUE(File::SaveFile());
+        design->SetRate(Currency::fromUnits(100));
+        acme->SetName(QStringLiteral("Acme"));
+        app->Prefs->FilePath = FolderItem(dataPath());
+        EXPECT_TRUE(File::SaveFile());
+        return other;
+    }
+
+    // "project / category rate / client / sessions" as the stores hold them.
+    QString held() const {
+        QStringList projects;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            projects << p->Name();
+        projects.sort();
+        const auto design = app->CatKeeper->FindCategory(QStringLiteral("Design"), true);
+        QStringList clients;
+        for (const auto& c : app->ClientKeeper->GetAll())
+            clients << c->Name();
+        clients.sort();
+        QStringList sessions;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible())
+                sessions << QStringLiteral("%1 %2s %3").arg(s->Comment()).arg(s->DurationNotIncludingRunningTimer()).arg(
+                                s->ExpenseAmount().toCentsRounded());
+        sessions.sort();
+        return QStringLiteral("%1 / Design %2 / %3 / %4")
+            .arg(projects.join(QLatin1Char(',')))
+            .arg(design ? design->Rate().toCentsRounded() : -1)
+            .arg(clients.join(QLatin1Char(',')), sessions.join(QLatin1Char(',')));
+    }
+
+    // The file at path as the next run reads it.
+    QString reopened(const QString& path) {
+        startNewShell();
+        EXPECT_TRUE(File::OpenThisDocument(FolderItem(path)));
+        return held();
+    }
+};
+
+// C02, C03, C05, C08 (kinds 1, 2): an editor holding a record of A, typed in
+// and left unconfirmed, when B is opened. B is in memory as it is on disk,
+// and after a save and the next run still; A keeps its own values (the
+// typing never confirmed goes as a Cancel would take it).
+TEST_F(WindowsOpenWhenAnotherFileOpens, NeitherFileTakesWhatWasTypedInTheOther) {
+    const QString fileA = QStringLiteral("No Project,Web / Design 10000 / Acme / work 3600s 0");
+    const QString fileB = QStringLiteral("No Project,Web / Design 5000 / Acme B / work 3600s 0");
+    struct Row {
+        const char* what;
+        // Opens the window on A's records, types into it and has B opened
+        // (directly, or from within the window's modal loop).
+        std::function<void(WindowsOpenWhenAnotherFileOpens&, const QString&)> typeThenOpen;
+    };
+    const Row rows[] = {
+        {"the project editor, name typed, File > Open",
+         [](WindowsOpenWhenAnotherFileOpens& t, const QString& other) {
+             auto* d = new NewProjectDialog(nullptr, t.app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+             d->show();
+             d->Name_f->setText(QStringLiteral("Web v2"));
+             EXPECT_TRUE(t.app->mFileOpen(FolderItem(other)));
+         }},
+        {"an expense window, amount and comment typed, File > Open",
+         [](WindowsOpenWhenAnotherFileOpens& t, const QString& other) {
+             auto* w = Expense_Win::Open(t.app->ProjectKeeper->FindProject(QStringLiteral("Web")), Date::now());
+             ASSERT_TRUE(w);
+             w->Amount_f->setText(QStringLiteral("12.50"));
+             w->Comment_f->setPlainText(QStringLiteral("taxi"));
+             EXPECT_TRUE(t.app->mFileOpen(FolderItem(other)));
+         }},
+        {"the category editor (modal), rate typed, a file handed over",
+         [](WindowsOpenWhenAnotherFileOpens& t, const QString& other) {
+             QPointer<EditCategoryDialog> d = new EditCategoryDialog;
+             d->Init(nullptr, t.app->CatKeeper->FindCategory(QStringLiteral("Design"), true));
+             d->Rate_f->setText(QStringLiteral("120"));
+             QTimer::singleShot(0, [&t, other] { t.app->Event_OpenDocument(FolderItem(other)); });
+             // Should the open leave the dialog up, it is cancelled so the
+             // test ends and the rows after it still run.
+             QTimer::singleShot(5000, [d] {
+                 if (d && d->isVisible()) {
+                     ADD_FAILURE() << "the category editor stayed open over the other file";
+                     d->reject();
+                 }
+             });
+             d->exec();
+         }},
+        {"the client editor (modal), name typed, a file handed over",
+         [](WindowsOpenWhenAnotherFileOpens& t, const QString& other) {
+             QPointer<wClientEdit> w = new wClientEdit(nullptr, nullptr);
+             w->SetClient(t.app->ClientKeeper->GetByName(QStringLiteral("Acme")));
+             w->tfName->setText(QStringLiteral("Acme Ltd"));
+             QTimer::singleShot(0, [&t, other] { t.app->Event_OpenDocument(FolderItem(other)); });
+             QTimer::singleShot(5000, [w] {
+                 if (w && w->isVisible()) {
+                     ADD_FAILURE() << "the client editor stayed open over the other file";
+                     w->pbCancel->click();
+                 }
+             });
+             w->ShowModal();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString other = twoFiles();
+        ASSERT_EQ(held(), fileA);
+
+        row.typeThenOpen(*this, other);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_EQ(loadedPath(), QDir::toNativeSeparators(other));
+        EXPECT_EQ(held(), fileB) << "B as it was opened";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && (qobject_cast<NewProjectDialog*>(w) || qobject_cast<Expense_Win*>(w) ||
+                                            qobject_cast<EditCategoryDialog*>(w) || qobject_cast<wClientEdit*>(w)))
+                << "a window of the other file still shown: " << w->metaObject()->className();
+
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_EQ(reopened(other), fileB) << "B after a save and the next run";
+        EXPECT_EQ(reopened(dataPath()), fileA) << "A after the next run";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<Expense_Win*>(w) ||
+                qobject_cast<EditCategoryDialog*>(w) || qobject_cast<wClientEdit*>(w))
+                delete w;
+        startNewShell();
+    }
+}
+
+// C10, C11 (kinds 2, 4): the same windows left open at File > New. The new
+// file holds only the default records, after the next run too; A keeps its
+// own values, and the project notes typed in their window (written as the
+// window closes) are in A, as the save before the close takes them.
+TEST_F(WindowsOpenWhenAnotherFileOpens, ANewFileStartsEmptyAndTheFileLeftKeepsItsOwn) {
+    const QString fileA = QStringLiteral("No Project,Web / Design 10000 / Acme / work 3600s 0");
+    const QString empty = QStringLiteral("No Project / Design -1 /  / ");
+    struct Row {
+        const char* what;
+        std::function<void(WindowsOpenWhenAnotherFileOpens&)> type;
+        const char* notesOfA;  // Web's notes in A after the next run
+    };
+    const Row rows[] = {
+        {"the project editor, name typed",
+         [](WindowsOpenWhenAnotherFileOpens& t) {
+             auto* d = new NewProjectDialog(nullptr, t.app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+             d->show();
+             d->Name_f->setText(QStringLiteral("Web v2"));
+         },
+         ""},
+        {"an expense window, amount typed",
+         [](WindowsOpenWhenAnotherFileOpens& t) {
+             auto* w = Expense_Win::Open(t.app->ProjectKeeper->FindProject(QStringLiteral("Web")), Date::now());
+             ASSERT_TRUE(w);
+             w->Amount_f->setText(QStringLiteral("12.50"));
+         },
+         ""},
+        {"the project notes window, notes typed",
+         [](WindowsOpenWhenAnotherFileOpens& t) {
+             auto* w = new ProjectNotes;
+             w->Init(t.app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+             w->show();
+             w->taNotes->setPlainText(QString::fromUtf8("call Dana\nre: budget \xF0\x9F\x98\x80"));
+         },
+         "call Dana\nre: budget \xF0\x9F\x98\x80"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        twoFiles();
+        ASSERT_NO_FATAL_FAILURE(row.type(*this));
+        const QString fresh = dir->path() + QStringLiteral("/New.bwd");
+        QFile::remove(fresh);
+        dialogs.files = {FolderItem(fresh)};
+        ASSERT_TRUE(app->mFileNew(true));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(loadedPath(), QDir::toNativeSeparators(fresh));
+        EXPECT_EQ(held(), empty) << "the new file as made";
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_EQ(reopened(fresh), empty) << "the new file after the next run";
+        EXPECT_EQ(reopened(dataPath()), fileA) << "A after the next run";
+        const auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        ASSERT_TRUE(web);
+        EXPECT_EQ(web->Notes(), QString::fromUtf8(row.notesOfA));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<Expense_Win*>(w) || qobject_cast<ProjectNotes*>(w))
+                delete w;
+        startNewShell();
+    }
+}
+
+}  // namespace
