@@ -13,6 +13,10 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/clients/wClientEdit.h"
+#include "windows/preferences/Pref_win.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "tests/support/TypeText.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
 
@@ -31,7 +35,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<Expense_Win*>(w) ||
                 qobject_cast<EditCategoryDialog*>(w) || qobject_cast<wClientEdit*>(w) ||
-                qobject_cast<ProjectNotes*>(w))
+                qobject_cast<ProjectNotes*>(w) || qobject_cast<Pref_win*>(w))
                 delete w;
         LifeCycleFixture::TearDown();
     }
@@ -232,6 +236,52 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, ANewFileStartsEmptyAndTheFileLeftKeepsIt
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<Expense_Win*>(w) || qobject_cast<ProjectNotes*>(w))
                 delete w;
+        startNewShell();
+    }
+}
+
+// C09 (kinds 2, 4): a value typed in the preferences window, left open on
+// its page, when B is opened: the setting holds it afterwards, B's records
+// stay B's and A's team is as it was. (A name typed there is dropped with
+// the file it was typed for: PrefWinEachWayOfClosing holds that.)
+TEST_F(WindowsOpenWhenAnotherFileOpens, ThePreferencesTypedBeforeAnOpenAreKept) {
+    const QString fileB = QStringLiteral("No Project,Web / Design 5000 / Acme B / work 3600s 0");
+    struct Row {
+        const char* page;
+        std::function<QLineEdit*(Pref_win&)> field;
+        const char* typed;
+        std::function<QString(Shell&)> setting;
+    };
+    const Row rows[] = {
+        {"tbRounding", [](Pref_win& w) { return w.Increment_f; }, "15",
+         [](Shell& a) { return QString::number(a.Prefs->RoundIncr.load()); }},
+        {"tbBackups", [](Pref_win& w) { return w.tfNumberBackupsToKeep; }, "35",
+         [](Shell& a) { return QString::number(a.Prefs->BackupNumberToKeep.load()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        const QString other = twoFiles();
+        app->Prefs->WinPrefsCurrentPrefPane = QString::fromLatin1(row.page);
+        dialogs.answers = {UserDialogs::Answer::No};  // a rounding question, if one comes
+        Pref_win* w = Pref_win::Instance();
+        w->show();
+        RetypeText(row.field(*w), QString::fromLatin1(row.typed));
+
+        ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(loadedPath(), QDir::toNativeSeparators(other));
+        EXPECT_EQ(held(), fileB);
+        EXPECT_EQ(row.setting(*app), QString::fromLatin1(row.typed)) << "the setting typed";
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_EQ(reopened(other), fileB) << "B after the next run";
+        reopened(dataPath());
+        QStringList members;
+        for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
+            members << m->FullName;
+        EXPECT_EQ(members.join(QLatin1Char(',')), QStringLiteral("Ann Smith")) << "A's team";
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<Pref_win*>(t))
+                delete t;
         startNewShell();
     }
 }
