@@ -286,4 +286,32 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, ThePreferencesTypedBeforeAnOpenAreKept) 
     }
 }
 
+// C15 (kind 4): the project notes window typed in, B opened, and the
+// program killed before any other save. The next start, reading what the
+// last run wrote, goes to B, which holds B's records and none of the typing;
+// A holds the typing.
+TEST_F(WindowsOpenWhenAnotherFileOpens, AKillAfterTheOpenFindsEachFileAsLeft) {
+    const QString fileB = QStringLiteral("No Project,Web / Design 5000 / Acme B / work 3600s 0");
+    const QString typed = QString::fromUtf8("ring Acme\n\xF0\x9F\x98\x80 at 9");
+    const QString other = twoFiles();
+    auto* w = new ProjectNotes;
+    w->Init(app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+    w->show();
+    w->taNotes->setPlainText(typed);
+    ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+    QCoreApplication::processEvents();
+
+    // Killed: nothing more is written; the next run starts from disk.
+    startAgain();
+    ASSERT_EQ(app->Prefs->FilePath.nativePath(), QDir::toNativeSeparators(other)) << "the file the next start opens";
+    ASSERT_TRUE(File::OpenThisDocument(app->Prefs->FilePath));
+    EXPECT_EQ(held(), fileB);
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"))->Notes(), QString()) << "B's notes";
+    reopened(dataPath());
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"))->Notes(), typed) << "A's notes";
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<ProjectNotes*>(t))
+            delete t;
+}
+
 }  // namespace
