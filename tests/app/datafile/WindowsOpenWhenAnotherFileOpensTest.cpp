@@ -19,6 +19,7 @@
 #include "tests/support/TypeText.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "tests/app/merge/MergeThroughTheWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -312,6 +313,66 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, AKillAfterTheOpenFindsEachFileAsLeft) {
     for (QWidget* t : QApplication::topLevelWidgets())
         if (qobject_cast<ProjectNotes*>(t))
             delete t;
+}
+
+// C13, C14 (kinds 1, 2, 3): another person's file (a project "web", a case
+// twin of A's "Web", and "Beta") merged while the project editor on A's Web
+// holds a typed name and the notes window on it holds typed notes; both then
+// confirmed. The merge joins "web" to Web (still so named while the new name
+// is only typed); the typing lands on A's own Web and nothing of it on a
+// merged project; every session of both files is there, after a save and
+// the next run too.
+TEST_F(WindowsOpenWhenAnotherFileOpens, AMergeUnderOpenEditorsLeavesTheTypingOnItsRecord) {
+    const QString theirs = anotherPersonsFile(dir->path() + QStringLiteral("/Theirs.bwd"), QStringLiteral("web"), 7200);
+    // A second project of theirs.
+    {
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(theirs)));
+        auto beta = std::make_shared<Project>(QStringLiteral("Beta"), QString());
+        app->ProjectKeeper->AddNewProject(beta, true, false);
+        addSession(beta, 1800, QStringLiteral("Beta"));
+        ASSERT_TRUE(File::SaveAndClose(false));
+        startNewShell();
+    }
+    twoFiles();
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"), true);
+    ASSERT_TRUE(web);
+    const QString uid = web->UID();
+    auto* d = new NewProjectDialog(nullptr, web);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->show();
+    d->Name_f->setText(QStringLiteral("Web v2"));
+    QPointer<ProjectNotes> notes = new ProjectNotes;
+    notes->Init(web);
+    notes->show();
+    notes->taNotes->setPlainText(QStringLiteral("typed while merging"));
+
+    ASSERT_NO_FATAL_FAILURE(mergeThroughTheWindow(theirs));
+    dialogs.answers = {UserDialogs::Answer::Ok, UserDialogs::Answer::Ok};
+    d->OK->click();
+    notes->pbOK->click();
+    QCoreApplication::processEvents();
+
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto mine = app->ProjectKeeper->FindProjectByUID(uid);
+        ASSERT_TRUE(mine);
+        EXPECT_EQ(mine->Name(), QStringLiteral("Web v2"));
+        EXPECT_EQ(mine->Notes(), QStringLiteral("typed while merging"));
+        EXPECT_EQ(notesOf(mine), (QStringList{QStringLiteral("web"), QStringLiteral("work")}));
+        QStringList others;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            if (p->UID() != uid)
+                others << QStringLiteral("%1 [%2] %3").arg(p->Name(), p->Notes(), notesOf(p).join(QLatin1Char(',')));
+        others.sort();
+        EXPECT_EQ(others.join(QLatin1String(" | ")),
+                  QStringLiteral("Beta [] Beta | No Project [] "));
+    };
+    check("after the merge");
+    ASSERT_TRUE(File::SaveFile());
+    reopened(dataPath());
+    check("after the next run");
+    delete d;
+    delete notes.data();
 }
 
 }  // namespace
