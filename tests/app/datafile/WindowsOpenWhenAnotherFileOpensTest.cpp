@@ -20,6 +20,10 @@
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
 #include "tests/app/merge/MergeThroughTheWindow.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
+#include "platform/desktop/TrayIcon.h"
+#include "reports/ReportWin.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -372,6 +376,57 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, AMergeUnderOpenEditorsLeavesTheTypingOnI
     reopened(dataPath());
     check("after the next run");
     delete d;
+    delete notes.data();
+}
+
+// C07, C01 beside it (kind 2): a report window and a notes window with
+// typing put away in the notification area, so hidden, when B is opened;
+// then every window shown again from the tray. No window comes back on A's
+// records: a report lists only sessions B holds, a notes window only a
+// project of B; the typing is in A; and notes confirmed in a window that
+// came back change nothing of B unasked.
+TEST_F(WindowsOpenWhenAnotherFileOpens, WindowsPutAwayDoNotComeBackOnTheFileLeft) {
+    MemoryTrayIcon tray;
+    TrayIcon::Install(&tray);
+    const QString fileB = QStringLiteral("No Project,Web / Design 5000 / Acme B / work 3600s 0");
+    const QString other = twoFiles();
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    QPointer<ReportWin> report = new ReportWin(false, false);
+    report->show();
+    QPointer<ProjectNotes> notes = new ProjectNotes;
+    notes->Init(web);
+    notes->show();
+    notes->taNotes->setPlainText(QStringLiteral("put away with the tray"));
+    QCoreApplication::processEvents();
+    NotificationMinimize::NotificationAreaHideAll();
+    ASSERT_FALSE(notes->isVisible());
+
+    ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
+    QCoreApplication::processEvents();
+    NotificationMinimize::NotificationAreaShowAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held(), fileB);
+    if (report && report->isVisible()) {
+        for (const auto& s : report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->GetActiveSessions())
+            EXPECT_TRUE(app->SessionKeeper->GetSession(s->UID) == s)
+                << "the report shows a session of the file left: " << s->Comment().toStdString();
+    }
+    if (notes && notes->isVisible()) {
+        ADD_FAILURE() << "a notes window came back on a project of the file left";
+        notes->taNotes->setPlainText(QStringLiteral("typed after it came back"));
+        notes->pbOK->click();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"))->Notes(), QString()) << "B's notes";
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_EQ(reopened(other), fileB);
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"))->Notes(), QString()) << "B's notes, reopened";
+    reopened(dataPath());
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Web"))->Notes(), QStringLiteral("put away with the tray"));
+
+    TrayIcon::Install(nullptr);
+    NotificationMinimize::WindowsWeHid().clear();
+    delete report.data();
     delete notes.data();
 }
 
