@@ -19,6 +19,7 @@
 #include "tests/support/TypeText.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "windows/projects/ProjectManager_w.h"
 #include "tests/app/merge/MergeThroughTheWindow.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
 #include "platform/desktop/TrayIcon.h"
@@ -40,7 +41,8 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<NewProjectDialog*>(w) || qobject_cast<Expense_Win*>(w) ||
                 qobject_cast<EditCategoryDialog*>(w) || qobject_cast<wClientEdit*>(w) ||
-                qobject_cast<ProjectNotes*>(w) || qobject_cast<Pref_win*>(w))
+                qobject_cast<ProjectNotes*>(w) || qobject_cast<Pref_win*>(w) ||
+                qobject_cast<ProjectManager_w*>(w))
                 delete w;
         LifeCycleFixture::TearDown();
     }
@@ -99,7 +101,7 @@ protected:
     }
 };
 
-// C02, C03, C05, C08 (kinds 1, 2): an editor holding a record of A, typed in
+// C02, C03, C05, C08, C12 (kinds 1, 2): an editor holding a record of A, typed in
 // and left unconfirmed, when B is opened. B is in memory as it is on disk,
 // and after a save and the next run still; A keeps its own values (the
 // typing never confirmed goes as a Cancel would take it).
@@ -126,6 +128,14 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, NeitherFileTakesWhatWasTypedInTheOther) 
              ASSERT_TRUE(w);
              w->Amount_f->setText(QStringLiteral("12.50"));
              w->Comment_f->setPlainText(QStringLiteral("taxi"));
+             EXPECT_TRUE(t.app->mFileOpen(FolderItem(other)));
+         }},
+        {"the project manager, Web's deletion queued, File > Open",
+         [](WindowsOpenWhenAnotherFileOpens& t, const QString& other) {
+             auto* w = new ProjectManager_w;
+             w->show();
+             w->AddProjectToBeDeleted(t.app->ProjectKeeper->FindProject(QStringLiteral("Web")), QStringLiteral("Web"));
+             ASSERT_EQ(w->ProjectsToDelete.size(), 1u);
              EXPECT_TRUE(t.app->mFileOpen(FolderItem(other)));
          }},
         {"the category editor (modal), rate typed, a file handed over",
