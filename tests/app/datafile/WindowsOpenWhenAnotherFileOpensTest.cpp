@@ -19,6 +19,13 @@
 #include "tests/support/TypeText.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "core/WindowMakers.h"
+#include "tests/support/ModalScript.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/ManagerBoxCat.h"
+#include "windows/clients/wClientManager.h"
+#include <QListWidget>
+#include <QPushButton>
 #include "windows/projects/ProjectManager_w.h"
 #include "tests/app/merge/MergeThroughTheWindow.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
@@ -438,6 +445,97 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, WindowsPutAwayDoNotComeBackOnTheFileLeft
     NotificationMinimize::WindowsWeHid().clear();
     delete report.data();
     delete notes.data();
+}
+
+// C02, C03, C12 (kinds 2, 4): a manager window made as the program makes it
+// (deleted as it closes), its edit dialog up over it with something typed,
+// and a second copy hands over B inside that dialog's modal loop. The open
+// closes both; the manager's code after the dialog then runs on what is
+// left. Nothing of A is written into B, B stays B after a save and the next
+// run, and A keeps its own values.
+TEST_F(WindowsOpenWhenAnotherFileOpens, AnEditDialogOverItsManagerWhenAFileIsHandedOver) {
+    const QString fileA = QStringLiteral("No Project,Web / Design 10000 / Acme / work 3600s 0");
+    const QString fileB = QStringLiteral("No Project,Web / Design 5000 / Acme B / work 3600s 0");
+    struct Row {
+        const char* what;
+        const QString& maker;
+        // Selects A's record in the manager and presses its Edit button.
+        std::function<void(WindowsOpenWhenAnotherFileOpens&, QWidget*)> edit;
+        std::function<void(QWidget*)> type;
+    };
+    const Row rows[] = {
+        {"the category manager, Design's rate typed", WindowMakers::kCategoryManager,
+         [](WindowsOpenWhenAnotherFileOpens& t, QWidget* w) {
+             auto* m = qobject_cast<CategoryManager_w*>(w);
+             ASSERT_TRUE(m);
+             const auto design = t.app->CatKeeper->FindCategory(QStringLiteral("Design"), true);
+             int row = -1;
+             for (int i = 0; i < m->CatBox->RowCount(); ++i)
+                 if (m->CatBox->CategoryAt(i) == design)
+                     row = i;
+             ASSERT_GE(row, 0);
+             QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+             QApplication::sendEvent(m->CatBox, &in);
+             m->CatBox->clearSelection();
+             m->CatBox->topLevelItem(row)->setSelected(true);
+             m->EditBut->click();
+         },
+         [](QWidget* d) {
+             auto* e = qobject_cast<EditCategoryDialog*>(d);
+             ASSERT_TRUE(e) << d->metaObject()->className();
+             e->Name_f->setText(QStringLiteral("Design (A)"));
+             e->Rate_f->setText(QStringLiteral("$120"));
+         }},
+        {"the client manager, Acme's name typed", WindowMakers::kClientManager,
+         [](WindowsOpenWhenAnotherFileOpens&, QWidget* w) {
+             auto* m = qobject_cast<wClientManager*>(w);
+             ASSERT_TRUE(m);
+             for (int i = 0; i < m->lbClient->count(); ++i)
+                 m->lbClient->item(i)->setSelected(m->lbClient->item(i)->text() == QStringLiteral("Acme"));
+             m->pbEdit->click();
+         },
+         [](QWidget* d) {
+             auto* e = qobject_cast<wClientEdit*>(d);
+             ASSERT_TRUE(e) << d->metaObject()->className();
+             e->tfName->setText(QStringLiteral("Acme Ltd"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString other = twoFiles();
+        WindowMakers::Request request;
+        QPointer<QWidget> manager = WindowMakers::Make(row.maker, request);
+        ASSERT_TRUE(manager);
+        manager->show();
+        QCoreApplication::processEvents();
+
+        ModalScript modal;
+        modal.then([&, other](QWidget* d) {
+            row.type(d);
+            app->Event_OpenDocument(FolderItem(other));
+            // Should the open leave the dialog up, it is cancelled so the
+            // test ends.
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the edit dialog stayed open over the other file";
+                if (auto* dialog = qobject_cast<QDialog*>(d))
+                    dialog->reject();
+            }
+        });
+        row.edit(*this, manager);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(modal.pending(), 0u);
+        ASSERT_TRUE(File::FileLoaded);
+        ASSERT_EQ(loadedPath(), QDir::toNativeSeparators(other));
+        EXPECT_EQ(held(), fileB) << "B as it was opened";
+        EXPECT_TRUE(manager.isNull() || !manager->isVisible()) << "the manager closed with its file";
+
+        ASSERT_TRUE(File::SaveFile());
+        EXPECT_EQ(reopened(other), fileB) << "B after a save and the next run";
+        EXPECT_EQ(reopened(dataPath()), fileA) << "A after the next run";
+        delete manager.data();
+        startNewShell();
+    }
 }
 
 }  // namespace
