@@ -204,4 +204,86 @@ TEST_F(OwnerAcrossOpensAndRenames, TheUsersNameTypedWhileAFileIsOpen) {
     }
 }
 
+// D2 and its neighbours: Bob's file, whose "Web" bills Dana Lee's hour at
+// his rate for her, merged into Ann's file with its own "Web". Dana's hour
+// bills the rate Bob kept for her, a rate of 0 included, whatever state
+// Ann's "Web" is in; a rate Ann keeps for the same address, written in
+// other letter case, stands and is not doubled. The same after the save and
+// the next open.
+TEST_F(OwnerAcrossOpensAndRenames, AMergedMembersRateOnAJoinedProject) {
+    const struct {
+        const char* row;
+        int bobsRate;       // Bob's rate for Dana on his "Web"
+        bool archivedHere;  // Ann's "Web" archived before the merge
+        bool archivedThere; // Bob's "Web" archived in his file: his work stays out
+        QString ownAddress; // Ann's "Web" bills this address at 55 (empty: none)
+        int billed;         // Dana's hour bills this
+        qsizetype rates;    // rates kept on the project her hour is in
+    } rows[] = {
+        {"a rate of 0", 0, false, false, QString(), 0, 1},
+        {"the joined project archived here", 40, true, false, QString(), 40, 1},
+        {"the project archived in Bob's file", 40, false, true, QString(), 0, 0},
+        {"her address kept here in other letter case", 40, false, false, QStringLiteral("DANA@Example.ORG"), 55, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const QString bob = pathOf("Bob.bwd");
+        app->Prefs->UserName = QStringLiteral("Bob Jones");
+        app->Prefs->UserInitials = QStringLiteral("BJ");
+        File::SetCurrentEmployee(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+        app->Prefs->FilePath = FolderItem(bob);
+        app->CreateDefaultData();
+        auto bobsWeb = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        app->ProjectKeeper->AddNewProject(bobsWeb, true, false);
+        app->AfterDataCreated();
+        auto dana = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+        dana->Email = QStringLiteral("dana@example.org");
+        bobsWeb->SetEmployeeRateByEmail(dana->Email, Currency::fromUnits(r.bobsRate), false);
+        addSession(bobsWeb, 3600, QStringLiteral("dana's"))->SetEmployee(dana);
+        if (r.archivedThere)
+            bobsWeb->SetArchived(true);
+        ASSERT_TRUE(File::SaveFile());
+        File::EraseAllData();
+        app->Prefs->UserName = QStringLiteral("Ann Smith");
+        app->Prefs->UserInitials = QStringLiteral("AS");
+        File::SetCurrentEmployee(QString(), QString());
+        app->Prefs->FilePath = FolderItem(dataPath());
+
+        auto web = loadNewFile();
+        if (!r.ownAddress.isEmpty())
+            web->SetEmployeeRateByEmail(r.ownAddress, Currency::fromUnits(55), false);
+        if (r.archivedHere)
+            web->SetArchived(true);
+        ASSERT_TRUE(File::SaveFile());
+        ImportStyle merge;
+        merge.Style = 2;
+        merge.DisableiCalIntegration = true;
+        ASSERT_TRUE(File::ReadFile(bob, merge, true));
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto theirs = byNotes(QStringLiteral("dana's"));
+            if (r.archivedThere) {
+                EXPECT_FALSE(theirs);
+                EXPECT_EQ(sessionCount(), 1);
+                return;
+            }
+            ASSERT_TRUE(theirs && theirs->Employee() && theirs->myProject());
+            EXPECT_EQ(theirs->Employee()->GetName(), QStringLiteral("Dana Lee"));
+            EXPECT_EQ(theirs->GetEmployeeRate().toString(), Currency::fromUnits(r.billed).toString());
+            const auto& rates = theirs->myProject()->EmployeeRates;
+            EXPECT_EQ(rates ? rates->size() : 0, r.rates);
+        };
+        check("after the merge");
+        ASSERT_TRUE(File::SaveFile());
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        check("opened again");
+        File::EraseAllData();
+        QFile::remove(bob);
+        QFile::remove(dataPath());
+        startNewShell();
+    }
+}
+
 }  // namespace
