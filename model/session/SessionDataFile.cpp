@@ -429,8 +429,10 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         }
         if (style.DontImportSessions)
             return LeftOut;
-        if (project && project->Archived() && style.Style != 0)
-            return LeftOut;
+        // An archived project of the merged file has its sessions left out by
+        // the project store before they get here. A project the user archived
+        // here is another matter: the other file's work on it, still open
+        // there, joins it, or those hours would be lost without a word.
         // A merged file made before the user deleted this session (a
         // colleague's copy, the user's own older one) still holds it: brought
         // back, its hours would count again in every report and invoice. A

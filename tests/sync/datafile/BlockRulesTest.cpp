@@ -57,13 +57,16 @@ TEST_F(BlockRules, WhatASessionBlockReadLeadsTo) {
         {"sessions not imported", block(),
          [](ImportStyle& st, const std::shared_ptr<Project>&) { st.DontImportSessions = true; },
          R::LeftOut, nullptr, nullptr},
-        {"an archived project during a merge",
+        // The other file's archived projects are left out, sessions and all,
+        // by the project store; a project archived here takes the merged work
+        // that is still open in the other file, or its hours would be lost.
+        {"a project archived here during a merge",
          block(),
          [](ImportStyle& st, const std::shared_ptr<Project>& p) {
              st.Style = 2;
              p->SetArchived(true);
          },
-         R::LeftOut, nullptr, nullptr},
+         R::Added, nullptr, nullptr},
         {"the store holds that UID, modified later",
          block(),
          [&](ImportStyle&, const std::shared_ptr<Project>& p) {
