@@ -7,9 +7,9 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
-#include "model/category/CatKeeper_o.h"
 #include "model/project/Project.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
@@ -210,11 +210,14 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                 continue;
             if (!s)
                 s = app->SessionKeeper->GetDeletedSession(uid);
-            const auto carriedHere = !s && carried ? carried->constFind(uid) : QHash<QString, CarriedSession>::const_iterator();
-            if (!s && !(carried && carriedHere != carried->cend())) {
-                // Not ours, or put there by a version of the program that
-                // carried UIDs only. A paste that brings nothing in must not
-                // pass for done.
+            const CarriedSession* carriedHere = nullptr;
+            if (!s && carried)
+                if (const auto it = carried->constFind(uid); it != carried->cend())
+                    carriedHere = &*it;
+            if (!s && !carriedHere) {
+                // Not ours (another program's data, a session gone with
+                // nothing carried for it). A paste that brings nothing in
+                // must not pass for done.
                 Debug::Warning(QStringLiteral("Sessionbox.Addsession could not find UID"), 3);
                 UserDialogs::instance().Beep();
                 return;
