@@ -5,6 +5,7 @@
 // of its own, and a drop moves the session without deleting it anywhere.
 // Two whole programs, the real sync helper and the stand-in servers.
 #include "tests/app/WithShell.h"
+#include "tests/app/SessionListListing.h"
 #include "tests/sync/cloud/TwoComputers.h"
 
 #include "model/stores/SyncDeviceKeeper.h"
@@ -41,21 +42,7 @@ protected:
         WithShell<TwoComputers>::TearDown();
     }
     SessionBox_o* listOf(const std::vector<std::shared_ptr<Project>>& projects) {
-        QStringList headings;
-        for (int i = 0; i < 13; ++i)
-            headings << QString();
-        auto list = std::make_unique<SessionBox_o>(headings);
-        list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        list->InitUIState(&state);
-        list->ShowAllProjects = false;
-        list->CatsHaveAll = true;
-        list->myProjects = {nullptr};
-        for (const auto& p : projects)
-            list->myProjects.push_back(p);
-        list->SubtotalList = {1};
-        list->SubTotalShowDetails = true;
-        list->UpdateSessions();
-        lists.push_back(std::move(list));
+        lists.push_back(projectsSessionList(state, projects));
         return lists.back().get();
     }
     int rowOf(SessionBox_o& list, const QString& notes) {

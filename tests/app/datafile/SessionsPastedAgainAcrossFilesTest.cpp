@@ -7,6 +7,7 @@
 
 #include "core/text/ImportStyle.h"
 #include "model/stores/LiveRecord.h"
+#include "tests/app/SessionListListing.h"
 #include "ui/controls/UIState.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
@@ -46,28 +47,20 @@ public:
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
         refind();
     }
+    // a1 selected in Alpha's list and cut or copied.
+    void a1OnTheClipboard(bool cut) {
+        SessionBox_o* alphaOnly = listOf({alpha});
+        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
+        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+    }
     void refind() {
         alpha = app->ProjectKeeper->FindProject(QStringLiteral("Alpha"), true);
         beta = app->ProjectKeeper->FindProject(QStringLiteral("Beta"), true);
     }
     SessionBox_o* listOf(const std::vector<std::shared_ptr<Project>>& projects) {
-        QStringList headings;
-        for (int i = 0; i < 13; ++i)
-            headings << QString();
-        auto list = std::make_unique<SessionBox_o>(headings);
-        list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         if (!state)
             state = std::make_unique<UIState>();
-        list->InitUIState(state.get());
-        list->ShowAllProjects = false;
-        list->CatsHaveAll = true;
-        list->myProjects = {nullptr};
-        for (const auto& p : projects)
-            list->myProjects.push_back(p);
-        list->SubtotalList = {1};
-        list->SubTotalShowDetails = true;
-        list->UpdateSessions();
-        lists.push_back(std::move(list));
+        lists.push_back(projectsSessionList(*state, projects));
         return lists.back().get();
     }
     static void select(SessionBox_o& list, const std::shared_ptr<Session>& s) {
@@ -190,9 +183,7 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedTwiceIntoANewFile) {
         const QString newPath = dir->path() + QStringLiteral("/Fresh.bwd");
         QFile::remove(newPath);
         dialogs.files = {FolderItem(newPath)};
-        SessionBox_o* alphaOnly = listOf({alpha});
-        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
-        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        ASSERT_NO_FATAL_FAILURE(a1OnTheClipboard(cut));
         deliver();
         lists.clear();
         ASSERT_TRUE(app->mFileNew(true));
@@ -230,9 +221,7 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedIntoAFileThatHoldsTheSameSession) {
         const QString twin = dir->path() + QStringLiteral("/Twin.bwd");
         QFile::remove(twin);
         ASSERT_TRUE(QFile::copy(dataPath(), twin));
-        SessionBox_o* alphaOnly = listOf({alpha});
-        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
-        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        ASSERT_NO_FATAL_FAILURE(a1OnTheClipboard(cut));
         deliver();
         lists.clear();
         ASSERT_TRUE(app->mFileOpen(FolderItem(twin)));
@@ -435,9 +424,7 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedBackIntoTheFileItCameFrom) {
             QFile::remove(other);
             anotherPersonsFile(other, QStringLiteral("Gamma"), 1800);
             ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
-            SessionBox_o* alphaOnly = listOf({alpha});
-            ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
-            ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+            ASSERT_NO_FATAL_FAILURE(a1OnTheClipboard(cut));
             deliver();
             lists.clear();
             ASSERT_TRUE(app->mFileOpen(FolderItem(other)));
@@ -479,9 +466,7 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedAfterAMergeOfTheSameSessions) {
         const QString twin = dir->path() + QStringLiteral("/Twin.bwd");
         QFile::remove(twin);
         ASSERT_TRUE(QFile::copy(dataPath(), twin));
-        SessionBox_o* alphaOnly = listOf({alpha});
-        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
-        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        ASSERT_NO_FATAL_FAILURE(a1OnTheClipboard(cut));
         deliver();
         ImportStyle merge;
         merge.Style = 2;
@@ -517,9 +502,7 @@ TEST_F(SessionsPastedAgainAcrossFiles, PastedTwiceIntoAnotherFile) {
         QFile::remove(older);
         anotherPersonsFile(other, QStringLiteral("Gamma"), 1800);
         ASSERT_NO_FATAL_FAILURE(openAlphaAndBeta());
-        SessionBox_o* alphaOnly = listOf({alpha});
-        ASSERT_NO_FATAL_FAILURE(select(*alphaOnly, live(QStringLiteral("a1"))));
-        ASSERT_TRUE(cut ? alphaOnly->_EditCut_Action() : alphaOnly->mEditCopy());
+        ASSERT_NO_FATAL_FAILURE(a1OnTheClipboard(cut));
         deliver();
         lists.clear();
         ASSERT_TRUE(app->mFileOpen(FolderItem(other)));

@@ -3,6 +3,7 @@
 // start of the other file brings the pasted sessions back once, in the
 // project they were pasted on; the first file holds what the open saved.
 #include "tests/app/journal/ProgramRuns.h"
+#include "tests/app/SessionListListing.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHome.h"
 #include "ui/controls/UIState.h"
@@ -35,19 +36,7 @@ QStringList holdings(const App& app) {
 }
 
 std::unique_ptr<SessionBox_o> listOf(const std::shared_ptr<Project>& p, UIState& state) {
-    QStringList headings;
-    for (int i = 0; i < 13; ++i)
-        headings << QString();
-    auto list = std::make_unique<SessionBox_o>(headings);
-    list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    list->InitUIState(&state);
-    list->ShowAllProjects = false;
-    list->CatsHaveAll = true;
-    list->myProjects = {nullptr, p};
-    list->SubtotalList = {1};
-    list->SubTotalShowDetails = true;
-    list->UpdateSessions();
-    return list;
+    return projectsSessionList(state, {p});
 }
 
 const QStringList kWorld = {"Garden Shed: Sketch (Meetings)", "Office: Invoices (Design)",
