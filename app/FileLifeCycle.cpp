@@ -12,6 +12,7 @@
 #include "core/text/ImportStyle.h"
 #include "core/utils/UtilsFiles.h"
 #include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "model/category/CatKeeper_o.h"
@@ -52,6 +53,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -834,12 +836,20 @@ void lifeCycleCloseAllWindows() {
         return;
     QList<QWidget*> closing;
     const auto windows = QApplication::topLevelWidgets();
+    // A window put away in the notification area is open too: left alone,
+    // it comes back from the tray still showing the records of the file
+    // closed.
     for (QWidget* w : windows) {
-        if (w->isVisible() && !kWindowsThatStay.contains(QString::fromLatin1(w->metaObject()->className())))
+        const bool open = w->isVisible() || NotificationMinimize::WindowsWeHid().contains(w);
+        if (open && !kWindowsThatStay.contains(QString::fromLatin1(w->metaObject()->className())))
             closing << w;
     }
-    for (QWidget* w : closing)
-        w->close();
+    for (QWidget* w : closing) {
+        const QPointer<QWidget> window(w);
+        // Closed, it is no longer one the tray shows again.
+        if (w->close())
+            NotificationMinimize::WindowsWeHid().removeAll(window);
+    }
 }
 
 void InstallLifeCycle() {
