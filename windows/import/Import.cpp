@@ -314,6 +314,24 @@ static std::optional<double> typedHours(const QString& field) {
     return text.toDouble();
 }
 
+// A duration typed in other digits (full-width "１.５" from a Japanese
+// keyboard, Devanagari or Arabic-Indic digits) with Latin ones, and the
+// full-width and Arabic marks with "." and ":", so it is read as the hours
+// written; read as it stands, its digits pass for digits and its number for
+// none, and the line would come in as no time at all.
+static QString withLatinDigits(const QString& field) {
+    QString text = field.normalized(QString::NormalizationForm_KC);
+    for (QChar& c : text) {
+        if (c.isDigit() && c.unicode() > 0x7F)
+            c = QChar(u'0' + c.digitValue());
+        else if (c == QChar(0x066B))  // Arabic decimal separator
+            c = QLatin1Char('.');
+        else if (c == QChar(0x066C))  // Arabic thousands separator
+            c = QLatin1Char(',');
+    }
+    return text;
+}
+
 // The whole seconds of hours or minutes typed in decimals. The product in
 // binary floating point can land a hair beside the whole second that the
 // typed digits make (4.1 hours times 3600 is 14759.999999999998, not 14760):
@@ -445,7 +463,8 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 }
                 member = members.record;
             }
-            const QString duration = pick(fields, 2, i, "duration");
+            const QString typed = pick(fields, 2, i, "duration");
+            const QString duration = withLatinDigits(typed);
             if (style == Style::Undecided) {
                 if (duration.contains(QLatin1Char('.')) || duration.contains(QLatin1Char(',')))
                     style = Style::Decimal;
@@ -458,7 +477,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             if (style == Style::Decimal && !duration.contains(QLatin1Char(':'))) {
                 const std::optional<double> hours = typedHours(duration);
                 if (!hours) {
-                    report(i, " Unknown duration ", duration);
+                    report(i, " Unknown duration ", typed);
                     continue;
                 }
                 seconds = wholeSecondsTyped(*hours * 3600, false);
@@ -468,7 +487,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                 const QStringList parts = duration.split(QLatin1Char(':'));
                 if (parts.size() < 2)
                     throw LineStops{QStringLiteral("Line ") + QString::number(i) +
-                                    QStringLiteral(" has the duration \"") + duration +
+                                    QStringLiteral(" has the duration \"") + typed +
                                     QStringLiteral("\" without hours and minutes (1:30).")};
                 // A sign belongs to the whole time ("-0:30" is half an hour
                 // less, never half an hour), so it is taken off the hours
@@ -481,7 +500,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                     return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
                 };
                 if (parts.size() > 3 || signedPart(minutes) || signedPart(secs)) {
-                    report(i, " Unknown duration ", duration);
+                    report(i, " Unknown duration ", typed);
                     continue;
                 }
                 const double hours = LeadingNumber(parts[0]);
@@ -494,7 +513,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             // A time no session can hold would be taken here and refused
             // when the data file is read back.
             if (!FieldRanges::kSessionTime.contains(seconds)) {
-                report(i, " Duration out of range ", duration);
+                report(i, " Duration out of range ", typed);
                 continue;
             }
             const QString dateText = pick(fields, 3, i, "date");
