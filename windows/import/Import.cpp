@@ -40,6 +40,8 @@ struct Import::Anchored {
     bool left, top, right, bottom;
 };
 
+static QString withLatinDigits(const QString& field);
+
 namespace {
 
 constexpr int kBaseWidth = 573;
@@ -83,9 +85,11 @@ QString withoutWeekday(QString pattern) {
 // lines, so the plain form (ASCII digits, a day and a time that exist, no
 // clock change in between) is read directly; every other text goes to the
 // parser as before.
+// Dates are read as written in any digits, as durations are: a sheet typed on
+// a Japanese keyboard or saved in Arabic or Hindi holds "２０２２-０８-０１ １３：００".
 QDateTime strictDateTime(const QString& text) {
     static const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
-    const QString t = text.trimmed();
+    const QString t = withLatinDigits(text).trimmed();
     const auto number = [&t](int from, int count) {
         int value = 0;
         for (int k = from; k < from + count; ++k) {
@@ -353,6 +357,11 @@ double Import::LeadingNumber(const QString& text) {
 
 std::optional<Date> Import::FlexibleDate(const QString& text) {
     const QLocale locale;
+    // A date in other digits is the same date in Latin ones (the locale's
+    // month names are kept as written).
+    if (const QString latin = withLatinDigits(text); latin != text)
+        if (auto d = FlexibleDate(latin))
+            return d;
     const QString t = text.trimmed();
     const QString longForm = locale.dateFormat(QLocale::LongFormat);
     const QString longNoWeekday = withoutWeekday(longForm);
@@ -500,6 +509,14 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
                     return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
                 };
                 if (parts.size() > 3 || signedPart(minutes) || signedPart(secs)) {
+                    report(i, " Unknown duration ", typed);
+                    continue;
+                }
+                // Minutes or seconds with no number ("1:xx") are no part of
+                // a time the person wrote: named, not taken as none.
+                static const QRegularExpression startsWithNumber(QStringLiteral("^\\s*[0-9.]"));
+                if ((!minutes.isEmpty() && !startsWithNumber.match(minutes).hasMatch()) ||
+                    (!secs.isEmpty() && !startsWithNumber.match(secs).hasMatch())) {
                     report(i, " Unknown duration ", typed);
                     continue;
                 }

@@ -214,7 +214,8 @@ TEST_F(ImportWindow, StrictDatesReadAsTheFormatReadsThem) {
         {QStringLiteral("2022-08-01 9:05"), nullptr},
         {QStringLiteral("2022-08-01T10:00"), nullptr},
         {QStringLiteral("2022-08-01 10:00:30"), nullptr},
-        {QString::fromUtf8("٢٠٢٢-٠٨-٠١ ١٠:٠٠"), nullptr},
+        // Other digits are the moment they write, as in durations.
+        {QString::fromUtf8("٢٠٢٢-٠٨-٠١ ١٠:٠٠"), "2022-08-01 10:00:00"},
         {QStringLiteral("2022-08-01 1a:00"), nullptr},
     };
     for (const auto& [text, start] : rows) {
