@@ -586,18 +586,17 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
         const auto answer = UserDialogs::instance().Dialog(question);
         if (answer == UserDialogs::Answer::Other)
             break;
-        if (answer == UserDialogs::Answer::Cancel) {
-            if (mayCancel) {
-                // The user stays: the moment of the close is no absence.
-                if (!wentIdleBefore)
-                    a.Prefs->SetDateWentIdle(std::nullopt);
-                restartHeldTimers(held);
-                ThreadKeeper::RestartThreads();
-                windowsCloseCancelled();
-                return false;
-            }
-            continue;
+        if (answer == UserDialogs::Answer::Cancel && mayCancel) {
+            // The user stays: the moment of the close is no absence.
+            if (!wentIdleBefore)
+                a.Prefs->SetDateWentIdle(std::nullopt);
+            restartHeldTimers(held);
+            ThreadKeeper::RestartThreads();
+            windowsCloseCancelled();
+            return false;
         }
+        // Notes typed while the question waited go with the next try.
+        EndNotesEditing();
         if (answer == UserDialogs::Answer::Alternate && SaveAs(QString()))
             break;
     }

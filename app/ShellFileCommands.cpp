@@ -299,6 +299,8 @@ bool Shell::mFileOpen(const FolderItem& given) {
                 break;
             if (answer != UserDialogs::Answer::Action)
                 return false;
+            // Notes typed while the question waited go with the next try.
+            File::EndNotesEditing();
         }
         waiting.reset();
         if (FileDialogRules::IsDatabaseName(file.name()))
