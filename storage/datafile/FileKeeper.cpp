@@ -334,7 +334,7 @@ bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source)
         rememberOwnCopy(target);
         p->BackupLastHourly = Date::now();
         Debug::Msg(kind + QStringLiteral(" backup made. ") + target.name());
-        RemoveOldBackups(prefix);
+        RemoveOldBackups(prefix, target.name());
         RemoveCopyLeftovers();
         return true;
     } catch (...) {
@@ -357,7 +357,15 @@ bool FileKeeper::MadeBefore(const CopyTimes& a, const CopyTimes& b) {
     return a.modified < b.modified;
 }
 
-void FileKeeper::RemoveOldBackups(const QString& prefix) {
+bool FileKeeper::MadeBefore(const CopyTimes& a, const CopyTimes& b, const QDateTime& latest) {
+    const bool aAhead = latest.isValid() && a.born > latest;
+    const bool bAhead = latest.isValid() && b.born > latest;
+    if (aAhead != bAhead)
+        return aAhead;
+    return MadeBefore(a, b);
+}
+
+void FileKeeper::RemoveOldBackups(const QString& prefix, const QString& justMade) {
     try {
         Preferences_o* p = prefs();
         // Keeping none would delete the copy just made too.
@@ -374,8 +382,17 @@ void FileKeeper::RemoveOldBackups(const QString& prefix) {
             if (IsBackupOf(item.fileName(), prefix))
                 copies.emplace_back(TimesOf(item), item);
         }
+        // Births come from the clock of the computer that holds the folder;
+        // the copy this run made was born by that clock's now, so a copy born
+        // after it was made before the clock was set back, and goes first.
+        // (Never the copy just made: after a clock set back it is born before
+        // every copy of the time ahead, and would go the moment it is made.)
+        QDateTime latest;
+        for (const auto& copy : copies)
+            if (!justMade.isEmpty() && copy.second.fileName() == justMade)
+                latest = copy.first.born;
         std::stable_sort(copies.begin(), copies.end(),
-                         [](const auto& a, const auto& b) { return MadeBefore(a.first, b.first); });
+                         [&latest](const auto& a, const auto& b) { return MadeBefore(a.first, b.first, latest); });
         const qsizetype excess = qsizetype(copies.size()) - keep;
         if (excess <= 0)
             return;

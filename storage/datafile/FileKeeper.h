@@ -61,7 +61,9 @@ public:
     bool DoBackupThisType(const QString& kind, const FolderItem& source);
     // Deletes the oldest copies of the data file whose base and kind make
     // prefix (base + " (" + kind), keeping BackupNumberToKeep (at least 1).
-    void RemoveOldBackups(const QString& prefix);
+    // justMade names the copy this run made, when there is one: it is the
+    // newest whatever its birth says.
+    void RemoveOldBackups(const QString& prefix, const QString& justMade = QString());
     FolderItem DoBackupsGetRecoveryFolder();
     void DoBackupsCrashRecovery();
     void DoBackupsDeleteCrashRecovery();
@@ -102,6 +104,10 @@ public:
     // copies born within one tick of the file system's clock the earlier
     // modification. Copies alike in both are in no order.
     static bool MadeBefore(const CopyTimes& a, const CopyTimes& b);
+    // The same, where the copy born at `latest` was made last: a copy born
+    // after it was made while the computer's clock ran ahead, before the
+    // clock was set right, so it is older than every copy born by then.
+    static bool MadeBefore(const CopyTimes& a, const CopyTimes& b, const QDateTime& latest);
 
     bool Dirty = false;
     int64_t SaveAttempts = 0;

@@ -11,6 +11,43 @@
 
 #include <QFileInfo>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+// The file system gives a file its birth from the computer's clock when it
+// is made, and nothing sets it again: copies made while that clock ran ahead
+// are shown by answering statx for them with the birth they would have had.
+std::mutex& bornLock() {
+    static std::mutex m;
+    return m;
+}
+QHash<QByteArray, qint64>& bornAt() {  // file name: seconds since 1970
+    static QHash<QByteArray, qint64> births;
+    return births;
+}
+
+}  // namespace
+
+extern "C" int statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* buf) {
+    using Real = int (*)(int, const char*, int, unsigned int, struct statx*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "statx"));
+    const int rc = real(dirfd, path, flags, mask, buf);
+    if (rc == 0 && path && buf) {
+        const QByteArray name = QByteArray(path).mid(QByteArray(path).lastIndexOf('/') + 1);
+        const std::lock_guard<std::mutex> hold(bornLock());
+        if (const auto it = bornAt().constFind(name); it != bornAt().cend()) {
+            buf->stx_btime.tv_sec = *it;
+            buf->stx_btime.tv_nsec = 0;
+            buf->stx_mask |= STATX_BTIME;
+        }
+    }
+    return rc;
+}
+
 namespace {
 
 class BackupsKeptAndDueOverDays : public LifeCycleFixture {
@@ -420,6 +457,42 @@ TEST_F(BackupsKeptAndDueOverDays, ADailyCopySwitchedBackOnIsMadeAtOnce) {
     app->FileKeeper->DoBackups();
     EXPECT_EQ(copies(QStringLiteral("Daily")).size(), 1);
     EXPECT_DOUBLE_EQ(app->Prefs->BackupLastDaily->UnixSeconds(), Date::now().UnixSeconds());
+}
+
+// The computer's clock ran a year ahead while five copies were made, then
+// was set right: each copy made since is born before those five. The copy a
+// run makes holds the file as it is, and it stays; the copies from the year
+// ahead, made before it in truth, go first, the earliest of them first.
+TEST_F(BackupsKeptAndDueOverDays, CopiesMadeWhileTheClockRanAheadGoBeforeTheNewOnes) {
+    loadNewFile();
+    periodicNotDue();
+    app->Prefs->BackupNumberToKeep = 5;
+    const qint64 aYearOn = QDateTime::currentSecsSinceEpoch() + 365 * 86400;
+    for (int i = 1; i <= 5; ++i)
+        runHolding(QStringLiteral("ahead") + QString::number(i));
+    const QStringList ahead = copies(QStringLiteral("Current"));
+    ASSERT_EQ(ahead.size(), 5);
+    {
+        const std::lock_guard<std::mutex> hold(bornLock());
+        for (int i = 0; i < 5; ++i)
+            bornAt().insert(ahead[i].toUtf8(), aYearOn + i * 60);
+    }
+    const struct {
+        const char* id;
+        const char* kept;  // what the Current copies hold after the run
+    } runs[] = {
+        {"the first run after the clock was set right", "ahead2,ahead3,ahead4,ahead5,now1"},
+        {"the second", "ahead3,ahead4,ahead5,now1,now2"},
+        {"the third", "ahead4,ahead5,now1,now2,now3"},
+    };
+    int n = 0;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.id);
+        runHolding(QStringLiteral("now") + QString::number(++n));
+        EXPECT_EQ(contents(QStringLiteral("Current")).join(QLatin1Char(',')).toStdString(), run.kept);
+    }
+    const std::lock_guard<std::mutex> hold(bornLock());
+    bornAt().clear();
 }
 
 }  // namespace
