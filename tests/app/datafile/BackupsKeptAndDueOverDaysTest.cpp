@@ -52,13 +52,6 @@ namespace {
 
 class BackupsKeptAndDueOverDays : public LifeCycleFixture {
 protected:
-    static QStringList copiesIn(const QString& folder, const QString& base, const QString& kind) {
-        QStringList out;
-        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-            if (name.startsWith(base + QStringLiteral(" (") + kind + QStringLiteral(" AutoBackup) ")))
-                out << name;
-        return out;
-    }
     QStringList copies(const QString& kind) const { return copiesIn(backupPath(), QStringLiteral("Work"), kind); }
     // What the copies of that kind hold, oldest first by what they hold.
     QStringList contents(const QString& kind) const {

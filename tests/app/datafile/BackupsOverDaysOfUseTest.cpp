@@ -12,13 +12,6 @@ namespace {
 
 class BackupsOverDaysOfUse : public LifeCycleFixture {
 protected:
-    static QStringList copiesIn(const QString& folder, const QString& base, const QString& kind) {
-        QStringList out;
-        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-            if (name.startsWith(base + QStringLiteral(" (") + kind + QStringLiteral(" AutoBackup) ")))
-                out << name;
-        return out;
-    }
     QStringList copies(const QString& base, const QString& kind) const {
         return copiesIn(backupPath(), base, kind);
     }

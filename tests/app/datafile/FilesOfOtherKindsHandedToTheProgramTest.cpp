@@ -18,16 +18,6 @@ class FilesOfOtherKindsHandedToTheProgram : public LifeCycleFixture {
 protected:
     // What was told to the user, joined.
     QString told() const { return (dialogs.asked + fileMessages).join(QLatin1Char('|')); }
-    // The next run after a quit, opening the file its preferences name.
-    // The next run after a quit that wrote the preferences and nothing else.
-    void nextStart() {
-        ASSERT_TRUE(app->Prefs->Write());
-        File::CloseWithoutSaving(false);
-        startAgain();
-        app->Prefs->NewUser = false;
-        File::FileLoaded = false;
-        app->Event_NewDocument();
-    }
 };
 
 struct Kind {
@@ -113,7 +103,7 @@ TEST_F(FilesOfOtherKindsHandedToTheProgram, BackupAndOlderVersionCopiesOpenAndSt
         ASSERT_TRUE(app->mFileOpen(FolderItem())) << told().toStdString();
         EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("in the copy"), QStringLiteral("work")}));
         EXPECT_TRUE(bytesOf(dataPath()).contains("after the copy")) << "the file left keeps its work";
-        ASSERT_NO_FATAL_FAILURE(nextStart());
+        ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
         ASSERT_TRUE(File::FileLoaded);
         EXPECT_EQ(loadedPath(), copy);
         EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("in the copy"), QStringLiteral("work")}));
@@ -157,7 +147,7 @@ TEST_F(FilesOfOtherKindsHandedToTheProgram, AHandedOverFileThatIsNoDataFileLeave
             EXPECT_TRUE(QDir(path).isEmpty());
         EXPECT_EQ(loadedPath(), dataPath());
 
-        ASSERT_NO_FATAL_FAILURE(nextStart());
+        ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
         ASSERT_TRUE(File::FileLoaded) << told().toStdString();
         EXPECT_EQ(loadedPath(), dataPath());
         EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("not saved yet"), QStringLiteral("work")}));
@@ -185,7 +175,7 @@ TEST_F(FilesOfOtherKindsHandedToTheProgram, DataFilesNamedWithOtherExtensionsSta
         QStringList want{QString::fromUtf8(name), QStringLiteral("Work.bwd")};
         want.sort();
         EXPECT_EQ(files, want) << "a save writes beside the file in use";
-        ASSERT_NO_FATAL_FAILURE(nextStart());
+        ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
         ASSERT_TRUE(File::FileLoaded);
         EXPECT_EQ(loadedPath(), path);
         EXPECT_EQ(visibleNotes(),

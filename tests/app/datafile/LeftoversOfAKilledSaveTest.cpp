@@ -10,15 +10,6 @@ namespace {
 class LeftoversOfAKilledSave : public LifeCycleFixture {
 protected:
     QString in(const char* name) const { return dir->path() + QLatin1Char('/') + QString::fromUtf8(name); }
-    // The next run after a quit that wrote the preferences and nothing else.
-    void nextStart() {
-        ASSERT_TRUE(app->Prefs->Write());
-        File::CloseWithoutSaving(false);
-        startAgain();
-        app->Prefs->NewUser = false;
-        File::FileLoaded = false;
-        app->Event_NewDocument();
-    }
 };
 
 // The user's own files beside the data file, named like the leftovers of a
@@ -48,7 +39,7 @@ TEST_F(LeftoversOfAKilledSave, TheNextStartOpensTheLastWholeSaveAndKeepsTheUsers
     writeText(in(".Work.bwd.tmp-k3x9q"), killed);
     writeText(dataPath(), lastWhole);
 
-    ASSERT_NO_FATAL_FAILURE(nextStart());
+    ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
     ASSERT_TRUE(File::FileLoaded);
     EXPECT_EQ(loadedPath(), dataPath());
     EXPECT_EQ(visibleNotes(), QStringList{QStringLiteral("work")});

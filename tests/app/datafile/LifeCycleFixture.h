@@ -123,6 +123,18 @@ public:
         app->Init(Shell::Options{false});
     }
 
+    // The next run after a quit that wrote the preferences and nothing else,
+    // opening the file they name as a start does. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void startAfterAQuitWritingOnlyThePreferences() {
+        ASSERT_TRUE(app->Prefs->Write());
+        File::CloseWithoutSaving(false);
+        startAgain();
+        app->Prefs->NewUser = false;
+        File::FileLoaded = false;
+        app->Event_NewDocument();
+    }
+
     // The data file saved, the program ended without its quit, and the next
     // run opening the file. Call under ASSERT_NO_FATAL_FAILURE.
     void savedAndOpenedByTheNextRun() {
@@ -130,6 +142,16 @@ public:
         startNewShell();
         File::FileLoaded = false;
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    }
+
+    // The automatic copies of one kind ("Current", "Daily", ...) of the data
+    // file named base in that folder, by name.
+    static QStringList copiesIn(const QString& folder, const QString& base, const QString& kind) {
+        QStringList out;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+            if (name.startsWith(base + QStringLiteral(" (") + kind + QStringLiteral(" AutoBackup) ")))
+                out << name;
+        return out;
     }
 
     QString dataPath() const { return dir->path() + QStringLiteral("/Work.bwd"); }

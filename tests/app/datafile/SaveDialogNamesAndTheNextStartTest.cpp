@@ -12,15 +12,6 @@ using Answer = UserDialogs::Answer;
 
 class SaveDialogNamesAndTheNextStart : public LifeCycleFixture {
 protected:
-    // The next run after a quit that wrote the preferences and nothing else.
-    void nextStart() {
-        ASSERT_TRUE(app->Prefs->Write());
-        File::CloseWithoutSaving(false);
-        startAgain();
-        app->Prefs->NewUser = false;
-        File::FileLoaded = false;
-        app->Event_NewDocument();
-    }
     QString in(const char* name) const { return dir->path() + QLatin1Char('/') + QString::fromUtf8(name); }
 };
 
@@ -57,7 +48,7 @@ TEST_F(SaveDialogNamesAndTheNextStart, MoveFileTakesTheTypedNameCompletedOnce) {
         QStringList files = QDir(dir->path()).entryList(QDir::Files);
         EXPECT_EQ(files, QStringList{QString::fromUtf8(row.lands)}) << files.join("|").toStdString();
 
-        ASSERT_NO_FATAL_FAILURE(nextStart());
+        ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
         ASSERT_TRUE(File::FileLoaded);
         EXPECT_EQ(loadedPath(), in(row.lands));
         EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("moved work"), QStringLiteral("work")}));
@@ -107,7 +98,7 @@ TEST_F(SaveDialogNamesAndTheNextStart, ANameHoldingAFolderIsRefusedAndTheFolderK
         EXPECT_EQ(loadedPath(), dataPath());
         EXPECT_TRUE(QFile::exists(dataPath()));
         ASSERT_TRUE(File::SaveFile());
-        ASSERT_NO_FATAL_FAILURE(nextStart());
+        ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
         ASSERT_TRUE(File::FileLoaded);
         EXPECT_EQ(loadedPath(), dataPath());
         EXPECT_EQ(visibleNotes(), (QStringList{QStringLiteral("typed before"), QStringLiteral("work")}));
