@@ -455,7 +455,11 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         }
         if (app && app->SessionKeeper) {
             cSessionKeeper& keeper = *app->SessionKeeper;
-            if (!keeper.AddSession(shared_from_this())) {
+            // An earlier block of this file under the UID is not replaced by
+            // a later-changed twin either: which block comes first must not
+            // decide whether an hour survives the open.
+            const bool twinOfThisFile = keeper.GetSession(UID) && keeper.ReadThisPass(UID);
+            if (twinOfThisFile || !keeper.AddSession(shared_from_this())) {
                 // A session held under this UID that came from this same file
                 // is another block of one UID, as a hand edit or another
                 // program leaves it. Its hours are work of their own: dropped,
@@ -467,7 +471,7 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
                 const QString twin = UID;
                 UID = Utils::GetUID(QStringLiteral("S"));
                 Debug::Warning(QStringLiteral("Two sessions of the UID ") + twin +
-                                   QStringLiteral(" in the file; the later one is kept as ") + UID,
+                                   QStringLiteral(" in the file; the second one is kept as ") + UID,
                                3);
                 if (!keeper.AddSession(shared_from_this()))
                     return LeftOut;
