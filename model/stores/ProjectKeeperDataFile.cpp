@@ -9,10 +9,13 @@
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
 #include "core/text/mLineEndings.h"
+#include "core/utils/UtilsUID.h"
 #include "model/DataFileValues.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -203,6 +206,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
 
         QStringList added;
         ProjectList addedProjects;
+        QSet<QString> seenThisRead;
         const auto what = [&io](qsizetype start) {
             return QStringLiteral("the project \u201C") + mLineEndings::Decode(io.RawLine(start), io.BreakMarks) +
                    QStringLiteral("\u201D with its sessions");
@@ -236,12 +240,29 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             // name, each only when it picks one project: a job number or a
             // name several held projects answer alike joins none of them, and
             // the incoming project is added as it is.
+            // A second project block of a UID this read already brought is a
+            // project of its own, as a hand edit or another program leaves
+            // it: kept under a new UID, never put in the place of the first
+            // (whose sessions would be lost at the next save) nor, in a
+            // merge, joined to it.
+            const bool twinOfThisFile = seenThisRead.contains(incoming->UID());
+            if (twinOfThisFile) {
+                const QString twin = incoming->UID();
+                incoming->SetUID(Utils::GetUID(QStringLiteral("P")));
+                Debug::Warning(QStringLiteral("Two projects of the UID ") + twin +
+                                   QStringLiteral(" in the file; the later one, ") + name +
+                                   QStringLiteral(", is kept as ") + incoming->UID(),
+                               2);
+            }
+            seenThisRead.insert(incoming->UID());
+
             std::shared_ptr<Project> found;
             if (!opening) {
                 // A project merged into another (or given another UID) in
                 // this run is the one that took its place: the merge must not
                 // bring the merged project back.
-                if (const auto same = LiveRecord::ProjectOf(*this, incoming->UID()); same && !same->Deleted())
+                if (const auto same = twinOfThisFile ? nullptr : LiveRecord::ProjectOf(*this, incoming->UID());
+                    same && !same->Deleted())
                     found = same;
                 if (!found && !job.isEmpty()) {
                     if (const auto it = mByJobNumber.constFind(job.toCaseFolded()); it != mByJobNumber.constEnd())
