@@ -110,6 +110,14 @@ QString GetUID(const QString& prefix) {
     }
 }
 
+QString TwinUID(const QString& prefix, const QString& held, int nth) {
+    // A fixed namespace of our own: the name alone decides the UUID.
+    static const QUuid ns = QUuid::fromString(QStringLiteral("{6B1D2C1E-5A44-4F0E-9C1B-7E2D5F4A3B21}"));
+    const QUuid uuid = QUuid::createUuidV5(ns, held + QLatin1Char('#') + QString::number(nth));
+    const QString text = uuid.toString(QUuid::WithoutBraces).toUpper();
+    return prefix.isEmpty() ? text : prefix + u'-' + text;
+}
+
 QString GetUID_OLD(const QString& prefix) {
     try {
         const qint64 sequence = ++gSequence;

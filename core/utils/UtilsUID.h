@@ -15,6 +15,13 @@ namespace Utils {
 // no sound UUID can be made it logs the reason and returns GetUID_OLD(prefix).
 QString GetUID(const QString& prefix);
 
+// The identifier a record takes when a file holds a second record under
+// `held` (a hand edit, another program): prefix, "-" and an upper-case UUID
+// made from `held` and `nth` (2 for the second such record), so every read of
+// that file gives the same one. A journal written after such a read names the
+// record by it, and finds it again at the next start.
+QString TwinUID(const QString& prefix, const QString& held, int nth);
+
 // The older identifier form, kept as GetUID's fallback: "BW", prefix, the
 // program's short version, the local date and time (YYYY-MM-DDHHMMSS), "-",
 // the MAC address of the default network interface (12 hex digits, or nothing),

@@ -468,8 +468,15 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
                 // session) is the same session again and stays out.
                 if (!keeper.ReadThisPass(UID))
                     return LeftOut;
+                // The same new UID at every read of the file: a change
+                // journaled before a kill finds this session again, and a
+                // second merge of the file meets the one the first brought.
                 const QString twin = UID;
-                UID = Utils::GetUID(QStringLiteral("S"));
+                for (int nth = 2;; ++nth) {
+                    UID = Utils::TwinUID(QStringLiteral("S"), twin, nth);
+                    if (!keeper.ReadThisPass(UID))
+                        break;
+                }
                 Debug::Warning(QStringLiteral("Two sessions of the UID ") + twin +
                                    QStringLiteral(" in the file; the second one is kept as ") + UID,
                                3);

@@ -244,11 +244,15 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             // project of its own, as a hand edit or another program leaves
             // it: kept under a new UID, never put in the place of the first
             // (whose sessions would be lost at the next save) nor, in a
-            // merge, joined to it.
+            // merge, joined to it. The new UID is the same at every read of
+            // the file, so a change journaled before a kill finds it again.
             const bool twinOfThisFile = seenThisRead.contains(incoming->UID());
             if (twinOfThisFile) {
                 const QString twin = incoming->UID();
-                incoming->SetUID(Utils::GetUID(QStringLiteral("P")));
+                QString own;
+                for (int nth = 2; own.isEmpty() || seenThisRead.contains(own); ++nth)
+                    own = Utils::TwinUID(QStringLiteral("P"), twin, nth);
+                incoming->SetUID(own);
                 Debug::Warning(QStringLiteral("Two projects of the UID ") + twin +
                                    QStringLiteral(" in the file; the later one, ") + name +
                                    QStringLiteral(", is kept as ") + incoming->UID(),

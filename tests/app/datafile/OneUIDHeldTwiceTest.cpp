@@ -15,8 +15,11 @@
 
 namespace {
 
+struct TwinChange;
+
 class OneUIDHeldTwice : public JournalFixture {
 public:
+    void changedThenKilled(const TwinChange& c);
     // Categories "Design" (C-a, 50/h) and "Writing" (C-b, 80/h); members
     // Dana Lee (E-a) and Eli Moss (E-b); clients Acme (Alpha's) and Bolt
     // (Beta's); "Alpha" (P-a) with "a1" and "a2" (1:00 each, Design, Dana)
@@ -369,34 +372,45 @@ TEST_F(OneUIDHeldTwice, TheCopyForOlderVersionsKeepsBothTwins) {
 
 // U17: the twin that took a UID of its own at the open is changed, the
 // program killed before any save; the next start replays the journal onto
-// the same file: the change lands on that twin and nowhere else, for each
-// kind of twin record.
-// Left disabled: the open after the kill gives the twin project another
-// new UID than the killed run's, so the journal's changes name a project
-// the file does not hold, and Beta with its session is gone after the
-// replay; the category row meets the join above. Mending it needs the
-// new UID kept across runs (in the journal or the file), a larger change.
-TEST_F(OneUIDHeldTwice, DISABLED_AChangeToATwinComesBackOnItAfterAKill) {
-    struct Change {
-        const char* id;
-        QByteArray from, to;
-        std::function<void(OneUIDHeldTwice&)> change;
-        std::function<void(OneUIDHeldTwice&)> check;
-    };
-    const Change changes[] = {
+// the same file: the change lands on that twin and nowhere else, and no hour
+// counts twice. The twin's UID is the same at every open of the file.
+namespace {
+struct TwinChange {
+    const char* id;
+    QByteArray from, to;
+    std::function<void(OneUIDHeldTwice&)> change;
+    std::function<void(OneUIDHeldTwice&)> check;
+};
+}  // namespace
+
+void OneUIDHeldTwice::changedThenKilled(const TwinChange& c) {
+    SCOPED_TRACE(c.id);
+    writeText(dataPath(), everyLine(savedFixture(), c.from, c.to));
+    File::CloseWithoutSaving(false);
+    startNewShell();
+    QFile::remove(journalPath());
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    c.change(*this);
+    advance(120);
+    ASSERT_NO_FATAL_FAILURE(killAndStart());
+    EXPECT_EQ(categories().size(), 2);
+    c.check(*this);
+    ASSERT_NO_FATAL_FAILURE(startFromFileOnDisk());
+    c.check(*this);
+    File::CloseWithoutSaving(false);
+    startNewShell();
+    QFile::remove(dataPath());
+    QFile::remove(journalPath());
+}
+
+TEST_F(OneUIDHeldTwice, AChangeToATwinComesBackOnItAfterAKill) {
+    const TwinChange changes[] = {
         {"U17 project renamed", "P-b", "P-a",
          [](OneUIDHeldTwice& t) { t.named("Beta")->SetName(QStringLiteral("Gamma")); },
          [](OneUIDHeldTwice& t) {
              EXPECT_EQ(t.work(), QStringList({A1, A2, QStringLiteral("b Gamma Writing Eli Moss 1800 80")}));
              EXPECT_EQ(t.projectTotals(), QStringList({"Alpha 7200", "Gamma 1800"}));
          }},
-        {"U17b category's rate changed", "C-b", "C-a",
-         [](OneUIDHeldTwice& t) {
-             const auto writing = t.app->CatKeeper->FindCategory(QStringLiteral("Writing"), true);
-             ASSERT_TRUE(writing);
-             writing->SetRate(Currency::fromUnits(90));
-         },
-         [](OneUIDHeldTwice& t) { EXPECT_EQ(t.categories(), QStringList({"Design 50", "Writing 90"})); }},
         {"U17c project's work billed", "P-b", "P-a",
          [](OneUIDHeldTwice& t) {
              for (const auto& s : t.named("Beta")->GetAllSessions())
@@ -411,24 +425,37 @@ TEST_F(OneUIDHeldTwice, DISABLED_AChangeToATwinComesBackOnItAfterAKill) {
              EXPECT_EQ(billed, QStringList({"b Beta"}));
              EXPECT_EQ(t.projectTotals(), kTotals);
          }},
+        // Beta's session under a1's UID: the second block in the file takes
+        // a UID of its own; its notes changed before the kill come back on it,
+        // never as a third session beside it.
+        {"U17d session's notes changed", "S-b", "S-a1",
+         [](OneUIDHeldTwice& t) {
+             for (const auto& s : t.named("Beta")->GetAllSessions())
+                 if (!s->Invisible())
+                     s->SetComment(QStringLiteral("b2"));
+         },
+         [](OneUIDHeldTwice& t) {
+             EXPECT_EQ(t.work(), QStringList({A1, A2, QStringLiteral("b2 Beta Writing Eli Moss 1800 80")}));
+             EXPECT_EQ(t.projectTotals(), kTotals);
+         }},
     };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.id);
-        writeText(dataPath(), everyLine(savedFixture(), c.from, c.to));
-        File::CloseWithoutSaving(false);
-        startNewShell();
-        QFile::remove(journalPath());
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
-        c.change(*this);
-        advance(120);
-        ASSERT_NO_FATAL_FAILURE(killAndStart());
-        EXPECT_EQ(categories().size(), 2);
-        c.check(*this);
-        ASSERT_NO_FATAL_FAILURE(startFromFileOnDisk());
-        c.check(*this);
-        File::CloseWithoutSaving(false);
-        startNewShell();
-        QFile::remove(dataPath());
-        QFile::remove(journalPath());
-    }
+    for (const TwinChange& c : changes)
+        ASSERT_NO_FATAL_FAILURE(changedThenKilled(c));
+}
+
+// U17b, left disabled: two categories of one UID are made one at the open
+// (the join above), so the rate changed on "Writing" before the kill has no
+// category of its own to come back on.
+TEST_F(OneUIDHeldTwice, DISABLED_AChangeToATwinCategoryComesBackOnItAfterAKill) {
+    ASSERT_NO_FATAL_FAILURE(changedThenKilled({"U17b category's rate changed", "C-b", "C-a",
+                                               [](OneUIDHeldTwice& t) {
+                                                   const auto writing =
+                                                       t.app->CatKeeper->FindCategory(QStringLiteral("Writing"), true);
+                                                   ASSERT_TRUE(writing);
+                                                   writing->SetRate(Currency::fromUnits(90));
+                                               },
+                                               [](OneUIDHeldTwice& t) {
+                                                   EXPECT_EQ(t.categories(),
+                                                             QStringList({"Design 50", "Writing 90"}));
+                                               }}));
 }
