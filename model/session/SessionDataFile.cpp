@@ -458,7 +458,7 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
             // An earlier block of this file under the UID is not replaced by
             // a later-changed twin either: which block comes first must not
             // decide whether an hour survives the open.
-            const bool twinOfThisFile = keeper.GetSession(UID) && keeper.ReadThisPass(UID);
+            const bool twinOfThisFile = keeper.ReadThisPass(UID);
             if (twinOfThisFile || !keeper.AddSession(shared_from_this())) {
                 // A session held under this UID that came from this same file
                 // is another block of one UID, as a hand edit or another
