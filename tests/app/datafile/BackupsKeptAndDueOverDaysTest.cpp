@@ -36,7 +36,7 @@ extern "C" int statx(int dirfd, const char* path, int flags, unsigned int mask, 
     using Real = int (*)(int, const char*, int, unsigned int, struct statx*);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "statx"));
     const int rc = real(dirfd, path, flags, mask, buf);
-    if (rc == 0 && path && buf) {
+    if (rc == 0) {
         const QByteArray name = QByteArray(path).mid(QByteArray(path).lastIndexOf('/') + 1);
         const std::lock_guard<std::mutex> hold(bornLock());
         if (const auto it = bornAt().constFind(name); it != bornAt().cend()) {

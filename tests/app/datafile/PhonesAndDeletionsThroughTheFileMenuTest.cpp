@@ -146,7 +146,7 @@ TEST_F(PhonesAndDeletionsThroughTheFileMenu, EachFileCommandLeavesThePhonesAndDe
          },
          {"kA|Ana|2|0"}, {"U-a", "C-a", "K-a"}},
         {"D8 X6 merge of B",
-         [](Self& t, const QString& b) {
+         [](Self&, const QString& b) {
              ImportStyle merge;
              merge.Style = 2;
              ASSERT_TRUE(File::ReadFile(b, merge, true));

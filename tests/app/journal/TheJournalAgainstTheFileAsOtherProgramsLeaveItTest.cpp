@@ -65,7 +65,7 @@ void TheJournalAgainstTheFileAsOtherProgramsLeaveIt::runRows(bool later) {
         bool differs;
         bool later;
     } rows[] = {
-        {"C1 nothing done", [](Fixture&) {}, false},
+        {"C1 nothing done", [](Fixture&) {}, false, false},
         {"C2 time an hour later",
          [](Fixture& t) {
              timespec m = modifiedOf(t.dataPath());
@@ -74,7 +74,7 @@ void TheJournalAgainstTheFileAsOtherProgramsLeaveIt::runRows(bool later) {
          },
          false, true},
         {"C3 mode 0640",
-         [](Fixture& t) { ASSERT_EQ(::chmod(QFile::encodeName(t.dataPath()).constData(), 0640), 0); }, false},
+         [](Fixture& t) { ASSERT_EQ(::chmod(QFile::encodeName(t.dataPath()).constData(), 0640), 0); }, false, false},
         {"C4 copied over itself",
          [](Fixture& t) {
              timespec m = modifiedOf(t.dataPath());
