@@ -178,6 +178,15 @@ public:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The owner's two lines (name, initials) at the head of a data file;
+    // none when the file has no owner block.
+    static QStringList ownerLines(const QString& path) {
+        const QList<QByteArray> lines = bytesOf(path).split('\n');
+        const qsizetype at = lines.indexOf("###This file is property of:");
+        if (at < 0 || at + 2 >= lines.size())
+            return {};
+        return {QString::fromUtf8(lines[at + 1]), QString::fromUtf8(lines[at + 2])};
+    }
     static void writeText(const QString& path, const QByteArray& text) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -57,13 +57,6 @@ protected:
         out.sort();
         return out;
     }
-    static QStringList ownerLines(const QString& path) {
-        const QList<QByteArray> lines = bytesOf(path).split('\n');
-        const qsizetype at = lines.indexOf("###This file is property of:");
-        if (at < 0 || at + 2 >= lines.size())
-            return {};
-        return {QString::fromUtf8(lines[at + 1]), QString::fromUtf8(lines[at + 2])};
-    }
     // The General page of the preferences with the name and the initials
     // typed (a null text leaves that field as it is), then OK.
     void typeOnTheGeneralPage(const QString& name, const QString& initials) {

@@ -67,14 +67,6 @@ protected:
         out.sort();
         return out;
     }
-    // The owner's name and initials lines of the file's header.
-    static QStringList ownerLines(const QString& path) {
-        const QList<QByteArray> lines = bytesOf(path).split('\n');
-        const qsizetype at = lines.indexOf("###This file is property of:");
-        if (at < 0 || at + 2 >= lines.size())
-            return {};
-        return {QString::fromUtf8(lines[at + 1]), QString::fromUtf8(lines[at + 2])};
-    }
 };
 
 // O2, O3, S4, R1, R3: Bob's file opened from Ann's with each answer, work

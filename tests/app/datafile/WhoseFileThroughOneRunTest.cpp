@@ -86,13 +86,6 @@ protected:
         out.sort();
         return out;
     }
-    static QStringList ownerLines(const QString& path) {
-        const QList<QByteArray> lines = bytesOf(path).split('\n');
-        const qsizetype at = lines.indexOf("###This file is property of:");
-        if (at < 0 || at + 2 >= lines.size())
-            return {};
-        return {QString::fromUtf8(lines[at + 1]), QString::fromUtf8(lines[at + 2])};
-    }
     std::shared_ptr<Project> web() const { return app->ProjectKeeper->FindProject(QStringLiteral("Web")); }
 };
 
