@@ -229,10 +229,13 @@ bool DiskIO::pushBytes(QStringView text) {
         mBytes += text.toUtf8();
         mBytes += '\n';
     }
-    if (mWrittenLines >= 0)
+    if (mWrittenLines >= 0) {
         ++mWrittenLines;
-    else
-        mStarts.push_back(at);
+    } else {
+        if (mByteLines % kLinesPerMark == 0)
+            mStarts.push_back(at);
+        ++mByteLines;
+    }
     return true;
 }
 
@@ -267,7 +270,7 @@ void DiskIO::pushLine(QStringView text) {
 
 void DiskIO::Reserve(qsizetype lines) {
     if (mWrittenLines < 0)
-        mStarts.reserve(size_t(lines));
+        mStarts.reserve(size_t(mHeldAsBytes ? lines / kLinesPerMark + 1 : lines));
     if (mHeldAsBytes) {
         mBytes.reserve(lines * 12);
         return;
@@ -282,10 +285,29 @@ QStringView DiskIO::line(qsizetype i) const {
     return QStringView(mText).mid(start, end - 1 - start);
 }
 
+qsizetype DiskIO::byteStart(qsizetype i) const {
+    if (i > 0)
+        if (const FoundLine& before = mFound[size_t((i - 1) % kLinesFoundKept)]; before.line == i - 1)
+            return before.next;
+    const char* const bytes = mBytes.constData();
+    const size_t size = size_t(mBytes.size());
+    qsizetype at = mStarts[size_t(i / kLinesPerMark)];
+    for (qsizetype line = i / kLinesPerMark * kLinesPerMark; line < i; ++line)
+        at = static_cast<const char*>(std::memchr(bytes + at, '\n', size - size_t(at))) - bytes + 1;
+    return at;
+}
+
 QByteArrayView DiskIO::byteLine(qsizetype i) const {
-    const qsizetype start = mStarts[size_t(i)];
-    const qsizetype end = i + 1 < LineCount() ? mStarts[size_t(i + 1)] : mBytes.size();
-    return QByteArrayView(mBytes).sliced(start, end - 1 - start);
+    const char* const bytes = mBytes.constData();
+    FoundLine& found = mFound[size_t(i % kLinesFoundKept)];
+    if (found.line != i) {
+        // Every line held as bytes ends with its "\n", the last one too.
+        const qsizetype start = byteStart(i);
+        const qsizetype end =
+            static_cast<const char*>(std::memchr(bytes + start, '\n', size_t(mBytes.size() - start))) - bytes;
+        found = FoundLine{i, start, end + 1};
+    }
+    return QByteArrayView(bytes + found.start, found.next - 1 - found.start);
 }
 
 void DiskIO::holdAsText() const {
@@ -295,6 +317,8 @@ void DiskIO::holdAsText() const {
     mWrittenLines = -1;
     const QByteArray bytes = std::exchange(mBytes, QByteArray());
     mStarts.clear();
+    mByteLines = 0;
+    forgetFoundLines();
     mText = QString::fromUtf8(bytes);
     const QStringView all(mText);
     mStarts.reserve(size_t(std::count(all.begin(), all.end(), u'\n')));
@@ -682,9 +706,12 @@ void DiskIO::loadBytes(QByteArray bytes) {
     mWrittenLines = -1;
     const char* const first = mBytes.constData();
     const char* const last = first + mBytes.size();
-    mStarts.reserve(size_t(std::count(first, last, '\n')));
-    for (const char* at = first; at < last;) {
-        mStarts.push_back(at - first);
+    mByteLines = 0;
+    forgetFoundLines();
+    mStarts.reserve(size_t(std::count(first, last, '\n') / kLinesPerMark + 1));
+    for (const char* at = first; at < last; ++mByteLines) {
+        if (mByteLines % kLinesPerMark == 0)
+            mStarts.push_back(at - first);
         at = static_cast<const char*>(std::memchr(at, '\n', size_t(last - at))) + 1;
     }
     mPosition = 0;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <concepts>
 #include <memory>
 #include <optional>
@@ -203,7 +204,9 @@ public:
     // Appends the lines of a text read elsewhere, as ReadAll(path, true)
     // does with a file's text, and moves the read position to the first line.
     void LoadText(QString text);
-    qsizetype LineCount() const { return mWrittenLines >= 0 ? mWrittenLines : qsizetype(mStarts.size()); }
+    qsizetype LineCount() const {
+        return mWrittenLines >= 0 ? mWrittenLines : mHeldAsBytes ? mByteLines : qsizetype(mStarts.size());
+    }
     qsizetype ReadPosition() const { return mPosition; }
     void SetReadPosition(qsizetype position) { mPosition = position; }
 
@@ -251,6 +254,8 @@ private:
     bool isBlank() const;
     // The bytes of line i of the lines held as bytes (mBytes).
     QByteArrayView byteLine(qsizetype i) const;
+    // Where line i of the lines held as bytes begins in mBytes.
+    qsizetype byteStart(qsizetype i) const;
     // The text of line i of the lines held as bytes, as the whole text
     // would hold it; the same into a text whose room is used again.
     QString textOfLine(qsizetype i) const;
@@ -270,6 +275,24 @@ private:
     // lines makes the text first.
     mutable QByteArray mBytes;
     mutable bool mHeldAsBytes = false;
+    // Lines held as bytes are indexed sparsely: mStarts then holds where
+    // every kLinesPerMark-th line begins, and a line between two marks is
+    // found from the one before it. A file of millions of short lines would
+    // otherwise hold an index of two thirds its own size while it is read.
+    // Reading goes line after line, and a record's reader looks ahead to
+    // the record's end before it reads the record from its start: the
+    // lines found last are kept, each with where the next one begins, so
+    // that nearly every line is found at once.
+    static constexpr qsizetype kLinesPerMark = 32;
+    struct FoundLine {
+        qsizetype line = -1;
+        qsizetype start = 0;
+        qsizetype next = 0;
+    };
+    static constexpr qsizetype kLinesFoundKept = 64;
+    mutable qsizetype mByteLines = 0;
+    mutable std::array<FoundLine, kLinesFoundKept> mFound;
+    void forgetFoundLines() const { mFound.fill(FoundLine()); }
     // The lines of a store of HoldAsBytes, whose places are not kept (it is
     // only written whole); -1 when mStarts holds every line's place.
     mutable qsizetype mWrittenLines = -1;

@@ -47,6 +47,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -886,6 +890,17 @@ bool readLoaded(App& app, DiskIO& io, const QString& path, double version, const
 }
 }  // namespace
 
+namespace {
+
+// Hands the pages the allocator holds free back to the system.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     App* app = App::instance();
     if (!app)
@@ -952,7 +967,15 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
         return false;
     }
 
-    return readLoaded(*app, io, path, *version, style, takeOver, Source::File);
+    const bool read = readLoaded(*app, io, path, *version, style, takeOver, Source::File);
+    // The read leaves the file's text and its scratch free among the records
+    // it made, most of it in pages of their own that the allocator keeps
+    // for later: given back now, a large file's open does not hold twice
+    // its memory until the program quits (the next save's text comes on
+    // top of it).
+    io = DiskIO();
+    returnFreedMemory();
+    return read;
 }
 
 bool ReadRecoveredText(const QString& text, const QString& path, const ImportStyle& style, bool takeOver) {

@@ -62,4 +62,68 @@ RC_GTEST_PROP(LineValues, EveryTextReadsBackAsWrittenAlsoAfterCrLf, ()) {
     }
 }
 
+// A file read whole is held as its bytes with a sparse index of its lines,
+// which finds a line from the nearest mark or from the lines read last: in
+// whatever order its lines are asked for, looked at, read on from a place
+// set by hand or added to, it answers what the same lines held as text
+// answer. Long files cross many marks, and a line asked for again and again
+// after a jump stands beside one the kept lines forget.
+RC_GTEST_PROP(LineValues, AFileHeldAsBytesAnswersInAnyOrderAsItsText, ()) {
+    static const QByteArray kLines[] = {"", "plain", "###comment", "[EMPTY_LINE]", "Zo\xC3\xAB \xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80", "note^rline", "########", "NIL",
+                                        QByteArray(300, 'x')};
+    const auto picks = *rc::gen::container<std::vector<int>>(
+        *rc::gen::inRange<std::size_t>(1, 400), rc::gen::inRange<int>(0, int(std::size(kLines))));
+    QByteArray file;
+    for (const int i : picks)
+        file += kLines[i] + '\n';
+    App app;
+    QTemporaryDir dir;
+    RC_ASSERT(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Work.bwd"));
+    TestFiles::writeFile(path, file);
+    DiskIO bytes;
+    RC_ASSERT(bytes.ReadAll(path, true));
+    DiskIO text;
+    text.LoadText(QString::fromUtf8(file));
+    RC_ASSERT(bytes.LineCount() == text.LineCount());
+    const auto steps = *rc::gen::inRange<int>(1, 300);
+    for (int step = 0; step < steps; ++step) {
+        const qsizetype count = text.LineCount();
+        const qsizetype line = *rc::gen::inRange<qsizetype>(-1, count + 1);
+        switch (*rc::gen::inRange<int>(0, 5)) {
+        case 0:
+            RC_ASSERT(bytes.RawLine(line) == text.RawLine(line));
+            break;
+        case 1:
+            RC_ASSERT(bytes.RawLineIs(line, QLatin1String("plain")) == text.RawLineIs(line, QLatin1String("plain")));
+            RC_ASSERT(bytes.RawLineStartsWith(line, QLatin1String("###")) ==
+                      text.RawLineStartsWith(line, QLatin1String("###")));
+            break;
+        case 2:
+            if (line >= 0) {
+                bytes.SetReadPosition(line);
+                text.SetReadPosition(line);
+            }
+            for (int n = *rc::gen::inRange<int>(1, 70); n > 0; --n) {
+                RC_ASSERT(bytes.Get(true) == text.Get(true));
+                RC_ASSERT(bytes.PastEnd() == text.PastEnd());
+            }
+            break;
+        case 3:
+            // The same line again after a jump of the kept lines' length.
+            RC_ASSERT(bytes.RawLine(line + 64) == text.RawLine(line + 64));
+            RC_ASSERT(bytes.RawLine(line) == text.RawLine(line));
+            break;
+        default: {
+            const QString added = QString::fromUtf8(kLines[*rc::gen::inRange<int>(0, int(std::size(kLines)))]);
+            bytes.Append(added, false);
+            text.Append(added, false);
+            RC_ASSERT(bytes.LineCount() == text.LineCount());
+        }
+        }
+    }
+    RC_ASSERT(bytes.Text() == text.Text());
+}
+
 }  // namespace
