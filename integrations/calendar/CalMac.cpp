@@ -1071,8 +1071,7 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
         // again at its next change.
         if (!outcome.saved)
             return;
-        session->CalEventLastStartDateWrote = outcome.start;
-        session->CalEventLastEndDateWrote = outcome.end;
+        session->SetCalEventLastWrite(outcome.start, outcome.end);
         session->ExportToCalendarSuccess(outcome.hash, outcome.eventUid);
     }
     // The event now says what the session said when it was queued; the

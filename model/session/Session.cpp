@@ -94,7 +94,56 @@ void Session::InitDefaults() {
                                       Qt::QueuedConnection);
         }
     }
-    LastUpdatedCalendar = Date::fromTotalSeconds(0, 0);
+    if (mSeldom)
+        mSeldom->lastUpdatedCalendar = Date::fromTotalSeconds(0, 0);
+}
+
+Session::Seldom& Session::seldom() {
+    if (!mSeldom)
+        mSeldom = std::make_unique<Seldom>();
+    return *mSeldom;
+}
+
+namespace {
+const std::optional<Date> kNoMoment;
+}  // namespace
+
+const std::optional<Date>& Session::CalEventLastStartDateWrote() const {
+    return mSeldom ? mSeldom->calEventLastStartDateWrote : kNoMoment;
+}
+
+const std::optional<Date>& Session::CalEventLastEndDateWrote() const {
+    return mSeldom ? mSeldom->calEventLastEndDateWrote : kNoMoment;
+}
+
+void Session::SetCalEventLastWrite(const std::optional<Date>& start, const std::optional<Date>& end) {
+    if (!mSeldom && !start && !end)
+        return;
+    seldom().calEventLastStartDateWrote = start;
+    mSeldom->calEventLastEndDateWrote = end;
+}
+
+Date Session::LastUpdatedCalendar() const {
+    return mSeldom ? mSeldom->lastUpdatedCalendar : Date::fromTotalSeconds(0, 0);
+}
+
+void Session::SetLastUpdatedCalendar(const Date& moment) {
+    if (!mSeldom && moment.TotalSeconds() == 0)
+        return;
+    seldom().lastUpdatedCalendar = moment;
+}
+
+const std::optional<Date>& Session::AwayWindowLastClosed() const {
+    return mSeldom ? mSeldom->awayWindowLastClosed : kNoMoment;
+}
+
+const QString& Session::ReadRefusal() const {
+    static const QString none;
+    return mSeldom ? mSeldom->readRefusal : none;
+}
+
+void Session::refuseRead(const QString& why) {
+    seldom().readRefusal = why;
 }
 
 void Session::Init(const Date& start, int64_t durationSeconds, const QString& notes,
@@ -163,8 +212,10 @@ void Session::Kill() {
         mTheCategory.reset();
         mEmployee.reset();
         stopUpdateTimer();
-        mCalendarWriteTimer.reset();
-        mCalendarWriteDueMs.reset();
+        if (mSeldom) {
+            mSeldom->calendarWriteTimer.reset();
+            mSeldom->calendarWriteDueMs.reset();
+        }
     } catch (const std::exception&) {
         // Letting go must not fail; nothing to report.
     }
@@ -468,7 +519,7 @@ void Session::changeCategory(const std::shared_ptr<Category>& category, const st
             // One post for the whole change: the rate's own post is held.
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
             mTheCategory = category;
-            mCategoryAsRead.reset();
+            forgetCategoryAsRead();
             if (from)
                 UpdateRateAfterMove(mmyProject, from, mEmployee);
             else
@@ -623,7 +674,7 @@ void Session::SetProject_ChangeCategory(const std::shared_ptr<Project>& newProje
     // The category alone: the move settles the rate.
     if ((c == o || c == noCategory) && n != c) {
         mTheCategory = n;
-        mCategoryAsRead.reset();
+        forgetCategoryAsRead();
         RowIdentifierCache.clear();
     }
 }

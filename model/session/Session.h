@@ -324,7 +324,9 @@ public:
     void UpdateCalendarAction();
     // When the delayed write is due (ms since the epoch on the program's
     // clock); none when no write waits.
-    std::optional<qint64> CalendarWriteDue() const { return mCalendarWriteDueMs; }
+    std::optional<qint64> CalendarWriteDue() const {
+        return mSeldom ? mSeldom->calendarWriteDueMs : std::nullopt;
+    }
     // The delayed write's timer fired: writes once the due moment has come
     // on the program's clock, else waits on for the rest.
     void CalendarWriteTimerFired();
@@ -412,7 +414,7 @@ public:
     bool VerifyData();
     // Why the last Read returned NotRead, for the user; empty after any
     // other outcome.
-    const QString& ReadRefusal() const { return mReadRefusal; }
+    const QString& ReadRefusal() const;
 
     // ---- cloud row ----
     // A new session (an Expense when the row's expense is not null) filled
@@ -451,10 +453,16 @@ public:
     bool iCalNeedUpdate = false;
     bool CalendarChangesQueued = false;
     QString CalEventHash;
-    std::optional<Date> CalEventLastStartDateWrote;
-    std::optional<Date> CalEventLastEndDateWrote;
-    Date LastUpdatedCalendar;
-    std::optional<Date> AwayWindowLastClosed;
+    // The start and end the session last wrote to its calendar event (none
+    // before its first write), and when it last wrote the event or took it
+    // over (the first moment of the clock before then).
+    const std::optional<Date>& CalEventLastStartDateWrote() const;
+    const std::optional<Date>& CalEventLastEndDateWrote() const;
+    void SetCalEventLastWrite(const std::optional<Date>& start, const std::optional<Date>& end);
+    Date LastUpdatedCalendar() const;
+    void SetLastUpdatedCalendar(const Date& moment);
+    // When the away window last closed on this session; none before.
+    const std::optional<Date>& AwayWindowLastClosed() const;
 
 protected:
     Session();
@@ -475,11 +483,20 @@ private:
     static std::shared_ptr<T> readAs(const std::shared_ptr<Project>& project, DiskIO& io,
                                      double version, const ImportStyle& style,
                                      ReadResult* result);
+    // While a block is read: its user adjustment, its team member's name,
+    // and whether that member could be neither found nor made, or is named
+    // by several members with no UID to tell which.
+    struct BlockRead {
+        int64_t userAdjustment = 0;
+        QString memberName;
+        bool memberLookupFailed = false;
+        bool memberTied = false;
+    };
     // The values of one block, by the file's version; true when the block
     // named a team member the store holds or made.
     void readValues(DiskIO& io, double version, const ImportStyle& style,
                     const std::shared_ptr<Project>& project, bool* memberFound,
-                    std::optional<Date>* lastModified, Currency* rateRead);
+                    std::optional<Date>* lastModified, Currency* rateRead, BlockRead& block);
     void moveToProject(const std::shared_ptr<Project>& project, bool applyRule, bool withEvent);
     // Sets the category, then the rate: by the rules, or (from a category)
     // as UpdateRateAfterMove gives it; one post.
@@ -490,13 +507,45 @@ private:
     // Set by the paused key when the current member's paused session is to
     // leave its pause; the timer operations at the end of the import do it.
     bool mUnpauseFromRow = false;
-    // Set while a row is applied when its category was replaced here by
-    // another (deleted with a replacement): the one it named, whose rate the
-    // replacement's rule starts from once the row's own rate is set.
-    std::shared_ptr<Category> mReplacedByRow;
     // The rate the session had when the row began to be applied: a row's
     // rate column in whole cents that are this rate's gives it back.
     std::optional<Currency> mRateBeforeRow;
+
+    // What few sessions ever hold, held apart and made at the first of
+    // them: a data file holds many thousands of sessions with none of it.
+    struct Seldom {
+        // Set while a row is applied when its category was replaced here by
+        // another (deleted with a replacement): the one it named, whose rate
+        // the replacement's rule starts from once the row's own rate is set.
+        std::shared_ptr<Category> replacedByRow;
+        // The delayed calendar write, and when it is due.
+        std::unique_ptr<QTimer> calendarWriteTimer;
+        std::optional<qint64> calendarWriteDueMs;
+        std::optional<Date> calEventLastStartDateWrote;
+        std::optional<Date> calEventLastEndDateWrote;
+        Date lastUpdatedCalendar = Date::fromTotalSeconds(0, 0);
+        std::optional<Date> awayWindowLastClosed;
+        // Why the last read refused the block (NotRead); empty otherwise.
+        QString readRefusal;
+        // The category the file named (name, UID) when no category of the
+        // open data answered it (one the reader refused, say): the session
+        // is the No Category's meanwhile, and until its category changes it
+        // is written with the file's own reference, so that it finds its
+        // category again once that reads.
+        std::optional<std::pair<QString, QString>> categoryAsRead;
+    };
+    std::unique_ptr<Seldom> mSeldom;
+    Seldom& seldom();
+    // A refused read's reason, kept for ReadRefusal.
+    void refuseRead(const QString& why);
+    // The category the file named, when the session is written with it.
+    const std::pair<QString, QString>* categoryAsRead() const {
+        return mSeldom && mSeldom->categoryAsRead ? &*mSeldom->categoryAsRead : nullptr;
+    }
+    void forgetCategoryAsRead() {
+        if (mSeldom)
+            mSeldom->categoryAsRead.reset();
+    }
 
     Date mTheDate;
     QString mComment;
@@ -527,26 +576,8 @@ private:
     bool mInvisible = false;
     bool mUpdateForCloud = false;
     std::unique_ptr<QTimer> UpdateTimer;
-    // The delayed calendar write.
-    std::unique_ptr<QTimer> mCalendarWriteTimer;
-    std::optional<qint64> mCalendarWriteDueMs;
     // Stamps the session now and records the change, without a post.
     void recordCalendarChange();
-    // While a block is read: its user adjustment, and whether its team member
-    // could be neither found nor made.
-    int64_t mUserAdjustmentRead = 0;
-    bool mMemberLookupFailed = false;
-    // The record's member name is held by several members and no UID told which.
-    bool mMemberTied = false;
-    // Why the last read refused the block (NotRead); empty otherwise.
-    QString mReadRefusal;
-    // The category the file named (name, UID) when no category of the open
-    // data answered it (one the reader refused, say): the session is the No
-    // Category's meanwhile, and until its category changes it is written
-    // with the file's own reference, so that it finds its category again
-    // once that reads.
-    std::optional<std::pair<QString, QString>> mCategoryAsRead;
-    QString mMemberNameRead;
 };
 
 template <class T>

@@ -64,34 +64,35 @@ void Session::UpdateCalendar(bool now) {
             return;
         }
         CalendarChangesQueued = true;
-        if (!mCalendarWriteTimer) {
-            mCalendarWriteTimer = std::make_unique<QTimer>();
-            mCalendarWriteTimer->setSingleShot(true);
+        Seldom& held = seldom();
+        if (!held.calendarWriteTimer) {
+            held.calendarWriteTimer = std::make_unique<QTimer>();
+            held.calendarWriteTimer->setSingleShot(true);
             std::weak_ptr<Session> weak = weak_from_this();
-            QObject::connect(mCalendarWriteTimer.get(), &QTimer::timeout, [weak] {
+            QObject::connect(held.calendarWriteTimer.get(), &QTimer::timeout, [weak] {
                 if (const auto self = weak.lock())
                     self->CalendarWriteTimerFired();
             });
         }
-        mCalendarWriteDueMs = nowMs() + kCalendarWriteDelayMs;
-        mCalendarWriteTimer->start(kCalendarWriteDelayMs);
+        held.calendarWriteDueMs = nowMs() + kCalendarWriteDelayMs;
+        held.calendarWriteTimer->start(kCalendarWriteDelayMs);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.UpdateCalendar"), 3, &e);
     }
 }
 
 void Session::CalendarWriteTimerFired() {
-    if (!mCalendarWriteDueMs)
+    if (!mSeldom || !mSeldom->calendarWriteDueMs)
         return;
-    const qint64 left = *mCalendarWriteDueMs - nowMs();
+    const qint64 left = *mSeldom->calendarWriteDueMs - nowMs();
     if (left > 0) {
-        if (mCalendarWriteTimer)
-            mCalendarWriteTimer->start(int(std::min<qint64>(left, kCalendarWriteDelayMs)));
+        if (mSeldom->calendarWriteTimer)
+            mSeldom->calendarWriteTimer->start(int(std::min<qint64>(left, kCalendarWriteDelayMs)));
         return;
     }
-    mCalendarWriteDueMs.reset();
-    if (mCalendarWriteTimer)
-        mCalendarWriteTimer->stop();
+    mSeldom->calendarWriteDueMs.reset();
+    if (mSeldom->calendarWriteTimer)
+        mSeldom->calendarWriteTimer->stop();
     UpdateCalendarAction();
 }
 
@@ -134,7 +135,7 @@ void Session::ExportToCalendarSuccess(const QString& hash, const QString& uid) {
                 self->SetiCalUID(uid);
                 changed = true;
             }
-            self->LastUpdatedCalendar = Date::now();
+            self->SetLastUpdatedCalendar(Date::now());
             if (changed)
                 self->recordCalendarChange();
         } catch (const std::exception& e) {
@@ -210,7 +211,7 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
             if (!mmyProject || !mmyProject->iCalRead())
                 return false;
         }
-        if (!force && LastUpdatedCalendar.UnixSeconds() + kEchoSeconds >
+        if (!force && LastUpdatedCalendar().UnixSeconds() + kEchoSeconds >
                           event.CreationDate.UnixSeconds())
             return false;
 
@@ -228,8 +229,8 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             if (delay)
                 DelayCloudSync = true;
-            if (event.StartDate != CalEventLastStartDateWrote ||
-                event.EndDate != CalEventLastEndDateWrote) {
+            if (event.StartDate != CalEventLastStartDateWrote() ||
+                event.EndDate != CalEventLastEndDateWrote()) {
                 ResetActiveTimer(false);
                 SetDurationNotIncludingRunningTimer(event.GetDuration());
             }

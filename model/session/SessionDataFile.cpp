@@ -110,7 +110,8 @@ bool Session::Write(DiskIO& io) {
         if (!mEmployee)
             throw NilObjectException(QStringLiteral("The session has no team member"));
         const auto category = TheCategory();
-        const bool asRead = mCategoryAsRead && (!category || category->IsNoCategory());
+        const std::pair<QString, QString>* const fileCategory = categoryAsRead();
+        const bool asRead = fileCategory && (!category || category->IsNoCategory());
         WriteIdentity(io);
         io.Append(mTheDate.TotalSeconds(), false);
         // A timer still running is written with its time so far, as its stop
@@ -123,7 +124,7 @@ bool Session::Write(DiskIO& io) {
         // what a member is shown is a display rule, not what is kept.
         io.Append(mRate.toString(), false);
         io.Append(mExpense.toString(), false);
-        appendText(io, asRead ? mCategoryAsRead->first : category ? category->Name() : QString());
+        appendText(io, asRead ? fileCategory->first : category ? category->Name() : QString());
         io.Append(mTicked, false);
         appendText(io, miCalUID);
         io.Append(qint64(Sequence), false);
@@ -146,7 +147,7 @@ bool Session::Write(DiskIO& io) {
         // name. An empty line keeps the member's place when the category has
         // no UID (older readers take the first value as the category's and
         // find none under either).
-        appendBeforeClose(io, asRead ? mCategoryAsRead->second : category ? category->UID() : QString());
+        appendBeforeClose(io, asRead ? fileCategory->second : category ? category->UID() : QString());
         appendBeforeClose(io, mEmployee->UID);
         // The start is kept as a wall clock, which the hour the clocks go
         // back shows twice: a start in the pass that reading it back would
@@ -200,7 +201,7 @@ std::shared_ptr<Session> Session::ReadFromFile(const std::shared_ptr<Project>& p
 
 void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
                          const std::shared_ptr<Project>& project, bool* memberFound,
-                         std::optional<Date>* lastModified, Currency* rateRead) {
+                         std::optional<Date>* lastModified, Currency* rateRead, BlockRead& block) {
     App* app = App::instance();
     const bool current = version >= 15;
     // How many of the value lines this version's layout holds.
@@ -227,7 +228,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     // its type would overflow when the adjustment or the last rounding is
     // applied below.
     SetDurationNotIncludingRunningTimer(V::integerIn(io, FieldRanges::kDurationSeconds));
-    mUserAdjustmentRead = V::integerIn(io, FieldRanges::kDurationSeconds);
+    block.userAdjustment = V::integerIn(io, FieldRanges::kDurationSeconds);
     SetComment(V::text(io));
     *rateRead = V::moneyIn(io, FieldRanges::kMoneyUnits);
     SetRate(*rateRead);
@@ -249,7 +250,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     std::optional<Date> modifiedRead;
     if (lines >= 14) {
         memberName = V::text(io);
-        mMemberNameRead = memberName;
+        block.memberName = memberName;
         memberInitials = V::text(io);
         modifiedRead = V::moment(io);
         if (current)
@@ -311,10 +312,10 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             // Several members have exactly that name (and those initials)
             // and no UID tells which: the session is no one's to take.
             Debug::Warning(QStringLiteral("Session left out: several team members are named ") + memberName, 3);
-            mMemberTied = true;
+            block.memberTied = true;
         } else if (current) {
             Debug::Warning(QStringLiteral("Could not get or make employee on session read"), 3);
-            mMemberLookupFailed = true;
+            block.memberLookupFailed = true;
         }
     }
     std::shared_ptr<Category> category =
@@ -329,7 +330,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     }
     SetTheCategory(category);
     if (unknown && current && !categoryName.isEmpty() && !style.IsMerge())
-        mCategoryAsRead = std::make_pair(categoryName, categoryUID);
+        seldom().categoryAsRead = std::make_pair(categoryName, categoryUID);
 }
 
 Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle& style,
@@ -341,33 +342,32 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         bool memberFound = false;
         std::optional<Date> lastModified;
         Currency rateRead;
-        mUserAdjustmentRead = 0;
-        mMemberLookupFailed = false;
-        mMemberTied = false;
-        mReadRefusal.clear();
+        BlockRead block;
+        if (mSeldom)
+            mSeldom->readRefusal.clear();
         const qsizetype blockStart = io.ReadPosition();
-        readValues(io, version, style, project, &memberFound, &lastModified, &rateRead);
+        readValues(io, version, style, project, &memberFound, &lastModified, &rateRead, block);
         const qsizetype blockEnd = io.ReadPosition();
         if (lastModified)
             SetLastModified(lastModified);
-        if (mMemberLookupFailed) {
-            mReadRefusal = QStringLiteral("Its team member could not be found or made");
+        if (block.memberLookupFailed) {
+            refuseRead(QStringLiteral("Its team member could not be found or made"));
             return NotRead;
         }
-        if (mMemberTied) {
-            mReadRefusal = QStringLiteral("Several team members are named ") + mMemberNameRead +
-                           QStringLiteral(" and nothing in the file tells which one it is");
+        if (block.memberTied) {
+            refuseRead(QStringLiteral("Several team members are named ") + block.memberName +
+                       QStringLiteral(" and nothing in the file tells which one it is"));
             return NotRead;
         }
 
         // Each value lies in its range; what they add up to must too, or the
         // session would hold a time no file reads back.
-        const int64_t total = mDurationNotIncludingRunningTimer - LastRoundAmount + mUserAdjustmentRead;
+        const int64_t total = mDurationNotIncludingRunningTimer - LastRoundAmount + block.userAdjustment;
         if (!FieldRanges::kDurationSeconds.contains(double(total)))
             throw TypeMismatchException(QStringLiteral("The session's time with its adjustments is out of range: ") +
                                         QString::number(total));
         RemoveLastRound();
-        int64_t duration = mDurationNotIncludingRunningTimer + mUserAdjustmentRead;
+        int64_t duration = mDurationNotIncludingRunningTimer + block.userAdjustment;
         if (duration < 0) {
             Debug::Warning(QStringLiteral("Session read negative duration ") + mComment, 3);
             duration = 0;
@@ -424,7 +424,7 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
         }
         if (!VerifyData()) {
             Debug::Warning(QStringLiteral("Data could not be verified for a session with ID ") + UID, 4);
-            mReadRefusal = QStringLiteral("It has no team member");
+            refuseRead(QStringLiteral("It has no team member"));
             return NotRead;
         }
         if (style.DontImportSessions)

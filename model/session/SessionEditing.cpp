@@ -221,15 +221,15 @@ void Session::SetTickedAndRepost(bool ticked) {
 }
 
 void Session::SetAwayWindowLastClosed(const std::optional<Date>& moment) {
-    if (moment == AwayWindowLastClosed &&
-        (!moment || moment->GMTOffset() == AwayWindowLastClosed->GMTOffset()))
+    const std::optional<Date>& closed = AwayWindowLastClosed();
+    if (moment == closed && (!moment || moment->GMTOffset() == closed->GMTOffset()))
         return;
     // Only a note of when the question was answered: it changes none of the
     // work, so it leaves the session's last change as it was. Stamped, the
     // session would look newer than a change made meanwhile on another
     // computer (the timer stopped there while this one slept), which the
     // next sync would then drop as older.
-    AwayWindowLastClosed = moment;
+    seldom().awayWindowLastClosed = moment;
 }
 
 std::shared_ptr<ProjectAvailableCategory> Session::GetProjectAvailableCategory() {

@@ -278,9 +278,8 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
         row->AddDataPublic(QStringLiteral("billed"), mTicked);
         row->AddDataPublic(QStringLiteral("employee_guid"),
                            mEmployee ? mEmployee->GetUID() : QString());
-        if (AwayWindowLastClosed)
-            row->AddDataPrivate(QStringLiteral("Away_Dialog_Last_Closed"),
-                                V::momentValue(*AwayWindowLastClosed));
+        if (const auto& closed = AwayWindowLastClosed())
+            row->AddDataPrivate(QStringLiteral("Away_Dialog_Last_Closed"), V::momentValue(*closed));
         if (mmyProject && (mmyProject->iCalRead() || mmyProject->iCalWrite())) {
             row->AddDataPrivate(QStringLiteral("cal_event_uid"), miCalUID);
             row->AddDataPrivate(QStringLiteral("cal_event_created_by_bellwick"), mMadeinBW);
@@ -399,7 +398,7 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             apply(key, value, true);
         if (const auto& rate = applied.known[kRate])
             apply(publicKeyName(kRate), *rate, false);
-        if (const auto from = std::exchange(mReplacedByRow, nullptr)) {
+        if (const auto from = mSeldom ? std::exchange(mSeldom->replacedByRow, nullptr) : nullptr) {
             // The row's category was replaced here: the rate follows the
             // replacement as it did for the sessions this copy held.
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
@@ -445,7 +444,8 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         Freeze = false;
         mUpdateForCloud = true;
         mUnpauseFromRow = false;
-        mReplacedByRow.reset();
+        if (mSeldom)
+            mSeldom->replacedByRow.reset();
         mRateBeforeRow.reset();
         Debug::Warning(QStringLiteral("Session.SyncImport"), 3, &e);
         throw;
@@ -551,7 +551,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                     // follows, as the sessions here did, and the other copies
                     // learn where it went.
                     replaced = true;
-                    mReplacedByRow = app->CatKeeper->FormerCategory(uid);
+                    seldom().replacedByRow = app->CatKeeper->FormerCategory(uid);
                     RecordSyncLog::Append(QStringLiteral("Session ") + UID + QStringLiteral(": its category ") + uid +
                                           QStringLiteral(" was replaced here with ") + category->Name() +
                                           QLatin1Char(' ') + category->UID() +

@@ -398,15 +398,14 @@ void cSessionKeeper::takeOverEvent(const std::shared_ptr<Session>& copy, const s
     const bool madeHere = copy->MadeinBW();
     const int64_t sequence = copy->Sequence;
     const QString hash = copy->CalEventHash;
-    const Date lastUpdated = copy->LastUpdatedCalendar;
-    const auto lastStart = copy->CalEventLastStartDateWrote;
-    const auto lastEnd = copy->CalEventLastEndDateWrote;
+    const Date lastUpdated = copy->LastUpdatedCalendar();
+    const auto lastStart = copy->CalEventLastStartDateWrote();
+    const auto lastEnd = copy->CalEventLastEndDateWrote();
     releaseEvent(copy);
     kept->Sequence = sequence;
     kept->CalEventHash = hash;
-    kept->LastUpdatedCalendar = lastUpdated;
-    kept->CalEventLastStartDateWrote = lastStart;
-    kept->CalEventLastEndDateWrote = lastEnd;
+    kept->SetLastUpdatedCalendar(lastUpdated);
+    kept->SetCalEventLastWrite(lastStart, lastEnd);
     // Not frozen: the link is a change of the kept session, stamped and
     // recorded for the cloud, so that the other copies know who holds it.
     kept->SetMadeinBW(madeHere);
@@ -418,9 +417,8 @@ namespace {
 void takeCalendarBookkeeping(const std::shared_ptr<Session>& from, const std::shared_ptr<Session>& to) {
     to->Sequence = from->Sequence;
     to->CalEventHash = from->CalEventHash;
-    to->LastUpdatedCalendar = from->LastUpdatedCalendar;
-    to->CalEventLastStartDateWrote = from->CalEventLastStartDateWrote;
-    to->CalEventLastEndDateWrote = from->CalEventLastEndDateWrote;
+    to->SetLastUpdatedCalendar(from->LastUpdatedCalendar());
+    to->SetCalEventLastWrite(from->CalEventLastStartDateWrote(), from->CalEventLastEndDateWrote());
     if (from->CalEventAgreed)
         to->CalEventAgreed = std::make_unique<Session::CalAgreement>(*from->CalEventAgreed);
 }

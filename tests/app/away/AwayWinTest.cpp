@@ -248,8 +248,8 @@ TEST_F(AwayWin, APausedStoppedOrDeletedSessionClosesTheWindowWithTheStamp) {
                 return !windows.last();
             },
             3000));
-        ASSERT_TRUE(s->AwayWindowLastClosed);
-        EXPECT_EQ(*s->AwayWindowLastClosed, Date::now());
+        ASSERT_TRUE(s->AwayWindowLastClosed());
+        EXPECT_EQ(*s->AwayWindowLastClosed(), Date::now());
     }
 }
 
@@ -310,10 +310,10 @@ TEST_F(AwayWin, TheKeeperOpensRealWindowsEachWithItsOwnStart) {
     Date remote = Date::now();
     remote.SetTotalSeconds(remote.TotalSeconds() + 1);
     keeper().WindowWasClosedRemotely(late, remote);
-    EXPECT_FALSE(late->AwayWindowLastClosed) << "no new stamp to send back";
+    EXPECT_FALSE(late->AwayWindowLastClosed()) << "no new stamp to send back";
     forDesign->pbKeep_Action();
-    ASSERT_TRUE(design->AwayWindowLastClosed);
-    EXPECT_EQ(*design->AwayWindowLastClosed, Date::now());
+    ASSERT_TRUE(design->AwayWindowLastClosed());
+    EXPECT_EQ(*design->AwayWindowLastClosed(), Date::now());
     EXPECT_EQ(app->Prefs->DateWentIdleInSecondsSince1904.load(), 0);
     late->StopTiming(true, true);
 }

@@ -53,8 +53,7 @@ protected:
         auto s = newSession(acme, 3600, QStringLiteral("written"));
         s->SetiCalUID(e.GetUID());
         s->CalEventHash = QStringLiteral("what was written");
-        s->CalEventLastStartDateWrote = e.StartDate;
-        s->CalEventLastEndDateWrote = e.EndDate;
+        s->SetCalEventLastWrite(e.StartDate, e.EndDate);
         return s;
     }
 
@@ -207,7 +206,7 @@ TEST_F(CalendarLink, RecordingAWrite) {
     EXPECT_EQ(s->CalEventHash, Utils::GetEventHash(*storeEvent));
     EXPECT_FALSE(s->iCalNeedUpdate);
     EXPECT_FALSE(s->Freeze);
-    EXPECT_EQ(s->LastUpdatedCalendar.TotalSeconds(), Date::now().TotalSeconds());
+    EXPECT_EQ(s->LastUpdatedCalendar().TotalSeconds(), Date::now().TotalSeconds());
     EXPECT_TRUE(recorded.posted.contains(s->UID));
     EXPECT_FALSE(onBus.posted.contains(s->UID)) << "recorded, not posted";
     EXPECT_EQ(app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("EV-1")), s);
@@ -220,7 +219,7 @@ TEST_F(CalendarLink, RecordingAWrite) {
     flush();
     EXPECT_EQ(s->LastModified(), modified);
     EXPECT_FALSE(recorded.posted.contains(s->UID));
-    EXPECT_EQ(s->LastUpdatedCalendar.TotalSeconds(), Date::now().TotalSeconds());
+    EXPECT_EQ(s->LastUpdatedCalendar().TotalSeconds(), Date::now().TotalSeconds());
 
     // The event the session's values give has the same fingerprint.
     CalEvent::Values v;
@@ -260,7 +259,7 @@ TEST_F(CalendarLink, WhichSideWins) {
             return ev;
         }();
         auto s = linked(e);
-        s->LastUpdatedCalendar = Date::fromUnixSeconds(e.CreationDate.UnixSeconds() - c.secondsSinceWrite, 0);
+        s->SetLastUpdatedCalendar(Date::fromUnixSeconds(e.CreationDate.UnixSeconds() - c.secondsSinceWrite, 0));
         s->CalendarChangesQueued = c.queued;
         if (c.sameHash)
             s->CalEventHash = e.GetHash();
@@ -319,7 +318,7 @@ TEST_F(CalendarLink, AnEventMovedToAnotherCalendar) {
     bind(home, true, false, true, QStringLiteral("Home"));
     const CalEvent moved = event(QStringLiteral("Acme"), Date::now(), 600, QString(), QStringLiteral("Home"));
     auto s = linked(moved);
-    s->LastUpdatedCalendar = Date();
+    s->SetLastUpdatedCalendar(Date());
     EXPECT_TRUE(s->UpdateFromCalEvent(moved, false, false));
     EXPECT_EQ(s->myProject(), home);
     // It follows its event: the link stays, and the event is not withdrawn
@@ -330,7 +329,7 @@ TEST_F(CalendarLink, AnEventMovedToAnotherCalendar) {
 
     // A calendar no project reads: the session stays where it is.
     auto t = linked(moved);
-    t->LastUpdatedCalendar = Date();
+    t->SetLastUpdatedCalendar(Date());
     const CalEvent lost = event(QStringLiteral("Acme"), Date::now(), 600, QString(), QStringLiteral("Elsewhere"));
     EXPECT_FALSE(t->UpdateFromCalEvent(lost, false, false));
     EXPECT_EQ(t->myProject(), acme);

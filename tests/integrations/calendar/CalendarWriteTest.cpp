@@ -96,7 +96,7 @@ TEST_F(CalendarWrite, StatesOfOneSession) {
     EXPECT_EQ(ev->end->UnixSeconds() - ev->start->UnixSeconds(), 5400);
     const auto event = store->EventWithUID(s->iCalUID(), std::nullopt);
     EXPECT_EQ(s->CalEventHash, Utils::GetEventHash(*event)) << "the hashes compare equal when nothing changed";
-    EXPECT_EQ(s->CalEventLastStartDateWrote, s->TheDate());
+    EXPECT_EQ(s->CalEventLastStartDateWrote(), s->TheDate());
 
     // Second write: the same event.
     const QString uid = s->iCalUID();
@@ -197,7 +197,7 @@ TEST_F(CalendarWrite, ARefusedSaveKeepsTheSessionUnlinked) {
     write(s);
     EXPECT_TRUE(s->iCalUID().isEmpty()) << "no UID of an event that does not exist";
     EXPECT_TRUE(s->CalEventHash.isEmpty());
-    EXPECT_FALSE(s->CalEventLastStartDateWrote.has_value());
+    EXPECT_FALSE(s->CalEventLastStartDateWrote().has_value());
     store->RefuseWrites(QString());
     s->SetComment("next change");
     write(s);

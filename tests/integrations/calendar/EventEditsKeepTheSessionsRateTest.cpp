@@ -75,8 +75,7 @@ TEST_F(EventEditsKeepTheSessionsRate, WhileTheEventNamesTheSessionsCategory) {
         const CalEvent written = event(QString(), 3600, design);
         s->SetiCalUID(written.GetUID());
         s->CalEventHash = written.GetHash();
-        s->CalEventLastStartDateWrote = written.StartDate;
-        s->CalEventLastEndDateWrote = written.EndDate;
+        s->SetCalEventLastWrite(written.StartDate, written.EndDate);
         s->iCalNeedUpdate = false;
         s->CalendarChangesQueued = false;
         if (r.agreed)

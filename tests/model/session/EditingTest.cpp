@@ -308,8 +308,8 @@ TEST_F(Editing, NotesTickMemberAndAwayWindow) {
     clearRecorders();
     s->SetAwayWindowLastClosed(Date::now());
     flush();
-    ASSERT_TRUE(s->AwayWindowLastClosed);
-    EXPECT_EQ(*s->AwayWindowLastClosed, Date::now());
+    ASSERT_TRUE(s->AwayWindowLastClosed());
+    EXPECT_EQ(*s->AwayWindowLastClosed(), Date::now());
     EXPECT_EQ(s->GetLastModified(), before);
     EXPECT_TRUE(onBus.posted.isEmpty()) << "not posted";
 }
