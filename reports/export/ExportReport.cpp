@@ -337,7 +337,9 @@ QString ExportReport::takeText() {
     if (MySessionBox)
         InvoiceWindow::JudgeListedSessions(MySessionBox, true);
     QString text = GetData();
-    if (text.isEmpty() || !MySessionBox)
+    // Only an export that marks its sessions done needs to know afterwards
+    // what each line said: the save dialog between holds the window still.
+    if (text.isEmpty() || !MySessionBox || !MarkReported || !MarkReported->isChecked())
         return text;
     try {
         // Reserved at once: grown by doubling, the list would hold twice
