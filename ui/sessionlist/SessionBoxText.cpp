@@ -81,6 +81,13 @@ public:
         return mData;
     }
     void setSize(qsizetype characters) { mSize = characters; }
+    // The pages holding the first `characters` go back to the system; the
+    // view reads zeros there from now on.
+    void forget(qsizetype characters) {
+        const size_t bytes = size_t(characters) * sizeof(char16_t) / kPage * kPage;
+        if (mData && bytes > 0)
+            madvise(mData, std::min(bytes, mBytes), MADV_DONTNEED);
+    }
     void release() {
         if (mData)
             munmap(mData, mBytes);
@@ -752,31 +759,55 @@ size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, u
             failed = true;
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    try {
-        for (unsigned i = 1; i < threads; ++i)
-            helpers.emplace_back(work);
-    } catch (...) {
-        // The threads started do their share, this one the rest; none is
-        // left running past this function.
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    // Runs f on this thread and on up to threads - 1 others, until all are done.
+    const auto onThreads = [threads](const auto& f) {
+        std::vector<std::thread> helpers;
+        helpers.reserve(threads - 1);
+        try {
+            for (unsigned i = 1; i < threads; ++i)
+                helpers.emplace_back(f);
+        } catch (...) {
+            // The threads started do their share, this one the rest; none is
+            // left running past this function.
+        }
+        f();
+        for (std::thread& helper : helpers)
+            helper.join();
+    };
+    onThreads(work);
     if (failed)
         return 0;
+    std::vector<qsizetype> offsets(parts);
     qsizetype length = 0;
-    for (const PagedText& text : texts)
-        length += text.view().size();
-    // With room for the grand-total line, which would otherwise move the
-    // whole text to a buffer twice its size.
-    buffer.reserve(length + 1024);
     for (size_t part = 0; part < parts; ++part) {
-        buffer.append(texts[part].view());
-        texts[part].release();  // each part given back once copied
+        offsets[part] = length;
+        length += texts[part].view().size();
         sums += partSums[part];
     }
+    // With room for the grand-total line, which would otherwise move the
+    // whole text to a buffer twice its size. The parts are copied into
+    // place by as many threads as wrote them: copied by one, the many
+    // megabytes of a long list's text, every page of them new, took a good
+    // share of the whole time. Each part is given back once copied.
+    buffer.reserve(length + 1024);
+    char16_t* const into = buffer.at();
+    std::atomic<size_t> nextCopy{0};
+    onThreads([&] {
+        // A piece at a time, each piece's pages given back once copied: the
+        // threads copy side by side, and whole parts still held meanwhile
+        // would add up to megabytes.
+        constexpr qsizetype kPiece = 32 * 1024;
+        for (size_t part = nextCopy++; part < parts; part = nextCopy++) {
+            const QStringView text = texts[part].view();
+            for (qsizetype at = 0; at < text.size(); at += kPiece) {
+                const qsizetype n = std::min(kPiece, text.size() - at);
+                std::memcpy(into + offsets[part] + at, text.utf16() + at, size_t(n) * sizeof(char16_t));
+                texts[part].forget(at + n);
+            }
+            texts[part].release();
+        }
+    });
+    buffer.advance(length);
     return parts;
 }
 
