@@ -111,7 +111,10 @@ private:
 class TextBuffer {
 public:
     explicit TextBuffer(QString& text) : mText(&text) { grow(1024); }
-    explicit TextBuffer(PagedText& part) : mPart(&part) { grow(1024); }
+    // `expected`: the characters the part will likely hold, mapped at once
+    // (pages never written cost nothing), so that it seldom moves to pages
+    // twice the size, copying what it wrote.
+    TextBuffer(PagedText& part, qsizetype expected) : mPart(&part) { grow(std::max<qsizetype>(expected, 1024)); }
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
 
@@ -673,24 +676,125 @@ std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
     return std::nullopt;
 }
 
+// The number of threads a long list's text is written on: the given number
+// (0: one for each processor), eight at most.
+unsigned textThreads(unsigned atMost) {
+    return std::min(atMost ? atMost : std::max(std::thread::hardware_concurrency(), 1u), 8u);
+}
+
+// Lists shorter than this are read and written by the calling thread alone.
+constexpr size_t kRowsForThreads = 4096;
+
+// Runs f on this thread and on up to threads - 1 others, until all are done.
+template <class F>
+void onThreads(unsigned threads, const F& f) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back(f);
+    } catch (...) {
+        // The threads started do their share, this one the rest; none is
+        // left running past this function.
+    }
+    f();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // The first and last dates of the sessions the taken rows show, those
 // behind their subtotal rows included; sessions marked done count unless the
-// list hides them. None when the rows show no session.
-std::optional<std::pair<Date, Date>> dateRangeOfRows(const std::vector<Taken>& taken, bool countTicked) {
-    std::optional<std::pair<Date, Date>> range;
-    forSessionsOfRows(taken, [&](const Session* s) {
-        if (!s || s->Invisible() || (!countTicked && s->GetTicked()))
+// list hides them. None when the rows show no session. Of equal dates the
+// one met first stands.
+using DateRange = std::optional<std::pair<Date, Date>>;
+
+void widenRange(DateRange& range, const Date& date) {
+    if (!range)
+        range.emplace(date, date);
+    else if (date < range->first)
+        range->first = date;
+    else if (date > range->second)
+        range->second = date;
+}
+
+DateRange dateRangeOfRows(const std::vector<Taken>& taken, bool countTicked, unsigned threadsAtMost) {
+    const auto counts = [countTicked](const Session* s) {
+        return s && !s->Invisible() && (countTicked || !s->GetTicked());
+    };
+    const unsigned threads = textThreads(threadsAtMost);
+    if (taken.size() < kRowsForThreads || threads < 2) {
+        DateRange range;
+        forSessionsOfRows(taken, [&](const Session* s) {
+            if (counts(s))
+                widenRange(range, s->TheDate());
             return true;
-        const Date& date = s->TheDate();
-        if (!range)
-            range.emplace(date, date);
-        else if (date < range->first)
-            range->first = date;
-        else if (date > range->second)
-            range->second = date;
-        return true;
+        });
+        return range;
+    }
+    // A whole list's rows reach every session once for each subtotal level
+    // above it, scattered in memory: read by several threads side by side,
+    // a slice of the rows at a time. A row of another kind is asked for its
+    // session by this thread alone: a thread only notes that its slice
+    // holds one, and this thread reads that slice again.
+    const size_t slices = size_t(threads) * 4;
+    const size_t sliceRows = (taken.size() + slices - 1) / slices;
+    std::vector<DateRange> ranges(slices);
+    std::vector<char> othersIn(slices, 0);
+    const auto readSlice = [&](RowKinds& kinds, size_t slice, bool others) {
+        DateRange range;
+        bool other = false;
+        const size_t end = std::min(taken.size(), (slice + 1) * sliceRows);
+        for (size_t i = slice * sliceRows; i < end; ++i) {
+            RowParent* tag = taken[i].tag;
+            if (!tag)
+                continue;
+            switch (kinds.of(tag)) {
+            case RowKinds::SessionRow:
+                if (const Session* s = static_cast<RowData*>(tag)->Session.get(); counts(s))
+                    widenRange(range, s->TheDate());
+                break;
+            case RowKinds::Subtotal:
+                for (const auto& s : static_cast<RowSubtotal*>(tag)->Sessions.entries())
+                    if (counts(s.get()))
+                        widenRange(range, s->TheDate());
+                break;
+            case RowKinds::Blank:
+                break;
+            case RowKinds::Other:
+                other = true;
+                if (others)
+                    if (const auto held = tag->GetSession(); counts(held.get()))
+                        widenRange(range, held->TheDate());
+                break;
+            }
+        }
+        ranges[slice] = range;
+        return other;
+    };
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    onThreads(threads, [&] {
+        try {
+            RowKinds kinds;
+            for (size_t slice = next++; slice < slices && !failed; slice = next++)
+                othersIn[slice] = readSlice(kinds, slice, false);
+        } catch (...) {
+            failed = true;
+        }
     });
-    return range;
+    RowKinds kinds;
+    DateRange whole;
+    for (size_t slice = 0; slice < slices; ++slice) {
+        // A slice a thread could not finish is read here.
+        if (othersIn[slice] || failed)
+            readSlice(kinds, slice, true);
+        // In order, so that of equal dates the one met first stands.
+        if (const DateRange& range = ranges[slice]) {
+            widenRange(whole, range->first);
+            widenRange(whole, range->second);
+        }
+    }
+    return whole;
 }
 
 // What the Grand Total adds: every session the written lines stand for,
@@ -718,22 +822,22 @@ Figures grandTotal(const std::vector<Taken>& taken, const Sums& sums, SessionBox
     return grand;
 }
 
+// The characters a part's pages are mapped for at first, for each of its
+// rows: more than a session line takes, unless its notes are long.
+constexpr qsizetype kCharactersPerRow = 256;
+
 // A long list's rows are written by several threads at once: each takes the
 // next part of the rows, writes it into a text of its own, and the parts
 // are joined in order. Reading a list's rows, sessions and stores changes
 // nothing in them, except the rows that throw CallingThreadOnly; the
 // calling thread waits for the others, so nothing else changes them
-// meanwhile. Lists shorter than this are written at once.
-constexpr size_t kRowsForThreads = 4096;
-
-// The number of parts written; 0 when no part was written because of a row
+// meanwhile. The number of parts written; 0 when no part was written because of a row
 // only the calling thread may read, or a failure: the caller then writes
 // every row itself (and logs what it meets, as ever).
 size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, unsigned threadsAtMost,
                       TextBuffer& buffer, Sums& sums) {
     const size_t count = taken.size();
-    const unsigned threads =
-        std::min(threadsAtMost ? threadsAtMost : std::max(std::thread::hardware_concurrency(), 1u), 8u);
+    const unsigned threads = textThreads(threadsAtMost);
     if (count < kRowsForThreads || threads < 2)
         return 0;
     // Several parts for each thread, so that a thread slowed by other work
@@ -751,30 +855,16 @@ size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, u
                 const size_t from = part * partRows;
                 if (from >= count)
                     break;
-                TextBuffer out(texts[part]);
-                writer.write(taken.data() + from, std::min(partRows, count - from), out, partSums[part]);
+                const size_t rows = std::min(partRows, count - from);
+                TextBuffer out(texts[part], qsizetype(rows) * kCharactersPerRow);
+                writer.write(taken.data() + from, rows, out, partSums[part]);
                 out.finish();
             }
         } catch (...) {
             failed = true;
         }
     };
-    // Runs f on this thread and on up to threads - 1 others, until all are done.
-    const auto onThreads = [threads](const auto& f) {
-        std::vector<std::thread> helpers;
-        helpers.reserve(threads - 1);
-        try {
-            for (unsigned i = 1; i < threads; ++i)
-                helpers.emplace_back(f);
-        } catch (...) {
-            // The threads started do their share, this one the rest; none is
-            // left running past this function.
-        }
-        f();
-        for (std::thread& helper : helpers)
-            helper.join();
-    };
-    onThreads(work);
+    onThreads(threads, work);
     if (failed)
         return 0;
     std::vector<qsizetype> offsets(parts);
@@ -792,7 +882,7 @@ size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, u
     buffer.reserve(length + 1024);
     char16_t* const into = buffer.at();
     std::atomic<size_t> nextCopy{0};
-    onThreads([&] {
+    onThreads(threads, [&] {
         // A piece at a time, each piece's pages given back once copied: the
         // threads copy side by side, and whole parts still held meanwhile
         // would add up to megabytes.
@@ -876,7 +966,7 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             // show ("Recent" spans months); rows that show no session name
             // the list's range.
             std::optional<Date> low, high;
-            if (const auto exported = dateRangeOfRows(taken, !HideTicked)) {
+            if (const auto exported = dateRangeOfRows(taken, !HideTicked, TextThreads)) {
                 low = exported->first;
                 high = exported->second;
             } else {

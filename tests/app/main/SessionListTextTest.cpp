@@ -346,6 +346,25 @@ TEST_F(LongSessionListTextTest, SeveralThreadsWriteTheTextByteForByteAsOneDoes) 
     }
 }
 
+TEST_F(LongSessionListTextTest, TheHeaderNamesTheFirstAndLastDatesWhereverTheirRowsStand) {
+    // The first date behind the second project's rows, the last behind the
+    // first's: neither in the first nor in the last rows of the list.
+    const auto first = add(beta, 2019, 6, 1, 9, 600, "S-first", "first");
+    const auto last = add(alpha, 2031, 2, 3, 9, 600, "S-last", "last");
+    deliver();
+    list->UpdateSessions();
+    list->mSelectAll();
+    const QString expected = Utils::ShortDateWorking(first->TheDate()) + QStringLiteral(" to ") +
+                             Utils::ShortDateWorking(last->TheDate());
+    const QString one = written(1, true, false, false, 4, QString(), 1, false, false);
+    ASSERT_TRUE(one.contains(QStringLiteral("\"first\"")) && one.contains(QStringLiteral("\"last\"")));
+    EXPECT_EQ(one.section('\n', 0, 0), QStringLiteral("Multiple Projects: ") + expected);
+    for (const unsigned threads : {3u, 8u})
+        EXPECT_EQ(written(threads, true, false, false, 4, QString(), 1, false, false).section('\n', 0, 0),
+                  one.section('\n', 0, 0))
+            << threads;
+}
+
 TEST_F(LongSessionListTextTest, ARowOnlyTheCallingThreadReadsLeavesTheWholeTextToIt) {
     // A session whose category was never read: reading it records the
     // store's "No Category", a change only the calling thread may make.
