@@ -222,6 +222,9 @@ QString timePattern(const QLocale& locale, DateStyle style) {
 // Writes the day-half markers as "AM" and "PM". Only whole markers are
 // touched, so names such as "Samstag" or "samedi" keep their letters.
 QString normaliseDayHalf(QString text) {
+    // Both markers end in an "m": a text without one (most dates) has none.
+    if (!text.contains(QLatin1Char('m'), Qt::CaseInsensitive))
+        return text;
     static const QRegularExpression am(
         QStringLiteral("(?<![\\p{L}\\p{N}])a\\.?\\s?m\\.?(?![\\p{L}\\p{N}])"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
@@ -433,12 +436,26 @@ namespace {
 // The text of a time of day alone. A session list writes two of them for
 // each of its many thousand rows, and most are alike: each text is kept (per
 // thread) for as long as the locale and its pattern stay the same.
+// Whether a time pattern shows seconds or their fractions (outside its
+// quoted text).
+bool showsSeconds(const QString& pattern) {
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && (c == QLatin1Char('s') || c == QLatin1Char('z')))
+            return true;
+    }
+    return false;
+}
+
 QString timeOfDayText(const QLocale& locale, qint64 secs, DateStyle timeStyle) {
     struct Memo {
         bool valid = false;
         QLocale locale;
         DateStyle style = DateStyle::None;
         QString pattern;
+        bool bySecond = true;
         QHash<int, QString> texts;
     };
     thread_local Memo memo;
@@ -449,12 +466,17 @@ QString timeOfDayText(const QLocale& locale, qint64 secs, DateStyle timeStyle) {
         memo.locale = locale;
         memo.style = timeStyle;
         memo.pattern = timePattern(locale, timeStyle);
+        memo.bySecond = showsSeconds(memo.pattern);
         memo.valid = true;
     }
     const QString& tp = memo.pattern;
     if (tp.isEmpty())
         return QString();
-    const int ofDay = int(((secs % 86400) + 86400) % 86400);
+    // A pattern without seconds shows every second of a minute alike: the
+    // texts are kept by the minute, a day's worth of them at most.
+    int ofDay = int(((secs % 86400) + 86400) % 86400);
+    if (!memo.bySecond)
+        ofDay -= ofDay % 60;
     if (const auto it = memo.texts.constFind(ofDay); it != memo.texts.constEnd())
         return *it;
     const QString text = normaliseDayHalf(locale.toString(QTime::fromMSecsSinceStartOfDay(ofDay * 1000), tp));

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -48,14 +49,45 @@ QString formatDecimal(double value, int minDecimals, int maxDecimals) {
     return text;
 }
 
-// Digits of a whole number of units with the user's grouping separator.
-QString groupedUnits(const QLocale& locale, quint64 units) {
-    return locale.toString(qulonglong(units));
+// The locale's ten digits and its decimal point, read once for each locale
+// a thread formats amounts in: a long list's lines format thousands of
+// them, and every reading of the system locale takes a lock that all
+// threads share.
+struct MoneyDigits {
+    QLocale locale;
+    QString digits[10];
+    QString decimalPoint;
+};
+
+const MoneyDigits& moneyDigits(const QLocale& locale) {
+    thread_local std::optional<MoneyDigits> memo;
+    if (!memo || memo->locale != locale) {
+        memo.emplace();
+        memo->locale = locale;
+        for (int d = 0; d < 10; ++d)
+            memo->digits[d] = locale.toString(d);
+        memo->decimalPoint = locale.decimalPoint();
+    }
+    return *memo;
+}
+
+// Digits of a whole number of units with the user's grouping separator. A
+// number below a thousand has no separator in any locale: its digits are
+// the locale's own, one by one.
+QString groupedUnits(const MoneyDigits& locale, quint64 units) {
+    if (units >= 1000)
+        return locale.locale.toString(qulonglong(units));
+    QString text;
+    if (units >= 100)
+        text += locale.digits[units / 100];
+    if (units >= 10)
+        text += locale.digits[units / 10 % 10];
+    return text += locale.digits[units % 10];
 }
 
 // Two digits in the user's own digits ("05", "٠٥").
-QString localeTwoDigits(const QLocale& locale, qint64 n) {
-    return locale.toString(n / 10) + locale.toString(n % 10);
+QString localeTwoDigits(const MoneyDigits& locale, qint64 n) {
+    return locale.digits[n / 10] + locale.digits[n % 10];
 }
 
 QString moneySymbol() {
@@ -212,14 +244,13 @@ QString Number::FormatMoney(Currency amount, bool withSymbol, bool withCents) co
     if (amount.raw() == 0)
         return (symbol + QLatin1Char('0')).trimmed();
     const bool negative = amount.raw() < 0;
-    // One locale for the whole amount: a long list's lines format thousands.
-    const QLocale locale;
+    const MoneyDigits& locale = moneyDigits(QLocale());
     QString number;
     quint64 shownSize = 0;
     if (withCents) {
         const qint64 cents = amount.toCentsRounded();
         shownSize = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-        number = groupedUnits(locale, shownSize / 100) + locale.decimalPoint() +
+        number = groupedUnits(locale, shownSize / 100) + locale.decimalPoint +
                  localeTwoDigits(locale, qint64(shownSize % 100));
     } else {
         // Whole units, an exact half away from zero.

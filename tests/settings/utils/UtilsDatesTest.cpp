@@ -262,6 +262,28 @@ TEST(UtilsDates, LocaleTexts) {
     EXPECT_EQ(Utils::ShortTimeWorking(Date::fromFields(2025, 7, 1, 2, 30, 0, -9)), "02:30");
 }
 
+// Each locale's times of day, asked for one after another as a long list
+// asks: a second later in the same minute shows the same short time and
+// its own long time; the next minute its own short time.
+TEST(UtilsDates, TimesOfDayInTurn) {
+    for (const char* name : {"en_US", "de_DE", "ja_JP", "ar_EG", "zh_TW", "fi_FI"}) {
+        SCOPED_TRACE(name);
+        ScopedLocale locale(name);
+        const QLocale shown;
+        const Date early = Date::fromFields(2025, 12, 20, 14, 5, 9, 1);
+        const Date late = Date::fromFields(2025, 12, 20, 14, 5, 59, 1);
+        const Date next = Date::fromFields(2025, 12, 20, 14, 6, 0, 1);
+        const QString shortEarly = Utils::ShortTimeWorking(early);
+        EXPECT_EQ(Utils::ShortTimeWorking(late), shortEarly);
+        EXPECT_NE(Utils::ShortTimeWorking(next), shortEarly);
+        const QString longEarly = Utils::LongTimeWorking(early);
+        const QString longLate = Utils::LongTimeWorking(late);
+        EXPECT_NE(longLate, longEarly);
+        EXPECT_TRUE(longLate.contains(shown.toString(5) + shown.toString(9))) << longLate.toStdString();
+        EXPECT_EQ(Utils::LongTimeWorking(early), longEarly);
+    }
+}
+
 TEST(UtilsDates, UnixTimeAndGMT) {
     ScopedClock clock(std::make_shared<ManualClock>(gmtMs(2025, 12, 17), 3600));
     EXPECT_EQ(Utils::GetUnixTimeFromDate(Date::fromFields(1970, 1, 2, 0, 0, 0, 0)), 86400u);
