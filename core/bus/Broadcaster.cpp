@@ -39,7 +39,7 @@ public:
     PassDepth(Broadcaster& bus, bool postPass) : m_bus(bus) {
         QMutexLocker lock(&m_bus.m_lock);
         if (m_bus.m_passDepth++ == 0 && postPass)
-            m_bus.m_membersRecentlyRemoved.clear();
+            m_bus.m_membersRecentlyRemoved.reset();
     }
     ~PassDepth() {
         QMutexLocker lock(&m_bus.m_lock);
@@ -93,7 +93,7 @@ private:
     uint64_t m_ticket;
 };
 
-Broadcaster::Broadcaster() = default;
+Broadcaster::Broadcaster() : Waiter(OwnToken{}) {}
 Broadcaster::~Broadcaster() = default;
 
 Broadcaster::Queues& Broadcaster::queues() {
@@ -126,7 +126,11 @@ void Broadcaster::DeRegister(const BroadcastListener* listener) {
             if (m_members[i].get() == listener) {
                 // Noted with its owner: once it is gone, a new listener made
                 // at the same address is another listener and is not skipped.
-                m_membersRecentlyRemoved.append(RemovedListener{m_members[i], listener});
+                if (!m_membersRecentlyRemoved)
+                    m_membersRecentlyRemoved = std::make_unique<QList<RemovedListener>>();
+                m_membersRecentlyRemoved->removeIf(
+                    [](const RemovedListener& removed) { return removed.owner.expired(); });
+                m_membersRecentlyRemoved->append(RemovedListener{m_members[i], listener});
                 m_members.removeAt(i);
                 break;
             }
@@ -329,7 +333,9 @@ void Broadcaster::retryAfterError() {
 
 bool Broadcaster::wasRecentlyRemoved(const ListenerPtr& listener) const {
     QMutexLocker lock(&m_lock);
-    for (const RemovedListener& removed : std::as_const(m_membersRecentlyRemoved))
+    if (!m_membersRecentlyRemoved)
+        return false;
+    for (const RemovedListener& removed : std::as_const(*m_membersRecentlyRemoved))
         if (removed.address == listener.get() && !removed.owner.owner_before(listener) &&
             !listener.owner_before(removed.owner))
             return true;
@@ -398,6 +404,11 @@ QStringList Broadcaster::QueuedKeys() const {
     keys.reserve(qsizetype(m_queues->posts.size()));
     m_queues->posts.forEach([&keys](const WaitingPosts::Post& post) { keys.append(post.key); });
     return keys;
+}
+
+int Broadcaster::RecentlyRemovedCount() const {
+    QMutexLocker lock(&m_lock);
+    return m_membersRecentlyRemoved ? int(m_membersRecentlyRemoved->size()) : 0;
 }
 
 int Broadcaster::QueuedDeletionCount() const {

@@ -72,6 +72,10 @@ public:
 
     // The arranged delivery step (main thread).
     void WaitNotification() override;
+    // A bus is only ever owned by std::shared_ptr: its own weak reference
+    // tells a waiting call that it is gone, and a bus per session makes no
+    // token of its own.
+    std::weak_ptr<const void> aliveToken() const override { return weak_from_this(); }
 
     // The delivery step: every waiting post, then every waiting deletion.
     // A listener's error ends the step (logged at level 4); what was not
@@ -92,6 +96,7 @@ public:
     int MemberCount() const;
     QStringList QueuedKeys() const;
     int QueuedDeletionCount() const;
+    int RecentlyRemovedCount() const;
 
 private:
     using ListenerPtr = std::shared_ptr<BroadcastListener>;
@@ -125,12 +130,16 @@ private:
     // skips them even though its copy of the members still holds them. Each
     // is known by its address and its owner together: an address alone would
     // also name a listener made later where a removed one was freed, and the
-    // bus would then skip a listener that never left it.
+    // bus would then skip a listener that never left it. Made at the first
+    // removal: a session's bus mostly never loses a listener. One that is
+    // gone can stand in no pass's copy, and is dropped at the next removal,
+    // so that a bus whose lists come and go without a post between (an old
+    // session's, as the windows rebuild) holds no growing list.
     struct RemovedListener {
         std::weak_ptr<BroadcastListener> owner;
         const BroadcastListener* address = nullptr;
     };
-    QList<RemovedListener> m_membersRecentlyRemoved;
+    std::unique_ptr<QList<RemovedListener>> m_membersRecentlyRemoved;
     // The waiting posts and deletions. Each has a ticket from one counter:
     // a post keeps its place (ticket) in the order when a newer post replaces
     // it under its key, and carries the ticket of its own queuing as well, so

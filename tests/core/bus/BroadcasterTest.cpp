@@ -400,6 +400,29 @@ TEST_F(BroadcasterTest, AListenerMadeWhereARemovedOneLivedHearsDeletions) {
     bus->DeRegister(next.get());
 }
 
+// An old session's bus hears no post for months while the windows rebuild
+// their lists over it: the rows that left it and are gone are not kept.
+TEST_F(BroadcasterTest, ListenersGoneAfterLeavingAreNotKeptUntilThePost) {
+    bus->Register(a);
+    for (int i = 0; i < 1000; ++i) {
+        auto row = std::make_shared<Recorder>("row");
+        bus->Register(row);
+        bus->DeRegister(row.get());
+    }
+    EXPECT_LE(bus->RecentlyRemovedCount(), 1);
+    // One still alive stays known, so that a pass holding it skips it.
+    auto kept = std::make_shared<Recorder>("kept");
+    bus->Register(kept);
+    bus->DeRegister(kept.get());
+    bus->DeRegister(a.get());
+    EXPECT_EQ(bus->RecentlyRemovedCount(), 2);
+    bus->Register(a);
+    bus->BroadcastNow(QStringLiteral("p"), nullptr);
+    EXPECT_EQ(bus->RecentlyRemovedCount(), 0);
+    EXPECT_EQ(a->got, QStringList{"p"});
+    EXPECT_TRUE(kept->got.isEmpty());
+}
+
 TEST_F(BroadcasterTest, EraseAllForgetsWaitingPostsButKeepsListeners) {
     bus->Register(a);
     bus->Broadcast(QStringLiteral("forgotten"), nullptr, QStringLiteral("K"));
