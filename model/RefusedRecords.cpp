@@ -24,11 +24,7 @@ bool isComment(const DiskIO& io, qsizetype i) {
 // The first line at or after `from` that is the block end line; -1 when none
 // is before `limit`.
 qsizetype endLineFrom(const DiskIO& io, qsizetype from, qsizetype limit) {
-    for (qsizetype i = from; i < limit; ++i) {
-        if (io.RawLineIs(i, QLatin1String("########")))
-            return i;
-    }
-    return -1;
+    return io.FirstRawLine(from, limit, QLatin1String("########"));
 }
 
 qsizetype limitOf(const DiskIO& io) {
@@ -86,12 +82,11 @@ std::optional<Extent> ToNextProject(const DiskIO& io, qsizetype start) {
     const qsizetype settingsEnd = endLineFrom(io, start, limit);
     if (settingsEnd < 0)
         return std::nullopt;
-    for (qsizetype i = settingsEnd + 1; i < limit; ++i) {
-        if (io.RawLineStartsWith(i, QLatin1String("###Project ")) ||
-            io.RawLineIs(i, QLatin1String("###Number of Menu Items:")))
-            return Extent{start, settingsEnd + 1, i};
-    }
-    return std::nullopt;
+    const qsizetype next = io.FirstRawLine(settingsEnd + 1, limit, QLatin1String("###Number of Menu Items:"),
+                                           QLatin1String("###Project "));
+    if (next < 0)
+        return std::nullopt;
+    return Extent{start, settingsEnd + 1, next};
 }
 
 std::optional<Kept> Read(DiskIO& io, const FindExtent& extent, const std::function<QString(qsizetype start)>& what,

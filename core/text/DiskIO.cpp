@@ -422,6 +422,36 @@ bool DiskIO::RawLineStartsWith(qsizetype i, QLatin1StringView text) const {
     return bytes.startsWith(QByteArrayView(text.data(), text.size()));
 }
 
+qsizetype DiskIO::FirstRawLine(qsizetype from, qsizetype limit, QLatin1StringView is,
+                               QLatin1StringView startsWith) const {
+    holdStarts();
+    from = std::max<qsizetype>(from, 0);
+    limit = std::min(limit, LineCount());
+    if (from >= limit)
+        return -1;
+    if (!mHeldAsBytes || !isAscii(is) || !isAscii(startsWith) || is.isEmpty()) {
+        for (qsizetype i = from; i < limit; ++i)
+            if (RawLineIs(i, is) || (!startsWith.isEmpty() && RawLineStartsWith(i, startsWith)))
+                return i;
+        return -1;
+    }
+    // Straight over the bytes, line after line, as byteLine finds them,
+    // without asking for each line on its own.
+    const QByteArrayView whole(is.data(), is.size());
+    const QByteArrayView front(startsWith.data(), startsWith.size());
+    const char* const bytes = mBytes.constData();
+    const size_t size = size_t(mBytes.size());
+    qsizetype at = byteStart(from);
+    for (qsizetype i = from; i < limit; ++i) {
+        const auto* end = static_cast<const char*>(std::memchr(bytes + at, '\n', size - size_t(at)));
+        const QByteArrayView line(bytes + at, end - (bytes + at));
+        if (line == whole || (!front.isEmpty() && line.startsWith(front)))
+            return i;
+        at = end - bytes + 1;
+    }
+    return -1;
+}
+
 QStringList DiskIO::Lines() const {
     holdAsText();
     QStringList lines;

@@ -226,6 +226,11 @@ public:
     // past the last line). Cheap in both ways of holding the lines.
     bool RawLineIs(qsizetype i, QLatin1StringView text) const;
     bool RawLineStartsWith(qsizetype i, QLatin1StringView text) const;
+    // The first line in [from, limit) that as it stands is `is`, or begins
+    // with `startsWith` when that is given; -1 when none. One walk over the
+    // lines: a look-ahead to a record's end reads thousands of them.
+    qsizetype FirstRawLine(qsizetype from, qsizetype limit, QLatin1StringView is,
+                           QLatin1StringView startsWith = {}) const;
     // Appends a line as it stands, with no encoding: how lines taken with
     // RawLine go back unchanged.
     void AppendRaw(QStringView line) { pushLine(line); }

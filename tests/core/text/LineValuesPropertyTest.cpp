@@ -71,7 +71,8 @@ RC_GTEST_PROP(LineValues, EveryTextReadsBackAsWrittenAlsoAfterCrLf, ()) {
 RC_GTEST_PROP(LineValues, AFileHeldAsBytesAnswersInAnyOrderAsItsText, ()) {
     static const QByteArray kLines[] = {"", "plain", "###comment", "[EMPTY_LINE]", "Zo\xC3\xAB \xE2\x82\xAC",
                                         "\xF0\x9F\x98\x80", "note^rline", "########", "NIL",
-                                        QByteArray(300, 'x')};
+                                        QByteArray(300, 'x'), "###Project 7", "###Number of Menu Items:",
+                                        "#######", "########x", "###Projects"};
     const auto picks = *rc::gen::container<std::vector<int>>(
         *rc::gen::inRange<std::size_t>(1, 400), rc::gen::inRange<int>(0, int(std::size(kLines))));
     QByteArray file;
@@ -91,7 +92,7 @@ RC_GTEST_PROP(LineValues, AFileHeldAsBytesAnswersInAnyOrderAsItsText, ()) {
     for (int step = 0; step < steps; ++step) {
         const qsizetype count = text.LineCount();
         const qsizetype line = *rc::gen::inRange<qsizetype>(-1, count + 1);
-        switch (*rc::gen::inRange<int>(0, 5)) {
+        switch (*rc::gen::inRange<int>(0, 6)) {
         case 0:
             RC_ASSERT(bytes.RawLine(line) == text.RawLine(line));
             break;
@@ -110,6 +111,22 @@ RC_GTEST_PROP(LineValues, AFileHeldAsBytesAnswersInAnyOrderAsItsText, ()) {
                 RC_ASSERT(bytes.PastEnd() == text.PastEnd());
             }
             break;
+        case 4: {
+            // The first line from here on that ends a block, or begins the
+            // next project, as each line on its own answers.
+            const qsizetype limit = *rc::gen::inRange<qsizetype>(-1, count + 2);
+            const auto firstOf = [&](QLatin1StringView is, QLatin1StringView startsWith) {
+                for (qsizetype i = std::max<qsizetype>(line, 0); i < std::min(limit, count); ++i)
+                    if (text.RawLineIs(i, is) || (!startsWith.isEmpty() && text.RawLineStartsWith(i, startsWith)))
+                        return i;
+                return qsizetype(-1);
+            };
+            const QLatin1StringView end("########"), menus("###Number of Menu Items:"), project("###Project ");
+            RC_ASSERT(bytes.FirstRawLine(line, limit, end) == firstOf(end, {}));
+            RC_ASSERT(bytes.FirstRawLine(line, limit, menus, project) == firstOf(menus, project));
+            RC_ASSERT(text.FirstRawLine(line, limit, menus, project) == firstOf(menus, project));
+            break;
+        }
         case 3:
             // The same line again after a jump of the kept lines' length.
             RC_ASSERT(bytes.RawLine(line + 64) == text.RawLine(line + 64));
