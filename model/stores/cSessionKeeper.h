@@ -278,7 +278,7 @@ private:
     // The entries of mSessions that are not erased.
     int64_t mLiveCount = 0;
     // Calendar UID (folded) to session UID.
-    QHash<QString, QString> mMapCalUidToUid;
+    QHash<HashedKey, QString> mMapCalUidToUid;
     // The sessions the file read under way brought in.
     QSet<const Session*> mReadThisPass;
     bool mReadingFile = false;
