@@ -433,9 +433,6 @@ QString WeekofTheYear(const std::optional<Date>& date, const std::optional<Date>
 
 namespace {
 
-// The text of a time of day alone. A session list writes two of them for
-// each of its many thousand rows, and most are alike: each text is kept (per
-// thread) for as long as the locale and its pattern stay the same.
 // Whether a time pattern shows seconds or their fractions (outside its
 // quoted text).
 bool showsSeconds(const QString& pattern) {
@@ -449,6 +446,9 @@ bool showsSeconds(const QString& pattern) {
     return false;
 }
 
+// The text of a time of day alone. A session list writes two of them for
+// each of its many thousand rows, and most are alike: each text is kept (per
+// thread) for as long as the locale and its pattern stay the same.
 QString timeOfDayText(const QLocale& locale, qint64 secs, DateStyle timeStyle) {
     struct Memo {
         bool valid = false;

@@ -702,12 +702,10 @@ void onThreads(unsigned threads, const F& f) {
         helper.join();
 }
 
-// The first and last dates of the sessions the taken rows show, those
-// behind their subtotal rows included; sessions marked done count unless the
-// list hides them. None when the rows show no session. Of equal dates the
-// one met first stands.
+// A first and a last date.
 using DateRange = std::optional<std::pair<Date, Date>>;
 
+// Widens the range by the date; of equal dates the one met first stands.
 void widenRange(DateRange& range, const Date& date) {
     if (!range)
         range.emplace(date, date);
@@ -717,6 +715,9 @@ void widenRange(DateRange& range, const Date& date) {
         range->second = date;
 }
 
+// The first and last dates of the sessions the taken rows show, those
+// behind their subtotal rows included; sessions marked done count unless the
+// list hides them. None when the rows show no session.
 DateRange dateRangeOfRows(const std::vector<Taken>& taken, bool countTicked, unsigned threadsAtMost) {
     const auto counts = [countTicked](const Session* s) {
         return s && !s->Invisible() && (countTicked || !s->GetTicked());
