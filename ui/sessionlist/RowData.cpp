@@ -15,7 +15,6 @@
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/TextMemo.h"
 #include "ui/sessionlist/ColumnList.h"
-#include "ui/sessionlist/HeldRecord.h"
 
 #include <QHash>
 #include <QLocale>
@@ -219,9 +218,6 @@ const QString& keptMoneyText(Currency amount, const QLocale& locale) {
 std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
                                          const std::shared_ptr<::ColumnList>& columns,
                                          const std::shared_ptr<::Session>& session) {
-    // The tags a row writes read back as their records.
-    HeldRecord<::Session>::Register();
-    HeldRecord<cEmployee>::Register();
     // One allocation for the row and its count: a list holds a row per
     // session.
     struct Made : RowData {};
@@ -334,7 +330,7 @@ void RowData::Update(bool wantRowNumber) {
         const bool tagsStand = line == mTaggedLine && lines.rowTagPointer(row) == this;
         list->SetRowTag(row, shared_from_this());
         if (!tagsStand)
-            list->SetCellTagOf(row, int(c.SessionNo), HeldRecord<::Session>{Session});
+            list->SetCellTagOf(row, int(c.SessionNo), Session);
         list->SetCell(row, int(c.Date), date);
         list->SetCell(row, int(c.Project), projectText);
         list->SetCellCheck(row, int(c.Ticked), Session->GetTicked());
@@ -347,7 +343,7 @@ void RowData::Update(bool wantRowNumber) {
         list->SetCell(row, int(c.Comment), comment);
         list->SetCell(row, int(c.Who), initials);
         if (!tagsStand || mTaggedMember != member.get())
-            list->SetCellTagOf(row, int(c.Who), HeldRecord<cEmployee>{member});
+            list->SetCellTagOf(row, int(c.Who), member);
         mTaggedLine = line;
         mTaggedMember = member.get();
     } catch (...) {
