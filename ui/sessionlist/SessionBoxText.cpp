@@ -626,33 +626,45 @@ private:
     QString mMemberName;
 };
 
-// Hands visit each session the taken rows stand for: a session row's own,
-// those behind a subtotal row (read in place: a row of a whole list holds
-// every session) and an other row's, until visit answers false.
+// Hands visit each session the rows first..last stand for: a session row's
+// own, those behind a subtotal row (read in place: a row of a whole list
+// holds every session) and, when askOthers is set, an other row's, until
+// visit answers false. Whether it met a row of another kind it left unasked
+// (only the calling thread may ask one).
 template <class Visit>
-void forSessionsOfRows(const std::vector<Taken>& taken, Visit visit) {
-    RowKinds kinds;
-    for (const Taken& t : taken) {
-        if (!t.tag)
+bool forSessionsIn(RowKinds& kinds, const Taken* first, const Taken* last, bool askOthers, Visit visit) {
+    bool unasked = false;
+    for (const Taken* t = first; t != last; ++t) {
+        if (!t->tag)
             continue;
-        switch (kinds.of(t.tag)) {
+        switch (kinds.of(t->tag)) {
         case RowKinds::SessionRow:
-            if (!visit(static_cast<RowData*>(t.tag)->Session.get()))
-                return;
+            if (!visit(static_cast<RowData*>(t->tag)->Session.get()))
+                return unasked;
             break;
         case RowKinds::Subtotal:
-            for (const auto& s : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
+            for (const auto& s : static_cast<RowSubtotal*>(t->tag)->Sessions.entries())
                 if (!visit(s.get()))
-                    return;
+                    return unasked;
             break;
         case RowKinds::Blank:
             break;
         case RowKinds::Other:
-            if (!visit(t.tag->GetSession().get()))
-                return;
+            if (!askOthers)
+                unasked = true;
+            else if (!visit(t->tag->GetSession().get()))
+                return unasked;
             break;
         }
     }
+    return unasked;
+}
+
+// The same over every taken row, each asked, on the calling thread.
+template <class Visit>
+void forSessionsOfRows(const std::vector<Taken>& taken, Visit visit) {
+    RowKinds kinds;
+    forSessionsIn(kinds, taken.data(), taken.data() + taken.size(), true, visit);
 }
 
 // The project of the sessions the taken rows show, those behind their
@@ -719,17 +731,18 @@ void widenRange(DateRange& range, const Date& date) {
 // behind their subtotal rows included; sessions marked done count unless the
 // list hides them. None when the rows show no session.
 DateRange dateRangeOfRows(const std::vector<Taken>& taken, bool countTicked, unsigned threadsAtMost) {
-    const auto counts = [countTicked](const Session* s) {
-        return s && !s->Invisible() && (countTicked || !s->GetTicked());
+    // A visit that widens the range by each session that counts.
+    const auto widening = [countTicked](DateRange& range) {
+        return [&range, countTicked](const Session* s) {
+            if (s && !s->Invisible() && (countTicked || !s->GetTicked()))
+                widenRange(range, s->TheDate());
+            return true;
+        };
     };
     const unsigned threads = textThreads(threadsAtMost);
     if (taken.size() < kRowsForThreads || threads < 2) {
         DateRange range;
-        forSessionsOfRows(taken, [&](const Session* s) {
-            if (counts(s))
-                widenRange(range, s->TheDate());
-            return true;
-        });
+        forSessionsOfRows(taken, widening(range));
         return range;
     }
     // A whole list's rows reach every session once for each subtotal level
@@ -742,35 +755,12 @@ DateRange dateRangeOfRows(const std::vector<Taken>& taken, bool countTicked, uns
     std::vector<DateRange> ranges(slices);
     std::vector<char> othersIn(slices, 0);
     const auto readSlice = [&](RowKinds& kinds, size_t slice, bool others) {
+        const size_t from = std::min(taken.size(), slice * sliceRows);
+        const size_t end = std::min(taken.size(), from + sliceRows);
         DateRange range;
-        bool other = false;
-        const size_t end = std::min(taken.size(), (slice + 1) * sliceRows);
-        for (size_t i = slice * sliceRows; i < end; ++i) {
-            RowParent* tag = taken[i].tag;
-            if (!tag)
-                continue;
-            switch (kinds.of(tag)) {
-            case RowKinds::SessionRow:
-                if (const Session* s = static_cast<RowData*>(tag)->Session.get(); counts(s))
-                    widenRange(range, s->TheDate());
-                break;
-            case RowKinds::Subtotal:
-                for (const auto& s : static_cast<RowSubtotal*>(tag)->Sessions.entries())
-                    if (counts(s.get()))
-                        widenRange(range, s->TheDate());
-                break;
-            case RowKinds::Blank:
-                break;
-            case RowKinds::Other:
-                other = true;
-                if (others)
-                    if (const auto held = tag->GetSession(); counts(held.get()))
-                        widenRange(range, held->TheDate());
-                break;
-            }
-        }
+        const bool unasked = forSessionsIn(kinds, taken.data() + from, taken.data() + end, others, widening(range));
         ranges[slice] = range;
-        return other;
+        return unasked;
     };
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
@@ -832,7 +822,9 @@ constexpr qsizetype kCharactersPerRow = 256;
 // are joined in order. Reading a list's rows, sessions and stores changes
 // nothing in them, except the rows that throw CallingThreadOnly; the
 // calling thread waits for the others, so nothing else changes them
-// meanwhile. The number of parts written; 0 when no part was written because of a row
+// meanwhile.
+//
+// The number of parts written; 0 when no part was written because of a row
 // only the calling thread may read, or a failure: the caller then writes
 // every row itself (and logs what it meets, as ever).
 size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, unsigned threadsAtMost,
