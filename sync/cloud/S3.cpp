@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLibrary>
 #include <QMutex>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -84,6 +85,59 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* source) {
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
+// libcurl is loaded at the first transfer, not linked: linked, it and the
+// libraries it brings (GnuTLS, LDAP, SSH and more) were mapped at every
+// start, some milliseconds and megabytes, for a store most users never set.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    QString error;  // why it could not be loaded
+
+    // The library, loaded and set up once for every thread.
+    static const Curl& get() {
+        static const Curl curl = load();
+        return curl;
+    }
+
+private:
+    static Curl load() {
+        Curl c;
+        QLibrary library(QStringLiteral("curl"), 4);
+        if (!library.load()) {
+            c.error = QStringLiteral("libcurl could not be loaded: ") + library.errorString();
+            return c;
+        }
+        bool all = true;
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            all = all && function;
+        };
+        find(c.global_init, "curl_global_init");
+        find(c.easy_init, "curl_easy_init");
+        find(c.easy_setopt, "curl_easy_setopt");
+        find(c.easy_perform, "curl_easy_perform");
+        find(c.easy_getinfo, "curl_easy_getinfo");
+        find(c.easy_strerror, "curl_easy_strerror");
+        find(c.easy_cleanup, "curl_easy_cleanup");
+        find(c.slist_append, "curl_slist_append");
+        find(c.slist_free_all, "curl_slist_free_all");
+        if (!all)
+            c.error = QStringLiteral("libcurl lacks a function it should have: ") + library.fileName();
+        // Set up here, once, rather than by the first transfer's own
+        // thread, which would race another's.
+        else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            c.error = QStringLiteral("libcurl could not be set up");
+        return c;
+    }
+};
+
 }  // namespace
 
 struct S3::Request {
@@ -144,7 +198,12 @@ S3::Reply S3::perform(Request& request) const {
         reply.error = QStringLiteral("The object-store endpoint is not allowed: ") + Domain;
         return reply;
     }
-    CURL* curl = curl_easy_init();
+    const Curl& lib = Curl::get();
+    if (!lib.error.isEmpty()) {
+        reply.error = lib.error;
+        return reply;
+    }
+    CURL* curl = lib.easy_init();
     if (!curl)
         throw RuntimeException(QStringLiteral("S3: no transfer could be made"));
 
@@ -156,67 +215,67 @@ S3::Reply S3::perform(Request& request) const {
     wipe(secret);
 
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, ("x-amz-content-sha256: " + request.payloadHash).constData());
+    headers = lib.slist_append(headers, ("x-amz-content-sha256: " + request.payloadHash).constData());
     // An empty content type goes as no Content-Type line: libcurl's signer
     // (7.88) turns an empty header ("Content-Type;") into a malformed signed
     // header list, which the object store refuses.
     if (request.contentType && !request.contentType->isEmpty())
-        headers = curl_slist_append(headers, ("Content-Type: " + *request.contentType).constData());
+        headers = lib.slist_append(headers, ("Content-Type: " + *request.contentType).constData());
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_AWS_SIGV4, sigv4.constData());
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, secretBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib.easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_AWS_SIGV4, sigv4.constData());
+    lib.easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    lib.easy_setopt(curl, CURLOPT_PASSWORD, secretBytes.constData());
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     // A stalled request ends like any failed one instead of holding its
     // thread for good.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSecs);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, StallSecs);
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSecs);
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, StallSecs);
     const QByteArray caFile = CAFile.toUtf8();
     if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        lib.easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
 
     BytesSource bodySource{request.body};
     if (request.body || request.inFile) {
         // No "Expect: 100-continue" round trip.
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        headers = lib.slist_append(headers, "Expect:");
+        lib.easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         if (request.body) {
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromBytes);
-            curl_easy_setopt(curl, CURLOPT_READDATA, &bodySource);
-            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body->size()));
+            lib.easy_setopt(curl, CURLOPT_READFUNCTION, readFromBytes);
+            lib.easy_setopt(curl, CURLOPT_READDATA, &bodySource);
+            lib.easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body->size()));
         } else {
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
-            curl_easy_setopt(curl, CURLOPT_READDATA, request.inFile);
-            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.inFile->size()));
+            lib.easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+            lib.easy_setopt(curl, CURLOPT_READDATA, request.inFile);
+            lib.easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.inFile->size()));
         }
     } else if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+        lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (request.outFile) {
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, request.outFile);
+        lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+        lib.easy_setopt(curl, CURLOPT_WRITEDATA, request.outFile);
     } else {
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToBytes);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+        lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToBytes);
+        lib.easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     }
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = lib.easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     reply.status = status;
     if (rc != CURLE_OK)
-        reply.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+        reply.error = QString::fromUtf8(errorText[0] ? errorText : lib.easy_strerror(rc));
     // A reply cut short by a stall counts as no reply.
     if (rc == CURLE_OPERATION_TIMEDOUT)
         reply.status = 0;
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, "");
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    lib.easy_setopt(curl, CURLOPT_PASSWORD, "");
+    lib.easy_cleanup(curl);
+    lib.slist_free_all(headers);
     wipe(secretBytes);
     return reply;
 }
