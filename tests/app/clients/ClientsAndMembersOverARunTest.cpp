@@ -1,0 +1,288 @@
+// What a user does with clients and team members over a run, with the
+// windows open while the records change elsewhere, and every record checked
+// against figures worked out by hand after a save and a reopen.
+#include "tests/app/clients/TeamMembersFixture.h"
+
+#include "model/session/Session.h"
+#include "storage/datafile/FileKeeper.h"
+#include "windows/projects/ClientPopup.h"
+#include "windows/projects/NewProjectDialog.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+class ClientsAndMembersOverARun : public TeamMembersFixture {
+protected:
+    void work(const std::shared_ptr<Project>& p, int minutes, const std::shared_ptr<cEmployee>& m) {
+        p->AddSession(Date::now(), minutes * 60, QString(), nullptr, Currency(), Currency(), QString(), true, false, m,
+                      false, QString(), true, false);
+    }
+    // Visible minutes of the project of that UID, as the store holds them.
+    int minutesOf(const QString& uid) const {
+        int64_t seconds = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->myProject() && s->myProject()->UID() == uid)
+                seconds += s->DurationNotIncludingRunningTimer();
+        return int(seconds / 60);
+    }
+    QString clientUIDOf(const QString& projectUID) const {
+        auto p = byUID(projectUID);
+        return p && p->Client() ? p->Client()->UID() : QString();
+    }
+    QStringList memberNames() const {
+        QStringList out;
+        for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
+            out << m->GetName();
+        return out;
+    }
+    // The auto-save's tick: it saves only what it was told changed.
+    void autoSave() {
+        flush();
+        app->FileKeeper->SaveChangesIfNeeded();
+    }
+    int rowOfMember(EmployeeManagerLocal* w, const QString& name) const {
+        for (int i = 0; i < w->Box->topLevelItemCount(); ++i)
+            if (w->Box->topLevelItem(i)->text(0) == name)
+                return i;
+        return -1;
+    }
+};
+
+// E1 and E7: a rename in letter case keeps the client (its UID, projects and
+// hours); an editor left open while the client is renamed elsewhere, closed
+// with OK after only a tick, leaves that rename standing.
+TEST_F(ClientsAndMembersOverARun, RenamesInLetterCaseAndRenamesElsewhereStand) {
+    auto ps = make({"Roof", "Wall"});
+    work(ps[0], 120, me);
+    work(ps[1], 45, me);
+    auto acme = client("acme", {ps[0]});
+    const QString uid = acme->UID();
+    const QString roof = ps[0]->UID(), wall = ps[1]->UID();
+
+    wClientEdit* e = editor(acme);
+    e->tfName->setText("Acme");
+    e->pbOK_Action();
+    delete e;
+    EXPECT_EQ(clientNames(), QStringList{"Acme"});
+    EXPECT_EQ(acme->UID(), uid);
+
+    // The editor opens on "Acme"; another window renames it meanwhile.
+    e = editor(acme);
+    ASSERT_EQ(e->tfName->text(), "Acme");
+    acme->SetName("Acme Roofing");
+    flush();
+    e->lbProjects_CellClick(rowOf(e->lbProjects, "Wall"));
+    dialogs.asked.clear();
+    e->pbOK_Action();
+    delete e;
+    EXPECT_EQ(dialogs.asked, QStringList{});
+    EXPECT_EQ(clientNames(), QStringList{"Acme Roofing"});
+    EXPECT_EQ(clientUIDOf(wall), uid);
+
+    ASSERT_TRUE(File::SaveFile());
+    reopen();
+    EXPECT_EQ(clientNames(), QStringList{"Acme Roofing"});
+    EXPECT_EQ(clientUIDOf(roof), uid);
+    EXPECT_EQ(clientUIDOf(wall), uid);
+    EXPECT_EQ(minutesOf(roof), 120);
+    EXPECT_EQ(minutesOf(wall), 45);
+}
+
+// E2: a new client whose name another client has in other letter case, in
+// scripts beyond Latin, is refused and no second client is made.
+TEST_F(ClientsAndMembersOverARun, NewTwinsInOtherScriptsAreRefused) {
+    const struct {
+        QString held, typed;
+    } cases[] = {
+        {QString::fromUtf8("Ωmega"), QString::fromUtf8("ωMEGA")},
+        {QString::fromUtf8("Клиент"), QString::fromUtf8("клиент")},
+        {QString::fromUtf8("ärzte GmbH"), QString::fromUtf8("ÄRZTE GMBH")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        auto ps = make({"Site"});
+        client(c.held);
+        wClientEdit* e = editor();
+        e->tfName->setText(c.typed);
+        e->lbProjects_CellClick(0);
+        dialogs.asked.clear();
+        e->pbOK_Action();
+        delete e;
+        EXPECT_EQ(dialogs.asked, QStringList{"You already have a client called " + c.typed + "."});
+        EXPECT_EQ(clientNames(), QStringList{c.held});
+        EXPECT_EQ(ps[0]->Client(), nullptr);
+    }
+}
+
+// M2 and A1: the address typed for one project of a client is the other's
+// too, line break and all; deleting the client in the manager keeps both
+// projects (one archived), their hours and that address, after a reopen too.
+TEST_F(ClientsAndMembersOverARun, DeletedClientLeavesProjectsHoursAndAddress) {
+    auto ps = make({"Roof", "Attic"});
+    ps[1]->SetArchived(true);
+    work(ps[0], 90, me);
+    work(ps[1], 45, me);
+    auto acme = client("Acme", {ps[0], ps[1]});
+    const QString roof = ps[0]->UID(), attic = ps[1]->UID();
+    ps[0]->Contact->NameOfCompany = "Acme Ltd";
+    ps[0]->Contact->Address = "1 Main St\r\nUnit 4";
+    ps[0]->Contact->City = QString::fromUtf8("Köln");
+    ps[0]->Contact->Zip = "50667";
+    ps[0]->Contact->TaxRate = 8.25;
+    ps[0]->BillingContactModified(true);
+    EXPECT_EQ(ps[1]->Contact->City, QString::fromUtf8("Köln"));
+    ASSERT_TRUE(File::SaveFile());
+    reopen();
+    for (const QString& uid : {roof, attic}) {
+        auto p = byUID(uid);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->Contact->NameOfCompany, "Acme Ltd");
+        EXPECT_EQ(p->Contact->Address, "1 Main St\r\nUnit 4");
+        EXPECT_EQ(p->Contact->City, QString::fromUtf8("Köln"));
+        EXPECT_EQ(p->Contact->TaxRate, 8.25);
+        EXPECT_EQ(p->Contact->TaxRate2, -1);
+    }
+
+    auto* m = new wClientManager;
+    m->setAttribute(Qt::WA_DeleteOnClose, false);
+    m->show();
+    ASSERT_EQ(m->lbClient->count(), 1);
+    m->lbClient->item(0)->setSelected(true);
+    dialogs.asked.clear();
+    dialogs.answers = {Answer::Yes};
+    m->pbDelete_Action();
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(m->lbClient->count(), 0);
+    delete m;
+    EXPECT_EQ(app->ClientKeeper->Count(), 0);
+
+    ASSERT_TRUE(File::SaveFile());
+    reopen();
+    EXPECT_EQ(app->ClientKeeper->Count(), 0);
+    for (const auto& [uid, minutes] : {std::pair{roof, 90}, std::pair{attic, 45}}) {
+        auto p = byUID(uid);
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->Deleted());
+        EXPECT_EQ(p->Client(), nullptr);
+        EXPECT_EQ(minutesOf(uid), minutes);
+        EXPECT_EQ(p->Contact->Address, "1 Main St\r\nUnit 4");
+        EXPECT_EQ(p->Contact->City, QString::fromUtf8("Köln"));
+    }
+    EXPECT_TRUE(byUID(attic)->Archived());
+}
+
+// P4 and a rename: the project dialog holds the project's client in its
+// popup while that client is renamed or deleted elsewhere; OK keeps the
+// renamed client and brings no deleted one back, after a reopen too.
+TEST_F(ClientsAndMembersOverARun, ProjectDialogWhileItsClientChangesElsewhere) {
+    struct Case {
+        const char* what;
+        bool deleteIt;
+        QString clientAfter;  // name; empty: none
+    };
+    const Case cases[] = {
+        {"renamed elsewhere", false, "Acme Roofing"},
+        {"deleted elsewhere", true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        auto ps = make({"Roof"});
+        work(ps[0], 30, me);
+        auto acme = client("Acme", {ps[0]});
+        client("Beta");
+        const QString uid = ps[0]->UID();
+        NewProjectDialog* d = dialogOn(ps[0]);
+        ASSERT_EQ(d->ClientPop->currentText(), "Acme");
+        if (c.deleteIt)
+            app->ClientKeeper->Delete(acme);
+        else
+            acme->SetName("Acme Roofing");
+        flush();
+        d->OK->click();
+        delete d;
+        auto p = byUID(uid);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->Client() ? p->Client()->Name() : QString(), c.clientAfter);
+        if (p->Client())
+            EXPECT_FALSE(p->Client()->Deleted);
+        ASSERT_TRUE(File::SaveFile());
+        reopen();
+        p = byUID(uid);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->Client() ? p->Client()->Name() : QString(), c.clientAfter);
+        EXPECT_EQ(clientNames(), c.deleteIt ? QStringList{"Beta"} : (QStringList{"Acme Roofing", "Beta"}));
+        EXPECT_EQ(minutesOf(uid), 30);
+    }
+}
+
+// T2 and T3: deleting members in the team window, with and without sessions;
+// what goes and what stays is kept in the data file.
+TEST_F(ClientsAndMembersOverARun, DeletedMembersStayDeletedAfterAReopen) {
+    auto bob = member("Bob Stone");
+    member("Eve Hart");  // never worked
+    auto ps = make({"Solo", "Shared", "Empty"});
+    work(ps[0], 60, bob);
+    work(ps[0], 30, bob);
+    work(ps[1], 60, bob);
+    work(ps[1], 120, me);
+    const QString solo = ps[0]->UID(), shared = ps[1]->UID(), empty = ps[2]->UID();
+    ASSERT_TRUE(File::SaveFile());
+    app->FileKeeper->Dirty = false;
+    app->Freeze = false;
+
+    EmployeeManagerLocal* w = window();
+    for (const QString& name : {QStringLiteral("Bob Stone"), QStringLiteral("Eve Hart")}) {
+        const int row = rowOfMember(w, name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        selectRow(w, row);
+        dialogs.answers = {Answer::Action};
+        w->DeleteBut_Action();
+        ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 3000));
+    }
+    delete w;
+    EXPECT_EQ(memberNames(), QStringList{"Me Myself"});
+    EXPECT_EQ(byUID(solo), nullptr);
+    EXPECT_EQ(minutesOf(shared), 120);
+
+    autoSave();
+    reopen();
+    EXPECT_EQ(memberNames(), QStringList{"Me Myself"});
+    EXPECT_EQ(projectsNamed("Solo").size(), 0u);
+    EXPECT_EQ(minutesOf(shared), 120);
+    ASSERT_TRUE(byUID(empty));
+    EXPECT_EQ(minutesOf(empty), 0);
+}
+
+// T3 alone: a member who never worked is the one change of the run; the
+// deletion alone must reach the data file.
+TEST_F(ClientsAndMembersOverARun, AMemberWithoutSessionsDeletedAloneIsSaved) {
+    member("Eve Hart");
+    work(add("Roof"), 60, me);
+    ASSERT_TRUE(File::SaveFile());
+    app->FileKeeper->Dirty = false;
+    app->Freeze = false;
+    EmployeeManagerLocal* w = window();
+    const int row = rowOfMember(w, "Eve Hart");
+    ASSERT_GE(row, 0);
+    selectRow(w, row);
+    dialogs.answers = {Answer::Action};
+    w->DeleteBut_Action();
+    ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 3000));
+    delete w;
+    EXPECT_EQ(memberNames(), QStringList{"Me Myself"});
+    autoSave();
+    reopen();
+    EXPECT_EQ(memberNames(), QStringList{"Me Myself"});
+}
+
+}  // namespace
