@@ -122,6 +122,37 @@ TEST_F(ClientsAndMembersOverARun, NewTwinsInOtherScriptsAreRefused) {
     }
 }
 
+// E2b (odd input): a name that only looks like a held one through a
+// no-break space, a line separator or a zero-width space around or
+// inside it is the held name, refused for a new client and for a rename.
+TEST_F(ClientsAndMembersOverARun, LookAlikeNamesAreTheHeldName) {
+    const QString typed[] = {
+        QString::fromUtf8("Acme\u00A0Corp"),
+        QString::fromUtf8("Acme\u2028Corp"),
+        QString::fromUtf8("\u200BAcme Corp"),
+        QString::fromUtf8("Acme Corp\u00A0"),
+    };
+    for (const QString& name : typed) {
+        for (const bool rename : {false, true}) {
+            SCOPED_TRACE(name.toUtf8().toHex().toStdString() + (rename ? " rename" : " new"));
+            app->ProjectKeeper->EraseAll();
+            app->ClientKeeper->EraseAll();
+            auto ps = make({"Site"});
+            client("Acme Corp");
+            auto beta = rename ? client("Beta", {ps[0]}) : nullptr;
+            wClientEdit* e = editor(beta);
+            e->tfName->setText(name);
+            if (!rename)
+                e->lbProjects_CellClick(0);
+            dialogs.asked.clear();
+            e->pbOK_Action();
+            delete e;
+            EXPECT_EQ(dialogs.asked, QStringList{"You already have a client called Acme Corp."});
+            EXPECT_EQ(clientNames(), rename ? (QStringList{"Acme Corp", "Beta"}) : QStringList{"Acme Corp"});
+        }
+    }
+}
+
 // M2 and A1: the address typed for one project of a client is the other's
 // too, line break and all; deleting the client in the manager keeps both
 // projects (one archived), their hours and that address, after a reopen too.
