@@ -256,6 +256,56 @@ TEST_F(ClientsAndMembersOverARun, ProjectDialogWhileItsClientChangesElsewhere) {
     }
 }
 
+// P4b: the popup was filled before another client changed elsewhere; the
+// user then picks that client's row. A renamed client is given, by its new
+// name; a deleted one is not brought back onto the project.
+TEST_F(ClientsAndMembersOverARun, AStaleRowPickedInTheProjectDialog) {
+    struct Case {
+        const char* what;
+        bool deleteIt;
+        QString clientAfter;
+    };
+    const Case cases[] = {
+        {"renamed elsewhere", false, "Beta Ltd"},
+        {"deleted elsewhere", true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        auto ps = make({"Roof"});
+        work(ps[0], 30, me);
+        client("Acme");
+        auto beta = client("Beta");
+        const QString uid = ps[0]->UID();
+        NewProjectDialog* d = dialogOn(ps[0]);
+        ASSERT_EQ(d->ClientPop->currentIndex(), 0);
+        if (c.deleteIt)
+            app->ClientKeeper->Delete(beta);
+        else
+            beta->SetName("Beta Ltd");
+        flush();
+        const int row = d->ClientPop->findText("Beta", Qt::MatchExactly);
+        if (row >= 0) {
+            d->ClientPop->setCurrentIndex(row);
+            Q_EMIT d->ClientPop->activated(row);
+        }
+        d->OK->click();
+        delete d;
+        auto p = byUID(uid);
+        ASSERT_TRUE(p);
+        if (!c.deleteIt && row < 0) {
+            // A popup that follows the rename offers the new name instead.
+            EXPECT_EQ(p->Client(), nullptr);
+        } else {
+            EXPECT_EQ(p->Client() ? p->Client()->Name() : QString(), c.clientAfter);
+        }
+        ASSERT_TRUE(File::SaveFile());
+        reopen();
+        EXPECT_EQ(clientNames(), c.deleteIt ? QStringList{"Acme"} : (QStringList{"Acme", "Beta Ltd"}));
+    }
+}
+
 // T2 and T3: deleting members in the team window, with and without sessions;
 // what goes and what stays is kept in the data file.
 TEST_F(ClientsAndMembersOverARun, DeletedMembersStayDeletedAfterAReopen) {
