@@ -7,6 +7,9 @@
 #include "storage/datafile/FileKeeper.h"
 #include "windows/projects/ClientPopup.h"
 #include "windows/projects/NewProjectDialog.h"
+#include "windows/projects/ProjectNotes.h"
+
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -364,6 +367,50 @@ TEST_F(ClientsAndMembersOverARun, AMemberWithoutSessionsDeletedAloneIsSaved) {
     autoSave();
     reopen();
     EXPECT_EQ(memberNames(), QStringList{"Me Myself"});
+}
+
+// T2b (kind 2): the project dialog and the notes window are open on a
+// project whose only sessions are Bob's; deleting Bob deletes the project.
+// Closing them with OK, the name and notes typed, brings no project back,
+// in the next run either.
+TEST_F(ClientsAndMembersOverARun, WindowsOnAProjectItsMembersDeletionTook) {
+    auto bob = member("Bob Stone");
+    auto ps = make({"Solo", "Kept"});
+    work(ps[0], 60, bob);
+    work(ps[1], 30, me);
+    const QString solo = ps[0]->UID();
+    NewProjectDialog* d = dialogOn(ps[0]);
+    d->show();
+    ProjectNotes* notes = notesOn(ps[0]);
+    app->Freeze = false;
+
+    EmployeeManagerLocal* w = window();
+    const int row = rowOfMember(w, "Bob Stone");
+    ASSERT_GE(row, 0);
+    selectRow(w, row);
+    dialogs.answers = {Answer::Action};
+    w->DeleteBut_Action();
+    ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 3000));
+    delete w;
+    ASSERT_TRUE(!byUID(solo) || byUID(solo)->Deleted());
+
+    dialogs.answers = {Answer::Ok, Answer::Ok, Answer::Ok};
+    d->Name_f->setText("Solo renamed");
+    d->OK->click();
+    if (notes) {
+        notes->taNotes->setPlainText("typed after");
+        notes->pbOK_Action();
+    }
+    delete d;
+    flush();
+    EXPECT_TRUE(!byUID(solo) || byUID(solo)->Deleted());
+    EXPECT_EQ(projectsNamed("Solo renamed").size(), 0u);
+    EXPECT_EQ(projectsNamed("Solo").size(), 0u);
+    ASSERT_TRUE(File::SaveFile());
+    reopen();
+    EXPECT_EQ(byUID(solo), nullptr);
+    EXPECT_EQ(projectsNamed("Solo renamed").size(), 0u);
+    EXPECT_EQ(minutesOf(ps[1]->UID()), 30);
 }
 
 }  // namespace
