@@ -167,7 +167,7 @@ TEST_F(ClientsAndMembersOverARun, DeletedClientLeavesProjectsHoursAndAddress) {
     auto acme = client("Acme", {ps[0], ps[1]});
     const QString roof = ps[0]->UID(), attic = ps[1]->UID();
     ps[0]->Contact->NameOfCompany = "Acme Ltd";
-    ps[0]->Contact->Address = "1 Main St\r\nUnit 4";
+    ps[0]->Contact->Address = "1 Main St\r\nUnit 4\rRear";
     ps[0]->Contact->City = QString::fromUtf8("Köln");
     ps[0]->Contact->Zip = "50667";
     ps[0]->Contact->TaxRate = 8.25;
@@ -179,7 +179,7 @@ TEST_F(ClientsAndMembersOverARun, DeletedClientLeavesProjectsHoursAndAddress) {
         auto p = byUID(uid);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->Contact->NameOfCompany, "Acme Ltd");
-        EXPECT_EQ(p->Contact->Address, "1 Main St\r\nUnit 4");
+        EXPECT_EQ(p->Contact->Address, "1 Main St\r\nUnit 4\rRear");
         EXPECT_EQ(p->Contact->City, QString::fromUtf8("Köln"));
         EXPECT_EQ(p->Contact->TaxRate, 8.25);
         EXPECT_EQ(p->Contact->TaxRate2, -1);
@@ -207,7 +207,7 @@ TEST_F(ClientsAndMembersOverARun, DeletedClientLeavesProjectsHoursAndAddress) {
         EXPECT_FALSE(p->Deleted());
         EXPECT_EQ(p->Client(), nullptr);
         EXPECT_EQ(minutesOf(uid), minutes);
-        EXPECT_EQ(p->Contact->Address, "1 Main St\r\nUnit 4");
+        EXPECT_EQ(p->Contact->Address, "1 Main St\r\nUnit 4\rRear");
         EXPECT_EQ(p->Contact->City, QString::fromUtf8("Köln"));
     }
     EXPECT_TRUE(byUID(attic)->Archived());
