@@ -29,6 +29,12 @@ TEST(ContactFilesFromOtherPrograms, CardsReadAsTheirProgramWroteThem) {
          QString::fromUtf8("José Müller"), "", "", "", ""},
         {"a fold inside a UTF-8 character", "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dupont;\xC3\r\n \xA9lodie;;;\r\nEND:VCARD\r\n",
          QString::fromUtf8("élodie Dupont"), "", "", "", ""},
+        {"lone CRs with a fold and a soft break",
+         "BEGIN:VCARD\rVERSION:2.1\rN:Lee;A\r nn\rADR;ENCODING=QUOTED-PRINTABLE:;;1 Ma=\rin St;Leeds;;LS1;\rEND:VCARD\r",
+         "Ann Lee", "", "1 Main St", "Leeds", "LS1"},
+        {"quoted-printable 8-bit without CHARSET",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:Caf=E9;Ren=E9\r\nEND:VCARD\r\n",
+         QString::fromUtf8("René Café"), "", "", "", ""},
         {"an address of one part", "BEGIN:VCARD\nVERSION:3.0\nFN:Bo Li\nADR:;;Quay 2\nEND:VCARD\n", "Bo Li", "",
          "Quay 2", "", ""},
     };
