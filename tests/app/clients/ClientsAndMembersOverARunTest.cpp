@@ -156,6 +156,34 @@ TEST_F(ClientsAndMembersOverARun, LookAlikeNamesAreTheHeldName) {
     }
 }
 
+// E9 (a name from outside, kind 6 and 9): a client named on another copy
+// or in an older file "###Old", 150 characters long or ending in an emoji
+// past 100 characters is opened in the editor; only a box is ticked. OK
+// gives the project the client and leaves its name as it was.
+TEST_F(ClientsAndMembersOverARun, ANameFromOutsideLeftAloneStillTakesProjects) {
+    const QString names[] = {
+        QStringLiteral("###Old"),
+        QString(150, QLatin1Char('L')),
+        QString(99, QLatin1Char('e')) + QString::fromUtf8("😀"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(8).toStdString());
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        auto ps = make({"Site"});
+        auto c = std::make_shared<Client>(name);
+        app->ClientKeeper->AddClient(c);
+        wClientEdit* e = editor(c);
+        e->lbProjects_CellClick(0);
+        dialogs.asked.clear();
+        e->pbOK_Action();
+        delete e;
+        EXPECT_EQ(dialogs.asked, QStringList{});
+        EXPECT_TRUE(c->Name() == name) << c->Name().size() << " characters";
+        EXPECT_EQ(ps[0]->Client(), c);
+    }
+}
+
 // M2 and A1: the address typed for one project of a client is the other's
 // too, line break and all; deleting the client in the manager keeps both
 // projects (one archived), their hours and that address, after a reopen too.
