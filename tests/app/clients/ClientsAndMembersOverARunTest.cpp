@@ -337,6 +337,45 @@ TEST_F(ClientsAndMembersOverARun, AStaleRowPickedInTheProjectDialog) {
     }
 }
 
+// P6 (kind 7): the project dialog's client popup while clients change in
+// another window: opened, its list offers a client made there, shows one
+// renamed there by its new name and no longer offers one deleted there,
+// without a command row being used; the project's client stays chosen.
+TEST_F(ClientsAndMembersOverARun, TheProjectDialogsPopupHearsClientChanges) {
+    auto ps = make({"Roof"});
+    auto acme = client("Acme", {ps[0]});
+    auto beta = client("Beta");
+    client("Gone");
+    NewProjectDialog* d = dialogOn(ps[0]);
+    d->show();
+    ASSERT_EQ(d->ClientPop->currentText(), "Acme");
+    const auto clientRows = [d] {
+        QStringList out;
+        for (int i = 0; i < d->ClientPop->count(); ++i)
+            if (d->ClientPop->RowTag(i))
+                out << d->ClientPop->itemText(i);
+        return out;
+    };
+    ASSERT_EQ(clientRows(), (QStringList{"Acme", "Beta", "Gone"}));
+    client("Bolt");
+    beta->SetName("Beta Ltd");
+    app->ClientKeeper->Delete(app->ClientKeeper->GetByName("Gone"));
+    flush();
+    // The user opens the list.
+    d->ClientPop->showPopup();
+    EXPECT_EQ(clientRows(), (QStringList{"Acme", "Beta Ltd", "Bolt"}));
+    EXPECT_EQ(d->ClientPop->currentText(), "Acme");
+    d->ClientPop->hidePopup();
+    // The chosen client deleted meanwhile: the list opens on "None".
+    app->ClientKeeper->Delete(acme);
+    flush();
+    d->ClientPop->showPopup();
+    EXPECT_EQ(clientRows(), (QStringList{"Beta Ltd", "Bolt"}));
+    EXPECT_EQ(d->ClientPop->currentText(), "None");
+    d->ClientPop->hidePopup();
+    delete d;
+}
+
 // T2 and T3: deleting members in the team window, with and without sessions;
 // what goes and what stays is kept in the data file.
 TEST_F(ClientsAndMembersOverARun, DeletedMembersStayDeletedAfterAReopen) {
