@@ -376,6 +376,34 @@ TEST_F(ClientsAndMembersOverARun, TheProjectDialogsPopupHearsClientChanges) {
     delete d;
 }
 
+// M5 (kind 7, added after reading): the client manager open from the Edit
+// menu while clients change in another window: its list shows the clients
+// of now, the selected one still selected, and Delete acts on what it shows.
+TEST_F(ClientsAndMembersOverARun, TheClientManagerHearsClientChanges) {
+    client("Acme");
+    auto beta = client("Beta");
+    client("Gone");
+    auto* m = new wClientManager;
+    m->setAttribute(Qt::WA_DeleteOnClose, false);
+    m->show();
+    const auto listed = [m] {
+        QStringList out;
+        for (int i = 0; i < m->lbClient->count(); ++i)
+            out << m->lbClient->item(i)->text() + (m->lbClient->item(i)->isSelected() ? " *" : "");
+        return out;
+    };
+    ASSERT_EQ(listed(), (QStringList{"Acme", "Beta", "Gone"}));
+    m->lbClient->item(1)->setSelected(true);
+    client("Bolt");
+    beta->SetName("Beta Ltd");
+    app->ClientKeeper->Delete(app->ClientKeeper->GetByName("Gone"));
+    flush();
+    QApplication::processEvents();
+    EXPECT_EQ(listed(), (QStringList{"Acme", "Beta Ltd *", "Bolt"}));
+    EXPECT_TRUE(m->pbDelete->isEnabled());
+    delete m;
+}
+
 // T2 and T3: deleting members in the team window, with and without sessions;
 // what goes and what stays is kept in the data file.
 TEST_F(ClientsAndMembersOverARun, DeletedMembersStayDeletedAfterAReopen) {
