@@ -3,11 +3,14 @@
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/changes/ChangeKeeper.h"
+#include "core/bus/Broadcaster.h"
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/RecordsCloud.h"
+#include "model/stores/IncomingRow.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
@@ -101,18 +104,27 @@ wClientManager::wClientManager(QWidget* parent) : QDialog(parent) {
     connect(pbNew, &QPushButton::clicked, this, [this] { pbNew_Action(); });
 
     QPointer<wClientManager> self(this);
+    // Changes made here reach the change keeper's bus; a sync's rows reach
+    // the client store on the bus of incoming rows without passing there.
     mClientChanges = std::make_shared<FunctionListener>([self](const QVariant& value) {
-        if (self && std::dynamic_pointer_cast<Client>(value.value<SyncableDataPtr>()))
+        if (self && (std::dynamic_pointer_cast<Client>(value.value<SyncableDataPtr>()) ||
+                     IncomingRow::rowOfKind(value, QStringLiteral("Client"))))
             self->followClientChange();
         return false;
     });
-    if (App* app = App::instance(); app && app->ChangeKeeper)
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
         app->ChangeKeeper->BroadcastToMe(mClientChanges);
+    if (const auto incoming = RecordsCloud::IncomingRowsOf(app))
+        incoming->Register(mClientChanges);
 }
 
 wClientManager::~wClientManager() {
-    if (App* app = App::instance(); app && app->ChangeKeeper)
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
         app->ChangeKeeper->DeregisterBroadcasting(mClientChanges.get());
+    if (const auto incoming = RecordsCloud::IncomingRowsOf(app))
+        incoming->DeRegister(mClientChanges.get());
 }
 
 void wClientManager::followClientChange() {

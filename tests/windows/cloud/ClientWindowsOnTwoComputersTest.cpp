@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -30,6 +31,9 @@ protected:
     //   editor|<client>|<new name>|<project to tick>   the client editor, OK
     //   manager-delete|<client>                       the client manager's
     //                                                 Delete, answered Yes
+    //   manager-open                                  a client manager left
+    //                                                 open
+    //   manager-rows                                  its rows, joined by "/"
     QStringList carry(const QString& line) {
         const QStringList f = line.split('|');
         if (f[0] == "editor") {
@@ -66,8 +70,24 @@ protected:
             flush();
             return {found ? QStringLiteral("deleted") : "no row " + f.value(1)};
         }
+        if (f[0] == "manager-open") {
+            open = new wClientManager;
+            open->setAttribute(Qt::WA_DontShowOnScreen);
+            open->setAttribute(Qt::WA_DeleteOnClose, false);
+            open->show();
+            return {};
+        }
+        if (f[0] == "manager-rows") {
+            QApplication::processEvents();
+            QStringList rows;
+            for (int i = 0; open && i < open->lbClient->count(); ++i)
+                rows << open->lbClient->item(i)->text();
+            delete open.data();
+            return {rows.join('/')};
+        }
         return carryOut(line);
     }
+    QPointer<wClientManager> open;
     ScriptedUserDialogs dialogs;
     std::optional<ScopedUserDialogs> scoped;
 };
@@ -80,7 +100,9 @@ TEST_F(ClientWindowsOnTwoComputers, OtherComputer) {
 }
 
 // K1 and K2 (kind 12). K1: A renames "T acme" to "T Acme" (letter case) and
-// ticks "T Roof" in the client editor, while B gives "T Wall" to the client.
+// ticks "T Roof" in the client editor, while B gives "T Wall" to the client;
+// B's client manager, open across its sync, shows the rename and the
+// deletion.
 // K2: A deletes "T Beta" in the client manager, while B gives "T Gate" (with
 // a session) to it. Each copy syncs in turn, A first.
 TEST_F(ClientWindowsOnTwoComputers, BothCopiesEndAlike) {
@@ -100,7 +122,8 @@ TEST_F(ClientWindowsOnTwoComputers, BothCopiesEndAlike) {
     EXPECT_EQ(carry("editor|T acme|T Acme|T Roof"), QStringList{"saved"});
     EXPECT_EQ(carry("manager-delete|T Beta"), QStringList{"deleted"});
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    EXPECT_EQ(onOther({"at|400", "sync"}), QStringList{"synced"});
+    // B's manager, open across the sync, lists the rename and the deletion.
+    EXPECT_EQ(onOther({"at|400", "manager-open", "sync", "manager-rows"}), (QStringList{"synced", "T Acme"}));
     at(500);
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
