@@ -441,9 +441,16 @@ void parseInto(const QByteArray& wideOrNarrow, const QString& origin, const Card
     // first line.
     qsizetype pos = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype size = text.size();
+    // The next LF at or after pos (size when none is left), looked for once
+    // per LF: a text of lone CRs has none, and each line must not search the
+    // rest of the text again.
+    qsizetype nextLF = -1;
     while (pos < size) {
-        const void* newline = std::memchr(data + pos, '\n', size_t(size - pos));
-        qsizetype end = newline ? static_cast<const char*>(newline) - data : size;
+        if (nextLF < pos) {
+            const void* newline = std::memchr(data + pos, '\n', size_t(size - pos));
+            nextLF = newline ? static_cast<const char*>(newline) - data : size;
+        }
+        qsizetype end = nextLF;
         // A line ends at CR LF, at LF, or (as older Mac programs wrote) at a
         // lone CR.
         qsizetype lineEnd = end;

@@ -53,14 +53,19 @@ TEST(ContactFilesFromOtherPrograms, CardsReadAsTheirProgramWroteThem) {
     }
 }
 
-// A2 (many entries): 3,000 cards of one file, none lost and the last whole.
+// A2 (many entries): 3,000 cards of one file, with each kind of line end,
+// none lost and the last whole.
 TEST(ContactFilesFromOtherPrograms, ThousandsOfCardsInOneFile) {
-    QByteArray text;
-    for (int i = 1; i <= 3000; ++i)
-        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Person;No " + QByteArray::number(i) + ";;;\r\nEND:VCARD\r\n";
-    const auto cards = VCardReader::Parse(text);
-    ASSERT_EQ(cards.size(), 3000u);
-    EXPECT_EQ(cAddressBookContactVCard(cards.back()).GetFullName(), "No 3000 Person");
+    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        QByteArray text;
+        for (int i = 1; i <= 3000; ++i)
+            text += "BEGIN:VCARD" + end + "VERSION:3.0" + end + "N:Person;No " + QByteArray::number(i) + ";;;" + end +
+                    "END:VCARD" + end;
+        const auto cards = VCardReader::Parse(text);
+        ASSERT_EQ(cards.size(), 3000u);
+        EXPECT_EQ(cAddressBookContactVCard(cards.back()).GetFullName(), "No 3000 Person");
+    }
 }
 
 }  // namespace
