@@ -62,7 +62,19 @@ QString decodeCharset(QByteArrayView bytes, const QByteArray& charset) {
         // Plain ASCII, by far the most common value, needs no UTF-8 decoder.
         if (isAscii(bytes))
             return QString::fromLatin1(bytes.data(), bytes.size());
-        return QString::fromUtf8(bytes);  // invalid sequences become U+FFFD
+        if (!charset.isEmpty())
+            return QString::fromUtf8(bytes);  // invalid sequences become U+FFFD
+        // No CHARSET: older programs wrote their own 8-bit code page (a
+        // vCard 2.1 default), which is seldom valid UTF-8. Such a value is
+        // read as Windows-1252, so that Köln written so stays Köln.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+        QStringDecoder ansi("windows-1252");
+        if (ansi.isValid())
+            return ansi.decode(bytes);
+        return QString::fromLatin1(bytes.data(), bytes.size());
     }
     QStringDecoder decoder(charset.constData());
     if (!decoder.isValid())
@@ -429,12 +441,24 @@ void parseInto(const QByteArray& wideOrNarrow, const QString& origin, const Card
     // first line.
     qsizetype pos = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype size = text.size();
+    // The next LF at or after pos (size when none is left), looked for once
+    // per LF: a text of lone CRs has none, and each line must not search the
+    // rest of the text again.
+    qsizetype nextLF = -1;
     while (pos < size) {
-        const void* newline = std::memchr(data + pos, '\n', size_t(size - pos));
-        const qsizetype end = newline ? static_cast<const char*>(newline) - data : size;
+        if (nextLF < pos) {
+            const void* newline = std::memchr(data + pos, '\n', size_t(size - pos));
+            nextLF = newline ? static_cast<const char*>(newline) - data : size;
+        }
+        qsizetype end = nextLF;
+        // A line ends at CR LF, at LF, or (as older Mac programs wrote) at a
+        // lone CR.
         qsizetype lineEnd = end;
-        if (lineEnd > pos && data[lineEnd - 1] == '\r')
-            --lineEnd;
+        if (const void* cr = std::memchr(data + pos, '\r', size_t(end - pos))) {
+            lineEnd = static_cast<const char*>(cr) - data;
+            if (lineEnd + 1 < end)
+                end = lineEnd;
+        }
         const qsizetype length = lineEnd - pos;
         if (length > kMaxLineBytes) {
             if (!warnedLong) {

@@ -250,11 +250,15 @@ void wClientEdit::CreateOrModifyClient() {
             mHeld->Note(QStringLiteral("name"), theClient->Name());
         }
         const QString name = tfName->text();
-        if (name.startsWith(QStringLiteral("###"))) {
+        // A name left as the client has it is no new name: one that another
+        // copy or an older file gave it may break the rules for typed names,
+        // and the boxes ticked still give it their projects.
+        const bool nameKept = theClient && theClient->Name() == name;
+        if (!nameKept && name.startsWith(QStringLiteral("###"))) {
             message(QStringLiteral("Sorry.  You can't have a client that starts with \"###\"."));
             return;
         }
-        if (Utils::CharacterCount(name) > 100) {
+        if (!nameKept && Utils::CharacterCount(name) > 100) {
             message(QStringLiteral("That's a very descriptive client. Please make the name a bit shorter."));
             return;
         }

@@ -1,10 +1,16 @@
 #include "windows/clients/wClientManager.h"
 
 #include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "model/RecordsCloud.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/stores/IncomingRow.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
@@ -12,7 +18,11 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
 
 ManagerBoxClient::ManagerBoxClient(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -92,9 +102,48 @@ wClientManager::wClientManager(QWidget* parent) : QDialog(parent) {
     connect(pbEdit, &QPushButton::clicked, this, [this] { pbEdit_Action(); });
     connect(pbDelete, &QPushButton::clicked, this, [this] { pbDelete_Action(); });
     connect(pbNew, &QPushButton::clicked, this, [this] { pbNew_Action(); });
+
+    QPointer<wClientManager> self(this);
+    // Changes made here reach the change keeper's bus; a sync's rows reach
+    // the client store on the bus of incoming rows without passing there.
+    mClientChanges = std::make_shared<FunctionListener>([self](const QVariant& value) {
+        if (self && (std::dynamic_pointer_cast<Client>(value.value<SyncableDataPtr>()) ||
+                     IncomingRow::rowOfKind(value, QStringLiteral("Client"))))
+            self->followClientChange();
+        return false;
+    });
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
+        app->ChangeKeeper->BroadcastToMe(mClientChanges);
+    if (const auto incoming = RecordsCloud::IncomingRowsOf(app))
+        incoming->Register(mClientChanges);
 }
 
-wClientManager::~wClientManager() = default;
+wClientManager::~wClientManager() {
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
+        app->ChangeKeeper->DeregisterBroadcasting(mClientChanges.get());
+    if (const auto incoming = RecordsCloud::IncomingRowsOf(app))
+        incoming->DeRegister(mClientChanges.get());
+}
+
+void wClientManager::followClientChange() {
+    if (mRebuildQueued)
+        return;
+    mRebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        mRebuildQueued = false;
+        std::vector<std::shared_ptr<Client>> selected;
+        for (int i = 0; i < lbClient->count(); ++i)
+            if (lbClient->item(i)->isSelected())
+                selected.push_back(lbClient->ClientAt(i));
+        lbClient->Update();
+        for (int i = 0; i < lbClient->count(); ++i)
+            if (std::find(selected.begin(), selected.end(), lbClient->ClientAt(i)) != selected.end())
+                lbClient->item(i)->setSelected(true);
+        lbClient_Change();
+    });
+}
 
 std::function<void(wClientManager*)>& wClientManager::ModalShowingForTests() {
     static std::function<void(wClientManager*)> hook;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Client;
+class FunctionListener;
 class QFrame;
 class QPushButton;
 class PushButtonAutoAdjust;
@@ -58,4 +59,12 @@ protected:
 
 private:
     int firstSelectedRow() const;
+    // Rebuilds the list once the changes of this turn of the event loop are
+    // in, the selected clients still selected.
+    void followClientChange();
+
+    // Hears the clients made, renamed or deleted elsewhere (another window,
+    // a sync) while the window is open.
+    std::shared_ptr<FunctionListener> mClientChanges;
+    bool mRebuildQueued = false;
 };

@@ -80,6 +80,18 @@ void ClientPopup::SetPopupToThis(const std::shared_ptr<Client>& client) {
     }
 }
 
+void ClientPopup::showPopup() {
+    const int row = currentIndex();
+    const auto chosen = RowTag(row);
+    Update();
+    if (chosen)
+        SetPopupToThis(chosen);
+    // "None", or a client deleted meanwhile: the project gets none.
+    if (currentIndex() < 0 && row >= 0)
+        select(0);
+    QComboBox::showPopup();
+}
+
 std::shared_ptr<Client> ClientPopup::RowTag(int row) const {
     if (row < 0 || row >= count())
         return nullptr;

@@ -43,6 +43,10 @@ public:
     void SetPopupToThis(const std::shared_ptr<Client>& client);
     // The client of a row; none for "None", separators and commands.
     std::shared_ptr<Client> RowTag(int row) const;
+    // Opens the list on the clients of now (made, renamed or deleted in
+    // another window since the rows were built), the choice kept while its
+    // client lives.
+    void showPopup() override;
 
 private:
     void rowChosen(int row);

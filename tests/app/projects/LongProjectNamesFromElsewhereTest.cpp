@@ -84,9 +84,10 @@ TEST_F(LongNamesFromElsewhere, TheProjectDialogKeepsTheNamesWhole) {
     }
 }
 
-// D3: the client editor, only a project ticked. The editor refuses a name
-// of more than 100 characters, so the project is not given the client; the
-// name it shows and keeps is the whole one.
+// D3: the client editor, only a project ticked. A name of more than 100
+// characters left as the client has it is not refused as a typed one would
+// be: the project is given the client, and the name it shows and keeps is
+// the whole one.
 TEST_F(LongNamesFromElsewhere, TheClientEditorKeepsTheNameWhole) {
     int n = 0;
     for (const Case& k : cases()) {
@@ -108,9 +109,9 @@ TEST_F(LongNamesFromElsewhere, TheClientEditorKeepsTheNameWhole) {
         EXPECT_EQ(c->Name().size(), name.size());
         EXPECT_TRUE(c->Name() == name) << "the name changed";
         EXPECT_EQ(e->tfName->text().size(), name.size()) << "the field still shows the whole name";
-        EXPECT_EQ(dialogs.asked.join(" | "), QStringLiteral("That's a very descriptive client. Please make the name a bit shorter."));
+        EXPECT_EQ(dialogs.asked.join(" | "), QString());
         dialogs.asked.clear();
-        EXPECT_EQ(ps[0]->Client(), nullptr);
+        EXPECT_EQ(ps[0]->Client(), c);
         EXPECT_EQ(app->ClientKeeper->Count(), n) << "no second client made";
         delete e;
     }

@@ -198,7 +198,8 @@ TEST_F(ContactFolder, HostileFilesAreSkippedAndTheRestIsRead) {
     TestFiles::writeFile(path("a-truncated.vcf"), "BEGIN:VCARD\nVERSION:3.0\nN:Cut;Carl;;;\nORG:Cut Co");
     TestFiles::writeFile(path("b-noend.vcf"),
                          "BEGIN:VCARD\nN:Open;Olga;;;\nBEGIN:VCARD\nN:Next;Ned;;;\nEND:VCARD\n");
-    // Invalid UTF-8 becomes replacement characters, not a failure.
+    // Bytes that are no UTF-8 (and no CHARSET named) are read as the 8-bit
+    // code page older programs wrote, not a failure.
     TestFiles::writeFile(path("c-badutf8.vcf"), "BEGIN:VCARD\nN:B\xff\xfe" "ad;Bytes;;;\nEND:VCARD\n");
     // A line of 10 MB is dropped; the card around it stays.
     QByteArray longLine = "BEGIN:VCARD\nNOTE:" + QByteArray(10 * 1024 * 1024, 'x') + "\nN:Long;Line;;;\nEND:VCARD\n";
@@ -218,7 +219,7 @@ TEST_F(ContactFolder, HostileFilesAreSkippedAndTheRestIsRead) {
     ASSERT_TRUE(QFile::link("/dev/zero", path("f-zero.vcf")));
     cAddressBookContact::SetFolder(dir.path());
     const QStringList got = names(cAddressBookContact::GetContacts());
-    EXPECT_EQ(got, (QStringList{"Cut Co", "Olga Open", "Ned Next", QString::fromUtf8("Bytes B\uFFFD\uFFFDad"),
+    EXPECT_EQ(got, (QStringList{"Cut Co", "Olga Open", "Ned Next", QString::fromUtf8("Bytes B\u00FF\u00FEad"),
                                 "Line Long", "Bo Stone", "Zenith Ltd"}));
 }
 
