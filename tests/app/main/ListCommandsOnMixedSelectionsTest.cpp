@@ -168,3 +168,84 @@ TEST_F(ListCommandsOnMixedSelections, APasteOrADropTheListsSearchLeavesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Added after the first cases: a selection made, then rows come into the
+// list between the selected rows or beside them (a paste in another window,
+// a project merged into a shown one) before the command. The command acts
+// on what the user selected, never on a row that came in since.
+TEST_F(ListCommandsOnMixedSelections, RowsThatCameInAfterTheSelectionAreNotActedOn) {
+    struct Row {
+        const char* id;
+        std::function<void()> select;
+        std::function<void()> meanwhile;
+        QStringList selectedAfter;  // the notes of the selected session rows before the command
+        QStringList expected;       // holdings() after Mark Done, and at the next open
+        // A reload the window did not ask for (a merge elsewhere) may drop
+        // the selection (it then acts on nothing), never move it to others.
+        QStringList expectedIfDropped = {};
+    };
+    const auto pasteCopyOfS2InAnotherWindow = [&] {
+        SessionBox_o* other = openAnotherWindow();
+        const auto s2 = noted(QStringLiteral("s2"));
+        ASSERT_TRUE(selectSessions(other, {s2}));
+        ASSERT_TRUE(choose("EditCopy", other));
+        other->clearSelection();
+        ASSERT_TRUE(choose("EditPaste", other));
+        deliver();
+        // the copy, told apart from s2 by its notes
+        for (const auto& s : named(QStringLiteral("Design"))->GetAllSessions())
+            if (s && !s->Deleted() && s->Comment() == QStringLiteral("s2") && s != s2)
+                s->SetComment(QStringLiteral("copy"));
+        deliver();
+    };
+    const Row rows[] = {
+        {"Select All, a copy pasted into Design in another window",
+         [&] { ASSERT_TRUE(choose("EditSelectAll")); }, pasteCopyOfS2InAnotherWindow,
+         // Design's subtotal row is selected too: the copy it now counts
+         // is marked with it.
+         {"s1", "s2", "s3", "s4", "taxi"},
+         {"Design: copy (done)", "Design: s1 (done)", "Design: s2 (done)", "Web: s4 (done)", "Web: taxi (done)",
+          "design: s3 (done)"}},
+        {"s1 and s2 selected (a range), a copy pasted into Design in another window",
+         [&] { ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1")), noted(QStringLiteral("s2"))})); },
+         pasteCopyOfS2InAnotherWindow, {"s1", "s2"},
+         {"Design: copy", "Design: s1 (done)", "Design: s2 (done)", "Web: s4 (done)", "Web: taxi",
+          "design: s3"}},
+        {"s1 and the taxi selected, design merged into Design",
+         [&] { ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1")), noted(QStringLiteral("taxi"))})); },
+         [&] {
+             app->ProjectKeeper->MergeProjects(named(QStringLiteral("Design")), named(QStringLiteral("design")));
+             deliver();
+         },
+         {"s1", "taxi"},
+         {"Design: s1 (done)", "Design: s2", "Design: s3", "Web: s4 (done)", "Web: taxi (done)"},
+         {"Design: s1", "Design: s2", "Design: s3", "Web: s4 (done)", "Web: taxi"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(freshRun());
+        r.select();
+        deliver();
+        r.meanwhile();
+        deliver();
+        QStringList selected;
+        std::vector<std::shared_ptr<Session>> sessions;
+        list->GetSelectedSessions(sessions);
+        for (const auto& s : sessions)
+            selected << s->Comment();
+        selected.sort();
+        const bool dropped = selected.isEmpty() && !r.expectedIfDropped.isEmpty();
+        if (!dropped)
+            EXPECT_EQ(selected, r.selectedAfter) << shown(list).toStdString();
+        ASSERT_TRUE(choose("EditTickSelected"));
+        deliver();
+        const QStringList& expected = dropped ? r.expectedIfDropped : r.expected;
+        EXPECT_EQ(holdings(), expected);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        EXPECT_EQ(holdings(), expected) << "at the next open";
+    }
+}
+
+}  // namespace
