@@ -108,7 +108,16 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
     if (message->Action == Updater::kAll) {
         SetShowAll(false);
     } else if (message->Action == Updater::kRefresh) {
+        // The one project the report shows deleted meanwhile (not merged:
+        // a merge's survivor stands for it): the rebuilt face would fall on
+        // the default project over a list that holds none. The report shows
+        // every project instead, as a main window's filter does, and says so.
+        const auto shown = SelectedProject();
         Update();
+        if (shown && !LiveRecord::Of(shown)) {
+            Updater = std::make_shared<UpdaterProjects>();
+            SetShowAll(true);
+        }
     } else if (message->Count() == 1) {
         // The post may have been made before its project was merged away:
         // the face shows the project that stands for it now.
