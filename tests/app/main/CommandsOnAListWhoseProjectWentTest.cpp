@@ -11,6 +11,8 @@
 #include "model/category/CatKeeper_o.h"
 #include "reports/CatChanger_Report.h"
 #include "reports/ProjectsMenuRep_o.h"
+#include "reports/ReportDrawerListBox.h"
+#include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
 
 #include <QDrag>
@@ -391,6 +393,49 @@ TEST_F(CommandsOnAListWhoseProjectWent, TheReportsCategoryPopupNamesWhatItsListS
         } else {
             ASSERT_TRUE(app->CatKeeper->DeleteCategory(review, noted(QStringLiteral("s1"))->TheCategory()));
         }
+        deliver();
+        EXPECT_EQ(popup->currentText().toStdString(), r.face);
+        EXPECT_EQ(sessionRows(box), r.listed);
+        delete report;
+        deliver();
+    }
+}
+
+// Added after the first cases, beside the popup: the report narrowed to
+// two projects in its project drawer, then one or both deleted.
+TEST_F(CommandsOnAListWhoseProjectWent, TheReportsDrawerChoiceAfterItsProjectsGo) {
+    const struct {
+        const char* id;
+        std::vector<const char*> deleted;
+        const char* face;
+        QStringList listed;
+    } rows[] = {
+        {"Web deleted", {"Web"}, "Multiple Projects...", {"s3"}},
+        {"Web and design deleted", {"Web", "design"}, "All Projects", {"s1", "s2"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(freshRun());
+        auto* report = new ReportWin(false, false);
+        report->show();
+        deliver();
+        auto* popup = report->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"));
+        auto* box = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+        ASSERT_TRUE(popup && box);
+        report->PushProjectDrawerButton();
+        ProjectDrawerWin* drawer = report->MyProjectDrawer;
+        ASSERT_TRUE(drawer);
+        for (const char* name : {"Web", "design"})
+            for (int i = 0; i < drawer->ProjectBox->RowCount(); ++i)
+                if (drawer->ProjectBox->RowName(i) == QLatin1String(name))
+                    drawer->ProjectBox->CellClick(i, 0);
+        deliver();
+        drawer->close();
+        deliver();
+        ASSERT_EQ(sessionRows(box), QStringList({"s3", "s4", "taxi"}));
+        ASSERT_EQ(popup->currentText().toStdString(), "Multiple Projects...");
+        for (const char* name : r.deleted)
+            ASSERT_TRUE(app->ProjectKeeper->Delete(named(QString::fromLatin1(name))));
         deliver();
         EXPECT_EQ(popup->currentText().toStdString(), r.face);
         EXPECT_EQ(sessionRows(box), r.listed);
