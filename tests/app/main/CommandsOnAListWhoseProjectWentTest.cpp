@@ -1,14 +1,15 @@
-// A second main window's list narrowed to one project, Web, whose project is
-// merged into another, deleted or archived while the list still shows it;
-// then Paste, a drop or New Session on that list. Whatever lands goes into
-// a project that lives on (the merge's survivor), nothing lands in a
-// project that is gone, a cut session is never lost, and the data file at
-// the next open holds what the run held.
+// A list narrowed to one project, Web (a second main window's, or a
+// stand-alone report window's), whose project is merged into another,
+// deleted or archived while the list still shows it; then Paste, a drop or
+// New Session on that list. Whatever lands goes into a project that lives
+// on (the merge's survivor), nothing lands in a project that is gone, a cut
+// session is never lost, and the data file at the next open holds what the
+// run held. The report window's popups name what its list then shows.
 #include "tests/app/main/HandWorkedList.h"
 
+#include "model/category/CatKeeper_o.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/cSessionKeeper.h"
-#include "model/category/CatKeeper_o.h"
 #include "reports/CatChanger_Report.h"
 #include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportDrawerListBox.h"
@@ -17,8 +18,6 @@
 
 #include <QDrag>
 #include <QMimeData>
-
-#include <map>
 
 namespace {
 
