@@ -103,12 +103,31 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
     const auto message = value.value<std::shared_ptr<::Updater>>();
     if (!message || !OKToAcceptUpdater(message))
         return false;
+    const auto chosen = Updater;  // the choice the popup shows before this post
     Updater = message;
     DontChange = true;
     if (message->Action == Updater::kAll) {
         SetShowAll(false);
     } else if (message->Action == Updater::kRefresh) {
+        // The project the report shows, or every one of several chosen in
+        // the drawer, deleted meanwhile (not merged: a merge's survivor
+        // stands for it): the rebuilt face would name the default project,
+        // or "Multiple Projects...", over a list that holds none. The report
+        // shows every project instead, as a main window's filter does, and
+        // says so.
+        const auto shown = SelectedProject();
+        bool allGone = shown && !LiveRecord::Of(shown);
+        if (!shown && CommandAt(currentIndex()) == kMultipleCommand && chosen && chosen->Count() > 0) {
+            allGone = true;
+            for (const auto& held : *chosen->DataList)
+                if (LiveRecord::Of(std::dynamic_pointer_cast<Project>(held)))
+                    allGone = false;
+        }
         Update();
+        if (allGone) {
+            Updater = std::make_shared<UpdaterProjects>();
+            SetShowAll(true);
+        }
     } else if (message->Count() == 1) {
         // The post may have been made before its project was merged away:
         // the face shows the project that stands for it now.

@@ -82,6 +82,20 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                     SetStateFromUI(mode);
                     return false;
                 }
+            } else if (!TheUIState && !CatsHaveAll) {
+                // A list without a view (the report's) holds its chosen
+                // categories itself; it follows them as a view does (one
+                // deleted into another gives way to it, one deleted with
+                // nothing in its place leaves), or its category popup names
+                // the successor over a list of none.
+                ::SafetyLock::Hold hold(SafetyLock);
+                std::vector<std::shared_ptr<Category>> now{nullptr};
+                for (size_t i = 1; i < Cats.size(); ++i) {
+                    const auto live = LiveRecord::Of(Cats[i]);
+                    if (live && std::find(now.begin() + 1, now.end(), live) == now.end())
+                        now.push_back(live);
+                }
+                Cats = std::move(now);
             }
             UpdateSessions();
             FollowRecordsOrderLater();
