@@ -9,10 +9,15 @@
 #include "model/money/Number.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/main/MainComment.h"
+#include "ui/main/CatChanger_o.h"
 #include "ui/main/MainCommentEditing.h"
+#include "ui/main/MainDuration.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/ProjectsMenu_o.h"
 #include "ui/main/MainWindow.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
@@ -205,6 +210,73 @@ TEST_F(MainWindowAsRowsComeIn, NotesBeingTypedWhileTheHoursChangeThere) {
     EXPECT_EQ(peek->one(QStringLiteral("SELECT duration || '|' || notes FROM session WHERE guid = '%1'")
                             .arg(current->UID)),
               "7200|half typed");
+}
+
+// R02 and kind 7 for the current-session area: the project and category
+// of the current session renamed there and its hours changed there (1:00 to
+// 2:00): the area's menus and its duration say so, as the list does.
+TEST_F(MainWindowAsRowsComeIn, TheCurrentSessionAreaFollowsItsRecords) {
+    auto review = newCategory(QStringLiteral("Review"), Currency::fromCents(9500));
+    auto current = newSession(design, 3600, QStringLiteral("current"), review);
+    written();
+    open();
+    window->SetCurrentSession(current);
+    settle();
+    auto* categories = window->ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"));
+    ASSERT_TRUE(categories);
+    ASSERT_EQ(window->MainProjectsMenu()->Text(), "Design");
+    ASSERT_EQ(categories->currentText(), "Review");
+    const QString oneHour = window->SessionTotal()->text();
+    ASSERT_NO_FATAL_FAILURE(comeIn(
+        QStringLiteral("UPDATE project SET name = 'Design Two', last_modified = %1 WHERE guid = '%2';"
+                       " UPDATE category SET name = 'Review Two', last_modified = %1 WHERE guid = '%3';"
+                       " UPDATE session SET duration = 7200, last_modified = %1 WHERE guid = '%4';")
+            .arg(kNow + 60)
+            .arg(design->UID(), review->UID(), current->UID)));
+    EXPECT_TRUE(shows(1, 7200)) << described();
+    // The windows' refresh held back while the rows were taken in comes
+    // 100 ms later.
+    waitUntil([&] { return window->SessionTotal()->text() != oneHour; }, 2000);
+    settle();
+    EXPECT_EQ(window->MainProjectsMenu()->Text(), "Design Two");
+    EXPECT_EQ(categories->currentText(), "Review Two");
+    EXPECT_EQ(oneHour, "1h ");
+    EXPECT_EQ(window->SessionTotal()->text(), "2h ");
+}
+
+// Kind 2 of R23: the current session deleted there while its notes are
+// being typed here: what is typed after the deletion neither brings the
+// session back nor lands on another one.
+TEST_F(MainWindowAsRowsComeIn, NotesTypedIntoASessionDeletedThere) {
+    auto other = newSession(design, 600, QStringLiteral("other"));
+    auto current = newSession(design, 3600, QStringLiteral("start"));
+    written();
+    open();
+    window->SetCurrentSession(current);
+    settle();
+    auto* display = window->ControlAs<MainComment>(QStringLiteral("taMainComment"));
+    auto* editor = window->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+    ASSERT_TRUE(display && editor);
+    window->activateWindow();
+    display->TabInto();
+    ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" more"));
+    ASSERT_EQ(current->Comment(), "start more");
+    written();
+    ASSERT_NO_FATAL_FAILURE(comeIn(QStringLiteral("DELETE FROM session WHERE guid = '%1'").arg(current->UID)));
+    ASSERT_TRUE(shows(1, 600)) << described();
+    advance(30);
+    QTest::keyClicks(editor, QStringLiteral(" after"));
+    settle();
+    written();
+    EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(current->UID)), "0")
+        << "typing brought the deleted session back";
+    EXPECT_EQ(other->Comment(), "other");
+    EXPECT_EQ(peek->one(QStringLiteral("SELECT notes FROM session WHERE guid = '%1'").arg(other->UID)), "other");
+    auto held = app->SessionKeeper->GetSession(current->UID);
+    EXPECT_TRUE(!held || held->Deleted());
+    EXPECT_TRUE(shows(1, 600)) << described();
 }
 
 }  // namespace
