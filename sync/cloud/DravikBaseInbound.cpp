@@ -668,19 +668,24 @@ void DravikBase::BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString
         const QVariant g = row->value(QStringLiteral("guid"));
         const QString guid = g.isNull() ? QString() : g.toString();
         const QChar first = guid.isEmpty() ? QChar() : guid.at(0).toUpper();
+        // The UID's first letter names the likely table, looked in first.
+        // The others follow: a record may hold a UID of another making (a
+        // phone's own, an older program's), and its private values changed
+        // elsewhere would otherwise never reach it. The preferences' values
+        // have no parent row.
+        if (guid.compare(QLatin1String("PREFERENCES"), Qt::CaseInsensitive) == 0)
+            continue;
+        const char* likely = first == QLatin1Char('P')   ? "project"
+                             : first == QLatin1Char('S') ? "session"
+                             : first == QLatin1Char('C') ? "category"
+                             : first == QLatin1Char('L') ? "client"
+                             : first == QLatin1Char('E') ? "employee"
+                                                         : nullptr;
         std::vector<QString> tables;
-        if (first == QLatin1Char('P'))
-            tables = {QStringLiteral("project")};
-        else if (first == QLatin1Char('S'))
-            tables = {QStringLiteral("session")};
-        else if (first == QLatin1Char('C'))
-            tables = {QStringLiteral("category")};
-        else if (first == QLatin1Char('L'))
-            tables = {QStringLiteral("client")};
-        else if (first == QLatin1Char('E'))
-            tables = {QStringLiteral("employee")};
-        else
-            for (const char* t : kAll)
+        if (likely)
+            tables.push_back(QString::fromLatin1(likely));
+        for (const char* t : kAll)
+            if (!likely || qstrcmp(t, likely) != 0)
                 tables.push_back(QString::fromLatin1(t));
         for (const QString& table : tables)
             if (AddParentRow(changes, counts, table, guid))

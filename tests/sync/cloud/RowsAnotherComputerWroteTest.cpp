@@ -405,6 +405,53 @@ TEST_F(RowsAnotherComputerWrote, APrivateValueAloneLeavesTheRestOfItsRecord) {
     EXPECT_EQ(visible(design->GetAllSessions()), 1);
 }
 
+// Added after reading: a private value changed there for a record whose
+// UID does not begin with its kind's letter (UIDs a phone or an older file
+// gave): a project archived there, a category moved in the menu there.
+TEST_F(RowsAnotherComputerWrote, PrivateValuesOfRecordsWhoseUIDsStartOtherwise) {
+    struct Row {
+        const char* uid;
+    };
+    const char* const projectUIDs[] = {"P-made-here", "E6B2F1C0-phone", "CAFE-older", "7f3a-digit", "s-lower"};
+    std::vector<std::shared_ptr<Project>> projects;
+    for (const char* uid : projectUIDs) {
+        auto p = std::make_shared<Project>(QStringLiteral("Project %1").arg(QString::fromLatin1(uid)),
+                                           QString::fromLatin1(uid));
+        app->ProjectKeeper->AddNewProject(p, true, false);
+        projects.push_back(p);
+    }
+    const char* const categoryUIDs[] = {"C-made-here", "P0-phone", "L9-older"};
+    std::vector<std::shared_ptr<Category>> categories;
+    for (const char* uid : categoryUIDs) {
+        auto c = Category::make(QStringLiteral("Category %1").arg(QString::fromLatin1(uid)), Currency::fromCents(5000),
+                                0x112233, QString::fromLatin1(uid));
+        app->CatKeeper->AddNewCategory(c, true);
+        categories.push_back(c);
+    }
+    written();
+    for (const auto& p : projects) {
+        SCOPED_TRACE(p->UID().toStdString());
+        ASSERT_FALSE(p->Archived());
+        ASSERT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = '%1' AND prop_name = 'archived'")
+                                .arg(p->UID())),
+                  "1");
+        arrive(QStringLiteral("UPDATE private_data SET prop_value = '1' WHERE guid = '%1' AND prop_name = 'archived'")
+                   .arg(p->UID()));
+        EXPECT_TRUE(p->Archived()) << "archived on the other computer, not here";
+    }
+    int order = 40;
+    for (const auto& c : categories) {
+        SCOPED_TRACE(c->UID().toStdString());
+        ASSERT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM private_data WHERE guid = '%1' AND prop_name = 'view_order'")
+                                .arg(c->UID())),
+                  "1");
+        arrive(QStringLiteral("UPDATE private_data SET prop_value = '%1' WHERE guid = '%2' AND prop_name = 'view_order'")
+                   .arg(++order)
+                   .arg(c->UID()));
+        EXPECT_EQ(c->MenuOrder(), order) << "moved in the menu on the other computer, not here";
+    }
+}
+
 // R20, R21, R22: records of one name in another letter case, each with its
 // own rate and sessions; the rows name them by UID.
 TEST_F(RowsAnotherComputerWrote, TwinsInLetterCaseAreFoundByTheirRows) {
