@@ -621,8 +621,10 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
         }
     }
     BuildParentRowsForPrivateData(changes, counts);
-    if (!full)
+    if (!full) {
         BuildProjectRowsForTeamChanges(changes, counts);
+        BuildProjectRowsForNewParents(changes, counts);
+    }
     AddLastSyncedRows(changes, full);
     if (full) {
         Debug::Msg(QStringLiteral("****** Full Synchronization Detected! *******"));
@@ -866,6 +868,47 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
             const QVariant g = row->value(QStringLiteral("guid"));
             if (!g.isNull() && !g.toString().isEmpty())
                 AddParentRow(changes, counts, table, g.toString());
+        }
+    }
+}
+
+void DravikBase::BuildProjectRowsForNewParents(ChangeSet& changes, QHash<QString, int64_t>& counts) {
+    // The rows of a project and of the client or category it names can reach
+    // this copy in different cycles. A project taken in before its client
+    // or category arrived holds none of it, and its row, unchanged, would not
+    // come again: it goes out again with the record it names. Projects
+    // whose own row the cycle brought follow the clients and categories
+    // anyway.
+    const QString updates = QStringLiteral("project_updates");
+    const auto projectRows = changes.constFind(updates);
+    if (projectRows == changes.constEnd())
+        return;
+    QSet<QString> pulled;
+    for (const auto& [key, row] : *projectRows)
+        if (row)
+            pulled.insert(row->value(QStringLiteral("guid")).toString());
+    for (const auto& [table, column] :
+         {std::pair{QStringLiteral("client"), QStringLiteral("client_guid")},
+          std::pair{QStringLiteral("category"), QStringLiteral("category_guid")}}) {
+        if (!changes.contains(table + QStringLiteral("_updates")))
+            continue;
+        SyncRows naming;
+        try {
+            naming = ConvertRecordSetToDict(
+                QStringLiteral("SELECT p.guid AS guid FROM project AS p WHERE p.%2 IN (SELECT guid FROM %1 EXCEPT "
+                               "SELECT guid FROM %1_snapshot) AND p.guid IN (SELECT guid FROM project_snapshot)")
+                    .arg(table, column));
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read the projects of new records"), 3,
+                           &e);
+            continue;
+        }
+        for (const auto& [key, row] : naming) {
+            const QString guid = row->value(QStringLiteral("guid")).toString();
+            if (guid.isEmpty() || pulled.contains(guid))
+                continue;
+            pulled.insert(guid);
+            AddParentRow(changes, counts, QStringLiteral("project"), guid);
         }
     }
 }

@@ -200,6 +200,54 @@ TEST_F(RowsAnotherComputerWrote, ParentsAndChildrenInOneCycle) {
     EXPECT_EQ(seconds(orbit), 2700 + 4500 + 3600);
 }
 
+// R13: a project and its session arrive a cycle before the client and the
+// category they name (the other computer's rows reached the server in that
+// order). Once those rows arrive, the project is Late Co's with Planning as
+// its category, and the session is filed under Planning, as on the other
+// computer; nothing waits for the project's row to change again, and an
+// edit here afterwards sends both links back up.
+TEST_F(RowsAnotherComputerWrote, AClientAndACategoryArrivingAfterTheirProject) {
+    written();
+    arrive(QStringLiteral("INSERT INTO project (guid, name, category_guid, client_guid, created, last_modified,"
+                          " zuser_id) VALUES ('P-early', 'Early', 'C-late', 'L-late', %1, %1, 77);")
+               .arg(kNow) +
+           QStringLiteral("INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration,"
+                          " rate, notes, billed, paused, last_modified, zuser_id)"
+                          " VALUES ('S-early', 'P-early', 'C-late', '77', %1, 2700, 7000, 'early', 0, 0, %1, 77)")
+               .arg(kNow));
+    auto early = project("P-early");
+    ASSERT_TRUE(early);
+    ASSERT_TRUE(session("S-early"));
+    EXPECT_EQ(session("S-early")->DurationNotIncludingRunningTimer(), 2700);
+
+    arrive(QStringLiteral("INSERT INTO client (guid, name, zuser_id) VALUES ('L-late', 'Late Co', 77);"
+                          " INSERT INTO category (guid, name, rate, last_modified, archived, zuser_id)"
+                          "  VALUES ('C-late', 'Planning', 7000, %1, 0, 77)")
+               .arg(kNow));
+    early = project("P-early");
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->Client() ? early->Client()->Name() : QString(), "Late Co") << "the project never took its client";
+    EXPECT_EQ(early->DefaultCategoryField() ? early->DefaultCategoryField()->UID() : QString(), "C-late")
+        << "the project never took its category";
+    auto s = session("S-early");
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->CategoryField());
+    EXPECT_EQ(s->CategoryField()->UID(), "C-late");
+    EXPECT_EQ(s->CategoryField()->Name(), "Planning");
+    EXPECT_EQ(s->Rate(), Currency::fromCents(7000));
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2700);
+    int planning = 0;
+    for (const auto& c : app->CatKeeper->GetAll(true))
+        planning += c->Name() == "Planning";
+    EXPECT_EQ(planning, 1) << "a stand-in of the category was kept beside it";
+
+    // A rename here afterwards keeps both links on the other computer too.
+    app->ProjectKeeper->RenameProject(early, QStringLiteral("Early Two"));
+    written();
+    EXPECT_EQ(peek->one("SELECT name || '|' || client_guid || '|' || category_guid FROM project WHERE guid = 'P-early'"),
+              "Early Two|L-late|C-late");
+}
+
 // R11, R14: a row changed twice before this copy looks, a row added and
 // changed, a row added and deleted, a session moved to another project.
 TEST_F(RowsAnotherComputerWrote, RowsChangedMoreThanOnceBetweenTwoLooks) {
