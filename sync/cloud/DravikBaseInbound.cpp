@@ -623,7 +623,7 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
     BuildParentRowsForPrivateData(changes, counts);
     if (!full) {
         BuildProjectRowsForTeamChanges(changes, counts);
-        BuildProjectRowsForNewParents(changes, counts);
+        BuildRowsNamingNewRecords(changes, counts);
     }
     AddLastSyncedRows(changes, full);
     if (full) {
@@ -872,43 +872,55 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
     }
 }
 
-void DravikBase::BuildProjectRowsForNewParents(ChangeSet& changes, QHash<QString, int64_t>& counts) {
-    // The rows of a project and of the client or category it names can reach
-    // this copy in different cycles. A project taken in before its client
-    // or category arrived holds none of it, and its row, unchanged, would not
-    // come again: it goes out again with the record it names. Projects
-    // whose own row the cycle brought follow the clients and categories
-    // anyway.
-    const QString updates = QStringLiteral("project_updates");
-    const auto projectRows = changes.constFind(updates);
-    if (projectRows == changes.constEnd())
-        return;
-    QSet<QString> pulled;
-    for (const auto& [key, row] : *projectRows)
-        if (row)
-            pulled.insert(row->value(QStringLiteral("guid")).toString());
-    for (const auto& [table, column] :
-         {std::pair{QStringLiteral("client"), QStringLiteral("client_guid")},
-          std::pair{QStringLiteral("category"), QStringLiteral("category_guid")}}) {
-        if (!changes.contains(table + QStringLiteral("_updates")))
+void DravikBase::BuildRowsNamingNewRecords(ChangeSet& changes, QHash<QString, int64_t>& counts) {
+    // The rows of a record and of the records it names can reach this copy
+    // in different cycles. A project taken in before its client or category
+    // arrived holds none of it, and a colleague's session taken in before
+    // the colleague's row is filed under the signed-in member; their rows,
+    // unchanged, would not come again. They go out again with the record
+    // they name, which is posted before them. Rows the cycle brought anyway
+    // are not added twice.
+    struct Naming {
+        const char* table;   // the rows that name
+        const char* column;  // their column naming the new record
+        const char* named;   // the table of the new record
+    };
+    static const Naming kNaming[] = {{"project", "client_guid", "client"},
+                                     {"project", "category_guid", "category"},
+                                     {"session", "employee_guid", "employee"}};
+    QHash<QString, QSet<QString>> pulled;
+    for (const Naming& n : kNaming) {
+        const QString table = QString::fromLatin1(n.table);
+        const QString named = QString::fromLatin1(n.named);
+        const auto rows = changes.constFind(table + QStringLiteral("_updates"));
+        const auto namedRows = changes.constFind(named + QStringLiteral("_updates"));
+        if (rows == changes.constEnd() || namedRows == changes.constEnd() || namedRows->empty())
             continue;
+        if (!pulled.contains(table)) {
+            QSet<QString>& guids = pulled[table];
+            for (const auto& [key, row] : *rows)
+                if (row)
+                    guids.insert(row->value(QStringLiteral("guid")).toString());
+        }
         SyncRows naming;
         try {
             naming = ConvertRecordSetToDict(
-                QStringLiteral("SELECT p.guid AS guid FROM project AS p WHERE p.%2 IN (SELECT guid FROM %1 EXCEPT "
-                               "SELECT guid FROM %1_snapshot) AND p.guid IN (SELECT guid FROM project_snapshot)")
-                    .arg(table, column));
+                QStringLiteral("SELECT r.guid AS guid FROM %1 AS r WHERE CAST(r.%2 AS TEXT) IN (SELECT CAST(guid AS "
+                               "TEXT) FROM %3 EXCEPT SELECT CAST(guid AS TEXT) FROM %3_snapshot) AND r.guid IN "
+                               "(SELECT guid FROM %1_snapshot)")
+                    .arg(table, QString::fromLatin1(n.column), named));
         } catch (const IOException& e) {
-            Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read the projects of new records"), 3,
+            Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read the rows naming new records"), 3,
                            &e);
             continue;
         }
+        QSet<QString>& guids = pulled[table];
         for (const auto& [key, row] : naming) {
             const QString guid = row->value(QStringLiteral("guid")).toString();
-            if (guid.isEmpty() || pulled.contains(guid))
+            if (guid.isEmpty() || guids.contains(guid))
                 continue;
-            pulled.insert(guid);
-            AddParentRow(changes, counts, QStringLiteral("project"), guid);
+            guids.insert(guid);
+            AddParentRow(changes, counts, table, guid);
         }
     }
 }

@@ -248,6 +248,33 @@ TEST_F(RowsAnotherComputerWrote, AClientAndACategoryArrivingAfterTheirProject) {
               "Early Two|L-late|C-late");
 }
 
+// R13 for team mates: a colleague's session (0:50) comes a cycle before the
+// colleague's own row. Once the row arrives, the session is Bo Lund's, and
+// there is one Bo.
+TEST_F(RowsAnotherComputerWrote, ATeamMateArrivingAfterTheirSession) {
+    auto design = newProject(QStringLiteral("Design"));
+    written();
+    arrive(QStringLiteral("INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration,"
+                          " rate, notes, billed, paused, last_modified, zuser_id)"
+                          " VALUES ('S-bo', '%1', '', '501', %2, 3000, 0, 'by Bo', 0, 0, %2, 501)")
+               .arg(design->UID())
+               .arg(kNow));
+    ASSERT_TRUE(session("S-bo")) << "a colleague's session before the colleague is dropped";
+    EXPECT_EQ(session("S-bo")->DurationNotIncludingRunningTimer(), 3000);
+    arrive("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id)"
+           " VALUES (501, 'Bo', 'Lund', 'BL', 'bo@example.org', 501, 0)");
+    auto s = session("S-bo");
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->Employee());
+    EXPECT_EQ(s->Employee()->UID, "501");
+    EXPECT_EQ(s->Employee()->FullName, "Bo Lund");
+    int bos = 0;
+    for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
+        bos += m->UID == "501";
+    EXPECT_EQ(bos, 1);
+    EXPECT_EQ(seconds(design), 3000);
+}
+
 // R11, R14: a row changed twice before this copy looks, a row added and
 // changed, a row added and deleted, a session moved to another project.
 TEST_F(RowsAnotherComputerWrote, RowsChangedMoreThanOnceBetweenTwoLooks) {
