@@ -162,9 +162,15 @@ TEST_F(RowsAnotherComputerWrote, EachKindAddedChangedAndDeletedThere) {
     bo = app->EmployeeKeeper->GetEmployeeByUID("501");
     ASSERT_TRUE(bo);
     EXPECT_EQ(bo->FullName, "Bo Lundqvist");
+    arrive("UPDATE employee SET email = 'bo.lund@example.org', initials = 'BLQ' WHERE guid = 501");
+    bo = app->EmployeeKeeper->GetEmployeeByUID("501");
+    ASSERT_TRUE(bo);
+    EXPECT_EQ(bo->Email, "bo.lund@example.org");
+    EXPECT_EQ(bo->Initials(), "BLQ");
+    EXPECT_EQ(bo->FullName, "Bo Lundqvist");
     int bos = 0;
     for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
-        bos += m->Email == "bo@example.org";
+        bos += m->UID == "501";
     EXPECT_EQ(bos, 1) << "the rename made a second member";
 }
 
