@@ -279,4 +279,23 @@ TEST_F(MainWindowAsRowsComeIn, NotesTypedIntoASessionDeletedThere) {
     EXPECT_TRUE(shows(1, 600)) << described();
 }
 
+// Kind 7 with a filter: done sessions hidden from the list; one (1:00) is
+// marked done there and leaves the list (0:30 left), then open again there
+// and comes back (1:30).
+TEST_F(MainWindowAsRowsComeIn, SessionsMarkedDoneThereLeaveAListHidingThem) {
+    app->Prefs->ProjectWinHideInvoicedSessions = true;
+    auto marked = newSession(design, 3600, QStringLiteral("marked"));
+    newSession(design, 1800, QStringLiteral("open"));
+    written();
+    open();
+    ASSERT_TRUE(shows(2, 5400)) << described();
+    ASSERT_NO_FATAL_FAILURE(comeIn(
+        QStringLiteral("UPDATE session SET billed = 1, last_modified = %1 WHERE guid = '%2'").arg(kNow + 60).arg(marked->UID)));
+    EXPECT_TRUE(shows(1, 1800)) << described();
+    EXPECT_TRUE(marked->GetTicked());
+    ASSERT_NO_FATAL_FAILURE(comeIn(
+        QStringLiteral("UPDATE session SET billed = 0, last_modified = %1 WHERE guid = '%2'").arg(kNow + 120).arg(marked->UID)));
+    EXPECT_TRUE(shows(2, 5400)) << described();
+}
+
 }  // namespace
