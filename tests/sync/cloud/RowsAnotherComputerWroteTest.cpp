@@ -490,9 +490,6 @@ TEST_F(RowsAnotherComputerWrote, APrivateValueAloneLeavesTheRestOfItsRecord) {
 // UID does not begin with its kind's letter (UIDs a phone or an older file
 // gave): a project archived there, a category moved in the menu there.
 TEST_F(RowsAnotherComputerWrote, PrivateValuesOfRecordsWhoseUIDsStartOtherwise) {
-    struct Row {
-        const char* uid;
-    };
     const char* const projectUIDs[] = {"P-made-here", "E6B2F1C0-phone", "CAFE-older", "7f3a-digit", "s-lower"};
     std::vector<std::shared_ptr<Project>> projects;
     for (const char* uid : projectUIDs) {
