@@ -740,6 +740,9 @@ public:
                       const QString& guid);
     // Adds the project rows whose team rows for the signed-in member changed.
     void BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QString, int64_t>& counts);
+    // Adds the rows held before the cycle that name a record the cycle
+    // brought new: projects of a client or category, sessions of a member.
+    void BuildRowsNamingNewRecords(ChangeSet& changes, QHash<QString, int64_t>& counts);
     // Every row of the query, as rows keyed by position; throws IOException
     // when the query fails.
     SyncRows ConvertRecordSetToDict(const QString& sql, const std::vector<SQLiteValue>& values = {});

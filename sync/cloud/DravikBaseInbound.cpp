@@ -621,8 +621,10 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
         }
     }
     BuildParentRowsForPrivateData(changes, counts);
-    if (!full)
+    if (!full) {
         BuildProjectRowsForTeamChanges(changes, counts);
+        BuildRowsNamingNewRecords(changes, counts);
+    }
     AddLastSyncedRows(changes, full);
     if (full) {
         Debug::Msg(QStringLiteral("****** Full Synchronization Detected! *******"));
@@ -668,19 +670,24 @@ void DravikBase::BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString
         const QVariant g = row->value(QStringLiteral("guid"));
         const QString guid = g.isNull() ? QString() : g.toString();
         const QChar first = guid.isEmpty() ? QChar() : guid.at(0).toUpper();
+        // The UID's first letter names the likely table, looked in first.
+        // The others follow: a record may hold a UID of another making (a
+        // phone's own, an older program's), and its private values changed
+        // elsewhere would otherwise never reach it. The preferences' values
+        // have no parent row.
+        if (guid.compare(QLatin1String("PREFERENCES"), Qt::CaseInsensitive) == 0)
+            continue;
+        const char* likely = first == QLatin1Char('P')   ? "project"
+                             : first == QLatin1Char('S') ? "session"
+                             : first == QLatin1Char('C') ? "category"
+                             : first == QLatin1Char('L') ? "client"
+                             : first == QLatin1Char('E') ? "employee"
+                                                         : nullptr;
         std::vector<QString> tables;
-        if (first == QLatin1Char('P'))
-            tables = {QStringLiteral("project")};
-        else if (first == QLatin1Char('S'))
-            tables = {QStringLiteral("session")};
-        else if (first == QLatin1Char('C'))
-            tables = {QStringLiteral("category")};
-        else if (first == QLatin1Char('L'))
-            tables = {QStringLiteral("client")};
-        else if (first == QLatin1Char('E'))
-            tables = {QStringLiteral("employee")};
-        else
-            for (const char* t : kAll)
+        if (likely)
+            tables.push_back(QString::fromLatin1(likely));
+        for (const char* t : kAll)
+            if (!likely || qstrcmp(t, likely) != 0)
                 tables.push_back(QString::fromLatin1(t));
         for (const QString& table : tables)
             if (AddParentRow(changes, counts, table, guid))
@@ -861,6 +868,59 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
             const QVariant g = row->value(QStringLiteral("guid"));
             if (!g.isNull() && !g.toString().isEmpty())
                 AddParentRow(changes, counts, table, g.toString());
+        }
+    }
+}
+
+void DravikBase::BuildRowsNamingNewRecords(ChangeSet& changes, QHash<QString, int64_t>& counts) {
+    // The rows of a record and of the records it names can reach this copy
+    // in different cycles. A project taken in before its client or category
+    // arrived holds none of it, and a colleague's session taken in before
+    // the colleague's row is filed under the signed-in member; their rows,
+    // unchanged, would not come again. They go out again with the record
+    // they name, which is posted before them. Rows the cycle brought anyway
+    // are not added twice.
+    struct Naming {
+        const char* table;   // the rows that name
+        const char* column;  // their column naming the new record
+        const char* named;   // the table of the new record
+    };
+    static const Naming kNaming[] = {{"project", "client_guid", "client"},
+                                     {"project", "category_guid", "category"},
+                                     {"session", "employee_guid", "employee"}};
+    QHash<QString, QSet<QString>> pulled;
+    for (const Naming& n : kNaming) {
+        const QString table = QString::fromLatin1(n.table);
+        const QString named = QString::fromLatin1(n.named);
+        const auto rows = changes.constFind(table + QStringLiteral("_updates"));
+        const auto namedRows = changes.constFind(named + QStringLiteral("_updates"));
+        if (rows == changes.constEnd() || namedRows == changes.constEnd() || namedRows->empty())
+            continue;
+        if (!pulled.contains(table)) {
+            QSet<QString>& guids = pulled[table];
+            for (const auto& [key, row] : *rows)
+                if (row)
+                    guids.insert(row->value(QStringLiteral("guid")).toString());
+        }
+        SyncRows naming;
+        try {
+            naming = ConvertRecordSetToDict(
+                QStringLiteral("SELECT r.guid AS guid FROM %1 AS r WHERE CAST(r.%2 AS TEXT) IN (SELECT CAST(guid AS "
+                               "TEXT) FROM %3 EXCEPT SELECT CAST(guid AS TEXT) FROM %3_snapshot) AND r.guid IN "
+                               "(SELECT guid FROM %1_snapshot)")
+                    .arg(table, QString::fromLatin1(n.column), named));
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read the rows naming new records"), 3,
+                           &e);
+            continue;
+        }
+        QSet<QString>& guids = pulled[table];
+        for (const auto& [key, row] : naming) {
+            const QString guid = row->value(QStringLiteral("guid")).toString();
+            if (guid.isEmpty() || guids.contains(guid))
+                continue;
+            guids.insert(guid);
+            AddParentRow(changes, counts, table, guid);
         }
     }
 }
