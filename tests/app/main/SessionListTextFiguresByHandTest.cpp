@@ -120,6 +120,71 @@ TEST_F(SessionListTextFiguresByHand, SomeRowsOnlyComeInListOrderWithoutTheirGrou
     EXPECT_EQ(lines[1], QStringLiteral("   Design\t\t\t\t\t\t1:00\t$60.00\t\t"));
 }
 
+// C1, C2 (a third level): by project, team member and category, every row
+// taken: a blank line before each project (after its blank divider row),
+// each level indented three spaces more, fillers of five fields (four in
+// combined mode); details hidden, the summary's rows taken in part add
+// each session once.
+TEST_F(SessionListTextFiguresByHand, ThreeLevelsOfSubtotalsWithTheirBlankLinesAndFillers) {
+    list->SubtotalList = {1, 7, 3};
+    reload();
+    ASSERT_FALSE(who().isEmpty());
+    list->mSelectAll();
+    const QString w = who();
+    const QString separate = QStringLiteral(
+        "Multiple Projects: 3/9/26 to 3/10/26\n"
+        "\n"
+        "Alpha\t\t\t\t\t\t1:30\t90.00\t\t\n"
+        "   %1\t\t\t\t\t\t1:30\t90.00\t\t\n"
+        "      Design\t\t\t\t\t\t1:30\t90.00\t\t\n"
+        "\tAlpha\t%1\t3/10/26\t9:00 AM\t9:30 AM\t0:30\t30.00\tDesign\t\"a2\"\n"
+        "\tAlpha\t%1\t3/9/26\t9:00 AM\t10:00 AM\t1:00\t60.00\tDesign\t\"a1\"\n"
+        "\n"
+        "\n"
+        "Beta\t\t\t\t\t\t1:00\t60.00\t\t\n"
+        "   %1\t\t\t\t\t\t1:00\t60.00\t\t\n"
+        "      Design\t\t\t\t\t\t1:00\t60.00\t\t\n"
+        "\tBeta\t%1\t3/10/26\t11:00 AM\t11:15 AM\t0:15\t15.00\tDesign\t\"b2\"\n"
+        "\tBeta\t%1\t3/9/26\t10:00 AM\t10:45 AM\t0:45\t45.00\tDesign\t\"b1\"\n"
+        "Grand Total\t\t\t\t\t\t2:30\t150.00\t\t\n").arg(w);
+    EXPECT_EQ(text(true, true, false, 4).toStdString(), separate.toStdString());
+    const QStringList combined = linesOf(text(true, true, false, 4, QString(), 1, true, true));
+    ASSERT_EQ(combined.size(), 15);
+    EXPECT_EQ(combined[4], QStringLiteral("\t      Design\t\t\t\t\t1:30\t90.00\t\t"));
+    EXPECT_TRUE(combined[5].endsWith(QStringLiteral("\tAlpha\t%1\t3/10/26 9:00 AM\t3/10/26 9:30 AM\t0:30\t30.00\tDesign\t\"a2\"").arg(w)))
+        << combined[5].toStdString();
+    EXPECT_EQ(combined.last(), QStringLiteral("\tGrand Total\t\t\t\t\t2:30\t150.00\t\t"));
+
+    list->SubTotalShowDetails = false;
+    list->UpdateSessions();
+    // Rows: -, Alpha, member, Design, -, -, Beta, member, Design (blank
+    // rows as they fall); taken by their place among the subtotal rows.
+    std::vector<int> subtotals;
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (list->IsRowASubtotal(i))
+            subtotals.push_back(i);
+    ASSERT_EQ(subtotals.size(), 6u) << listing(*list).join('\n').toStdString();
+    const struct {
+        const char* what;
+        std::vector<int> taken;  // places among the subtotal rows
+        const char* total;
+    } rows[] = {
+        {"Alpha's member and Beta's category", {1, 5}, "2:30\t150.00"},
+        {"Alpha's member and its own category", {1, 2}, "1:30\t90.00"},
+        {"Beta and its own category", {3, 5}, "1:00\t60.00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        list->clearSelection();
+        for (int place : r.taken)
+            list->selectionModel()->select(list->model()->index(subtotals[size_t(place)], 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QStringList lines = linesOf(text(false, true, false, 4));
+        EXPECT_EQ(lines.last(), QStringLiteral("Grand Total\t\t\t\t\t\t%1\t\t").arg(QLatin1String(r.total)))
+            << lines.join('\n').toStdString();
+    }
+}
+
 // A5, A8, B3: durations past a day, of a thousand hours and of a few
 // minutes in each duration code, on the lines and in the Grand Total.
 // 25 h 30 min at $60 is $1,530.00; forty sessions of 25 h are 1,000 h,
