@@ -269,4 +269,53 @@ TEST_F(SessionListTextInOtherLocales, SeveralThreadsWriteTheClockChangesOfTheirZ
     }
 }
 
+// Added after reading: zones whose offsets are not whole hours, one of them
+// moving its clocks by half an hour, written by one thread and by several.
+// Each end is the start plus the time that passed, on the end's own wall
+// clock.
+TEST_F(SessionListTextInOtherLocales, ZonesOfHalfHoursAndTheirClockChanges) {
+    const struct {
+        const char* zone;
+        QDate day;
+        QTime start;
+        int64_t seconds;
+        const char* sql;       // start and end, SQL date-times
+        const char* separate;  // date, start and end in en_US's short forms
+    } rows[] = {
+        // Clocks from 02:00 standard (+10:30) to 02:30 summer time (+11:00).
+        {"Australia/Lord_Howe", QDate(2026, 10, 4), QTime(1, 45), 3600, "2026-10-04 01:45:00\t2026-10-04 03:15:00",
+         "10/4/26\t1:45 AM\t3:15 AM"},
+        // From 02:00 summer time back to 01:30.
+        {"Australia/Lord_Howe", QDate(2026, 4, 5), QTime(1, 15), 3600, "2026-04-05 01:15:00\t2026-04-05 01:45:00",
+         "4/5/26\t1:15 AM\t1:45 AM"},
+        {"Asia/Kathmandu", QDate(2026, 3, 5), QTime(23, 30), 3600, "2026-03-05 23:30:00\t2026-03-06 00:30:00",
+         "3/5/26\t11:30 PM\t12:30 AM"},
+        {"America/St_Johns", QDate(2026, 3, 8), QTime(1, 30), 3600, "2026-03-08 01:30:00\t2026-03-08 03:30:00",
+         "3/8/26\t1:30 AM\t3:30 AM"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.zone) + " " + r.day.toString(Qt::ISODate).toStdString());
+        const ScopedTZ zone(r.zone);
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->Comment() == QLatin1String("edge"))
+                s->Delete(false, nullptr, false, false);
+        alpha->AddSession(wallClockDate(r.day, r.start), r.seconds, QStringLiteral("edge"), design, Currency(),
+                          Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        if (list->ListCount() < 4096)
+            fillLong();
+        else
+            reload();
+        list->mSelectAll();
+        for (const unsigned threads : {1u, 8u}) {
+            SCOPED_TRACE(threads);
+            SessionBox_o::TextThreads = threads;
+            const QString sql = linesOf(text(false, false, false, 4, QString(), 0, true)).filter("\"edge\"").value(0);
+            EXPECT_EQ(SessionBox_o::LastTextParts > 1, threads > 1);
+            EXPECT_EQ(sql.section('\t', 3, 4).toStdString(), r.sql);
+            const QString shortForms = linesOf(text(false, false, false, 4)).filter("\"edge\"").value(0);
+            EXPECT_EQ(shortForms.section('\t', 3, 5).toStdString(), r.separate);
+        }
+    }
+}
+
 }  // namespace
