@@ -48,7 +48,7 @@ protected:
     }
     std::shared_ptr<Session> expense(const std::shared_ptr<Project>& p, int day, Currency amount,
                                      const QString& notes) {
-        return p->AddExpense(Date::fromLocalFields(2026, 3, day, 12), 0, notes, design, amount, Currency(),
+        return p->AddExpense(wallClockDate(QDate(2026, 3, day), QTime(12, 0)), 0, notes, design, amount, Currency(),
                              QString(), true, false, nullptr, false, QString(), true);
     }
     void reload() {
