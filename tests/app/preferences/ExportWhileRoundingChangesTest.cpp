@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QItemSelectionModel>
 #include <QTest>
 
 namespace {
@@ -95,6 +96,57 @@ TEST_F(ExportWhileRoundingChanges, TheSubtotalsAndGrandTotalAddTheLinesWritten) 
         delete export_.data();
         delete Pref_win::Current();
         deliverPosts(*app);
+    }
+}
+
+// Added after reading: the same change, asked of the list's totals as the
+// invoice windows and the totals label ask them (all items, with and
+// without a row selected): the sums of the session rows now, 1:15 and
+// $75.00, time and money alike.
+TEST_F(ExportWhileRoundingChanges, TheListsTotalsOfAllItemsFollowTheSessions) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app->CreateDefaultData();
+    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
+    auto code = Category::make(QStringLiteral("Code"), Currency::fromUnits(60), 0x336699, QString());
+    app->CatKeeper->AddNewCategory(code, true);
+    ASSERT_NO_FATAL_FAILURE(openMadeData());
+    code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
+    ASSERT_TRUE(code);
+    design->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 40 * 60, QStringLiteral("sunday"), code, Currency(),
+                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    design->AddSession(Date::fromLocalFields(2026, 3, 9, 9), 20 * 60, QStringLiteral("monday"), code, Currency(),
+                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    for (const auto& s : design->GetAllSessions())
+        s->SetDoNotRound(false);
+    app->Prefs->Rounding = QStringLiteral("none");
+    app->Prefs->RoundIncr = 1;
+    app->Prefs->RoundIncrMinimum = 0;
+    MainWindow* main = nullptr;
+    SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
+    ASSERT_TRUE(list);
+    deliverPosts(*app);
+    // Asked once before the change, as the totals label asks.
+    EXPECT_EQ(list->GetTotalTime(true, false), 3600);
+    EXPECT_EQ(list->GetTotalMoney(true, true, true, false).toCentsRounded(), 6000);
+
+    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbRounding");
+    ASSERT_TRUE(app->Preferences_Action());
+    Pref_win* prefs = Pref_win::Current();
+    ASSERT_TRUE(prefs);
+    prefs->UpRadio->click();
+    prefs->Increment_f->selectAll();
+    QTest::keyClicks(prefs->Increment_f, QStringLiteral("15"));
+    deliverPosts(*app);
+    ASSERT_EQ(app->Prefs->RoundIncr.load(), 15);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "a row selected" : "nothing selected");
+        list->clearSelection();
+        if (selected)
+            list->selectionModel()->select(list->model()->index(list->ListCount() - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        EXPECT_EQ(list->GetTotalTime(true, false), 4500);
+        EXPECT_EQ(list->GetTotalMoney(true, true, true, false).toCentsRounded(), 7500);
+        EXPECT_EQ(list->GetTotalMoney(true, true, false, false).toCentsRounded(), 7500);
     }
 }
 
