@@ -401,7 +401,7 @@ struct RowsSetup {
     bool identifier;
     int filler;          // empty fields between a subtotal's name and its duration
     int projectColumn;   // where a subtotal's name stands; -1 when the list has none
-    int durationColumn;  // where a subtotal's seconds are; -1: asked of the list
+    int durationColumn;  // the list's duration column; -1: a subtotal's duration asked of the list
 };
 
 // A duration and an amount as lines show them.
@@ -444,8 +444,7 @@ public:
         : mSetup(setup),
           mList(list),
           mOffThread(offThread),
-          mTexts(setup.format, setup.durationCode, setup.moneySymbol),
-          mMoneyOf([this](Session& s) { return mAmounts.of(s); }) {}
+          mTexts(setup.format, setup.durationCode, setup.moneySymbol) {}
 
     void write(const Taken* rows, size_t count, TextBuffer& buffer, Sums& sums) {
         LineWriter out(buffer, mSetup.separator);
@@ -515,13 +514,21 @@ public:
                 }
                 if (subtotal->Level() == 1)
                     out.blank();
-                // The amount the row's money cell shows, from the row's own
-                // total rather than read back from the shown text.
-                const Currency amount = subtotal->GetTotalMoney(true, true, false, true, mMoneyOf);
-                const std::optional<int64_t> seconds = subtotalSeconds(taken, *subtotal);
+                // The row's duration and amount from its own sessions as
+                // their lines show them now, not from its cells: those keep
+                // the row's last refresh, and a rounding changed in the
+                // preferences window reaches the lists only when that window
+                // closes. One walk for both: with every flag set the row's
+                // money reads each of its sessions, as its total time does.
+                int64_t seconds = 0;
+                const Currency amount =
+                    subtotal->GetTotalMoney(true, true, false, true, [&](Session& session) {
+                        seconds += LineFigures::Seconds(session);
+                        return mAmounts.of(session);
+                    });
                 sums.subtotalLines = true;
                 if (subtotal->Level() == 1) {
-                    sums.topLevel += Figures{seconds.value_or(0), amount};
+                    sums.topLevel += Figures{seconds, amount};
                     sums.topLevelSessions += subtotal->Sessions.size();
                 }
                 if (mSetup.identifier)
@@ -592,27 +599,13 @@ private:
     const Session* sessionAhead(RowParent* tag) {
         return tag && mKinds.of(tag) == RowKinds::SessionRow ? static_cast<RowData*>(tag)->Session.get() : nullptr;
     }
-    // A subtotal row's seconds: those its Duration cell keeps (the row's
-    // shown total), or its total when the list has no such cell; none when
-    // the cell can't be read.
-    std::optional<int64_t> subtotalSeconds(const Taken& taken, RowSubtotal& subtotal) {
-        if (mSetup.durationColumn < 0)
-            return subtotal.GetTotalTime(true);
-        try {
-            return taken.line.cellTag(mSetup.durationColumn).toLongLong();
-        } catch (...) {
-            rethrowIfEnding(std::current_exception());
-            Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
-            return std::nullopt;
-        }
-    }
-    // A subtotal row's duration as GetSubTotal gives it, each distinct one
-    // formatted once.
-    QString subtotalHours(const Taken& taken, const std::optional<int64_t>& seconds) {
+    // A subtotal row's duration in the chosen code, each distinct one
+    // formatted once; the list's own text when the code is the list's.
+    QString subtotalHours(const Taken& taken, int64_t seconds) {
         if (mSetup.durationColumn < 0)
             return mList->GetSubTotal(taken.row, QStringLiteral("HOURS"), mSetup.separator, mSetup.durationCode)
                 .trimmed();
-        return seconds ? mTexts.subtotalDuration(*seconds) : QString();
+        return mTexts.subtotalDuration(seconds);
     }
 
     const RowsSetup& mSetup;
@@ -621,7 +614,6 @@ private:
     Texts mTexts;
     RowKinds mKinds;
     MoneyMemo mAmounts;
-    const std::function<Currency(Session&)> mMoneyOf;
     const cEmployee* mLastMember = nullptr;
     QString mMemberName;
 };
@@ -984,9 +976,9 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
         }
 
         const auto inList = [this](int column) { return column >= 0 && column < ColumnCount() ? column : -1; };
-        // A subtotal row's duration from the seconds its duration cell
-        // keeps, unless the list has no such cell or the mode is the
-        // list's own: then as the list gives it.
+        // A subtotal row's duration from its sessions' seconds, unless the
+        // list has no duration cell or the mode is the list's own: then as
+        // the list gives it.
         const RowsSetup setup{separator,
                               format,
                               durationCode,

@@ -13,12 +13,14 @@
 // day row of another project count both.
 #include "ui/sessionlist/SessionBox_o.h"
 
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "model/money/Number.h"
 #include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/sessionlist/RowDataEmpty.h"
@@ -165,7 +167,13 @@ SessionBox_o::RowSums SessionBox_o::sumRows(const std::vector<std::pair<int, int
 }
 
 SessionBox_o::RowSums SessionBox_o::sumAllRows() {
-    if (mAllRows.generation != TotalsGeneration) {
+    App* app = App::instance();
+    const Preferences_o* prefs = app && app->Prefs ? app->Prefs.get() : nullptr;
+    const QString rounding = prefs ? prefs->Rounding : QString();
+    const int64_t increment = prefs ? prefs->RoundIncr.load() : -1;
+    const int64_t minimum = prefs ? prefs->RoundIncrMinimum.load() : -1;
+    if (mAllRows.generation != TotalsGeneration || mAllRows.rounding != rounding ||
+        mAllRows.increment != increment || mAllRows.minimum != minimum) {
         // A session that is timing or paused changes with the clock: it is
         // read again at every query, the others once per change of the list.
         ++TotalsWalks;
@@ -182,6 +190,9 @@ SessionBox_o::RowSums SessionBox_o::sumAllRows() {
             return true;
         });
         fresh.generation = TotalsGeneration;
+        fresh.rounding = rounding;
+        fresh.increment = increment;
+        fresh.minimum = minimum;
         mAllRows = std::move(fresh);
     }
     RowSums sums = mAllRows.sums;

@@ -839,6 +839,11 @@ private:
     RowSums sumOf(const std::vector<std::pair<int, int>>& ranges);
     struct AllRowsSums {
         uint64_t generation = ~uint64_t(0);
+        // The rounding the sums were read under: a rounding changed in the
+        // preferences window reaches every session's figures at once, and
+        // the list's lines only when that window closes.
+        QString rounding;
+        int64_t increment = -1, minimum = -1;
         bool anySessionRow = false;
         RowSums sums;
         std::vector<std::shared_ptr<Session>> live;
