@@ -39,8 +39,10 @@ QString formatDecimal(double value, int minDecimals, int maxDecimals) {
         if (at >= 0) {
             qsizetype keep = text.size();
             const qsizetype minEnd = at + point.size() + minDecimals;
-            while (keep > minEnd && text.at(keep - 1) == locale.zeroDigit().at(0))
-                --keep;
+            // A digit may take two UTF-16 units (Adlam, Chakma).
+            const QString zero = locale.zeroDigit();
+            while (keep - zero.size() >= minEnd && QStringView(text).first(keep).endsWith(zero))
+                keep -= zero.size();
             if (keep == at + point.size())
                 keep = at;  // no decimals left: no point either
             text.truncate(keep);

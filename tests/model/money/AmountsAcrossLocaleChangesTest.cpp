@@ -348,6 +348,15 @@ TEST(AmountsAcrossLocaleChanges, EveryDurationModeInOtherLocales) {
         {"en_IN", 360'000'000, 7, u(u"1,00,000")},
         {"en_IN", 360'000'000, 11, u(u"1,00,000.00h")},
         {"mr_IN", 4'443'000, 11, u(u"\u0967,\u0968\u0969\u096A.\u0967\u096Dh")},
+        // digits beyond the first plane drop their trailing zeros too
+        // (added after reading)
+        {"ff_Adlm_BF", 5400, 7, u(u"\U0001E951.\U0001E955")},
+        {"ff_Adlm_BF", 5400, 11, u(u"\U0001E951.\U0001E955\U0001E950h")},
+        {"ff_Adlm_BF", 7196, 7, u(u"\U0001E952")},
+        {"ff_Adlm_BF", 3'599'985, 7, u(u"\U0001E951\u2E41\U0001E950\U0001E950\U0001E950")},
+        {"ccp_BD", 5400, 7, u(u"\U00011137.\U0001113B")},
+        {"ccp_BD", 1200, 7, u(u"\U00011136.\U00011139\U00011139")},
+        {"ccp_BD", 36'000, 7, u(u"\U00011137\U00011136")},
     };
     const Number number;
     for (const Row& row : rows) {
