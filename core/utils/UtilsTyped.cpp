@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Utils {
@@ -25,6 +26,11 @@ QChar plainMark(const QString& mark, QChar fallback) {
 struct GroupSizes {
     qsizetype last = 3;
     qsizetype higher = 3;
+    // The most digits the first of just two groups holds. Formats that
+    // leave a four-digit number ungrouped (es_ES, pl_PL, pt_PT) are written
+    // with four in it below ten million ("1234.567,50"): the locale's own
+    // text, which must read back.
+    qsizetype firstOfTwo = 3;
 };
 
 GroupSizes groupSizesOf(QLocale locale) {
@@ -39,6 +45,10 @@ GroupSizes groupSizesOf(QLocale locale) {
         sizes.last = parts.at(parts.size() - 1).size();
         sizes.higher = parts.at(parts.size() - 2).size();
     }
+    sizes.firstOfTwo = sizes.higher;
+    const QStringList million = PlainTyped(locale.toString(qulonglong(1234567))).split(group);
+    if (million.size() == 2 && million.at(1).size() == sizes.last)
+        sizes.firstOfTwo = std::max(sizes.higher, million.at(0).size());
     return sizes;
 }
 
@@ -47,7 +57,8 @@ bool groupedWell(QStringView whole, QChar group, const GroupSizes& sizes) {
     const QList<QStringView> parts = whole.split(group);
     if (parts.size() < 2)
         return false;
-    if (parts.first().isEmpty() || parts.first().size() > sizes.higher || !AllPlainDigits(parts.first()))
+    const qsizetype firstAtMost = parts.size() == 2 ? sizes.firstOfTwo : sizes.higher;
+    if (parts.first().isEmpty() || parts.first().size() > firstAtMost || !AllPlainDigits(parts.first()))
         return false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const qsizetype wanted = i + 1 == parts.size() ? sizes.last : sizes.higher;
@@ -100,6 +111,7 @@ QString PlainTyped(QStringView text) {
             out.append(QLatin1Char('.'));
             continue;
         case 0x066C:  // Arabic thousands separator
+        case 0x2E41:  // reversed comma, the thousands separator of Adlam digits
             out.append(QLatin1Char(','));
             continue;
         case 0x066A:  // Arabic percent sign

@@ -22,7 +22,8 @@ namespace Utils {
 // script as its ASCII digit, full-width forms as their ASCII letters and
 // signs, the ideographic, no-break and thin spaces as a space, minus signs
 // and hyphens as "-", the Arabic decimal and thousands separators as "." and
-// ",", the Arabic percent sign as "%", curly apostrophes as "'", and the
+// "," (and the reversed comma that groups Adlam digits as ","), the Arabic
+// percent sign as "%", curly apostrophes as "'", and the
 // marks that only steer the direction of writing removed. Dashes, letters
 // and everything else stay as they are.
 QString PlainTyped(QStringView text);

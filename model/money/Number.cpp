@@ -39,8 +39,10 @@ QString formatDecimal(double value, int minDecimals, int maxDecimals) {
         if (at >= 0) {
             qsizetype keep = text.size();
             const qsizetype minEnd = at + point.size() + minDecimals;
-            while (keep > minEnd && text.at(keep - 1) == locale.zeroDigit().at(0))
-                --keep;
+            // A digit may take two UTF-16 units (Adlam, Chakma).
+            const QString zero = locale.zeroDigit();
+            while (keep - zero.size() >= minEnd && QStringView(text).first(keep).endsWith(zero))
+                keep -= zero.size();
             if (keep == at + point.size())
                 keep = at;  // no decimals left: no point either
             text.truncate(keep);
@@ -97,19 +99,24 @@ QString moneySymbol() {
     return QStringLiteral("$");
 }
 
-void removeFirst(QString& text, const QString& what) {
+bool removeFirst(QString& text, const QString& what) {
     if (what.isEmpty())
-        return;
+        return false;
     const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
     if (at >= 0)
         text.remove(at, what.size());
+    return at >= 0;
 }
 
 // In plain characters: a full-width "＄" from an input method is a "$", and
-// a symbol written with direction marks is found without them.
+// a symbol written with direction marks is found without them. A symbol set
+// with a blank beside it ("kr ") is found without the blank too, as people
+// type it after the amount ("5,00 kr").
 QString withoutMoneySymbols(const QString& text) {
     QString rest = Utils::PlainTyped(text);
-    removeFirst(rest, Utils::PlainTyped(moneySymbol()));
+    const QString symbol = Utils::PlainTyped(moneySymbol());
+    if (!removeFirst(rest, symbol))
+        removeFirst(rest, symbol.trimmed());
     for (const QString& sign : {QStringLiteral("$"), QStringLiteral("£"), QStringLiteral("€")})
         removeFirst(rest, sign);
     return rest;

@@ -90,7 +90,9 @@ bool MainDurationEditing::IsShowingExpense() const {
     if (std::dynamic_pointer_cast<Expense>(TheSession))
         return true;
     const QString t = text();
-    const QString symbol = moneySymbol();
+    // A symbol set with a blank beside it ("kr ") counts typed without the
+    // blank too, as after the amount ("12,50 kr").
+    const QString symbol = moneySymbol().trimmed();
     if (!symbol.isEmpty() && t.contains(symbol))
         return true;
     for (const char16_t* sign : {u"$", u"\u00A3", u"\u20AC"})
