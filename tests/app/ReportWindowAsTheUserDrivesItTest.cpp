@@ -639,3 +639,56 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+// Cases D7, D8 (added after reading): the project a report is narrowed to
+// renamed, or merged into another, on this computer, or its category or a
+// member renamed: the rows name the project as it is called now, the merged
+// sessions stay listed under the project kept, and the lines are those of
+// a fresh build.
+TEST_F(ReportWindowAsTheUserDrivesIt, ItsProjectRenamedOrMergedHere) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::shared_ptr<Project>&, const std::shared_ptr<Project>&)> change;
+        const char* popup;
+        QStringList listed;
+        const char* row;  // the project cell of a's row
+    };
+    const Case cases[] = {
+        {"renamed", [&](const auto& design, const auto&) { design->SetName(QStringLiteral("Work")); }, "Work",
+         {"a", "b"}, "Work"},
+        {"its category renamed",
+         [&](const auto&, const auto&) {
+             app->CatKeeper->FindCategory(QStringLiteral("Code"), true)->SetName(QStringLiteral("Coding"));
+         },
+         "Design", {"a", "b"}, "Design"},
+        {"a member renamed",
+         [&](const auto&, const auto&) {
+             app->EmployeeKeeper->Rename(QStringLiteral("Ann Leigh"), QStringLiteral("AL"),
+                                         app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Ann Lee")));
+         },
+         "Design", {"a", "b"}, "Design"},
+        {"merged into Build",
+         [&](const auto& design, const auto& build) { app->ProjectKeeper->MergeProjects(build, design); }, "Build",
+         {"a", "b", "c"}, "Build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(openFileOf("2027-01-03 10:00", kWeek));
+        ASSERT_NO_FATAL_FAILURE(openAllDates());
+        const auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"), true);
+        const auto build = app->ProjectKeeper->FindProject(QStringLiteral("Build"), true);
+        ASSERT_NO_FATAL_FAILURE(pick(report->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop")), "Design"));
+        settle();
+        ASSERT_EQ(listed(), (QStringList{"a", "b"}));
+        c.change(design, build);
+        settle();
+        EXPECT_EQ(report->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->currentText(), c.popup);
+        EXPECT_EQ(listed(), c.listed);
+        EXPECT_TRUE(listing(*list()).contains(QStringLiteral("D0 %1 |").arg(QString::fromLatin1(c.row))))
+            << listing(*list()).toStdString();
+        expectAsAFreshBuild(c.what);
+        delete report.data();
+        closeWindows();
+        File::CloseWithoutSaving(false);
+    }
+}

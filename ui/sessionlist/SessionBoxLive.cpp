@@ -50,6 +50,14 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                 return false;
             if (ShowAllProjects) {
                 AddAllProjects();
+            } else if (!TheUIState) {
+                // A report window's own list holds its chosen projects
+                // itself: it follows one merged or deleted meanwhile (here
+                // or by a sync) and reads its sessions again, so that its
+                // rows name the projects as they are called now.
+                FollowProjects(false);
+                if (OKToUpdate > 0)
+                    UpdateSessions();
             } else {
                 UIState* state = TheUIState;
                 if (!state)
