@@ -692,3 +692,47 @@ TEST_F(ReportWindowAsTheUserDrivesIt, ItsProjectRenamedOrMergedHere) {
         File::CloseWithoutSaving(false);
     }
 }
+
+// Case C5 (added after reading): the category a report is narrowed to
+// renamed in its editor's way, or deleted into another: the category popup
+// names the category that stands for it now and the list keeps its sessions.
+TEST_F(ReportWindowAsTheUserDrivesIt, ItsCategoryRenamedOrDeletedIntoAnother) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* face;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"renamed",
+         [&] {
+             const auto code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
+             code->SetName(QStringLiteral("Coding"));
+             code->Update(false);
+         },
+         "Coding", {"a", "c"}},
+        {"deleted into Meet",
+         [&] {
+             ASSERT_TRUE(app->CatKeeper->DeleteCategory(app->CatKeeper->FindCategory(QStringLiteral("Code"), true),
+                                                        app->CatKeeper->FindCategory(QStringLiteral("Meet"), true)));
+         },
+         "Meet", {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(openFileOf("2027-01-03 10:00", kWeek));
+        ASSERT_NO_FATAL_FAILURE(openAllDates());
+        auto* categories = report->ControlAs<CatChanger_Report>(QStringLiteral("CatPop"));
+        ASSERT_NO_FATAL_FAILURE(pick(categories, "Code"));
+        settle();
+        ASSERT_EQ(listed(), (QStringList{"a", "c"}));
+        c.change();
+        settle();
+        EXPECT_EQ(categories->currentText(), c.face);
+        EXPECT_EQ(listed(), c.listed);
+        expectAsAFreshBuild(c.what);
+        delete report.data();
+        closeWindows();
+        File::CloseWithoutSaving(false);
+    }
+}

@@ -25,6 +25,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 // ---- posts ----
@@ -90,6 +91,17 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                     SetStateFromUI(mode);
                     return false;
                 }
+            } else if (!TheUIState && !CatsHaveAll) {
+                // A report window's own list holds its chosen categories
+                // itself: one deleted into another or merged stands for its
+                // successor from now on, one deleted alone leaves the set.
+                std::vector<std::shared_ptr<Category>> now{nullptr};
+                for (size_t i = 1; i < Cats.size(); ++i) {
+                    const auto live = Cats[i] ? LiveRecord::Of(Cats[i]) : nullptr;
+                    if (live && std::find(now.begin(), now.end(), live) == now.end())
+                        now.push_back(live);
+                }
+                Cats = std::move(now);
             }
             UpdateSessions();
             FollowRecordsOrderLater();
