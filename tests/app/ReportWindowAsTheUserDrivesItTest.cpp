@@ -736,3 +736,40 @@ TEST_F(ReportWindowAsTheUserDrivesIt, ItsCategoryRenamedOrDeletedIntoAnother) {
         File::CloseWithoutSaving(false);
     }
 }
+
+// Case B7: Summary asked for with no subtotal ticked groups by project while
+// the project popup shows every project, by category once it shows one
+// project; the subtotal lines carry the hand sums of their sessions.
+TEST_F(ReportWindowAsTheUserDrivesIt, SummaryPicksItsLevelByTheProjectShown) {
+    ASSERT_NO_FATAL_FAILURE(openFileOf("2027-01-03 10:00",
+                                       {
+                                           {"Design", "Code", "Ann Lee", "2027-01-02 09:00", 1800, "d1", false},
+                                           {"Design", "Code", "Ann Lee", "2027-01-02 10:00", 1800, "d2", false},
+                                           {"Design", "Meet", "Ann Lee", "2027-01-02 11:00", 1800, "d3", false},
+                                           {"Build", "Meet", "Ann Lee", "2027-01-02 13:00", 3600, "b1", false},
+                                       }));
+    ASSERT_NO_FATAL_FAILURE(openAllDates());
+    report->scSummaryDetails_Action(0);
+    settle();
+    EXPECT_TRUE(check("SubProject")->isChecked());
+    EXPECT_FALSE(check("SubCat")->isChecked());
+    QString shown = listing(*list());
+    // At $100.00 an hour.
+    EXPECT_TRUE(shown.contains(QStringLiteral(" Design | 1h 30m | $150.00"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" Build | 1h 0m | $100.00"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("| d1"))) << "a summary lists no sessions";
+    EXPECT_EQ(listedSeconds(), 3 * 1800 + 3600);
+
+    check("SubProject")->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(pick(report->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop")), "Design"));
+    settle();
+    report->scSummaryDetails_Action(0);
+    settle();
+    EXPECT_TRUE(check("SubCat")->isChecked());
+    EXPECT_FALSE(check("SubProject")->isChecked());
+    shown = listing(*list());
+    EXPECT_TRUE(shown.contains(QStringLiteral(" Code | 1h 0m | $100.00"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" Meet | 30m | $50.00"))) << shown.toStdString();
+    EXPECT_EQ(listedSeconds(), 3 * 1800);
+    expectAsAFreshBuild("by category");
+}
