@@ -11,6 +11,7 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/ReportWin.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
@@ -258,6 +259,8 @@ void Shell::NewDayCleanup(bool rollOver) {
             for (const QPointer<QWidget>& w : windows)
                 if (auto* main = qobject_cast<MainWindow*>(w.data()))
                     main->NewDay();
+                else if (auto* report = qobject_cast<ReportWin*>(w.data()))
+                    report->NewDay();
             // A signed-in user syncs at the start of every day.
             if (Dravik && Dravik->isLoggedIn())
                 Dravik->SyncNow();

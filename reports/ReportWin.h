@@ -189,6 +189,10 @@ public:
     // sessions, the chart reads its slices again (its large window with
     // it) and the totals label its totals. Nothing while the window closes.
     void RefreshAll();
+    // A new working day began: a named range in the date popup ("Today",
+    // "This Year" ...) is worked out again for the new day, so the report
+    // never shows yesterday's dates under today's name. Typed ranges stay.
+    void NewDay();
 
     // Opens the export window for the report's own list (the bonus one
     // while the test bench's flag is set) through the window makers; the

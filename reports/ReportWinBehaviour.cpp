@@ -340,6 +340,20 @@ void ReportWin::RefreshAll() {
     }
 }
 
+void ReportWin::NewDay() {
+    try {
+        if (isClosing)
+            return;
+        auto* dates = ControlAs<DatePop_o>(QStringLiteral("DatePop"));
+        const QString range = dates->currentText();
+        if (range != QLatin1String("Custom") && range != QLatin1String("All Dates"))
+            dates->SetDate(range);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ReportWin.NewDay"), 3, std::current_exception());
+    }
+}
+
 void ReportWin::FrozenRowsReplayed() {
     try {
         ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update();

@@ -224,6 +224,11 @@ void ProjectKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shar
     const auto successor = row.Successor.isEmpty() ? nullptr : LiveRecord::ProjectOf(*this, row.Successor);
     const QString what = QStringLiteral("Project ") + held->Name() + QLatin1Char(' ') + held->UID();
     const bool noSuccessor = !successor || successor == held;
+    // Known before the sessions left here follow it: a window whose list
+    // holds the project hears them move and must find the project's
+    // successor then, not lose the project a moment before it is named.
+    if (!noSuccessor)
+        LiveRecord::NoteSuccessor(mReplacedProjects, held->UID(), successor->UID(), uidKey);
     if (!left.empty() && noSuccessor && held->Group_id() == 0) {
         // Deleting the project would delete them on every copy: it stays
         // for them, and goes up again so that the other copies have it back.

@@ -25,6 +25,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 // ---- posts ----
@@ -50,6 +51,14 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                 return false;
             if (ShowAllProjects) {
                 AddAllProjects();
+            } else if (!TheUIState) {
+                // A report window's own list holds its chosen projects
+                // itself: it follows one merged or deleted meanwhile (here
+                // or by a sync) and reads its sessions again, so that its
+                // rows name the projects as they are called now.
+                FollowProjects(false);
+                if (OKToUpdate > 0)
+                    UpdateSessions();
             } else {
                 UIState* state = TheUIState;
                 if (!state)
@@ -85,13 +94,13 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
             } else if (!TheUIState && !CatsHaveAll) {
                 // A list without a view (the report's) holds its chosen
                 // categories itself; it follows them as a view does (one
-                // deleted into another gives way to it, one deleted with
-                // nothing in its place leaves), or its category popup names
-                // the successor over a list of none.
+                // deleted into another or merged gives way to its successor,
+                // one deleted with nothing in its place leaves), or its
+                // category popup names the successor over a list of none.
                 ::SafetyLock::Hold hold(SafetyLock);
                 std::vector<std::shared_ptr<Category>> now{nullptr};
                 for (size_t i = 1; i < Cats.size(); ++i) {
-                    const auto live = LiveRecord::Of(Cats[i]);
+                    const auto live = Cats[i] ? LiveRecord::Of(Cats[i]) : nullptr;
                     if (live && std::find(now.begin() + 1, now.end(), live) == now.end())
                         now.push_back(live);
                 }
