@@ -373,15 +373,35 @@ NewFileAccess::~NewFileAccess() {
 }
 
 bool Write(const QString& path, const QByteArray& data, QString* error, int mode) {
+    const qsizetype half = data.size() / 2;
+    return Write(path,
+                 {QByteArray::fromRawData(data.constData(), half),
+                  QByteArray::fromRawData(data.constData() + half, data.size() - half)},
+                 error, mode);
+}
+
+bool Write(const QString& path, const std::vector<QByteArray>& parts, QString* error, int mode) {
     Target how;
     how.mode = mode;
+    qsizetype total = 0;
+    for (const QByteArray& part : parts)
+        total += part.size();
     return replace(path, how, [&](int fd) {
-        const qsizetype half = data.size() / 2;
-        if (!writeAll(fd, data.constData(), half))
-            return errnoText("Cannot write the temporary file");
-        reached(detail::Stage::PartWritten);
-        if (!writeAll(fd, data.constData() + half, data.size() - half))
-            return errnoText("Cannot write the temporary file");
+        // Half of the data is in the file, not yet all of it, once the
+        // parts making half of it are written.
+        qsizetype written = 0;
+        bool halfway = false;
+        for (const QByteArray& part : parts) {
+            if (!halfway && written >= total / 2) {
+                reached(detail::Stage::PartWritten);
+                halfway = true;
+            }
+            if (!writeAll(fd, part.constData(), part.size()))
+                return errnoText("Cannot write the temporary file");
+            written += part.size();
+        }
+        if (!halfway)
+            reached(detail::Stage::PartWritten);
         return QString();
     }, error);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The one way the program writes a user's file: a new temporary file beside
 // the target (created exclusively), the data written and flushed to disk, the
@@ -26,6 +27,9 @@ namespace SafeFileWriter {
 // the target as it was, removes the temporary file and, when `error` is given,
 // says which step failed.
 bool Write(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = 0644);
+// The same for data made in parts, written one after another: the file
+// holds the parts joined, and they are never joined in memory.
+bool Write(const QString& path, const std::vector<QByteArray>& parts, QString* error = nullptr, int mode = 0644);
 
 // Copies the file at `source` to `path` the same way, reading it in blocks.
 // The copy gets the source's permissions and modification time, so that a

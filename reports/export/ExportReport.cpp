@@ -76,6 +76,16 @@ bool ExportReport::WriteFile(const QString& path, const QByteArray& data, QStrin
     return SafeFileWriter::Write(path, data, error);
 }
 
+bool ExportReport::WriteFile(const QString& path, const std::vector<QByteArray>& parts, QString* error) {
+    if (writer()) {
+        QByteArray data;
+        for (const QByteArray& part : parts)
+            data += part;
+        return writer()(path, data, error);
+    }
+    return SafeFileWriter::Write(path, parts, error);
+}
+
 ExportReport::WriteFailure ExportReport::ClassifyWriteError(const QString& reason) {
     for (const int busy : {EBUSY, ETXTBSY})
         if (reason.endsWith(QString::fromLocal8Bit(std::strerror(busy))))
@@ -328,6 +338,13 @@ FolderItem ExportReport::SaveFile() {
 }
 
 QString ExportReport::takeText() {
+    beginTaking();
+    QString text = GetData();
+    noteWritten(!text.isEmpty());
+    return text;
+}
+
+void ExportReport::beginTaking() {
     mWritten.clear();
     // A session changed since the list last heard (a sync's post still
     // queued, its lists still held in the moment after it took in its rows)
@@ -336,11 +353,13 @@ QString ExportReport::takeText() {
     // marked done. The rows written are those the list keeps selected.
     if (MySessionBox)
         InvoiceWindow::JudgeListedSessions(MySessionBox, true);
-    QString text = GetData();
+}
+
+void ExportReport::noteWritten(bool wroteAny) {
     // Only an export that marks its sessions done needs to know afterwards
     // what each line said: the save dialog between holds the window still.
-    if (text.isEmpty() || !MySessionBox || !MarkReported || !MarkReported->isChecked())
-        return text;
+    if (!wroteAny || !MySessionBox || !MarkReported || !MarkReported->isChecked())
+        return;
     try {
         // Reserved at once: grown by doubling, the list would hold twice
         // its size for a moment, beside the report's text.
@@ -355,7 +374,6 @@ QString ExportReport::takeText() {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
     }
-    return text;
 }
 
 void ExportReport::markDone() {

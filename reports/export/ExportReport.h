@@ -70,6 +70,8 @@ public:
     using Writer = std::function<bool(const QString& path, const QByteArray& data, QString* error)>;
     static void SetWriterForTests(Writer writer);
     static bool WriteFile(const QString& path, const QByteArray& data, QString* error);
+    // The same for a file's bytes made in parts (joined for a test's writer).
+    static bool WriteFile(const QString& path, const std::vector<QByteArray>& parts, QString* error);
 
     QPointer<SessionBox_o> MySessionBox;
     // "Export Selected Sessions" was chosen when the window opened.
@@ -96,6 +98,11 @@ protected:
     // from, which markDone marks: the save dialog runs between the two, and
     // what reaches the list meanwhile is not in the report.
     QString takeText();
+    // takeText's two halves, around an export built otherwise: before, the
+    // listed sessions judged anew and the last export's forgotten; after,
+    // the sessions of the rows written kept for markDone, when any were.
+    void beginTaking();
+    void noteWritten(bool wroteAny);
     // Marks the sessions of the rows the last text was built from done (the
     // option is on).
     void markDone();
@@ -137,12 +144,13 @@ public:
     void OpenSaved(const FolderItem& file) override;
     void ClearOptimizeButtons();
 
-    // The file's bytes of the export text: ASCII as it stands (it reads the
-    // same in every encoding a spreadsheet may guess), any other text in
-    // UTF-8 after a byte-order mark, which tells a spreadsheet so. Every
-    // character reaches the file: the user's names and notes, and the marks
-    // the number format groups amounts with (the narrow space of fr_FR).
-    static QByteArray PresetFileBytes(QString&& text);
+    // The file's bytes of the export text, in UTF-8 parts: ASCII as it
+    // stands (it reads the same in every encoding a spreadsheet may guess),
+    // any other text after a byte-order mark, which tells a spreadsheet it
+    // is UTF-8. Every character reaches the file: the user's names and
+    // notes, and the marks the number format groups amounts with (the
+    // narrow space of fr_FR).
+    static void PresetFileBytes(std::vector<QByteArray>& utf8);
 
     // The preset buttons' clicks.
     void Preset(QPushButton* clicked);
@@ -178,6 +186,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The rows as the choices ask (GetData's text), or, given `utf8`, in
+    // UTF-8 parts there.
+    QString readRows(std::vector<QByteArray>* utf8);
     void buildBonusControls();
     void fillDateFormats();
     void setAdvancedShown(bool shown);

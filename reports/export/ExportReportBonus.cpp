@@ -64,11 +64,12 @@ bool& ExportReportBonus::CustomTabTall() {
     return tall;
 }
 
-QByteArray ExportReportBonus::PresetFileBytes(QString&& text) {
-    // An export's ASCII text becomes its bytes inside its own buffer.
-    if (QtPrivate::isAscii(text))
-        return std::move(text).toLatin1();
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+void ExportReportBonus::PresetFileBytes(std::vector<QByteArray>& utf8) {
+    // ASCII is the same in UTF-8 and in Latin-1.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](const QByteArray& part) { return QtPrivate::isAscii(QLatin1StringView(part)); });
+    if (!ascii)
+        utf8.insert(utf8.begin(), QByteArrayLiteral("\xEF\xBB\xBF"));
 }
 
 ExportReportBonus::ExportReportBonus(QWidget* parent) : ExportReport(parent) {}
@@ -292,6 +293,10 @@ void ExportReportBonus::TabPanel1_Change(int index) {
 }
 
 QString ExportReportBonus::GetData() {
+    return readRows(nullptr);
+}
+
+QString ExportReportBonus::readRows(std::vector<QByteArray>* utf8) {
     try {
         SessionBox_o* list = MySessionBox;
         if (!list)
@@ -303,7 +308,7 @@ QString ExportReportBonus::GetData() {
         return list->GetSelectedAsText(HeaderCheckBox->isChecked(), TotalCheckBox->isChecked(), false,
                                        timeMode(FormatPop->currentIndex()), separator,
                                        dateStyle(DateFormatPop->currentIndex()), CombineDateTimeCheckBox->isChecked(),
-                                       false);
+                                       false, utf8);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
@@ -325,8 +330,14 @@ FolderItem ExportReportBonus::SaveFile() {
     ThreadKeeper::FileActivityScope lock;
     UserDialogs& dialogs = UserDialogs::instance();
     try {
-        QString text = takeText();
-        if (text.isEmpty()) {
+        // The file's bytes are made in parts, on the threads that write the
+        // rows, and written one after another: a long export never stands
+        // as one text of twice its size, nor is that copied into bytes.
+        beginTaking();
+        std::vector<QByteArray> bytes;
+        readRows(&bytes);
+        noteWritten(!bytes.empty());
+        if (bytes.empty()) {
             dialogs.Message(QStringLiteral("There was no data to export."));
             return {};
         }
@@ -350,8 +361,8 @@ FolderItem ExportReportBonus::SaveFile() {
             return {};
         Debug::Msg(QStringLiteral("Writing to ") + chosen.nativePath());
         QString why;
-        text += QLatin1Char('\n');
-        const QByteArray bytes = PresetFileBytes(std::move(text));
+        bytes.push_back(QByteArrayLiteral("\n"));
+        PresetFileBytes(bytes);
         if (!WriteFile(chosen.nativePath(), bytes, &why)) {
             tellWriteFailure(why, false);
             return {};

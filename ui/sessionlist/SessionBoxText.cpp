@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <thread>
@@ -818,9 +819,11 @@ constexpr qsizetype kCharactersPerRow = 256;
 //
 // The number of parts written; 0 when no part was written because of a row
 // only the calling thread may read, or a failure: the caller then writes
-// every row itself (and logs what it meets, as ever).
+// every row itself (and logs what it meets, as ever). Given `utf8`, the
+// parts go there as UTF-8, in order, each made by the thread that wrote it,
+// and nothing is added to the buffer.
 size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, unsigned threadsAtMost,
-                      TextBuffer& buffer, Sums& sums) {
+                      TextBuffer& buffer, Sums& sums, std::vector<QByteArray>* utf8) {
     const size_t count = taken.size();
     const unsigned threads = textThreads(threadsAtMost);
     if (count < kRowsForThreads || threads < 2)
@@ -831,6 +834,7 @@ size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, u
     const size_t partRows = (count + parts - 1) / parts;
     std::vector<PagedText> texts(parts);
     std::vector<Sums> partSums(parts);
+    std::vector<QByteArray> bytes(utf8 ? parts : 0);
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     const auto work = [&] {
@@ -844,6 +848,10 @@ size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, u
                 TextBuffer out(texts[part], qsizetype(rows) * kCharactersPerRow);
                 writer.write(taken.data() + from, rows, out, partSums[part]);
                 out.finish();
+                if (utf8) {
+                    bytes[part] = texts[part].view().toUtf8();
+                    texts[part].release();
+                }
             }
         } catch (...) {
             failed = true;
@@ -858,6 +866,12 @@ size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, u
         offsets[part] = length;
         length += texts[part].view().size();
         sums += partSums[part];
+    }
+    if (utf8) {
+        for (QByteArray& part : bytes)
+            if (!part.isEmpty())
+                utf8->push_back(std::move(part));
+        return parts;
     }
     // With room for the grand-total line, which would otherwise move the
     // whole text to a buffer twice its size. The parts are copied into
@@ -893,7 +907,9 @@ unsigned SessionBox_o::LastTextParts = 0;
 
 QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
                                         const QString& separatorGiven, int64_t dateCode, bool combine,
-                                        bool identifier) {
+                                        bool identifier, std::vector<QByteArray>* utf8) {
+    if (utf8)
+        utf8->clear();
     try {
         const QString separator = separatorGiven.isEmpty() ? QStringLiteral("\t") : separatorGiven;
         if (ListCount() == 0)
@@ -994,16 +1010,31 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
         // (never the defaults made at a first reading) and never ask the
         // list for a subtotal's duration.
         const bool threadsMay = app && app->Prefs && setup.durationColumn >= 0;
-        LastTextParts = threadsMay ? unsigned(writeOnThreads(taken, setup, TextThreads, buffer, sums)) : 0;
+        std::vector<QByteArray> rowParts;
+        LastTextParts =
+            threadsMay ? unsigned(writeOnThreads(taken, setup, TextThreads, buffer, sums, utf8 ? &rowParts : nullptr))
+                       : 0;
         if (LastTextParts == 0) {
             RowsWriter writer(setup, this, false);
             writer.write(taken.data(), taken.size(), buffer, sums);
             LastTextParts = 1;
         }
+        // In parts, the rows' parts stand between what came before them
+        // and the grand total, which goes into a text of its own.
+        QString after;
+        std::optional<TextBuffer> afterRows;
+        TextBuffer* end = &buffer;
+        if (utf8 && !rowParts.empty()) {
+            buffer.finish();
+            if (!text.isEmpty())
+                utf8->push_back(text.toUtf8());
+            std::move(rowParts.begin(), rowParts.end(), std::back_inserter(*utf8));
+            end = &afterRows.emplace(after);
+        }
         // The rows' text never holds a grand-total line of its own, so the
         // user's own words at its end cannot stand in for one.
         if (total) {
-            LineWriter out(buffer, separator);
+            LineWriter out(*end, separator);
             if (identifier)
                 out.empty(1);
             out.field(QStringLiteral("Grand Total"));
@@ -1014,11 +1045,18 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             out.empty(2);
             out.end();
         }
-        buffer.finish();
-        return text;
+        end->finish();
+        if (!utf8)
+            return text;
+        const QString& last = afterRows ? after : text;
+        if (!last.isEmpty())
+            utf8->push_back(last.toUtf8());
+        return QString();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::Warning(context(QStringLiteral("GetSelectedasText")), 4);
+        if (utf8)
+            utf8->clear();
         return QString();
     }
 }

@@ -619,9 +619,13 @@ public:
 
     // The taken rows as delimited text ("\n" line ends); empty when nothing
     // is taken or on failure. A long list's rows are written by several
-    // threads at once, in parts joined in order.
+    // threads at once, in parts joined in order. Given `utf8`, the text goes
+    // there instead, as UTF-8 in parts to be written one after another (a
+    // long file's bytes never stand in one text of twice their size first),
+    // and the text returned is empty.
     QString GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
-                              const QString& separator, int64_t dateCode, bool combine, bool identifier);
+                              const QString& separator, int64_t dateCode, bool combine, bool identifier,
+                              std::vector<QByteArray>* utf8 = nullptr);
     // The threads that write a long list's text: at most this many (0: as
     // many as the machine runs at once, up to 8; 1: the calling thread
     // alone). And the parts the last text's rows were written in: 1 when
