@@ -707,6 +707,29 @@ void onThreads(unsigned threads, const F& f) {
         helper.join();
 }
 
+// The row object of each taken row's line. The lines lie scattered in
+// memory, each read a wait for the processor: a long list's are read by
+// several threads at once, each a run of rows.
+void readTags(std::vector<Taken>& taken, unsigned threadsAtMost) {
+    const unsigned threads = textThreads(threadsAtMost);
+    constexpr size_t kRun = 4096;
+    const auto readRun = [&](size_t from) {
+        const size_t to = std::min(from + kRun, taken.size());
+        for (size_t i = from; i < to; ++i)
+            taken[i].tag = taken[i].line.tag();
+    };
+    if (taken.size() < kRowsForThreads || threads < 2) {
+        for (size_t from = 0; from < taken.size(); from += kRun)
+            readRun(from);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    onThreads(threads, [&] {
+        for (size_t from = next.fetch_add(kRun); from < taken.size(); from = next.fetch_add(kRun))
+            readRun(from);
+    });
+}
+
 // A first and a last date.
 using DateRange = std::optional<std::pair<Date, Date>>;
 
@@ -947,17 +970,16 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
 
         // The rows taken, in order, each with its line and the row object
         // the line holds: no look-up of a line by its number for every row.
-        // A tight walk, so that the processor reaches many scattered lines
-        // at once.
         std::vector<Taken> taken;
         taken.reserve(size_t(selectedCount));
         Model()->forEachLine(0, rows - 1, [&](int row, ListboxModel::LineView line) {
             if (selected[size_t(row)] || Cell(row, int(c.Selected)) == hSelected)
-                taken.push_back({row, line, line.tag()});
+                taken.push_back({row, line, nullptr});
             return true;
         });
         if (taken.empty())
             return QString();
+        readTags(taken, TextThreads);
 
         QString text;
         TextBuffer buffer(text);
