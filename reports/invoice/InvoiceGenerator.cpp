@@ -40,6 +40,7 @@
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowData.h"
 #include "ui/sessionlist/RowDataEmpty.h"
 #include "ui/sessionlist/RowSubtotal.h"
 #include "windows/projects/AddressBookPopup.h"
@@ -739,12 +740,29 @@ std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
         r.selected = rowSelected(MySessionBox, row);
         const auto s = MySessionBox->GetSession(row);
         if (MySessionBox->IsRowASubtotal(row)) {
-            // The list's own label and amount of the row, and its total time
-            // in the invoice's time format, as the session lines have it.
+            // The list's own label of the row, and its total time in the
+            // invoice's time format and its amount as the session lines
+            // below have them. Added up from those sessions, not read from
+            // the row's cells: those keep the row's last refresh, and a
+            // rounding changed in the preferences window reaches the lists
+            // only when that window closes.
             r.kind = InvoiceTemplate::RowKind::Subtotal;
             r.date = SubtotalDate(MySessionBox, row);
             r.hours = MySessionBox->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), code);
             r.amount = MySessionBox->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
+            if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(MySessionBox->RowTag(row));
+                subtotal && !subtotal->IsEmpty()) {
+                // One walk for both: with every flag set the row's money
+                // reads each of its sessions, as its total time does.
+                int64_t seconds = 0;
+                const Currency amount = subtotal->GetTotalMoney(true, true, false, true, [&](Session& session) {
+                    seconds += LineFigures::Seconds(session);
+                    return LineFigures::Money(session);
+                });
+                if (code != -1)
+                    r.hours = formatTime(seconds, code).trimmed();
+                r.amount = RowData::MoneyText(amount);
+            }
         } else if (!s) {
             r.kind = InvoiceTemplate::RowKind::Blank;
         } else {

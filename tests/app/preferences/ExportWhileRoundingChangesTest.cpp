@@ -8,6 +8,7 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "reports/export/ExportReport.h"
+#include "reports/invoice/InvoiceGenerator.h"
 #include "windows/preferences/Pref_win.h"
 
 #include <QComboBox>
@@ -21,11 +22,13 @@ namespace {
 class ExportWhileRoundingChanges : public MainWindowProgram {
 protected:
     void TearDown() override {
+        delete invoice_.data();
         delete export_.data();
         delete Pref_win::Current();
         MainWindowProgram::TearDown();
     }
     QPointer<ExportReport> export_;
+    QPointer<InvoiceGenerator> invoice_;
 };
 
 // Added after reading: Design holds 40 min on 8 March and 20 min on
@@ -148,6 +151,60 @@ TEST_F(ExportWhileRoundingChanges, TheListsTotalsOfAllItemsFollowTheSessions) {
         EXPECT_EQ(list->GetTotalMoney(true, true, true, false).toCentsRounded(), 7500);
         EXPECT_EQ(list->GetTotalMoney(true, true, false, false).toCentsRounded(), 7500);
     }
+}
+
+// The same change, billed: the invoice window's subtotal lines, as its
+// template reads them, add up the session lines it bills below them, 1:15
+// and $75.00, where the list's own subtotal cells still read 1:00 and $60.00.
+TEST_F(ExportWhileRoundingChanges, TheInvoicesSubtotalLinesAddTheLinesBilled) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app->CreateDefaultData();
+    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
+    auto code = Category::make(QStringLiteral("Code"), Currency::fromUnits(60), 0x336699, QString());
+    app->CatKeeper->AddNewCategory(code, true);
+    ASSERT_NO_FATAL_FAILURE(openMadeData());
+    code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
+    ASSERT_TRUE(code);
+    design->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 40 * 60, QStringLiteral("sunday"), code, Currency(),
+                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    design->AddSession(Date::fromLocalFields(2026, 3, 9, 9), 20 * 60, QStringLiteral("monday"), code, Currency(),
+                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    for (const auto& s : design->GetAllSessions())
+        s->SetDoNotRound(false);
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    app->Prefs->Rounding = QStringLiteral("none");
+    app->Prefs->RoundIncr = 1;
+    app->Prefs->RoundIncrMinimum = 0;
+    app->Prefs->ShowDurationAs = 0;
+    MainWindow* main = nullptr;
+    SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
+    ASSERT_TRUE(list);
+    deliverPosts(*app);
+
+    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbRounding");
+    ASSERT_TRUE(app->Preferences_Action());
+    Pref_win* prefs = Pref_win::Current();
+    ASSERT_TRUE(prefs);
+    prefs->UpRadio->click();
+    prefs->Increment_f->selectAll();
+    QTest::keyClicks(prefs->Increment_f, QStringLiteral("15"));
+    deliverPosts(*app);
+    ASSERT_EQ(app->Prefs->RoundIncr.load(), 15);
+
+    invoice_ = new InvoiceGenerator;
+    invoice_->Constructor(list, design);
+    QStringList lines;
+    for (const InvoiceTemplate::Row& row : invoice_->Rows(4))  // hours and minutes
+        if (row.kind != InvoiceTemplate::RowKind::Blank)
+            lines << row.date + QLatin1Char('|') + row.hours + QLatin1Char(' ') + row.amount + QLatin1Char(' ') +
+                         row.notes;
+    // The list of all sessions holds the empty No Project row first.
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(),
+              "No Project|0:00  \n"
+              "Design|1:15 $75.00 \n"
+              "3/9/26|0:30 $30.00 monday\n"
+              "3/8/26|0:45 $45.00 sunday")
+        << "the Design subtotal and its sessions";
 }
 
 }  // namespace
