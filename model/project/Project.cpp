@@ -299,6 +299,7 @@ void Project::SetBudgetedMoney(Currency value) {
 }
 
 void Project::SetClient(const std::shared_ptr<::Client>& client) {
+    mAwaitedClientUID.clear();
     if (client == mClient)
         return;
     // The project leaves a client it billed from one address with: it keeps
@@ -330,6 +331,7 @@ std::shared_ptr<Category> Project::DefaultCategory() {
 }
 
 void Project::SetDefaultCategory(const std::shared_ptr<Category>& category) {
+    mAwaitedCategoryUID.clear();
     if (category == mDefaultCategory)
         return;
     mDefaultCategory = category;

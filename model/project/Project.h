@@ -443,6 +443,13 @@ private:
     Currency mBudgetedMoney;
     std::shared_ptr<Category> mDefaultCategory;
     QString CategoryGUIDForExport;
+    // The client and default category a sync row named that this copy has
+    // not got yet (their rows come in a later cycle): the project holds
+    // neither meanwhile, and its own rows name them as the other copy did,
+    // so that an edit here does not take the links from every copy. Emptied
+    // when the project's client or default category is set.
+    QString mAwaitedClientUID;
+    QString mAwaitedCategoryUID;
     int64_t mGroup_id = 0;
     Currency mHourlyRate;
     QString miCalName;

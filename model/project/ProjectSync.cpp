@@ -103,7 +103,7 @@ std::shared_ptr<DataToFromSync> Project::SyncExport() {
     const auto category = mDefaultCategory;
     row->AddDataPublic(QStringLiteral("category_guid"),
                        !category || PlaceholderNames::IsNoCategory(category->Name())
-                           ? QString()
+                           ? mAwaitedCategoryUID
                            : category->UID());
     row->AddDataPublic(QStringLiteral("notes"), Utils::CutToCharacters(mNotes, kMaxNotes));
     row->AddDataPublic(QStringLiteral("job_number"), mJobNumber);
@@ -114,7 +114,7 @@ std::shared_ptr<DataToFromSync> Project::SyncExport() {
     // column of the rows is.
     row->AddDataPublic(QStringLiteral("budget_money"), qint64(mBudgetedMoney.toCentsRounded()));
     if (AllowedToSeeMoney)
-        row->AddDataPublic(QStringLiteral("client_guid"), mClient ? mClient->UID() : QString());
+        row->AddDataPublic(QStringLiteral("client_guid"), mClient ? mClient->UID() : mAwaitedClientUID);
     if (mGroup_id != 0)
         row->AddDataPublic(QStringLiteral("zgroup_id"), qint64(mGroup_id));
 
@@ -395,6 +395,8 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
                                    3);
             }
             SetDefaultCategory(category ? category : app->CatKeeper->GetNoCategory());
+            if (!category && !text.isEmpty() && !(app->DeletedItems && app->DeletedItems->HaveUID(text)))
+                mAwaitedCategoryUID = text;
         } else if (is(column, "notes")) {
             // The cloud holds the first 15,000 characters of longer notes:
             // those coming back are the same notes, not a shorter edit.
@@ -521,6 +523,7 @@ bool Project::importClient(const QString& uid) {
     }
     std::shared_ptr<::Client> client = app && app->ClientKeeper ? app->ClientKeeper->Get(uid) : nullptr;
     if (!client) {
+        mAwaitedClientUID = uid;
         if (app && app->SyncLogger)
             app->SyncLogger->Append(QStringLiteral("Project ") + mUID +
                                         QStringLiteral(" tried to assign client but not found. "

@@ -13,10 +13,13 @@
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 
 #include <QCoreApplication>
@@ -353,6 +356,38 @@ DBOutcome DravikBase::WriteToLocalDB_ProjectAvailableClient(const std::shared_pt
 
 // ---- the writer ----
 
+namespace {
+
+// A project's row that names a client or category this copy has not got
+// yet (its row comes in a later cycle) says nothing of that link: the
+// project here holds none, and its row would otherwise go up without it,
+// taking the link from every other copy too. The database's link stays
+// until the record it names arrives; a record deleted here lets it go.
+void keepLinksNotYetHere(QHash<QString, QVariant>& assigned, const QHash<QString, QVariant>& now) {
+    App* app = App::instance();
+    if (!app)
+        return;
+    const auto notYetHere = [&](const QString& column, const auto& find) {
+        const auto given = assigned.constFind(column);
+        if (given == assigned.constEnd() || !given->toString().isEmpty())
+            return false;
+        const QString held = columnOf(now, column).toString();
+        if (held.isEmpty() || (app->DeletedItems && app->DeletedItems->HaveUID(held)))
+            return false;
+        return !find(held);
+    };
+    if (notYetHere(QStringLiteral("client_guid"), [&](const QString& uid) {
+            return !app->ClientKeeper || LiveRecord::ClientOf(*app->ClientKeeper, uid);
+        }))
+        assigned.remove(QStringLiteral("client_guid"));
+    if (notYetHere(QStringLiteral("category_guid"), [&](const QString& uid) {
+            return !app->CatKeeper || LiveRecord::CategoryOf(*app->CatKeeper, uid);
+        }))
+        assigned.remove(QStringLiteral("category_guid"));
+}
+
+}  // namespace
+
 bool DravikBase::WriteToLocalDB(const std::shared_ptr<SyncableData>& record) {
     return WriteRecord(record) == WriteResult::Written;
 }
@@ -518,6 +553,8 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         if (kindIs("Session") && !pub.contains(QStringLiteral("zgroup_id")) &&
                             columnOf(now, QStringLiteral("zgroup_id")).toLongLong() != 0)
                             assigned.insert(QStringLiteral("zgroup_id"), qint64(0));
+                        if (kindIs("Project"))
+                            keepLinksNotYetHere(assigned, now);
                         for (const auto& [name, value] : GetColumnAndValueNamesFromDict(assigned)) {
                             const SQLiteValue bound = value.value_or(SQLiteValue::null());
                             const QVariant stored = columnOf(now, name);

@@ -254,6 +254,40 @@ TEST_F(RowsAnotherComputerWrote, AClientAndACategoryArrivingAfterTheirProject) {
               "Early Two|L-late|C-late");
 }
 
+// Added: the same project renamed here before its client and category
+// arrive. The project here holds neither, and its row goes up with both
+// links as the other computer wrote them; the records take them when they
+// come. A client this copy holds and takes away is taken away there too.
+TEST_F(RowsAnotherComputerWrote, AnEditHereBeforeTheClientAndCategoryArrive) {
+    written();
+    arrive(QStringLiteral("INSERT INTO project (guid, name, category_guid, client_guid, created, last_modified,"
+                          " zuser_id) VALUES ('P-early', 'Early', 'C-late', 'L-late', %1, %1, 77);")
+               .arg(kNow));
+    auto early = project("P-early");
+    ASSERT_TRUE(early);
+    ASSERT_FALSE(early->Client());
+    app->ProjectKeeper->RenameProject(early, QStringLiteral("Early Two"));
+    written();
+    EXPECT_EQ(peek->one("SELECT name || '|' || client_guid || '|' || category_guid FROM project WHERE guid = 'P-early'"),
+              "Early Two|L-late|C-late");
+
+    arrive(QStringLiteral("INSERT INTO client (guid, name, zuser_id) VALUES ('L-late', 'Late Co', 77);"
+                          " INSERT INTO category (guid, name, rate, last_modified, archived, zuser_id)"
+                          "  VALUES ('C-late', 'Planning', 7000, %1, 0, 77)")
+               .arg(kNow));
+    early = project("P-early");
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->Client() ? early->Client()->Name() : QString(), "Late Co");
+    EXPECT_EQ(early->DefaultCategoryField() ? early->DefaultCategoryField()->UID() : QString(), "C-late");
+
+    early->SetClient(nullptr);
+    early->JustModified(false);
+    written();
+    EXPECT_EQ(peek->one("SELECT name || '|' || client_guid || '|' || category_guid FROM project WHERE guid = 'P-early'"),
+              "Early Two||C-late")
+        << "the client taken away here";
+}
+
 // R13 for team mates: a colleague's session (0:50) comes a cycle before the
 // colleague's own row. Once the row arrives, the session is Bo Lund's, and
 // there is one Bo.
