@@ -288,6 +288,24 @@ TEST_F(RowsAnotherComputerWrote, AnEditHereBeforeTheClientAndCategoryArrive) {
         << "the client taken away here";
 }
 
+// Added: the same after the data file is saved and read again, which keeps
+// no link to a record this copy has not got: the edit still leaves the
+// database's links as they are.
+TEST_F(RowsAnotherComputerWrote, AnEditAfterAReopenBeforeTheClientAndCategoryArrive) {
+    written();
+    arrive(QStringLiteral("INSERT INTO project (guid, name, category_guid, client_guid, created, last_modified,"
+                          " zuser_id) VALUES ('P-early', 'Early', 'C-late', 'L-late', %1, %1, 77);")
+               .arg(kNow));
+    ASSERT_TRUE(projectsSavedAndReopened());
+    auto early = project("P-early");
+    ASSERT_TRUE(early);
+    ASSERT_FALSE(early->Client());
+    app->ProjectKeeper->RenameProject(early, QStringLiteral("Early Two"));
+    written();
+    EXPECT_EQ(peek->one("SELECT name || '|' || client_guid || '|' || category_guid FROM project WHERE guid = 'P-early'"),
+              "Early Two|L-late|C-late");
+}
+
 // R13 for team mates: a colleague's session (0:50) comes a cycle before the
 // colleague's own row. Once the row arrives, the session is Bo Lund's, and
 // there is one Bo.
