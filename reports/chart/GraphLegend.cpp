@@ -49,7 +49,17 @@ GraphLegend::GraphLegend(QWidget* parent) : QTreeWidget(parent) {
     setFont(f);
     Event_Open();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &GraphLegend::HighlightSlice);
+    // No sort of its own (the rows come in the chart's order), but the
+    // headings the report window shows do sort when clicked.
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, &GraphLegend::SortByHeading);
     setEnabled(false);
+}
+
+void GraphLegend::SortByHeading(int column) {
+    mSortOrder = column == mSortColumn && mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    mSortColumn = column;
+    sortItems(column, mSortOrder);
 }
 
 bool GraphLegend::event(QEvent* event) {
@@ -135,6 +145,7 @@ void GraphLegend::Update() {
     const QSignalBlocker quiet(this);
     setEnabled(false);
     clear();
+    mSortColumn = -1;
     if (!MyGraph) {
         Debug::Msg(QStringLiteral("Nil graph in GraphLegend"));
         return;
@@ -154,7 +165,9 @@ void GraphLegend::Update() {
             swatch.fill(g.Colors[n]);
             row->setIcon(0, QIcon(swatch));
             row->setText(0, g.Names[n]);
-            const double share = g.Total == 0 ? 1.0 : g.Values[n] / g.Total;
+            // Slices that hold no time between them share nothing: each
+            // reading 100% would claim the whole for every row.
+            const double share = g.Total == 0 ? 0.0 : g.Values[n] / g.Total;
             row->setText(1, Graph::FormatShare(share));
             row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
             row->setText(2, app->TimeFormatter->FormatTime(static_cast<qint64>(std::trunc(g.Values[n])), 4));
