@@ -173,6 +173,13 @@ void Graph::SetGraphClone(GraphClone* clone) {
         clone->SetMode(ShowWhat, LockShowWhat);
         clone->LockShowWhat = LockShowWhat;
         clone->Reload();
+        // The slices the legend lights here are lit in the new window too:
+        // the legend passes on only the selections made from now on.
+        if (clone->Names == Names) {
+            for (qsizetype i = 0; i < Highlight.size() && i < clone->Highlight.size(); ++i)
+                clone->Highlight[i] = Highlight[i];
+            clone->update();
+        }
     }
 }
 
@@ -406,6 +413,11 @@ void Graph::Update() {
         }
 
         Total = std::accumulate(Values.begin(), Values.end(), 0.0);
+        // A tag on show names the slice under the pointer with its figures:
+        // after a recompute the old text would show old shares and times, or
+        // another slice's, until the pointer moves.
+        if (!HelpText.isEmpty())
+            DisplayHelpTag(FindSlice(mTagX, mTagY));
         update();
         if (MyLegend)
             MyLegend->SetGraph(this);

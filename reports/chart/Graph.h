@@ -207,4 +207,9 @@ private:
     std::shared_ptr<Graph*> mSelf;
     QPointer<QWidget> mWatchedWindow;
     bool mClosed = false;
+    // Where the pointer was when the tag last followed it, in pie-picture
+    // pixels: a recompute under a resting pointer shows that slice's new
+    // figures there.
+    int mTagX = 0;
+    int mTagY = 0;
 };

@@ -337,6 +337,8 @@ void Graph::Event_MouseMove(double x, double y) {
         const int py = static_cast<int>(y * s);
         Helpx = px > GetPieWidth() / 2.0 ? px - 60 : px + 12;
         HelpY = py + 4;
+        mTagX = px;
+        mTagY = py;
         DisplayHelpTag(FindSlice(px, py));
     } catch (...) {
         const auto e = std::current_exception();

@@ -16,6 +16,8 @@
 #include "reports/chart/GraphClone.h"
 #include "reports/chart/GraphLargeWin.h"
 #include "reports/chart/GraphLegend.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/MainWindow.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -36,6 +38,7 @@ public:
             delete win->theGraphLargeWin.data();
         delete win.data();
         delete large.data();
+        delete main.data();
         CloudRecordsFixture::TearDown();
     }
     // A fresh report window, shown, its chart on the grouping the user chose.
@@ -52,9 +55,9 @@ public:
     }
     GraphLegend* legend() const { return win->findChild<GraphLegend*>(); }
     // The legend's rows, top to bottom: "name|share|time".
-    QStringList rows() const {
+    QStringList rows() const { return rowsOf(legend()); }
+    static QStringList rowsOf(GraphLegend* l) {
         QStringList out;
-        GraphLegend* l = legend();
         for (int i = 0; l && i < l->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* r = l->topLevelItem(i);
             out << r->text(0) + '|' + r->text(1) + '|' + r->text(2);
@@ -87,6 +90,7 @@ public:
     }
     QPointer<ReportWin> win;
     QPointer<GraphLargeWin> large;
+    QPointer<MainWindow> main;
 };
 
 // ---------------------------------------------------------------- totals
@@ -307,6 +311,72 @@ TEST_F(PieChartOnTheReport, B9_AFrozenBulkChangeReachesTheChartAndItsLargeWindow
     }
 }
 
+// B5b, B6b (added after reading): the client grouping of the main window's
+// chart and the team grouping of the report's after a change to the records
+// they name, which posts no session: a client renamed, a project given
+// another client, a team mate renamed.
+TEST_F(PieChartOnTheReport, ClientAndTeamSlicesFollowTheirRecords) {
+    struct Row {
+        const char* id;
+        bool mainWindow;  // else the report window
+        int grouping;
+        std::function<void()> change;
+        QString rows;
+    };
+    std::shared_ptr<Project> alpha, beta;
+    std::shared_ptr<Client> acme, zenith;
+    std::shared_ptr<cEmployee> dana;
+    const Row table[] = {
+        {"K1_ClientRenamed", true, Graph::kClients, [&] { acme->SetName("Acme Ltd"); },
+         "Zenith|75.0%|2:30, Acme Ltd|25.0%|0:50"},
+        {"K2_ProjectGivenAnotherClient", true, Graph::kClients, [&] { alpha->SetClient(zenith); },
+         "Zenith|100.0%|3:20"},
+        {"K3_TeamMateRenamed", false, Graph::kTeam, [&] { dana->Rename("Dana Lee-Moss", "DM", true); },
+         "Ann Smith|75.0%|2:30, Dana Lee-Moss|25.0%|0:50"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.id);
+        delete win.data();
+        delete main.data();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        acme = app->ClientKeeper->CreateClient("Acme");
+        zenith = app->ClientKeeper->CreateClient("Zenith");
+        dana = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+        alpha = newProject("Alpha");
+        beta = newProject("Beta");
+        alpha->SetClient(acme);
+        beta->SetClient(zenith);
+        timed(alpha, 3000, dana);
+        timed(beta, 9000, me());
+        flush();
+        GraphLegend* shownIn = nullptr;
+        if (row.mainWindow) {
+            app->Prefs->SetDefaultProject(alpha);
+            app->Prefs->ShowAllEmployeesInProjectWindow = true;
+            main = new MainWindow(40, 40, 1100, 700, 1, 1, alpha);
+            main->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+            auto* panel = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"));
+            panel->TheGraph->SetMode(row.grouping, true);
+            panel->TheGraph->LockShowWhat = true;
+            shownIn = panel->TheLegend;
+        } else {
+            openChart(row.grouping);
+            shownIn = legend();
+        }
+        flush();
+        ASSERT_EQ(rowsOf(shownIn).size(), 2) << rowsOf(shownIn).join(", ").toStdString();
+        row.change();
+        flush();
+        EXPECT_TRUE(waitUntil([&] { return rowsOf(shownIn).join(", ") == row.rows; }, 3000))
+            << rowsOf(shownIn).join(", ").toStdString();
+        delete main.data();
+        app->EmployeeKeeper->Remove(dana);
+    }
+}
+
 // ---------------------------------------------------------------- picture
 
 // C1, C2, C4: the colours the user sees, grabbed from the widgets.
@@ -404,6 +474,55 @@ TEST_F(PieChartOnTheReport, E2_E3_ASortedRowLightsItsOwnSliceAndRecomputingLeave
         EXPECT_EQ(chart->Highlight.value(slice), row->isSelected()) << "lit as selected";
         EXPECT_EQ(clone->Highlight.value(slice), row->isSelected()) << "the large window too";
     }
+}
+
+// E5 (added after reading): the pointer rests over the chart, its tag naming
+// Alpha's share, while a change elsewhere (another window, a sync) makes the
+// chart recompute. The tag shows what the chart now holds, not the old
+// figures: Alpha's 0:50 of 3:20 is 25.0%, and of 1:10 after Beta's session
+// shrinks to 20 minutes, 71.4%.
+TEST_F(PieChartOnTheReport, E5_TheTagUnderTheRestingPointerFollowsARecompute) {
+    timed(newProject("Alpha"), 3000);
+    const auto betaWork = timed(newProject("Beta"), 9000);
+    flush();
+    Graph* chart = openChart(Graph::kProjects);
+    ASSERT_EQ(chart->Names, (QStringList{"Alpha", "Beta"}));
+    // Straight below the pie's centre: a quarter turn from 3 o'clock,
+    // Alpha's slice (0 to 90 degrees).
+    const QPoint below(chart->InsetLeft + 68, chart->InsetTop + 68 + 40);
+    QTest::mouseMove(chart, below);
+    QMouseEvent move(QEvent::MouseMove, QPointF(below), chart->mapToGlobal(QPointF(below)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &move);
+    ASSERT_EQ(chart->HelpText, "Alpha\n25.0%\n0:50");
+
+    setSeconds(betaWork, 1200);
+    ASSERT_TRUE(waitUntil([&] { return chart->Values == QList<double>{1200, 3000}; }, 3000));
+    // Now Beta (1200 of 4200) runs from 3 o'clock to about 103 degrees: the
+    // pointer at 90 degrees lies in Beta's slice.
+    EXPECT_TRUE(chart->HelpText.isEmpty() || chart->HelpText == "Beta\n28.6%\n0:20")
+        << chart->HelpText.toStdString();
+}
+
+// F4 (added after reading): rows selected in the report's legend, then the
+// magnifier: the large window opens with the same slices lit as the report's
+// chart.
+TEST_F(PieChartOnTheReport, F4_ALargeWindowOpensWithTheSlicesTheLegendLights) {
+    timed(newProject("Alpha"), 600);
+    timed(newProject("Beta"), 1200);
+    timed(newProject("Gamma"), 1800);
+    flush();
+    Graph* chart = openChart(Graph::kProjects);
+    GraphLegend* l = legend();
+    ASSERT_EQ(l->topLevelItem(1)->text(0), "Beta");
+    l->topLevelItem(1)->setSelected(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart->Highlight.mid(0, 3), (QList<bool>{false, true, false}));
+    win->PieMagnifyButton_ButtonPushed();
+    ASSERT_TRUE(win->theGraphLargeWin);
+    GraphClone* clone = win->theGraphLargeWin->TheGraph();
+    ASSERT_EQ(clone->Names, chart->Names);
+    EXPECT_EQ(clone->Highlight.mid(0, 3), (QList<bool>{false, true, false}));
 }
 
 // ---------------------------------------------------------------- large window
