@@ -18,7 +18,9 @@
 #include "reports/chart/GraphLegend.h"
 #include "ui/main/GraphAndLegend.h"
 #include "ui/main/MainWindow.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QTest>
 
@@ -374,6 +376,51 @@ TEST_F(PieChartOnTheReport, ClientAndTeamSlicesFollowTheirRecords) {
             << rowsOf(shownIn).join(", ").toStdString();
         delete main.data();
         app->EmployeeKeeper->Remove(dana);
+    }
+}
+
+// A6 (added after reading): a timer runs on Beta while the report shows the
+// chart; two and a half hours later the chart counts them as the list does.
+TEST_F(PieChartOnTheReport, A6_ARunningTimerCountsTheTimeItHasRun) {
+    timed(newProject("Alpha"), 3000);
+    const auto running = timed(newProject("Beta"), 0);
+    running->StartTiming(false);
+    flush();
+    Graph* chart = openChart(Graph::kProjects);
+    advance(9000);
+    flush();
+    EXPECT_TRUE(waitUntil([&] { return rows().join(", ") == "Beta|75.0%|2:30, Alpha|25.0%|0:50"; }, 4000))
+        << rows().join(", ").toStdString() << " list: "
+        << win->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->GetTotalTime(true, false);
+    running->StopTiming(true, true);
+    flush();
+    (void)chart;
+}
+
+// A7 (added after reading): the report's Expenses box decides whether its
+// list admits expenses; an expense is money, and the 0:30 it carries counts
+// as time neither in the list's total nor in the chart, ticked or not.
+// Alpha: a session of 1:00; Beta: a session of 0:30 and that expense.
+TEST_F(PieChartOnTheReport, A7_AnExpensesOwnDurationIsNoTimeInTheListOrTheChart) {
+    timed(newProject("Alpha"), 3600);
+    const auto beta = newProject("Beta");
+    timed(beta, 1800);
+    beta->AddExpense(Date::now(), 1800, QStringLiteral("taxi"), nullptr, Currency::fromCents(2000), Currency(),
+                     QString(), true, false, nullptr, false, QString(), true);
+    flush();
+    Graph* chart = openChart(Graph::kProjects);
+    auto* list = win->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    auto* expenses = win->ControlAs<QCheckBox>(QStringLiteral("ShowExpenses"));
+    for (bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        if (expenses->isChecked() != ticked)
+            expenses->click();
+        flush();
+        EXPECT_TRUE(waitUntil([&] { return rows().join(", ") == "Alpha|66.7%|1:00, Beta|33.3%|0:30"; }, 3000))
+            << rows().join(", ").toStdString();
+        EXPECT_EQ(list->GetActiveSessions().size(), ticked ? 3u : 2u);
+        EXPECT_EQ(chart->Total, 5400);
+        EXPECT_EQ(list->GetTotalTime(true, false), 5400) << "the list's total is the chart's";
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(PieChartOnTwoComputers, OtherComputer) {
     serveAsOther();
 }
 
-// B7, B8.
+// B7, B8, and B8b (added after reading): a merge there.
 TEST_F(PieChartOnTwoComputers, SyncedSessionsAndARenameReachTheOpenChart) {
     if (isOther())
         GTEST_SKIP();
@@ -83,6 +83,14 @@ TEST_F(PieChartOnTwoComputers, SyncedSessionsAndARenameReachTheOpenChart) {
     EXPECT_TRUE(waitUntil([&] { return clone->Names == QStringList{"Alpha Two", "Beta", "Gamma"}; }, 5000))
         << clone->Names.join(',').toStdString();
     EXPECT_EQ(clone->Values, (QList<double>{3000, 9000, 13200}));
+
+    // There, Alpha Two merged into Beta: here Beta holds both, 3:20.
+    ASSERT_EQ(onOther({"merge-project|Alpha Two|Beta", "sync"}).join('\n'), "synced");
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QString merged = "Gamma|52.4%|3:40, Beta|47.6%|3:20";
+    EXPECT_TRUE(waitUntil([&] { return legendRows() == merged; }, 5000)) << legendRows().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return clone->Values == QList<double>{12000, 13200}; }, 5000))
+        << clone->Names.join(',').toStdString();
     stopOther();
 }
 
