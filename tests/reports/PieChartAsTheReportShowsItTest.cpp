@@ -16,12 +16,15 @@
 #include "reports/chart/GraphClone.h"
 #include "reports/chart/GraphLargeWin.h"
 #include "reports/chart/GraphLegend.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/ViewData.h"
 #include "ui/main/GraphAndLegend.h"
 #include "ui/main/MainWindow.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QTimeZone>
 #include <QTest>
 
 #include <cmath>
@@ -422,6 +425,75 @@ TEST_F(PieChartOnTheReport, A7_AnExpensesOwnDurationIsNoTimeInTheListOrTheChart)
         EXPECT_EQ(chart->Total, 5400);
         EXPECT_EQ(list->GetTotalTime(true, false), 5400) << "the list's total is the chart's";
     }
+}
+
+// G4 (added after reading): the main window's chart of today's projects,
+// left open over midnight. At 23:59 today holds Alpha and Beta; after the new
+// day begins (00:01) those sessions are yesterday's, and the chart, caption
+// included, says so: nothing today, so it widens to yesterday's Alpha and Beta.
+TEST_F(PieChartOnTheReport, G4_TodaysChartOverMidnightNamesYesterday) {
+    clock->setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 59), QTimeZone::systemTimeZone()).toMSecsSinceEpoch());
+    const auto alpha = newProject("Alpha");
+    const auto beta = newProject("Beta");
+    alpha->AddSession(Date::fromLocalFields(2026, 3, 10, 9, 0, 0), 3600, QStringLiteral("a"), nullptr, Currency(),
+                      Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    beta->AddSession(Date::fromLocalFields(2026, 3, 10, 10, 0, 0), 1800, QStringLiteral("b"), nullptr, Currency(),
+                     Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    newProject("Gamma")->AddSession(Date::fromLocalFields(2026, 3, 9, 10, 0, 0), 600, QStringLiteral("c"), nullptr,
+                                    Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true,
+                                    false);
+    flush();
+    app->Prefs->SetDefaultProject(alpha);
+    main = new MainWindow(40, 40, 1100, 700, 1, 1, alpha);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    auto* panel = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"));
+    Graph* chart = panel->TheGraph;
+    // The timesheet's first segment: today's projects, widening.
+    main->TheUIState()->SetMode(1, false);
+    main->TheUIState()->GetCurrentState()->SetSegmentedLabelState(1);
+    main->TheUIState()->GetCurrentState()->ViewData()->SetShowDetails(false);
+    main->TheUIState()->Update(true);
+    flush();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart->ShowWhat, Graph::kDateRange) << panel->isHidden();
+    ASSERT_EQ(chart->Names, (QStringList{"Beta", "Alpha"})) << chart->Names.join(',').toStdString();
+    ASSERT_EQ(chart->myLabel->text(), "TODAY");
+
+    clock->setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 1), QTimeZone::systemTimeZone()).toMSecsSinceEpoch());
+    main->NewDay();
+    flush();
+    EXPECT_TRUE(waitUntil([&] { return chart->myLabel->text() != "TODAY"; }, 3000));
+    EXPECT_EQ(chart->myLabel->text(), "YESTERDAY");
+    EXPECT_EQ(chart->Names, (QStringList{"Beta", "Alpha"})) << chart->Names.join(',').toStdString();
+}
+
+// B10, B11 (added after reading): bulk changes to the records the slices
+// stand for, while the report shows them: a category deleted into another
+// (categories), a project deleted with its sessions (projects).
+TEST_F(PieChartOnTheReport, BulkRecordChangesReachTheOpenChart) {
+    const auto alpha = newProject("Alpha");
+    const auto beta = newProject("Beta");
+    const auto design = newCategory("Design", Currency());
+    const auto writing = newCategory("Writing", Currency());
+    newSession(alpha, 3600, "d1", design);
+    newSession(beta, 1800, "d2", design);
+    newSession(beta, 5400, "w1", writing);
+    flush();
+    openChart(Graph::kCategories);
+    ASSERT_EQ(rows().join(", "), "Writing|50.0%|1:30, Design|50.0%|1:30");
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(design, writing));
+    flush();
+    EXPECT_TRUE(waitUntil([&] { return rows().join(", ") == "Writing|100.0%|3:00"; }, 3000))
+        << rows().join(", ").toStdString();
+
+    openChart(Graph::kProjects);
+    ASSERT_EQ(rows().join(", "), "Beta|66.7%|2:00, Alpha|33.3%|1:00");
+    newProject("Gamma");  // so that Beta is not the last project
+    app->ProjectKeeper->Delete(beta, std::nullopt, true, nullptr);
+    flush();
+    EXPECT_TRUE(waitUntil([&] { return rows().join(", ") == "Alpha|100.0%|1:00"; }, 3000))
+        << rows().join(", ").toStdString();
 }
 
 // ---------------------------------------------------------------- picture
