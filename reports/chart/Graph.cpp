@@ -173,14 +173,19 @@ void Graph::SetGraphClone(GraphClone* clone) {
         clone->SetMode(ShowWhat, LockShowWhat);
         clone->LockShowWhat = LockShowWhat;
         clone->Reload();
-        // The slices the legend lights here are lit in the new window too:
-        // the legend passes on only the selections made from now on.
-        if (clone->Names == Names) {
-            for (qsizetype i = 0; i < Highlight.size() && i < clone->Highlight.size(); ++i)
-                clone->Highlight[i] = Highlight[i];
-            clone->update();
-        }
+        passHighlightToClone();
     }
+}
+
+void Graph::passHighlightToClone() {
+    // The legend passes on each selection as it is made; what it lit before
+    // the clone opened is carried over here, where both charts show the
+    // same slices.
+    if (!MyGraphClone || MyGraphClone->Names != Names)
+        return;
+    for (qsizetype i = 0; i < Highlight.size() && i < MyGraphClone->Highlight.size(); ++i)
+        MyGraphClone->Highlight[i] = Highlight[i];
+    MyGraphClone->update();
 }
 
 // ---------------------------------------------------------------- update cycle
@@ -322,6 +327,15 @@ void Graph::Update() {
         // leave before the first pass counts again.
         if (mPruneDue && UpdateIterations == 0)
             pruneMySessions();
+        // The slices lit from the legend stay lit through a recompute (a
+        // timer's minute, an edit elsewhere, a sync): the pass below starts
+        // every slice unlit, the display step lights them again by name.
+        if (UpdateIterations == 0) {
+            mLitNames.clear();
+            for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
+                if (Highlight[i])
+                    mLitNames.insert(Names[i]);
+        }
         switch (ShowWhat) {
         case kDateRange: {
             const Date now = Date::now();
@@ -413,6 +427,11 @@ void Graph::Update() {
         }
 
         Total = std::accumulate(Values.begin(), Values.end(), 0.0);
+        if (!mLitNames.isEmpty()) {
+            for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
+                Highlight[i] = mLitNames.contains(Names[i]);
+            mLitNames.clear();
+        }
         // A tag on show names the slice under the pointer with its figures:
         // after a recompute the old text would show old shares and times, or
         // another slice's, until the pointer moves.

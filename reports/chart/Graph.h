@@ -191,6 +191,8 @@ private:
     void pruneMySessions();
     QColor generatedColor(double hue) const;
     void drawPlaceholder(QImage& target);
+    // Lights in the clone the slices lit here, when it shows the same ones.
+    void passHighlightToClone();
     void drawSlices(QImage& target);
 
     GraphSessionList* mBox = nullptr;
@@ -212,4 +214,6 @@ private:
     // figures there.
     int mTagX = 0;
     int mTagY = 0;
+    // The names of the lit slices while an update runs its passes.
+    QSet<QString> mLitNames;
 };

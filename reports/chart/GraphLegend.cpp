@@ -9,6 +9,7 @@
 #include "reports/chart/Graph.h"
 
 #include <QClipboard>
+#include <QSet>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -143,9 +144,14 @@ void GraphLegend::SetGraph(Graph* graph) {
 
 void GraphLegend::Update() {
     const QSignalBlocker quiet(this);
+    // A recompute rebuilds the rows whenever a session changes (a timer
+    // running, an edit in another window, a sync): the rows the user
+    // selected, and the order the user sorted them in, stay.
+    QSet<QString> selected;
+    for (const QTreeWidgetItem* row : selectedItems())
+        selected.insert(row->text(0));
     setEnabled(false);
     clear();
-    mSortColumn = -1;
     if (!MyGraph) {
         Debug::Msg(QStringLiteral("Nil graph in GraphLegend"));
         return;
@@ -173,6 +179,24 @@ void GraphLegend::Update() {
             row->setText(2, app->TimeFormatter->FormatTime(static_cast<qint64>(std::trunc(g.Values[n])), 4));
             row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             row->setText(3, QString::number(n));
+        }
+        if (mSortColumn >= 0)
+            sortItems(mSortColumn, mSortOrder);
+        if (!selected.isEmpty()) {
+            // The chart's recompute left every slice unlit: light again the
+            // slices of the rows selected before, here and (once it has
+            // recomputed too) in the large window.
+            Graph& chart = *MyGraph;
+            for (int i = 0; i < topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = topLevelItem(i);
+                if (!selected.contains(row->text(0)))
+                    continue;
+                row->setSelected(true);
+                const auto index = static_cast<qsizetype>(LeadingNumber(row->text(3)));
+                if (index >= 0 && index < chart.Highlight.size())
+                    chart.Highlight[index] = true;
+            }
+            chart.update();
         }
         // The design's 55 points hold "100.0%" only in the font they were
         // chosen for; the share column widens to what its rows need.

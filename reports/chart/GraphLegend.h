@@ -54,8 +54,8 @@ protected:
 private:
     void Event_Open();
     // A click on a heading sorts by that column, smallest first; a second
-    // click on the same heading turns the order round. A rebuild lists the
-    // rows in the chart's order again.
+    // click on the same heading turns the order round. Rebuilt rows keep
+    // that order.
     void SortByHeading(int column);
     int mSortColumn = -1;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;

@@ -23,6 +23,8 @@
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QTimeZone>
 #include <QTest>
@@ -534,8 +536,10 @@ TEST_F(PieChartOnTheReport, PictureShowsEachSliceInItsColourAndTheHighlightInBot
         << at(clone, clone, M_PI / 4, 40).name().toStdString();
     EXPECT_TRUE(near(at(chart, chart, 5 * M_PI / 4, 40), QColor(0, 0, 0x99))) << "Beta is not lit";
 
-    // C2: Beta's session goes: one slice, the whole disc in Alpha's colour,
-    // in both windows.
+    // C2: the user clears the selection, and Beta's session goes: one slice,
+    // the whole disc in Alpha's colour, in both windows.
+    l->clearSelection();
+    QCoreApplication::processEvents();
     betaWork->Delete(false, nullptr, true, false);
     flush();
     ASSERT_TRUE(waitUntil([&] { return chart->Names == QStringList{"Alpha"}; }, 3000));
@@ -673,6 +677,74 @@ TEST_F(PieChartOnTheReport, F3_TheLargeWindowOutlivesTheReportThroughAChange) {
     large->grab();
     large->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// F5 (added after reading): the report's chart folded away (Hide Chart)
+// while its large window stays open: the large window goes on showing the
+// report's sessions, a new one and a project chosen in the report's popup.
+TEST_F(PieChartOnTheReport, F5_TheLargeWindowFollowsTheReportWithItsChartFoldedAway) {
+    const auto alpha = newProject("Alpha");
+    timed(alpha, 3000);
+    timed(newProject("Beta"), 9000);
+    flush();
+    openChart(Graph::kProjects);
+    win->PieMagnifyButton_ButtonPushed();
+    ASSERT_TRUE(win->theGraphLargeWin);
+    GraphClone* clone = win->theGraphLargeWin->TheGraph();
+    ASSERT_EQ(clone->Values, (QList<double>{3000, 9000}));
+    win->ControlAs<QToolButton>(QStringLiteral("ShowHideChart_Arrow"))->click();
+    ASSERT_FALSE(win->ControlAs<Graph>(QStringLiteral("TheGraph"))->isVisible());
+
+    timed(alpha, 3000);
+    flush();
+    EXPECT_TRUE(waitUntil([&] { return clone->Values == QList<double>{6000, 9000}; }, 3000))
+        << clone->Names.join(',').toStdString();
+
+    auto* projects = win->ControlAs<QComboBox>(QStringLiteral("ProjectPop"));
+    const int row = projects->findText("Alpha", Qt::MatchFixedString);
+    ASSERT_GE(row, 0);
+    projects->setCurrentIndex(row);
+    Q_EMIT projects->activated(row);
+    flush();
+    EXPECT_TRUE(waitUntil([&] { return clone->Names == QStringList{"Alpha"}; }, 3000))
+        << clone->Names.join(',').toStdString();
+    EXPECT_EQ(clone->Values, (QList<double>{6000}));
+}
+
+// E6 (added after reading): a timer runs in the report while the user has
+// Alpha's legend row selected (and the rows sorted by share); at the timer's
+// minute tick the chart recomputes, and Alpha is still selected, in its
+// place, and lit in the chart and the large window.
+TEST_F(PieChartOnTheReport, E6_ASelectionAndASortStayWhileATimerRuns) {
+    timed(newProject("Alpha"), 3000);
+    timed(newProject("Gamma"), 6000);
+    const auto running = timed(newProject("Beta"), 9000);
+    running->StartTiming(false);
+    flush();
+    Graph* chart = openChart(Graph::kProjects);
+    win->PieMagnifyButton_ButtonPushed();
+    ASSERT_TRUE(win->theGraphLargeWin);
+    GraphClone* clone = win->theGraphLargeWin->TheGraph();
+    waitUntil([] { return false; }, 700);  // the update the start asked for
+    GraphLegend* l = legend();
+    const QHeaderView* h = l->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
+    ASSERT_EQ(l->topLevelItem(0)->text(0), "Alpha");
+    l->topLevelItem(0)->setSelected(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart->Highlight.mid(0, 3), (QList<bool>{true, false, false}));
+
+    advance(60);
+    running->PerformAction();  // the timer's minute tick
+    flush();
+    ASSERT_TRUE(waitUntil([&] { return chart->Values.value(2) == 9060; }, 3000)) << chart->Values.value(2);
+    ASSERT_EQ(l->topLevelItemCount(), 3);
+    EXPECT_EQ(l->topLevelItem(0)->text(0), "Alpha") << "still sorted by share";
+    EXPECT_TRUE(l->topLevelItem(0)->isSelected());
+    EXPECT_EQ(chart->Highlight.mid(0, 3), (QList<bool>{true, false, false}));
+    EXPECT_EQ(clone->Highlight.mid(0, 3), (QList<bool>{true, false, false}));
+    running->StopTiming(true, true);
+    flush();
 }
 
 }  // namespace
