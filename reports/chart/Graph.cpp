@@ -195,6 +195,9 @@ void Graph::SetMode(int mode, bool lock) {
         if (mode == ShowWhat)
             return;
         ShowWhat = mode;
+        // Lit slices were the other grouping's: none stays lit in this one,
+        // whatever its slices are called.
+        Highlight.fill(false);
         if (mode == kDateRange) {
             LowDate.reset();
             HighDate.reset();
@@ -332,6 +335,7 @@ void Graph::Update() {
         // every slice unlit, the display step lights them again by name.
         if (UpdateIterations == 0) {
             mLitNames.clear();
+            mLitGrouping = ShowWhat;
             for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
                 if (Highlight[i])
                     mLitNames.insert(Names[i]);
@@ -428,8 +432,10 @@ void Graph::Update() {
 
         Total = std::accumulate(Values.begin(), Values.end(), 0.0);
         if (!mLitNames.isEmpty()) {
-            for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
-                Highlight[i] = mLitNames.contains(Names[i]);
+            // A short grouping that fell back to another lights nothing there.
+            if (ShowWhat == mLitGrouping)
+                for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
+                    Highlight[i] = mLitNames.contains(Names[i]);
             mLitNames.clear();
         }
         // A tag on show names the slice under the pointer with its figures:

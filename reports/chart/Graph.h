@@ -214,6 +214,8 @@ private:
     // figures there.
     int mTagX = 0;
     int mTagY = 0;
-    // The names of the lit slices while an update runs its passes.
+    // The names of the lit slices while an update runs its passes, and the
+    // grouping they were lit in.
     QSet<QString> mLitNames;
+    int mLitGrouping = 0;
 };

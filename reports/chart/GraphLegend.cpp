@@ -148,8 +148,11 @@ void GraphLegend::Update() {
     // running, an edit in another window, a sync): the rows the user
     // selected, and the order the user sorted them in, stay.
     QSet<QString> selected;
-    for (const QTreeWidgetItem* row : selectedItems())
-        selected.insert(row->text(0));
+    if (MyGraph && MyGraph->ShowWhat == mRowsGrouping)
+        for (const QTreeWidgetItem* row : selectedItems())
+            selected.insert(row->text(0));
+    if (MyGraph)
+        mRowsGrouping = MyGraph->ShowWhat;
     setEnabled(false);
     clear();
     if (!MyGraph) {

@@ -747,4 +747,36 @@ TEST_F(PieChartOnTheReport, E6_ASelectionAndASortStayWhileATimerRuns) {
     flush();
 }
 
+// E7 (added after reading): a selection belongs to its grouping. Design is
+// selected among the projects; the user picks Categories in the report's
+// popup, where a category is called Design too: no row is selected there and
+// no slice lit, in the chart or the large window.
+TEST_F(PieChartOnTheReport, E7_ASelectionStaysWithItsGrouping) {
+    const auto design = newProject("Design");
+    const auto build = newProject("Build");
+    const auto designCat = newCategory("Design", Currency());
+    const auto code = newCategory("Code", Currency());
+    newSession(design, 600, "a", code);
+    newSession(build, 1200, "b", designCat);
+    flush();
+    Graph* chart = openChart(Graph::kProjects);
+    win->PieMagnifyButton_ButtonPushed();
+    ASSERT_TRUE(win->theGraphLargeWin);
+    GraphClone* clone = win->theGraphLargeWin->TheGraph();
+    GraphLegend* l = legend();
+    ASSERT_EQ(rows().join(", "), "Build|66.7%|0:20, Design|33.3%|0:10");
+    l->topLevelItem(1)->setSelected(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart->Highlight.mid(0, 2), (QList<bool>{true, false}));
+
+    auto* menu = win->ControlAs<QComboBox>(QStringLiteral("GraphMenu"));
+    menu->setCurrentIndex(1);
+    flush();
+    ASSERT_EQ(chart->ShowWhat, Graph::kCategories);
+    ASSERT_EQ(rows().join(", "), "Design|66.7%|0:20, Code|33.3%|0:10");
+    EXPECT_TRUE(l->selectedItems().isEmpty());
+    EXPECT_EQ(chart->Highlight.mid(0, 2), (QList<bool>{false, false}));
+    EXPECT_EQ(clone->Highlight.mid(0, 2), (QList<bool>{false, false}));
+}
+
 }  // namespace
