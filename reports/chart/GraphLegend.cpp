@@ -9,12 +9,12 @@
 #include "reports/chart/Graph.h"
 
 #include <QClipboard>
-#include <QSet>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPixmap>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>

@@ -58,8 +58,8 @@ private:
     // that order.
     void SortByHeading(int column);
     int mSortColumn = -1;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
     // The chart's grouping when the rows were built: a selection is kept
     // only within it.
     int mRowsGrouping = -1;
-    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
 };
