@@ -173,7 +173,19 @@ void Graph::SetGraphClone(GraphClone* clone) {
         clone->SetMode(ShowWhat, LockShowWhat);
         clone->LockShowWhat = LockShowWhat;
         clone->Reload();
+        passHighlightToClone();
     }
+}
+
+void Graph::passHighlightToClone() {
+    // The legend passes on each selection as it is made; what it lit before
+    // the clone opened is carried over here, where both charts show the
+    // same slices.
+    if (!MyGraphClone || MyGraphClone->Names != Names)
+        return;
+    for (qsizetype i = 0; i < Highlight.size() && i < MyGraphClone->Highlight.size(); ++i)
+        MyGraphClone->Highlight[i] = Highlight[i];
+    MyGraphClone->update();
 }
 
 // ---------------------------------------------------------------- update cycle
@@ -183,6 +195,9 @@ void Graph::SetMode(int mode, bool lock) {
         if (mode == ShowWhat)
             return;
         ShowWhat = mode;
+        // Lit slices were the other grouping's: none stays lit in this one,
+        // whatever its slices are called.
+        Highlight.fill(false);
         if (mode == kDateRange) {
             LowDate.reset();
             HighDate.reset();
@@ -315,6 +330,16 @@ void Graph::Update() {
         // leave before the first pass counts again.
         if (mPruneDue && UpdateIterations == 0)
             pruneMySessions();
+        // The slices lit from the legend stay lit through a recompute (a
+        // timer's minute, an edit elsewhere, a sync): the pass below starts
+        // every slice unlit, the display step lights them again by name.
+        if (UpdateIterations == 0) {
+            mLitNames.clear();
+            mLitGrouping = ShowWhat;
+            for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
+                if (Highlight[i])
+                    mLitNames.insert(Names[i]);
+        }
         switch (ShowWhat) {
         case kDateRange: {
             const Date now = Date::now();
@@ -406,6 +431,18 @@ void Graph::Update() {
         }
 
         Total = std::accumulate(Values.begin(), Values.end(), 0.0);
+        if (!mLitNames.isEmpty()) {
+            // A short grouping that fell back to another lights nothing there.
+            if (ShowWhat == mLitGrouping)
+                for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
+                    Highlight[i] = mLitNames.contains(Names[i]);
+            mLitNames.clear();
+        }
+        // A tag on show names the slice under the pointer with its figures:
+        // after a recompute the old text would show old shares and times, or
+        // another slice's, until the pointer moves.
+        if (!HelpText.isEmpty())
+            DisplayHelpTag(FindSlice(mTagX, mTagY));
         update();
         if (MyLegend)
             MyLegend->SetGraph(this);

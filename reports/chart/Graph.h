@@ -191,6 +191,8 @@ private:
     void pruneMySessions();
     QColor generatedColor(double hue) const;
     void drawPlaceholder(QImage& target);
+    // Lights in the clone the slices lit here, when it shows the same ones.
+    void passHighlightToClone();
     void drawSlices(QImage& target);
 
     GraphSessionList* mBox = nullptr;
@@ -207,4 +209,13 @@ private:
     std::shared_ptr<Graph*> mSelf;
     QPointer<QWidget> mWatchedWindow;
     bool mClosed = false;
+    // Where the pointer was when the tag last followed it, in pie-picture
+    // pixels: a recompute under a resting pointer shows that slice's new
+    // figures there.
+    int mTagX = 0;
+    int mTagY = 0;
+    // The names of the lit slices while an update runs its passes, and the
+    // grouping they were lit in.
+    QSet<QString> mLitNames;
+    int mLitGrouping = 0;
 };

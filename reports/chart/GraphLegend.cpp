@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPixmap>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -49,7 +50,17 @@ GraphLegend::GraphLegend(QWidget* parent) : QTreeWidget(parent) {
     setFont(f);
     Event_Open();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &GraphLegend::HighlightSlice);
+    // No sort of its own (the rows come in the chart's order), but the
+    // headings the report window shows do sort when clicked.
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, &GraphLegend::SortByHeading);
     setEnabled(false);
+}
+
+void GraphLegend::SortByHeading(int column) {
+    mSortOrder = column == mSortColumn && mSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    mSortColumn = column;
+    sortItems(column, mSortOrder);
 }
 
 bool GraphLegend::event(QEvent* event) {
@@ -133,6 +144,15 @@ void GraphLegend::SetGraph(Graph* graph) {
 
 void GraphLegend::Update() {
     const QSignalBlocker quiet(this);
+    // A recompute rebuilds the rows whenever a session changes (a timer
+    // running, an edit in another window, a sync): the rows the user
+    // selected, and the order the user sorted them in, stay.
+    QSet<QString> selected;
+    if (MyGraph && MyGraph->ShowWhat == mRowsGrouping)
+        for (const QTreeWidgetItem* row : selectedItems())
+            selected.insert(row->text(0));
+    if (MyGraph)
+        mRowsGrouping = MyGraph->ShowWhat;
     setEnabled(false);
     clear();
     if (!MyGraph) {
@@ -154,12 +174,32 @@ void GraphLegend::Update() {
             swatch.fill(g.Colors[n]);
             row->setIcon(0, QIcon(swatch));
             row->setText(0, g.Names[n]);
-            const double share = g.Total == 0 ? 1.0 : g.Values[n] / g.Total;
+            // Slices that hold no time between them share nothing: each
+            // reading 100% would claim the whole for every row.
+            const double share = g.Total == 0 ? 0.0 : g.Values[n] / g.Total;
             row->setText(1, Graph::FormatShare(share));
             row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
             row->setText(2, app->TimeFormatter->FormatTime(static_cast<qint64>(std::trunc(g.Values[n])), 4));
             row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             row->setText(3, QString::number(n));
+        }
+        if (mSortColumn >= 0)
+            sortItems(mSortColumn, mSortOrder);
+        if (!selected.isEmpty()) {
+            // The chart's recompute left every slice unlit: light again the
+            // slices of the rows selected before, here and (once it has
+            // recomputed too) in the large window.
+            Graph& chart = *MyGraph;
+            for (int i = 0; i < topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = topLevelItem(i);
+                if (!selected.contains(row->text(0)))
+                    continue;
+                row->setSelected(true);
+                const auto index = static_cast<qsizetype>(LeadingNumber(row->text(3)));
+                if (index >= 0 && index < chart.Highlight.size())
+                    chart.Highlight[index] = true;
+            }
+            chart.update();
         }
         // The design's 55 points hold "100.0%" only in the font they were
         // chosen for; the share column widens to what its rows need.

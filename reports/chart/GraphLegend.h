@@ -53,4 +53,13 @@ protected:
 
 private:
     void Event_Open();
+    // A click on a heading sorts by that column, smallest first; a second
+    // click on the same heading turns the order round. Rebuilt rows keep
+    // that order.
+    void SortByHeading(int column);
+    int mSortColumn = -1;
+    Qt::SortOrder mSortOrder = Qt::AscendingOrder;
+    // The chart's grouping when the rows were built: a selection is kept
+    // only within it.
+    int mRowsGrouping = -1;
 };

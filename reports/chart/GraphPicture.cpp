@@ -91,9 +91,11 @@ int Graph::GetPieHeight() const {
 
 void Graph::GetPiePicture(QImage& target, double) {
     try {
-        // One slice is the whole pie in its record's colour; only a chart
-        // with nothing to show draws the placeholder.
-        if (Values.isEmpty())
+        // One slice is the whole pie in its record's colour; a chart with
+        // nothing to show, or whose slices hold no time between them (timers
+        // just started, expenses alone), draws the placeholder: no slice is
+        // the whole of nothing.
+        if (Values.isEmpty() || TotalValues == 0)
             drawPlaceholder(target);
         else
             drawSlices(target);
@@ -250,7 +252,8 @@ void Graph::DisplayHelpTag(int index) {
         return;
     }
     const double value = checkedAt(Values, index, "Values");
-    const double share = Total != 0 ? value / Total : 1.0;
+    // With no time at all, no slice holds a share of it.
+    const double share = Total != 0 ? value / Total : 0.0;
     App* app = App::instance();
     if (!app || !app->TimeFormatter)
         throw NilObjectException(QStringLiteral("no time formatter"));
@@ -334,6 +337,8 @@ void Graph::Event_MouseMove(double x, double y) {
         const int py = static_cast<int>(y * s);
         Helpx = px > GetPieWidth() / 2.0 ? px - 60 : px + 12;
         HelpY = py + 4;
+        mTagX = px;
+        mTagY = py;
         DisplayHelpTag(FindSlice(px, py));
     } catch (...) {
         const auto e = std::current_exception();

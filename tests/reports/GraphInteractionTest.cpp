@@ -101,7 +101,7 @@ TEST_F(ChartUse, TagTextsShowNameShareAndTime) {
         {{5400, 16200}, 21600, 0, "n0\n25.0%\n1:30"},
         {{59, 118}, 177, 0, "n0\n33.3%\n0:00"},
         {{90000, 22410000}, 22500000, 0, "n0\n.4%\n25:00"},
-        {{0, 0}, 0, 1, "n1\n100.0%\n0:00"},
+        {{0, 0}, 0, 1, "n1\n.0%\n0:00"},  // no time: no share of it
     };
     for (const Row& r : rows) {
         slices({"n0", "n1"}, r.values);

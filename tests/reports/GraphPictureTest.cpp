@@ -122,9 +122,14 @@ TEST_F(ChartPicture, ZeroValuesAndZeroTotals) {
         EXPECT_EQ(QColor(polar(img, s, M_PI, 40 * s)), kBlue) << "the other slice fills 0.9999 of a turn";
         golden(img, QStringLiteral("zero-value@%1x").arg(s));
 
+        // Slices holding no time between them: nothing to share out, so the
+        // grey placeholder, not the last slice's colour over the whole disc.
         slices({0, 0}, {kRed, kBlue});
         img = picture(s);
-        EXPECT_EQ(QColor(polar(img, s, M_PI, 40 * s)), kBlue) << "every share counts as 1: the last covers all";
+        for (double angle : {0.5, M_PI, 5.0}) {
+            const QColor c(polar(img, s, angle, 40 * s));
+            EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue() && c.red() > 100) << c.name().toStdString();
+        }
         golden(img, QStringLiteral("zero-total@%1x").arg(s));
     }
 }
