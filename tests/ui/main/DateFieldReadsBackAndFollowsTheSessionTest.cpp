@@ -1,0 +1,186 @@
+// The current session's date field: its own text read back as the same day
+// in every locale and at every time of the year, days that do not exist,
+// "Yesterday" over the year's turn and 29 February, and the session changed
+// or deleted elsewhere while the field or its calendar shows it.
+#include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/TypeText.h"
+#include "tests/support/WaitUntil.h"
+
+#include "platform/desktop/UserDialogs.h"
+#include "ui/controls/CalendarPicker.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/DateTextField.h"
+
+#include <QPointer>
+
+namespace {
+
+class DateFieldReadsBack : public SessionFieldsFixture {
+protected:
+    void SetUp() override {
+        SessionFieldsFixture::SetUp();
+        field = new DateTextField(window.get());
+        field->setGeometry(10, 10, 200, 24);
+        field->Init(&state, nullptr);
+    }
+    void setClock(int y, int mo, int d, int h, int mi) { clock->setNow(msecs(y, mo, d, h, mi)); }
+    static QString start(const std::shared_ptr<Session>& s) { return s->TheDate().SQLDateTime(); }
+
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    UIState state;
+    DateTextField* field = nullptr;
+};
+
+// D1, D2: Return in the field, nothing typed, keeps the day it shows, in
+// every locale and wherever the day lies from today. A day of the current
+// year is shown without its year.
+TEST_F(DateFieldReadsBack, ReturnOnItsOwnTextKeepsTheDayShown) {
+    const struct {
+        const char* id;
+        int clockY, clockMo, clockD, clockH, clockMi;
+        int y, mo, d;
+        const char* expected;
+    } rows[] = {
+        {"D1 later this year", 2026, 6, 3, 10, 0, 2026, 12, 20, "2026-12-20 09:00:00"},
+        {"D1 last year", 2026, 6, 3, 10, 0, 2025, 12, 20, "2025-12-20 09:00:00"},
+        {"D1 earlier this year", 2026, 6, 3, 10, 0, 2026, 1, 10, "2026-01-10 09:00:00"},
+        {"D2 early this year, at its end", 2026, 12, 28, 23, 55, 2026, 1, 2, "2026-01-02 09:00:00"},
+        {"D2 next year, at this one's end", 2026, 12, 28, 23, 55, 2027, 1, 2, "2027-01-02 09:00:00"},
+        {"D2 late last year, after the turn", 2027, 1, 1, 0, 10, 2026, 12, 31, "2026-12-31 09:00:00"},
+        {"D2 late this year, after the turn", 2027, 1, 1, 0, 10, 2027, 12, 31, "2027-12-31 09:00:00"},
+    };
+    for (const char* name : {"en_US", "en_GB", "de_DE", "fr_FR", "en_IN", "ja_JP", "ko_KR", "zh_CN", "hu_HU",
+                             "ar_EG", "fa_IR"}) {
+        const ScopedLocale locale(QString::fromLatin1(name));
+        for (const auto& row : rows) {
+            setClock(row.clockY, row.clockMo, row.clockD, row.clockH, row.clockMi);
+            auto s = sessionAt(row.y, row.mo, row.d, 9, 0, 3600);
+            field->SetSession(s);
+            const QString shown = field->text();
+            SCOPED_TRACE(std::string(row.id) + " in " + name + ", shown " + shown.toStdString());
+            dialogs.beeps = 0;
+            dialogs.asked.clear();
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(start(s).toStdString(), row.expected);
+            EXPECT_EQ(field->text(), shown);
+            EXPECT_EQ(dialogs.beeps, 0);
+            EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(" | ").toStdString();
+        }
+    }
+}
+
+// D3: the field's own text for 28 February with the day made 29: a day of
+// a leap year is taken; in a common year the day is refused and the session
+// keeps its own.
+TEST_F(DateFieldReadsBack, TheTwentyNinthOfFebruaryOnlyInALeapYear) {
+    for (const char* name : {"en_US", "de_DE"}) {
+        const ScopedLocale locale(QString::fromLatin1(name));
+        for (int year : {2027, 2028}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(year));
+            setClock(year, 6, 3, 10, 0);
+            auto s = sessionAt(year, 2, 28, 9, 0, 3600);
+            field->SetSession(s);
+            const QString shown = field->text();
+            ASSERT_TRUE(shown.contains(QStringLiteral("28"))) << shown.toStdString();
+            dialogs.asked.clear();
+            field->setFocus();
+            field->selectAll();
+            TypeText(field, QString(shown).replace(QStringLiteral("28"), QStringLiteral("29")));
+            QTest::keyClick(field, Qt::Key_Return);
+            if (year == 2028) {
+                EXPECT_EQ(start(s), QStringLiteral("2028-02-29 09:00:00"));
+                EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(" | ").toStdString();
+            } else {
+                EXPECT_EQ(start(s), QStringLiteral("2027-02-28 09:00:00"));
+                EXPECT_EQ(dialogs.asked.size(), 1);
+                EXPECT_EQ(field->text(), shown) << "the field shows the session's day again";
+            }
+        }
+    }
+}
+
+// D8: "Yesterday" over the turn of the year and onto 29 February, in any
+// letter case, keeps the session's time of day.
+TEST_F(DateFieldReadsBack, YesterdayOverTheYearsTurnAndOntoTheLeapDay) {
+    const struct {
+        int y, mo, d;
+        const char* typed;
+        const char* expected;
+    } rows[] = {
+        {2027, 1, 1, "yesterday", "2026-12-31 09:00:00"},
+        {2028, 3, 1, " YESTERDAY ", "2028-02-29 09:00:00"},
+        {2027, 3, 1, "Yesterday", "2027-02-28 09:00:00"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        setClock(row.y, row.mo, row.d, 0, 10);
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        field->SetSession(s);
+        field->selectAll();
+        TypeText(field, QString::fromLatin1(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(start(s).toStdString(), row.expected);
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+    }
+}
+
+// D6: a field nobody is typing in follows the session's day moved
+// elsewhere, and Return then keeps the new day.
+TEST_F(DateFieldReadsBack, AFieldLeftAloneFollowsADayMovedElsewhere) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+    field->SetSession(s);
+    showActive();
+    const QString before = field->text();
+    s->SetDate(wallClockDate(QDate(2026, 12, 10), QTime(9, 0)));
+    deliver(s);
+    ASSERT_TRUE(waitUntil([&] { return field->text() != before; })) << before.toStdString();
+    EXPECT_TRUE(field->text().contains(QStringLiteral("10"))) << field->text().toStdString();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(start(s), QStringLiteral("2026-12-10 09:00:00"));
+}
+
+// C2, C4: the calendar is open on the session when it changes elsewhere: a
+// pick takes the other side's time of day with the user's day; on a session
+// deleted meanwhile a pick brings nothing back.
+TEST_F(DateFieldReadsBack, APickAfterTheSessionChangedOrWentElsewhere) {
+    showActive();
+    {
+        SCOPED_TRACE("C2 time moved elsewhere");
+        auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+        field->SetSession(s);
+        field->ShowCalendar();
+        QPointer<CalendarPicker> picker = field->myCalendar;
+        ASSERT_TRUE(picker);
+        s->SetDate(wallClockDate(QDate(2026, 12, 15), QTime(11, 0)));
+        deliver(s);
+        picker->DayButton_Action(20 + picker->offset - 2);
+        ASSERT_TRUE(waitUntil([&] { return !picker; }));
+        EXPECT_EQ(start(s), QStringLiteral("2026-12-20 11:00:00"));
+        EXPECT_EQ(s->GetTimeUnrounded(), 5400);
+    }
+    {
+        SCOPED_TRACE("C4 deleted elsewhere");
+        auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+        auto neighbour = sessionAt(2026, 12, 16, 9, 0, 600);
+        field->SetSession(s);
+        field->ShowCalendar();
+        QPointer<CalendarPicker> picker = field->myCalendar;
+        ASSERT_TRUE(picker);
+        s->Delete(false, nullptr, false, false);
+        deliver(s);
+        clearRecorders();
+        if (picker)
+            picker->DayButton_Action(20 + picker->offset - 2);
+        flush();
+        EXPECT_TRUE(s->Deleted());
+        EXPECT_FALSE(app->SessionKeeper->GetSession(s->UID));
+        EXPECT_EQ(recorded.posted.count(s->UID), 0) << recorded.posted.join(',').toStdString();
+        EXPECT_EQ(start(neighbour), QStringLiteral("2026-12-16 09:00:00"));
+        field->SetSession(nullptr);
+    }
+}
+
+}  // namespace
