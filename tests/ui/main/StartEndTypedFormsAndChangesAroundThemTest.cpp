@@ -73,6 +73,44 @@ TEST_F(StartEndTypedForms, FormsPeopleTypeOnBothClocks) {
     }
 }
 
+// Added after reading: more forms a person types or pastes, on a session of
+// 15 December 9:00-10:30, read the same on both clocks.
+TEST_F(StartEndTypedForms, MoreFormsTypedOrPasted) {
+    const struct {
+        const char* typed;
+        const char* expected;
+        int64_t seconds;
+        bool refused = false;  // with a message; the session as it was
+    } rows[] = {
+        // Four digits are no time of day the field reads: told, never misread.
+        {"0900-1700", "15 09:00-15 10:30", 5400, true},
+        {"9.15-13.00", "15 09:15-15 13:00", 13500},
+        {"12:30-1:30", "15 12:30-15 13:30", 3600},
+        {"11:45pm-12:15am", "15 23:45-16 00:15", 1800},
+        {"23:30-0:30", "15 23:30-16 00:30", 3600},
+        {" 9 - 5 ", "15 09:00-15 17:00", 8 * 3600},
+        {"9\u00A0-\u00A05", "15 09:00-15 17:00", 8 * 3600},
+        {"9:15\u202FAM-1:00\u202FPM", "15 09:15-15 13:00", 13500},
+        {"\u0669-\u0665", "15 09:00-15 17:00", 8 * 3600},
+        {"noon-2pm", "15 12:00-15 14:00", 7200},
+    };
+    for (bool h24 : {true, false}) {
+        use24Hour(h24);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.typed) + (h24 ? " (24-hour)" : " (12-hour)"));
+            auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+            field->SetSession(s);
+            retype(QString::fromUtf8(row.typed));
+            field->UpdateSessionFromUserText();
+            deliver(s);
+            EXPECT_EQ(span(s).toStdString(), row.expected);
+            EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+            EXPECT_EQ(dialogs.asked.size(), row.refused ? 1 : 0) << dialogs.asked.join(" | ").toStdString();
+            dialogs.asked.clear();
+        }
+    }
+}
+
 // P5: the field's own text, visited (a key that reaches the text) and left,
 // is read back as the same range in every locale's digits and markers.
 TEST_F(StartEndTypedForms, ItsOwnTextInOtherLocalesIsTheSameRange) {
