@@ -71,6 +71,28 @@ TEST_F(DateFieldReadsBack, ReturnOnItsOwnTextKeepsTheDayShown) {
     }
 }
 
+// Added after reading: D1 over every locale the platform knows, for a day
+// shown without its year and one shown with it.
+TEST_F(DateFieldReadsBack, ReturnOnItsOwnTextInEveryLocale) {
+    setClock(2026, 6, 3, 10, 0);
+    QStringList misread;
+    const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& l : locales) {
+        const ScopedLocale locale(l.name());
+        for (int year : {2026, 2025}) {
+            auto s = sessionAt(year, 12, 20, 9, 0, 3600);
+            const QString expected = start(s);
+            field->SetSession(s);
+            const QString shown = field->text();
+            QTest::keyClick(field, Qt::Key_Return);
+            if (start(s) != expected || !dialogs.asked.isEmpty())
+                misread << l.name() + QStringLiteral(" \"") + shown + QStringLiteral("\" -> ") + start(s);
+            dialogs.asked.clear();
+        }
+    }
+    EXPECT_TRUE(misread.isEmpty()) << misread.size() << ": " << misread.join(QStringLiteral(" | ")).toStdString();
+}
+
 // D3: the field's own text for 28 February with the day made 29: a day of
 // a leap year is taken; in a common year the day is refused and the session
 // keeps its own.

@@ -147,6 +147,34 @@ TEST_F(StartEndTypedForms, ItsOwnTextInOtherLocalesIsTheSameRange) {
     }
 }
 
+// Added after reading: P5 over every locale the platform knows, its own
+// digits, markers and separators: a visit that leaves the text as shown
+// stores nothing new and asks nothing.
+TEST_F(StartEndTypedForms, ItsOwnTextInEveryLocaleIsTheSameRange) {
+    QStringList misread;
+    const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& l : locales) {
+        const ScopedLocale locale(l.name());
+        for (int hour : {9, 22}) {
+            auto s = sessionAt(2026, 12, 15, hour, 0, 5400);
+            const QString expected = span(s);
+            field->SetSession(s);
+            const QString shown = field->text();
+            field->end(false);
+            TypeText(field, QStringLiteral("x"));
+            QTest::keyClick(field, Qt::Key_Backspace);
+            field->UpdateSessionFromUserText();
+            deliver(s);
+            if (span(s) != expected || !dialogs.asked.isEmpty())
+                misread << l.name() + QStringLiteral(" \"") + shown + QStringLiteral("\" -> ") + span(s) +
+                               (dialogs.asked.isEmpty() ? QString() : QStringLiteral(" (refused)"));
+            dialogs.asked.clear();
+            field->SetSession(nullptr);
+        }
+    }
+    EXPECT_TRUE(misread.isEmpty()) << misread.size() << ": " << misread.join(QStringLiteral(" | ")).toStdString();
+}
+
 // P7: the session moved to another day elsewhere while the user types a
 // range: the other side's day and the user's hours both stand.
 TEST_F(StartEndTypedForms, ADayMovedElsewhereWhileTypingKeepsBoth) {
