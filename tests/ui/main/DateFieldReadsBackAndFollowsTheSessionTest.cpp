@@ -164,6 +164,65 @@ TEST_F(DateFieldReadsBack, AFieldLeftAloneFollowsADayMovedElsewhere) {
     EXPECT_EQ(start(s), QStringLiteral("2026-12-10 09:00:00"));
 }
 
+// Added after reading: D6 with the focus in the field, and a day typed while
+// the session's time of day is moved elsewhere: the other side's time and
+// the user's day both stand.
+TEST_F(DateFieldReadsBack, AFocusedFieldFollowsUntilTypedAndATypedDayKeepsATimeMovedElsewhere) {
+    showActive();
+    auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+    field->SetSession(s);
+    field->setFocus();
+    const QString before = field->text();
+    s->SetDate(wallClockDate(QDate(2026, 12, 10), QTime(9, 0)));
+    deliver(s);
+    ASSERT_TRUE(waitUntil([&] { return field->text() != before; })) << before.toStdString();
+    field->selectAll();
+    TypeText(field, QStringLiteral("Dec 20"));
+    s->SetDate(wallClockDate(QDate(2026, 12, 10), QTime(11, 30)));
+    deliver(s);
+    field->FollowSession();  // the field looks at its session: typed text stays
+    EXPECT_EQ(field->text(), QStringLiteral("Dec 20"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(start(s), QStringLiteral("2026-12-20 11:30:00"));
+    EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+}
+
+// C3 (and D5 typed): a summer day moved into winter, and a winter day into
+// summer, keeps the time on the wall in every zone of the clock matrix.
+TEST_F(DateFieldReadsBack, ADayMovedAcrossTheSeasonsKeepsTheWallClock) {
+    showActive();
+    const struct {
+        int fromMonth, toMonth;
+    } rows[] = {{7, 12}, {12, 7}, {3, 10}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.fromMonth) + " to " + std::to_string(row.toMonth));
+        const QString expected = QStringLiteral("2026-%1-15 10:00:00").arg(row.toMonth, 2, 10, QLatin1Char('0'));
+        {
+            SCOPED_TRACE("picked");
+            auto s = sessionAt(2026, row.fromMonth, 15, 10, 0, 3600);
+            field->SetSession(s);
+            field->ShowCalendar();
+            QPointer<CalendarPicker> picker = field->myCalendar;
+            ASSERT_TRUE(picker);
+            picker->MonthButton_Action(row.toMonth - 1);
+            picker->DayButton_Action(15 + picker->offset - 2);
+            ASSERT_TRUE(waitUntil([&] { return !picker; }));
+            EXPECT_EQ(localText(s->TheDate()).left(19), expected);
+            EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+        }
+        {
+            SCOPED_TRACE("typed");
+            auto s = sessionAt(2026, row.fromMonth, 15, 10, 0, 3600);
+            field->SetSession(s);
+            field->selectAll();
+            TypeText(field, QDate(2026, row.toMonth, 15).toString(QStringLiteral("MMM d yyyy")));
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(localText(s->TheDate()).left(19), expected);
+            EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+        }
+    }
+}
+
 // C2, C4: the calendar is open on the session when it changes elsewhere: a
 // pick takes the other side's time of day with the user's day; on a session
 // deleted meanwhile a pick brings nothing back.

@@ -245,6 +245,17 @@ TEST_F(StartEndTypedForms, ARangeTypedIntoASessionDeletedMeanwhileWritesNothing)
     EXPECT_EQ(recorded.posted.count(s->UID), 0) << recorded.posted.join(',').toStdString();
     EXPECT_EQ(onBus.posted.count(s->UID), 0);
     EXPECT_EQ(span(neighbour), QStringLiteral("15 11:00-15 11:10"));
+
+    // The arrow keys step nothing of it either.
+    field->setFocus();
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp})
+        QTest::keyClick(field, key);
+    QTest::keyClick(field, Qt::Key_Up, Qt::ShiftModifier);
+    deliver(s);
+    flush();
+    EXPECT_EQ(span(s), QStringLiteral("15 09:00-15 10:30"));
+    EXPECT_EQ(onBus.posted.count(s->UID), 0);
+    EXPECT_EQ(recorded.posted.count(s->UID), 0);
 }
 
 }  // namespace
