@@ -173,14 +173,20 @@ void DateTextField::SetDateByUser(const QString& typed) {
         std::optional<Date> parsed = parseDate(rest);
         if (!parsed) {
             const Date now = Date::now();
-            parsed = parseDate(rest + QLatin1Char(' ') + QString::number(now.Year()));
+            // The year after a blank ("Dec 20 2026"), or where the locale's
+            // own form puts it ("20.05." as "20.05.2026").
+            const auto inYear = [&rest](int year) {
+                std::optional<Date> d = parseDate(rest + QLatin1Char(' ') + QString::number(year));
+                return d ? d : DateParsing::ParseDateInYear(rest, year);
+            };
+            parsed = inYear(now.Year());
             // Without its year a date is a day near today: one that the
             // current year puts more than half a year ahead ("Dec 31" typed
             // on 2 January) is the one of the year before.
             if (parsed && QDate(now.Year(), now.Month(), now.Day()).daysTo(
                               QDate(parsed->Year(), parsed->Month(), parsed->Day())) > 183 &&
                 QDate::isValid(parsed->Year() - 1, parsed->Month(), parsed->Day()))
-                parsed = parseDate(rest + QLatin1Char(' ') + QString::number(now.Year() - 1));
+                parsed = inYear(now.Year() - 1);
         }
         if (parsed && parsed->Year() >= 1920 && parsed->Year() <= 2199) {
             SetDate(parsed);

@@ -93,6 +93,55 @@ TEST_F(DateFieldReadsBack, ReturnOnItsOwnTextInEveryLocale) {
     EXPECT_TRUE(misread.isEmpty()) << misread.size() << ": " << misread.join(QStringLiteral(" | ")).toStdString();
 }
 
+// Added after reading: days typed in the locale's own short form, with and
+// without leading zeros and the year, and in the other order. The locale's
+// order is read; the other order is refused, never read as another day, and
+// the session keeps its own.
+TEST_F(DateFieldReadsBack, DaysTypedInTheLocalesOrderAndInTheOther) {
+    setClock(2026, 6, 3, 10, 0);
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* expected;  // nullptr: refused, the day kept
+    } rows[] = {
+        {"en_US", "12/20/2026", "2026-12-20 09:00:00"},
+        {"en_US", "20/12/2026", nullptr},
+        {"en_GB", "20/12/2026", "2026-12-20 09:00:00"},
+        {"en_GB", "12/20/2026", nullptr},
+        {"de_DE", "20.12.2026", "2026-12-20 09:00:00"},
+        {"de_DE", "31.02.2026", nullptr},
+        {"fr_FR", "20/12/2026", "2026-12-20 09:00:00"},
+        {"ja_JP", "2026/12/20", "2026-12-20 09:00:00"},
+        {"en_US", "4/1/2026", "2026-04-01 09:00:00"},
+        {"en_GB", "4/1/2026", "2026-01-04 09:00:00"},
+        {"en_GB", "4/1", "2026-01-04 09:00:00"},
+        {"fr_FR", "4/1/2026", "2026-01-04 09:00:00"},
+        {"de_DE", "4.1.2026", "2026-01-04 09:00:00"},
+        {"de_DE", "4.1.", "2026-01-04 09:00:00"},
+        {"de_DE", "20.5.", "2026-05-20 09:00:00"},
+        {"de_DE", "20.05.", "2026-05-20 09:00:00"},
+        {"fr_FR", "20/05", "2026-05-20 09:00:00"},
+        {"en_US", "5/20", "2026-05-20 09:00:00"},
+        {"ja_JP", "5/20", "2026-05-20 09:00:00"},
+        {"zh_CN", "5/20", "2026-05-20 09:00:00"},
+        {"ko_KR", "5. 20.", "2026-05-20 09:00:00"},
+        {"hu_HU", "05. 20.", "2026-05-20 09:00:00"},
+        {"de_DE", "32.05.", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        const ScopedLocale locale(QString::fromLatin1(row.locale));
+        auto s = sessionAt(2026, 3, 15, 9, 0, 3600);
+        field->SetSession(s);
+        dialogs.asked.clear();
+        field->selectAll();
+        TypeText(field, QString::fromLatin1(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(start(s).toStdString(), row.expected ? row.expected : "2026-03-15 09:00:00");
+        EXPECT_EQ(dialogs.asked.size(), row.expected ? 0 : 1);
+    }
+}
+
 // D3: the field's own text for 28 February with the day made 29: a day of
 // a leap year is taken; in a common year the day is refused and the session
 // keeps its own.
