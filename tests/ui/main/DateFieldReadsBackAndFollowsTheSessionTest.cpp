@@ -65,6 +65,12 @@ TEST_F(DateFieldReadsBack, ReturnOnItsOwnTextKeepsTheDayShown) {
             QTest::keyClick(field, Qt::Key_Return);
             EXPECT_EQ(start(s).toStdString(), row.expected);
             EXPECT_EQ(field->text(), shown);
+            // The same text typed in again is the same day.
+            field->selectAll();
+            TypeText(field, shown);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(start(s).toStdString(), row.expected) << "typed again";
+            EXPECT_EQ(field->text(), shown);
             EXPECT_EQ(dialogs.beeps, 0);
             EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(" | ").toStdString();
         }
@@ -84,6 +90,9 @@ TEST_F(DateFieldReadsBack, ReturnOnItsOwnTextInEveryLocale) {
             const QString expected = start(s);
             field->SetSession(s);
             const QString shown = field->text();
+            QTest::keyClick(field, Qt::Key_Return);
+            field->selectAll();
+            TypeText(field, shown);
             QTest::keyClick(field, Qt::Key_Return);
             if (start(s) != expected || !dialogs.asked.isEmpty())
                 misread << l.name() + QStringLiteral(" \"") + shown + QStringLiteral("\" -> ") + start(s);
