@@ -175,6 +175,43 @@ TEST_F(StartEndTypedForms, ItsOwnTextInEveryLocaleIsTheSameRange) {
     EXPECT_TRUE(misread.isEmpty()) << misread.size() << ": " << misread.join(QStringLiteral(" | ")).toStdString();
 }
 
+// Added after reading: in every locale, the range another session shows
+// (a later end, in the locale's own digits and markers) typed over this
+// session's is read as that range: the end piece is read by the parser, not
+// kept as shown.
+TEST_F(StartEndTypedForms, ARangeInEveryLocalesOwnFormIsRead) {
+    QStringList misread;
+    const struct {
+        int hour;
+        int64_t before, after;
+        const char* expected;
+    } rows[] = {
+        {9, 5400, 8100, "15 09:00-15 11:15"},
+        {22, 5400, 6300, "15 22:00-15 23:45"},
+        {14, 1800, 4500, "15 14:00-15 15:15"},
+    };
+    const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& l : locales) {
+        const ScopedLocale locale(l.name());
+        for (const auto& row : rows) {
+            auto model = sessionAt(2026, 12, 15, row.hour, 0, row.after);
+            field->SetSession(model);
+            const QString wanted = field->text();
+            auto s = sessionAt(2026, 12, 15, row.hour, 0, row.before);
+            field->SetSession(s);
+            retype(wanted);
+            field->UpdateSessionFromUserText();
+            deliver(s);
+            if (span(s) != QLatin1String(row.expected) || !dialogs.asked.isEmpty())
+                misread << l.name() + QStringLiteral(" \"") + wanted + QStringLiteral("\" -> ") + span(s) +
+                               (dialogs.asked.isEmpty() ? QString() : QStringLiteral(" (refused)"));
+            dialogs.asked.clear();
+            field->SetSession(nullptr);
+        }
+    }
+    EXPECT_TRUE(misread.isEmpty()) << misread.size() << ": " << misread.join(QStringLiteral(" | ")).toStdString();
+}
+
 // P7: the session moved to another day elsewhere while the user types a
 // range: the other side's day and the user's hours both stand.
 TEST_F(StartEndTypedForms, ADayMovedElsewhereWhileTypingKeepsBoth) {
