@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace DateParsing {
 
 namespace {
@@ -67,6 +69,17 @@ std::optional<Date> ParseDate(const QString& input) {
         if (plainPattern != pattern)
             patterns << plainPattern;
     }
+    // People leave out the leading zero ("4.1.2026", "4/1/2026") where the
+    // locale's form writes two digits: the same forms with one or two.
+    static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
+    for (qsizetype i = 0, n = patterns.size(); i < n; ++i) {
+        QString loose = patterns.at(i);
+        loose.replace(twoDigitDay, QStringLiteral("d"));
+        loose.replace(twoDigitMonth, QStringLiteral("M"));
+        if (loose != patterns.at(i) && !patterns.contains(loose))
+            patterns << loose;
+    }
     for (const QString& pattern : patterns) {
         for (const QString& text : {typed, plain}) {
             const QDate date = readWith(locale, text, pattern);
@@ -77,6 +90,47 @@ std::optional<Date> ParseDate(const QString& input) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<Date> ParseDateInYear(const QString& input, int year) {
+    const QString typed = input.trimmed();
+    if (typed.isEmpty())
+        return std::nullopt;
+    // Where the short form has its year, and the marks between it and the
+    // day or month beside it ("dd.MM.yy": "." before it; "yyyy/MM/dd": "/"
+    // after it; "yy. M. d.": ". " after it).
+    const QString pattern = Utils::PlainTyped(QLocale().dateFormat(QLocale::ShortFormat));
+    const qsizetype first = pattern.indexOf(QLatin1Char('y'));
+    if (first < 0)
+        return std::nullopt;
+    qsizetype last = first;
+    while (last + 1 < pattern.size() && pattern.at(last + 1) == QLatin1Char('y'))
+        ++last;
+    const QString digits = QString::number(year);
+    const auto isField = [](QChar c) { return c == QLatin1Char('d') || c == QLatin1Char('M'); };
+    QString candidate;
+    if (first == 0) {
+        qsizetype next = last + 1;
+        while (next < pattern.size() && !isField(pattern.at(next)))
+            ++next;
+        candidate = digits + pattern.mid(last + 1, next - last - 1) + typed;
+    } else {
+        qsizetype before = first;
+        while (before > 0 && !isField(pattern.at(before - 1)))
+            --before;
+        // "20.05." already ends with the mark that comes before the year.
+        const QString mark = pattern.mid(before, first - before);
+        const QString core = mark.trimmed();
+        const qsizetype coreEnd = core.isEmpty() ? 0 : mark.indexOf(core) + core.size();
+        candidate = (!core.isEmpty() && typed.endsWith(core) ? typed + mark.mid(coreEnd) : typed + mark) + digits;
+        // Marks after the year ("yyyy." and the like), not quoted words.
+        const QString after = pattern.mid(last + 1);
+        if (!after.contains(QLatin1Char('\'')) && std::none_of(after.begin(), after.end(), [](QChar c) {
+                return c.isLetter();
+            }))
+            candidate += after;
+    }
+    return ParseDate(candidate);
 }
 
 QString DateText(const Date& date) {

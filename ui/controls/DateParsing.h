@@ -16,6 +16,12 @@ namespace DateParsing {
 
 std::optional<Date> ParseDate(const QString& text);
 
+// A day typed without its year ("20.05.", "4/1", "12/20"), read in the given
+// year: the year goes where the locale's short form has it, with that
+// form's separator. Single-digit days and months are read as ParseDate
+// reads them. Nothing when the text is no such day.
+std::optional<Date> ParseDateInYear(const QString& text, int year);
+
 // The date as a field shows it for typing: the locale's short date with the
 // whole year ("3/7/2025" where the short form has "3/7/25"), so that
 // ParseDate reads it back as that day in any century.

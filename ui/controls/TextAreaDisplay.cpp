@@ -53,3 +53,8 @@ void TextAreaDisplay::leaveEvent(QEvent* event) {
     QPlainTextEdit::leaveEvent(event);
     MouseInside = false;
 }
+
+void TextAreaDisplay::TakeTextBack(const QString& text) {
+    if (toPlainText() != text)
+        setPlainText(text);
+}

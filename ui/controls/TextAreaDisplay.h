@@ -24,6 +24,10 @@ public:
     void ShowChildControl();
     // Hands over and leaves the keyboard focus in the twin.
     void TabInto();
+    // The twin hands its text back as it hides. A display that shows a
+    // record's text may show the record's text instead, changed since the
+    // twin stopped following it.
+    virtual void TakeTextBack(const QString& text);
 
     // The pointer has entered and caused a hand-over (the twin sets it while
     // it hides itself, so the pointer over the returning display doesn't

@@ -66,8 +66,7 @@ void TextAreaEditing::HideControlWithDelay() {
         hide();
         if (TextAreaDisplay* display = mDisplay) {
             display->show();
-            if (display->toPlainText() != toPlainText())
-                display->setPlainText(toPlainText());
+            display->TakeTextBack(toPlainText());
             display->MouseInside = false;
         }
     } catch (...) {

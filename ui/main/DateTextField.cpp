@@ -29,6 +29,13 @@ namespace {
 
 using FieldGuard::guarded;
 
+// A day typed without its year is a day near today: one that the current
+// year puts more than half a year ahead ("Dec 31" typed on 2 January) is the
+// one of the year before.
+bool yearlessReadsAsYearBefore(const Date& day, const Date& now) {
+    return QDate(now.Year(), now.Month(), now.Day()).daysTo(QDate(day.Year(), day.Month(), day.Day())) > 183;
+}
+
 bool sameMoment(const Date& a, const Date& b) {
     return std::floor(a.TotalSeconds()) == std::floor(b.TotalSeconds());
 }
@@ -173,14 +180,16 @@ void DateTextField::SetDateByUser(const QString& typed) {
         std::optional<Date> parsed = parseDate(rest);
         if (!parsed) {
             const Date now = Date::now();
-            parsed = parseDate(rest + QLatin1Char(' ') + QString::number(now.Year()));
-            // Without its year a date is a day near today: one that the
-            // current year puts more than half a year ahead ("Dec 31" typed
-            // on 2 January) is the one of the year before.
-            if (parsed && QDate(now.Year(), now.Month(), now.Day()).daysTo(
-                              QDate(parsed->Year(), parsed->Month(), parsed->Day())) > 183 &&
+            // The year after a blank ("Dec 20 2026"), or where the locale's
+            // own form puts it ("20.05." as "20.05.2026").
+            const auto inYear = [&rest](int year) {
+                std::optional<Date> d = parseDate(rest + QLatin1Char(' ') + QString::number(year));
+                return d ? d : DateParsing::ParseDateInYear(rest, year);
+            };
+            parsed = inYear(now.Year());
+            if (parsed && yearlessReadsAsYearBefore(*parsed, now) &&
                 QDate::isValid(parsed->Year() - 1, parsed->Month(), parsed->Day()))
-                parsed = parseDate(rest + QLatin1Char(' ') + QString::number(now.Year() - 1));
+                parsed = inYear(now.Year() - 1);
         }
         if (parsed && parsed->Year() >= 1920 && parsed->Year() <= 2199) {
             SetDate(parsed);
@@ -197,7 +206,14 @@ void DateTextField::SetDateByUser(const QString& typed) {
 
 void DateTextField::Update(bool raiseEvent) {
     guarded("DateTextField.Update", [&] {
-        setText(myDate ? Utils::DayOfTheYear(*myDate, false, false) : QString());
+        QString label = myDate ? Utils::DayOfTheYear(*myDate, false, false) : QString();
+        // The day of this year that a text without its year would read as
+        // last year's is shown with its year, so that the text typed again
+        // is the same day.
+        if (const Date now = Date::now(); myDate && myDate->Year() == now.Year() &&
+                                           yearlessReadsAsYearBefore(*myDate, now))
+            label += QLatin1Char(' ') + QString::number(myDate->Year());
+        setText(label);
         Dirty = false;
         mHeld->Note();
         if (raiseEvent)

@@ -98,6 +98,12 @@ void MainComment::Update() {
     }
 }
 
+void MainComment::TakeTextBack(const QString& text) {
+    TextAreaDisplay::TakeTextBack(text);
+    if (CurrentSession && CurrentSession->Comment() != toPlainText())
+        Update();
+}
+
 void MainComment::AppearanceChanged() {
     if (isVisible())
         Update();

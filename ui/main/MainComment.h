@@ -33,6 +33,10 @@ public:
     void GetFocus();
     bool ReceiveBC(const QVariant& value);
     void ReceiveBCDelete(const QVariant& value);
+    // The editor hands its text back 100 ms after it lost the focus and
+    // stopped following the session; the session holds every change typed,
+    // and one made elsewhere meanwhile is shown over the editor's older text.
+    void TakeTextBack(const QString& text) override;
 
     std::shared_ptr<Session> CurrentSession;
     QPointer<MainCommentEditing> MyTextArea;

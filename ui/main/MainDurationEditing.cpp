@@ -81,6 +81,7 @@ void MainDurationEditing::Update() {
             setText(formatter().FormatMoney(s.ExpenseAmount(), true, true));
         else
             setText(formatter().FormatTime(s.GetTimeUnrounded(), 9));
+        mShownText = text();
     });
 }
 
@@ -136,6 +137,10 @@ void MainDurationEditing::refuse(Utils::TypedKind kind, const QString& typed) {
 void MainDurationEditing::UpdateSession() {
     guarded("MainDurationEditing.UpdateSession", [&] {
         Session& s = need(TheSession);
+        // Deleted elsewhere while the user typed: a duration or an amount
+        // written now would post the session again.
+        if (s.Deleted())
+            return;
         const QString typed = text();
         if (IsShowingExpense()) {
             // A text that is no amount leaves the amount as it was, as an
@@ -264,6 +269,11 @@ void MainDurationEditing::focusOutEvent(QFocusEvent* e) {
     guarded("MainDurationEditing.MyLostFocus", [&] {
         if (TheDurationAdjustmentArrows)
             TheDurationAdjustmentArrows->hide();
+        // Typed into and left as the session gave it: nothing to write. The
+        // session may hold another length or amount by now (a sync, another
+        // window, a timer running on), and that stands.
+        if (Dirty && text() == mShownText)
+            Dirty = false;
         if (Dirty)
             UpdateSession();
     });

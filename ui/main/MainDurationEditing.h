@@ -72,4 +72,7 @@ private:
     void refuse(Utils::TypedKind kind, const QString& typed);
     QPointer<UIState> mState;
     QTimer* mHideTimer = nullptr;
+    // The text last filled in from the session, to tell a visit that left
+    // it as shown from a length the user typed.
+    QString mShownText;
 };

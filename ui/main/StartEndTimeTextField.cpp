@@ -132,6 +132,7 @@ void StartEndTimeTextField::SetSession(const std::shared_ptr<Session>& session) 
     guarded("StartEndTimeTextField.SetSession", [&] {
         if (session == mSession)
             return;
+        mChangedWhileFocused = false;
         if (mSession && mListener)
             mSession->Unsubscribe(mListener.get());
         mSession = session;
@@ -230,6 +231,9 @@ int64_t StartEndTimeTextField::GetAdjustmentToRoundTime(const Date& moment, bool
 void StartEndTimeTextField::step(bool later, bool onEnd) {
     if (!mSession)
         throw NilObjectException(QStringLiteral("no session"));
+    // Deleted elsewhere while shown here: a change would post it again.
+    if (mSession->Deleted())
+        return;
     {
         FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
         if (onEnd) {
@@ -319,6 +323,13 @@ void StartEndTimeTextField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     GotFocus = false;
     UpdateSessionFromUserText();
+    // Nothing typed (or nothing left to read): the text still shows the
+    // session as it was before a change made meanwhile elsewhere.
+    if (mChangedWhileFocused && !CurrentEditsWaitingParsing && mSession && !mSession->Deleted()) {
+        UpdateTimesFromSession();
+        UpdateDisplay();
+    }
+    mChangedWhileFocused = false;
 }
 
 void StartEndTimeTextField::mousePressEvent(QMouseEvent* e) {
@@ -345,6 +356,8 @@ bool StartEndTimeTextField::ReceiveBC(const QVariant& value) {
         if (!GotFocus) {
             UpdateTimesFromSession();
             UpdateDisplay();
+        } else {
+            mChangedWhileFocused = true;
         }
     });
     return false;
@@ -361,6 +374,10 @@ void StartEndTimeTextField::refuse(Utils::TypedKind kind) {
 
 void StartEndTimeTextField::UpdateSessionFromUserText() {
     if (!mSession || !CurrentEditsWaitingParsing || text().trimmed().isEmpty())
+        return;
+    // Deleted elsewhere while the user typed: writing the range would post
+    // the session again and could bring it back.
+    if (mSession->Deleted())
         return;
     try {
         const Utils::TypedRangeText typed = Utils::SplitTypedRange(text());

@@ -84,6 +84,9 @@ private:
     QString mShownText;
     // Set while the user's text is read again whole, every piece as typed.
     bool mReadTypedWhole = false;
+    // A post of the session came while the field had the focus and left
+    // the text as it was: the field shows the session again once it is left.
+    bool mChangedWhileFocused = false;
     std::shared_ptr<FunctionListener> mListener;
     QPointer<UIState> mState;
     QTimer* mClearFocusTimer = nullptr;
