@@ -174,6 +174,33 @@ std::shared_ptr<CalMac> CalendarKeeper::find(const QString& name, const QString&
     return nullptr;
 }
 
+QString CalendarKeeper::KeyOfTitledCalendarHolding(const QString& name, const QStringList& eventUids) const {
+    const App* app = App::instance();
+    if (name.isEmpty() || eventUids.isEmpty() || (app && (app->SafeMode.load() || app->SafeModeForCalendarSync.load())))
+        return {};
+    try {
+        const auto store = ALCalendarKit::GetStore();
+        const auto calendars = store ? store->Calendars() : nullptr;
+        if (!calendars)
+            return {};
+        QStringList keys;
+        for (const auto& calendar : *calendars)
+            if (calendar && calendar->title() == name)
+                keys << calendar->uid();
+        if (keys.size() < 2)
+            return {};
+        for (const QString& uid : eventUids) {
+            const auto event = uid.isEmpty() ? nullptr : store->EventWithUID(uid, std::nullopt);
+            const auto calendar = event ? event->calendar() : nullptr;
+            if (calendar && keys.contains(calendar->uid()))
+                return calendar->uid();
+        }
+    } catch (const RuntimeException&) {
+        // The title alone decides then.
+    }
+    return {};
+}
+
 std::shared_ptr<CalMac> CalendarKeeper::GetCalByUID(const QString& key) const {
     for (const auto& link : mCalendars) {
         if (link && link->GetCalKey(false).compare(key, Qt::CaseInsensitive) == 0)

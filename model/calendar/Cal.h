@@ -3,6 +3,7 @@
 #include "platform/Date.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -89,4 +90,12 @@ public:
     // The link of that name, made with the key when there is none; none
     // when the calendar store cannot be used.
     virtual std::shared_ptr<Cal> GetOrMakeCalendar(const QString& name, const QString& key) = 0;
+    // When the store holds more than one calendar of exactly that title, the
+    // key of the one that holds one of these events; empty otherwise (the
+    // title alone then finds the calendar).
+    virtual QString KeyOfTitledCalendarHolding(const QString& name, const QStringList& eventUids) const {
+        (void)name;
+        (void)eventUids;
+        return {};
+    }
 };

@@ -196,13 +196,17 @@ TEST_F(EventsFollowTheirSessions, TheBlockKeepsTheReadCalendarAndTheWrittenOneIs
 }
 
 // B2: two projects bound to two calendars titled alike: each writes to its
-// own, also after a save and the next start.
-TEST_F(EventsFollowTheirSessions, TwoCalendarsOfOneTitleKeepTheirProjectsApart) {
+// own, also after a save and the next start; with projects that read (the
+// block keeps both links) and with projects that only write (it keeps none).
+class TwoCalendarsOfOneTitle : public EventsFollowTheirSessions, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoCalendarsOfOneTitle, KeepTheirProjectsApart) {
+    const bool read = GetParam();
     addCalendar(QStringLiteral("work2"), "Work");
     const Shed made = makeShed();
     auto barn = project(QStringLiteral("Barn"));
-    barn->SetCalendar(QStringLiteral("Work"), QStringLiteral("work2"), true, true, false, Date::now());
-    made.shed->SetCalendar(QStringLiteral("Work"), QStringLiteral("work"), true, true, false, Date::now());
+    barn->SetCalendar(QStringLiteral("Work"), QStringLiteral("work2"), read, true, false, Date::now());
+    made.shed->SetCalendar(QStringLiteral("Work"), QStringLiteral("work"), read, true, false, Date::now());
 
     const auto check = [&](const std::shared_ptr<Project>& shed, const std::shared_ptr<Project>& other,
                            const QString& notes, int expected) {
@@ -211,8 +215,7 @@ TEST_F(EventsFollowTheirSessions, TwoCalendarsOfOneTitleKeepTheirProjectsApart) 
         quiet({a, b});
         const QStringList work = filesOf(QStringLiteral("work"));
         const QStringList work2 = filesOf(QStringLiteral("work2"));
-        ASSERT_EQ(work.size(), expected) << work2.join(" ").toStdString() << " shed: " << shed->iCalName().toStdString()
-                                         << " key " << (shed->GetCalendar() ? shed->GetCalendar()->GetCalKey(false).toStdString() : "none");
+        ASSERT_EQ(work.size(), expected);
         ASSERT_EQ(work2.size(), expected);
         for (const QString& path : work2)
             EXPECT_EQ(shortTitle(python(path).value("summary").toString()), QStringLiteral("Barn"));
@@ -235,5 +238,8 @@ TEST_F(EventsFollowTheirSessions, TwoCalendarsOfOneTitleKeepTheirProjectsApart) 
         check(shed, barnAgain, QStringLiteral("second"), 2);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadingOrOnlyWriting, TwoCalendarsOfOneTitle, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Reading" : "OnlyWriting"; });
 
 } // namespace
