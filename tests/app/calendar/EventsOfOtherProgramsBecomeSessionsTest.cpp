@@ -6,6 +6,7 @@
 #include "tests/app/calendar/CalendarProgramFixture.h"
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <QTimeZone>
 
@@ -230,6 +231,85 @@ TEST_F(EventsOfOtherProgramsBecomeSessions, ACalendarThatGoesAwayAndComesBackKee
     auto next = written(shed->AddSession(Date::now(), 1800, QStringLiteral("gutters"), nullptr, Currency(),
                                          Currency(), QString(), true, false, nullptr, false, QString(), true, false));
     EXPECT_EQ(python(pathOf(next->iCalUID())).value("summary").toString(), QStringLiteral("Garden Shed — gutters"));
+}
+
+} // namespace
+
+namespace {
+
+// R12 (added after reading): an event of another program whose length no
+// session holds: ended before it began, or running 100 years. None becomes
+// a session the data file cannot keep: after a save and the next start the
+// file opens with every session it held.
+TEST_F(EventsOfOtherProgramsBecomeSessions, EventsOfLengthsNoSessionHoldsKeepTheFileWhole) {
+    const Shed made = makeShed();
+    writeEvent(QStringLiteral("ordinary"), "DTSTART:20260310T080000Z\r\nDTEND:20260310T083000Z\r\n"
+                                           "SUMMARY:GS-12 ordinary\r\n");
+    writeEvent(QStringLiteral("reversed"), "DTSTART:20260310T100000Z\r\nDTEND:20260310T090000Z\r\n"
+                                           "SUMMARY:GS-12 reversed\r\n");
+    writeEvent(QStringLiteral("century"), "DTSTART:20260310T090000Z\r\nDTEND:21260310T093000Z\r\n"
+                                          "SUMMARY:GS-12 century\r\n");
+    readAgain();
+    ASSERT_NE(importedAs(QStringLiteral("ordinary")), nullptr);
+    const auto reversed = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("reversed"));
+    EXPECT_EQ(reversed, nullptr) << "a session of " << reversed->DurationNotIncludingRunningTimer() << " s";
+    std::vector<QString> kept;
+    for (const auto& s : visibleSessions(made.shed))
+        kept.push_back(s->Comment());
+    std::sort(kept.begin(), kept.end());
+
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    startAgain();
+    auto shed = app->ProjectKeeper->FindProject(QStringLiteral("Garden Shed"));
+    ASSERT_NE(shed, nullptr);
+    std::vector<QString> again;
+    for (const auto& s : visibleSessions(shed))
+        again.push_back(s->Comment());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, kept);
+    EXPECT_NE(std::find(again.begin(), again.end(), QStringLiteral("GS-12 ordinary")), again.end());
+}
+
+} // namespace
+
+namespace {
+
+// R13 (added after reading): events on the nights the clocks change, read
+// on that day and on the day after, and a summer event read in winter: each
+// session starts at the event's moment and lasts as long as the event did.
+TEST_F(EventsOfOtherProgramsBecomeSessions, EventsOnTheNightsTheClocksChangeKeepTheirMoments) {
+    ScopedTZ berlin("Europe/Berlin");
+    const Shed made = makeShed();
+    made.shed->SetiCalReadAll(true);
+    const struct {
+        const char* uid;
+        qint64 now;     // the clock, GMT
+        const char* start;
+        const char* end;
+        qint64 startSeconds;
+        int64_t seconds;
+    } rows[] = {
+        // 01:30 CET to 03:30 CEST: one hour.
+        {"spring-same-day", 1774785600, "20260329T003000Z", "20260329T013000Z", 1774744200, 3600},
+        {"spring-next-day", 1774872000, "20260329T003000Z", "20260329T013000Z", 1774744200, 3600},
+        // 02:30 CEST to 03:30 CET: two hours.
+        {"autumn-same-day", 1792929600, "20261025T003000Z", "20261025T023000Z", 1792888200, 7200},
+        {"autumn-next-day", 1793016000, "20261025T003000Z", "20261025T023000Z", 1792888200, 7200},
+        // 10:00 CEST on a summer day, read in November.
+        {"summer-in-winter", 1794571200, "20260715T080000Z", "20260715T090000Z", 1784102400, 3600},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.uid);
+        clock->setNow(row.now * 1000);
+        writeEvent(QString::fromLatin1(row.uid), QByteArray("DTSTART:") + row.start + "\r\nDTEND:" + row.end +
+                                                     "\r\nSUMMARY:night work\r\n");
+        readAgain();
+        const auto s = importedAs(QString::fromLatin1(row.uid));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(unix(s), row.startSeconds);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.seconds);
+    }
 }
 
 } // namespace
