@@ -69,6 +69,9 @@ public:
     // A session linked to an event of this calendar was deleted: its event
     // must not come back as a new session. Base: nothing.
     virtual void SessionDeleted(const std::shared_ptr<Session>&) {}
+    // Whether this calendar holds the event of that link key (another
+    // calendar may hold a copy of one identifier). Base: no.
+    virtual bool HoldsEvent(const QString&) const { return false; }
 
 protected:
     // No reading project is left.

@@ -313,3 +313,52 @@ TEST_F(EventsOfOtherProgramsBecomeSessions, EventsOnTheNightsTheClocksChangeKeep
 }
 
 } // namespace
+
+namespace {
+
+// R14 (added after reading): the user copies a calendar's events into
+// another calendar (an export and import keeps their UIDs) that another
+// project reads. The copy is no move: the session stays with the project of
+// the calendar still holding its event, through reads of both calendars, and
+// its edits and its deletion reach its own event, never the copy.
+TEST_F(EventsOfOtherProgramsBecomeSessions, AnEventCopiedIntoAnotherCalendarLeavesItsSessionWhereItIs) {
+    const Shed made = makeShed();
+    auto s = written(made.shed->AddSession(Date::now(), 3600, QStringLiteral("roof"), nullptr, Currency(), Currency(),
+                                           QString(), true, false, nullptr, false, QString(), true, false));
+    const QString uid = s->iCalUID();
+    QDir().mkpath(root + QStringLiteral("/archive"));
+    writeText(root + QStringLiteral("/archive/displayname"), "Archive");
+    ASSERT_TRUE(QFile::copy(pathOf(uid), root + QStringLiteral("/archive/copy.ics")));
+    auto archive = std::make_shared<Project>(QStringLiteral("Archive"), QString());
+    app->ProjectKeeper->AddNewProject(archive, true, false);
+    archive->SetCalendar(QStringLiteral("Archive"), QStringLiteral("archive"), true, false, true, Date::now());
+    quiet();
+
+    for (const char* read : {"Archive", "Work", "Archive"}) {
+        SCOPED_TRACE(read);
+        readAgain(QString::fromLatin1(read));
+        EXPECT_EQ(s->myProject(), made.shed);
+        EXPECT_EQ(s->iCalUID(), uid);
+        EXPECT_FALSE(s->Deleted());
+    }
+    EXPECT_EQ(visibleSessions(made.shed).size(), 1u);
+
+    // An edit reaches the session's own event; a delete removes it; the
+    // copy stays as the user made it.
+    const QByteArray copy = bytesOf(root + QStringLiteral("/archive/copy.ics"));
+    advance(60);
+    s->SetComment(QStringLiteral("roof and walls"));
+    for (int i = 0; i < 4 && s->CalendarChangesQueued; ++i) {
+        advance(5);
+        waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
+    }
+    quiet();
+    EXPECT_EQ(python(pathOf(uid)).value("description").toString(), QStringLiteral("roof and walls"));
+    EXPECT_EQ(bytesOf(root + QStringLiteral("/archive/copy.ics")), copy);
+    s->Delete(true, nullptr, true, false);
+    quiet();
+    EXPECT_TRUE(waitUntil([&] { return pathOf(uid).isEmpty(); }, 10000)) << "the session's own event is removed";
+    EXPECT_EQ(bytesOf(root + QStringLiteral("/archive/copy.ics")), copy);
+}
+
+} // namespace
