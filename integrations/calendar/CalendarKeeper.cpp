@@ -7,6 +7,7 @@
 #include "integrations/calendar/ALCalendar.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
+#include "integrations/calendar/CalALEvent.h"
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/cCalendarFinder.h"
 #include "model/DataFileValues.h"
@@ -189,13 +190,16 @@ QString CalendarKeeper::KeyOfTitledCalendarHolding(const QString& name, const QS
                 keys << calendar->uid();
         if (keys.size() < 2)
             return {};
-        for (const QString& uid : eventUids) {
-            const auto event = uid.isEmpty() ? nullptr : store->EventWithUID(uid, std::nullopt);
+        for (const QString& key : eventUids) {
+            // A session of one occurrence of a series holds the series' UID
+            // with the occurrence.
+            const CalALEvent::Link target = CalALEvent::SplitLinkKey(key);
+            const auto event = target.uid.isEmpty() ? nullptr : store->EventWithUID(target.uid, target.occurrence);
             const auto calendar = event ? event->calendar() : nullptr;
             if (calendar && keys.contains(calendar->uid()))
                 return calendar->uid();
         }
-    } catch (const RuntimeException&) {
+    } catch (const std::exception&) {
         // The title alone decides then.
     }
     return {};
