@@ -103,6 +103,12 @@ std::shared_ptr<ALCalendarEvent> ALCalendarStore::EventWithUID(const QString&, c
     return nullptr;
 }
 
+std::shared_ptr<ALCalendarEvent> ALCalendarStore::EventWithUIDPreferring(const QString& uid,
+                                                                         const std::optional<Date>& occurrence,
+                                                                         const QString&) {
+    return EventWithUID(uid, occurrence);
+}
+
 std::shared_ptr<ALCalendarTask> ALCalendarStore::TaskWithUID(const QString&) {
     return nullptr;
 }

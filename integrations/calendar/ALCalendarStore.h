@@ -75,6 +75,12 @@ public:
     // a repeating event), or none. Base: none.
     virtual std::shared_ptr<ALCalendarEvent> EventWithUID(const QString& uid,
                                                           const std::optional<Date>& occurrence);
+    // As EventWithUID, but of two events of one identifier (a calendar's
+    // events copied into another keep theirs) the one in that calendar.
+    // Base: EventWithUID's.
+    virtual std::shared_ptr<ALCalendarEvent> EventWithUIDPreferring(const QString& uid,
+                                                                    const std::optional<Date>& occurrence,
+                                                                    const QString& calendarUid);
     // Every task of every calendar. Base: the calendars' Tasks in order.
     virtual ALCalendarTaskList Tasks();
     // The task with that identifier, or none. Base: none.

@@ -901,7 +901,8 @@ void BulkWriteCalThread::run() {
                 const CalALEvent::Link target = CalALEvent::SplitLinkKey(item->iCalUID);
                 if (!item->iCalUID.isEmpty()) {
                     try {
-                        event = store->EventWithUID(target.uid, target.occurrence);
+                        // A copy of the event in another calendar is not the session's.
+                        event = store->EventWithUIDPreferring(target.uid, target.occurrence, boundUid);
                     } catch (const std::exception&) {
                         event.reset();
                     }
@@ -1051,7 +1052,8 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
         // The session went (or became a hidden placeholder) while its event
         // was being made: the event goes too, and the session takes no link.
         if (outcome.created && outcome.saved && mStore) {
-            if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt)) {
+            if (const auto event = mStore->EventWithUIDPreferring(outcome.eventUid, std::nullopt,
+                                                                  mCalendar ? mCalendar->uid() : QString())) {
                 if (event->Delete())
                     mRemovedEvents.insert(outcome.eventUid);
             }
@@ -1268,7 +1270,8 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
     try {
         const QString key = session->iCalUID();
         const CalALEvent::Link target = CalALEvent::SplitLinkKey(key);
-        const auto event = mStore->EventWithUID(target.uid, target.occurrence);
+        const auto event =
+            mStore->EventWithUIDPreferring(target.uid, target.occurrence, mCalendar ? mCalendar->uid() : QString());
         if (!event) {
             Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession couldn't find event"), 2);
             mDeletedEvents.remove(key);
@@ -1391,6 +1394,20 @@ void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std:
 
 // ---- events of deleted sessions ----
 
+bool CalMac::HoldsEvent(const QString& linkKey) const {
+    if (!mIsValid || !mStore || !mCalendar || linkKey.isEmpty())
+        return false;
+    try {
+        const CalALEvent::Link target = CalALEvent::SplitLinkKey(linkKey);
+        const QString bound = mCalendar->uid();
+        const auto event = mStore->EventWithUIDPreferring(target.uid, target.occurrence, bound);
+        const auto calendar = event ? event->calendar() : nullptr;
+        return calendar && calendar->uid() == bound;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void CalMac::SessionDeleted(const std::shared_ptr<Session>& session) {
     onMainThread("CalMac.SessionDeleted");
     if (session && tookAnEvent(*session) && !mDeletedEvents.contains(session->iCalUID()))
@@ -1426,7 +1443,7 @@ void CalMac::CarryOutPendingDeletes() {
             continue;
         try {
             const CalALEvent::Link target = CalALEvent::SplitLinkKey(kept.key);
-            const auto event = mStore->EventWithUID(target.uid, target.occurrence);
+            const auto event = mStore->EventWithUIDPreferring(target.uid, target.occurrence, bound);
             if (!event) {
                 // Gone already: nothing is left to skip or to remove.
                 mDeletedEvents.remove(kept.key);

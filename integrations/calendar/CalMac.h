@@ -234,6 +234,7 @@ public:
     // be written; those gone already are forgotten.
     void CarryOutPendingDeletes();
     void SessionDeleted(const std::shared_ptr<Session>& session) override;
+    bool HoldsEvent(const QString& linkKey) const override;
     std::shared_ptr<ALCalendarStore> Store() const { return mStore; }
     // The threads started and not yet finished (tests).
     int WritesRunning() const { return mWritesRunning.load(); }

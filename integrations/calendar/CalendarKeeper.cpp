@@ -7,6 +7,7 @@
 #include "integrations/calendar/ALCalendar.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
+#include "integrations/calendar/CalALEvent.h"
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/cCalendarFinder.h"
 #include "model/DataFileValues.h"
@@ -172,6 +173,36 @@ std::shared_ptr<CalMac> CalendarKeeper::find(const QString& name, const QString&
             return link;
     }
     return nullptr;
+}
+
+QString CalendarKeeper::KeyOfTitledCalendarHolding(const QString& name, const QStringList& eventUids) const {
+    const App* app = App::instance();
+    if (name.isEmpty() || eventUids.isEmpty() || (app && (app->SafeMode.load() || app->SafeModeForCalendarSync.load())))
+        return {};
+    try {
+        const auto store = ALCalendarKit::GetStore();
+        const auto calendars = store ? store->Calendars() : nullptr;
+        if (!calendars)
+            return {};
+        QStringList keys;
+        for (const auto& calendar : *calendars)
+            if (calendar && calendar->title() == name)
+                keys << calendar->uid();
+        if (keys.size() < 2)
+            return {};
+        for (const QString& key : eventUids) {
+            // A session of one occurrence of a series holds the series' UID
+            // with the occurrence.
+            const CalALEvent::Link target = CalALEvent::SplitLinkKey(key);
+            const auto event = target.uid.isEmpty() ? nullptr : store->EventWithUID(target.uid, target.occurrence);
+            const auto calendar = event ? event->calendar() : nullptr;
+            if (calendar && keys.contains(calendar->uid()))
+                return calendar->uid();
+        }
+    } catch (const std::exception&) {
+        // The title alone decides then.
+    }
+    return {};
 }
 
 std::shared_ptr<CalMac> CalendarKeeper::GetCalByUID(const QString& key) const {

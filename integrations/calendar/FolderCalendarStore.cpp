@@ -558,11 +558,20 @@ std::optional<ALCalendarStore::StoredStateList> FolderCalendarStore::EventStates
 }
 
 bool FolderCalendarStore::locate(const QString& uid, ICalendarDocument::Kind kind, QString* calendarUid,
-                                 QString* fileName) {
+                                 QString* fileName, const QString& preferred) {
     if (uid.isEmpty() || !mAvailable)
         return false;
     QMutexLocker locker(&mLock);
     auto search = [&]() {
+        if (const auto own = mIndex.find(preferred); !preferred.isEmpty() && own != mIndex.end()) {
+            for (const auto& [name, entry] : own->second) {
+                if (entry.kind == kind && entry.uid == uid) {
+                    *calendarUid = preferred;
+                    *fileName = name;
+                    return true;
+                }
+            }
+        }
         for (const auto& [calendar, index] : mIndex) {
             for (const auto& [name, entry] : index) {
                 if (entry.kind == kind && entry.uid == uid) {
@@ -574,8 +583,10 @@ bool FolderCalendarStore::locate(const QString& uid, ICalendarDocument::Kind kin
         }
         return false;
     };
-    // The index as it stands first: most look-ups follow a query.
-    if (search()) {
+    // The index as it stands first: most look-ups follow a query. A hit in
+    // another calendar than the preferred one is checked against the folder
+    // anew, which may hold the item by now.
+    if (search() && (preferred.isEmpty() || *calendarUid == preferred)) {
         const auto stamp = StampOf(calendarPath(*calendarUid) + QLatin1Char('/') + *fileName);
         if (stamp && *stamp == mIndex[*calendarUid][*fileName].stamp)
             return true;
@@ -589,8 +600,14 @@ bool FolderCalendarStore::locate(const QString& uid, ICalendarDocument::Kind kin
 
 std::shared_ptr<ALCalendarEvent> FolderCalendarStore::EventWithUID(const QString& uid,
                                                                    const std::optional<Date>& occurrence) {
+    return EventWithUIDPreferring(uid, occurrence, QString());
+}
+
+std::shared_ptr<ALCalendarEvent> FolderCalendarStore::EventWithUIDPreferring(const QString& uid,
+                                                                             const std::optional<Date>& occurrence,
+                                                                             const QString& preferred) {
     QString calendar, name;
-    if (!locate(uid, ICalendarDocument::Kind::Event, &calendar, &name))
+    if (!locate(uid, ICalendarDocument::Kind::Event, &calendar, &name, preferred))
         return nullptr;
     FolderCalendarItemFile file;
     file.calendarUid = calendar;

@@ -68,6 +68,9 @@ public:
     std::shared_ptr<ALCalendar> CreateCalendar() override;
     std::shared_ptr<ALCalendarEvent> EventWithUID(const QString& uid,
                                                   const std::optional<Date>& occurrence) override;
+    std::shared_ptr<ALCalendarEvent> EventWithUIDPreferring(const QString& uid,
+                                                            const std::optional<Date>& occurrence,
+                                                            const QString& calendarUid) override;
     ALCalendarTaskList Tasks() override;
     std::shared_ptr<ALCalendarTask> TaskWithUID(const QString& uid) override;
     using ALCalendarStore::Events;
@@ -139,8 +142,10 @@ private:
     // last look (the store's lock held).
     void readChangeFeed();
     QStringList calendarFolders() const;
-    // Finds the file of an item by UID (every calendar): calendar and file.
-    bool locate(const QString& uid, ICalendarDocument::Kind kind, QString* calendarUid, QString* fileName);
+    // Finds the file of an item by UID (every calendar, that one first when
+    // given): calendar and file.
+    bool locate(const QString& uid, ICalendarDocument::Kind kind, QString* calendarUid, QString* fileName,
+                const QString& preferred = QString());
 
     // Watching: what the folder looked like at the last look, and the
     // changes since, dispatched on the main thread.

@@ -3,6 +3,7 @@
 #include "platform/Date.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ public:
     // A session linked to an event of this calendar was deleted: its event
     // must not come back as a new session. Base: nothing.
     virtual void SessionDeleted(const std::shared_ptr<Session>&) {}
+    // Whether this calendar holds the event of that link key (another
+    // calendar may hold a copy of one identifier). Base: no.
+    virtual bool HoldsEvent(const QString&) const { return false; }
 
 protected:
     // No reading project is left.
@@ -89,4 +93,12 @@ public:
     // The link of that name, made with the key when there is none; none
     // when the calendar store cannot be used.
     virtual std::shared_ptr<Cal> GetOrMakeCalendar(const QString& name, const QString& key) = 0;
+    // When the store holds more than one calendar of exactly that title, the
+    // key of the one that holds one of these events; empty otherwise (the
+    // title alone then finds the calendar).
+    virtual QString KeyOfTitledCalendarHolding(const QString& name, const QStringList& eventUids) const {
+        (void)name;
+        (void)eventUids;
+        return {};
+    }
 };

@@ -197,6 +197,15 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
             return false;
         }
         if (!own || eventCalendar->GetCalKey(false) != own->GetCalKey(false)) {
+            // A copy in another calendar (its events copied there keep their
+            // identifiers) is no move: the session's own event is still
+            // where it was, and the copy gives the session nothing.
+            if (own && own->HoldsEvent(miCalUID)) {
+                Debug::Msg(QStringLiteral("Session.UpdateFromCalEvent: a copy of the event in calendar ") +
+                           eventCalendar->GetCalName() + QStringLiteral(" left alone; the session's own is still in ") +
+                           own->GetCalName());
+                return false;
+            }
             const auto taker = eventCalendar->GetWhichProjectCanReadThisEvent(event);
             if (!taker) {
                 // No project reads the calendar the event went to: the session

@@ -318,6 +318,10 @@ void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
                 throw;
             }
             s->Freeze = false;
+            // The move let go of the session's event while the session was
+            // frozen, which held the write to the kept project's calendar:
+            // asked for now, or the session would have no event there.
+            s->UpdateCalendar(false);
             if (app && app->ChangeKeeper)
                 app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
             moved.push_back(s);

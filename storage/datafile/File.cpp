@@ -18,7 +18,9 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
+#include "model/calendar/Cal.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -786,7 +788,17 @@ void bindCalendarsRead(App& app) {
     for (const auto& project : app.ProjectKeeper->GetAllProjects()) {
         if (!project || project->Deleted() || !project->CalendarBound || project->GetCalendar())
             continue;
-        project->SetCalendar(project->iCalName(), QString(), project->iCalRead(), project->iCalWrite(),
+        // The file keeps the calendar's title alone: of two calendars of that
+        // title, the one holding the project's events is the project's.
+        QString key;
+        if (app.CalendarKeeper) {
+            QStringList events;
+            for (const auto& s : project->GetAllSessions())
+                if (s && !s->Deleted() && !s->iCalUID().isEmpty())
+                    events << s->iCalUID();
+            key = app.CalendarKeeper->KeyOfTitledCalendarHolding(project->iCalName(), events);
+        }
+        project->SetCalendar(project->iCalName(), key, project->iCalRead(), project->iCalWrite(),
                              project->iCalReadAll(), project->CalLastRead);
     }
 }
