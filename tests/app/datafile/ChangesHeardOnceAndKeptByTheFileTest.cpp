@@ -6,6 +6,8 @@
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/SyncableData.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -153,6 +155,46 @@ TEST_F(ChangesHeardOnceAndKeptByTheFile, NotesComeBackFromTheFileAsTyped) {
         ASSERT_TRUE(s);
         EXPECT_EQ(s->Comment(), notes[i]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// L3 for names (added after reading): names that came with line ends from
+// another computer, a phone or another program, kept by the file as they
+// came, and the file's other records still read after them.
+TEST_F(ChangesHeardOnceAndKeptByTheFile, NamesWithLineEndsComeBackFromTheFileAsTheyCame) {
+    auto web = loadNewFile();
+    const QString projectName = QStringLiteral("Acme\r\nWeb");
+    const QString projectNotes = QStringLiteral("first\rsecond\nthird\r\n");
+    const QString categoryName = QStringLiteral("Design\rDraft");
+    const QString clientName = QStringLiteral("Lee &\nSons");
+    auto acme = std::make_shared<Project>(QStringLiteral("placeholder"), QString());
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    acme->SetName(projectName);
+    acme->SetNotes(projectNotes);
+    auto cat = Category::make(QStringLiteral("x"), Currency(), 0x112233, QString());
+    app->CatKeeper->AddNewCategory(cat, true);
+    cat->SetName(categoryName);
+    auto client = std::make_shared<Client>(QStringLiteral("y"));
+    app->ClientKeeper->AddClient(client);
+    client->SetName(clientName);
+    acme->SetClient(client);
+    const QString acmeUid = acme->UID(), catUid = cat->UID(), clientUid = client->UID();
+    addSession(acme, 1800, QStringLiteral("after the names"));
+    ASSERT_NO_FATAL_FAILURE(savedAndOpenedByTheNextRun());
+    const auto p = app->ProjectKeeper->FindProjectByUID(acmeUid);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Name(), projectName);
+    EXPECT_EQ(p->Notes(), projectNotes);
+    const auto c = app->CatKeeper->FindCategoryByUID(catUid);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Name(), categoryName);
+    ASSERT_TRUE(p->Client());
+    EXPECT_EQ(p->Client()->Name(), clientName);
+    EXPECT_TRUE(byNotes(QStringLiteral("after the names")));
+    EXPECT_TRUE(byNotes(QStringLiteral("work"))) << "Web's hour";
 }
 
 }  // namespace
