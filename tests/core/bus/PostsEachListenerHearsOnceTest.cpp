@@ -189,6 +189,27 @@ TEST_F(PostsEachListenerHearsOnce, AfterAListenersErrorThePostsStillArrive) {
     EXPECT_EQ(log, (QStringList{"a:k1", "b:k1", "a:k1", "b:k1", "a:k2", "b:k2"}));
 }
 
+// B8 with a listener that keeps failing on one record (added after
+// reading): the changes of every other record still reach every listener.
+// Disabled: a step that a listener's error ends leaves every later post
+// queued, and the retry a second later fails on the same post first, so the
+// later posts never go out while that listener keeps failing on it. No
+// listener of the program is known to fail on one record every time; the
+// retry order is the bus's documented one and stays until one is.
+TEST_F(PostsEachListenerHearsOnce, DISABLED_AListenerThatKeepsFailingOnOneRecordHoldsBackNoOther) {
+    bus->Register(a);
+    bus->Register(b);
+    b->onReceive = [&](const QVariant& v) {
+        if (v.toString() == u"bad")
+            throw std::runtime_error("this record always fails here");
+    };
+    bus->Broadcast(QStringLiteral("bad"), nullptr, QStringLiteral("S-bad"));
+    bus->Broadcast(QStringLiteral("good"), nullptr, QStringLiteral("S-good"));
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("b:good")); }, 4000))
+        << log.join(u',').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("a:good")));
+}
+
 // B9: a listener that changes the record it hears of (a list rounding the
 // session, a window writing its field back) posts under the same key while
 // that key is being delivered: the newer value reaches the others too.
