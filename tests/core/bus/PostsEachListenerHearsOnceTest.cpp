@@ -13,12 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace {
 
