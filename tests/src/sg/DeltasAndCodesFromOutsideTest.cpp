@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,43 @@ TEST_F(DeltaFromOutside, TruncatedDeltasAndShortSectionsAreRefused)
     EXPECT_NE(apply("ABCDEFGH", kCopyAdd, nullptr, 4), SG_ERR_OK);
 }
 
+// Added after reading: each window starts with an empty address cache, a
+// zero-size window is passed over, and a failed file delta leaves no output.
+TEST_F(DeltaFromOutside, EachWindowStartsAfreshAndAFailedFileDeltaLeavesNothing)
+{
+    // Window 1: COPY 4 from 4 ("EFGH"), caching 4 in near[0] and same[4].
+    const Bytes first = {0x01, 0x08, 0x00, 0x07, 0x04, 0x00, 0x00, 0x01, 0x01, 0x14, 0x04};
+    // Window 2 in NEAR 0 with 0, and in SAME 0 with byte 4: both address 0 when the cache is empty.
+    const Bytes nearNext = {0x01, 0x08, 0x00, 0x07, 0x04, 0x00, 0x00, 0x01, 0x01, 0x34, 0x00};
+    const Bytes sameNext = {0x01, 0x08, 0x00, 0x07, 0x04, 0x00, 0x00, 0x01, 0x01, 0x74, 0x04};
+    EXPECT_EQ(result("ABCDEFGH", kHeader + first + nearNext), "EFGHABCD");
+    EXPECT_EQ(result("ABCDEFGH", kHeader + first + sameNext), "EFGHABCD");
+    // A window of target size 0 is passed over (the windows after it are not
+    // dropped), and the cache still starts empty in the next one.
+    const Bytes empty = {0x01, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(result("ABCDEFGH", kHeader + first + empty + nearNext), "EFGHABCD");
+    // A second window whose copy reaches into bytes it has not written yet
+    // (stale bytes of the first window) is refused.
+    const Bytes stale = {0x01, 0x00, 0x00, 0x07, 0x04, 0x00, 0x00, 0x01, 0x01, 0x14, 0x02};
+    EXPECT_NE(apply("ABCDEFGH", kHeader + first + stale, nullptr), SG_ERR_OK);
+
+    TempDir dir;
+    std::string src = dir.write("source", "ABCDEFGH");
+    std::string good = dir.write("good.delta", std::string(kCopyAdd.begin(), kCopyAdd.end()));
+    Bytes broken = kHeader + first + stale;
+    std::string bad = dir.write("bad.delta", std::string(broken.begin(), broken.end()));
+    SG_vcdiff__undeltify__files(pCtx, src.c_str(), dir.file("out").c_str(), good.c_str());
+    ASSERT_NO_SG_ERR();
+    EXPECT_EQ(dir.read("out"), "CDEFxyz");
+    SG_vcdiff__undeltify__files(pCtx, src.c_str(), dir.file("out2").c_str(), bad.c_str());
+    EXPECT_NE(takeErr(), SG_ERR_OK);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out2")));
+    // An output that exists already is refused and kept.
+    SG_vcdiff__undeltify__files(pCtx, src.c_str(), dir.file("out").c_str(), good.c_str());
+    EXPECT_NE(takeErr(), SG_ERR_OK);
+    EXPECT_EQ(dir.read("out"), "CDEFxyz");
+}
+
 // U1-U4: the conversions of ill-formed input.
 class UtfFromOutside : public SgTest {};
 
@@ -266,6 +304,22 @@ TEST_F(UtfFromOutside, IllFormedUtf8IsRefusedByBothReaders)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(out32[i], want32[i]) << i;
 
+    // Added after reading: a pair that does not fit leaves the source cursor
+    // at its high surrogate, not between the two.
+    {
+        const UTF16 pair[] = {0x41, 0xD83D, 0xDE00};
+        UTF8 o8[4] = {};
+        const UTF16* ps = pair;
+        UTF8* pt = o8;
+        EXPECT_EQ(ConvertUTF16toUTF8(&ps, pair + 3, &pt, o8 + 4, strictConversion), targetExhausted);
+        EXPECT_EQ(ps, pair + 1);
+        EXPECT_EQ(pt, o8 + 1);
+        UTF32 o32[1] = {};
+        ps = pair + 1;
+        UTF32* pt32 = o32;
+        EXPECT_EQ(ConvertUTF16toUTF32(&ps, pair + 3, &pt32, o32, strictConversion), targetExhausted);
+        EXPECT_EQ(ps, pair + 1);
+    }
     // The four-byte character into one free unit: target exhausted, nothing written.
     const Bytes emoji = {0xF0, 0x9F, 0x98, 0x80};
     s = emoji.data();

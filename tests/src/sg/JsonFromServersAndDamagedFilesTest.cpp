@@ -378,4 +378,39 @@ TEST_F(JsonFromOutside, EscapesAtTheEdgeOfTheParseBufferDecodeWhole)
     SG_VARRAY_NULLFREE(pCtx, pva);
 }
 
+// Added after reading: integers that travel as quoted text (beyond 32 bits)
+// read back only when the whole text is the number.
+TEST_F(JsonFromOutside, QuotedIntegersReadBackOnlyWhenWhole)
+{
+    SG_vhash* pvh = nullptr;
+    SG_varray* pva = nullptr;
+    ASSERT_EQ(parse(R"({"min":"-9223372036854775808","max":"9223372036854775807","umax":"18446744073709551615",)"
+                    R"("over":"9223372036854775808","uover":"18446744073709551616","neg":"-1","sp":" 42",)"
+                    R"("tail":"42 ","hex":"0x10","plus":"+5","empty":"","frac":"4.0"})",
+                    &pvh, &pva),
+              SG_ERR_OK);
+    SG_int64 i = 0;
+    SG_vhash__get__int64(pCtx, pvh, "min", &i);
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(i, INT64_MIN);
+    SG_vhash__get__int64(pCtx, pvh, "max", &i);
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(i, INT64_MAX);
+    SG_uint64 u = 0;
+    SG_vhash__get__uint64(pCtx, pvh, "umax", &u);
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(u, UINT64_MAX);
+    for (const char* k : {"over", "uover", "sp", "tail", "hex", "empty", "frac"}) {
+        i = 7;
+        SG_vhash__get__int64(pCtx, pvh, k, &i);
+        EXPECT_NE(takeErr(), SG_ERR_OK) << k << " read as " << i;
+    }
+    for (const char* k : {"uover", "neg", "sp", "hex", "empty"}) {
+        u = 7;
+        SG_vhash__get__uint64(pCtx, pvh, k, &u);
+        EXPECT_NE(takeErr(), SG_ERR_OK) << k << " read as " << u;
+    }
+    SG_VHASH_NULLFREE(pCtx, pvh);
+}
+
 } // namespace
