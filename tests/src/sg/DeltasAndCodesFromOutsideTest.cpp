@@ -241,6 +241,95 @@ TEST_F(DeltaFromOutside, EachWindowStartsAfreshAndAFailedFileDeltaLeavesNothing)
     EXPECT_EQ(dir.read("out"), "CDEFxyz");
 }
 
+// Added after reading: source positions past 32 bits, or so large that the
+// segment's end wraps past 2^64, never read another part of the source.
+TEST_F(DeltaFromOutside, SourcePositionsFarPastTheSourceAreRefused)
+{
+    const struct {
+        const char* name;
+        Bytes pos;
+    } rows[] = {
+        {"2^32", {0x90, 0x80, 0x80, 0x80, 0x00}},
+        {"2^32 + 2", {0x90, 0x80, 0x80, 0x80, 0x02}},
+        {"2^64 - 2", {0x81, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7E}},
+    };
+    TempDir dir;
+    std::string src = dir.write("source", "ABCDEFGH");
+    for (const auto& r : rows) {
+        // S = 4 at the position, T = 4, COPY 4 from 0.
+        Bytes delta = kHeader + Bytes{0x01, 0x04} + r.pos + Bytes{0x07, 0x04, 0x00, 0x00, 0x01, 0x01, 0x14, 0x00};
+        std::string out;
+        EXPECT_NE(apply("ABCDEFGH", delta, &out), SG_ERR_OK) << r.name << " gave " << out;
+        std::string path = dir.write(std::string("d") + r.name, std::string(delta.begin(), delta.end()));
+        std::string outPath = dir.file(std::string("o") + r.name);
+        SG_vcdiff__undeltify__files(pCtx, src.c_str(), outPath.c_str(), path.c_str());
+        EXPECT_NE(takeErr(), SG_ERR_OK) << r.name;
+        EXPECT_FALSE(std::filesystem::exists(outPath)) << r.name;
+    }
+}
+
+// Added after reading: the streams under the decoder stay inside their
+// buffers and windows whatever they are asked.
+TEST_F(DeltaFromOutside, StreamsStayInsideTheirBuffersAndWindows)
+{
+    // A memory write stream of 4 bytes asked to write 10.
+    SG_byte buf[12];
+    std::memset(buf, 0xEE, sizeof buf);
+    SG_writestream* w = nullptr;
+    SG_writestream__alloc__for_buflen(pCtx, buf, 4, &w);
+    ASSERT_NO_SG_ERR();
+    SG_uint32 written = 0;
+    SG_writestream__write(pCtx, w, 10, (const SG_byte*)"0123456789", &written);
+    SG_error e = takeErr();
+    EXPECT_TRUE(e != SG_ERR_OK || written <= 4) << written;
+    for (int i = 4; i < 12; ++i)
+        EXPECT_EQ(buf[i], 0xEE) << i;
+    SG_writestream__close(pCtx, w);
+    EXPECT_NO_SG_ERR();
+
+    // A read stream limited to 10 over 16 bytes: 10 bytes, then end of file.
+    const SG_byte sixteen[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    SG_readstream* r = nullptr;
+    SG_readstream__alloc__for_buflen(pCtx, sixteen, 16, &r);
+    ASSERT_NO_SG_ERR();
+    SG_byte got[16] = {};
+    SG_uint32 n = 0;
+    SG_readstream__read(pCtx, r, 4, got, &n);
+    EXPECT_EQ(n, 4u);
+    SG_readstream__read(pCtx, r, 16, got, &n);
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(n, 12u);
+    EXPECT_EQ(got[11], 15);
+    SG_readstream__read(pCtx, r, 1, got, &n);
+    EXPECT_EQ(takeErr(), SG_ERR_EOF);
+    SG_readstream__close(pCtx, r);
+
+    // A file seek reader whose offset base lies past the end of the file has
+    // no bytes to give.
+    TempDir dir;
+    std::string path = dir.write("ten", "0123456789");
+    SG_seekreader* sr = nullptr;
+    SG_seekreader__alloc__for_file(pCtx, path.c_str(), 20, &sr);
+    if (takeErr() == SG_ERR_OK) {
+        SG_uint64 len = 99;
+        SG_seekreader__length(pCtx, sr, &len);
+        EXPECT_EQ(len, 0u) << "a window past the end of the file";
+        SG_seekreader__read(pCtx, sr, 0, 4, got, &n);
+        EXPECT_NE(takeErr(), SG_ERR_OK);
+        SG_seekreader__close(pCtx, sr);
+    }
+    SG_seekreader__alloc__for_file(pCtx, path.c_str(), 6, &sr);
+    ASSERT_NO_SG_ERR();
+    SG_uint64 len = 0;
+    SG_seekreader__length(pCtx, sr, &len);
+    EXPECT_EQ(len, 4u);
+    std::memset(got, 0, sizeof got);
+    SG_seekreader__read(pCtx, sr, 1, 3, got, &n);
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(std::string((char*)got, n), "789");
+    SG_seekreader__close(pCtx, sr);
+}
+
 // U1-U4: the conversions of ill-formed input.
 class UtfFromOutside : public SgTest {};
 

@@ -413,4 +413,35 @@ TEST_F(JsonFromOutside, QuotedIntegersReadBackOnlyWhenWhole)
     SG_VHASH_NULLFREE(pCtx, pvh);
 }
 
+// Added after reading: keys holding quotes, backslashes, control bytes and
+// characters beyond the BMP are written escaped and read back as the same keys.
+TEST_F(JsonFromOutside, KeysNeedingEscapesReadBackAsTheSameKeys)
+{
+    const char* keys[] = {"a\"b", "c\\d", "tab\there", "line\nend", "\x01", "/", "\xF0\x9F\x98\x80", ""};
+    SG_vhash* pvh = nullptr;
+    SG_vhash__alloc(pCtx, &pvh);
+    int i = 0;
+    for (const char* k : keys)
+        SG_vhash__add__int64(pCtx, pvh, k, i++);
+    ASSERT_NO_SG_ERR();
+    std::string json = toJson(pvh);
+    EXPECT_EQ(json, "{\"a\\\"b\":0,\"c\\\\d\":1,\"tab\\there\":2,\"line\\nend\":3,\"\\u0001\":4,\"/\":5,"
+                    "\"\xF0\x9F\x98\x80\":6,\"\":7}");
+    SG_VHASH_NULLFREE(pCtx, pvh);
+    SG_varray* pva = nullptr;
+    ASSERT_EQ(parse(json, &pvh, &pva), SG_ERR_OK);
+    for (SG_uint32 n = 0; n < 8; ++n) {
+        const char* k = nullptr;
+        const SG_variant* v = nullptr;
+        SG_vhash__get_nth_pair(pCtx, pvh, n, &k, &v);
+        ASSERT_NO_SG_ERR();
+        EXPECT_EQ(std::string(k), keys[n]) << n;
+        SG_int64 x = -1;
+        SG_vhash__get__int64(pCtx, pvh, keys[n], &x);
+        EXPECT_EQ(x, (SG_int64)n);
+    }
+    EXPECT_NO_SG_ERR();
+    SG_VHASH_NULLFREE(pCtx, pvh);
+}
+
 } // namespace
