@@ -330,6 +330,25 @@ TEST_F(DeltaFromOutside, StreamsStayInsideTheirBuffersAndWindows)
     SG_seekreader__close(pCtx, sr);
 }
 
+// Added after reading: an application header announced by the file header
+// is passed over, and one that runs past the delta is refused.
+TEST_F(DeltaFromOutside, ApplicationHeaderIsPassedOver)
+{
+    const Bytes window(kCopyAdd.begin() + 5, kCopyAdd.end());
+    const Bytes withApp = Bytes{0xD6, 0xC3, 0xC4, 0x00, 0x04, 0x03, 'a', 'b', 'c'} + window;
+    EXPECT_EQ(result("ABCDEFGH", withApp), "CDEFxyz");
+    const Bytes emptyApp = Bytes{0xD6, 0xC3, 0xC4, 0x00, 0x04, 0x00} + window;
+    EXPECT_EQ(result("ABCDEFGH", emptyApp), "CDEFxyz");
+    const Bytes pastEnd = {0xD6, 0xC3, 0xC4, 0x00, 0x04, 0x20, 'a', 'b'};
+    EXPECT_NE(apply("ABCDEFGH", pastEnd, nullptr), SG_ERR_OK);
+    // Secondary compressor and application code table stay refused.
+    EXPECT_EQ(apply("ABCDEFGH", Bytes{0xD6, 0xC3, 0xC4, 0x00, 0x01, 0x01} + window, nullptr),
+              SG_ERR_VCDIFF_UNSUPPORTED);
+    EXPECT_EQ(apply("ABCDEFGH", Bytes{0xD6, 0xC3, 0xC4, 0x00, 0x02} + window, nullptr), SG_ERR_VCDIFF_UNSUPPORTED);
+    EXPECT_EQ(apply("ABCDEFGH", Bytes{0xD6, 0xC3, 0xC4, 0x01, 0x00} + window, nullptr), SG_ERR_VCDIFF_UNSUPPORTED);
+    EXPECT_EQ(apply("ABCDEFGH", Bytes{0xD6, 0xC3, 0x44, 0x00, 0x00} + window, nullptr), SG_ERR_VCDIFF_INVALID);
+}
+
 // U1-U4: the conversions of ill-formed input.
 class UtfFromOutside : public SgTest {};
 
@@ -552,6 +571,27 @@ TEST_F(Base64FromOutside, EncodingLengthsAndBufferLimits)
     EXPECT_EQ(takeErr(), SG_ERR_BUFFERTOOSMALL);
 }
 
+// Added after reading: the streaming decoder carries a group across calls.
+TEST_F(Base64FromOutside, StreamingDecoderCarriesAGroupAcrossCalls)
+{
+    const char* pieces[] = {"T", "W", " F", "u\nT", "Q=", "="};
+    base64_decodestate st;
+    base64_init_decodestate(&st);
+    char out[16] = {};
+    int n = 0;
+    for (const char* p : pieces)
+        n += base64_decode_block(p, (int)std::strlen(p), out + n, &st);
+    EXPECT_EQ(std::string(out, n), "ManM");
+
+    base64_encodestate es;
+    base64_init_encodestate(&es);
+    char enc[16] = {};
+    int m = base64_encode_block("Ma", 2, enc, &es);
+    m += base64_encode_block("nM", 2, enc + m, &es);
+    m += base64_encode_blockend(enc + m, &es);
+    EXPECT_EQ(std::string(enc, m), "TWFuTQ==");
+}
+
 // Z1, Z3: compressed data cut short or claiming a size it does not have.
 TEST_F(Base64FromOutside, CompressedDataCutShortOrMisSizedIsRefused)
 {
@@ -709,6 +749,11 @@ TEST_F(Base64FromOutside, CompressedFilesCutShortOrForeignAreRefused)
     dir.write("gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20));
     SG_zlib__inflate__file(pCtx, dir.file("gz").c_str(), dir.file("gz.out").c_str());
     EXPECT_EQ(takeErr(), SG_ERR_ZLIB(-3));
+    // Bytes after the stream's end: refused when they reach past the piece
+    // in which the stream ends.
+    dir.write("trailing", z + std::string(40000, 'j'));
+    SG_zlib__inflate__file(pCtx, dir.file("trailing").c_str(), dir.file("trailing.out").c_str());
+    EXPECT_EQ(takeErr(), SG_ERR_INCOMPLETEWRITE);
     // An existing output is left as it was.
     dir.write("taken", "mine");
     SG_zlib__inflate__file(pCtx, dir.file("z").c_str(), dir.file("taken").c_str());

@@ -4,6 +4,7 @@
 // empty key and characters beyond the BMP, as a server's keys can.
 #include "SgTest.h"
 
+#include "sg/sg_jsonparser.h"
 #include "sg/sg_string.h"
 #include "sg/sg_varray.h"
 #include "sg/sg_vhash.h"
@@ -119,6 +120,60 @@ RC_GTEST_PROP(OrderedMapAgainstAModel, AnyRunOfChangesKeepsPairsOrderAndValues, 
     SG_vhash__free(c.p, back);
     SG_string__free(c.p, json);
     SG_vhash__free(c.p, pvh);
+}
+
+// UTF-8 as the helper's repair defines it: a lead byte 194-223, 224-239 or
+// 240-244 followed by one, two or three bytes 128-191. (Overlong three- and
+// four-byte forms, encoded surrogates and values past U+10FFFF pass it.)
+bool repairedForm(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char b = (unsigned char)s[i];
+        size_t n = b < 0x80 ? 0 : b >= 194 && b <= 223 ? 1 : b >= 224 && b <= 239 ? 2 : b >= 240 && b <= 244 ? 3 : 9;
+        if (n == 9 || i + n >= s.size() + (n == 0 ? 1 : 0))
+            return false;
+        for (size_t k = 1; k <= n; ++k) {
+            unsigned char c = (unsigned char)s[i + k];
+            if (c < 0x80 || c > 0xBF)
+                return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+// Added after reading: a string value of any bytes read through the
+// repairing parser comes out in that form, and one already in it unchanged.
+RC_GTEST_PROP(OrderedMapAgainstAModel, RepairedStringValuesAreWellFormedUtf8, ())
+{
+    const auto piece = rc::gen::oneOf(
+        rc::gen::element<std::string>("a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+                                      "\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+                                      "\x80", "\xBF", "\xFE", "\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98"),
+        rc::gen::map(rc::gen::inRange<int>(0x80, 0x100), [](int b) { return std::string(1, (char)b); }));
+    const auto pieces = *rc::gen::container<std::vector<std::string>>(piece);
+    std::string text;
+    for (const auto& p : pieces)
+        text += p;
+    std::string json = "[\"" + text + "\"]";
+    if (text.empty())
+        json = "[\"\"]";
+    Ctx c;
+    SG_vhash* pvh = nullptr;
+    SG_varray* pva = nullptr;
+    SG_veither__parse_json__buflen__utf8_fix(c.p, json.data(), (SG_uint32)json.size(), &pvh, &pva);
+    RC_ASSERT(c.take() == SG_ERR_OK);
+    const char* out = nullptr;
+    SG_varray__get__sz(c.p, pva, 0, &out);
+    const SG_error e = c.take();
+    const std::string repaired = out ? out : "<none>";
+    SG_varray__free(c.p, pva);
+    RC_ASSERT(e == SG_ERR_OK);
+    RC_ASSERT(repaired.size() == text.size());
+    RC_ASSERT(repairedForm(repaired));
+    if (repairedForm(text))
+        RC_ASSERT(repaired == text);
 }
 
 class OrderedMapReads : public SgTest {};
