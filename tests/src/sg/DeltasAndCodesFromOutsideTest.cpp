@@ -200,8 +200,28 @@ TEST_F(DeltaFromOutside, TruncatedDeltasAndShortSectionsAreRefused)
     EXPECT_EQ(apply("", kHeader + Bytes{0x01, 0x00, 0x00, 0x07, 0x03, 0x00, 0x00, 0x02, 0x00, 0x01, 0x83}, nullptr),
               SG_ERR_VCDIFF_NUMBER);
 
-    // The target needs 7 bytes; the caller has 4.
+    // The target needs 7 bytes; the caller has 4, then exactly 7.
     EXPECT_NE(apply("ABCDEFGH", kCopyAdd, nullptr, 4), SG_ERR_OK);
+    EXPECT_EQ(result("ABCDEFGH", kCopyAdd, 7), "CDEFxyz");
+    // Two windows of 7 into 10 bytes: the second does not fit.
+    const Bytes window(kCopyAdd.begin() + 5, kCopyAdd.end());
+    EXPECT_NE(apply("ABCDEFGH", kCopyAdd + window, nullptr, 10), SG_ERR_OK);
+    EXPECT_EQ(result("ABCDEFGH", kCopyAdd + window, 14), "CDEFxyzCDEFxyz");
+}
+
+// Added after reading: a window whose instructions make fewer bytes than it
+// declares is refused, rather than handing out bytes it never wrote (zeros,
+// or what the window before it left in the buffer).
+TEST_F(DeltaFromOutside, WindowThatMakesFewerBytesThanItDeclaresIsRefused)
+{
+    const Bytes addTwoOfFour = {0x01, 0x00, 0x00, 0x08, 0x04, 0x00, 0x02, 0x01, 0x00, 'x', 'y', 0x03};
+    std::string out;
+    EXPECT_NE(apply("", kHeader + addTwoOfFour, &out), SG_ERR_OK) << out;
+    const Bytes first = {0x01, 0x08, 0x00, 0x07, 0x04, 0x00, 0x00, 0x01, 0x01, 0x14, 0x04};
+    EXPECT_NE(apply("ABCDEFGH", kHeader + first + addTwoOfFour, &out), SG_ERR_OK) << out;
+    // No instructions at all for a window of 3 bytes.
+    EXPECT_NE(apply("", kHeader + Bytes{0x01, 0x00, 0x00, 0x05, 0x03, 0x00, 0x00, 0x00, 0x00}, &out), SG_ERR_OK)
+        << out;
 }
 
 // Added after reading: each window starts with an empty address cache, a

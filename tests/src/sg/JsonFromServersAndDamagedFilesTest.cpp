@@ -11,6 +11,7 @@
 #include "sg/sg_varray.h"
 #include "sg/sg_vhash.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -442,6 +443,46 @@ TEST_F(JsonFromOutside, KeysNeedingEscapesReadBackAsTheSameKeys)
     }
     EXPECT_NO_SG_ERR();
     SG_VHASH_NULLFREE(pCtx, pvh);
+}
+
+// Added after reading: the event parser fed one byte at a time, as a stream
+// hands it, reports what it reports for the whole text.
+struct Events {
+    std::vector<std::string> seen;
+};
+void recordEvent(SG_context*, void* pUser, int type, const SG_jsonparser_value* v)
+{
+    std::string e = std::to_string(type);
+    if (v && (type == SG_JSONPARSER_TYPE_STRING || type == SG_JSONPARSER_TYPE_KEY))
+        e += ":" + std::string(v->psz, v->len);
+    else if (v && type == SG_JSONPARSER_TYPE_INTEGER)
+        e += ":" + std::to_string(v->val_int64);
+    else if (v && type == SG_JSONPARSER_TYPE_FLOAT)
+        e += ":" + std::to_string(v->val_double);
+    static_cast<Events*>(pUser)->seen.push_back(e);
+}
+
+TEST_F(JsonFromOutside, ByteAtATimeGivesTheSameEventsAsTheWholeText)
+{
+    const std::string doc = R"({"k\u00e9y":[1,-2.5e1,"\ud83d\ude00\n",true,null,{}] /* c */,"z":false})";
+    auto run = [&](size_t step) {
+        Events ev;
+        SG_jsonparser* jp = nullptr;
+        SG_jsonparser__alloc(pCtx, &jp, recordEvent, &ev);
+        for (size_t i = 0; i < doc.size(); i += step)
+            SG_jsonparser__chars(pCtx, jp, doc.data() + i, (SG_uint32)std::min(step, doc.size() - i));
+        SG_jsonparser__done(pCtx, jp);
+        EXPECT_NO_SG_ERR() << "step " << step;
+        SG_jsonparser__free(pCtx, jp);
+        return ev.seen;
+    };
+    const std::vector<std::string> whole = run(doc.size());
+    const std::vector<std::string> expected = {
+        "3", "11:k\xC3\xA9y", "1", "5:1", "6:-25.000000", "10:\xF0\x9F\x98\x80\n", "8", "7", "3", "4", "2",
+        "11:z", "9", "4"};
+    EXPECT_EQ(whole, expected);
+    for (size_t step : {1u, 2u, 3u, 5u, 7u})
+        EXPECT_EQ(run(step), expected) << "step " << step;
 }
 
 } // namespace
