@@ -589,6 +589,27 @@ TEST_F(Base64FromOutside, EncodingLengthsAndBufferLimits)
     SG_uint32 n = 0;
     SG_base64__decode(pCtx, "TWFu", out, 2, &n);
     EXPECT_EQ(takeErr(), SG_ERR_BUFFERTOOSMALL);
+
+    // Added after reading: data whose text would not fit the coder's sizes
+    // is refused, not sized by a sum that wrapped around, and nothing of it
+    // is read (3 GiB once passed as needing 1 byte).
+    const struct {
+        SG_uint32 len;
+        SG_uint32 need; // 0: refused
+    } sizes[] = {{1610612733u, 2147483645u}, {1610612734u, 0}, {0xC0000000u, 0}, {0xFFFFFFFEu, 0}, {0xFFFFFFFFu, 0}};
+    for (const auto& r : sizes) {
+        SG_uint32 need = 0;
+        SG_base64__space_needed_for_encode(pCtx, r.len, &need);
+        if (r.need) {
+            EXPECT_NO_SG_ERR();
+            EXPECT_EQ(need, r.need) << r.len;
+            continue;
+        }
+        EXPECT_EQ(takeErr(), SG_ERR_LIMIT_EXCEEDED) << r.len << " needs " << need;
+        char eight[8] = {};
+        SG_base64__encode(pCtx, (const SG_byte*)"Man", r.len, eight, sizeof eight);
+        EXPECT_EQ(takeErr(), SG_ERR_LIMIT_EXCEEDED) << r.len;
+    }
 }
 
 // Added after reading: the streaming decoder carries a group across calls.
