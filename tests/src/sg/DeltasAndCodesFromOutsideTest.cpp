@@ -432,6 +432,12 @@ TEST_F(UtfFromOutside, IllFormedUtf8IsRefusedByBothReaders)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(out32[i], want32[i]) << i;
 
+    for (const Bytes& legal : {Bytes{0x41}, Bytes{0xC3, 0xA9}, Bytes{0xE2, 0x82, 0xAC}, Bytes{0xED, 0x9F, 0xBF},
+                               Bytes{0xF0, 0x90, 0x80, 0x80}, Bytes{0xF4, 0x8F, 0xBF, 0xBF}}) {
+        std::vector<UTF8> exact(legal.begin(), legal.end());
+        EXPECT_TRUE(isLegalUTF8Sequence(exact.data(), exact.data() + exact.size())) << (int)legal[0];
+    }
+
     // Added after reading: a pair that does not fit leaves the source cursor
     // at its high surrogate, not between the two.
     {
@@ -505,6 +511,19 @@ TEST_F(UtfFromOutside, Utf32PastTheLastCodePointAndSurrogates)
         ASSERT_EQ(t - out, 4);
         EXPECT_EQ(out[0], 0xFFFD);
         EXPECT_EQ(out[1], 0x41);
+        // A surrogate value: strict stops at it, lenient writes FFFD.
+        const UTF32 sur[] = {0x41, 0xDFFF, 0x42};
+        s = sur;
+        t = out;
+        EXPECT_EQ(ConvertUTF32toUTF16(&s, sur + 3, &t, out + 8, strictConversion), sourceIllegal);
+        EXPECT_EQ(s, sur + 1);
+        EXPECT_EQ(t, out + 1);
+        s = sur;
+        t = out;
+        EXPECT_EQ(ConvertUTF32toUTF16(&s, sur + 3, &t, out + 8, lenientConversion), conversionOK);
+        ASSERT_EQ(t - out, 3);
+        EXPECT_EQ(out[1], 0xFFFD);
+        EXPECT_EQ(out[2], 0x42);
         // 10000 into one free unit.
         s = in + 2;
         t = out;
