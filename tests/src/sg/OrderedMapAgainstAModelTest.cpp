@@ -12,6 +12,7 @@
 #include <rapidcheck/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,45 @@ RC_GTEST_PROP(OrderedMapAgainstAModel, RepairedStringValuesAreWellFormedUtf8, ()
     RC_ASSERT(repairedForm(repaired));
     if (repairedForm(text))
         RC_ASSERT(repaired == text);
+}
+
+// Added after reading: any finite double whose six-decimal text fits a
+// map's writer reads back from the map's JSON as the same double, and an
+// integer of any size as the same integer.
+RC_GTEST_PROP(OrderedMapAgainstAModel, NumbersReadBackFromTheMapsJsonUnchanged, (SG_int64 i))
+{
+    const double d = *rc::gen::suchThat(rc::gen::arbitrary<double>(),
+                                        [](double x) { return std::isfinite(x) && std::fabs(x) < 1e40; });
+    Ctx c;
+    SG_vhash* pvh = nullptr;
+    SG_vhash__alloc(c.p, &pvh);
+    SG_vhash__add__int64(c.p, pvh, "i", i);
+    SG_vhash__add__double(c.p, pvh, "d", d);
+    SG_string* json = nullptr;
+    SG_string__alloc(c.p, &json);
+    SG_vhash__to_json(c.p, pvh, json);
+    const SG_error written = c.take();
+    SG_vhash* back = nullptr;
+    if (written == SG_ERR_OK)
+        SG_vhash__alloc__from_json__sz(c.p, &back, SG_string__sz(json));
+    const SG_error read = c.take();
+    SG_int64 i2 = 0;
+    double d2 = 0;
+    if (back) {
+        SG_vhash__get__int64(c.p, back, "i", &i2);
+        SG_vhash__get__double(c.p, back, "d", &d2);
+    }
+    const SG_error got = c.take();
+    const std::string text = SG_string__sz(json);
+    SG_VHASH_NULLFREE(c.p, back);
+    SG_string__free(c.p, json);
+    SG_vhash__free(c.p, pvh);
+    RC_ASSERT(written == SG_ERR_OK);
+    RC_ASSERT(read == SG_ERR_OK);
+    RC_ASSERT(got == SG_ERR_OK);
+    RC_ASSERT(i2 == i);
+    RC_ASSERT(d2 == d);
+    RC_ASSERT(std::signbit(d2) == std::signbit(d));
 }
 
 class OrderedMapReads : public SgTest {};
