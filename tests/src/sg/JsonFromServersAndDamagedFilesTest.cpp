@@ -189,6 +189,9 @@ TEST_F(JsonFromOutside, RepeatedKeysAndOverlongKeysAreRefused)
     // 254 letters and a two-byte escape make 256 bytes; one letter more, 257.
     EXPECT_EQ(parseOnly("{\"" + std::string(254, 'k') + "\\u00e9\":1}"), SG_ERR_OK);
     EXPECT_EQ(parseOnly("{\"" + std::string(255, 'k') + "\\u00e9\":1}"), SG_ERR_BUFFERTOOSMALL);
+    // A character beyond the BMP at the cut: 252 + 4 bytes fit, 253 + 4 do not.
+    EXPECT_EQ(parseOnly("{\"" + std::string(252, 'k') + "\xF0\x9F\x98\x80\":1}"), SG_ERR_OK);
+    EXPECT_EQ(parseOnly("{\"" + std::string(253, 'k') + "\\ud83d\\ude00\":1}"), SG_ERR_BUFFERTOOSMALL);
 }
 
 // J8, J11: bytes after the value, leniencies and the refusals beside them.
