@@ -171,10 +171,18 @@ int base64_decode_block(const char* code_in, int length, char* plaintext_out, ba
 
 // ---------------------------------------------------------------- buffers
 
+// The block coders count in int: longer data or text is refused, as is data
+// whose text would not fit a 32-bit size (the size would wrap around and a
+// small buffer pass for a large one).
+constexpr SG_uint64 k_max_block = 0x7FFFFFFF;
+
 void SG_base64__space_needed_for_encode(SG_context* pCtx, SG_uint32 len_binary, SG_uint32* p)
 {
     SG_NULLARGCHECK_RETURN(p);
-    *p = (SG_uint32)(((SG_uint64)len_binary + 2) / 3 * 4 + 1);
+    const SG_uint64 needed = ((SG_uint64)len_binary + 2) / 3 * 4 + 1;
+    if (needed > k_max_block)
+        SG_ERR_THROW2_RETURN(SG_ERR_LIMIT_EXCEEDED, "data too long for a base64 text");
+    *p = (SG_uint32)needed;
 }
 
 void SG_base64__encode(SG_context* pCtx, const SG_byte* p_binary, SG_uint32 len_binary, char* buf,
@@ -199,7 +207,10 @@ void SG_base64__space_needed_for_decode(SG_context* pCtx, const char* p_encoded,
 {
     SG_NULLARGCHECK_RETURN(p_encoded);
     SG_NULLARGCHECK_RETURN(p);
-    *p = (SG_uint32)(((SG_uint64)strlen(p_encoded) + 3) / 4 * 3);
+    const SG_uint64 len = strlen(p_encoded);
+    if (len > k_max_block)
+        SG_ERR_THROW2_RETURN(SG_ERR_LIMIT_EXCEEDED, "base64 text too long");
+    *p = (SG_uint32)((len + 3) / 4 * 3);
 }
 
 void SG_base64__decode(SG_context* pCtx, const char* p_encoded, SG_byte* buf, SG_uint32 len_buf,

@@ -38,6 +38,8 @@ int base64_decode_value(char value);
 int base64_decode_block(const char* code_in, int length, char* plaintext_out, base64_decodestate* state);
 
 // ---- buffers ----
+// Data whose text would pass 2,147,483,647 bytes, and texts that long, are
+// refused with code 16 (the block coders count in int).
 void SG_base64__space_needed_for_encode(SG_context* pCtx, SG_uint32 len_binary, SG_uint32* p);
 void SG_base64__encode(SG_context* pCtx, const SG_byte* p_binary, SG_uint32 len_binary, char* buf,
                        SG_uint32 len_buf);
