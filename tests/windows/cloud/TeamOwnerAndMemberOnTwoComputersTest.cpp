@@ -33,8 +33,9 @@ protected:
     }
 
     // The team window's edits, each "add=<addresses>", "rate=<email>=<text>"
-    // "untick=<email>" (the member box clicked off) or "norates=<email>" (the
-    // see-rates box clicked off), on an open window.
+    // "untick=<email>" (the member box clicked off), "norates=<email>" (the
+    // see-rates box clicked off), "noteam=<email>" or "team=<email>" (the
+    // see-team box clicked off or on), on an open window.
     QString edit(AddEditProjectTeam& window, const QStringList& ops) {
         ccAddEditTeam& team = *window.ccAddEditTeam1;
         for (const QString& op : ops) {
@@ -53,11 +54,13 @@ protected:
                     return "rate refused: " + dialogs.asked.join(" / ");
                 team.SetRate(r, w.value(2));
                 team.lbTeam_CellAction(r, ccAddEditTeam::kRate);
-            } else if (w[0] == "untick" || w[0] == "norates") {
-                const int column = w[0] == "untick" ? ccAddEditTeam::kMember : ccAddEditTeam::kSeeRates;
+            } else if (w[0] == "untick" || w[0] == "norates" || w[0] == "noteam" || w[0] == "team") {
+                const int column = w[0] == "untick"    ? ccAddEditTeam::kMember
+                                   : w[0] == "norates" ? ccAddEditTeam::kSeeRates
+                                                       : ccAddEditTeam::kSeeTeam;
                 if (team.lbTeam_CellClick(r, column))
                     return w[0] + " refused: " + dialogs.asked.join(" / ");
-                team.SetChecked(r, column, false);
+                team.SetChecked(r, column, w[0] == "team");
             } else {
                 return "no edit " + op;
             }
@@ -232,6 +235,61 @@ TEST_F(TeamOwnerAndMember, MembersTeamChangesMeetTheOwnersOpenWindow) {
               QStringList({"synced", "ann@example.org 1 1 -", "bo@example.org 1 1 8000", "cy@example.org 1 1 -",
                            "dana@example.org 1 0 -", "eve@example.org 1 1 -", "77",
                            "bo|bo@example.org|7200|8000|16000"}));
+    stopOther();
+}
+
+// D (kinds 7, 12): Bo may see neither the team's time nor the rates. His copy
+// shows his own work only, billed at the 75.00 Ann gives him without showing
+// it to him; given the team's time he sees Ann's hour; his own work and his
+// change to it reach Ann throughout.
+TEST_F(TeamOwnerAndMember, AMemberWithoutRightsSeesHisOwnWorkOnly) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(900));
+    EXPECT_EQ(here({"category|P Design|5000", "project|P Alpha", "work|P ann|P Alpha|P Design|3600",
+                    "team|P Alpha|add=bo@example.org|rate=bo@example.org=75|noteam=bo@example.org|"
+                    "norates=bo@example.org",
+                    "sync", "team-rows|P Alpha"}),
+              QStringList({"saved", "synced", "ann@example.org 1 1 -", "bo@example.org 0 0 7500"}));
+
+    startOther(QStringLiteral("TeamOwnerAndMember.BosProgram"));
+    EXPECT_EQ(onOther({"sync", "work|P bo|P Alpha|P Design|7200", "sync", "worked|P "}),
+              QStringList({"synced", "synced", "bo|bo@example.org|7200|7500|0"}));
+    EXPECT_EQ(here({"sync", "worked|P "}),
+              QStringList({"synced", "ann|ann@example.org|3600|5000|5000", "bo|bo@example.org|7200|7500|15000"}));
+
+    EXPECT_EQ(here({"team|P Alpha|team=bo@example.org", "sync"}), QStringList({"saved", "synced"}));
+    EXPECT_EQ(onOther({"sync", "notes|P bo|P bo, reviewed", "sync", "worked|P "}),
+              QStringList({"synced", "synced", "ann|ann@example.org|3600|5000|0",
+                           "bo, reviewed|bo@example.org|7200|7500|0"}));
+    EXPECT_EQ(here({"sync", "worked|P "}),
+              QStringList({"synced", "ann|ann@example.org|3600|5000|5000",
+                           "bo, reviewed|bo@example.org|7200|7500|15000"}));
+    stopOther();
+}
+
+// D' (kind 7): the right to see the team's time given to Bo and taken away
+// again. His copy keeps showing Ann's hour: the colleagues' sessions it took
+// in while he could see them stay in its records. Left disabled: hiding them
+// needs a way to let go of a colleague's session here that is no deletion (a
+// deletion would go up and take Ann's hour from every copy, or go up again
+// once the right is given back), and the data file must let go of it too.
+TEST_F(TeamOwnerAndMember, DISABLED_TheTeamsTimeLeavesWithTheRightToSeeIt) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(900));
+    EXPECT_EQ(here({"category|Q Design|5000", "project|Q Alpha", "work|Q ann|Q Alpha|Q Design|3600",
+                    "team|Q Alpha|add=bo@example.org", "sync"}),
+              QStringList({"saved", "synced"}));
+    startOther(QStringLiteral("TeamOwnerAndMember.BosProgram"));
+    EXPECT_EQ(onOther({"sync", "work|Q bo|Q Alpha|Q Design|7200", "sync", "worked|Q "}),
+              QStringList({"synced", "synced", "ann|ann@example.org|3600|5000|5000",
+                           "bo|bo@example.org|7200|5000|10000"}));
+    EXPECT_EQ(here({"team|Q Alpha|noteam=bo@example.org", "sync"}), QStringList({"saved", "synced"}));
+    EXPECT_EQ(onOther({"sync", "worked|Q "}), QStringList({"synced", "bo|bo@example.org|7200|5000|10000"}));
+    EXPECT_EQ(here({"sync", "worked|Q "}),
+              QStringList({"synced", "ann|ann@example.org|3600|5000|5000", "bo|bo@example.org|7200|5000|10000"}))
+        << "Ann's hour stays hers on her copy";
     stopOther();
 }
 
