@@ -880,14 +880,18 @@ void DravikBase::BuildRowsNamingNewRecords(ChangeSet& changes, QHash<QString, in
     // unchanged, would not come again. They go out again with the record
     // they name, which is posted before them. Rows the cycle brought anyway
     // are not added twice.
+    // A team member's row becomes a member here only once it has a name: a
+    // colleague's row that arrived nameless and is named now counts as new.
     struct Naming {
         const char* table;   // the rows that name
         const char* column;  // their column naming the new record
         const char* named;   // the table of the new record
+        const char* taken;   // which of its rows the records take in
     };
-    static const Naming kNaming[] = {{"project", "client_guid", "client"},
-                                     {"project", "category_guid", "category"},
-                                     {"session", "employee_guid", "employee"}};
+    static const Naming kNaming[] = {{"project", "client_guid", "client", "1"},
+                                     {"project", "category_guid", "category", "1"},
+                                     {"session", "employee_guid", "employee",
+                                      "ifnull(first, '') <> '' OR ifnull(last, '') <> ''"}};
     QHash<QString, QSet<QString>> pulled;
     for (const Naming& n : kNaming) {
         const QString table = QString::fromLatin1(n.table);
@@ -906,9 +910,9 @@ void DravikBase::BuildRowsNamingNewRecords(ChangeSet& changes, QHash<QString, in
         try {
             naming = ConvertRecordSetToDict(
                 QStringLiteral("SELECT r.guid AS guid FROM %1 AS r WHERE CAST(r.%2 AS TEXT) IN (SELECT CAST(guid AS "
-                               "TEXT) FROM %3 EXCEPT SELECT CAST(guid AS TEXT) FROM %3_snapshot) AND r.guid IN "
-                               "(SELECT guid FROM %1_snapshot)")
-                    .arg(table, QString::fromLatin1(n.column), named));
+                               "TEXT) FROM %3 WHERE %4 EXCEPT SELECT CAST(guid AS TEXT) FROM %3_snapshot WHERE %4) "
+                               "AND r.guid IN (SELECT guid FROM %1_snapshot)")
+                    .arg(table, QString::fromLatin1(n.column), named, QString::fromLatin1(n.taken)));
         } catch (const IOException& e) {
             Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not read the rows naming new records"), 3,
                            &e);

@@ -499,7 +499,38 @@ void AddEditProjectTeam::AddEmployees() {
                 ListAtOpen.value(address).seeRates != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeRates))
                 rightsChanged.insert(address);
         }
+        // What the user changed of the team itself: a member put on or taken
+        // off, a right ticked or cleared on a member's row.
+        bool membersEdited = false;
+        bool seeRatesEdited = false;
+        for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
+            const QString address = ccAddEditTeam1->Email(r).trimmed().toLower();
+            const bool member = ccAddEditTeam1->Checked(r, ccAddEditTeam::kMember);
+            if (!ListAtOpen.contains(address)) {
+                membersEdited = membersEdited || member;
+                continue;
+            }
+            const ListRow& at = ListAtOpen[address];
+            if (at.member != member || (member && at.seeTeam != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeTeam)))
+                membersEdited = true;
+            if (member && at.seeRates != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeRates))
+                seeRatesEdited = true;
+        }
         TakeTeamChangesMadeElsewhere(projects);
+        // The rights are those the team rows give now, not those the window
+        // opened with: a sync may have taken one away meanwhile.
+        TakeOwnRights(projects);
+        const bool mayChangeTeam = ccAddEditTeam1->UserAllowedToSeeOthers;
+        const bool mayChangeRates = mayChangeTeam && ccAddEditTeam1->UserAllowedToSeeRates;
+        if ((membersEdited && !mayChangeTeam) || (seeRatesEdited && !mayChangeRates)) {
+            dr->PauseSyncing = pauseBefore;
+            paused = false;
+            message(!mayChangeTeam
+                        ? QStringLiteral("The project owner hasn't given your permission to see or add others.")
+                        : QStringLiteral("The project owner hasn't give you permisison to change who can see rates."));
+            endRefused();
+            return;
+        }
         // Each project's team rows as they stand before a rewrite.
         QHash<QString, std::vector<RecordsCloud::TeamRow>> storedRows;
         for (const auto& p : projects) {
@@ -508,7 +539,11 @@ void AddEditProjectTeam::AddEmployees() {
             if (!failed)
                 storedRows.insert(p->UID(), std::move(rows));
         }
-        const bool teamChanged = GetMD5Hash() != savedHash;
+        // Only the user's own changes share the team again: a list that
+        // differs from the one the window opened with only by what a sync
+        // brought meanwhile is the team as it stands, and sharing it again
+        // would give the project a new group for nothing.
+        const bool teamChanged = GetMD5Hash() != savedHash && (membersEdited || seeRatesEdited);
         if (teamChanged) {
             // A row left alone shows one project's permissions (the last
             // that lists the member): each project that has a row for the
@@ -537,6 +572,19 @@ void AddEditProjectTeam::AddEmployees() {
                             }
                     }
                 AddEmployeesToProject(p, TeamText());
+                // A user who may not see the project's money writes no rate
+                // below: the rates the rewritten rows came without are put
+                // back as they stood.
+                if (!p->AllowedToSeeMoney && held != storedRows.constEnd())
+                    for (const auto& e : d)
+                        for (const auto& stored : *held) {
+                            Currency rate;
+                            if (stored.email.trimmed().toLower() == e.first.trimmed().toLower() &&
+                                Currency::parseCents(stored.rate.value_or(QString()), &rate)) {
+                                dr->SetProjectEmployeeRate(p->UID(), e.first.trimmed(), rate);
+                                break;
+                            }
+                        }
             }
             d = listed;
         }
@@ -637,6 +685,7 @@ void AddEditProjectTeam::FollowTeam() {
         before.insert(team->Email(r).trimmed().toLower(), listRow(r));
     const QList<std::shared_ptr<Project>> projects = liveProjects();
     TakeTeamChangesMadeElsewhere(projects);
+    TakeOwnRights(projects);
     // What was taken is now what the window opened on; a field the user
     // changed keeps its opening value, so the save still tells it as theirs.
     for (int r = 0; r < team->RowCount(); ++r) {
@@ -659,6 +708,29 @@ void AddEditProjectTeam::FollowTeam() {
         const std::vector<RecordsCloud::TeamRow> rows = dr->GetEmailsForProject(p->UID(), &failed);
         if (!failed && RowsAtOpen.contains(p->UID()))
             RowsAtOpen.insert(p->UID(), rows);
+    }
+}
+
+void AddEditProjectTeam::TakeOwnRights(const QList<std::shared_ptr<Project>>& projects) {
+    DravikBase* dr = dravik();
+    if (!dr || TeamUnreadable)
+        return;
+    const QString me = dr->mCurrentUserName.trimmed().toLower();
+    for (const auto& p : projects) {
+        bool failed = false;
+        const std::vector<RecordsCloud::TeamRow> rows = dr->GetEmailsForProject(p->UID(), &failed);
+        if (failed) {
+            // Unknown rights are no rights.
+            ccAddEditTeam1->UserAllowedToSeeOthers = false;
+            ccAddEditTeam1->UserAllowedToSeeRates = false;
+            return;
+        }
+        for (const auto& r : rows)
+            if (r.email.trimmed().toLower() == me) {
+                ccAddEditTeam1->UserAllowedToSeeOthers = r.seeOthers;
+                ccAddEditTeam1->UserAllowedToSeeRates = r.seeRates;
+                break;
+            }
     }
 }
 

@@ -88,6 +88,11 @@ public:
     // as what the window opened on, so that the list shows the team as it
     // is and a field the user leaves alone keeps following it.
     void FollowTeam();
+    // Sets the container's two rights from the signed-in user's own team
+    // rows as they stand now (the last of the projects that lists the user
+    // decides, as when the list was filled): a right a sync took away while
+    // the window was open is not offered, nor taken in at OK.
+    void TakeOwnRights(const QList<std::shared_ptr<Project>>& projects);
     // True when the team rows could not be read while the window opened:
     // nothing of the team may be changed then.
     bool TeamUnreadable = false;
