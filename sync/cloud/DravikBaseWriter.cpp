@@ -19,6 +19,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 
@@ -358,29 +359,42 @@ DBOutcome DravikBase::WriteToLocalDB_ProjectAvailableClient(const std::shared_pt
 
 namespace {
 
-// A project's row that names a client or category this copy has not got
-// yet (its row comes in a later cycle) says nothing of that link: the
-// project here holds none, and its row would otherwise go up without it,
+// A row that names a record this copy has not got yet (its row comes in a
+// later cycle) says nothing of that link: a project here holds no client
+// and No Category meanwhile, a colleague's session stands under the
+// signed-in member, and the row would otherwise go up with that stand-in,
 // taking the link from every other copy too. The database's link stays
 // until the record it names arrives; a record deleted here lets it go.
-void keepLinksNotYetHere(QHash<QString, QVariant>& assigned, const QHash<QString, QVariant>& now) {
+// (The records keep such links themselves while the program runs; after a
+// restart only the database holds them.)
+void keepLinksNotYetHere(bool project, QHash<QString, QVariant>& assigned, const QHash<QString, QVariant>& now,
+                         int64_t signedIn) {
     App* app = App::instance();
     if (!app)
         return;
-    const auto notYetHere = [&](const QString& column, const auto& find) {
+    const auto notYetHere = [&](const QString& column, const QString& standIn, const auto& find) {
         const auto given = assigned.constFind(column);
-        if (given == assigned.constEnd() || !given->toString().isEmpty())
+        if (given == assigned.constEnd() || given->toString() != standIn)
             return false;
         const QString held = columnOf(now, column).toString();
-        if (held.isEmpty() || (app->DeletedItems && app->DeletedItems->HaveUID(held)))
+        if (held.isEmpty() || held == standIn || (app->DeletedItems && app->DeletedItems->HaveUID(held)))
             return false;
         return !find(held);
     };
-    if (notYetHere(QStringLiteral("client_guid"), [&](const QString& uid) {
+    if (!project) {
+        if (signedIn > 0 && notYetHere(QStringLiteral("employee_guid"), QString::number(signedIn),
+                                       [&](const QString& uid) {
+                                           return !app->EmployeeKeeper ||
+                                                  LiveRecord::MemberOf(*app->EmployeeKeeper, uid);
+                                       }))
+            assigned.remove(QStringLiteral("employee_guid"));
+        return;
+    }
+    if (notYetHere(QStringLiteral("client_guid"), QString(), [&](const QString& uid) {
             return !app->ClientKeeper || LiveRecord::ClientOf(*app->ClientKeeper, uid);
         }))
         assigned.remove(QStringLiteral("client_guid"));
-    if (notYetHere(QStringLiteral("category_guid"), [&](const QString& uid) {
+    if (notYetHere(QStringLiteral("category_guid"), QString(), [&](const QString& uid) {
             return !app->CatKeeper || LiveRecord::CategoryOf(*app->CatKeeper, uid);
         }))
         assigned.remove(QStringLiteral("category_guid"));
@@ -553,8 +567,8 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         if (kindIs("Session") && !pub.contains(QStringLiteral("zgroup_id")) &&
                             columnOf(now, QStringLiteral("zgroup_id")).toLongLong() != 0)
                             assigned.insert(QStringLiteral("zgroup_id"), qint64(0));
-                        if (kindIs("Project"))
-                            keepLinksNotYetHere(assigned, now);
+                        if (kindIs("Project") || kindIs("Session"))
+                            keepLinksNotYetHere(kindIs("Project"), assigned, now, CurrentUserID);
                         for (const auto& [name, value] : GetColumnAndValueNamesFromDict(assigned)) {
                             const SQLiteValue bound = value.value_or(SQLiteValue::null());
                             const QVariant stored = columnOf(now, name);

@@ -333,6 +333,34 @@ TEST_F(RowsAnotherComputerWrote, ATeamMateArrivingAfterTheirSession) {
     EXPECT_EQ(seconds(design), 3000);
 }
 
+// Added: the same session after the data file is saved and read again,
+// which keeps no link to a colleague this copy has not got: the session
+// stands under the signed-in member, and an edit of its notes here leaves
+// the database naming Bo. A member chosen here goes up as chosen.
+TEST_F(RowsAnotherComputerWrote, AColleaguesSessionEditedAfterAReopenBeforeTheColleagueArrives) {
+    auto design = newProject(QStringLiteral("Design"));
+    written();
+    arrive(QStringLiteral("INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration,"
+                          " rate, notes, billed, paused, last_modified, zuser_id)"
+                          " VALUES ('S-bo', '%1', '', '501', %2, 3000, 0, 'by Bo', 0, 0, %2, 501)")
+               .arg(design->UID())
+               .arg(kNow));
+    ASSERT_TRUE(projectsSavedAndReopened());
+    auto s = session("S-bo");
+    ASSERT_TRUE(s);
+    s->SetComment(QStringLiteral("by Bo, checked"));
+    written();
+    EXPECT_EQ(peek->one("SELECT employee_guid || '|' || notes FROM session WHERE guid = 'S-bo'"), "501|by Bo, checked");
+
+    arrive("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id)"
+           " VALUES (502, 'Cy', 'Moor', 'CM', 'cy@example.org', 502, 0)");
+    const auto cy = app->EmployeeKeeper->GetEmployeeByUID(QStringLiteral("502"));
+    ASSERT_TRUE(cy);
+    s->SetEmployeeField(cy);
+    written();
+    EXPECT_EQ(peek->one("SELECT employee_guid FROM session WHERE guid = 'S-bo'"), cy->UID);
+}
+
 // R11, R14: a row changed twice before this copy looks, a row added and
 // changed, a row added and deleted, a session moved to another project.
 TEST_F(RowsAnotherComputerWrote, RowsChangedMoreThanOnceBetweenTwoLooks) {
