@@ -1,0 +1,167 @@
+// Timers a user runs in the real main window through a day and its edges
+// (Europe/Berlin): the space key that pauses and resumes beside the start
+// button that stops; "Start as of..." with a time of day typed on the nights
+// the clocks change, at the year's turn, on 29 February and later than now;
+// a length typed into a timer a minute old just after midnight, and the
+// running display counting on from it. Each ends in the saved file read
+// back.
+#include "tests/app/main/EntryFieldsFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include "ui/main/MainDuration.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartBut_o.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class TimersRunThroughTheDay : public EntryFields {
+protected:
+    void deliver() {
+        app->SessionBroadcaster->ProcessQueue(true);
+        if (w && w->CurrentSession())
+            w->CurrentSession()->Bus()->ProcessQueue(true);
+        QCoreApplication::processEvents();
+    }
+    int visibleDesignSessions() const {
+        int n = 0;
+        for (const auto& s : design->GetAllSessions())
+            n += s->Invisible() || s->Deleted() ? 0 : 1;
+        return n;
+    }
+};
+
+// A2, A1: the space key's command pauses a running timer and resumes it; a
+// click on the start button stops it, never pauses. The paused minutes are
+// no work.
+TEST_F(TimersRunThroughTheDay, SpacePausesAndResumesTheClickStopsAndThePauseIsNoWork) {
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 10:00:00 +02:00"));
+    w->StartStop();
+    deliver();
+    const auto timed = w->CurrentSession();
+    ASSERT_TRUE(timed && timed->IsTiming());
+    advance(600);
+
+    w->StartStop();
+    deliver();
+    EXPECT_TRUE(timed->IsPaused());
+    EXPECT_FALSE(timed->IsTiming());
+    EXPECT_EQ(timed->GetTimeUnrounded(), 600);
+    EXPECT_TRUE(w->StartBut()->Paused);
+    advance(1200);
+    EXPECT_EQ(timed->GetTimeUnrounded(), 600) << "a paused timer counts on";
+
+    w->StartStop();
+    deliver();
+    EXPECT_EQ(w->CurrentSession(), timed) << "space resumes the paused session, it starts no other";
+    EXPECT_TRUE(timed->IsTiming());
+    advance(600);
+
+    QTest::mouseClick(w->StartBut(), Qt::LeftButton, {}, w->StartBut()->rect().center());
+    deliver();
+    EXPECT_FALSE(timed->IsTiming());
+    EXPECT_FALSE(timed->IsPaused()) << "a click on a running button stops, it does not pause";
+    EXPECT_EQ(timed->GetTimeUnrounded(), 1200);
+    EXPECT_EQ(visibleDesignSessions(), 1);
+    EXPECT_EQ(localText(timed->TheDate()), QStringLiteral("2026-06-10 10:00:00 +02:00"));
+
+    const auto back = readBackDesignSession(timed->UID);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetTimeUnrounded(), 1200);
+    EXPECT_EQ(localText(back->TheDate()), QStringLiteral("2026-06-10 10:00:00 +02:00"));
+}
+
+// B5, B6, B7 and the year's and February's last nights: the start a time
+// of day typed into "Start as of..." means is the latest such moment not
+// after now, counted in real minutes across a clock change.
+TEST_F(TimersRunThroughTheDay, StartAsOfATimeOfDayOnTheNightsTheCalendarTurns) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        const char* now;
+        const char* typed;
+        const char* start;
+        const char* minutesShown;
+        int64_t timed;
+    };
+    const Row rows[] = {
+        {"before the skipped spring hour, 24-hour clock", "de_DE", "2026-03-29 03:30:00 +02:00", "01:50",
+         "2026-03-29 01:50:00 +01:00", "40", 2400},
+        {"before the skipped spring hour, 12-hour clock", "en_US", "2026-03-29 03:30:00 +02:00", "1:50",
+         "2026-03-29 01:50:00 +01:00", "40", 2400},
+        {"the spring day's small hours at noon", "de_DE", "2026-03-29 12:00:00 +02:00", "01:00",
+         "2026-03-29 01:00:00 +01:00", "600", 36000},
+        {"the second 02:10 of the autumn night", "de_DE", "2026-10-25 02:30:00 +01:00", "02:10",
+         "2026-10-25 02:10:00 +01:00", "20", 1200},
+        {"before the autumn night's turn, from its second hour", "de_DE", "2026-10-25 02:30:00 +01:00", "01:50",
+         "2026-10-25 01:50:00 +02:00", "100", 6000},
+        {"across the year's turn", "de_DE", "2027-01-01 00:10:00 +01:00", "23:55", "2026-12-31 23:55:00 +01:00",
+         "15", 900},
+        {"into 29 February", "de_DE", "2028-03-01 00:05:00 +01:00", "23:45", "2028-02-29 23:45:00 +01:00", "20",
+         1200},
+        {"a time later today than now is yesterday's", "de_DE", "2026-06-10 10:00:00 +02:00", "14:00",
+         "2026-06-09 14:00:00 +02:00", "1200", 72000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(windowAt(row.now));
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
+        EXPECT_EQ(panel->tfMinutes->text(), QString::fromLatin1(row.minutesShown));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        deliver();
+        const auto s = w->CurrentSession();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(row.start));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.timed);
+        w->StopTiming(std::shared_ptr<Session>());
+        deliver();
+        const auto back = readBackDesignSession(s->UID);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(localText(back->TheDate()), QString::fromLatin1(row.start));
+        EXPECT_EQ(back->GetTimeUnrounded(), row.timed);
+        back->Delete(false, nullptr, false, false);
+    }
+}
+
+// C4, C2: 30 minutes typed into a timer started a minute after midnight
+// keep its end (now) and move its start back into the day before; the timer
+// runs on and the display counts on from the typed length.
+TEST_F(TimersRunThroughTheDay, ALengthTypedJustAfterMidnightMovesTheStartIntoYesterday) {
+    ASSERT_NO_FATAL_FAILURE(timerAt("2026-03-03 00:01:00 +01:00", "2026-03-03 00:02:00 +01:00"));
+    const auto timed = entry;
+    auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+    auto* field = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+    ASSERT_TRUE(display && field);
+    ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+    display->TabInto();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QStringLiteral("30m"));
+    auto* elsewhere = new QLineEdit(w);
+    elsewhere->show();
+    elsewhere->setFocus();
+    QCoreApplication::processEvents();
+    deliver();
+
+    EXPECT_TRUE(timed->IsTiming());
+    EXPECT_EQ(localText(timed->TheDate()), QStringLiteral("2026-03-02 23:32:00 +01:00"));
+    EXPECT_EQ(timed->GetTimeUnrounded(), 1800);
+
+    advance(600);
+    display->Update();
+    EXPECT_EQ(display->text(), QStringLiteral("40m "));
+    w->StopTiming(std::shared_ptr<Session>());
+    deliver();
+
+    const auto back = readBackDesignSession(timed->UID);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(localText(back->TheDate()), QStringLiteral("2026-03-02 23:32:00 +01:00"));
+    EXPECT_EQ(back->GetTimeUnrounded(), 2400);
+}
+
+}  // namespace
