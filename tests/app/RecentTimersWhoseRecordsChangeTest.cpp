@@ -133,4 +133,58 @@ TEST_F(RecentTimersWhoseRecordsChange, ThePairOfferedIsWhereTheWorkLivesOn) {
     }
 }
 
+// The same changes beside a second pair timed, Design/Work: whatever goes
+// with Site's pair, Design/Work is offered after the save and in the next
+// run (a save that writes no timers at all would lose it).
+TEST_F(RecentTimersWhoseRecordsChange, AChangeToOnePairCostsNoOtherPair) {
+    struct Records {
+        std::shared_ptr<Project> design, site;
+        std::shared_ptr<Category> work, other;
+        std::shared_ptr<Session> siteWork;
+    };
+    const struct {
+        const char* name;
+        std::function<void(App&, Records&)> change;
+    } rows[] = {
+        {"Site deleted", [](App&, Records& r) { r.site->DeleteMe(true); }},
+        {"Site's session deleted", [](App&, Records& r) { r.siteWork->Delete(false, nullptr, true, false); }},
+        {"Other deleted with no replacement",
+         [](App& a, Records& r) { a.CatKeeper->DeleteCategory(r.other, nullptr); }},
+        {"Site merged into Design", [](App& a, Records& r) { a.ProjectKeeper->MergeProjects(r.design, r.site); }},
+        {"Site renamed", [](App& a, Records& r) { a.ProjectKeeper->RenameProject(r.site, QStringLiteral("Web")); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        app->CreateDefaultData();
+        Records r;
+        const QString designUid = project(QStringLiteral("Design"))->UID();
+        const QString siteUid = project(QStringLiteral("Site"))->UID();
+        const QString workUid = category(QStringLiteral("Work"))->UID();
+        const QString otherUid = category(QStringLiteral("Other"))->UID();
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
+        r.design = app->ProjectKeeper->FindProjectByUID(designUid);
+        r.site = app->ProjectKeeper->FindProjectByUID(siteUid);
+        r.work = app->CatKeeper->FindCategoryByUID(workUid);
+        r.other = app->CatKeeper->FindCategoryByUID(otherUid);
+        ASSERT_TRUE(r.design && r.site && r.work && r.other);
+        app->TimerKeeper->EraseAll();
+        ASSERT_NO_FATAL_FAILURE(timePair(r.design, r.work));
+        ASSERT_NO_FATAL_FAILURE(timePair(r.site, r.other));
+        for (const auto& s : r.site->GetAllSessions())
+            if (!s->Invisible())
+                r.siteWork = s;
+        ASSERT_TRUE(r.siteWork);
+        const QString designWork = QStringLiteral("Design [%1]/Work").arg(designUid);
+
+        ASSERT_NO_FATAL_FAILURE(row.change(*app, r));
+        app->SessionBroadcaster->ProcessQueue(true);
+        EXPECT_TRUE(recentPairs().contains(designWork)) << recentPairs().join(QLatin1String("; ")).toStdString();
+        ASSERT_TRUE(File::SaveFileAndPrefs());
+        ASSERT_NO_FATAL_FAILURE(openInTheNextRun());
+        EXPECT_TRUE(recentPairs().contains(designWork)) << recentPairs().join(QLatin1String("; ")).toStdString();
+    }
+}
+
 }  // namespace

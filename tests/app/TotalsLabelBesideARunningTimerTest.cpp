@@ -14,6 +14,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 class TotalsLabelBesideARunningTimer : public MainWindowProgram {
@@ -117,6 +119,71 @@ TEST_F(TotalsLabelBesideARunningTimer, TheLabelAddsTheLinesAtEachTickAndAfterThe
         EXPECT_EQ(label->text().toStdString(), row.stopped) << listing(*list).toStdString();
         EXPECT_EQ(label->text().toStdString(), ("Total " + linesAddedUp(*list)).toStdString())
             << listing(*list).toStdString();
+    }
+}
+
+// Two rows selected in a list of every date, then one of them changed or
+// deleted elsewhere: the selection total follows, or hides once fewer than
+// two rows are left selected; it never shows work that went.
+TEST_F(TotalsLabelBesideARunningTimer, TheSelectionTotalFollowsChangesMadeElsewhere) {
+    const struct {
+        const char* name;
+        std::function<void(const std::shared_ptr<Session>&)> change;
+        const char* shown;  // null: hidden
+    } rows[] = {
+        {"the 35 minutes made an hour", [](const std::shared_ptr<Session>& s) {
+             s->SetTime(3600);
+             s->Update(true, false, std::nullopt, false);
+         },
+         "Selected 2:30 / $250.00"},
+        {"the 35 minutes deleted", [](const std::shared_ptr<Session>& s) { s->Delete(false, nullptr, true, false); },
+         nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        at("2026-03-09 16:00:00 +01:00");
+        app->CreateDefaultData();
+        auto project = std::make_shared<Project>(QStringLiteral("Design"), QString());
+        app->ProjectKeeper->AddNewProject(project, true, false);
+        auto code = Category::make(QStringLiteral("Code"), Currency::fromUnits(100), 0x336699, QString());
+        app->CatKeeper->AddNewCategory(code, true);
+        app->AfterDataCreated();
+        app->Prefs->ShowDurationAs = 0;
+        project->AddSession(localDate(QStringLiteral("2026-03-09 09:00:00 +01:00")), 5400, QStringLiteral("one"), code,
+                            Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        project->AddSession(localDate(QStringLiteral("2026-03-09 14:00:00 +01:00")), 2100, QStringLiteral("two"), code,
+                            Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
+        MainWindow* main = nullptr;
+        SessionBox_o* list = mainListOfAllSessions(*app, main, {1}, true);
+        ASSERT_TRUE(list && main);
+        deliver();
+        auto* label = main->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
+        ASSERT_TRUE(label);
+        std::shared_ptr<Session> two;
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (auto tag = list->RowTag(i); tag && !std::dynamic_pointer_cast<RowSubtotal>(tag) &&
+                                            !std::dynamic_pointer_cast<RowDataEmpty>(tag) && tag->GetSession()) {
+                list->SelectRow(i, true);
+                if (tag->GetSession()->Comment() == QLatin1String("two"))
+                    two = tag->GetSession();
+            }
+        deliver();
+        ASSERT_TRUE(two);
+        ASSERT_EQ(list->SelectedRowCount(), 2);
+        ASSERT_TRUE(label->isVisible());
+        ASSERT_EQ(label->text().toStdString(), "Selected 2:05 / $208.33");
+
+        row.change(two);
+        deliver();
+        if (row.shown) {
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(label->text().toStdString(), row.shown) << listing(*list).toStdString();
+        } else {
+            EXPECT_FALSE(label->isVisible()) << label->text().toStdString() << "\n" << listing(*list).toStdString();
+        }
     }
 }
 
