@@ -164,4 +164,63 @@ TEST_F(TimersRunThroughTheDay, ALengthTypedJustAfterMidnightMovesTheStartIntoYes
     EXPECT_EQ(back->GetTimeUnrounded(), 2400);
 }
 
+// A3, on a session chosen in the list: yesterday's hour resumed from its
+// row today at 14:00 runs on from that hour; "Stop as of..." or "Switch as
+// of..." 14:10, chosen at 14:30, ends the resumed run there and keeps the
+// hour of yesterday: 4200 s from yesterday's start, not the day and more
+// from that start to 14:10.
+TEST_F(TimersRunThroughTheDay, ARunResumedFromTheListEndsAsOfATimeWithTheWorkItHeld) {
+    const struct {
+        const char* name;
+        const char* tag;
+        bool switches;
+    } rows[] = {
+        {"stop as of", "Stop At", false},
+        {"switch as of", "Switch", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedLocale here(QStringLiteral("de_DE"));
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 14:00:00 +02:00"));
+        auto yesterday = design->AddSession(localDate(QStringLiteral("2026-06-09 09:00:00 +02:00")), 3600,
+                                            QStringLiteral("yesterday"), nullptr, Currency(), Currency(), QString(),
+                                            true, false, nullptr, false, QString(), true, false);
+        ASSERT_TRUE(yesterday);
+        deliver();
+        // The row's resume button, as the list runs it.
+        yesterday->Resume(true, false);
+        w->StartTiming(yesterday);
+        deliver();
+        ASSERT_EQ(w->CurrentSession(), yesterday);
+        ASSERT_TRUE(yesterday->IsTiming());
+        advance(1800);
+        EXPECT_EQ(yesterday->GetTimeUnrounded(), 5400);
+
+        ASSERT_NO_FATAL_FAILURE(choose(QString::fromLatin1(row.tag)));
+        RetypeText(panel->tfStartTime, QStringLiteral("14:10"));
+        EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("20"));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        deliver();
+        EXPECT_FALSE(yesterday->IsTiming());
+        EXPECT_EQ(localText(yesterday->TheDate()), QStringLiteral("2026-06-09 09:00:00 +02:00"));
+        EXPECT_EQ(yesterday->GetTimeUnrounded(), 4200) << "the hour held and the 10 minutes resumed";
+        if (row.switches) {
+            const auto next = w->CurrentSession();
+            ASSERT_TRUE(next);
+            ASSERT_NE(next, yesterday);
+            EXPECT_TRUE(next->IsTiming());
+            EXPECT_EQ(localText(next->TheDate()), QStringLiteral("2026-06-10 14:10:00 +02:00"));
+            EXPECT_EQ(next->GetTimeUnrounded(), 1200);
+            w->StopTiming(std::shared_ptr<Session>());
+            deliver();
+        }
+        const auto back = readBackDesignSession(yesterday->UID);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(localText(back->TheDate()), QStringLiteral("2026-06-09 09:00:00 +02:00"));
+        EXPECT_EQ(back->GetTimeUnrounded(), 4200);
+        for (const auto& s : design->GetAllSessions())
+            s->Delete(false, nullptr, false, false);
+    }
+}
+
 }  // namespace
