@@ -223,4 +223,42 @@ TEST_F(TimersRunThroughTheDay, ARunResumedFromTheListEndsAsOfATimeWithTheWorkItH
     }
 }
 
+// Return pressed in the duration field of an entry being added: the entry
+// kept holds the length or change typed there, in the list and in the
+// saved file, though Return itself writes no text.
+TEST_F(TimersRunThroughTheDay, ReturnInTheDurationFieldAddsTheEntryWithWhatWasTyped) {
+    const struct {
+        const char* typed;
+        int64_t seconds;
+    } rows[] = {
+        {"1:30", 5400},
+        {"+15m", 4500},
+        {"-1:30", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_NO_FATAL_FAILURE(entryAt("2026-06-10 12:00:00 +02:00", "2026-06-10 09:00:00 +02:00", 3600));
+        const auto added = entry;
+        auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+        auto* field = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+        ASSERT_TRUE(display && field);
+        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+        display->TabInto();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QString::fromLatin1(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        deliver();
+        EXPECT_FALSE(w->TheUIState()->MainAreaShowingAdd()) << "Return adds the entry";
+        EXPECT_FALSE(added->Invisible());
+        EXPECT_EQ(added->GetTimeUnrounded(), row.seconds);
+        EXPECT_EQ(localText(added->TheDate()), QStringLiteral("2026-06-10 09:00:00 +02:00"));
+        const auto back = readBackDesignSession(added->UID);
+        ASSERT_TRUE(back) << "the entry was not kept";
+        EXPECT_EQ(back->GetTimeUnrounded(), row.seconds);
+        back->Delete(false, nullptr, false, false);
+    }
+}
+
 }  // namespace
