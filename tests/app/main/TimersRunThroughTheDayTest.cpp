@@ -261,4 +261,45 @@ TEST_F(TimersRunThroughTheDay, ReturnInTheDurationFieldAddsTheEntryWithWhatWasTy
     }
 }
 
+// B8: the forms people type a time of day in, by locale, read as the time
+// meant in "Start as of...".
+TEST_F(TimersRunThroughTheDay, StartAsOfReadsTheTimesOfDayPeopleType) {
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* start;
+        const char* minutesShown;
+    } rows[] = {
+        {"fr_FR", "14h30", "2026-06-10 14:30:00 +02:00", "30"},
+        {"fr_FR", "14 h 30", "2026-06-10 14:30:00 +02:00", "30"},
+        {"fr_FR", "14h", "2026-06-10 14:00:00 +02:00", "60"},
+        {"de_DE", "14.30", "2026-06-10 14:30:00 +02:00", "30"},
+        {"de_DE", "14:30 Uhr", "2026-06-10 14:30:00 +02:00", "30"},
+        {"en_US", "2:30 p.m.", "2026-06-10 14:30:00 +02:00", "30"},
+        {"en_US", "2:30pm", "2026-06-10 14:30:00 +02:00", "30"},
+        {"en_US", "2.30 PM", "2026-06-10 14:30:00 +02:00", "30"},
+        {"en_US", " 14:30 ", "2026-06-10 14:30:00 +02:00", "30"},
+        {"en_US", "\uFF11\uFF14:\uFF13\uFF10", "2026-06-10 14:30:00 +02:00", "30"},
+        {"ja_JP", "14:30", "2026-06-10 14:30:00 +02:00", "30"},
+        {"en_IN", "2:30 pm", "2026-06-10 14:30:00 +02:00", "30"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        ScopedLocale here(QString::fromLatin1(row.locale));
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 15:00:00 +02:00"));
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+        RetypeText(panel->tfStartTime, QString::fromUtf8(row.typed));
+        EXPECT_EQ(panel->tfMinutes->text().toStdString(), row.minutesShown);
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        deliver();
+        const auto s = w->CurrentSession();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(localText(s->TheDate()).toStdString(), row.start);
+        w->StopTiming(std::shared_ptr<Session>());
+        deliver();
+        s->Delete(false, nullptr, false, false);
+    }
+}
+
 }  // namespace
