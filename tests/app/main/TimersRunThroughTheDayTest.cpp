@@ -302,4 +302,50 @@ TEST_F(TimersRunThroughTheDay, StartAsOfReadsTheTimesOfDayPeopleType) {
     }
 }
 
+// "Stop as of..." on a timer that was paused on the way: the paused
+// minutes are no work, whether the moment typed falls before the pause,
+// in it or after the resume. Timer from 10:00, paused 10:30, (resumed
+// 10:50), chosen at 11:00.
+TEST_F(TimersRunThroughTheDay, StopAsOfCountsNoPausedMinutes) {
+    const struct {
+        const char* name;
+        bool resumed;  // at 10:50
+        const char* typed;
+        int64_t seconds;
+    } rows[] = {
+        {"paused: a moment before the pause", false, "10:20", 1200},
+        {"paused: a moment in the pause", false, "10:45", 1800},
+        {"resumed: a moment in the pause", true, "10:40", 1800},
+        {"resumed: a moment after the resume", true, "10:55", 2100},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedLocale here(QStringLiteral("de_DE"));
+        std::shared_ptr<Session> s;
+        ASSERT_NO_FATAL_FAILURE(timerFrom("2026-06-10 10:00:00 +02:00", "2026-06-10 10:30:00 +02:00", s));
+        w->StartStop();  // the space key pauses
+        deliver();
+        ASSERT_TRUE(s->IsPaused());
+        if (row.resumed) {
+            clock->setNow(localTextMs(QStringLiteral("2026-06-10 10:50:00 +02:00")));
+            w->StartStop();
+            deliver();
+            ASSERT_TRUE(s->IsTiming());
+        }
+        clock->setNow(localTextMs(QStringLiteral("2026-06-10 11:00:00 +02:00")));
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
+        RetypeText(panel->tfStartTime, QString::fromLatin1(row.typed));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        deliver();
+        EXPECT_FALSE(s->IsTiming());
+        EXPECT_FALSE(s->IsPaused());
+        EXPECT_EQ(localText(s->TheDate()).toStdString(), "2026-06-10 10:00:00 +02:00");
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        const auto back = readBackDesignSession(s->UID);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetTimeUnrounded(), row.seconds);
+        back->Delete(false, nullptr, false, false);
+    }
+}
+
 }  // namespace
