@@ -8,8 +8,10 @@
 #include "tests/app/main/EntryFieldsFixture.h"
 #include "tests/support/QtPrinters.h"
 
+#include "model/stores/Stores.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainDurationEditing.h"
+#include "ui/main/ProjectsMenu_o.h"
 #include "ui/main/StartBut_o.h"
 
 #include <QLineEdit>
@@ -19,10 +21,14 @@ namespace {
 class TimersRunThroughTheDay : public EntryFields {
 protected:
     void deliver() {
-        app->SessionBroadcaster->ProcessQueue(true);
-        if (w && w->CurrentSession())
-            w->CurrentSession()->Bus()->ProcessQueue(true);
-        QCoreApplication::processEvents();
+        for (int pass = 0; pass < 2; ++pass) {
+            app->SessionBroadcaster->ProcessQueue(true);
+            if (w && w->CurrentSession())
+                w->CurrentSession()->Bus()->ProcessQueue(true);
+            for (const auto& bus : Stores::Buses(*app))
+                bus->ProcessQueue(true);
+            QCoreApplication::processEvents();
+        }
     }
     int visibleDesignSessions() const {
         int n = 0;
@@ -345,6 +351,80 @@ TEST_F(TimersRunThroughTheDay, StopAsOfCountsNoPausedMinutes) {
         ASSERT_TRUE(back);
         EXPECT_EQ(back->GetTimeUnrounded(), row.seconds);
         back->Delete(false, nullptr, false, false);
+    }
+}
+
+// Kind 2: the window's timer on Site while Site is merged into Design (once,
+// or through Docs twice), or renamed in letter case: the button, the display
+// and the timer go on together, and a click stops the work where it now
+// lives, with every minute.
+TEST_F(TimersRunThroughTheDay, TheWindowsTimerRunsOnThroughItsProjectsMerge) {
+    const struct {
+        const char* name;
+        int merges;  // 0: renamed "SITE"
+        const char* lives;
+    } rows[] = {
+        {"merged into Design", 1, "Design"},
+        {"merged into Docs, Docs into Design", 2, "Design"},
+        {"renamed in letter case", 0, "SITE"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 10:00:00 +02:00"));
+        auto site = std::make_shared<Project>(QStringLiteral("Site"), QString());
+        app->ProjectKeeper->AddNewProject(site, true, false);
+        auto docs = std::make_shared<Project>(QStringLiteral("Docs"), QString());
+        app->ProjectKeeper->AddNewProject(docs, true, false);
+        deliver();
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Site")));
+        QTest::mouseClick(w->StartBut(), Qt::LeftButton, {}, w->StartBut()->rect().center());
+        deliver();
+        ASSERT_TRUE(w->CurrentSession() && w->CurrentSession()->IsTiming());
+        ASSERT_EQ(w->CurrentSession()->myProject(), site);
+        advance(600);
+
+        if (row.merges == 1) {
+            app->ProjectKeeper->MergeProjects(design, site);
+        } else if (row.merges == 2) {
+            app->ProjectKeeper->MergeProjects(docs, site);
+            deliver();
+            app->ProjectKeeper->MergeProjects(design, docs);
+        } else {
+            ASSERT_TRUE(app->ProjectKeeper->RenameProject(site, QStringLiteral("SITE")));
+        }
+        deliver();
+        const auto timed = w->CurrentSession();
+        ASSERT_TRUE(timed);
+        EXPECT_TRUE(timed->IsTiming());
+        EXPECT_FALSE(timed->Deleted());
+        ASSERT_TRUE(timed->myProject());
+        EXPECT_EQ(timed->myProject()->Name().toStdString(), row.lives);
+        EXPECT_TRUE(w->StartBut()->Timing);
+        auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+        ASSERT_TRUE(display);
+        advance(300);
+        display->Update();
+        EXPECT_EQ(display->text().toStdString(), "15m ");
+
+        QTest::mouseClick(w->StartBut(), Qt::LeftButton, {}, w->StartBut()->rect().center());
+        deliver();
+        EXPECT_FALSE(timed->IsTiming());
+        int timing = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            timing += s->IsTiming() || s->IsPaused() ? 1 : 0;
+        EXPECT_EQ(timing, 0) << "no other copy of the timer runs on";
+        EXPECT_EQ(timed->GetTimeUnrounded(), 900);
+        EXPECT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        const auto back = app->SessionKeeper->GetSession(timed->UID);
+        ASSERT_TRUE(back && !back->Deleted());
+        EXPECT_EQ(back->GetTimeUnrounded(), 900);
+        ASSERT_TRUE(back->myProject());
+        EXPECT_EQ(back->myProject()->Name().toStdString(), row.lives);
     }
 }
 
