@@ -125,10 +125,17 @@ void MainDurationEditing::AdjustDuration(int64_t seconds) {
     guarded("MainDurationEditing.AdjustDuration", [&] {
         Session& s = need(TheSession);
         if (IsShowingExpense()) {
+            // An amount typed and not yet written is where the step goes on
+            // from; a text the field filled in itself stands for the
+            // session's own amount, which may hold more than the cents shown.
+            Currency base = s.ExpenseAmount();
+            if (Dirty && text() != mShownText && formatter().IsValidMoney(text()))
+                base = formatter().RemoveMoneyFormatting(text());
             const Currency one = Currency::fromUnits(1);
-            const Currency amount = seconds > 0 ? s.ExpenseAmount() + one : s.ExpenseAmount() - one;
+            const Currency amount = seconds > 0 ? base + one : base - one;
             s.SetExpenseAmount(amount);
             setText(formatter().FormatMoney(amount, true, true));
+            mShownText = text();
             Dirty = true;
             return;
         }

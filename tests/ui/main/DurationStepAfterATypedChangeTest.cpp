@@ -71,4 +71,38 @@ TEST_F(DurationStepAfterATypedChange, TheStepGoesOnFromTheLengthTheChangeGives) 
     }
 }
 
+// The same in amount mode: an amount typed and not yet written is where
+// an Up or Down step goes on from, one unit at a time.
+TEST_F(DurationStepAfterATypedChange, AnAmountStepGoesOnFromTheAmountTyped) {
+    const struct {
+        const char* name;
+        int64_t heldCents;  // the session's amount before the typing
+        const char* typed;
+        int key;
+        int64_t cents;  // after the step
+        const char* shown;
+    } rows[] = {
+        {"an amount typed over a length, then Up", 0, "$12.50", KeyCodes::Up, 1350, "$13.50"},
+        {"an amount typed over an amount, then Down", 500, "$12.50", KeyCodes::Down, 1150, "$11.50"},
+        {"the amount shown, then Up", 500, nullptr, KeyCodes::Up, 600, "$6.00"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedLocale here(QStringLiteral("en_US"));
+        app->Prefs->MoneySymbol = QStringLiteral("$");
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        if (row.heldCents)
+            s->SetExpenseAmount(Currency::fromCents(row.heldCents));
+        field->Init(s, arrows, &state);
+        if (row.typed)
+            field->setText(QString::fromUtf8(row.typed));
+        EXPECT_TRUE(field->KeyDown(row.key, Qt::NoModifier));
+        flush();
+        EXPECT_EQ(s->ExpenseAmount(), Currency::fromCents(row.cents))
+            << s->ExpenseAmount().raw();
+        EXPECT_EQ(field->text().toStdString(), row.shown);
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600) << "an amount leaves the length";
+    }
+}
+
 }  // namespace
