@@ -144,7 +144,7 @@ void MainDurationEditing::AdjustDuration(int64_t seconds) {
         // elsewhere has replaced it. The step then starts from the session's
         // own duration, so that none of the time it holds is dropped.
         int64_t base = -1;
-        if (Dirty && !changeSign(text()).isNull() && !begunJustNow(s)) {
+        if (Dirty && !changeSign(text()).isNull() && !begunJustNow(s) && Utils::ParseDuration(text()) >= 0) {
             // A change typed ("+15m") is no length: it counts first, once
             // (leaving the field may have written it already), and the step
             // goes on from the length it gives.
