@@ -45,6 +45,23 @@ Session& need(const std::shared_ptr<Session>& s) {
     return *s;
 }
 
+// Begun less than two minutes ago, or later: a length typed there keeps the
+// session's end and moves its start, and a sign typed with it is ignored.
+bool begunJustNow(Session& s) {
+    Date twoMinutesAgo = Date::now();
+    twoMinutesAgo.SetTotalSeconds(twoMinutesAgo.TotalSeconds() - 120);
+    return s.TheDate() > twoMinutesAgo;
+}
+
+// The sign a typed change begins with ("+15m" adds, "-1:30" takes away; a
+// full-width sign or a minus sign from another keyboard does the same), else
+// a null character.
+QChar changeSign(const QString& typed) {
+    const QString plain = Utils::PlainTyped(typed);
+    const QChar first = plain.isEmpty() ? QChar() : plain.at(0);
+    return first == QLatin1Char('+') || first == QLatin1Char('-') ? first : QChar();
+}
+
 }  // namespace
 
 MainDurationEditing::MainDurationEditing(QWidget* parent) : QLineEdit(parent) {
@@ -54,6 +71,7 @@ MainDurationEditing::MainDurationEditing(QWidget* parent) : QLineEdit(parent) {
     connect(mHideTimer, &QTimer::timeout, this, &MainDurationEditing::HideControl);
     connect(this, &QLineEdit::textChanged, this, [this] {
         Dirty = true;
+        mChangeWritten = false;
         FitToText();
     });
 }
@@ -70,6 +88,7 @@ void MainDurationEditing::Init(const std::shared_ptr<Session>& session, QWidget*
         mState = state;
         Update();
         Dirty = false;
+        mChangeWritten = false;
         TheDurationAdjustmentArrows = qobject_cast<DurationAdjustmentArrows*>(arrows);
     });
 }
@@ -106,10 +125,17 @@ void MainDurationEditing::AdjustDuration(int64_t seconds) {
     guarded("MainDurationEditing.AdjustDuration", [&] {
         Session& s = need(TheSession);
         if (IsShowingExpense()) {
+            // An amount typed and not yet written is where the step goes on
+            // from; a text the field filled in itself stands for the
+            // session's own amount, which may hold more than the cents shown.
+            Currency base = s.ExpenseAmount();
+            if (Dirty && text() != mShownText && formatter().IsValidMoney(text()))
+                base = formatter().RemoveMoneyFormatting(text());
             const Currency one = Currency::fromUnits(1);
-            const Currency amount = seconds > 0 ? s.ExpenseAmount() + one : s.ExpenseAmount() - one;
+            const Currency amount = seconds > 0 ? base + one : base - one;
             s.SetExpenseAmount(amount);
             setText(formatter().FormatMoney(amount, true, true));
+            mShownText = text();
             Dirty = true;
             return;
         }
@@ -117,7 +143,17 @@ void MainDurationEditing::AdjustDuration(int64_t seconds) {
         // the field took it: a timer has run on since, or a change made
         // elsewhere has replaced it. The step then starts from the session's
         // own duration, so that none of the time it holds is dropped.
-        int64_t base = Dirty ? Utils::ParseDuration(text()) : -1;
+        int64_t base = -1;
+        if (Dirty && !changeSign(text()).isNull() && !begunJustNow(s) && Utils::ParseDuration(text()) >= 0) {
+            // A change typed ("+15m") is no length: it counts first, once
+            // (leaving the field may have written it already), and the step
+            // goes on from the length it gives.
+            if (!mChangeWritten)
+                UpdateSession();
+            base = s.GetTimeUnrounded();
+        } else if (Dirty) {
+            base = Utils::ParseDuration(text());
+        }
         if (base < 0)
             base = s.GetTimeUnrounded();
         const int64_t value = std::max<int64_t>(0, base + seconds);
@@ -164,19 +200,11 @@ void MainDurationEditing::UpdateSession() {
             FreezeGuard frozen(s.Freeze, FreezeGuard::OnExit::Clear);
             s.SetExpenseAmount(Currency());
         }
-        Date twoMinutesAgo = Date::now();
-        twoMinutesAgo.SetTotalSeconds(twoMinutesAgo.TotalSeconds() - 120);
-        const bool recent = s.TheDate() > twoMinutesAgo;
-        // "+15m" adds and "-1:30" takes away; a full-width sign or a minus
-        // sign from another keyboard does the same.
-        const QString plain = Utils::PlainTyped(typed);
-        const QChar first = plain.isEmpty() ? QChar() : plain.at(0);
-        if (first == QLatin1Char('+') && !recent) {
-            s.AdjustTime(seconds, false);
-            return;
-        }
-        if (first == QLatin1Char('-') && !recent) {
-            s.AdjustTime(-seconds, false);
+        const bool recent = begunJustNow(s);
+        const QChar sign = changeSign(typed);
+        if (!sign.isNull() && !recent) {
+            s.AdjustTime(sign == QLatin1Char('+') ? seconds : -seconds, false);
+            mChangeWritten = true;
             return;
         }
         if (recent) {

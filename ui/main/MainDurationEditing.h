@@ -75,4 +75,7 @@ private:
     // The text last filled in from the session, to tell a visit that left
     // it as shown from a length the user typed.
     QString mShownText;
+    // The change typed ("+15m") has been added to the session: a step then
+    // goes on from the session's length without adding it again.
+    bool mChangeWritten = false;
 };
