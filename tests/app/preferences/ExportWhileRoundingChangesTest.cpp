@@ -27,6 +27,38 @@ protected:
         delete Pref_win::Current();
         MainWindowProgram::TearDown();
     }
+    // Design holds 40 min on 8 March and 20 min on 9 March at the Code
+    // category's $60 an hour, each session rounded as the preferences say.
+    void openDesignsTwoSessions() {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        app->CreateDefaultData();
+        app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true,
+                                          false);
+        auto code = Category::make(QStringLiteral("Code"), Currency::fromUnits(60), 0x336699, QString());
+        app->CatKeeper->AddNewCategory(code, true);
+        ASSERT_NO_FATAL_FAILURE(openMadeData());
+        code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
+        ASSERT_TRUE(code);
+        design->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 40 * 60, QStringLiteral("sunday"), code,
+                           Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        design->AddSession(Date::fromLocalFields(2026, 3, 9, 9), 20 * 60, QStringLiteral("monday"), code,
+                           Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+        for (const auto& s : design->GetAllSessions())
+            s->SetDoNotRound(false);
+    }
+    // The preferences window opened on its rounding page and left open,
+    // rounding up to 15 minutes.
+    void roundUpTo15InThePreferencesWindow() {
+        app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbRounding");
+        ASSERT_TRUE(app->Preferences_Action());
+        Pref_win* prefs = Pref_win::Current();
+        ASSERT_TRUE(prefs);
+        prefs->UpRadio->click();
+        prefs->Increment_f->selectAll();
+        QTest::keyClicks(prefs->Increment_f, QStringLiteral("15"));
+        deliverPosts(*app);
+        ASSERT_EQ(app->Prefs->RoundIncr.load(), 15);
+    }
     QPointer<ExportReport> export_;
     QPointer<InvoiceGenerator> invoice_;
 };
@@ -36,20 +68,7 @@ protected:
 // they are 0:45 ($45.00) and 0:30 ($30.00): 1:15, $75.00, on every line of
 // the export the open preferences window's change reaches.
 TEST_F(ExportWhileRoundingChanges, TheSubtotalsAndGrandTotalAddTheLinesWritten) {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    app->CreateDefaultData();
-    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
-    auto code = Category::make(QStringLiteral("Code"), Currency::fromUnits(60), 0x336699, QString());
-    app->CatKeeper->AddNewCategory(code, true);
-    ASSERT_NO_FATAL_FAILURE(openMadeData());
-    code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
-    ASSERT_TRUE(code);
-    design->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 40 * 60, QStringLiteral("sunday"), code, Currency(),
-                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-    design->AddSession(Date::fromLocalFields(2026, 3, 9, 9), 20 * 60, QStringLiteral("monday"), code, Currency(),
-                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-    for (const auto& s : design->GetAllSessions())
-        s->SetDoNotRound(false);
+    ASSERT_NO_FATAL_FAILURE(openDesignsTwoSessions());
     app->Prefs->MoneySymbol = QStringLiteral("$");
     app->Prefs->Rounding = QStringLiteral("none");
     app->Prefs->RoundIncr = 1;
@@ -64,15 +83,7 @@ TEST_F(ExportWhileRoundingChanges, TheSubtotalsAndGrandTotalAddTheLinesWritten) 
         ASSERT_TRUE(list);
         deliverPosts(*app);
 
-        app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbRounding");
-        ASSERT_TRUE(app->Preferences_Action());
-        Pref_win* prefs = Pref_win::Current();
-        ASSERT_TRUE(prefs);
-        prefs->UpRadio->click();
-        prefs->Increment_f->selectAll();
-        QTest::keyClicks(prefs->Increment_f, QStringLiteral("15"));
-        deliverPosts(*app);
-        ASSERT_EQ(app->Prefs->RoundIncr.load(), 15);
+        ASSERT_NO_FATAL_FAILURE(roundUpTo15InThePreferencesWindow());
 
         export_ = new ExportReport;
         export_->Constructor(list);
@@ -107,20 +118,7 @@ TEST_F(ExportWhileRoundingChanges, TheSubtotalsAndGrandTotalAddTheLinesWritten) 
 // without a row selected): the sums of the session rows now, 1:15 and
 // $75.00, time and money alike.
 TEST_F(ExportWhileRoundingChanges, TheListsTotalsOfAllItemsFollowTheSessions) {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    app->CreateDefaultData();
-    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
-    auto code = Category::make(QStringLiteral("Code"), Currency::fromUnits(60), 0x336699, QString());
-    app->CatKeeper->AddNewCategory(code, true);
-    ASSERT_NO_FATAL_FAILURE(openMadeData());
-    code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
-    ASSERT_TRUE(code);
-    design->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 40 * 60, QStringLiteral("sunday"), code, Currency(),
-                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-    design->AddSession(Date::fromLocalFields(2026, 3, 9, 9), 20 * 60, QStringLiteral("monday"), code, Currency(),
-                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-    for (const auto& s : design->GetAllSessions())
-        s->SetDoNotRound(false);
+    ASSERT_NO_FATAL_FAILURE(openDesignsTwoSessions());
     app->Prefs->Rounding = QStringLiteral("none");
     app->Prefs->RoundIncr = 1;
     app->Prefs->RoundIncrMinimum = 0;
@@ -132,15 +130,7 @@ TEST_F(ExportWhileRoundingChanges, TheListsTotalsOfAllItemsFollowTheSessions) {
     EXPECT_EQ(list->GetTotalTime(true, false), 3600);
     EXPECT_EQ(list->GetTotalMoney(true, true, true, false).toCentsRounded(), 6000);
 
-    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbRounding");
-    ASSERT_TRUE(app->Preferences_Action());
-    Pref_win* prefs = Pref_win::Current();
-    ASSERT_TRUE(prefs);
-    prefs->UpRadio->click();
-    prefs->Increment_f->selectAll();
-    QTest::keyClicks(prefs->Increment_f, QStringLiteral("15"));
-    deliverPosts(*app);
-    ASSERT_EQ(app->Prefs->RoundIncr.load(), 15);
+    ASSERT_NO_FATAL_FAILURE(roundUpTo15InThePreferencesWindow());
     for (const bool selected : {false, true}) {
         SCOPED_TRACE(selected ? "a row selected" : "nothing selected");
         list->clearSelection();
@@ -157,20 +147,7 @@ TEST_F(ExportWhileRoundingChanges, TheListsTotalsOfAllItemsFollowTheSessions) {
 // template reads them, add up the session lines it bills below them, 1:15
 // and $75.00, where the list's own subtotal cells still read 1:00 and $60.00.
 TEST_F(ExportWhileRoundingChanges, TheInvoicesSubtotalLinesAddTheLinesBilled) {
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    app->CreateDefaultData();
-    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
-    auto code = Category::make(QStringLiteral("Code"), Currency::fromUnits(60), 0x336699, QString());
-    app->CatKeeper->AddNewCategory(code, true);
-    ASSERT_NO_FATAL_FAILURE(openMadeData());
-    code = app->CatKeeper->FindCategory(QStringLiteral("Code"), true);
-    ASSERT_TRUE(code);
-    design->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 40 * 60, QStringLiteral("sunday"), code, Currency(),
-                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-    design->AddSession(Date::fromLocalFields(2026, 3, 9, 9), 20 * 60, QStringLiteral("monday"), code, Currency(),
-                       Currency(), QString(), true, false, nullptr, false, QString(), true, false);
-    for (const auto& s : design->GetAllSessions())
-        s->SetDoNotRound(false);
+    ASSERT_NO_FATAL_FAILURE(openDesignsTwoSessions());
     app->Prefs->MoneySymbol = QStringLiteral("$");
     app->Prefs->Rounding = QStringLiteral("none");
     app->Prefs->RoundIncr = 1;
@@ -181,15 +158,7 @@ TEST_F(ExportWhileRoundingChanges, TheInvoicesSubtotalLinesAddTheLinesBilled) {
     ASSERT_TRUE(list);
     deliverPosts(*app);
 
-    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbRounding");
-    ASSERT_TRUE(app->Preferences_Action());
-    Pref_win* prefs = Pref_win::Current();
-    ASSERT_TRUE(prefs);
-    prefs->UpRadio->click();
-    prefs->Increment_f->selectAll();
-    QTest::keyClicks(prefs->Increment_f, QStringLiteral("15"));
-    deliverPosts(*app);
-    ASSERT_EQ(app->Prefs->RoundIncr.load(), 15);
+    ASSERT_NO_FATAL_FAILURE(roundUpTo15InThePreferencesWindow());
 
     invoice_ = new InvoiceGenerator;
     invoice_->Constructor(list, design);
