@@ -540,7 +540,7 @@ void Session::SetEmployeeField(const std::shared_ptr<cEmployee>& member) {
         Debug::Warning(QStringLiteral("Session.Employee.Set set to nil"), 3);
     const auto previous = mEmployee;
     mEmployee = member;
-    mEmployeeUIDFromRow.clear();
+    forgetEmployeeUIDFromRow();
     UpdateRateAfterMove(mmyProject, previous);
     RowIdentifierCache.clear();
     Update(false, false, std::nullopt, false);

@@ -533,8 +533,19 @@ private:
         // is written with the file's own reference, so that it finds its
         // category again once that reads.
         std::optional<std::pair<QString, QString>> categoryAsRead;
+        // The member a synced row named while no such member is known here
+        // (the member's own row has not arrived, or arrived without a name):
+        // the session stands under the signed-in member meanwhile, but its
+        // row keeps naming the member it belongs to. Cleared once the
+        // session has a member of its own again.
+        QString employeeUIDFromRow;
     };
     std::unique_ptr<Seldom> mSeldom;
+    QString employeeUIDFromRow() const { return mSeldom ? mSeldom->employeeUIDFromRow : QString(); }
+    void forgetEmployeeUIDFromRow() {
+        if (mSeldom)
+            mSeldom->employeeUIDFromRow.clear();
+    }
     Seldom& seldom();
     // A refused read's reason, kept for ReadRefusal.
     void refuseRead(const QString& why);
@@ -552,12 +563,6 @@ private:
     std::shared_ptr<Project> mmyProject;
     std::shared_ptr<Category> mTheCategory;
     std::shared_ptr<cEmployee> mEmployee;
-    // The member a synced row named while no such member is known here (the
-    // member's own row has not arrived, or arrived without a name): the
-    // session stands under the signed-in member meanwhile, but its row keeps
-    // naming the member it belongs to. Cleared once the session has a member
-    // of its own again.
-    QString mEmployeeUIDFromRow;
     bool mTicked = false;
     int64_t mDurationNotIncludingRunningTimer = 0;
     // A timer given back running from its start (after a close, or after a

@@ -276,9 +276,10 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
                            ActiveTimerStartTime ? V::momentValue(*ActiveTimerStartTime) : QVariant());
         row->AddDataPublic(QStringLiteral("paused"), Paused);
         row->AddDataPublic(QStringLiteral("billed"), mTicked);
-        row->AddDataPublic(QStringLiteral("employee_guid"), !mEmployeeUIDFromRow.isEmpty() ? mEmployeeUIDFromRow
-                                                            : mEmployee                     ? mEmployee->GetUID()
-                                                                                            : QString());
+        const QString memberFromRow = employeeUIDFromRow();
+        row->AddDataPublic(QStringLiteral("employee_guid"), !memberFromRow.isEmpty() ? memberFromRow
+                                                            : mEmployee               ? mEmployee->GetUID()
+                                                                                      : QString());
         if (const auto& closed = AwayWindowLastClosed())
             row->AddDataPrivate(QStringLiteral("Away_Dialog_Last_Closed"), V::momentValue(*closed));
         if (mmyProject && (mmyProject->iCalRead() || mmyProject->iCalWrite())) {
@@ -621,13 +622,13 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
             SetTicked(V::flag(value));
         } else if (column == Column::EmployeeGuid) {
             if (mEmployee && value.toString() == mEmployee->GetUID()) {
-                mEmployeeUIDFromRow.clear();
+                forgetEmployeeUIDFromRow();
                 return false;
             }
             if (!app || !app->EmployeeKeeper)
                 return false;
             if (value.isNull()) {
-                mEmployeeUIDFromRow.clear();
+                forgetEmployeeUIDFromRow();
                 Debug::Warning(QStringLiteral("Session.SyncImportReadElement employee_guid was "
                                               "nil. Assigned to current user. "),
                                5);
@@ -639,7 +640,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                                               "employee ") +
                                    value.toString(),
                                5);
-                mEmployeeUIDFromRow = value.toString();
+                seldom().employeeUIDFromRow = value.toString();
             }
         } else if (column == Column::AwayDialogLastClosed) {
             // The absence was answered on another computer: its away windows
