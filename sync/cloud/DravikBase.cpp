@@ -77,6 +77,7 @@ DravikBase::DravikBase()
 }
 
 DravikBase::~DravikBase() {
+    mEnding = true;
     // The watcher asks this controller from its threads: they end first.
     if (ChangeWatcher)
         ChangeWatcher->Shutdown();

@@ -771,6 +771,9 @@ private:
     struct HelperProcess;
     bool RunSyncCycleSteps(const QString& user, const QString& password);
     void EndOfCycle();
+    // Main thread, as a cycle ends: what was queued while it ran goes into
+    // the database.
+    void WriteWhatTheCycleHeldBack();
     bool GatherAndBroadcast();
     QString HandleHelperOutput(const QString& output, const QString& userName, const QString& password);
     HelperRun RunHelper(const QString& userName, const QString& password);
@@ -778,6 +781,8 @@ private:
 
     // Lets a queued call see that the controller is gone.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
+    // Set as the controller goes: a cycle ended by it writes nothing more.
+    std::atomic<bool> mEnding{false};
     QThread* mSyncThread = nullptr;
     QTimer* mSyncNowTimer = nullptr;
     QString mCycleUser;

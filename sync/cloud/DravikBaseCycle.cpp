@@ -341,6 +341,8 @@ void DravikBase::EndOfCycle() {
     SyncInProgress = false;
     // A quit asked for during the cycle goes ahead whatever the cycle's
     // result; the quit handler writes what is still queued.
+    if (!ShouldQuit)
+        onMainAndWait([this] { WriteWhatTheCycleHeldBack(); });
     if (ShouldQuit) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -358,6 +360,35 @@ void DravikBase::EndOfCycle() {
                     QCoreApplication::quit();
             },
             Qt::QueuedConnection);
+    }
+}
+
+void DravikBase::WriteWhatTheCycleHeldBack() {
+    // Changes made while the cycle ran waited in the queue. Left there until
+    // the next cycle, a minute on, a kill meanwhile would lose them: with
+    // cloud sync on, the database is all the next start reads. A duplicate
+    // refusal's reset deletes the database, and a sign-out keeps the queue
+    // for its account: both leave it to their own handling.
+    if (mEnding || OutboundQueueEmpty() || PauseOutboundSyncing || !isLoggedIn() || !DB.isOpen())
+        return;
+    {
+        QMutexLocker lock(&mConstraintLock);
+        if (mPendingConstraint)
+            return;
+    }
+    try {
+        // The cycle's rows reach the records before the queue is written
+        // over them, as at a quit.
+        if (MyBroadcaster)
+            MyBroadcaster->ProcessQueue(true);
+        if (!FlushOutboundQueue())
+            Debug::Warning(QStringLiteral("DravikBase: the changes made during the cycle wait for the next one; "
+                                          "records left: ") +
+                               QString::number(QueueSnapshot().size()),
+                           4);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.WriteWhatTheCycleHeldBack"), 3, std::current_exception());
     }
 }
 
