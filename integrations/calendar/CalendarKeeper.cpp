@@ -175,9 +175,10 @@ std::shared_ptr<CalMac> CalendarKeeper::find(const QString& name, const QString&
     return nullptr;
 }
 
-QString CalendarKeeper::KeyOfTitledCalendarHolding(const QString& name, const QStringList& eventUids) const {
+QString CalendarKeeper::KeyOfTitledCalendarHolding(const QString& name,
+                                                   const std::function<QStringList()>& eventUids) const {
     const App* app = App::instance();
-    if (name.isEmpty() || eventUids.isEmpty() || (app && (app->SafeMode.load() || app->SafeModeForCalendarSync.load())))
+    if (name.isEmpty() || (app && (app->SafeMode.load() || app->SafeModeForCalendarSync.load())))
         return {};
     try {
         const auto store = ALCalendarKit::GetStore();
@@ -190,7 +191,7 @@ QString CalendarKeeper::KeyOfTitledCalendarHolding(const QString& name, const QS
                 keys << calendar->uid();
         if (keys.size() < 2)
             return {};
-        for (const QString& key : eventUids) {
+        for (const QString& key : eventUids()) {
             // A session of one occurrence of a series holds the series' UID
             // with the occurrence.
             const CalALEvent::Link target = CalALEvent::SplitLinkKey(key);

@@ -20,7 +20,8 @@ public:
     // projects knew) unless it is another calendar's, else a new one made
     // with the key.
     std::shared_ptr<Cal> GetOrMakeCalendar(const QString& name, const QString& key) override;
-    QString KeyOfTitledCalendarHolding(const QString& name, const QStringList& eventUids) const override;
+    QString KeyOfTitledCalendarHolding(const QString& name,
+                                       const std::function<QStringList()>& eventUids) const override;
     // Makes a link and lists it, without looking for one of that name.
     std::shared_ptr<CalMac> MakeCalendar(const QString& name, const QString& key);
     // Lists a link made elsewhere (a link of another kind, for fault tests).

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,8 +96,10 @@ public:
     virtual std::shared_ptr<Cal> GetOrMakeCalendar(const QString& name, const QString& key) = 0;
     // When the store holds more than one calendar of exactly that title, the
     // key of the one that holds one of these events; empty otherwise (the
-    // title alone then finds the calendar).
-    virtual QString KeyOfTitledCalendarHolding(const QString& name, const QStringList& eventUids) const {
+    // title alone then finds the calendar). The events are asked for only
+    // when two calendars share the title.
+    virtual QString KeyOfTitledCalendarHolding(const QString& name,
+                                               const std::function<QStringList()>& eventUids) const {
         (void)name;
         (void)eventUids;
         return {};

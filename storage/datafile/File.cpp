@@ -791,13 +791,14 @@ void bindCalendarsRead(App& app) {
         // The file keeps the calendar's title alone: of two calendars of that
         // title, the one holding the project's events is the project's.
         QString key;
-        if (app.CalendarKeeper) {
-            QStringList events;
-            for (const auto& s : project->GetAllSessions())
-                if (s && !s->Deleted() && !s->iCalUID().isEmpty())
-                    events << s->iCalUID();
-            key = app.CalendarKeeper->KeyOfTitledCalendarHolding(project->iCalName(), events);
-        }
+        if (app.CalendarKeeper)
+            key = app.CalendarKeeper->KeyOfTitledCalendarHolding(project->iCalName(), [&project] {
+                QStringList events;
+                for (const auto& s : project->GetAllSessions())
+                    if (s && !s->Deleted() && !s->iCalUID().isEmpty())
+                        events << s->iCalUID();
+                return events;
+            });
         project->SetCalendar(project->iCalName(), key, project->iCalRead(), project->iCalWrite(),
                              project->iCalReadAll(), project->CalLastRead);
     }
