@@ -3,7 +3,8 @@
 // queued calls go on changing records meanwhile. What changes then is the
 // user's newest work: it must come through the download, the reload of the
 // records from the new database and the upload after it, onto the other
-// computer of the account and into this computer's database.
+// computer of the account and into this computer's database. Also a first
+// download the server refuses: the file's work waits for the next sign-in.
 #include "tests/sync/cloud/TwoComputers.h"
 #include "core/WindowMakers.h"
 
@@ -83,6 +84,61 @@ TEST_F(ChangesDuringASignInsDownload, StandOnBothComputers) {
     onThis({"quit-and-start"});
     EXPECT_EQ(recordsNamed("FD ").join('\n').toStdString(), want.join('\n').toStdString())
         << "after the next start, from the database alone";
+    stopOther();
+}
+
+// Case S5: the server refuses the first download; the sign-in fails with
+// nothing of the account's database left, and the next one brings both
+// computers' work together.
+TEST_F(ChangesDuringASignInsDownload, AFailedDownloadLeavesTheWorkForTheNextSignIn) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(400));
+    onThis({"project|FF Work", "category|FF Dev|5000", "session|FF synced|FF Work|FF Dev"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("ChangesDuringASignInsDownload.OtherComputer"));
+    ASSERT_EQ(onOther({"sync"}).join('\n'), "synced");
+
+    WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return new QWidget; });
+    dravik->ClearAndReloadOnConstraintError();
+    WindowMakers::Unregister(WindowMakers::kPreferences);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->metaObject() == &QWidget::staticMetaObject)
+            delete w;
+    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
+    flush();
+    onThis({"at|60", "session|FF made while signed out|FF Work|FF Dev"});
+    ASSERT_EQ(onOther({"at|70", "session|FF there|FF Work|FF Dev", "sync"}).join('\n'), "synced");
+
+    at(120);
+    File::FileLoaded = true;
+    app->Prefs->WinPrefSyncCloud = true;
+    server.request("/admin/fault", "{\"status\": 500, \"when\": \"before\"}");
+    EXPECT_FALSE(dravik->Login(user.name, user.password));
+    EXPECT_FALSE(dravik->isLoggedIn());
+    EXPECT_EQ(app->Prefs->LastCloudSyncMessage.toStdString(), "Could not open local database");
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(DravikBase::LocalDBPath(user.name) + QLatin1String(suffix))) << suffix;
+    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn && !dravik->SyncThreadRunning(); }, 60000));
+    flush();
+    EXPECT_EQ(recordsNamed("FF ").join('\n').toStdString(),
+              "category Dev 5000\nproject Work\nsession made while signed out|Work|Dev|5000|open\n"
+              "session synced|Work|Dev|5000|open")
+        << "the failed sign-in leaves the records";
+
+    at(180);
+    app->Prefs->WinPrefSyncCloud = true;
+    ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QStringList want = {
+        "category Dev 5000",
+        "project Work",
+        "session made while signed out|Work|Dev|5000|open",
+        "session synced|Work|Dev|5000|open",
+        "session there|Work|Dev|5000|open",
+    };
+    ASSERT_NO_FATAL_FAILURE(expectBothHold(QStringLiteral("FF "), want, 240));
     stopOther();
 }
 
