@@ -43,12 +43,14 @@ TEST_F(SignOutsAroundACycle, OtherComputer) {
     });
 }
 
-// Cases S1, S2, S4 and the sign-in over a running cycle.
+// Cases S1, S2, S4, the sign-in over a running cycle (after a sign-out, and
+// without one, as a sign-in asked for by another window is) and Sign out
+// completely while a cycle runs.
 TEST_F(SignOutsAroundACycle, TheChangeReachesTheOtherComputer) {
     if (isOther())
         GTEST_SKIP();
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(600));
-    for (const char* k : {"SO1", "SO2", "SO3", "SO4"})
+    for (const char* k : {"SO1", "SO2", "SO3", "SO4", "SO5", "SO6"})
         onThis({QStringLiteral("project|%1 Work").arg(QLatin1String(k)),
                 QStringLiteral("category|%1 Dev|5000").arg(QLatin1String(k)),
                 QStringLiteral("session|%1 draft|%1 Work|%1 Dev").arg(QLatin1String(k))});
@@ -103,6 +105,19 @@ TEST_F(SignOutsAroundACycle, TheChangeReachesTheOtherComputer) {
     EXPECT_EQ(recordsNamed("SO3 ").join('\n').toStdString(),
               "category Dev 5000\nproject Work\nsession edited before signing in again|Work|Dev|5000|open");
 
+    // A sign-in over the running cycle with no sign-out before it.
+    at(360);
+    ASSERT_NO_FATAL_FAILURE(startASlowCycle(3));
+    onThis({"notes|SO6 draft|SO6 edited before a sign-in over the cycle"});
+    ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
+    ASSERT_NO_FATAL_FAILURE(waitForTheSyncsToEnd());
+    at(370);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(heldThere("SO6", 380),
+              "synced\ncategory Dev 5000\nproject Work\nsession edited before a sign-in over the cycle|Work|Dev|5000|open");
+    EXPECT_EQ(recordsNamed("SO6 ").join('\n').toStdString(),
+              "category Dev 5000\nproject Work\nsession edited before a sign-in over the cycle|Work|Dev|5000|open");
+
     // S4: the password changed on another device; the cycle that meets it
     // signs out, and the change made while it ran waits for the new one.
     at(400);
@@ -127,6 +142,22 @@ TEST_F(SignOutsAroundACycle, TheChangeReachesTheOtherComputer) {
     const QStringList there = onOther({"at|470", "password|changed-elsewhere-4", "sync", "describe|SO4 "});
     EXPECT_EQ(there.join('\n').toStdString(),
               "synced\ncategory Dev 5000\nproject Work\nsession edited while the password was refused|Work|Dev|5000|open");
+
+    // "Sign out completely" while the cycle runs: the sign-out, then the
+    // data file saved and closed, its records gone from memory.
+    at(500);
+    ASSERT_NO_FATAL_FAILURE(startASlowCycle(3));
+    onThis({"notes|SO5 draft|SO5 edited before signing out completely"});
+    dravik->Logout(true, true);
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    app->ClientKeeper->EraseAll();
+    dravik->FileIsClosing();
+    File::FileLoaded = false;
+    ASSERT_NO_FATAL_FAILURE(waitForTheSyncsToEnd(true));
+    EXPECT_EQ(heldThere("SO5", 530),
+              "synced\ncategory Dev 5000\nproject Work\nsession edited before signing out completely|Work|Dev|5000|open");
     stopOther();
 }
 
