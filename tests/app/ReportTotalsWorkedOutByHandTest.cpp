@@ -399,6 +399,24 @@ void betaToBolt(ReportGroupTotals& t) {
 void a1ToDana(ReportGroupTotals& t) {
     t.sessionOf("a1")->SetEmployee(t.app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee")));
 }
+void moveB1ToArchivedDelta(ReportGroupTotals& t) {
+    auto delta = t.app->ProjectKeeper->FindProject(QStringLiteral("Delta"));
+    ASSERT_TRUE(delta->CopySession(t.sessionOf("b1")->UID, true, false, false));
+}
+void mergeBetaIntoAlphaThenAlphaIntoGamma(ReportGroupTotals& t) {
+    auto& projects = *t.app->ProjectKeeper;
+    projects.MergeProjects(projects.FindProject(QStringLiteral("Alpha")), projects.FindProject(QStringLiteral("Beta")));
+    projects.MergeProjects(projects.FindProject(QStringLiteral("Gamma")), projects.FindProject(QStringLiteral("Alpha")));
+}
+void syncNewSessionForBeta(ReportGroupTotals& t) {
+    // A copy of b1's row under a UID of its own: a new session of 40 minutes
+    // on the 12th, made on the other computer.
+    auto b1 = t.sessionOf("b1");
+    auto row = cloudRow(*b1, localDate(QStringLiteral("2027-01-12 08:00:00 +01:00")), 2400, false);
+    row->AddDataPublic(QStringLiteral("guid"), QStringLiteral("S-from-the-other-computer"));
+    row->AddDataPublic(QStringLiteral("notes"), QStringLiteral("b3"));
+    ASSERT_TRUE(t.app->SessionKeeper->ReceiveDataToSync(row));
+}
 void syncA1ToTwoAndAHalfHours(ReportGroupTotals& t) {
     auto a1 = t.sessionOf("a1");
     ASSERT_TRUE(t.app->SessionKeeper->ReceiveDataToSync(cloudRow(*a1, a1->TheDate(), 9000, false)));
@@ -460,6 +478,13 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"K8 a session deleted by a sync", syncG1Deleted,
                "  No Project 0m\n  Alpha 2h 15m $195.00\n  Beta 2h 0m $120.00\n  Gamma 0m",
                "Total 4h 15m / $315.00"},
+        Change{"K14 a session moved into the archived project", moveB1ToArchivedDelta,
+               "  No Project 0m\n  Alpha 2h 15m $195.00\n  Beta 0m\n  Gamma 20m $33.33", "Total 2h 35m / $228.33"},
+        Change{"K15 Beta merged into Alpha, then Alpha into Gamma", mergeBetaIntoAlphaThenAlphaIntoGamma,
+               "  No Project 0m\n  Gamma 4h 35m $348.33", "Total 4h 35m / $348.33"},
+        Change{"K16 a new session arriving by a sync", syncNewSessionForBeta,
+               "  No Project 0m\n  Alpha 2h 15m $195.00\n  Beta 2h 40m $160.00\n  Gamma 20m $33.33",
+               "Total 5h 15m / $388.33"},
         Change{"K9 a project archived", archiveBeta,
                "  No Project 0m\n  Alpha 2h 15m $195.00\n  Gamma 20m $33.33", "Total 2h 35m / $228.33"},
         Change{"K10 a project given another client, client summary", betaToBolt,
@@ -667,3 +692,77 @@ INSTANTIATE_TEST_SUITE_P(
                    "a2, g1", "Selected 1h 5m / $78.33", "Alpha 45m $45.00; Gamma 20m $33.33"},
         StandAlone{"W5 the report on me, done hidden by its box", false, false, false, "Ann Smith", "a1, d1",
                    "Selected 2h 30m / $210.00", "Alpha 1h 30m $150.00; Delta 1h 0m $60.00"}));
+
+namespace {
+
+struct HeldOpen {
+    const char* id;
+    const char* popup;  // the report's popup narrowed first, or null
+    const char* choice;
+    void (*change)(ReportGroupTotals&);
+    const char* before;  // listed before the change
+    const char* listed;  // and after it
+    const char* total;   // of every row after it, selected
+};
+
+class StandAloneReportFollowsItsSessions : public ReportGroupTotals, public ::testing::WithParamInterface<HeldOpen> {};
+
+void tickA2(ReportGroupTotals& t) { t.sessionOf("a2")->SetTickedAndRepost(true); }
+void a2ToDrafting(ReportGroupTotals& t) {
+    t.sessionOf("a2")->SetTheCategory(t.app->CatKeeper->FindCategory(QStringLiteral("Drafting"), true));
+}
+
+}  // namespace
+
+// RW1-RW6: the stand-alone report of this month with "Invoiced / Reported"
+// unticked, held open while its sessions change here or by a sync, lists
+// what its choices select and adds it up by hand.
+TEST_P(StandAloneReportFollowsItsSessions, AndItsTotal) {
+    const HeldOpen& c = GetParam();
+    SCOPED_TRACE(c.id);
+    app->Prefs->ReportWinShowHidden = false;
+    report = new ReportWin(false, false);
+    report->show();
+    report->ControlAs<DatePop_o>(QStringLiteral("DatePop"))->SetDate(QStringLiteral("This Month"));
+    deliver();
+    if (c.popup)
+        ASSERT_NO_FATAL_FAILURE(
+            pick(report->ControlAs<QComboBox>(QString::fromLatin1(c.popup)), QString::fromLatin1(c.choice)));
+    deliver();
+    deliverPosts(*app);
+    auto* l = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    auto listedNow = [&] {
+        QStringList out;
+        for (int i = 0; i < l->RowCount(); ++i)
+            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
+                out << s->Comment();
+        out.sort();
+        return out.join(QStringLiteral(", "));
+    };
+    ASSERT_EQ(listedNow().toStdString(), c.before);
+
+    ASSERT_NO_FATAL_FAILURE(c.change(*this));
+    deliverPosts(*app);
+    deliver();
+    EXPECT_TRUE(waitUntil([&] { return listedNow() == QLatin1String(c.listed); }, 2000))
+        << listedNow().toStdString() << "\n" << listing(*l).toStdString();
+    l->selectAll();
+    deliver();
+    EXPECT_EQ(report->ControlAs<QLabel>(QStringLiteral("DisplayTotal"))->text().toStdString(), c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StandAloneReportFollowsItsSessions,
+    ::testing::Values(
+        HeldOpen{"RW1 a session ticked done", nullptr, nullptr, tickA2, "a1, a2, b1, d1, g1", "a1, b1, d1, g1",
+                 "Selected 4h 50m / $363.33"},
+        HeldOpen{"RW2 a session given to the member shown", "EmployeePop", "Dana Lee", a1ToDana, "a2, g1",
+                 "a1, a2, g1", "Selected 2h 35m / $228.33"},
+        HeldOpen{"RW3 a session moved to December", nullptr, nullptr, moveB1ToDecember, "a1, a2, b1, d1, g1",
+                 "a1, a2, d1, g1", "Selected 3h 35m / $288.33"},
+        HeldOpen{"RW4 a new session arriving by a sync", nullptr, nullptr, syncNewSessionForBeta,
+                 "a1, a2, b1, d1, g1", "a1, a2, b1, b3, d1, g1", "Selected 6h 15m / $448.33"},
+        HeldOpen{"RW5 a session given another category than the one shown", "CatPop", "Code", a2ToDrafting,
+                 "a2, b1, d1", "b1, d1", "Selected 3h 0m / $180.00"},
+        HeldOpen{"RW6 a session deleted by a sync", nullptr, nullptr, syncG1Deleted, "a1, a2, b1, d1, g1",
+                 "a1, a2, b1, d1", "Selected 5h 15m / $375.00"}));
