@@ -766,3 +766,63 @@ INSTANTIATE_TEST_SUITE_P(
                  "a2, b1, d1", "b1, d1", "Selected 3h 0m / $180.00"},
         HeldOpen{"RW6 a session deleted by a sync", nullptr, nullptr, syncG1Deleted, "a1, a2, b1, d1, g1",
                  "a1, a2, b1, d1", "Selected 5h 15m / $375.00"}));
+
+// N1-N2: projects and categories whose names differ only in letter case
+// each keep a row and a total of their own in the summaries. "Site" (Acme)
+// and "site" (Bolt); categories "Code" $60.00 and "code" $90.00.
+TEST_F(ReportTotals, TwinNamesKeepRowsOfTheirOwn) {
+    ScopedTZ tz("Europe/Berlin");
+    clock->setNow(localTextMs(QStringLiteral("2027-01-20 12:00:00 +01:00")));
+    app->CreateDefaultData();
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+    auto bolt = app->ClientKeeper->CreateClient(QStringLiteral("Bolt"));
+    auto upper = std::make_shared<Project>(QStringLiteral("Site"), QString());
+    auto lower = std::make_shared<Project>(QStringLiteral("site"), QString());
+    app->ProjectKeeper->AddNewProject(upper, true, false);
+    app->ProjectKeeper->AddNewProject(lower, true, false);
+    upper->SetClient(acme);
+    lower->SetClient(bolt);
+    auto code = Category::make(QStringLiteral("Code"), Currency::fromCents(6000), 0x335577, QString());
+    auto codeLower = Category::make(QStringLiteral("code"), Currency::fromCents(9000), 0x775533, QString());
+    app->CatKeeper->AddNewCategory(code, true);
+    app->CatKeeper->AddNewCategory(codeLower, true);
+    auto dana = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+    const struct {
+        std::shared_ptr<Project> project;
+        std::shared_ptr<Category> category;
+        std::shared_ptr<cEmployee> member;
+        const char* notes;
+        int minutes;
+    } made[] = {
+        {upper, code, dana, "n1", 60},       // $60.00
+        {lower, codeLower, dana, "n2", 30},  // $45.00
+        {lower, code, dana, "n3", 30},       // $30.00
+    };
+    for (const auto& m : made)
+        ASSERT_TRUE(m.project->AddSession(localDate(QStringLiteral("2027-01-10 09:00:00 +01:00")), m.minutes * 60,
+                                          QString::fromLatin1(m.notes), m.category, Currency(), Currency(), QString(),
+                                          true, false, m.member, false, QString(), true, false));
+    app->AfterDataCreated();
+    ASSERT_TRUE(File::SaveFile());
+    File::CloseWithoutSaving(false);
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    ASSERT_NO_FATAL_FAILURE(run("ReportsThisMonth"));
+
+    struct Case {
+        const char* id;
+        const char* item;
+        const char* rows;
+    } cases[] = {
+        {"N1 projects", "SummarizeByProject", "  No Project 0m\n  Site 1h 0m $60.00\n  site 1h 0m $75.00"},
+        {"N1 clients", "ReportsClientSummary", "  Acme 1h 0m $60.00\n  Bolt 1h 0m $75.00\n  No client 0m"},
+        {"N2 categories", "SummarizeByCategory", "  No Category 0m\n  Code 1h 30m $90.00\n  code 30m $45.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(run(c.item));
+        EXPECT_EQ(subtotals().toStdString(), c.rows) << listing(*list()).toStdString();
+        EXPECT_EQ(total().toStdString(), "Total 2h 0m / $135.00");
+    }
+}
