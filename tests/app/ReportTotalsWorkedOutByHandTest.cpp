@@ -826,3 +826,73 @@ TEST_F(ReportTotals, TwinNamesKeepRowsOfTheirOwn) {
         EXPECT_EQ(total().toStdString(), "Total 2h 0m / $135.00");
     }
 }
+
+// G6: an expense of $25.50 (Alpha, Drafting, Dana Lee) recorded while the
+// project summary is open counts in the money, never the hours, of its
+// project, category, client and member rows and of the total; Expenses then
+// lists it alone.
+TEST_F(ReportGroupTotals, AnExpenseCountsInTheMoneyOfEveryGrouping) {
+    ASSERT_NO_FATAL_FAILURE(run("SummarizeByProject"));
+    auto alpha = app->ProjectKeeper->FindProject(QStringLiteral("Alpha"));
+    ASSERT_TRUE(alpha->AddExpense(localDate(QStringLiteral("2027-01-15 12:00:00 +01:00")), 0, QStringLiteral("e1"),
+                                  app->CatKeeper->FindCategory(QStringLiteral("Drafting"), true),
+                                  Currency::fromCents(2550), Currency(), QString(), true, false,
+                                  app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Dana Lee")), false,
+                                  QString(), true));
+    deliverPosts(*app);
+    const std::string projects = "  No Project 0m\n  Alpha 2h 15m $220.50\n  Beta 2h 0m $120.00\n  Gamma 20m $33.33";
+    EXPECT_TRUE(waitUntil([&] { return subtotals().toStdString() == projects; }, 2000)) << subtotals().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return total() == QLatin1String("Total 4h 35m / $373.83"); }, 2000))
+        << total().toStdString();
+
+    struct Case {
+        const char* item;
+        const char* rows;
+    } cases[] = {
+        {"SummarizeByProject", "  No Project 0m\n  Alpha 2h 15m $220.50\n  Beta 2h 0m $120.00\n  Gamma 20m $33.33"},
+        {"SummarizeByCategory", "  No Category 0m\n  Code 2h 45m $165.00\n  Drafting 1h 50m $208.83"},
+        {"ReportsClientSummary", "  Acme 4h 15m $340.50\n  Bolt 20m $33.33\n  No client 0m"},
+        {"SummarizeByEmployee", "  Ann Smith 3h 30m $270.00\n  Dana Lee 1h 5m $103.83"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_NO_FATAL_FAILURE(run(c.item));
+        EXPECT_EQ(subtotals().toStdString(), c.rows) << listing(*list()).toStdString();
+        EXPECT_EQ(total().toStdString(), "Total 4h 35m / $373.83");
+    }
+    ASSERT_NO_FATAL_FAILURE(run("ReportsExpenses"));
+    EXPECT_EQ(items().toStdString(), "e1");
+    EXPECT_EQ(total().toStdString(), "Total 0m / $25.50");
+}
+
+// M1: whatever mode the front window shows (timesheet, favorites, projects
+// or reports), a Reports menu command shows its report with the figures of
+// its range. The favorites mode lists the recent timers whatever its
+// segment, so a report written there showed them, "Total 0m / $0": the
+// command takes the window to the timesheet, where the report shows.
+TEST_F(ReportGroupTotals, AReportCommandShowsItsReportFromEveryMode) {
+    MainWindow* w = app->GetTopWindow();
+    UIState* state = w->TheUIState();
+    struct Case {
+        int mode;
+        const char* item;
+        int shownMode;
+        const char* listed;  // a summary lists no items
+    } cases[] = {
+        {1, "ReportsThisMonth", 1, "a1, a2, b1, g1"},  {2, "ReportsThisMonth", 1, "a1, a2, b1, g1"},
+        {3, "ReportsThisMonth", 3, "a1, a2, b1, g1"},  {5, "ReportsThisMonth", 5, "a1, a2, b1, g1"},
+        {2, "SummarizeByProject", 1, ""},              {2, "ReportsQuickDetails", 1, "a1, a2, b1, g1"},
+        {2, "ReportsQuickReport", 1, "a1, a2, b1, g1"}, {2, "ReportsUninvoiced", 1, "a1, a2, b1, g1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.item);
+        state->SetMode(c.mode, true);
+        deliverPosts(*app);
+        ASSERT_EQ(state->Mode(), c.mode);
+        ASSERT_NO_FATAL_FAILURE(run(c.item));
+        EXPECT_EQ(state->Mode(), c.shownMode);
+        EXPECT_EQ(state->GetCurrentState()->SegmentedLabelState(), 5);
+        EXPECT_EQ(items().toStdString(), c.listed) << listing(*list()).toStdString();
+        EXPECT_EQ(total().toStdString(), "Total 4h 35m / $348.33") << listing(*list()).toStdString();
+    }
+}
