@@ -23,6 +23,11 @@ void applyReport(Shell& app, const ReportCommands::Command& command) {
     UIState* state = window ? window->TheUIState() : nullptr;
     if (!state)
         throw NilObjectException(QStringLiteral("no main window with a view state"));
+    // A subtotal row's own view is left first, as every report leaves it: its
+    // state holds that row's sessions and dates, no reports segment the user
+    // set up, and a quick report written there showed neither.
+    while (state->IsShowingBackMode())
+        state->LeaveBackMode(false);
     // The favorites mode lists the recent timers whatever its segment: a
     // report written there would show them and "0m" in place of the range.
     // The report shows in the timesheet, as it does from there.

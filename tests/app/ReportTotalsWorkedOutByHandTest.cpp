@@ -23,6 +23,7 @@
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowSubtotal.h"
 #include "ui/main/DisplayTotalV2.h"
+#include "ui/main/NavBar.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -891,8 +892,41 @@ TEST_F(ReportGroupTotals, AReportCommandShowsItsReportFromEveryMode) {
         ASSERT_EQ(state->Mode(), c.mode);
         ASSERT_NO_FATAL_FAILURE(run(c.item));
         EXPECT_EQ(state->Mode(), c.shownMode);
+        EXPECT_EQ(w->findChild<NavBar*>()->ButtonDepressed(), c.shownMode);
         EXPECT_EQ(state->GetCurrentState()->SegmentedLabelState(), 5);
         EXPECT_EQ(items().toStdString(), c.listed) << listing(*list()).toStdString();
+        EXPECT_EQ(total().toStdString(), "Total 4h 35m / $348.33") << listing(*list()).toStdString();
+    }
+}
+
+// M2: with a subtotal row's own view open (the project summary's Alpha row
+// clicked), each Reports menu command leaves it and shows its report of
+// January: Quick Report and Quick Details the reports view as last left,
+// where they stayed in the row's view and showed a report of every date,
+// December's hour among them.
+TEST_F(ReportGroupTotals, AReportCommandLeavesARowsOwnView) {
+    const char* commands[] = {"ReportsThisMonth", "ReportsQuickReport", "ReportsQuickDetails", "SummarizeByCategory"};
+    for (const char* item : commands) {
+        SCOPED_TRACE(item);
+        ASSERT_NO_FATAL_FAILURE(run("SummarizeByProject"));
+        UIState* state = app->GetTopWindow()->TheUIState();
+        SessionBox_o* l = list();
+        std::shared_ptr<RowSubtotal> alpha;
+        for (int i = 0; i < l->ListCount(); ++i)
+            if (auto row = std::dynamic_pointer_cast<RowSubtotal>(l->RowTag(i));
+                row && l->Cell(i, int(l->ColumnList->Project)).trimmed() == QLatin1String("Alpha"))
+                alpha = row;
+        ASSERT_TRUE(alpha) << listing(*l).toStdString();
+        state->SetBackMode(alpha);
+        state->Update(true);
+        deliverPosts(*app);
+        ASSERT_TRUE(state->IsShowingBackMode());
+        ASSERT_EQ(items().toStdString(), "a1, a2") << listing(*list()).toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(run(item));
+        EXPECT_FALSE(state->IsShowingBackMode());
+        EXPECT_EQ(state->GetCurrentState()->SegmentedLabelState(), 5);
+        EXPECT_FALSE(app->GetTopWindow()->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"))->isHidden());
         EXPECT_EQ(total().toStdString(), "Total 4h 35m / $348.33") << listing(*list()).toStdString();
     }
 }
