@@ -24,6 +24,8 @@
 #include "ui/sessionlist/RowSubtotal.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/NavBar.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "windows/preferences/Pref_win.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -929,4 +931,47 @@ TEST_F(ReportGroupTotals, AReportCommandLeavesARowsOwnView) {
         EXPECT_FALSE(app->GetTopWindow()->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"))->isHidden());
         EXPECT_EQ(total().toStdString(), "Total 4h 35m / $348.33") << listing(*list()).toStdString();
     }
+}
+
+// P1: the stand-alone report on "This Week" while the week's first day is
+// changed in the preferences window: it then shows the week of the new first
+// day, as a report opened afterwards does. Saturday 9 January 2027; from
+// Sunday the week is 3 to 9 January (all five sessions of the month), from
+// Wednesday 6 to 12 January (a1 of Tuesday the 5th left out).
+TEST_F(ReportGroupTotals, TheStandAloneWeekFollowsTheWeeksNewFirstDay) {
+    clock->setNow(localTextMs(QStringLiteral("2027-01-09 12:00:00 +01:00")));
+    app->Prefs->WeekStartDay = 1;
+    report = new ReportWin(false, false);
+    report->show();
+    report->ControlAs<DatePop_o>(QStringLiteral("DatePop"))->SetDate(QStringLiteral("This Week"));
+    deliver();
+    deliverPosts(*app);
+    auto* l = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    auto listedNow = [&] {
+        QStringList out;
+        for (int i = 0; i < l->RowCount(); ++i)
+            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
+                out << s->Comment();
+        out.sort();
+        return out.join(QStringLiteral(", "));
+    };
+    ASSERT_EQ(listedNow().toStdString(), "a1, a2, b1, d1, g1");
+
+    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
+    ASSERT_TRUE(app->Preferences_Action());
+    Pref_win* prefs = Pref_win::Current();
+    ASSERT_TRUE(prefs);
+    prefs->WeeksPop->setCurrentIndex(3);
+    prefs->OKBut->click();
+    deliver();
+    deliverPosts(*app);
+    ASSERT_EQ(app->Prefs->WeekStartDay.load(), 4);
+    EXPECT_TRUE(waitUntil([&] { return listedNow() == QLatin1String("a2, b1, d1, g1"); }, 2000))
+        << listedNow().toStdString();
+    EXPECT_EQ(report->ControlAs<QComboBox>(QStringLiteral("DatePop"))->currentText().toStdString(), "This Week");
+    l->selectAll();
+    deliver();
+    EXPECT_EQ(report->ControlAs<QLabel>(QStringLiteral("DisplayTotal"))->text().toStdString(),
+              "Selected 4h 5m / $258.33");
+    delete Pref_win::Current();
 }
