@@ -1,6 +1,6 @@
 // The figures a user reads off a Reports menu report and bills from: which
 // sessions a period report lists, and the hours and money of each project,
-// category, client and team-member row and of the grand total, against sums
+// category, client and team-member row and of the window's total, against sums
 // worked out by hand over the year's turn, 29 February, both hours of the
 // autumn night, the missing spring hour, a day without a midnight and a day
 // just begun in another zone; and the same report kept right while its
@@ -13,6 +13,7 @@
 #include "tests/support/ScopedTZ.h"
 
 #include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
@@ -20,11 +21,10 @@
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
-#include "ui/sessionlist/ColumnList.h"
-#include "ui/sessionlist/RowSubtotal.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/NavBar.h"
-#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowSubtotal.h"
 #include "windows/preferences/Pref_win.h"
 
 #include <QCheckBox>
@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -48,6 +49,11 @@ struct Work {
 
 class ReportTotals : public ReportWindowProgram {
 public:
+    void TearDown() override {
+        delete Pref_win::Current();
+        ReportWindowProgram::TearDown();
+    }
+
     // The data of the rows, saved and opened as the program opens a file.
     // Alpha and Beta belong to Acme, Gamma to Bolt; Delta (Acme) is archived.
     void openWork(const std::vector<Work>& work) {
@@ -109,10 +115,12 @@ public:
 
     SessionBox_o* list() { return app->GetTopWindow()->SessionBox(); }
 
-    // The notes of the items the front report lists, sorted, joined by ", ".
-    QString items() {
+    // The notes of the items a list (the front report's unless named)
+    // shows, sorted, joined by ", ".
+    QString items(SessionBox_o* l = nullptr) {
         QStringList out;
-        SessionBox_o* l = list();
+        if (!l)
+            l = list();
         for (int i = 0; i < l->RowCount(); ++i)
             if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
                 out << s->Comment();
@@ -209,6 +217,7 @@ struct PeriodRun {
     const std::vector<Work>* work;
     Period p;
 };
+void PrintTo(const PeriodRun& r, std::ostream* os) { *os << r.p.cases; }
 
 std::vector<PeriodRun> periodRuns() {
     return {
@@ -354,6 +363,7 @@ struct Change {
     const char* total;  // and its total
     const char* item = "SummarizeByProject";
 };
+void PrintTo(const Change& c, std::ostream* os) { *os << c.id; }
 
 class OpenSummaryFollowsItsSessions : public ReportGroupTotals, public ::testing::WithParamInterface<Change> {};
 
@@ -534,6 +544,7 @@ struct Narrowing {
     const char* id;
     void (*narrow)(ReportGroupTotals&, ViewData&);
 };
+void PrintTo(const Narrowing& n, std::ostream* os) { *os << n.id; }
 
 class ReportCommandsShowTheWholeRange : public ReportGroupTotals, public ::testing::WithParamInterface<Narrowing> {};
 
@@ -622,6 +633,7 @@ struct StandAlone {
     const char* total;
     const char* projects;  // the rows with the project subtotal ticked
 };
+void PrintTo(const StandAlone& c, std::ostream* os) { *os << c.id; }
 
 class ReportWindowTotals : public ReportGroupTotals, public ::testing::WithParamInterface<StandAlone> {};
 
@@ -651,14 +663,7 @@ TEST_P(ReportWindowTotals, ListsWhatItsOwnChoicesSelect) {
     deliver();
     deliverPosts(*app);
     auto* l = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-    auto listedNow = [&] {
-        QStringList out;
-        for (int i = 0; i < l->RowCount(); ++i)
-            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
-                out << s->Comment();
-        out.sort();
-        return out.join(QStringLiteral(", "));
-    };
+    auto listedNow = [&] { return items(l); };
     EXPECT_TRUE(waitUntil([&] { return listedNow() == QLatin1String(c.listed); }, 2000))
         << listedNow().toStdString() << "\n" << listing(*l).toStdString();
     // The window's total label shows what is selected: every row, as
@@ -707,6 +712,7 @@ struct HeldOpen {
     const char* listed;  // and after it
     const char* total;   // of every row after it, selected
 };
+void PrintTo(const HeldOpen& c, std::ostream* os) { *os << c.id; }
 
 class StandAloneReportFollowsItsSessions : public ReportGroupTotals, public ::testing::WithParamInterface<HeldOpen> {};
 
@@ -734,14 +740,7 @@ TEST_P(StandAloneReportFollowsItsSessions, AndItsTotal) {
     deliver();
     deliverPosts(*app);
     auto* l = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-    auto listedNow = [&] {
-        QStringList out;
-        for (int i = 0; i < l->RowCount(); ++i)
-            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
-                out << s->Comment();
-        out.sort();
-        return out.join(QStringLiteral(", "));
-    };
+    auto listedNow = [&] { return items(l); };
     ASSERT_EQ(listedNow().toStdString(), c.before);
 
     ASSERT_NO_FATAL_FAILURE(c.change(*this));
@@ -947,14 +946,7 @@ TEST_F(ReportGroupTotals, TheStandAloneWeekFollowsTheWeeksNewFirstDay) {
     deliver();
     deliverPosts(*app);
     auto* l = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-    auto listedNow = [&] {
-        QStringList out;
-        for (int i = 0; i < l->RowCount(); ++i)
-            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
-                out << s->Comment();
-        out.sort();
-        return out.join(QStringLiteral(", "));
-    };
+    auto listedNow = [&] { return items(l); };
     ASSERT_EQ(listedNow().toStdString(), "a1, a2, b1, d1, g1");
 
     app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
@@ -973,5 +965,4 @@ TEST_F(ReportGroupTotals, TheStandAloneWeekFollowsTheWeeksNewFirstDay) {
     deliver();
     EXPECT_EQ(report->ControlAs<QLabel>(QStringLiteral("DisplayTotal"))->text().toStdString(),
               "Selected 4h 5m / $258.33");
-    delete Pref_win::Current();
 }

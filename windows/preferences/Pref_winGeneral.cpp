@@ -211,8 +211,8 @@ void Pref_win::WeeksPop_Change(int row) {
     if (changed && app()) {
         // A view named "This Week" or "Last Week" holds the days worked out
         // from the old first day; it is worked out again, or the list (and
-        // an invoice made from it) keeps a day of another week. A report
-        // window's named range the same.
+        // an invoice made from it) keeps a day of another week. So is a
+        // report window's named range.
         for (QWidget* w : app()->WindowList())
             if (auto* main = qobject_cast<MainWindow*>(w); main && main->TheUIState())
                 main->TheUIState()->NewDay();
