@@ -14,12 +14,25 @@
 
 namespace {
 
+constexpr int kTimesheetMode = 1;
+constexpr int kFavoritesMode = 2;
+
 // The report of one command on the front main window.
 void applyReport(Shell& app, const ReportCommands::Command& command) {
     MainWindow* window = app.GetTopWindow();
     UIState* state = window ? window->TheUIState() : nullptr;
     if (!state)
         throw NilObjectException(QStringLiteral("no main window with a view state"));
+    // A subtotal row's own view is left first, as every report leaves it: its
+    // state holds that row's sessions and dates, no reports segment the user
+    // set up, and a quick report written there showed neither.
+    while (state->IsShowingBackMode())
+        state->LeaveBackMode(false);
+    // The favorites mode lists the recent timers whatever its segment: a
+    // report written there would show them and "0m" in place of the range.
+    // The report shows in the timesheet, as it does from there.
+    if (state->Mode() == kFavoritesMode)
+        state->SetMode(kTimesheetMode, false);
     if (command.kind != ReportCommands::Kind::Report) {
         // The quick commands keep the reports segment's own filters.
         ModeState* mode = state->GetCurrentState();

@@ -13,6 +13,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/ReportWin.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
@@ -210,10 +211,13 @@ void Pref_win::WeeksPop_Change(int row) {
     if (changed && app()) {
         // A view named "This Week" or "Last Week" holds the days worked out
         // from the old first day; it is worked out again, or the list (and
-        // an invoice made from it) keeps a day of another week.
+        // an invoice made from it) keeps a day of another week. So is a
+        // report window's named range.
         for (QWidget* w : app()->WindowList())
             if (auto* main = qobject_cast<MainWindow*>(w); main && main->TheUIState())
                 main->TheUIState()->NewDay();
+            else if (auto* report = qobject_cast<ReportWin*>(w))
+                report->NewDay();
         app()->UpdateAllWindows();
     }
 }
