@@ -39,6 +39,9 @@ Preferences_o* prefs() {
     App* app = App::instance();
     return app ? app->Prefs.get() : nullptr;
 }
+
+const QString kNoExpenseRight = QStringLiteral(
+    "Sorry. The project owner has not given you permission to set a create an expense for this project.");
 }  // namespace
 
 Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::optional<Date>& date, QWidget* parent)
@@ -135,8 +138,7 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
 
     if (!project || !project->AllowedToSeeMoney) {
         mRefused = true;
-        UserDialogs::instance().Message(QStringLiteral(
-            "Sorry. The project owner has not given you permission to set a create an expense for this project."));
+        UserDialogs::instance().Message(kNoExpenseRight);
         close();
         return;
     }
@@ -193,6 +195,13 @@ bool Expense_Win::AddExpense() {
     if (myProject && !project) {
         Debug::Warning(QStringLiteral("Expense_Win.AddExpense: the project was deleted"), 3);
         UserDialogs::instance().Beep();
+        return false;
+    }
+    // The owner may have taken away the right to the project's money while
+    // the window was open (a sync brought the team's new rights): no expense.
+    if (project && !project->AllowedToSeeMoney) {
+        UserDialogs::instance().Message(kNoExpenseRight);
+        close();
         return false;
     }
     const std::shared_ptr<Expense> expense =
