@@ -144,6 +144,22 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
     }
     myProject = project;
     ShowElidedName(ProjectName_t, project->Name());
+    // The name of the project the expense will go to, as it is now: renamed,
+    // or the project it was merged into, while the window is open.
+    HeldFields::Field name;
+    name.name = QStringLiteral("project");
+    name.stored = [this]() -> QVariant {
+        const auto live = myProject ? LiveRecord::Of(myProject) : nullptr;
+        return live ? QVariant(live->Name()) : QVariant();
+    };
+    name.shown = [this]() -> QVariant { return ProjectName_t->property("projectName"); };
+    name.show = [this](const QVariant& v) {
+        ProjectName_t->setProperty("projectName", v);
+        ShowElidedName(ProjectName_t, v.toString());
+    };
+    ProjectName_t->setProperty("projectName", project->Name());
+    mHeld->Add(std::move(name));
+    mHeld->Note(QStringLiteral("project"));
     CatPop->Init(true);
     SetAmountDefault();
     if (date)

@@ -1,7 +1,8 @@
 // What the rate and amount sheets and the expense window take when a person
 // types a zero the way their own keyboard writes it, in the digits of their
-// own script, or leaves the field as the window filled it; and the keys that
-// end a sheet with a value typed.
+// own script, or leaves the field as the window filled it; the keys that end
+// a sheet with a value typed; and what they store once the right to the
+// project's money went while they were open.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
@@ -37,7 +38,7 @@ T* openTop() {
 
 }  // namespace
 
-class MoneyZerosDigitsAndKeys : public MainWindowProgram {
+class MoneyFormsKeysAndRights : public MainWindowProgram {
 protected:
     void SetUp() override {
         MainWindowProgram::SetUp();
@@ -103,7 +104,7 @@ protected:
 // too, is a zero, as any other amount written that way is an amount; the
 // sheet takes it without a word. So are the signs and group marks a
 // keyboard has in place of the locale's own. Letters stay refused.
-TEST_F(MoneyZerosDigitsAndKeys, ZerosSignsAndGroupsInTheUsersOwnFormAreTaken) {
+TEST_F(MoneyFormsKeysAndRights, ZerosSignsAndGroupsInTheUsersOwnFormAreTaken) {
     struct Row {
         const char* locale;
         const char* typed;  // UTF-8
@@ -205,7 +206,7 @@ TEST_F(MoneyZerosDigitsAndKeys, ZerosSignsAndGroupsInTheUsersOwnFormAreTaken) {
 // user's own format; OK on it as filled, and OK after "Add Another" has
 // filled it again, add expenses of 0, in every number format. The category's
 // hourly rate plays no part in an expense's money.
-TEST_F(MoneyZerosDigitsAndKeys, TheExpenseWindowsOwnZeroIsTakenInEveryFormat) {
+TEST_F(MoneyFormsKeysAndRights, TheExpenseWindowsOwnZeroIsTakenInEveryFormat) {
     auto travel = Category::make(QStringLiteral("Travel"), Currency::fromUnits(20), 0, QString());
     app->CatKeeper->AddNewCategory(travel, true);
     QCoreApplication::processEvents();
@@ -255,7 +256,7 @@ TEST_F(MoneyZerosDigitsAndKeys, TheExpenseWindowsOwnZeroIsTakenInEveryFormat) {
 
 // 13m-K1 (A2, B3): Escape in either sheet's field, with a value typed, ends
 // the sheet and stores nothing; Return stores what was typed.
-TEST_F(MoneyZerosDigitsAndKeys, EscapeEndsASheetWithoutStoringAndReturnStores) {
+TEST_F(MoneyFormsKeysAndRights, EscapeEndsASheetWithoutStoringAndReturnStores) {
     ScopedLocale locale(QStringLiteral("en_US"));
     struct Row {
         bool rate;
@@ -302,7 +303,7 @@ TEST_F(MoneyZerosDigitsAndKeys, EscapeEndsASheetWithoutStoringAndReturnStores) {
 // a blank and a rate so small it bills under a cent, worked out by hand; OK
 // stores the rate as typed and the list's row then shows the same money (a
 // row that bills nothing shows no money).
-TEST_F(MoneyZerosDigitsAndKeys, TheRateSheetsTotalIsTheRowsMoneyForEveryKindOfRate) {
+TEST_F(MoneyFormsKeysAndRights, TheRateSheetsTotalIsTheRowsMoneyForEveryKindOfRate) {
     ScopedLocale locale(QStringLiteral("en_US"));
     struct Row {
         int64_t seconds;
@@ -342,7 +343,7 @@ TEST_F(MoneyZerosDigitsAndKeys, TheRateSheetsTotalIsTheRowsMoneyForEveryKindOfRa
 // expense window is open. What the user types there afterwards is not
 // stored: the rate of their session, a colleague's expense amount, a new
 // expense in the project; the sheet says why and closes.
-TEST_F(MoneyZerosDigitsAndKeys, MoneyTypedAfterTheRightToItWentIsNotStored) {
+TEST_F(MoneyFormsKeysAndRights, MoneyTypedAfterTheRightToItWentIsNotStored) {
     ScopedLocale locale(QStringLiteral("en_US"));
     const QString ratesGone = QStringLiteral(
         "The project owner has not given you permission to see or set rates.\n\nThey will see the correct rate set by "
@@ -426,4 +427,33 @@ TEST_F(MoneyZerosDigitsAndKeys, MoneyTypedAfterTheRightToItWentIsNotStored) {
         giveBack();
         delete win.data();
     }
+}
+
+// 13m-W1 (kind 7): the expense window names the project the expense will go
+// to: after its project is renamed, or merged into another, while the window
+// is open, it names the project as it is now, and the expense lands there.
+TEST_F(MoneyFormsKeysAndRights, TheExpenseWindowNamesTheProjectItWillFileInto) {
+    ScopedLocale locale(QStringLiteral("en_US"));
+    auto ship = std::make_shared<Project>(QStringLiteral("Ship"), QString());
+    app->ProjectKeeper->AddNewProject(ship, true, false);
+    QPointer<Expense_Win> win = Expense_Win::Open(design, std::nullopt);
+    ASSERT_TRUE(win);
+    ASSERT_EQ(win->ProjectName_t->text(), QStringLiteral("Design"));
+
+    ASSERT_TRUE(app->ProjectKeeper->RenameProject(design, QStringLiteral("Design Studio")));
+    EXPECT_TRUE(waitUntil([&] { return win->ProjectName_t->text() == QStringLiteral("Design Studio"); }, 2000))
+        << win->ProjectName_t->text().toStdString();
+
+    app->ProjectKeeper->MergeProjects(ship, design);
+    EXPECT_TRUE(waitUntil([&] { return win->ProjectName_t->text() == QStringLiteral("Ship"); }, 2000))
+        << win->ProjectName_t->text().toStdString();
+
+    RetypeText(win->Amount_f, QStringLiteral("5"));
+    win->OKBut->click();
+    std::shared_ptr<Session> added;
+    for (const auto& s : ship->GetAllSessions())
+        if (!s->Invisible() && !s->Deleted() && s->IsExpense())
+            added = s;
+    ASSERT_TRUE(added) << "the expense went to Ship";
+    EXPECT_EQ(added->ExpenseAmount(), Currency::fromUnits(5));
 }
