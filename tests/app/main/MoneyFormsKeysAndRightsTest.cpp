@@ -356,22 +356,41 @@ TEST_F(MoneyFormsKeysAndRights, MoneyTypedAfterTheRightToItWentIsNotStored) {
     auto rated = Category::make(QStringLiteral("Consulting"), Currency::fromUnits(20), 0, QString());
     app->CatKeeper->AddNewCategory(rated, true);
 
-    const auto takeAway = [&](bool category) {
-        if (category)
+    enum class Gone { ProjectMoney, CategoryRates, RatePerPerson };
+    const auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(me);
+    if (me->Email.isEmpty())
+        me->Email = QStringLiteral("me@example.org");
+    const auto takeAway = [&](Gone what) {
+        if (what == Gone::CategoryRates)
             rated->AllowedToShowRates = false;
-        else
+        else if (what == Gone::ProjectMoney)
             design->AllowedToSeeMoney = false;
+        else
+            ASSERT_TRUE(design->SetEmployeeRateByEmail(me->Email, Currency::fromUnits(45), false));
         design->Update(true);
         QCoreApplication::processEvents();
     };
     const auto giveBack = [&] {
         rated->AllowedToShowRates = true;
         design->AllowedToSeeMoney = true;
+        design->SetEmployeeRateByEmailToNULL(me->Email);
         design->Update(true);
     };
 
-    for (bool category : {false, true}) {
-        SCOPED_TRACE(category ? "the category's rates withheld" : "the project's money withheld");
+    const struct {
+        const char* what;
+        Gone gone;
+        QString message;
+    } rateRows[] = {
+        {"the project's money withheld", Gone::ProjectMoney, ratesGone},
+        {"the category's rates withheld", Gone::CategoryRates, ratesGone},
+        {"the member rated by the project", Gone::RatePerPerson,
+         QStringLiteral("This project has rates set per person.  To override, you would need to remove the rate under "
+                        "Edit->Projects menu, select a project and click Share.")},
+    };
+    for (const auto& row : rateRows) {
+        SCOPED_TRACE(row.what);
         dialogs.asked.clear();
         auto s = timed(3600, Currency::fromUnits(20));
         s->SetTheCategory(rated);
@@ -379,12 +398,12 @@ TEST_F(MoneyFormsKeysAndRights, MoneyTypedAfterTheRightToItWentIsNotStored) {
         s->Update(false, false, std::nullopt, false);
         auto* sheet = clickMoney<AdjustRate_w>(s);
         ASSERT_NE(sheet, nullptr);
-        takeAway(category);
+        takeAway(row.gone);
         RetypeText(sheet->Rate_f, QStringLiteral("30"));
         sheet->pbOK->click();
         EXPECT_TRUE(waitUntil(sheetsClosed));
-        EXPECT_EQ(dialogs.asked, QStringList{ratesGone});
-        EXPECT_EQ(s->StoredRate(), Currency::fromUnits(20));
+        EXPECT_EQ(dialogs.asked, QStringList{row.message});
+        EXPECT_EQ(s->StoredRate(), Currency::fromUnits(20)) << s->StoredRate().toString().toStdString();
         giveBack();
         if (auto* left = openTop<AdjustRate_w>())
             left->pbCancel->click();
@@ -398,7 +417,7 @@ TEST_F(MoneyFormsKeysAndRights, MoneyTypedAfterTheRightToItWentIsNotStored) {
         e->SetEmployee(colleague);
         auto* sheet = clickMoney<AdjustMoney_w>(e);
         ASSERT_NE(sheet, nullptr);
-        takeAway(false);
+        takeAway(Gone::ProjectMoney);
         RetypeText(sheet->Total_f, QStringLiteral("20"));
         sheet->pbOK->click();
         EXPECT_TRUE(waitUntil(sheetsClosed));
@@ -416,7 +435,7 @@ TEST_F(MoneyFormsKeysAndRights, MoneyTypedAfterTheRightToItWentIsNotStored) {
         const QStringList before = expenseUIDs();
         QPointer<Expense_Win> win = Expense_Win::Open(design, std::nullopt);
         ASSERT_TRUE(win);
-        takeAway(false);
+        takeAway(Gone::ProjectMoney);
         RetypeText(win->Amount_f, QStringLiteral("20"));
         win->OKBut->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
