@@ -109,14 +109,13 @@ bool removeFirst(QString& text, const QString& what) {
 }
 
 // In plain characters: a full-width "＄" from an input method is a "$", and
-// a symbol written with direction marks is found without them. A symbol set
-// with a blank beside it ("kr ") is found without the blank too, as people
-// type it after the amount ("5,00 kr").
+// a symbol written with direction marks is found without them; then in each
+// of the forms people type it (MoneySymbolForms).
 QString withoutMoneySymbols(const QString& text) {
     QString rest = Utils::PlainTyped(text);
-    const QString symbol = Utils::PlainTyped(moneySymbol());
-    if (!removeFirst(rest, symbol))
-        removeFirst(rest, symbol.trimmed());
+    for (const QString& form : Number::MoneySymbolForms())
+        if (removeFirst(rest, Utils::PlainTyped(form)))
+            break;
     for (const QString& sign : {QStringLiteral("$"), QStringLiteral("£"), QStringLiteral("€")})
         removeFirst(rest, sign);
     return rest;
@@ -131,6 +130,21 @@ double leadingNumber(const QString& text) {
 }
 
 }  // namespace
+
+QStringList Number::MoneySymbolForms() {
+    const QString symbol = moneySymbol();
+    QStringList forms;
+    const auto add = [&forms](const QString& form) {
+        if (!form.isEmpty() && !forms.contains(form))
+            forms << form;
+    };
+    add(symbol);
+    const QString trimmed = symbol.trimmed();
+    add(trimmed);
+    if (trimmed.size() > 2 && trimmed.endsWith(QLatin1Char('.')))
+        add(trimmed.chopped(1));
+    return forms;
+}
 
 Number::Number() = default;
 Number::~Number() = default;

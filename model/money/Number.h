@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -73,6 +74,12 @@ public:
     // en_US, "$1234,5" in de_DE, "$-12" for a negative amount.
     // RemoveMoneyFormatting reads it back to the same amount in every locale.
     QString FormatMoneyPlain(Currency amount, bool withSymbol) const;
+
+    // The user's money symbol in the forms people type it, the first found
+    // counting: as set, without a blank beside it ("kr " typed after the
+    // amount, "5,00 kr"), and without its closing dot ("kr." typed "kr",
+    // "лв." typed "лв").
+    static QStringList MoneySymbolForms();
 
     // Removes the money symbol once, then "$", "£" and "€" once each (letter
     // case ignored), and reads the rest as a typed amount in the user's

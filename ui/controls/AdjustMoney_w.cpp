@@ -2,6 +2,8 @@
 
 #include "core/App.h"
 #include "model/money/Number.h"
+#include "model/project/Project.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/HeldFields.h"
@@ -97,6 +99,12 @@ void AdjustMoney_w::pbOK_Action() {
         close();
         return;
     }
+    if (const QString why = mySession ? WhyNoAmount(*mySession) : QString(); !why.isEmpty()) {
+        UserDialogs::instance().Message(why);
+        OKtoClose = true;
+        close();
+        return;
+    }
     if (mySession && (!mHeld->Touched(QStringLiteral("amount")) || number.IsValidMoney(typed))) {
         mHeld->Write();
         OKtoClose = true;
@@ -105,4 +113,16 @@ void AdjustMoney_w::pbOK_Action() {
     }
     UserDialogs::instance().Message(QStringLiteral("Sorry. That is not a valid amount."));
     OKtoClose = true;
+}
+
+QString AdjustMoney_w::WhyNoAmount(Session& expense) {
+    const auto project = expense.myProject();
+    if (!project || project->AllowedToSeeMoney)
+        return QString();
+    App* app = App::instance();
+    const auto me = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+    if (expense.Employee() == me)
+        return QString();
+    return QStringLiteral("The project owner has not given you permission to see other's expense amounts on this "
+                          "project.");
 }

@@ -2,6 +2,8 @@
 
 #include "ui/controls/SheetDialog.h"
 
+#include <QString>
+
 #include <memory>
 
 class HeldFields;
@@ -24,8 +26,17 @@ public:
     // the expense's ExpenseIncludesTax.
     void Init(const std::shared_ptr<Session>& expense);
     // "OK": stores a valid amount and closes; otherwise the message "Sorry.
-    // That is not a valid amount." and the dialog stays as typed.
+    // That is not a valid amount." and the dialog stays as typed. The amount
+    // of a colleague's expense the user may no longer see (the rights a sync
+    // brought while the dialog was open) is not stored: the dialog says why
+    // and closes.
     void pbOK_Action();
+
+    // Why the user may not see or change the expense's amount, "" when they
+    // may: the project's owner withholds its money and the expense is a
+    // colleague's. The session list asks before it opens the dialog, and the
+    // dialog again at "OK".
+    static QString WhyNoAmount(Session& expense);
 
     std::shared_ptr<Session> mySession;
 

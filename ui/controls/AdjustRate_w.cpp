@@ -2,7 +2,9 @@
 
 #include "core/App.h"
 #include "core/text/Random_o.h"
+#include "model/category/Category.h"
 #include "model/money/Number.h"
+#include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CanvasRetina.h"
@@ -118,6 +120,13 @@ void AdjustRate_w::pbOK_Action() {
         close();
         return;
     }
+    if (const QString why = mySession ? WhyNoRate(*mySession) : QString(); !why.isEmpty()) {
+        OKtoClose = false;
+        UserDialogs::instance().Message(why);
+        OKtoClose = true;
+        close();
+        return;
+    }
     if (mySession && number.IsValidMoney(typed)) {
         mHeld->Write();
         close();
@@ -126,4 +135,16 @@ void AdjustRate_w::pbOK_Action() {
     OKtoClose = false;
     UserDialogs::instance().Message(QStringLiteral("Sorry. That is not a valid rate."));
     OKtoClose = true;
+}
+
+QString AdjustRate_w::WhyNoRate(Session& session) {
+    const auto project = session.myProject();
+    const auto category = session.TheCategory();
+    if ((project && !project->AllowedToSeeMoney) || (category && !category->AllowedToShowRates))
+        return QStringLiteral("The project owner has not given you permission to see or set rates.\n\nThey will see "
+                              "the correct rate set by the project or category.");
+    if (project && project->GetEmployeeRate(session.Employee()) >= Currency())
+        return QStringLiteral("This project has rates set per person.  To override, you would need to remove the "
+                              "rate under Edit->Projects menu, select a project and click Share.");
+    return QString();
 }

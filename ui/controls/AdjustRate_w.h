@@ -2,6 +2,8 @@
 
 #include "ui/controls/SheetDialog.h"
 
+#include <QString>
+
 #include <memory>
 
 class CanvasRetina;
@@ -29,8 +31,16 @@ public:
     // The total for the rate typed so far (letters read as 0).
     void RecalcTotal();
     // "OK": stores a valid rate and closes; otherwise the message "Sorry.
-    // That is not a valid rate." and the dialog stays as typed.
+    // That is not a valid rate." and the dialog stays as typed. A rate the
+    // user may no longer set (the rights a sync brought while the dialog was
+    // open) is not stored: the dialog says why and closes.
     void pbOK_Action();
+
+    // Why the user may not set the session's own rate, "" when they may: the
+    // project's owner withholds its rates or the category's, or the project
+    // rates the session's member itself. The session list asks before it
+    // opens the dialog, and the dialog again at "OK".
+    static QString WhyNoRate(Session& session);
 
     std::shared_ptr<Session> mySession;
 

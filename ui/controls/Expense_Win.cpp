@@ -39,6 +39,9 @@ Preferences_o* prefs() {
     App* app = App::instance();
     return app ? app->Prefs.get() : nullptr;
 }
+
+const QString kNoExpenseRight = QStringLiteral(
+    "Sorry. The project owner has not given you permission to set a create an expense for this project.");
 }  // namespace
 
 Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::optional<Date>& date, QWidget* parent)
@@ -135,13 +138,28 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
 
     if (!project || !project->AllowedToSeeMoney) {
         mRefused = true;
-        UserDialogs::instance().Message(QStringLiteral(
-            "Sorry. The project owner has not given you permission to set a create an expense for this project."));
+        UserDialogs::instance().Message(kNoExpenseRight);
         close();
         return;
     }
     myProject = project;
     ShowElidedName(ProjectName_t, project->Name());
+    // The name of the project the expense will go to, as it is now: renamed,
+    // or the project it was merged into, while the window is open.
+    HeldFields::Field name;
+    name.name = QStringLiteral("project");
+    name.stored = [this]() -> QVariant {
+        const auto live = myProject ? LiveRecord::Of(myProject) : nullptr;
+        return live ? QVariant(live->Name()) : QVariant();
+    };
+    name.shown = [this]() -> QVariant { return ProjectName_t->property("projectName"); };
+    name.show = [this](const QVariant& v) {
+        ProjectName_t->setProperty("projectName", v);
+        ShowElidedName(ProjectName_t, v.toString());
+    };
+    ProjectName_t->setProperty("projectName", project->Name());
+    mHeld->Add(std::move(name));
+    mHeld->Note(QStringLiteral("project"));
     CatPop->Init(true);
     SetAmountDefault();
     if (date)
@@ -193,6 +211,13 @@ bool Expense_Win::AddExpense() {
     if (myProject && !project) {
         Debug::Warning(QStringLiteral("Expense_Win.AddExpense: the project was deleted"), 3);
         UserDialogs::instance().Beep();
+        return false;
+    }
+    // The owner may have taken away the right to the project's money while
+    // the window was open (a sync brought the team's new rights): no expense.
+    if (project && !project->AllowedToSeeMoney) {
+        UserDialogs::instance().Message(kNoExpenseRight);
+        close();
         return false;
     }
     const std::shared_ptr<Expense> expense =

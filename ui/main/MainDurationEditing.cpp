@@ -34,11 +34,6 @@ const Number& formatter() {
     return plain;
 }
 
-QString moneySymbol() {
-    const App* app = App::instance();
-    return app && app->Prefs ? app->Prefs->MoneySymbol : QStringLiteral("$");
-}
-
 Session& need(const std::shared_ptr<Session>& s) {
     if (!s)
         throw NilObjectException(QStringLiteral("no session"));
@@ -110,11 +105,11 @@ bool MainDurationEditing::IsShowingExpense() const {
     if (std::dynamic_pointer_cast<Expense>(TheSession))
         return true;
     const QString t = text();
-    // A symbol set with a blank beside it ("kr ") counts typed without the
-    // blank too, as after the amount ("12,50 kr").
-    const QString symbol = moneySymbol().trimmed();
-    if (!symbol.isEmpty() && t.contains(symbol))
-        return true;
+    // The user's symbol in any form people type it ("kr " as "12,50 kr",
+    // "kr." as "kr 12,50").
+    for (const QString& form : Number::MoneySymbolForms())
+        if (!form.trimmed().isEmpty() && t.contains(form.trimmed()))
+            return true;
     for (const char16_t* sign : {u"$", u"\u00A3", u"\u20AC"})
         if (t.contains(QString::fromUtf16(sign)))
             return true;

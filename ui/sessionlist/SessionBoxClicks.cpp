@@ -295,11 +295,8 @@ void SessionBox_o::ClickMoney(int row) {
         throw NilObjectException(QStringLiteral("session without project"));
     QWidget* holder = window();
     if (std::dynamic_pointer_cast<Expense>(session)) {
-        App* app = App::instance();
-        const auto me = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
-        if (!project->AllowedToSeeMoney && session->Employee() != me) {
-            SessionBoxMessages::Tell(QStringLiteral(
-                "The project owner has not given you permission to see other's expense amounts on this project."));
+        if (const QString why = AdjustMoney_w::WhyNoAmount(*session); !why.isEmpty()) {
+            SessionBoxMessages::Tell(why);
             return;
         }
         auto* dialog = new AdjustMoney_w(holder);
@@ -308,17 +305,8 @@ void SessionBox_o::ClickMoney(int row) {
         dialog->show();
         return;
     }
-    const auto category = session->TheCategory();
-    if (!project->AllowedToSeeMoney || (category && !category->AllowedToShowRates)) {
-        SessionBoxMessages::Tell(
-            QStringLiteral("The project owner has not given you permission to see or set rates.\n\nThey will see the "
-                           "correct rate set by the project or category."));
-        return;
-    }
-    if (project->GetEmployeeRate(session->Employee()) >= Currency()) {
-        SessionBoxMessages::Tell(
-            QStringLiteral("This project has rates set per person.  To override, you would need to remove the rate "
-                           "under Edit->Projects menu, select a project and click Share."));
+    if (const QString why = AdjustRate_w::WhyNoRate(*session); !why.isEmpty()) {
+        SessionBoxMessages::Tell(why);
         return;
     }
     auto* dialog = new AdjustRate_w(holder);
