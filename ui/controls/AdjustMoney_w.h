@@ -13,10 +13,10 @@ class QLineEdit;
 class QPushButton;
 class Session;
 
-// "Adjust Expense": changes the amount of one expense (at "OK", when typed)
-// and whether it is taxable (at once, at every click on the box: "Cancel"
-// does not undo it). While it is open, what the user has not changed follows
-// the expense (changed elsewhere meanwhile, perhaps). Main thread.
+// "Adjust Expense": changes the amount of one expense and whether it is
+// taxable, both at "OK" ("Cancel" leaves them as they were). While it is
+// open, what the user has not changed follows the expense (changed elsewhere
+// meanwhile, perhaps). Main thread.
 class AdjustMoney_w : public SheetDialog {
     Q_OBJECT
 public:
