@@ -443,3 +443,41 @@ TEST_F(PieChartOfANarrowedReport, D3_TheLargeWindowTurnsAndShowsItsTagOnItsOwn) 
 }
 
 }  // namespace
+
+namespace {
+
+// R1 (added after reading): a fresh report narrowed to Build, whose one
+// session has one category, one team member and no client: every grouping
+// has one slice. Whatever the chart settles on, the grouping popup names it,
+// and the legend's one row holds the whole 0:20; the user then picks
+// Categories and reads Code's 0:20.
+TEST_F(PieChartOfANarrowedReport, R1_OneSliceInEveryGroupingAndThePopupNamesWhatIsShown) {
+    ASSERT_NO_FATAL_FAILURE(openFile());
+    report = new ReportWin(false, false);
+    report->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+    report->ShowHideChart(true);
+    settle();
+    ASSERT_EQ(rows(), kEverything);
+    report->PieMagnifyButton_ButtonPushed();
+    ASSERT_TRUE(clone());
+    report->PushProjectDrawerButton();
+    ASSERT_NO_FATAL_FAILURE(narrow(report->MyProjectDrawer, "Build"));
+    auto* popup = report->ControlAs<QComboBox>(QStringLiteral("GraphMenu"));
+    EXPECT_EQ(popup->currentIndex(), chart()->ShowWhat) << popup->currentText().toStdString();
+    ASSERT_EQ(rows().size(), 1) << rows().join(", ").toStdString();
+    EXPECT_TRUE(rows().front().endsWith("|100.0%|0:20")) << rows().front().toStdString();
+    const QStringList names{"Build", "Code", "Carl Doe"};
+    ASSERT_TRUE(chart()->ShowWhat >= 0 && chart()->ShowWhat < names.size())
+        << chart()->ShowWhat << " " << rows().join(", ").toStdString();
+    EXPECT_EQ(rows().front(), names[chart()->ShowWhat] + "|100.0%|0:20");
+    EXPECT_EQ(clone()->ShowWhat, chart()->ShowWhat) << "the large window shows the same grouping";
+    EXPECT_EQ(slicesOf(clone()), slicesOf(chart()));
+
+    popup->setCurrentIndex(popup->findText("Categories"));
+    settle();
+    EXPECT_EQ(chart()->ShowWhat, Graph::kCategories);
+    EXPECT_EQ(rows(), QStringList{"Code|100.0%|0:20"});
+}
+
+}  // namespace
