@@ -120,3 +120,39 @@ TEST_F(PieChartOfTheMainWindow, M1_TopProjectsAndAllProjectsEachShowTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// M2 (added after reading): the timesheet's first segment, today's projects
+// widening while today holds one. P1 has an hour today (Tuesday 10 March),
+// P2 two hours yesterday: the caption names the range whose sessions the
+// slices are, and the slices are that range's.
+TEST_F(PieChartOfTheMainWindow, M2_TodaysProjectsWidenToARangeTheyShow) {
+    app->CreateDefaultData();
+    auto p1 = std::make_shared<Project>(QStringLiteral("P1"), QString());
+    auto p2 = std::make_shared<Project>(QStringLiteral("P2"), QString());
+    app->ProjectKeeper->AddNewProject(p1, true, false);
+    app->ProjectKeeper->AddNewProject(p2, true, false);
+    app->AfterDataCreated();
+    ASSERT_TRUE(p1->AddSession(Date::now(), 3600, QStringLiteral("today"), nullptr, Currency(), Currency(), QString(),
+                               true, false, nullptr, false, QString(), true, false));
+    ASSERT_TRUE(p2->AddSession(Date::fromLocalFields(2026, 3, 9, 10), 7200,
+                               QStringLiteral("yesterday"), nullptr, Currency(), Currency(), QString(), true, false,
+                               nullptr, false, QString(), true, false));
+    ASSERT_TRUE(File::SaveFile());
+    File::CloseWithoutSaving(false);
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    openWindow();
+    // The timesheet's summary, where the panel shows.
+    main->TheUIState()->GetCurrentState()->ViewData()->SetShowDetails(false);
+    main->TheUIState()->Update(true);
+    settle();
+    ASSERT_EQ(chart()->ShowWhat, Graph::kDateRange);
+    // Today holds P1 alone, yesterday P2 alone; this week (from Sunday 8
+    // March) holds both: 3 hours, P2's two of them.
+    EXPECT_EQ(caption(), "THIS WEEK");
+    EXPECT_EQ(rows(), (QStringList{"P2|66.7%|2:00", "P1|33.3%|1:00"}));
+}
+
+}  // namespace
