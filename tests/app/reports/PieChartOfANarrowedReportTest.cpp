@@ -246,6 +246,14 @@ INSTANTIATE_TEST_SUITE_P(
                       t.add(t.project("Old"), t.category("Code"), t.member("Bob Jones"), "o2", 600);
                   },
                   {"Build|16.7%|0:20", "Design|33.3%|0:40", "Old|50.0%|1:00"}},
+        // A6b: Design archived while the report shows it: a report that
+        // lists an archived project's work goes on counting Design's.
+        NarrowRow{"A6b_AProjectArchivedWhileShown", {}, kEverything,
+                  [](PieChartOfANarrowedReport& t) {
+                      t.project("Design")->SetArchived(true);
+                      t.report->UpdateRefreshProjects();
+                  },
+                  kEverything},
         // A7: narrowed to Code; a Writing session is made: not in the report.
         NarrowRow{"A7_AnotherCategorysNewSessionStaysOut", byCategory("Code"), kCode,
                   [](PieChartOfANarrowedReport& t) {
