@@ -5,7 +5,8 @@
 // count like any other. The list's own commands (duplicate, delete, cut,
 // reapply rounding, tick with ticked sessions hidden) reach the open chart.
 // The large window turns and shows its tag on its own, and a lit legend row
-// keeps lighting its own slice when a new slice comes in before it.
+// keeps lighting its own slice when a new slice comes in before it. A report
+// whose every grouping holds one slice shows one its popup can name.
 #include "tests/app/ReportWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 
@@ -449,10 +450,6 @@ TEST_F(PieChartOfANarrowedReport, D3_TheLargeWindowTurnsAndShowsItsTagOnItsOwn) 
     EXPECT_FALSE(large->HelpText.isEmpty());
     EXPECT_TRUE(chart()->HelpText.isEmpty()) << chart()->HelpText.toStdString();
 }
-
-}  // namespace
-
-namespace {
 
 // R1 (added after reading): a fresh report narrowed to Build, whose one
 // session has one category, one team member and no client: every grouping

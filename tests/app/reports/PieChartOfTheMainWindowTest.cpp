@@ -1,7 +1,8 @@
 // The main window's pie chart as the user moves between the timesheet's
 // segments and the modes: the top projects and all projects are two
 // different pictures of one list, and each view shows its own, with its
-// caption, from the moment it is chosen.
+// caption, from the moment it is chosen; today's projects widen to the
+// week that holds more than one.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
 
@@ -118,10 +119,6 @@ TEST_F(PieChartOfTheMainWindow, M1_TopProjectsAndAllProjectsEachShowTheirOwn) {
     EXPECT_EQ(rows(), kTop) << "back on the top projects";
     EXPECT_EQ(caption(), "TOP PROJECTS");
 }
-
-}  // namespace
-
-namespace {
 
 // M2 (added after reading): the timesheet's first segment, today's projects
 // widening while today holds one. P1 has an hour today (Tuesday 10 March),
