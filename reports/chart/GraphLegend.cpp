@@ -29,8 +29,16 @@ public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (column <= 0)
-            return QTreeWidgetItem::operator<(other);
+        if (column <= 0) {
+            // Names in the order the session list beside the legend sorts
+            // them: "acme" before "Zeta" whatever the letter case; names
+            // equal but for it, capitals first.
+            const QString a = text(0);
+            const QString b = other.text(0);
+            if (const int c = a.compare(b, Qt::CaseInsensitive))
+                return c < 0;
+            return a < b;
+        }
         return GraphLegend::LeadingNumber(text(column)) < GraphLegend::LeadingNumber(other.text(column));
     }
 };

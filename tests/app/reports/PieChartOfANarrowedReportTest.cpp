@@ -22,6 +22,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -449,6 +450,34 @@ TEST_F(PieChartOfANarrowedReport, D3_TheLargeWindowTurnsAndShowsItsTagOnItsOwn) 
     QCoreApplication::sendEvent(large, &move);
     EXPECT_FALSE(large->HelpText.isEmpty());
     EXPECT_TRUE(chart()->HelpText.isEmpty()) << chart()->HelpText.toStdString();
+}
+
+// L1 (added after reading): the user clicks the legend's "Name" heading:
+// the names come in the order the list beside it sorts names, letter case
+// aside ("acme" before "Build"); a second click turns it round.
+TEST_F(PieChartOfANarrowedReport, L1_TheNameHeadingSortsAsTheListSortsNames) {
+    ASSERT_NO_FATAL_FAILURE(openFile());
+    auto acme = std::make_shared<Project>(QStringLiteral("acme"), QString());
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    add(acme, category("Code"), member("Bob Jones"), "a1", 600);
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    GraphLegend* l = legend();
+    const QHeaderView* h = l->header();
+    const auto clickName = [&] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    const auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            out << l->topLevelItem(i)->text(0);
+        return out;
+    };
+    clickName();
+    EXPECT_EQ(names(), (QStringList{"acme", "Build", "Design", "Old"}));
+    clickName();
+    EXPECT_EQ(names(), (QStringList{"Old", "Design", "Build", "acme"}));
 }
 
 // R1 (added after reading): a fresh report narrowed to Build, whose one
