@@ -480,6 +480,26 @@ TEST_F(PieChartOfANarrowedReport, L1_TheNameHeadingSortsAsTheListSortsNames) {
     EXPECT_EQ(names(), (QStringList{"Old", "Design", "Build", "acme"}));
 }
 
+// L2 (added after reading): the user widens the legend's "Total" column and
+// clicks its heading: the rows come in the order of their times, minutes
+// counted (Build 0:20, Design 0:40, Old 0:50, and acme's 1:05 after them).
+TEST_F(PieChartOfANarrowedReport, L2_TheTotalHeadingSortsByTheWholeTime) {
+    ASSERT_NO_FATAL_FAILURE(openFile());
+    auto acme = std::make_shared<Project>(QStringLiteral("acme"), QString());
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    add(acme, category("Code"), member("Bob Jones"), "a1", 3900);
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    GraphLegend* l = legend();
+    QHeaderView* h = l->header();
+    h->resizeSection(2, 55);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, h->height() / 2));
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+        shown << l->topLevelItem(i)->text(0) + ' ' + l->topLevelItem(i)->text(2);
+    EXPECT_EQ(shown, (QStringList{"Build 0:20", "Design 0:40", "Old 0:50", "acme 1:05"}));
+}
+
 // R1 (added after reading): a fresh report narrowed to Build, whose one
 // session has one category, one team member and no client: every grouping
 // has one slice. Whatever the chart settles on, the grouping popup names it,
