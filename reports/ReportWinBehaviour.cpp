@@ -694,8 +694,11 @@ bool ReportWin::ShowHideChart_t_MouseDown() {
 }
 
 void ReportWin::GraphMenu_Change() {
-    ControlAs<Graph>(QStringLiteral("TheGraph"))
-        ->SetMode(ControlAs<QComboBox>(QStringLiteral("GraphMenu"))->currentIndex(), true);
+    // A popup with no row chosen names no grouping to show.
+    const int index = ControlAs<QComboBox>(QStringLiteral("GraphMenu"))->currentIndex();
+    if (index < 0)
+        return;
+    ControlAs<Graph>(QStringLiteral("TheGraph"))->SetMode(index, true);
 }
 
 void ReportWin::SetGraphMode(int mode) {

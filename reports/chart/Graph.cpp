@@ -376,7 +376,8 @@ void Graph::Update() {
         ++UpdateIterations;
 
         const bool limit = ShowWhat == kDateRange ? UpdateIterations <= 6 : UpdateIterations <= 3;
-        if (Values.size() <= 1 && !LockShowWhat && limit) {
+        if (Values.size() <= 1 && !LockShowWhat && limit &&
+            (ShowWhat == kDateRange || GroupingOffered(nextShortGrouping()))) {
             if (UpdateIterations == 1 && (ShowWhat == kCategories || ShowWhat == kTeam || ShowWhat == kClients)) {
                 SetMode(kProjects, false);
             } else if (ShowWhat == kProjects) {
@@ -456,6 +457,26 @@ void Graph::Update() {
             throw;
         Debug::WarningFor(QStringLiteral("Graph.Update"), 3, e);
     }
+}
+
+int Graph::nextShortGrouping() const {
+    if (UpdateIterations == 1 && (ShowWhat == kCategories || ShowWhat == kTeam || ShowWhat == kClients))
+        return kProjects;
+    switch (ShowWhat) {
+    case kProjects: return kCategories;
+    case kCategories: return kTeam;
+    case kTeam: return kClients;
+    case kClients: return kProjects;
+    default: return ShowWhat;
+    }
+}
+
+bool Graph::GroupingOffered(int mode) const {
+    // A chart whose grouping popup lists fewer groupings (the report
+    // window's: projects, categories, team members) never falls back to one
+    // it cannot name: the popup would go blank and the user could not tell
+    // what the slices are.
+    return !MyPopup || mode < MyPopup->count();
 }
 
 // ---------------------------------------------------------------- caption

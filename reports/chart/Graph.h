@@ -71,6 +71,9 @@ public:
     void Reload();
     // One pass of the update cycle (passes nest through the fallback).
     virtual void Update();
+    // Whether the grouping may be fallen back to: one the chart's grouping
+    // popup can show, or any grouping when there is no popup.
+    virtual bool GroupingOffered(int mode) const;
     // A post of App.SessionBroadcaster; true when it concerns this chart.
     bool ReceiveBC(const QVariant& data);
     void ReceiveBCDelete(const QVariant& data);
@@ -183,6 +186,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The grouping a short pass of projects, categories, team members or
+    // clients falls back to next.
+    int nextShortGrouping() const;
     void watchWindow();
     void clearMySessions();
     void addToMySessions(const std::shared_ptr<Session>& session);

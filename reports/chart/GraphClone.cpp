@@ -20,3 +20,7 @@ void GraphClone::SetParent(Graph* parent) {
     if (parent)
         mHadParent = true;
 }
+
+bool GraphClone::GroupingOffered(int mode) const {
+    return ParentGraph ? ParentGraph->GroupingOffered(mode) : Graph::GroupingOffered(mode);
+}

@@ -16,6 +16,9 @@ public:
     // (its report window closed first) detaches silently.
     void Destroy();
     void SetParent(Graph* parent);
+    // The parent's groupings: the clone falls back no further than the
+    // report's chart can, so both show one grouping.
+    bool GroupingOffered(int mode) const override;
 
     QPointer<Graph> ParentGraph;
     bool HadParent() const { return mHadParent; }

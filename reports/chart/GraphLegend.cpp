@@ -23,14 +23,32 @@
 namespace {
 
 // Rows sort by the leading numbers of their cells (but the name column by
-// its text). Equal numbers are not less, so the order is strict.
+// its text, and the time column by its hours and minutes). Equal numbers are
+// not less, so the order is strict.
 class LegendItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
+    // The minutes of a time cell, "h:mm".
+    static double minutes(const QString& time) {
+        const qsizetype colon = time.lastIndexOf(QLatin1Char(':'));
+        if (colon < 0)
+            return GraphLegend::LeadingNumber(time) * 60;
+        return GraphLegend::LeadingNumber(time.left(colon)) * 60 + GraphLegend::LeadingNumber(time.mid(colon + 1));
+    }
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (column <= 0)
-            return QTreeWidgetItem::operator<(other);
+        if (column <= 0) {
+            // Names in the order the session list beside the legend sorts
+            // them: "acme" before "Zeta" whatever the letter case; names
+            // equal but for it, capitals first.
+            const QString a = text(0);
+            const QString b = other.text(0);
+            if (const int c = a.compare(b, Qt::CaseInsensitive))
+                return c < 0;
+            return a < b;
+        }
+        if (column == 2)  // hours and minutes: 1:05 comes after 0:50
+            return minutes(text(2)) < minutes(other.text(2));
         return GraphLegend::LeadingNumber(text(column)) < GraphLegend::LeadingNumber(other.text(column));
     }
 };

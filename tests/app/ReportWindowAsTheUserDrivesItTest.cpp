@@ -436,6 +436,11 @@ protected:
         QStringList out;
         for (qsizetype i = 0; i < chart->Names.size(); ++i)
             out << chart->Names[i] + QLatin1Char(' ') + QString::number(chart->Values.value(i));
+        // Team members' slices come in the order their sessions reached the
+        // chart, not sorted: a session let in again after an edit comes
+        // last, where a fresh build meets it in the list's order.
+        if (chart->ShowWhat == Graph::kTeam)
+            out.sort();
         return out;
     }
     QString totalText() const { return report->ControlAs<QLabel>(QStringLiteral("DisplayTotal"))->text(); }
