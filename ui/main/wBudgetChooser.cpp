@@ -135,6 +135,15 @@ bool wBudgetChooser::Event_CancelClose(bool quitting) {
                 UserDialogs::instance().Beep();
             return false;
         }
+        // The list opens the chooser only on a project whose money the user
+        // may see; a sync that took the right away meanwhile keeps the
+        // owner's budget as it is.
+        if (!project->AllowedToSeeMoney) {
+            TheProject.reset();
+            if (!quitting && mHeld && mHeld->AnyTouched())
+                UserDialogs::instance().Beep();
+            return false;
+        }
         // Only a budget the user typed or whose kind they chose is stored:
         // one changed elsewhere while the window was up stands otherwise.
         mQuitting = quitting;

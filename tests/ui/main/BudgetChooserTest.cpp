@@ -118,6 +118,48 @@ TEST_F(BudgetChooserTest, EveryWayOfClosingStoresTheEntry) {
     }
 }
 
+// The list opens the chooser only on a project whose money the user may
+// see. A sync that takes the right away while it is open keeps the owner's
+// budget, whatever was typed and however the chooser closes; a budget typed
+// while the right stands is stored.
+TEST_F(BudgetChooserTest, ABudgetTypedAfterTheRightToTheMoneyWentIsNotStored) {
+    struct Row {
+        const char* name;
+        bool rightTaken;
+        const char* typed;
+        int kind;
+        double hours;
+        Currency money;
+        int beeps;
+    };
+    const Row rows[] = {
+        {"hours, the right taken", true, "12", 0, 5, Currency::fromUnits(5), 1},
+        {"money, the right taken", true, "$900", 1, 5, Currency::fromUnits(5), 1},
+        {"cleared, the right taken", true, "", 0, 5, Currency::fromUnits(5), 1},
+        {"hours, the right kept", false, "12", 0, 12, Currency(), 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        project->AllowedToSeeMoney = true;
+        project->SetBudgetedHours(5);
+        project->SetBudgetedMoney(Currency::fromUnits(5));
+        QPointer<wBudgetChooser> w = open();
+        w->tfHours->setText(QString::fromUtf8(r.typed));
+        w->pmKind->setCurrentIndex(r.kind);
+        if (r.rightTaken)
+            project->AllowedToSeeMoney = false;
+        QTest::keyClick(w->tfHours, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return w.isNull();
+        }));
+        EXPECT_EQ(project->BudgetedHours(), r.hours);
+        EXPECT_EQ(project->BudgetedMoney(), r.money);
+        EXPECT_EQ(dialogs.beeps, r.beeps);
+        dialogs.beeps = 0;
+    }
+}
+
 // Budgets typed with the grouping of the user's number format, Indian
 // grouping included, are stored as typed; a text no format reads is refused
 // with a message and the budget stays.
