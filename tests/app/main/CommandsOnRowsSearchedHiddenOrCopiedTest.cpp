@@ -130,7 +130,8 @@ TEST_F(CommandsOnRowsSearchedHiddenOrCopied, RemoveRoundingAndRoundAgainAgainstT
     EXPECT_EQ(caption("EditReapplyRounding"), QStringLiteral("&Round Sessions"));
     choose("EditReapplyRounding");
     deliver();
-    EXPECT_EQ(lines(list).value(subtotalRow(list, QStringLiteral("Design"))), QStringLiteral("Design | 1:30 | $120.00"));
+    EXPECT_EQ(lines(list).value(subtotalRow(list, QStringLiteral("Design"))),
+              QStringLiteral("Design | 1:30 | $120.00"));
     EXPECT_EQ(lastLine(exported()), QStringLiteral("Grand Total\t\t\t\t\t\t3:30\t272.50\t\t"));
 }
 
