@@ -282,3 +282,37 @@ TEST_F(ListCommandsCrossingTheOtherComputersEdits, CommandsWhileACycleRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// X10, X11: Delete on this computer (OK to its question) of sessions whose
+// new notes, or Done mark, the other computer synced before, unknown here
+// until the cycle: the deletion is the later change, and the sessions are
+// gone from both.
+TEST_F(ListCommandsCrossingTheOtherComputersEdits, ADeletionAfterTheOtherComputersChanges) {
+    if (isOther())
+        GTEST_SKIP();
+    ScopedUserDialogs installed(&dialogs);
+    SessionBoxMessages::setPresenter([](const SessionBoxMessages::Message&) { return true; });
+    ASSERT_NO_FATAL_FAILURE(makeRecordsOnBoth());
+    ASSERT_EQ(onOther({"at|150", "notes|c40-x0|c40-x0 new", "done|c40-x1", "sync"}), QStringList{"synced"});
+    at(200);
+    const auto p1 = projectNamed(QStringLiteral("c40-P1"));
+    ASSERT_TRUE(p1);
+    lists.push_back(projectsSessionList(state, {p1}));
+    for (const char* notes : {"c40-x0", "c40-x1"}) {
+        ASSERT_TRUE(select(*lists.back(), QString::fromLatin1(notes))) << notes;
+        EXPECT_TRUE(choose(*lists.back(), "EditDelete"));
+        deliver();
+    }
+    lists.clear();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectBothHold(
+        QStringLiteral("c40-"),
+        {"category Cat 6000", "project P1", "project P2", "session x2|P1|Cat|6000|open",
+         "session x3|P1|Cat|6000|open"},
+        300));
+}
+
+}  // namespace
