@@ -154,14 +154,19 @@ static QJsonDocument PythonJson(const QString& script, const QString& input) {
     return QJsonDocument::fromJson(python.readAllStandardOutput());
 }
 
-QJsonArray TabText(const QString& text) {
+static QJsonArray CsvText(const QString& text, const char* dialect) {
     return PythonJson(QStringLiteral("import csv, io, json, sys\n"
                                      "text = sys.stdin.buffer.read().decode('utf-8')\n"
-                                     "json.dump(list(csv.reader(io.StringIO(text, newline=''), dialect='excel-tab')), "
-                                     "sys.stdout)\n"),
+                                     "json.dump(list(csv.reader(io.StringIO(text, newline=''), dialect='%1')), "
+                                     "sys.stdout)\n")
+                          .arg(QLatin1String(dialect)),
                       text)
         .array();
 }
+
+QJsonArray TabText(const QString& text) { return CsvText(text, "excel-tab"); }
+
+QJsonArray CommaText(const QString& text) { return CsvText(text, "excel"); }
 
 QJsonObject MailLink(const QString& link) {
     return PythonJson(QStringLiteral("import json, sys, urllib.parse\n"

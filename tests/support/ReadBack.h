@@ -31,6 +31,8 @@ QByteArray Encoded(const QString& text, const char* charset);
 // excel-tab dialect): one array of fields per line, an empty one for an
 // empty line. A missing reader or one that fails fails the running test.
 QJsonArray TabText(const QString& text);
+// Comma-separated text the same way (Python's csv, its default dialect).
+QJsonArray CommaText(const QString& text);
 
 // A mailto: link as Python's urllib.parse reads it, the way a mail program
 // takes it apart: "to" the address, and every field of the query ("subject",

@@ -6,6 +6,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -139,8 +140,28 @@ QString SessionBox_o::GetSelectedUIDs() {
     }
 }
 
+void SessionBox_o::catchUpSelectedRows() {
+    std::vector<std::shared_ptr<Session>> held;
+    for (const int row : SelectedRows()) {
+        if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row))) {
+            const auto sessions = subtotal->GetSessions();
+            held.insert(held.end(), sessions.begin(), sessions.end());
+        } else if (auto s = GetSession(row)) {
+            held.push_back(std::move(s));
+        }
+    }
+    for (const auto& s : held)
+        if (const auto bus = s ? s->Bus() : nullptr)
+            bus->ProcessQueue(true);
+    if (App* app = App::instance(); app && app->Freeze.load())
+        app->Unfreeze(0);
+}
+
 bool SessionBox_o::mEditCopy() {
     try {
+        if (SelectedRowCount() < 1)
+            return false;
+        catchUpSelectedRows();
         if (SelectedRowCount() < 1)
             return false;
         const QString uids = GetSelectedUIDs();
@@ -322,6 +343,7 @@ bool SessionBox_o::bringBack(const std::shared_ptr<Session>& s, const std::share
 
 bool SessionBox_o::Event_DragRow(QDrag* drag, int row) {
     Debug::Msg(QStringLiteral("Dragrow ") + QString::number(row));
+    catchUpSelectedRows();
     const int count = SelectedRowCount();
     if (count < 1 || !drag)
         return false;

@@ -341,8 +341,13 @@ std::vector<std::shared_ptr<Session>> SessionBox_o::SessionsOfRows(bool selected
             auto* subtotal = static_cast<RowSubtotal*>(tag);
             met.insert(subtotal);
             if (!covered) {
-                const auto held = subtotal->GetSessions();
-                sessions.insert(sessions.end(), held.begin(), held.end());
+                // A sync or a phone that has just taken in its rows holds the
+                // lists back for a moment: until they catch up a row still
+                // holds a session moved to another project or group, which
+                // is no longer this row's to mark.
+                for (const auto& s : subtotal->GetSessions())
+                    if (s && subtotal->IsSessionValid(s))
+                        sessions.push_back(s);
             }
         } else if (!covered) {
             if (auto s = tag->GetSession())

@@ -778,6 +778,12 @@ private:
     // deleted elsewhere whose post has not arrived: such a session is left
     // out, for a command must not change or hand it on again.
     std::vector<std::shared_ptr<Session>> selectedSessionsForCommands();
+    // A sync or a phone that has just taken in its rows holds the lists back
+    // for a moment: until they catch up, a subtotal row still holds (and
+    // shows the figures of) a session moved to another project or group.
+    // The text of the selected rows is written once the sessions they hold
+    // have been heard and the lists let go.
+    void catchUpSelectedRows();
     // Brings a cut (deleted) session back into the target project, else into
     // the project its own lives on as, with its category and team member as
     // they live on; false, with nothing changed, when its project or member
