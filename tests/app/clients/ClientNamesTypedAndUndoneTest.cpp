@@ -232,6 +232,35 @@ TEST_F(ClientNamesTyped, CancelAndEscapeAfterNewProjectTakeBackWhatItDid) {
     }
 }
 
+// H2 through the client manager's New: the user makes a project from the
+// new client's editor, then presses Escape; the manager lists no client made
+// by it and the ticked project keeps the client it had.
+TEST_F(ClientNamesTyped, EscapeInTheManagersNewClientLeavesNoClient) {
+    auto ps = make({"Roof"});
+    auto old = client("Old Co", {ps[0]});
+    flush();
+    wClientEdit::ModalShowingForTests() = [](wClientEdit* e) {
+        e->show();  // as the modal showing does
+        e->tfName->setText("Fresh");
+        e->lbProjects_CellClick(0);
+        e->pbNewProject_Action();
+        if (e->LastProjectDialog())
+            e->LastProjectDialog()->Cancel_Action();
+        QTest::keyClick(e, Qt::Key_Escape);
+    };
+    auto* m = new wClientManager;
+    m->setAttribute(Qt::WA_DeleteOnClose, false);
+    m->show();
+    m->pbNew_Action();
+    QStringList listed;
+    for (int i = 0; i < m->lbClient->count(); ++i)
+        listed << m->lbClient->item(i)->text();
+    EXPECT_EQ(listed, QStringList{"Old Co"});
+    EXPECT_EQ(clientNames(), QStringList{"Old Co"});
+    EXPECT_EQ(ps[0]->Client(), old);
+    delete m;
+}
+
 // Added after reading: a project moved in the editor from Old Co to a new
 // client, Fresh, starts from the address it had, and the address typed for
 // it afterwards (as the invoice window writes it) is Fresh's alone: Old Co's
