@@ -16,6 +16,7 @@
 #include "windows/projects/AddressBookPopup.h"
 #include "windows/projects/NewProjectDialog.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,6 +92,15 @@ wClientEdit::wClientEdit(const std::shared_ptr<Client>& client, QWidget* parent)
 }
 
 wClientEdit::~wClientEdit() = default;
+
+void wClientEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        pbCancel_Action();
+        return;
+    }
+    BWWindow::keyPressEvent(event);
+}
 
 void wClientEdit::resizeEvent(QResizeEvent* event) {
     BWWindow::resizeEvent(event);
@@ -326,6 +336,8 @@ void wClientEdit::SetClientOnProjects() {
                 continue;
             if (item->data(kShownTickedRole).toBool() && p->Client() != theClient)
                 continue;
+            if (EraseClientOnCancel && p->Client() && p->Client() != theClient)
+                mFormerClients.emplace_back(p, p->Client());
             p->SetClient(theClient);
         }
     } catch (...) {
@@ -338,7 +350,17 @@ void wClientEdit::pbCancel_Action() {
     if (EraseClientOnCancel && theClient) {
         App::instance()->ClientKeeper->Delete(theClient);
         theClient = nullptr;
+        // The deletion left the projects this window took from another
+        // client with none; they go back to it, unless it has gone too or
+        // the project was given another client elsewhere meanwhile.
+        for (const auto& [project, former] : mFormerClients) {
+            const auto p = project.lock();
+            const auto c = former.lock();
+            if (p && c && !p->Client() && LiveRecord::IsLive(p) && LiveRecord::IsLive(c))
+                p->SetClient(c);
+        }
     }
+    mFormerClients.clear();
     hideWindow();
 }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class AddressBookPopup;
 class Client;
@@ -84,6 +86,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape is the Cancel button's key, so it takes back what Cancel takes
+    // back (the client New Project made); the dialog's own Escape would only
+    // hide the window and leave theClient to the caller as if made with OK.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Ends a modal showing and hides the window; it is not deleted.
@@ -94,6 +100,10 @@ private:
     QListWidgetItem* addCheckRow(const QString& text, bool ticked);
 
     bool EraseClientOnCancel = false;
+    // For a new client: the client each project had before this window first
+    // gave it theClient, so that Cancel gives it back rather than leaving the
+    // project with none.
+    std::vector<std::pair<std::weak_ptr<Project>, std::weak_ptr<Client>>> mFormerClients;
     QPointer<NewProjectDialog> m_projectDialog;
     // The client's name as the window holds it (HeldFields): a field left
     // as it was shows and keeps the name as it is by then (renamed
