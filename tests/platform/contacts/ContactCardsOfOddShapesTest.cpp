@@ -76,7 +76,8 @@ TEST(ContactCardsOfOddShapes, NamesDerivedFromEachShape) {
 TEST(ContactCardsOfOddShapes, AFolderWithABrokenFileListsTheRest) {
     QTemporaryDir dir;
     TestFiles::writeFile(dir.filePath("a.vcf"), "BEGIN:VCARD\nFN:beta\nEND:VCARD\nBEGIN:VCARD\nFN:Alpha\nEND:VCARD\n");
-    TestFiles::writeFile(dir.filePath("b.vcf"), QByteArray("BEGIN:VCARD\nFN:\xFF\xFE\x00broken", 27));
+    static const char broken[] = "BEGIN:VCARD\nFN:\xFF\xFE\x00" "broken";
+    TestFiles::writeFile(dir.filePath("b.vcf"), QByteArray(broken, sizeof broken - 1));
     TestFiles::writeFile(dir.filePath("c.vcf"),
                          "BEGIN:VCARD\nFN:alpha 2\nEND:VCARD\nBEGIN:VCARD\nNOTE:nameless\nEND:VCARD\n");
     cAddressBookContact::SetFolder(dir.path());
