@@ -454,16 +454,26 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
                                   : asWritten->hour % 12);
             }
         }
+        // A running timer runs to now: a start typed for it, at or before
+        // now, says when the timing began, so the timer's time is from there
+        // to now, as a range with its end left as shown reads it. Keeping
+        // the length instead would leave the timer short by the time moved
+        // (a start of 13:30 typed at 14:07 into a timer started at 14:00
+        // would show 7 minutes).
+        const bool runsToNow =
+            !typedEnd && !startLeft && mSession->IsTiming() && !(onDayOf(sessionEnd, sessionEnd) < onDayOf(sessionStart, start));
         Date end;
         if (typedEnd) {
             end = *typedEnd;
+        } else if (runsToNow) {
+            end = sessionEnd;
         } else {
             end = start;
             end.SetTotalSeconds(start.TotalSeconds() + static_cast<double>(mSession->GetTimeUnrounded()));
         }
         // A typed end, and the end a typed lone start carries, fall on the
         // whole minute; the session's own end keeps its seconds.
-        const bool endIsTheSessions = endLeft || (startLeft && !typedEnd);
+        const bool endIsTheSessions = endLeft || (startLeft && !typedEnd) || runsToNow;
         if (!endIsTheSessions)
             end.SetSecond(0);
 
@@ -521,7 +531,9 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const auto [startMeant, endMeant] =
             Utils::RangeMeant(start, end, Date::now(), asIs(start, sessionStart), asIs(end, sessionEnd));
         start = startMeant.moment;
-        end = typedEnd ? endMeant.moment : Utils::ElapsedFrom(start, wallSpan);
+        end = typedEnd    ? endMeant.moment
+              : runsToNow ? mSession->GetEndTimeUnrounded()
+                          : Utils::ElapsedFrom(start, wallSpan);
         if (startMeant.skipped || (typedEnd && endMeant.skipped))
             UserDialogs::instance().Beep();
         StartTime = start;
