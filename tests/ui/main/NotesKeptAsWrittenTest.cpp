@@ -204,4 +204,58 @@ TEST_F(NotesKeptAsWritten, TheDisplayFollowsAChangeMadeElsewhere) {
     }
 }
 
+// Added after reading (S1): the main window moves on to another session in
+// the moment after the user left the notes, before the editor gave its text
+// back: the display shows the new session's notes, and neither session takes
+// the other's.
+TEST_F(NotesKeptAsWritten, AnotherSessionShownAsTheEditorHandsBack) {
+    auto a = sessionAt(2026, 12, 15, 9, 0, 60, QStringLiteral("a"));
+    auto b = sessionAt(2026, 12, 15, 11, 0, 60, QStringLiteral("notes of B"));
+    display->SetSession(a);
+    showActive();
+    startEditing();
+    caretToEnd();
+    QTest::keyClicks(editor, QStringLiteral(" for A"));
+    ASSERT_EQ(a->Comment(), QStringLiteral("a for A"));
+    other->setFocus();
+    display->SetSession(b);
+    ASSERT_TRUE(waitUntil([&] { return display->isVisible() && !editor->isVisible(); }));
+    deliver(a);
+    deliver(b);
+    EXPECT_EQ(display->toPlainText(), QStringLiteral("notes of B"));
+    EXPECT_EQ(a->Comment(), QStringLiteral("a for A"));
+    EXPECT_EQ(b->Comment(), QStringLiteral("notes of B"));
+    // The next visit edits B's notes.
+    startEditing();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("notes of B"));
+    caretToEnd();
+    QTest::keyClick(editor, '!');
+    EXPECT_EQ(b->Comment(), QStringLiteral("notes of B!"));
+    EXPECT_EQ(a->Comment(), QStringLiteral("a for A"));
+}
+
+// Added after reading (S2): the session shown changes while the user edits
+// the notes (a timer started from the tray); an undo then never writes the
+// first session's text into the second.
+TEST_F(NotesKeptAsWritten, UndoAfterTheSessionShownChangedStaysWithTheNewOne) {
+    auto a = sessionAt(2026, 12, 15, 9, 0, 60, QStringLiteral("a"));
+    auto b = sessionAt(2026, 12, 15, 11, 0, 60, QStringLiteral("b"));
+    display->SetSession(a);
+    showActive();
+    startEditing();
+    caretToEnd();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    ASSERT_EQ(a->Comment(), QStringLiteral("atyped"));
+    display->SetSession(b);
+    deliver(a);
+    deliver(b);
+    ASSERT_EQ(editor->toPlainText(), QStringLiteral("b"));
+    editor->undo();
+    deliver(b);
+    EXPECT_EQ(a->Comment(), QStringLiteral("atyped"));
+    EXPECT_EQ(b->Comment(), editor->toPlainText());
+    EXPECT_NE(b->Comment(), QStringLiteral("atyped"));
+    EXPECT_NE(b->Comment(), QStringLiteral("a"));
+}
+
 }  // namespace

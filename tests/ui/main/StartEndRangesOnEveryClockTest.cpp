@@ -292,3 +292,30 @@ TEST_F(StartEndOverARunningTimer, AStartTypedIntoARunningTimerRunsToNow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Added after reading (S3): the main window moves on to another session
+// while a range typed for the first waits in the field: neither session
+// takes the range the user typed for the other.
+TEST_F(StartEndRanges, ARangeTypedForOneSessionNeverReachesTheNext) {
+    auto a = sessionAt(2026, 12, 15, 9, 0, 5400);
+    auto b = sessionAt(2026, 12, 15, 15, 0, 1800);
+    field->SetSession(a);
+    showActive();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->GotFocus; }));
+    retype(QStringLiteral("10-11"));
+    field->SetSession(b);
+    other->setFocus();
+    deliver(a);
+    deliver(b);
+    EXPECT_EQ(span(b), QStringLiteral("15 15:00-15 15:30"));
+    EXPECT_EQ(b->GetTimeUnrounded(), 1800);
+    // The first keeps its own times or takes the range typed for it.
+    EXPECT_TRUE(span(a) == QStringLiteral("15 09:00-15 10:30") || span(a) == QStringLiteral("15 10:00-15 11:00"))
+        << span(a).toStdString();
+    EXPECT_EQ(field->text(), QStringLiteral("15:00-15:30"));
+}
+
+}  // namespace
