@@ -197,4 +197,42 @@ TEST_F(DaysTypedSteppedAndPicked, CalendarGridAgainstTheWeekdays) {
     }
 }
 
+// Added after reading (Z1): a session's start carries the wall clock it was
+// written on, whatever offset came with it (23:30 on 15 December, at New
+// York's offset): the field shows that day, and a day typed or stepped keeps
+// the 23:30, as the start-end field shows it.
+TEST_F(DaysTypedSteppedAndPicked, ASessionAtAnotherOffsetKeepsItsWallClock) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    const ScopedLocale locale(QStringLiteral("de_DE"));
+    setClock(2026, 12, 15, 12, 0);
+    const double unix = double(wallClockMs(QDate(2026, 12, 16), QTime(5, 30)) / 1000);
+    const Date there = Date::fromUnixSeconds(unix, -5.0);
+    ASSERT_EQ(there.SQLDateTime().left(16), QStringLiteral("2026-12-15 23:30"));
+
+    const struct {
+        const char* id;
+        const char* typed;  // empty: Up arrow
+        const char* expected;
+    } rows[] = {
+        {"typed", "20.12.2026", "2026-12-20 23:30:00"},
+        {"stepped", "", "2026-12-16 23:30:00"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = project->AddSession(there, 3600, QString(), nullptr, Currency(), Currency(), QString(), true, false,
+                                     nullptr, false, QString(), true, false);
+        clearRecorders();
+        field->SetSession(s);
+        EXPECT_EQ(field->text(), QStringLiteral("Today"));
+        if (*row.typed)
+            typeAndReturn(QString::fromUtf8(row.typed));
+        else
+            QTest::keyClick(field, Qt::Key_Up);
+        EXPECT_EQ(start(s).toStdString(), row.expected);
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+        field->SetSession(nullptr);
+    }
+}
+
 }  // namespace
