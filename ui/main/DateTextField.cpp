@@ -196,6 +196,7 @@ void DateTextField::SetDateByUser(const QString& typed) {
             return;
         }
         // Refused: the session keeps its day, and the field shows it again.
+        mTypedRefused = true;
         TypedRefusal::Tell(Utils::TypedKind::Date, typed);
         if (myDate)
             Update(false);
@@ -283,6 +284,14 @@ void DateTextField::AppearanceChanged() {
 }
 
 void DateTextField::stepBy(int days, int months) {
+    // A day typed and not yet read is the day the text shows, and the step
+    // starts from it; a typed text refused leaves the day as it was, unstepped.
+    if (Dirty) {
+        mTypedRefused = false;
+        SetDateByUser(text());
+        if (mTypedRefused)
+            return;
+    }
     Date d = myDate ? *myDate : Date::now();
     if (months != 0)
         d.SetMonth(d.Month() + months);

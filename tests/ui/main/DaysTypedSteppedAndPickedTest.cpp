@@ -235,4 +235,40 @@ TEST_F(DaysTypedSteppedAndPicked, ASessionAtAnotherOffsetKeepsItsWallClock) {
     }
 }
 
+// Added after reading (T1): a day typed and then stepped with an arrow before
+// leaving the field steps from the day typed, as the duration and amount
+// fields step from what was typed.
+TEST_F(DaysTypedSteppedAndPicked, AStepAfterTypingStartsFromTheDayTyped) {
+    const ScopedLocale locale(QStringLiteral("en_GB"));
+    const struct {
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* expected;
+        bool refused = false;
+    } rows[] = {
+        {"20/12/2026", Qt::Key_Up, Qt::NoModifier, "2026-12-21 09:00:00"},
+        {"20/12/2026", Qt::Key_Down, Qt::NoModifier, "2026-12-19 09:00:00"},
+        {"31/01/2027", Qt::Key_Up, Qt::ShiftModifier, "2027-03-03 09:00:00"},
+        {"yesterday", Qt::Key_PageDown, Qt::NoModifier, "2026-12-13 09:00:00"},
+        // Refused as typed: told once, the day as it was, not stepped.
+        {"32/13/2026", Qt::Key_Up, Qt::NoModifier, "2026-12-01 09:00:00", true},
+    };
+    showActive();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto s = sessionAt(2026, 12, 1, 9, 0, 1800);
+        field->SetSession(s);
+        field->setFocus();
+        field->selectAll();
+        TypeText(field, QString::fromUtf8(row.typed));
+        dialogs.asked.clear();
+        QTest::keyClick(field, row.key, row.mods);
+        EXPECT_EQ(start(s).toStdString(), row.expected);
+        EXPECT_EQ(s->GetTimeUnrounded(), 1800);
+        EXPECT_EQ(dialogs.asked.size(), row.refused ? 1 : 0) << dialogs.asked.join(" | ").toStdString();
+        field->SetSession(nullptr);
+    }
+}
+
 }  // namespace

@@ -319,3 +319,46 @@ TEST_F(StartEndRanges, ARangeTypedForOneSessionNeverReachesTheNext) {
 }
 
 }  // namespace
+
+namespace {
+
+// Added after reading (F1): forms from other writing habits. Each is either
+// read as the range it says or refused with the session as it was, never
+// stored as another range.
+TEST_F(StartEndRanges, OtherWritingHabitsAreReadAsMeantOrRefused) {
+    const struct {
+        const char* typed;
+        const char* meant;
+        int64_t seconds;
+    } rows[] = {
+        {"10:00\u301C11:00", "15 10:00-15 11:00", 3600},      // wave dash, as in Japan
+        {"10:00\uFF5E11:00", "15 10:00-15 11:00", 3600},      // full-width tilde
+        {"10:00\u221211:00", "15 10:00-15 11:00", 3600},      // minus sign
+        {"10:00\u201411:00", "15 10:00-15 11:00", 3600},      // em dash
+        {"10:00\u201011:00", "15 10:00-15 11:00", 3600},      // hyphen
+        {"22-24", "15 22:00-16 00:00", 7200},                 // to midnight
+        {"22:00-24:00", "15 22:00-16 00:00", 7200},
+        {"10:00 bis 11:30", "15 10:00-15 11:30", 5400},
+        {"10:00 \u00E0 11:30", "15 10:00-15 11:30", 5400},
+        {"9:60-10", "15 09:00-15 10:30", 5400},               // no such minute: refused
+        {"25-26", "15 09:00-15 10:30", 5400},                 // no such hour: refused
+        {"10:00:30-11:00:45", "15 10:00-15 11:00", 3600},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+        typeAndParse(s, QString::fromUtf8(row.typed));
+        const bool refused = !dialogs.asked.isEmpty();
+        if (refused) {
+            EXPECT_EQ(span(s), QStringLiteral("15 09:00-15 10:30"));
+            EXPECT_EQ(s->GetTimeUnrounded(), 5400);
+        } else {
+            EXPECT_EQ(span(s).toStdString(), row.meant);
+            EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        }
+        dialogs.asked.clear();
+        field->SetSession(nullptr);
+    }
+}
+
+}  // namespace
