@@ -234,6 +234,14 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
     // Deleted elsewhere while shown here: a change would post it again.
     if (mSession->Deleted())
         return;
+    // A range typed and not yet read is what the text shows, and the step
+    // starts from it; a typed text refused leaves the session unstepped.
+    if (CurrentEditsWaitingParsing) {
+        mTypedRefused = false;
+        UpdateSessionFromUserText();
+        if (mTypedRefused)
+            return;
+    }
     {
         FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
         if (onEnd) {
@@ -364,6 +372,7 @@ bool StartEndTimeTextField::ReceiveBC(const QVariant& value) {
 }
 
 void StartEndTimeTextField::refuse(Utils::TypedKind kind) {
+    mTypedRefused = true;
     const QString typed = text();
     // Nothing is written, and the field shows the session again: leaving it
     // once more asks nothing twice.

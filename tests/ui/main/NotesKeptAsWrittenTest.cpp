@@ -258,4 +258,38 @@ TEST_F(NotesKeptAsWritten, UndoAfterTheSessionShownChangedStaysWithTheNewOne) {
     EXPECT_NE(b->Comment(), QStringLiteral("a"));
 }
 
+// Added after reading (S2b): the next session shown holds the same notes as
+// the text the editor was left with; the undo history of the first
+// session's typing does not carry over into the second's.
+TEST_F(NotesKeptAsWritten, UndoNeverReplaysAnotherSessionsTypingOverEqualNotes) {
+    for (bool leftFirst : {true, false}) {
+        SCOPED_TRACE(leftFirst ? "the editor left before the switch" : "switched while editing");
+        auto a = sessionAt(2026, 12, 15, 9, 0, 60, QStringLiteral("Meeting"));
+        auto b = sessionAt(2026, 12, 15, 11, 0, 60, QStringLiteral("Meeting"));
+        display->SetSession(a);
+        showActive();
+        startEditing();
+        caretToEnd();
+        QTest::keyClicks(editor, QStringLiteral(" A"));
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        ASSERT_EQ(a->Comment(), QStringLiteral("Meeting"));
+        if (leftFirst)
+            stopEditing();
+        display->SetSession(b);
+        deliver(a);
+        deliver(b);
+        if (leftFirst)
+            startEditing();
+        ASSERT_EQ(editor->toPlainText(), QStringLiteral("Meeting"));
+        editor->undo();
+        editor->undo();
+        deliver(b);
+        EXPECT_EQ(b->Comment(), QStringLiteral("Meeting"));
+        EXPECT_EQ(a->Comment(), QStringLiteral("Meeting"));
+        stopEditing();
+        display->SetSession(nullptr);
+    }
+}
+
 }  // namespace

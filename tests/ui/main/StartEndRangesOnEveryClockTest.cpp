@@ -362,3 +362,48 @@ TEST_F(StartEndRanges, OtherWritingHabitsAreReadAsMeantOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Added after reading (T2): a range typed and then stepped with an arrow
+// before leaving the field steps from the range typed, as the date,
+// duration and amount fields step from what was typed.
+TEST_F(StartEndRanges, AStepAfterTypingStartsFromTheRangeTyped) {
+    app->Prefs->Rounding = QStringLiteral("none");
+    const struct {
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* expected;
+        int64_t seconds;
+        bool refused = false;
+    } rows[] = {
+        {"10-11", Qt::Key_Up, Qt::NoModifier, "15 10:05-15 11:00", 3300},
+        {"10-11", Qt::Key_Down, Qt::NoModifier, "15 09:55-15 11:00", 3900},
+        {"10-11", Qt::Key_Up, Qt::ShiftModifier, "15 10:00-15 11:05", 3900},
+        {"13:00", Qt::Key_PageUp, Qt::NoModifier, "15 13:05-15 14:30", 5100},  // 13:00-14:30, the end shown stays
+        // Refused as typed: told once, the session as it was, not stepped.
+        {"10-9", Qt::Key_Up, Qt::NoModifier, "15 09:00-15 10:30", 5400, true},
+    };
+    showActive();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " then a step");
+        auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+        field->SetSession(s);
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field->GotFocus; }));
+        retype(QString::fromUtf8(row.typed));
+        QTest::keyClick(field, row.key, row.mods);
+        deliver(s);
+        EXPECT_EQ(span(s).toStdString(), row.expected);
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        EXPECT_EQ(dialogs.asked.size(), row.refused ? 1 : 0) << dialogs.asked.join(" | ").toStdString();
+        dialogs.asked.clear();
+        other->setFocus();
+        deliver(s);
+        EXPECT_EQ(span(s).toStdString(), row.expected) << "leaving parses nothing again";
+        field->SetSession(nullptr);
+    }
+}
+
+}  // namespace
