@@ -1,5 +1,6 @@
 #include "ui/main/DateTextField.h"
 
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsWindows.h"
@@ -81,6 +82,16 @@ DateTextField::DateTextField(QWidget* parent) : QLineEdit(parent) {
     };
     mHeld->Add(std::move(day));
     mHeld->FollowWhileOpen(this);
+    // A refresh of every window follows a preference that changes how days
+    // read (relative dates, the first day of the week): the day shown is
+    // written again, unless the user is typing one.
+    if (App* app = App::instance())
+        app->OnFullRefresh(this, [self = QPointer<DateTextField>(this)] {
+            if (!self || !self->myDate || self->Dirty || self->hasFocus())
+                return;
+            self->Update(false);
+            self->mHeld->Note();
+        });
 }
 
 void DateTextField::FollowSession() {
