@@ -469,8 +469,23 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         // the length instead would leave the timer short by the time moved
         // (a start of 13:30 typed at 14:07 into a timer started at 14:00
         // would show 7 minutes).
-        const bool runsToNow =
-            !typedEnd && !startLeft && mSession->IsTiming() && !(onDayOf(sessionEnd, sessionEnd) < onDayOf(sessionStart, start));
+        //
+        // A timer that has run past midnight for less than 20 hours began on
+        // the day before now: a start more than 20 hours before now on that
+        // day is the time of day on today's, when that is not after now
+        // ("0:05" typed at 00:20 into a timer started at 23:50). Such a
+        // start more than 20 hours back that today cannot hold keeps the
+        // length, as for a stopped session.
+        const double ranFor = double(mSession->GetTimeUnrounded());
+        const Date nowOnClock = onDayOf(sessionEnd, sessionEnd);
+        const auto before = [&](const Date& day) {
+            return nowOnClock.TotalSeconds() - onDayOf(day, start).TotalSeconds();
+        };
+        const bool timedStart = !typedEnd && !startLeft && mSession->IsTiming();
+        Date startDay = sessionStart;
+        if (timedStart && ranFor <= 72000 && before(sessionStart) > 72000 && before(sessionEnd) >= 0)
+            startDay = sessionEnd;
+        const bool runsToNow = timedStart && before(startDay) >= 0 && (before(startDay) <= 72000 || ranFor > 72000);
         Date end;
         if (typedEnd) {
             end = *typedEnd;
@@ -488,7 +503,7 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
 
         // The day and folding rules work on the wall clock; the moments are
         // read from it at the end.
-        start = onDayOf(sessionStart, start);
+        start = onDayOf(startDay, start);
         end = onDayOf(sessionEnd, end);
 
         // Over midnight: the end lies on the day after; more than 20 hours

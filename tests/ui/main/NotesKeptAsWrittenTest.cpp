@@ -75,6 +75,8 @@ TEST_F(NotesKeptAsWritten, AVisitWithoutTypingLeavesEveryTextAsItCame) {
         {"right to left", QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
          QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD")},
         {"markup", QStringLiteral("<b>bold</b> &amp; =SUM(A1)"), QStringLiteral("<b>bold</b> &amp; =SUM(A1)")},
+        // Notes that read like the cue, written elsewhere, are notes.
+        {"the cue's words", QStringLiteral("Notes\u2026"), QStringLiteral("Notes\u2026")},
         {"20,000 characters", long20k, long20k},
         {"non-BMP at the cloud limit", nonBmpAtEnd, nonBmpAtEnd},
     };

@@ -407,3 +407,59 @@ TEST_F(StartEndRanges, AStepAfterTypingStartsFromTheRangeTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Added after reading (R3): a timer started at 23:50 on 15 December, timing
+// at 00:20 on the 16th. A start typed for it is on the day that keeps it
+// before now and less than 20 hours back.
+TEST_F(StartEndOverARunningTimer, AStartTypedIntoATimerPastMidnight) {
+    const struct {
+        const char* typed;
+        const char* expected;
+        int64_t seconds;
+    } rows[] = {
+        {"23:30", "15 23:30-16 00:20", 50 * 60},
+        {"0:05", "16 00:05-16 00:20", 15 * 60},
+        {"0:20", "16 00:20-16 00:20", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto s = sessionAt(2026, 12, 15, 23, 50, 0);
+        clock->setNow(msecs(2026, 12, 15, 23, 50, 0));
+        s->StartTiming(false);
+        clock->setNow(msecs(2026, 12, 16, 0, 20, 0));
+        deliver(s);
+        field->SetSession(s);
+        retype(QString::fromUtf8(row.typed));
+        field->UpdateSessionFromUserText();
+        deliver(s);
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(span(s).toStdString(), row.expected);
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        field->SetSession(nullptr);
+        s->StopTiming(true, true);
+    }
+}
+
+// Added after reading (R4): a timer that has run for more than a day, from
+// 10:00 on the 14th to 14:07:33 on the 15th: a start typed earlier that day
+// still runs it to now.
+TEST_F(StartEndOverARunningTimer, AStartTypedIntoATimerOfMoreThanADay) {
+    auto s = sessionAt(2026, 12, 14, 10, 0, 0);
+    clock->setNow(msecs(2026, 12, 14, 10, 0, 0));
+    s->StartTiming(false);
+    clock->setNow(msecs(2026, 12, 15, 14, 7, 33));
+    deliver(s);
+    field->SetSession(s);
+    retype(QStringLiteral("9:30"));
+    field->UpdateSessionFromUserText();
+    deliver(s);
+    EXPECT_TRUE(s->IsTiming());
+    EXPECT_EQ(span(s), QStringLiteral("14 09:30-15 14:07"));
+    // 28 h 37 min 33 s.
+    EXPECT_EQ(s->GetTimeUnrounded(), 28 * 3600 + 37 * 60 + 33);
+    s->StopTiming(true, true);
+}
+
+}  // namespace
