@@ -1,5 +1,6 @@
 #include "ui/main/DateTextField.h"
 
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsWindows.h"
@@ -81,6 +82,16 @@ DateTextField::DateTextField(QWidget* parent) : QLineEdit(parent) {
     };
     mHeld->Add(std::move(day));
     mHeld->FollowWhileOpen(this);
+    // A refresh of every window follows a preference that changes how days
+    // read (relative dates, the first day of the week): the day shown is
+    // written again, unless the user is typing one.
+    if (App* app = App::instance())
+        app->OnFullRefresh(this, [self = QPointer<DateTextField>(this)] {
+            if (!self || !self->myDate || self->Dirty || self->hasFocus())
+                return;
+            self->Update(false);
+            self->mHeld->Note();
+        });
 }
 
 void DateTextField::FollowSession() {
@@ -196,6 +207,7 @@ void DateTextField::SetDateByUser(const QString& typed) {
             return;
         }
         // Refused: the session keeps its day, and the field shows it again.
+        mTypedRefused = true;
         TypedRefusal::Tell(Utils::TypedKind::Date, typed);
         if (myDate)
             Update(false);
@@ -283,6 +295,14 @@ void DateTextField::AppearanceChanged() {
 }
 
 void DateTextField::stepBy(int days, int months) {
+    // A day typed and not yet read is the day the text shows, and the step
+    // starts from it; a typed text refused leaves the day as it was, unstepped.
+    if (Dirty) {
+        mTypedRefused = false;
+        SetDateByUser(text());
+        if (mTypedRefused)
+            return;
+    }
     Date d = myDate ? *myDate : Date::now();
     if (months != 0)
         d.SetMonth(d.Month() + months);

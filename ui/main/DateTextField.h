@@ -83,6 +83,7 @@ protected:
 
 private:
     void stepBy(int days, int months);
+    bool mTypedRefused = false;  // the last typed text read was refused
 
     std::optional<Date> myDate;
     std::shared_ptr<Session> theSession;

@@ -234,6 +234,14 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
     // Deleted elsewhere while shown here: a change would post it again.
     if (mSession->Deleted())
         return;
+    // A range typed and not yet read is what the text shows, and the step
+    // starts from it; a typed text refused leaves the session unstepped.
+    if (CurrentEditsWaitingParsing) {
+        mTypedRefused = false;
+        UpdateSessionFromUserText();
+        if (mTypedRefused)
+            return;
+    }
     {
         FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
         if (onEnd) {
@@ -364,6 +372,7 @@ bool StartEndTimeTextField::ReceiveBC(const QVariant& value) {
 }
 
 void StartEndTimeTextField::refuse(Utils::TypedKind kind) {
+    mTypedRefused = true;
     const QString typed = text();
     // Nothing is written, and the field shows the session again: leaving it
     // once more asks nothing twice.
@@ -454,22 +463,47 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
                                   : asWritten->hour % 12);
             }
         }
+        // A running timer runs to now: a start typed for it, at or before
+        // now, says when the timing began, so the timer's time is from there
+        // to now, as a range with its end left as shown reads it. Keeping
+        // the length instead would leave the timer short by the time moved
+        // (a start of 13:30 typed at 14:07 into a timer started at 14:00
+        // would show 7 minutes).
+        //
+        // A timer that has run past midnight for less than 20 hours began on
+        // the day before now: a start more than 20 hours before now on that
+        // day is the time of day on today's, when that is not after now
+        // ("0:05" typed at 00:20 into a timer started at 23:50). Such a
+        // start more than 20 hours back that today cannot hold keeps the
+        // length, as for a stopped session.
+        const double ranFor = double(mSession->GetTimeUnrounded());
+        const Date nowOnClock = onDayOf(sessionEnd, sessionEnd);
+        const auto before = [&](const Date& day) {
+            return nowOnClock.TotalSeconds() - onDayOf(day, start).TotalSeconds();
+        };
+        const bool timedStart = !typedEnd && !startLeft && mSession->IsTiming();
+        Date startDay = sessionStart;
+        if (timedStart && ranFor <= 72000 && before(sessionStart) > 72000 && before(sessionEnd) >= 0)
+            startDay = sessionEnd;
+        const bool runsToNow = timedStart && before(startDay) >= 0 && (before(startDay) <= 72000 || ranFor > 72000);
         Date end;
         if (typedEnd) {
             end = *typedEnd;
+        } else if (runsToNow) {
+            end = sessionEnd;
         } else {
             end = start;
             end.SetTotalSeconds(start.TotalSeconds() + static_cast<double>(mSession->GetTimeUnrounded()));
         }
         // A typed end, and the end a typed lone start carries, fall on the
         // whole minute; the session's own end keeps its seconds.
-        const bool endIsTheSessions = endLeft || (startLeft && !typedEnd);
+        const bool endIsTheSessions = endLeft || (startLeft && !typedEnd) || runsToNow;
         if (!endIsTheSessions)
             end.SetSecond(0);
 
         // The day and folding rules work on the wall clock; the moments are
         // read from it at the end.
-        start = onDayOf(sessionStart, start);
+        start = onDayOf(startDay, start);
         end = onDayOf(sessionEnd, end);
 
         // Over midnight: the end lies on the day after; more than 20 hours
@@ -521,7 +555,9 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const auto [startMeant, endMeant] =
             Utils::RangeMeant(start, end, Date::now(), asIs(start, sessionStart), asIs(end, sessionEnd));
         start = startMeant.moment;
-        end = typedEnd ? endMeant.moment : Utils::ElapsedFrom(start, wallSpan);
+        end = typedEnd    ? endMeant.moment
+              : runsToNow ? mSession->GetEndTimeUnrounded()
+                          : Utils::ElapsedFrom(start, wallSpan);
         if (startMeant.skipped || (typedEnd && endMeant.skipped))
             UserDialogs::instance().Beep();
         StartTime = start;

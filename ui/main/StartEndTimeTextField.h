@@ -78,6 +78,7 @@ private:
     // Tells the user the typed text is no time of that kind and shows the
     // session's own times again.
     void refuse(Utils::TypedKind kind);
+    bool mTypedRefused = false;  // the last typed text read was refused
 
     std::shared_ptr<Session> mSession;
     // The text last shown from the session, to tell what the user typed.
