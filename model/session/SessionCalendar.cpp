@@ -360,7 +360,12 @@ bool Session::MergeCalEvent(const CalEvent& event) {
             SetComment(both);
             now.session.comment = both;
             pending = true;
-        } else if (take("notes", mine.comment != agreed.session.comment, theirs.comment != agreed.event.comment,
+        } else if (take("notes", mine.comment != agreed.session.comment,
+                        // Read again under a renamed project, an unchanged
+                        // title and notes make other notes: the event's
+                        // program changed nothing of them.
+                        theirs.comment != agreed.event.comment &&
+                            (theirs.title != agreed.event.title || theirs.notes != agreed.event.notes),
                         mine.comment == theirs.comment, mine.comment, theirs.comment)) {
             SetComment(theirs.comment);
             now.session.comment = theirs.comment;
