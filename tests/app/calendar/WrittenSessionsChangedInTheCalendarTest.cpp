@@ -204,9 +204,10 @@ TEST_F(WrittenSessionsChangedInTheCalendar, AtTheClocksEdgesTheEventAndTheSessio
 
 // A6 (zone): a written session and its event, the program started again in
 // New York and the calendar read: one session, at the same moment.
-// Disabled: after the start in New York the session stands at 12:00 GMT, four
-// hours after the 08:00 GMT it was saved at and its event still holds; not
-// yet traced to the file's read or the calendar's.
+// Disabled: after the start in New York the session stands at 13:00 GMT,
+// 08:00 on New York's clock, five hours after the 08:00 GMT it was saved at
+// and its event still holds: the session came back at the wall-clock time
+// it was saved at. Not yet traced to the file's read or the calendar's.
 TEST_F(WrittenSessionsChangedInTheCalendar, DISABLED_AnotherZoneAfterTheWriteKeepsOneSessionAtItsMoment) {
     const Shed made = makeShed();
     // Dated as the program dates what the user enters: on Berlin's clock.
