@@ -206,8 +206,10 @@ TEST_F(WrittenSessionsChangedInTheCalendar, AtTheClocksEdgesTheEventAndTheSessio
 // New York and the calendar read: one session, at the same moment.
 // Disabled: after the start in New York the session stands at 13:00 GMT,
 // 08:00 on New York's clock, five hours after the 08:00 GMT it was saved at
-// and its event still holds: the session came back at the wall-clock time
-// it was saved at. Not yet traced to the file's read or the calendar's.
+// and its event still holds. The data file keeps a session's start as the
+// wall clock it was typed at in any zone (docs/data.md), while the event
+// keeps its moment; the read leaves both as they are, so the two differ by
+// the zones' distance until one of them is changed.
 TEST_F(WrittenSessionsChangedInTheCalendar, DISABLED_AnotherZoneAfterTheWriteKeepsOneSessionAtItsMoment) {
     const Shed made = makeShed();
     // Dated as the program dates what the user enters: on Berlin's clock.
