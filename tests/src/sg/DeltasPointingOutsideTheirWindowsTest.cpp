@@ -9,7 +9,11 @@
 
 #include "sg/sg_vcdiff.h"
 
+#include <rapidcheck/gtest.h>
+
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +74,25 @@ protected:
         for (SG_uint32 k = capacity; k < capacity + 16; ++k)
             EXPECT_EQ(buf[k], 0xEE) << "wrote past the output buffer";
         *out = e == SG_ERR_OK ? std::string((const char*)buf.data(), written) : "<refused>";
+        if (capacity >= 300000)
+            sameFromFiles(source, delta, e, *out);
         return e;
+    }
+    // The file form decides as the memory form does, and a refused delta
+    // leaves no output file behind.
+    void sameFromFiles(const std::string& source, const Bytes& delta, SG_error eMemory, const std::string& target)
+    {
+        TempDir dir;
+        const std::string src = dir.write("source", source);
+        const std::string del = dir.write("delta", std::string(delta.begin(), delta.end()));
+        const std::string dst = dir.file("target");
+        SG_vcdiff__undeltify__files(pCtx, src.c_str(), dst.c_str(), del.c_str());
+        SG_error e = takeErr();
+        EXPECT_EQ(e == SG_ERR_OK, eMemory == SG_ERR_OK) << "files and memory disagree";
+        if (e == SG_ERR_OK)
+            EXPECT_EQ(dir.read("target"), target);
+        else
+            EXPECT_FALSE(std::filesystem::exists(dst)) << "a refused delta left its output";
     }
 };
 
@@ -286,6 +308,135 @@ TEST_F(DeltasOutside, V06_ADeltaCutAnywhereIsRefusedAndLeavesNoFile)
         else
             EXPECT_EQ(dir.read("target" + std::to_string(n)), out);
     }
+}
+
+// V07 (added after reading the decoder): windows of random instructions,
+// encoded here from the format's own rules with every opcode form (sizes in
+// the opcode or after it, the paired ADD+COPY and COPY+ADD opcodes) and every
+// address mode the cache allows, rebuild the target that the instructions
+// spell, computed here by running them.
+struct Encoder {
+    // The window being built: source segment then target, as the decoder sees it.
+    std::vector<SG_byte> buf;
+    Bytes data, inst, addr;
+    std::array<SG_uint32, 4> nearSlots{};
+    SG_uint32 nextSlot = 0;
+    std::array<SG_uint32, 768> same{};
+    size_t S = 0;
+
+    void add(const std::string& bytes, std::optional<Bytes> opcode = {})
+    {
+        if (!opcode) {
+            if (bytes.size() <= 17)
+                inst.push_back(add(int(bytes.size())));
+            else
+                inst = cat({inst, {kAddSizeFollows}, vint(bytes.size())});
+        }
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        buf.insert(buf.end(), bytes.begin(), bytes.end());
+    }
+    static SG_byte add(int n) { return (SG_byte)(1 + n); }
+    void run(SG_byte b, size_t n)
+    {
+        inst = cat({inst, {kRunSizeFollows}, vint(n)});
+        data.push_back(b);
+        buf.insert(buf.end(), n, b);
+    }
+    // The address field for a mode, or nothing when the cache cannot name it that way.
+    std::optional<Bytes> addressFor(int mode, SG_uint32 a) const
+    {
+        const SG_uint32 here = (SG_uint32)buf.size();
+        if (mode == 0)
+            return vint(a);
+        if (mode == 1)
+            return vint(here - a);
+        if (mode <= 5)
+            return a >= nearSlots[mode - 2] ? std::optional<Bytes>(vint(a - nearSlots[mode - 2])) : std::nullopt;
+        if ((a % 768) / 256 == (SG_uint32)(mode - 6) && same[a % 768] == a)
+            return Bytes{(SG_byte)(a % 256)};
+        return std::nullopt;
+    }
+    void copy(int mode, SG_uint32 a, size_t n)
+    {
+        addr = cat({addr, *addressFor(mode, a)});
+        for (size_t k = 0; k < n; ++k)
+            buf.push_back(buf[a + k]);
+        nearSlots[nextSlot] = a;
+        nextSlot = (nextSlot + 1) % 4;
+        same[a % 768] = a;
+    }
+};
+
+RC_GTEST_PROP(DeltasRebuild, V07_RandomWindowsRebuildTheTargetTheySpell, ())
+{
+    const auto source = *rc::gen::container<std::string>(*rc::gen::inRange<size_t>(0, 1500), rc::gen::arbitrary<char>());
+    Bytes delta = kHeader;
+    std::string expected;
+    const int windows = *rc::gen::inRange(1, 4);
+    for (int w = 0; w < windows; ++w) {
+        Encoder e;
+        e.S = *rc::gen::inRange<size_t>(0, source.size() + 1);
+        const size_t pos = *rc::gen::inRange<size_t>(0, source.size() - e.S + 1);
+        e.buf.assign(source.begin() + pos, source.begin() + pos + e.S);
+        const int steps = *rc::gen::inRange(1, 40);
+        for (int k = 0; k < steps; ++k) {
+            const int what = *rc::gen::inRange(0, 5);
+            if (what == 0 || e.buf.empty()) {
+                const auto bytes = *rc::gen::container<std::string>(*rc::gen::inRange<size_t>(1, 25), rc::gen::arbitrary<char>());
+                e.add(bytes);
+            } else if (what == 1) {
+                e.run((SG_byte)*rc::gen::arbitrary<char>(), *rc::gen::inRange<size_t>(1, 40));
+            } else {
+                // A COPY, alone or paired with an ADD before or after it in one opcode.
+                const SG_uint32 a = *rc::gen::inRange<SG_uint32>(0, (SG_uint32)e.buf.size());
+                std::vector<int> modes;
+                for (int m = 0; m <= 8; ++m)
+                    if (e.addressFor(m, a))
+                        modes.push_back(m);
+                const int mode = *rc::gen::elementOf(modes);
+                const int pairing = *rc::gen::inRange(0, 3);
+                if (pairing == 1) {
+                    // ADD 1-4 then COPY: sizes 4-6 for modes 0-5, size 4 for modes 6-8.
+                    const auto lead = *rc::gen::container<std::string>(*rc::gen::inRange<size_t>(1, 5), rc::gen::arbitrary<char>());
+                    const int n = mode <= 5 ? *rc::gen::inRange(4, 7) : 4;
+                    const int addSize = (int)lead.size();
+                    e.inst.push_back((SG_byte)(mode <= 5 ? 163 + 12 * mode + 3 * (addSize - 1) + (n - 4)
+                                                         : 235 + 4 * (mode - 6) + (addSize - 1)));
+                    e.add(lead, Bytes{});
+                    // The ADD moved here on; the address must still be named the same way.
+                    if (!e.addressFor(mode, a))
+                        RC_DISCARD("the address cannot be named after the ADD");
+                    e.copy(mode, a, (size_t)n);
+                } else if (pairing == 2) {
+                    // COPY 4 then ADD 1.
+                    e.inst.push_back((SG_byte)(247 + mode));
+                    e.copy(mode, a, 4);
+                    e.add(std::string(1, (char)*rc::gen::arbitrary<char>()), Bytes{});
+                } else {
+                    const size_t n = *rc::gen::inRange<size_t>(1, 60);
+                    if (n >= 4 && n <= 18 && *rc::gen::arbitrary<bool>())
+                        e.inst.push_back((SG_byte)(19 + 16 * mode + (int)(n - 3)));
+                    else
+                        e.inst = cat({e.inst, {(SG_byte)(19 + 16 * mode)}, vint(n)});
+                    e.copy(mode, a, n);
+                }
+            }
+        }
+        const size_t T = e.buf.size() - e.S;
+        delta = cat({delta, window(e.S, pos, T, e.data, e.inst, e.addr)});
+        expected.append(e.buf.begin() + (long)e.S, e.buf.end());
+    }
+    SG_context* c = nullptr;
+    SG_context__alloc(&c);
+    std::vector<SG_byte> out(expected.size() + 16, 0xEE);
+    SG_uint32 written = 0;
+    SG_vcdiff__undeltify__in_memory(c, (const SG_byte*)source.data(), (SG_uint32)source.size(), out.data(),
+                                    (SG_uint32)expected.size(), delta.data(), (SG_uint32)delta.size(), &written);
+    SG_error err = SG_ERR_OK;
+    SG_context__get_err(c, &err);
+    SG_context__free(c);
+    RC_ASSERT(err == SG_ERR_OK);
+    RC_ASSERT(std::string((const char*)out.data(), written) == expected);
 }
 
 }  // namespace

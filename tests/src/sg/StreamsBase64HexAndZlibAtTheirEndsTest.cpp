@@ -13,6 +13,7 @@
 #include "sg/sg_misc_utils.h"
 #include "sg/sg_stream.h"
 
+#include <rapidcheck/gtest.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -409,6 +410,51 @@ TEST_F(EndsOfStreams, C01_CompressedDataCutShortOrForeign)
         EXPECT_EQ(m, data.size());
         _sg_free(pCtx, packed);
     }
+}
+
+// B04 (added after reading the decoder): any bytes, encoded, with any
+// characters outside the alphabet put anywhere (blanks, line ends, "=",
+// bytes of 128 and more), decode to the same bytes, also when the text is
+// fed to the streaming decoder in pieces cut anywhere.
+RC_GTEST_PROP(Base64Whole, B04_ForeignCharactersAnywhereChangeNothing, ())
+{
+    const auto data = *rc::gen::container<std::string>(rc::gen::arbitrary<char>());
+    SG_context* c = nullptr;
+    SG_context__alloc(&c);
+    std::string text((data.size() + 2) / 3 * 4 + 1, '\0');
+    static const SG_byte none = 0;
+    SG_base64__encode(c, data.empty() ? &none : (const SG_byte*)data.data(), (SG_uint32)data.size(), text.data(),
+                      (SG_uint32)text.size());
+    text.resize(strlen(text.c_str()));
+    std::string noisy;
+    for (char ch : text) {
+        const int extra = *rc::gen::inRange(0, 3);
+        for (int k = 0; k < extra; ++k)
+            noisy += *rc::gen::element<char>(' ', '\n', '\r', '\t', '=', '-', '_', '.', '{', (char)0x80, (char)0xC3,
+                                             (char)0xFF, '~', '"');
+        noisy += ch;
+    }
+    std::vector<SG_byte> out(noisy.size() + 8);
+    SG_uint32 n = 0;
+    SG_base64__decode(c, noisy.c_str(), out.data(), (SG_uint32)out.size(), &n);
+    SG_error e = SG_ERR_OK;
+    SG_context__get_err(c, &e);
+    SG_context__free(c);
+    RC_ASSERT(e == SG_ERR_OK);
+    RC_ASSERT(std::string((const char*)out.data(), n) == data);
+
+    base64_decodestate st;
+    base64_init_decodestate(&st);
+    std::string pieces;
+    size_t at = 0;
+    while (at < noisy.size()) {
+        const size_t len = *rc::gen::inRange<size_t>(1, noisy.size() - at + 1);
+        std::vector<char> buf(len + 3);
+        const int got = base64_decode_block(noisy.data() + at, (int)len, buf.data(), &st);
+        pieces.append(buf.data(), (size_t)got);
+        at += len;
+    }
+    RC_ASSERT(pieces == data);
 }
 
 }  // namespace

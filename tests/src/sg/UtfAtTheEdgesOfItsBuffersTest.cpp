@@ -5,6 +5,7 @@
 #include "sg/sg_utf_convert.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -260,6 +261,85 @@ TEST(UtfAtTheEdges, U05_U06_LoneSurrogatesAndValuesPastTheLast)
     EXPECT_EQ(e.result, sourceIllegal);
     EXPECT_EQ(e.consumed, 1u);
     EXPECT_EQ(e.units, B{0x41});
+}
+
+// U07 (added after reading the converters): for any bytes, both UTF-8
+// readers take exactly the well-formed prefix that Unicode's table of
+// well-formed sequences allows, give its code points, and stop where it ends
+// with "illegal" or, for a sequence cut by the end, "exhausted". The model is
+// the table itself, written independently of the converters.
+struct Model {
+    std::vector<UTF32> cps;
+    size_t good = 0;  // bytes of the well-formed prefix
+    ConversionResult stop = conversionOK;
+};
+
+Model modelOf(const B& in)
+{
+    Model m;
+    size_t i = 0;
+    while (i < in.size()) {
+        const unsigned b0 = in[i];
+        size_t len = b0 < 0x80 ? 1 : (b0 >= 0xC2 && b0 <= 0xDF) ? 2 : (b0 >= 0xE0 && b0 <= 0xEF) ? 3
+                                  : (b0 >= 0xF0 && b0 <= 0xF4) ? 4 : 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+        bool ok = len != 0;
+        size_t k = 1;
+        for (; ok && k < len && i + k < in.size(); ++k) {
+            const unsigned c = in[i + k];
+            ok = k == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
+        }
+        if (!ok) {
+            m.stop = sourceIllegal;
+            break;
+        }
+        if (i + len > in.size()) {
+            m.stop = sourceExhausted;
+            break;
+        }
+        UTF32 cp = len == 1 ? b0 : b0 & (0x7F >> len);
+        for (size_t j = 1; j < len; ++j)
+            cp = (cp << 6) | (in[i + j] & 0x3F);
+        m.cps.push_back(cp);
+        i += len;
+    }
+    m.good = i;
+    return m;
+}
+
+RC_GTEST_PROP(UtfAsTheTableHasIt, U07_AnyBytesReadAsTheWellFormedPrefix, ())
+{
+    // Bytes drawn mostly from the interesting leads and continuations.
+    const auto in = *rc::gen::container<B>(rc::gen::oneOf(
+        rc::gen::arbitrary<UTF8>(), rc::gen::inRange<UTF8>(0x80, 0xC0),
+        rc::gen::element<UTF8>(0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0x9F, 0xA0, 0x8F, 0x90, 0x41)));
+    const Model m = modelOf(in);
+    // The model may stop on an illegal byte that comes after a cut it did not
+    // reach: a reader that checks the announced length first reports
+    // "exhausted" there, which the Part allows for sequences running past the end.
+    auto r32 = run<UTF8, UTF32>(ConvertUTF8toUTF32, in, in.size() + 1, strictConversion);
+    RC_ASSERT(r32.consumed == m.good);
+    RC_ASSERT(r32.units == m.cps);
+    if (m.stop == conversionOK)
+        RC_ASSERT(r32.result == conversionOK);
+    else
+        RC_ASSERT(r32.result == sourceIllegal || r32.result == sourceExhausted);
+    if (m.stop == sourceExhausted)
+        RC_ASSERT(r32.result == sourceExhausted);
+
+    auto r16 = run<UTF8, UTF16>(ConvertUTF8toUTF16, in, 2 * in.size() + 2, strictConversion);
+    RC_ASSERT(r16.consumed == m.good);
+    RC_ASSERT(r16.result == r32.result);
+    // The UTF-16 form of the good prefix goes back to the same bytes.
+    auto back = run<UTF16, UTF8>(ConvertUTF16toUTF8, r16.units, 4 * r16.units.size() + 1, strictConversion);
+    RC_ASSERT(back.result == conversionOK);
+    RC_ASSERT(back.units == B(in.begin(), in.begin() + m.good));
+    auto back32 = run<UTF32, UTF8>(ConvertUTF32toUTF8, r32.units, 4 * r32.units.size() + 1, strictConversion);
+    RC_ASSERT(back32.units == B(in.begin(), in.begin() + m.good));
 }
 
 }  // namespace
