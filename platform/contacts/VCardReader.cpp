@@ -529,7 +529,24 @@ void readFileInto(const QString& path, const CardSink& take) {
         PlatformWarnings::Warning(QStringLiteral("VCardReader: file grew past the limit, skipped: ") + path, 3);
         return;
     }
-    parseInto(text, path, take);
+    // The file's cards are handed on only once it is known to hold no more
+    // than the limit; the read stops at the first card past it.
+    struct TooManyCards {};
+    std::vector<VCard> cards;
+    try {
+        parseInto(text, path, [&cards](VCard&& card) {
+            if (cards.size() == kMaxCardsPerFile)
+                throw TooManyCards();
+            cards.push_back(std::move(card));
+        });
+    } catch (const TooManyCards&) {
+        PlatformWarnings::Warning(
+            QStringLiteral("VCardReader: file of more than %1 cards skipped: %2").arg(kMaxCardsPerFile).arg(path), 3);
+        return;
+    }
+    text = QByteArray();
+    for (VCard& card : cards)
+        take(std::move(card));
 }
 
 CardSink appendTo(std::vector<VCard>& cards) {

@@ -28,14 +28,21 @@ struct VCard {
 // are decoded; others are skipped unread. Any thread; no state.
 namespace VCardReader {
 
-// A file larger than this is skipped with a warning.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+// A file larger than this is skipped with a warning. An address book
+// exported whole carries each person's photo, some 12 KB and more a card,
+// so a book of a few thousand people runs to tens of megabytes.
+constexpr qint64 kMaxFileBytes = 128 * 1024 * 1024;
+// A file of more cards than this is skipped whole with a warning: no
+// address book holds that many people, and a flood of tiny cards would
+// otherwise fill the contact list.
+constexpr size_t kMaxCardsPerFile = 100000;
 // A line longer than this is dropped with a warning.
 constexpr qsizetype kMaxLineBytes = 256 * 1024;
 
 std::vector<VCard> Parse(const QByteArray& text, const QString& origin = QString());
 // The cards of one file; none (with a warning) for a file that is not a
-// regular file after following links, too large, or unreadable.
+// regular file after following links, too large, of too many cards, or
+// unreadable.
 std::vector<VCard> ReadFile(const QString& path);
 // The cards of every *.vcf and *.vcard file of the folder (not its
 // subfolders), files in name order.

@@ -88,16 +88,12 @@ TEST(ContactCardsAsPeopleKeepThem, SeveralCardsOfOneFile) {
     EXPECT_EQ(cAddressBookContactVCard(cards[1]).GetDisplayName(), "");
 }
 
-// Added after reading, left disabled: an address book exported whole with
-// its photos (Contacts writes every card's picture inline, folded base64)
-// runs past the reader's 16 MB file limit at about 1,400 cards of 12 KB
-// pictures, and the file is skipped whole: the Copy from Contacts menu then
-// says "No contacts available" for an address book of 1,400 people. The
-// limit guards against hostile files (ContactFolder.HostileFilesAreSkipped-
-// AndTheRestIsRead skips 50 MB of 1.4 million tiny cards), so reading such a
-// file in pieces, or bounding the cards rather than the bytes, changes what
-// that guard promises; not mended here.
-TEST(ContactCardsAsPeopleKeepThem, DISABLED_AnAddressBookExportedWithItsPhotos) {
+// Added after reading: an address book exported whole with its photos
+// (Contacts writes every card's picture inline, folded base64) is some 18 MB
+// for 1,500 people with 12 KB pictures. Every card of it is read: a reader
+// that skipped files past 16 MB left the Copy from Contacts menu saying "No
+// contacts available" for it.
+TEST(ContactCardsAsPeopleKeepThem, AnAddressBookExportedWithItsPhotos) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("All Contacts.vcf"));
@@ -116,7 +112,7 @@ TEST(ContactCardsAsPeopleKeepThem, DISABLED_AnAddressBookExportedWithItsPhotos) 
                   0);
     }
     f.close();
-    ASSERT_GT(QFileInfo(path).size(), VCardReader::kMaxFileBytes);
+    ASSERT_GT(QFileInfo(path).size(), 16 * 1024 * 1024);
     const auto cards = VCardReader::ReadFile(path);
     ASSERT_EQ(cards.size(), size_t(people));
     for (int i : {0, 700, people - 1}) {

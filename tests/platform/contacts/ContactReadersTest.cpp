@@ -204,7 +204,8 @@ TEST_F(ContactFolder, HostileFilesAreSkippedAndTheRestIsRead) {
     // A line of 10 MB is dropped; the card around it stays.
     QByteArray longLine = "BEGIN:VCARD\nNOTE:" + QByteArray(10 * 1024 * 1024, 'x') + "\nN:Long;Line;;;\nEND:VCARD\n";
     TestFiles::writeFile(path("d-longline.vcf"), longLine);
-    // A file of 50 MB is skipped whole.
+    // A file of 1.4 million tiny cards (50 MB) is skipped whole: no address
+    // book holds that many people.
     {
         QFile big(path("e-big.vcf"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
