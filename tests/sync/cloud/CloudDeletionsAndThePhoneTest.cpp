@@ -1,8 +1,9 @@
-// The controller's reload rebuilds the records from the local sync database
-// (which holds no row of a record deleted here). What the data file alone
-// knows must come through it: the phones paired with the file stay paired,
-// they are still told of the records deleted here, and a phone's copy of a
-// session deleted here does not bring it back, as before the rebuild.
+// Records deleted here or on the other computer, and a paired phone that
+// still holds them: the phone is told of each deletion, and its older copy
+// does not bring the record back. So also after the controller's reload
+// rebuilds the records from the local sync database (which holds no row of a
+// record deleted here): what the data file alone knows, the deletions and
+// the phones paired with the file, comes through it.
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-class DeletionsKeptThroughAReload : public RecordsOnCloud {
+class CloudDeletionsAndThePhone : public RecordsOnCloud {
 protected:
     void SetUp() override {
         RecordsOnCloud::SetUp();
@@ -49,7 +50,7 @@ protected:
 // Case R1 (added after reading the reload): a paired phone, a session and a
 // category deleted here and written to the database; then, or not, the
 // reload.
-TEST_F(DeletionsKeptThroughAReload, ASessionDeletedHereStaysDeletedForThePhone) {
+TEST_F(CloudDeletionsAndThePhone, ASessionDeletedHereStaysDeletedForThePhone) {
     const struct {
         const char* what;
         bool reload;
@@ -99,6 +100,37 @@ TEST_F(DeletionsKeptThroughAReload, ASessionDeletedHereStaysDeletedForThePhone) 
         const auto back = app->SessionKeeper->GetSession(goneUID);
         EXPECT_TRUE(!back || back->Deleted()) << "the session deleted here came back from the phone";
     }
+}
+
+// Case R2 (added after reading the reload): a session and a category the
+// other computer deleted, their rows gone from the database at a cycle: the
+// phone is told of both deletions, and its older copy of the session does
+// not bring it back.
+TEST_F(CloudDeletionsAndThePhone, ADeletionFromTheOtherComputerReachesThePhone) {
+    auto apollo = newProject(QStringLiteral("Apollo"));
+    auto gone = newSession(apollo, 1800, QStringLiteral("deleted there"));
+    auto kept = newSession(apollo, 3600, QStringLiteral("kept"));
+    auto travel = newCategory(QStringLiteral("Travel"), Currency::fromUnits(80));
+    ASSERT_NO_FATAL_FAILURE(written());
+    const QString goneUID = gone->UID, projectUID = apollo->UID(), travelUID = travel->UID();
+    gone.reset();
+    travel.reset();
+
+    ASSERT_NO_FATAL_FAILURE(arrive("DELETE FROM session WHERE guid = '" + goneUID + "'; DELETE FROM category WHERE guid = '" +
+                                   travelUID + "'"));
+    EXPECT_FALSE(app->SessionKeeper->GetSession(goneUID));
+    EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(travelUID));
+    ASSERT_TRUE(app->SessionKeeper->GetSession(kept->UID));
+
+    const QByteArray sent = myXMLDocSync(Date::fromUnixSeconds(nowUnix(-3600), 0), QStringLiteral("phone")).ToXML();
+    EXPECT_TRUE(sent.contains(goneUID.toUtf8())) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(travelUID.toUtf8())) << sent.toStdString();
+
+    auto reader = std::make_shared<XMLParser>(phoneCopy(goneUID, projectUID), nullptr, nullptr, 0);
+    reader->RunHere();
+    flush();
+    const auto back = app->SessionKeeper->GetSession(goneUID);
+    EXPECT_TRUE(!back || back->Deleted()) << "the session deleted there came back from the phone";
 }
 
 }  // namespace
