@@ -1,10 +1,10 @@
 // Sessions cut from the list and pasted back with saves between, the deleted
 // items of a file naming a live session in another letter case, and a
-// phone's deletions taken in before an auto-save and an end without a quit:
+// phone's deletions taken in before an auto-save and a kill:
 // what the next run opens holds the sessions the user left, each deleted or
 // live as the user (or the phone) left it, and the file's list of deleted
 // items says the same.
-#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/app/journal/JournalFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-class DeletionsTheNextRunHolds : public LifeCycleFixture {
-protected:
+class DeletionsTheNextRunHolds : public JournalFixture {
+public:
     // The session list's Cut and its Paste of a cut session (brought back
     // where it was and announced as changed).
     static void cut(const std::shared_ptr<Session>& s) { s->Delete(false, nullptr, true, false); }
@@ -162,9 +162,7 @@ TEST_F(DeletionsTheNextRunHolds, APhonesDeletionsComeThroughTheAutoSave) {
         ASSERT_TRUE(app->DeletedItems->HaveUID(neverHeld));
 
         app->FileKeeper->SaveChangesIfNeeded();
-        startNewShell();
-        File::FileLoaded = false;
-        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        ASSERT_NO_FATAL_FAILURE(killAndStart());
         EXPECT_EQ(notesAndLengthOf(heldUID), row.heldToo ? QStringLiteral("none") : QStringLiteral("on the phone=1200"));
         EXPECT_EQ(app->DeletedItems->HaveUID(heldUID), row.heldToo);
         EXPECT_TRUE(app->DeletedItems->HaveUID(neverHeld)) << "the phone's deletion of a record not held here is lost";
