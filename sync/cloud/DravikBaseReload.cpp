@@ -12,6 +12,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/Stores.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -51,6 +52,14 @@ bool DravikBase::ClearAndReload() {
     }
     File::FileLoaded = false;
 
+    // The database holds no row of a record deleted here: what the registry
+    // knows of them (which the phones are told, and against which their copies
+    // and merged files are checked) is the data file's own and outlives the
+    // rebuild, as do the phones paired with the file.
+    std::optional<QMap<QString, Date>> deletedHere;
+    if (app->DeletedItems)
+        deletedHere = app->DeletedItems->Get(Date());
+
     static const QStringList kStay = {QStringLiteral("wDebug"), QStringLiteral("Open_Quit_win"),
                                       QStringLiteral("Pref_win")};
     QList<QPointer<QWidget>> closing;
@@ -79,8 +88,6 @@ bool DravikBase::ClearAndReload() {
         app->Prefs->EraseAll();
     if (app->CurrentFile)
         app->CurrentFile->EraseAll();
-    if (app->SyncKeyKeeper)
-        app->SyncKeyKeeper->EraseAll();
     if (app->DeletedItems)
         app->DeletedItems->EraseAll();
     if (app->ChangeKeeper)
@@ -110,6 +117,11 @@ bool DravikBase::ClearAndReload() {
         app->ClientKeeper->EraseAll();
 
     LoadFromLocalDB();
+    // A deletion stands unless the cloud holds the record live again.
+    if (deletedHere && app->DeletedItems)
+        for (auto it = deletedHere->constBegin(); it != deletedHere->constEnd(); ++it)
+            if (!Stores::HoldsLiveRecord(*app, it.key()))
+                app->DeletedItems->AddItem(it.key(), it.value());
     File::FileLoaded = true;
     // The rows come back in the database's order; the menus follow the menu
     // order the records carry, as after a start.
