@@ -172,9 +172,10 @@ TEST_F(TeamMembersComingAndGoing, BosProgram) {
 }
 
 // B6 (kind 12): Bo, who may see and change the team, clicks Ann's member box
-// off in his window and saves. The project is Ann's: it stays hers on both
-// copies, with her row on its team, her hour and Bo's two hours at the
-// category's 50.00 (50.00 + 100.00).
+// off in his window and presses OK: the owner stays on her project's team,
+// so the save is refused with a word. The project stays Ann's on both
+// copies, with her row on its team, and her copy bills her hour and Bo's two
+// hours at the category's 50.00 (50.00 + 100.00).
 TEST_F(TeamMembersComingAndGoing, AMemberCannotTakeTheOwnerOffHerProject) {
     if (isOther())
         GTEST_SKIP();
@@ -187,7 +188,10 @@ TEST_F(TeamMembersComingAndGoing, AMemberCannotTakeTheOwnerOffHerProject) {
     const QStringList bo = onOther({"sync", "work|B6 bo|B6 Alpha|B6 Design|7200", "team|B6 Alpha|untick=ann@example.org",
                                     "sync", "sync"});
     EXPECT_EQ(bo.value(0), "synced") << bo.join('\n').toStdString();
-    EXPECT_EQ(bo.value(3), "synced") << bo.join('\n').toStdString();
+    EXPECT_EQ(bo.value(1), "not saved: ann@example.org owns B6 Alpha and keeps their place and rights on its team. "
+                           "Please tick their boxes again.")
+        << bo.join('\n').toStdString();
+    EXPECT_EQ(bo.value(2), "synced") << bo.join('\n').toStdString();
 
     const QStringList both{"ann@example.org 1 1 -", "bo@example.org 1 1 -", "77",
                            "ann|ann@example.org|3600|5000|5000", "bo|bo@example.org|7200|5000|10000"};
@@ -224,9 +228,9 @@ TEST_F(TeamMembersComingAndGoing, AMemberTakenOffAndPutBackHasEverySessionOnce) 
     stopOther();
 }
 
-// D2, E1, E2 (kinds 6, 3): a rate of -80 typed for Bo stores no negative
-// rate: his two hours bill the category's 100.00 on both copies, never
-// -160.00. Then Ann's window is open while Bo sets his own rate to 90.00 and
+// D2, E1, E2 (kinds 6, 3): a rate of -80 typed for Bo is refused as the
+// list refuses a text that is no amount, and no negative rate is stored: his
+// two hours bill the category's 100.00 on both copies, never -160.00. Then Ann's window is open while Bo sets his own rate to 90.00 and
 // it comes in; she types 70 and Eve's address and leaves with Escape:
 // nothing of hers is written or asked, and Bo's 90.00 stands on both copies
 // (two hours: 180.00); the window opened again shows it.
@@ -242,6 +246,7 @@ TEST_F(TeamMembersComingAndGoing, ANegativeRateAndAnEscapedWindowWriteNothingOve
 
     const QString negative = here({"team|D2 Alpha|rate=bo@example.org=-80"}).join(' ');
     flush();
+    EXPECT_TRUE(negative.startsWith("not saved: Please enter an hourly rate.")) << negative.toStdString();
     const QStringList afterNegative{"ann@example.org 1 1 -", "bo@example.org 1 1 -",
                                     "bo|bo@example.org|7200|5000|10000"};
     EXPECT_EQ(here({"sync", "team-rows|D2 Alpha", "worked|D2 "}), QStringList({"synced"}) + afterNegative)
