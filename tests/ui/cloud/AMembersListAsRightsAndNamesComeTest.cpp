@@ -56,7 +56,7 @@ protected:
         if (bosRow)
             peek->exec("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id) VALUES "
                        "(501, 'Bo', 'Ek', 'BE', 'bo@x.org', 501, 9)");
-        peek->exec(sessionRow("S-ann", "77", 5400, 8000, "ann's work") + sessionRow("S-bo", "501", 3600, 5000, "bo's work"));
+        peek->exec(sessionRow("S-ann", "77", 5400, 8000, "ann work") + sessionRow("S-bo", "501", 3600, 5000, "bo work"));
         ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(
             QStringLiteral("('P-shared', 'bo@x.org', 9, '1', '1', NULL), "
                            "('P-shared', 'ann@example.org', 9, '%1', '%2', '8000')")
@@ -120,13 +120,13 @@ TEST_F(AMembersListAsRightsAndNamesCome, AmountsAndTheTotalFollowTheRightToSeeRa
     ASSERT_NO_FATAL_FAILURE(download("1", "1", true));
     ASSERT_TRUE(shared->AllowedToSeeMoney);
     open();
-    const QString shown = "ann's work | $120.00 | AC\nbo's work | $50.00 | BE\ntotal 17000";
+    const QString shown = "ann work | $120.00 | AC\nbo work | $50.00 | BE\ntotal 17000";
     EXPECT_TRUE(faceBecomes(shown)) << face().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(
         comeIn("UPDATE proj2emp SET allowed_to_see_rates = '0' WHERE email = 'ann@example.org'"));
     EXPECT_TRUE(waitUntil([&] { return !shared->AllowedToSeeMoney; }, 5000));
-    EXPECT_TRUE(faceBecomes("ann's work |  | AC\nbo's work |  | BE\ntotal 0")) << face().toStdString();
+    EXPECT_TRUE(faceBecomes("ann work |  | AC\nbo work |  | BE\ntotal 0")) << face().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(
         comeIn("UPDATE proj2emp SET allowed_to_see_rates = '1' WHERE email = 'ann@example.org'"));
@@ -139,13 +139,13 @@ TEST_F(AMembersListAsRightsAndNamesCome, AmountsAndTheTotalFollowTheRightToSeeRa
 TEST_F(AMembersListAsRightsAndNamesCome, AColleaguesSessionTakesHisInitialsWhenHisRowArrives) {
     ASSERT_NO_FATAL_FAILURE(download("1", "1", false));
     open();
-    ASSERT_TRUE(waitUntil([&] { return face().contains("bo's work"); }, 5000)) << face().toStdString();
-    EXPECT_FALSE(face().contains("bo's work | $50.00 | AC")) << face().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return face().contains("bo work"); }, 5000)) << face().toStdString();
+    EXPECT_FALSE(face().contains("bo work | $50.00 | AC")) << face().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(
         comeIn("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id) VALUES "
                "(501, 'Bo', 'Ek', 'BE', 'bo@x.org', 501, 9)"));
-    EXPECT_TRUE(faceBecomes("ann's work | $120.00 | AC\nbo's work | $50.00 | BE\ntotal 17000"))
+    EXPECT_TRUE(faceBecomes("ann work | $120.00 | AC\nbo work | $50.00 | BE\ntotal 17000"))
         << face().toStdString();
 }
 
