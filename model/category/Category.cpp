@@ -160,6 +160,21 @@ void Category::ClearCache() {
         s->RowIdentifierCache.clear();
 }
 
+namespace {
+// Whether the signed-in member owns the project. Without her own member row
+// yet nobody counts as its owner here, so the team rows still decide.
+bool ownedHere(RecordsCloud& dravik, const QString& projectGuid) {
+    const int64_t owner = dravik.GetProjectOwnerByProjectGuid(projectGuid);
+    if (owner == 0)
+        return false;
+    try {
+        return owner == dravik.RowsEmployeeGUID();
+    } catch (const RuntimeException&) {
+        return false;
+    }
+}
+}  // namespace
+
 void Category::SetPermissions() {
     try {
         App* app = App::instance();
@@ -177,6 +192,10 @@ void Category::SetPermissions() {
         }
         for (const QString& projectGuid : projects) {
             if (projectGuid.isEmpty())
+                continue;
+            // The owner sees her own project's rates whatever its team rows
+            // say: a team saved without her row must not hide them from her.
+            if (ownedHere(*dravik, projectGuid))
                 continue;
             const auto permissions = dravik->GetProjectPermissions(projectGuid);
             if (!permissions)

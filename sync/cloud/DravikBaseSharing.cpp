@@ -21,13 +21,27 @@ std::vector<std::optional<QString>> DravikBase::SeeRatesOnProjectsOfClient(
     std::vector<std::optional<QString>> rights;
     if (!DB.isOpen())
         return rights;
-    SqlStatement q(DB,
-                   "SELECT pe.allowed_to_see_rates FROM project_available_clients AS pac "
-                   "JOIN proj2emp AS pe ON pe.project_guid = pac.project_guid COLLATE NOCASE "
-                   "WHERE pac.client_guid = ? COLLATE NOCASE AND pac.project_guid <> '' "
-                   "AND pe.email = ? COLLATE NOCASE");
+    // The owner sees her own project's client whatever its team rows say of
+    // her (a database without projects yet has no owner to ask about).
+    bool owners = false;
+    {
+        SqlStatement projects(DB, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'project'");
+        owners = projects.step();
+    }
+    QString sql = QStringLiteral(
+        "SELECT pe.allowed_to_see_rates FROM project_available_clients AS pac "
+        "JOIN proj2emp AS pe ON pe.project_guid = pac.project_guid COLLATE NOCASE "
+        "WHERE pac.client_guid = ? COLLATE NOCASE AND pac.project_guid <> '' "
+        "AND pe.email = ? COLLATE NOCASE");
+    if (owners)
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM project AS p WHERE p.guid = pac.project_guid "
+                              "COLLATE NOCASE AND p.zuser_id = ? AND p.zuser_id <> 0)");
+    const QByteArray text = sql.toUtf8();
+    SqlStatement q(DB, text.constData());
     q.bind(1, clientUID);
     q.bind(2, AccountEmail);
+    if (owners)
+        q.bind(3, CurrentUserID);
     while (q.step())
         rights.push_back(q.text(0));
     return rights;

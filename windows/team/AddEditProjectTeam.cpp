@@ -429,7 +429,7 @@ void AddEditProjectTeam::AddEmployees() {
         // A rate that is no amount is refused, as its cell refuses it, rather
         // than saved as a rate of 0.
         for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
-            if (!Number::Shared().IsValidMoney(ccAddEditTeam1->Rate(r))) {
+            if (!ccAddEditTeam::IsRateText(ccAddEditTeam1->Rate(r))) {
                 ccAddEditTeam1->lbTeam_CellAction(r, ccAddEditTeam::kRate);
                 return;
             }
@@ -530,6 +530,31 @@ void AddEditProjectTeam::AddEmployees() {
                         : QStringLiteral("The project owner hasn't give you permisison to change who can see rates."));
             endRefused();
             return;
+        }
+        // A member may change the team but not take the owner off it, nor
+        // clear the owner's rights: the owner's copy would stop hearing of
+        // the team's work, and the owner could no longer invite anyone.
+        for (const auto& p : projects) {
+            const int64_t owner = dr->GetProjectOwnerByProjectGuid(p->UID());
+            if (owner == 0 || owner == dr->CurrentUserID)
+                continue;
+            const QString ownerAddress = dr->GetProjectOwnerEmailByEmpGUID(owner);
+            const int r = ownerAddress.isEmpty() ? -1 : ccAddEditTeam1->FindRow(ownerAddress);
+            const ListRow at = ListAtOpen.value(ownerAddress.trimmed().toLower());
+            const auto cleared = [&](int column, bool before) {
+                return before && !ccAddEditTeam1->Checked(r, column);
+            };
+            if (r >= 0 && at.member &&
+                (cleared(ccAddEditTeam::kMember, true) || cleared(ccAddEditTeam::kSeeTeam, at.seeTeam) ||
+                 cleared(ccAddEditTeam::kSeeRates, at.seeRates))) {
+                dr->PauseSyncing = pauseBefore;
+                paused = false;
+                message(ownerAddress + QStringLiteral(" owns ") + p->Name() +
+                        QStringLiteral(" and keeps their place and rights on its team. Please tick their boxes "
+                                       "again."));
+                endRefused();
+                return;
+            }
         }
         // Each project's team rows as they stand before a rewrite.
         QHash<QString, std::vector<RecordsCloud::TeamRow>> storedRows;

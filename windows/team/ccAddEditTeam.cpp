@@ -625,6 +625,13 @@ void ccAddEditTeam::pmCopyTeam_Change(int index) {
     }
 }
 
+bool ccAddEditTeam::IsRateText(const QString& text) {
+    // No hourly rate is below zero: a negative one would bill sessions less
+    // than nothing, and the list never shows one back.
+    const Number& number = Number::Shared();
+    return number.IsValidMoney(text) && number.RemoveMoneyFormatting(text) >= Currency();
+}
+
 bool ccAddEditTeam::lbTeam_CellClick(int row, int column) {
     try {
         if (column == kRate) {
@@ -668,7 +675,7 @@ void ccAddEditTeam::lbTeam_CellAction(int row, int column) {
         return;
     HourlyRatesEdited = true;
     const QString text = Rate(row);
-    if (!Number::Shared().IsValidMoney(text)) {
+    if (!IsRateText(text)) {
         message(QStringLiteral("Please enter an hourly rate.") + kEnd + kEnd +
                 QStringLiteral("(The currency symbol is optional)"));
         QPointer<ccAddEditTeam> self(this);

@@ -64,6 +64,9 @@ public:
     void btnAdd_Action();
     void pmCopyTeam_Open();
     void pmCopyTeam_Change(int index);
+    // A rate cell's text the list takes: an amount of money, 0 or more, or
+    // no text at all.
+    static bool IsRateText(const QString& text);
     bool lbTeam_CellClick(int row, int column);
     void lbTeam_CellAction(int row, int column);
     bool lbTeam_CellKeyDown(int row, int column, const QString& key);

@@ -314,7 +314,10 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
             QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
             dialogs.asked.clear();
             const Outcome got = (this->*f.type)(text);
-            if (r.stored) {
+            // No team member's hourly rate is below zero: the team window
+            // refuses a negative one, which it would never show back.
+            const bool teamRate = f.type == &TypedMoney::teamRate || f.type == &TypedMoney::teamRateOnOk;
+            if (r.stored && !(teamRate && r.stored[0] == '-')) {
                 EXPECT_FALSE(got.refused) << dialogs.asked.join(" | ").toStdString();
                 EXPECT_EQ(got.stored, amount(r.stored));
             } else {
