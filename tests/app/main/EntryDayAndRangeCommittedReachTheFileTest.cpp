@@ -11,7 +11,8 @@
 
 class EntryCommitted : public EntryFields {};
 
-// B4, C2, A15: an entry of 15 December 2026 from 9:00 for 1:30.
+// B4, C2, A15, A4: an entry of 15 December 2026 from 9:00 for 1:30, on the
+// fixture's 12-hour clock.
 TEST_F(EntryCommitted, ADayOrRangeChangedThenCommittedIsWhatTheFileHolds) {
     const struct {
         const char* id;
@@ -49,7 +50,7 @@ TEST_F(EntryCommitted, ADayOrRangeChangedThenCommittedIsWhatTheFileHolds) {
             picker->DayButton_Action(10 + picker->offset - 2);
         } else {
             range->setFocus();
-            RetypeText(range, how == "range typed, Return" ? QStringLiteral("10-11") : QStringLiteral("12:30-0:10"));
+            RetypeText(range, how == "range typed, Return" ? QStringLiteral("10-11") : QStringLiteral("12:30 PM-0:10"));
             QTest::keyClick(range, Qt::Key_Return);
             committed = true;
         }
