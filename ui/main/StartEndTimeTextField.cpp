@@ -525,9 +525,11 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
                 return refuse(Utils::TypedKind::Range);
             }
         }
-        // 9-5 means nine in the morning to five in the afternoon.
+        // 9-5 means nine in the morning to five in the afternoon. An end
+        // that reading would put at or before the start is just past
+        // midnight, as typed (12:30-0:10): folded, the range would be lost.
         if (endTyped && !Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
-            isDayAfter(end, start))
+            isDayAfter(end, start) && end.TotalSeconds() - 43200 > start.TotalSeconds())
             end.SetTotalSeconds(end.TotalSeconds() - 43200);
         // A span of more than 12 hours is folded back once. Within one day
         // only a typed end that could be either half of the day is folded: an
