@@ -22,6 +22,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/session/Expense.h"
 #include "reports/export/ExportReport.h"
+#include "reports/invoice/InvoiceGenerator.h"
 #include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
@@ -61,7 +62,7 @@ class ReportFigures : public ReportWindowProgram {
 public:
     bool closesAtEnd(QWidget* w) const override {
         return ReportWindowProgram::closesAtEnd(w) || qobject_cast<ExportReport*>(w) ||
-               qobject_cast<InvoiceGeneratorV1*>(w);
+               qobject_cast<InvoiceGeneratorV1*>(w) || qobject_cast<InvoiceGenerator*>(w);
     }
 
     // The rows' records, saved and opened as the program opens a file;
@@ -1056,4 +1057,35 @@ TEST_F(MarchFigures, AnExpenseRepricedBySyncReachesTheOpenReports) {
     EXPECT_TRUE(waitUntil([&] { return subtotals(mainList()).toStdString().find(alpha) != std::string::npos; }, 2000))
         << subtotals(mainList()).toStdString();
     EXPECT_EQ(total().toStdString(), "Total 6h 20m / $400.00");
+}
+
+// A8 (added after reading): the same in the main window's This Month
+// report: the month's row and a1 selected, the totals label and File >
+// Make Invoice on the selected items read the whole month, a1 once.
+TEST_F(MarchFigures, TheMainWindowsMonthRowAndALineSelectedCountOnce) {
+    ASSERT_NO_FATAL_FAILURE(openWork(kMarch));
+    ASSERT_NO_FATAL_FAILURE(run("ReportsThisMonth"));
+    MainWindow* w = app->GetTopWindow();
+    SessionBox_o* l = mainList();
+    int monthRow = -1, a1Row = -1;
+    for (int i = 0; i < l->RowCount(); ++i) {
+        if (l->IsRowASubtotal(i) && monthRow < 0 && l->Cell(i, int(l->ColumnList->Duration)).trimmed() == "6h 20m")
+            monthRow = i;
+        else if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i) && s->Comment() == QLatin1String("a1"))
+            a1Row = i;
+    }
+    ASSERT_GE(monthRow, 0) << listing(*l).toStdString();
+    ASSERT_GE(a1Row, 0) << listing(*l).toStdString();
+    l->clearSelection();
+    l->SelectRow(monthRow);
+    l->selectionModel()->select(l->model()->index(a1Row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    deliverPosts(*app);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total().toStdString(), "Selected 6h 20m / $385.50");
+    ASSERT_TRUE(w->filemakeInvoice_Action());
+    InvoiceGenerator* invoice = newest<InvoiceGenerator>();
+    ASSERT_NE(invoice, nullptr);
+    invoice->ShowWhat->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(invoice->Total->text().toStdString(), "$385.50");
 }
