@@ -7,10 +7,13 @@
 // nothing. Counting it as a row to walk would make every total of a summary
 // view with blank lines 0 as soon as any row is selected.
 //
-// Selected lines stand for the groups they are shown in; without a selected
-// line, each selected subtotal row counts its sessions, except one inside
-// another selected row, which that row already counts: a project row and a
-// day row of another project count both.
+// Selected lines count their own sessions; without a selected line, each
+// selected subtotal row counts its sessions, except one inside another
+// selected row, which that row already counts: a project row and a day row
+// of another project count both. A subtotal row selected beside lines counts
+// all its sessions too, each session once, as Export Selected, Mark Done and
+// an invoice of the selection take them: the label never reads less than
+// what they bill.
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include "core/App.h"
@@ -201,6 +204,34 @@ SessionBox_o::RowSums SessionBox_o::sumAllRows() {
     return sums;
 }
 
+std::optional<SessionBox_o::MixedSelection> SessionBox_o::mixedSelection(
+    const std::vector<std::pair<int, int>>& ranges) {
+    int64_t count = 0;
+    for (const auto& [first, last] : ranges)
+        count += last - first + 1;
+    // Every line selected: each session is on a selected line already.
+    if (count >= ListCount())
+        return std::nullopt;
+    MixedSelection mixed;
+    mixed.groups = outermostSelectedSubtotals(ranges);
+    if (mixed.groups.empty())
+        return std::nullopt;
+    // A line knows no row above it: it lies inside a group that holds its
+    // session. The groups are outermost, so each session is read once.
+    std::unordered_set<const Session*> inGroups;
+    for (const auto& group : mixed.groups)
+        for (const auto& s : group->GetSessions())
+            inGroups.insert(s.get());
+    for (const auto& [first, last] : ranges)
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            Session* session = sessionOfRow(tag);
+            if (session && !inGroups.contains(session))
+                mixed.linesOutside.add(*session, 1);
+            return true;
+        });
+    return mixed;
+}
+
 SessionBox_o::RowSums SessionBox_o::sumOf(const std::vector<std::pair<int, int>>& ranges) {
     const int rows = ListCount();
     int64_t count = 0;
@@ -243,8 +274,16 @@ int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
             else
                 countRows = (sumAllRows(), mAllRows.anySessionRow);
         }
-        if (countRows)
+        if (countRows) {
+            if (selectedOnly)
+                if (const auto mixed = mixedSelection(selected)) {
+                    int64_t total = mixed->linesOutside.Time(includeTicked);
+                    for (const auto& group : mixed->groups)
+                        total += group->GetTotalTime(includeTicked);
+                    return total;
+                }
             return (selectedOnly ? sumOf(selected) : sumAllRows()).Time(includeTicked);
+        }
         int64_t total = 0;
         if (selectedOnly) {
             for (const auto& subtotal : outermostSelectedSubtotals(selected))
@@ -276,8 +315,15 @@ Currency SessionBox_o::GetTotalMoney(bool includeTicked, bool timeSessions, bool
 
 Currency SessionBox_o::GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
     const std::vector<std::pair<int, int>> selected = SelectedRanges();
-    if (anySessionRow(selected))
+    if (anySessionRow(selected)) {
+        if (const auto mixed = mixedSelection(selected)) {
+            Currency total = mixed->linesOutside.Money(true, timeSessions, expenses, leaveOutTaxIncluded);
+            for (const auto& group : mixed->groups)
+                total = total + group->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
+            return total;
+        }
         return sumOf(selected).Money(true, timeSessions, expenses, leaveOutTaxIncluded);
+    }
     Currency total;
     for (const auto& subtotal : outermostSelectedSubtotals(selected))
         total = total + subtotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);

@@ -847,6 +847,16 @@ private:
     // The sums of the rows in the ranges: walked, or for more than half of
     // the list the sums of all rows less those of the rest.
     RowSums sumOf(const std::vector<std::pair<int, int>>& ranges);
+    // A selection of subtotal rows and lines together, as the commands on
+    // the selection take it (SessionsOfRows): the outermost selected
+    // subtotal rows, which count all their sessions, and the sums of the
+    // selected lines outside them. None when no subtotal row is selected,
+    // or every line is.
+    struct MixedSelection {
+        std::vector<std::shared_ptr<RowSubtotal>> groups;
+        RowSums linesOutside;
+    };
+    std::optional<MixedSelection> mixedSelection(const std::vector<std::pair<int, int>>& ranges);
     struct AllRowsSums {
         uint64_t generation = ~uint64_t(0);
         // The rounding the sums were read under: a rounding changed in the

@@ -2,7 +2,8 @@
 // selections, done sessions, expenses, sessions timing and paused on the
 // test clock) every totals query of the list equals a plain walk over the
 // rows written here from the rules of the totals: count rows when a row
-// under consideration is a session row (a blank row decides nothing), else
+// under consideration is a session row (a blank row decides nothing), with
+// the sessions of the outermost selected subtotal rows beside them, else
 // the selected subtotal rows inside no other selected one, else the master
 // row.
 #include "tests/ui/sessionlist/SessionListSample.h"
@@ -37,6 +38,29 @@ struct Reference {
         }
         return out;
     }
+    // A selection of subtotal rows and lines together, short of every line:
+    // the selected subtotal rows count all their sessions, the lines outside
+    // them their own, as the commands on the selection take them.
+    bool mixedSelection() {
+        bool subtotal = false, line = false, all = true;
+        for (int r = 0; r < l.ListCount(); ++r) {
+            if (!l.IsRowSelected(r)) {
+                all = false;
+                continue;
+            }
+            subtotal = subtotal || std::dynamic_pointer_cast<RowSubtotal>(l.RowTag(r)) != nullptr;
+            line = line || isSessionRow(l.RowTag(r));
+        }
+        return subtotal && line && !all;
+    }
+    // Whether a line lies under a selected subtotal row: the row holds its
+    // session.
+    bool underSelected(const std::shared_ptr<RowParent>& tag) {
+        for (const auto& group : outermostSelected())
+            if (group->HaveSession(tag->GetSession()))
+                return true;
+        return false;
+    }
     bool anySelected() {
         for (int r = 0; r < l.ListCount(); ++r)
             if (l.IsRowSelected(r))
@@ -53,6 +77,18 @@ struct Reference {
                 if ((!selectedOnly || l.IsRowSelected(r)) && isSessionRow(l.RowTag(r)))
                     countRows = true;
         int64_t total = 0;
+        if (countRows && selectedOnly && mixedSelection()) {
+            for (const auto& s : outermostSelected())
+                total += s->GetTotalTime(ticked);
+            for (int r = 0; r < l.ListCount(); ++r) {
+                const auto s = l.RowTag(r)->GetSession();
+                if (!l.IsRowSelected(r) || !isSessionRow(l.RowTag(r)) || !s || underSelected(l.RowTag(r)) ||
+                    (s->GetTicked() && !ticked))
+                    continue;
+                total += s->GetTimeDisplay();
+            }
+            return total;
+        }
         if (countRows) {
             for (int r = 0; r < l.ListCount(); ++r) {
                 const auto s = l.RowTag(r)->GetSession();
@@ -97,6 +133,18 @@ struct Reference {
         for (int r = 0; r < l.ListCount(); ++r)
             anySessionRow = anySessionRow || (l.IsRowSelected(r) && isSessionRow(l.RowTag(r)));
         Currency total;
+        if (anySessionRow && mixedSelection()) {
+            for (const auto& s : outermostSelected())
+                total = total + s->GetTotalMoney(time, expenses, leaveOutTax, true);
+            for (int r = 0; r < l.ListCount(); ++r) {
+                const auto s = l.RowTag(r)->GetSession();
+                if (!l.IsRowSelected(r) || !isSessionRow(l.RowTag(r)) || !s || underSelected(l.RowTag(r)) ||
+                    (s->IsExpense() && leaveOutTax && s->ExpenseIncludesTax()))
+                    continue;
+                total = total + s->GetMoney(time, expenses);
+            }
+            return total;
+        }
         if (anySessionRow) {
             for (int r = 0; r < l.ListCount(); ++r) {
                 const auto s = l.RowTag(r)->GetSession();

@@ -48,8 +48,14 @@ TEST_F(SessionListTotalsTest, TotalsOfAllItemsAndOfTheSelection) {
         // are not.
         {"two levels: Beta's row and every day row", {2, 1, 4}, false, {"S1 k1 Beta", "S2"}, "", 24300, 24300,
          24300, "$322.50", "$322.50"},
+        // Alpha's row selected beside its own kickoff: the whole of Alpha,
+        // kickoff once, as Export Selected and an invoice of the selection
+        // take it.
         {"details, a session with its project", {2, 1}, true, {"S1 k1 Alpha", "kickoff"}, "", 24300, 24300,
-         5400, "$322.50", "$90.00"},
+         16200, "$322.50", "$210.00"},
+        // Alpha's row and Beta's calls: the whole of Alpha and calls.
+        {"details, a project and another project's session", {2, 1}, true, {"S1 k1 Alpha", "calls"}, "", 24300,
+         24300, 18900, "$322.50", "$232.50"},
         {"details, a done session left out of the unticked", {2, 1}, true, {"calls"}, "calls", 24300, 21600, 2700,
          "$322.50", "$22.50"},
     };
