@@ -100,6 +100,12 @@ QString PlainTyped(QStringView text) {
         if (isDirectionMark(c))
             continue;
         switch (c) {
+        // The full-width signs of cents, pounds, yen and won an input method
+        // types beside its full-width digits.
+        case 0xFFE0: out.append(QChar(char16_t(0x00A2))); continue;
+        case 0xFFE1: out.append(QChar(char16_t(0x00A3))); continue;
+        case 0xFFE5: out.append(QChar(char16_t(0x00A5))); continue;
+        case 0xFFE6: out.append(QChar(char16_t(0x20A9))); continue;
         case 0x00A0: case 0x2007: case 0x2009: case 0x200A: case 0x202F: case 0x205F: case 0x3000:
         case 0x2002: case 0x2003: case 0x2004: case 0x2005: case 0x2006: case 0x2008:
             out.append(QLatin1Char(' '));
