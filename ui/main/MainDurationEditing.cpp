@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/money/Number.h"
 #include "model/session/Expense.h"
 #include "model/session/FreezeGuard.h"
@@ -104,7 +105,9 @@ bool MainDurationEditing::IsShowingExpense() const {
         return true;
     if (std::dynamic_pointer_cast<Expense>(TheSession))
         return true;
-    const QString t = text();
+    // Read as the amount is read: the full-width signs an input method
+    // types stand for their own.
+    const QString t = Utils::PlainTyped(text());
     // The user's symbol in any form people type it ("kr " as "12,50 kr",
     // "kr." as "kr 12,50").
     for (const QString& form : Number::MoneySymbolForms())

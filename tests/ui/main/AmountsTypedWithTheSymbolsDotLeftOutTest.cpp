@@ -41,6 +41,11 @@ const Typed kTyped[] = {
     {"da_DK", QStringLiteral("kr."), QStringLiteral("12,50 kr")},
     {"da_DK", QStringLiteral("kr."), QStringLiteral("12,50 kr.")},
     {"bg_BG", QStringLiteral("\u043B\u0432."), QStringLiteral("12,50 \u043B\u0432")},
+    // The full-width signs and digits a Japanese or Chinese input method
+    // types.
+    {"en_US", QStringLiteral("$"), QStringLiteral("\uFF04\uFF11\uFF12.\uFF15\uFF10")},
+    {"ja_JP", QStringLiteral("\u00A5"), QStringLiteral("\uFFE512.50")},
+    {"en_GB", QStringLiteral("\u00A3"), QStringLiteral("\uFFE112.50")},
 };
 }  // namespace
 
