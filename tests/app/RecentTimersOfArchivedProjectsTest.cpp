@@ -10,7 +10,11 @@
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/stores/Stores.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/ViewData.h"
 #include "ui/main/TimerKeeper.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 namespace {
 
@@ -86,6 +90,61 @@ TEST_F(RecentTimersOfArchivedProjects, NoTimerOfAnArchivedRecordIsOfferedUntilIt
         archive(false);
         EXPECT_EQ(offered(), "Design/Other; Site/Work") << "taken out of the archive";
     }
+}
+
+// Added after reading (E9, kind 7): the main window open on Favorites with
+// one recent timer to show; Design/Work timed, then Site/Work. Site
+// archived: the view shows Design's timer in its place (the archived pair
+// must not take the one place); taken out again: Site's, as a fresh build.
+TEST_F(RecentTimersOfArchivedProjects, TheOpenFavouritesViewFollowsTheArchive) {
+    app->CreateDefaultData();
+    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
+    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Site"), QString()), true, false);
+    app->CatKeeper->AddNewCategory(Category::make(QStringLiteral("Work"), Currency(), 0, QString()), false);
+    ASSERT_NO_FATAL_FAILURE(openMadeData());
+    app->TimerKeeper->EraseAll();
+    auto site = app->ProjectKeeper->FindProject(QStringLiteral("Site"));
+    auto work = app->CatKeeper->FindCategory(QStringLiteral("Work"), true);
+    ASSERT_TRUE(site && work);
+    app->Prefs->NumberOfRecentToDisplay = 1;
+    ASSERT_NO_FATAL_FAILURE(timePair(design, work));
+    ASSERT_NO_FATAL_FAILURE(timePair(site, work));
+
+    MainWindow* main = app->GetTopWindow();
+    ASSERT_TRUE(main);
+    UIState* ui = main->TheUIState();
+    ui->SetMode(2, false);
+    ui->GetCurrentState()->ViewData()->SetSessionReloadNeeded(true);
+    ui->Update(true);
+    auto deliver = [&] {
+        for (int pass = 0; pass < 2; ++pass) {
+            app->SessionBroadcaster->ProcessQueue(true);
+            for (const auto& bus : Stores::Buses(*app))
+                bus->ProcessQueue(true);
+            app->TimerKeeper->Broadcaster->ProcessQueue(true);
+            QCoreApplication::processEvents();
+        }
+    };
+    deliver();
+    SessionBox_o* list = main->SessionBox();
+    ASSERT_TRUE(list);
+    auto shown = [&] {
+        QStringList out;
+        for (const auto& s : list->mySessions)
+            out << s->myProject()->Name();
+        out.sort();
+        return out.join(QLatin1String(", ")).toStdString();
+    };
+    ASSERT_EQ(shown(), "Site");
+
+    site->SetArchived(true);
+    deliver();
+    EXPECT_EQ(shown(), "Design") << "archived";
+    site->SetArchived(false);
+    deliver();
+    EXPECT_EQ(shown(), "Site") << "taken out of the archive";
+    list->UpdateSessions();
+    EXPECT_EQ(shown(), "Site") << "a fresh build";
 }
 
 }  // namespace
