@@ -42,7 +42,7 @@ protected:
                            (s->TheCategory() ? s->TheCategory()->Name() : QStringLiteral("-"));
         return out;
     }
-    // Visible sessions of any project, as "project: notes".
+    // The visible sessions of every project, counted.
     int visibleSessions() const {
         int n = 0;
         for (const auto& s : app->SessionKeeper->GetAllSessions())
