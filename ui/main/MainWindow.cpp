@@ -1183,8 +1183,11 @@ void MainWindow::NewDay() {
         mUIState->Update(true);
         // Only an untouched placeholder follows the day: a session that
         // times, is paused or was committed keeps its start (the retroactive
-        // editor clears the play layout while a session still times).
-        if (mCurrentSession && mCurrentSession->Invisible() && mCurrentSession->isStopped()) {
+        // editor clears the play layout while a session still times). An
+        // entry open in the add area is the user's, not a placeholder: the
+        // start it shows (from the last entry's end, or typed) stays.
+        if (mCurrentSession && mCurrentSession->Invisible() && mCurrentSession->isStopped() &&
+            !mUIState->MainAreaShowingAdd()) {
             const Date d = Date::now();
             mCurrentSession->SetDate(d);
             tDate()->SetDate(d);

@@ -155,6 +155,12 @@ std::optional<TimerKeeper::SessionList> TimerKeeper::GetInvisibleRecentSessions(
             // pair out of the list.
             if (!s || s->Deleted() || !LiveRecord::IsLive(s->myProject()))
                 continue;
+            // Archiving takes a project or a category off the timing menus;
+            // its pair stays held (and in the file) for when it comes back,
+            // but is no timer to offer meanwhile, nor counted against the
+            // limit.
+            if (s->myProject()->Archived() || (s->TheCategory() && s->TheCategory()->Archived()))
+                continue;
             bool found = false;
             for (auto& entry : kept) {
                 if (entry->myProject() == s->myProject() && entry->TheCategory() == s->TheCategory()) {
