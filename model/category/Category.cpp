@@ -175,8 +175,13 @@ void Category::SetPermissions() {
             AllowedToShowRates = true;
             return;
         }
+        const int64_t signedIn = dravik->RowsEmployeeGUID();
         for (const QString& projectGuid : projects) {
             if (projectGuid.isEmpty())
+                continue;
+            // The owner sees every rate of her own projects, as the project
+            // itself lets her see its money, whatever its team rows say.
+            if (signedIn != 0 && dravik->GetProjectOwnerByProjectGuid(projectGuid) == signedIn)
                 continue;
             const auto permissions = dravik->GetProjectPermissions(projectGuid);
             if (!permissions)
