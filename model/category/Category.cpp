@@ -175,7 +175,14 @@ void Category::SetPermissions() {
             AllowedToShowRates = true;
             return;
         }
-        const int64_t signedIn = dravik->RowsEmployeeGUID();
+        // No member known (no one signed in, no row of theirs): no project
+        // is taken for one of theirs.
+        int64_t signedIn = 0;
+        try {
+            signedIn = dravik->RowsEmployeeGUID();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+        }
         for (const QString& projectGuid : projects) {
             if (projectGuid.isEmpty())
                 continue;
