@@ -160,21 +160,6 @@ void Category::ClearCache() {
         s->RowIdentifierCache.clear();
 }
 
-namespace {
-// Whether the signed-in member owns the project. Without her own member row
-// yet nobody counts as its owner here, so the team rows still decide.
-bool ownedHere(RecordsCloud& dravik, const QString& projectGuid) {
-    const int64_t owner = dravik.GetProjectOwnerByProjectGuid(projectGuid);
-    if (owner == 0)
-        return false;
-    try {
-        return owner == dravik.RowsEmployeeGUID();
-    } catch (const RuntimeException&) {
-        return false;
-    }
-}
-}  // namespace
-
 void Category::SetPermissions() {
     try {
         App* app = App::instance();
@@ -190,12 +175,21 @@ void Category::SetPermissions() {
             AllowedToShowRates = true;
             return;
         }
+        // No member known (no one signed in, no row of theirs): no project
+        // is taken for one of theirs.
+        int64_t signedIn = 0;
+        try {
+            signedIn = dravik->RowsEmployeeGUID();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+        }
         for (const QString& projectGuid : projects) {
             if (projectGuid.isEmpty())
                 continue;
-            // The owner sees her own project's rates whatever its team rows
-            // say: a team saved without her row must not hide them from her.
-            if (ownedHere(*dravik, projectGuid))
+            // The owner sees every rate of her own projects, as the project
+            // itself lets her see its money, whatever its team rows say: a
+            // team saved without her row must not hide them from her.
+            if (signedIn != 0 && dravik->GetProjectOwnerByProjectGuid(projectGuid) == signedIn)
                 continue;
             const auto permissions = dravik->GetProjectPermissions(projectGuid);
             if (!permissions)

@@ -150,7 +150,7 @@ public:
     // The project_guid of every project_available_categories row of the
     // category, in the order the database gives them.
     QStringList ProjectsOfferingCategory(const QString& categoryUID) const override;
-    // The guid of every team project (zgroup_id not null) that
+    // The guid of every team project (a zgroup_id neither null nor 0) that
     // project_available_categories offers the category in, in the order the
     // database gives them. Unlike the queries around it, a failed query
     // throws nothing: the database's message is put in *dbError (cleared

@@ -71,7 +71,7 @@ QStringList DravikBase::TeamProjectsOfferingCategory(const QString& categoryUID,
                        "SELECT project.guid FROM project_available_categories "
                        "JOIN project ON project_available_categories.project_guid = project.guid COLLATE NOCASE "
                        "WHERE project_available_categories.category_guid = ? COLLATE NOCASE "
-                       "AND project.zgroup_id IS NOT NULL");
+                       "AND project.zgroup_id IS NOT NULL AND project.zgroup_id <> 0");
         q.bind(1, categoryUID);
         while (q.step())
             projects << q.text(0).value_or(QString());

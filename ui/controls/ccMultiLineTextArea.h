@@ -37,6 +37,8 @@ public:
     void SetWindowHeightSmallerThanParent(int& height) const;
     // The list ends the editing: saves and closes at once.
     void CloseNow();
+    // The session whose notes are being edited; none once it has gone.
+    std::shared_ptr<Session> EditedSession() const { return mSession.lock(); }
 
     QString InitialText() const { return mInitialText; }
     void SetInitialText(const QString& text) { mInitialText = text; }

@@ -17,6 +17,7 @@
 #include "platform/RuntimeException.h"
 #include "reports/chart/Graph.h"
 #include "ui/controls/CommentOldVersion1.h"
+#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
@@ -153,12 +154,22 @@ void SessionBox_o::CreateMasterSubtotal() {
     // The view hears of the new lines once, when the tree is built.
     BeginBuild();
     bool lowered = false;
+    QPointer<ccMultiLineTextArea> typing;
     try {
         Debug::Msg(QStringLiteral("** CREATE MasterSubTotal **"));
         AllowCellPaint = false;
         SetCellPaintingEnabled(false);
-        if (MasterSubTotal)
-            DeleteAllRowsSafely();
+        // Notes being typed stay open over a rebuild (rows a sync brought
+        // rebuild the list under the typing): their editor follows its
+        // session to its new line below, or closes, keeping what was typed,
+        // when the list no longer shows it.
+        typing = CommentEditingTextArea;
+        if (MasterSubTotal) {
+            if (typing && typing->EditedSession())
+                killAllRows();
+            else
+                DeleteAllRowsSafely();
+        }
         dropPlaceholders();
         if (mySessions.empty()) {
             AllowCellPaint = true;
@@ -223,6 +234,19 @@ void SessionBox_o::CreateMasterSubtotal() {
     AllowCellPaint = true;
     SetCellPaintingEnabled(true);
     EndBuild();
+    if (typing && !typing->Closed) {
+        const auto session = typing->EditedSession();
+        int line = -1;
+        for (int i = 0; session && i < ListCount() && line < 0; ++i)
+            if (RowSession(i) == session)
+                line = i;
+        if (line >= 0) {
+            typing->Row = line;
+            typing->Redraw();
+        } else {
+            typing->CloseNow();
+        }
+    }
 }
 
 void SessionBox_o::DeleteAllRowsSafely() {
