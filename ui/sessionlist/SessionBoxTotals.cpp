@@ -27,6 +27,7 @@
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/sessionlist/RowDataEmpty.h"
+#include "ui/sessionlist/RowKinds.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
 #include <QItemSelectionModel>
@@ -158,12 +159,18 @@ Currency SessionBox_o::RowSums::Money(bool includeTicked, bool timeSessions, boo
     return total;
 }
 
+void SessionBox_o::RowSums::addRow(RowParent* tag, int sign) {
+    if (Session* session = sessionOfRow(tag))
+        add(*session, sign);
+    else if (tag && RowKinds::Of(tag) == RowKinds::Subtotal)
+        subtotalRows += sign;
+}
+
 SessionBox_o::RowSums SessionBox_o::sumRows(const std::vector<std::pair<int, int>>& ranges) {
     RowSums sums;
     for (const auto& [first, last] : ranges)
         Model()->forEachTag(first, last, [&](int, RowParent* tag) {
-            if (Session* session = sessionOfRow(tag))
-                sums.add(*session, 1);
+            sums.addRow(tag, 1);
             return true;
         });
     return sums;
@@ -183,8 +190,11 @@ SessionBox_o::RowSums SessionBox_o::sumAllRows() {
         AllRowsSums fresh;
         Model()->forEachTag(0, ListCount() - 1, [&](int, RowParent* tag) {
             Session* session = sessionOfRow(tag);
-            if (!session)
+            if (!session) {
+                if (tag && RowKinds::Of(tag) == RowKinds::Subtotal)
+                    ++fresh.sums.subtotalRows;
                 return true;
+            }
             fresh.anySessionRow = true;
             if (session->IsTiming() || session->IsPaused())
                 fresh.live.push_back(session->shared_from_this());
@@ -205,7 +215,9 @@ SessionBox_o::RowSums SessionBox_o::sumAllRows() {
 }
 
 std::optional<SessionBox_o::MixedSelection> SessionBox_o::mixedSelection(
-    const std::vector<std::pair<int, int>>& ranges) {
+    const std::vector<std::pair<int, int>>& ranges, const RowSums& sums) {
+    if (sums.subtotalRows <= 0)
+        return std::nullopt;
     int64_t count = 0;
     for (const auto& [first, last] : ranges)
         count += last - first + 1;
@@ -214,18 +226,16 @@ std::optional<SessionBox_o::MixedSelection> SessionBox_o::mixedSelection(
         return std::nullopt;
     MixedSelection mixed;
     mixed.groups = outermostSelectedSubtotals(ranges);
-    if (mixed.groups.empty())
-        return std::nullopt;
     // A line knows no row above it: it lies inside a group that holds its
     // session. The groups are outermost, so each session is read once.
-    std::unordered_set<const Session*> inGroups;
-    for (const auto& group : mixed.groups)
-        for (const auto& s : group->GetSessions())
-            inGroups.insert(s.get());
     for (const auto& [first, last] : ranges)
         Model()->forEachTag(first, last, [&](int, RowParent* tag) {
             Session* session = sessionOfRow(tag);
-            if (session && !inGroups.contains(session))
+            if (!session)
+                return true;
+            const auto held = session->shared_from_this();
+            if (std::none_of(mixed.groups.begin(), mixed.groups.end(),
+                             [&held](const auto& group) { return group->HaveSession(held); }))
                 mixed.linesOutside.add(*session, 1);
             return true;
         });
@@ -252,8 +262,7 @@ SessionBox_o::RowSums SessionBox_o::sumOf(const std::vector<std::pair<int, int>>
     RowSums sums = sumAllRows();
     for (const auto& [first, last] : rest)
         Model()->forEachTag(first, last, [&](int, RowParent* tag) {
-            if (Session* session = sessionOfRow(tag))
-                sums.add(*session, -1);
+            sums.addRow(tag, -1);
             return true;
         });
     return sums;
@@ -275,14 +284,16 @@ int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
                 countRows = (sumAllRows(), mAllRows.anySessionRow);
         }
         if (countRows) {
-            if (selectedOnly)
-                if (const auto mixed = mixedSelection(selected)) {
-                    int64_t total = mixed->linesOutside.Time(includeTicked);
-                    for (const auto& group : mixed->groups)
-                        total += group->GetTotalTime(includeTicked);
-                    return total;
-                }
-            return (selectedOnly ? sumOf(selected) : sumAllRows()).Time(includeTicked);
+            if (!selectedOnly)
+                return sumAllRows().Time(includeTicked);
+            const RowSums sums = sumOf(selected);
+            if (const auto mixed = mixedSelection(selected, sums)) {
+                int64_t total = mixed->linesOutside.Time(includeTicked);
+                for (const auto& group : mixed->groups)
+                    total += group->GetTotalTime(includeTicked);
+                return total;
+            }
+            return sums.Time(includeTicked);
         }
         int64_t total = 0;
         if (selectedOnly) {
@@ -316,13 +327,14 @@ Currency SessionBox_o::GetTotalMoney(bool includeTicked, bool timeSessions, bool
 Currency SessionBox_o::GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
     const std::vector<std::pair<int, int>> selected = SelectedRanges();
     if (anySessionRow(selected)) {
-        if (const auto mixed = mixedSelection(selected)) {
+        const RowSums sums = sumOf(selected);
+        if (const auto mixed = mixedSelection(selected, sums)) {
             Currency total = mixed->linesOutside.Money(true, timeSessions, expenses, leaveOutTaxIncluded);
             for (const auto& group : mixed->groups)
                 total = total + group->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
             return total;
         }
-        return sumOf(selected).Money(true, timeSessions, expenses, leaveOutTaxIncluded);
+        return sums.Money(true, timeSessions, expenses, leaveOutTaxIncluded);
     }
     Currency total;
     for (const auto& subtotal : outermostSelectedSubtotals(selected))

@@ -836,7 +836,12 @@ private:
     struct RowSums {
         int64_t time[2] = {0, 0};
         Currency timeMoney[2], expenseMoney[2], taxMoney[2];
+        // The subtotal rows among the rows summed: a selection holding one
+        // is read as a mixed selection.
+        int64_t subtotalRows = 0;
         void add(Session& session, int sign);
+        // A session row's session, or a subtotal row's count.
+        void addRow(RowParent* tag, int sign);
         int64_t Time(bool includeTicked) const;
         Currency Money(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded) const;
     };
@@ -850,13 +855,14 @@ private:
     // A selection of subtotal rows and lines together, as the commands on
     // the selection take it (SessionsOfRows): the outermost selected
     // subtotal rows, which count all their sessions, and the sums of the
-    // selected lines outside them. None when no subtotal row is selected,
-    // or every line is.
+    // selected lines outside them. None when no subtotal row is selected
+    // (the selection's sums, `sums`, count none), or every line is.
     struct MixedSelection {
         std::vector<std::shared_ptr<RowSubtotal>> groups;
         RowSums linesOutside;
     };
-    std::optional<MixedSelection> mixedSelection(const std::vector<std::pair<int, int>>& ranges);
+    std::optional<MixedSelection> mixedSelection(const std::vector<std::pair<int, int>>& ranges,
+                                                 const RowSums& sums);
     struct AllRowsSums {
         uint64_t generation = ~uint64_t(0);
         // The rounding the sums were read under: a rounding changed in the
