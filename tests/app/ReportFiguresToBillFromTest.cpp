@@ -41,6 +41,7 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -328,6 +329,11 @@ public:
         ReportFigures::TearDown();
         tz.reset();
     }
+    // The report's export in that format, of every row or of the selection:
+    // the cells of its Grand Total line joined by "|".
+    QString exportedGrandTotal(int format, bool selectedOnly);
+    // The total the report's invoice bills.
+    QString invoiceTotal();
     std::optional<ScopedTZ> tz;
 };
 
@@ -792,6 +798,26 @@ QString grandTotalLine(ExportReport& exporter) {
     return {};
 }
 
+QString MarchFigures::exportedGrandTotal(int format, bool selectedOnly) {
+    const std::unique_ptr<ExportReport> exporter(qobject_cast<ExportReport*>(report->mExportReport()));
+    if (!exporter) {
+        ADD_FAILURE() << "no export window";
+        return {};
+    }
+    exporter->pmFormat->setCurrentIndex(format);
+    (selectedOnly ? exporter->ExportSelected : exporter->ExportAll)->setChecked(true);
+    return grandTotalLine(*exporter);
+}
+
+QString MarchFigures::invoiceTotal() {
+    auto* invoice = qobject_cast<InvoiceGeneratorV1*>(report->mInvoice());
+    if (!invoice) {
+        ADD_FAILURE() << "no invoice window";
+        return {};
+    }
+    return invoice->Total->text();
+}
+
 }  // namespace
 
 // A1 (added after reading): amounts that end below the cent, 10 minutes of
@@ -823,15 +849,9 @@ TEST_F(MarchFigures, AmountsBelowTheCentAddUpAlikeAtEveryLevel) {
         << listing(*reportList()).toStdString();
     reportList()->clearSelection();
     deliver();
-    auto* exporter = qobject_cast<ExportReport*>(report->mExportReport());
-    ASSERT_NE(exporter, nullptr);
-    exporter->pmFormat->setCurrentIndex(1);
-    exporter->ExportAll->setChecked(true);
-    EXPECT_TRUE(grandTotalLine(*exporter).contains(QLatin1String("|40.01"))) << grandTotalLine(*exporter).toStdString();
-    delete exporter;
-    auto* invoice = qobject_cast<InvoiceGeneratorV1*>(report->mInvoice());
-    ASSERT_NE(invoice, nullptr);
-    EXPECT_EQ(invoice->Total->text().toStdString(), "$40.01");
+    const QString line = exportedGrandTotal(1, false);
+    EXPECT_TRUE(line.contains(QLatin1String("|40.01"))) << line.toStdString();
+    EXPECT_EQ(invoiceTotal().toStdString(), "$40.01");
 }
 
 namespace {
@@ -955,16 +975,9 @@ TEST_F(MarchFigures, RoundedFiguresReachTheInvoiceAndTheExport) {
     ASSERT_EQ(reportTotal().toStdString(), "Selected 1h 30m / $90.00");
     reportList()->clearSelection();
     deliver();
-    auto* exporter = qobject_cast<ExportReport*>(report->mExportReport());
-    ASSERT_NE(exporter, nullptr);
-    exporter->pmFormat->setCurrentIndex(2);
-    exporter->ExportAll->setChecked(true);
-    const QString line = grandTotalLine(*exporter);
+    const QString line = exportedGrandTotal(2, false);
     EXPECT_TRUE(line.contains(QLatin1String("|1.5|")) && line.contains(QLatin1String("|90.00"))) << line.toStdString();
-    delete exporter;
-    auto* invoice = qobject_cast<InvoiceGeneratorV1*>(report->mInvoice());
-    ASSERT_NE(invoice, nullptr);
-    EXPECT_EQ(invoice->Total->text().toStdString(), "$90.00");
+    EXPECT_EQ(invoiceTotal().toStdString(), "$90.00");
 }
 
 // A5 (added after reading): the report's Expenses box unticked: the report
@@ -983,16 +996,9 @@ TEST_F(MarchFigures, ExpensesLeftOutOfTheReportAreLeftOutOfItsBills) {
     EXPECT_EQ(reportTotal().toStdString(), "Selected 4h 0m / $230.00");
     reportList()->clearSelection();
     deliver();
-    auto* exporter = qobject_cast<ExportReport*>(report->mExportReport());
-    ASSERT_NE(exporter, nullptr);
-    exporter->pmFormat->setCurrentIndex(2);
-    exporter->ExportAll->setChecked(true);
-    const QString line = grandTotalLine(*exporter);
+    const QString line = exportedGrandTotal(2, false);
     EXPECT_TRUE(line.contains(QLatin1String("|4|")) && line.contains(QLatin1String("|230.00"))) << line.toStdString();
-    delete exporter;
-    auto* invoice = qobject_cast<InvoiceGeneratorV1*>(report->mInvoice());
-    ASSERT_NE(invoice, nullptr);
-    EXPECT_EQ(invoice->Total->text().toStdString(), "$230.00");
+    EXPECT_EQ(invoiceTotal().toStdString(), "$230.00");
 }
 
 // A6 (added after reading): a subtotal row and a session row under it
@@ -1020,16 +1026,9 @@ TEST_F(MarchFigures, ASubtotalRowAndItsOwnSessionSelectedCountOnce) {
     deliver();
     EXPECT_EQ(report->ControlAs<QLabel>(QStringLiteral("DisplayTotal"))->text().toStdString(),
               "Selected 4h 0m / $255.50");
-    auto* exporter = qobject_cast<ExportReport*>(report->mExportReport());
-    ASSERT_NE(exporter, nullptr);
-    exporter->pmFormat->setCurrentIndex(2);
-    exporter->ExportSelected->setChecked(true);
-    const QString line = grandTotalLine(*exporter);
+    const QString line = exportedGrandTotal(2, true);
     EXPECT_TRUE(line.contains(QLatin1String("|4|")) && line.contains(QLatin1String("|255.50"))) << line.toStdString();
-    delete exporter;
-    auto* invoice = qobject_cast<InvoiceGeneratorV1*>(report->mInvoice());
-    ASSERT_NE(invoice, nullptr);
-    EXPECT_EQ(invoice->Total->text().toStdString(), "$255.50");
+    EXPECT_EQ(invoiceTotal().toStdString(), "$255.50");
 }
 
 // A7 (added after reading): an expense's amount changed on the other
