@@ -55,9 +55,12 @@ protected:
         f.flush();  // before the date: a later flush would stamp it again
         f.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 - secondsAgo), QFileDevice::FileModificationTime);
     }
-    // Runs `inside` while the modal report of askToSend waits.
+    // Runs `inside` while the modal report of askToSend waits. Bound to the
+    // test: when the report never waits (a quit an earlier test of the same
+    // process asked for ends every later modal loop at once), it is dropped
+    // with the test instead of firing into a later one with its locals gone.
     void whileModal(const std::function<void(BugReporter*)>& inside) {
-        QTimer::singleShot(0, [inside] { inside(BugReporter::Shared()); });
+        QTimer::singleShot(0, &thisTest, [inside] { inside(BugReporter::Shared()); });
     }
     static void shoot(QWidget* w, const QString& name) {
         const QString dir = TestFiles::binaryDir() + QStringLiteral("/screenshots");
@@ -65,6 +68,7 @@ protected:
         w->grab().save(dir + "/" + name + ".png");
     }
     QList<bool> quits;
+    QObject thisTest;
 };
 
 TEST_F(BugReport, TheBodyOfBothVariants) {
