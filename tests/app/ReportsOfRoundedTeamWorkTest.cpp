@@ -224,13 +224,13 @@ public:
 
     // The export window's text in decimal hours, of every row or of the
     // selection: its lines, their cells joined by "|".
-    QStringList exported(ReportWin* w, bool selectedOnly) {
+    QStringList exported(ReportWin* w, bool selectedOnly, int format = 2) {
         const std::unique_ptr<ExportReport> exporter(qobject_cast<ExportReport*>(w->mExportReport()));
         if (!exporter) {
             ADD_FAILURE() << "no export window";
             return {};
         }
-        exporter->pmFormat->setCurrentIndex(2);
+        exporter->pmFormat->setCurrentIndex(format);
         (selectedOnly ? exporter->ExportSelected : exporter->ExportAll)->setChecked(true);
         QStringList lines;
         for (const auto& row : ReadBack::TabText(exporter->GetData())) {
@@ -837,3 +837,86 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WeekTurn{"T1 weeks from Sunday", 1, "1h 30m $120.00; 45m $60.00"},
                       WeekTurn{"T1 weeks from Monday", 2, "1h 45m $140.00; 30m $40.00"},
                       WeekTurn{"T1 weeks from Saturday", 7, "1h 30m $120.00; 45m $60.00"}));
+
+// D8 (added after reading): rounding off, so that s4 holds 22 minutes 30
+// seconds: the export's Beta line and its Grand Total add up the minutes the
+// lines show (22 and 20, 0.7 hours, $61.17; 3:29 in all, $288.17), in colon
+// and decimal hours alike.
+TEST_F(RoundedTeamWork, ExportOfSecondsBelowTheMinuteAddsUpTheShownMinutes) {
+    ASSERT_NO_FATAL_FAILURE(openWork(kJanuary));
+    app->Prefs->Rounding = QStringLiteral("none");
+    ReportWin* w = openReport("2027-01-04", "2027-01-08");
+    tick(w, "SubProject", true);
+    ASSERT_EQ(subtotals(listOf(w)), "Alpha 2h 2m $182.00; Beta 42m $61.17; Gamma 45m $45.00")
+        << listing(*listOf(w)).toStdString();
+    const struct {
+        int format;
+        const char* beta;
+        const char* grand;
+    } cases[] = {{1, "|0:42|", "|3:29|"}, {2, "|0.7|", "|3.48|"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QStringList all = exported(w, false, c.format);
+        const QString beta = lineWith(all, QStringLiteral("Beta"));
+        EXPECT_TRUE(beta.contains(QLatin1String(c.beta)) && beta.contains(QLatin1String("61.17")))
+            << all.join('\n').toStdString();
+        const QString grand = lineWith(all, QStringLiteral("Grand Total"));
+        EXPECT_TRUE(grand.contains(QLatin1String(c.grand)) && grand.contains(QLatin1String("288.17")))
+            << all.join('\n').toStdString();
+    }
+}
+
+// D9 (added after reading): s5 marked billed on the other computer of the
+// account reaches a report leaving billed work out: Beta keeps only its
+// expense, and the total loses s5's 30m and $40.00.
+TEST_F(RoundedTeamWork, ARowBilledOnTheOtherComputerLeavesTheReport) {
+    ASSERT_NO_FATAL_FAILURE(openWork(kJanuary));
+    ReportWin* w = openReport("2027-01-04", "2027-01-08");
+    tick(w, "SubProject", true);
+    tick(w, "ShowHidden", false);
+    ASSERT_EQ(subtotals(listOf(w)), "Alpha 2h 30m $220.00; Beta 30m $52.50; Gamma 45m $45.00");
+    auto s5 = sessionOf("s5");
+    auto design = app->CatKeeper->FindCategory(QStringLiteral("Design"), true);
+    auto row = cloudRow(s5->UID, *project("Beta"), *app->EmployeeKeeper->GetCurrentEmployee(), *design,
+                        s5->Comment(), s5->TheDate(), 1200, 8000);
+    row->AddDataPublic(QStringLiteral("billed"), true);
+    ASSERT_TRUE(app->SessionKeeper->ReceiveDataToSync(row));
+    settle();
+    EXPECT_TRUE(s5->Ticked());
+    EXPECT_TRUE(waitUntil(
+        [&] { return subtotals(listOf(w)) == "Alpha 2h 30m $220.00; Beta 0m $12.50; Gamma 45m $45.00"; }, 2000))
+        << listing(*listOf(w)).toStdString();
+    EXPECT_EQ(totalOf(w), "Selected 3h 15m / $277.50");
+}
+
+// B6 (added after reading): Today and Yesterday chosen at 00:10, before the
+// working day's 04:00: the calendar's today and the day before it, each whole.
+TEST_F(RoundedTeamWork, TodayAndYesterdayTenMinutesAfterMidnight) {
+    clock->setNow(localTextMs(QStringLiteral("2027-01-11 00:10:00 +01:00")));
+    ASSERT_NO_FATAL_FAILURE(openWork({{"sun 00:00", "2027-01-10 00:00:00 +01:00", 1800},
+                                      {"sun 23:00", "2027-01-10 23:00:00 +01:00", 3600},
+                                      {"mon 00:00", "2027-01-11 00:00:00 +01:00", 300}}));
+    const struct {
+        const char* item;
+        const char* listed;
+        const char* total;
+    } cases[] = {
+        {"ReportToday", "mon 00:00", "Total 15m / $20.00"},
+        {"ReportsYesterday", "sun 00:00, sun 23:00", "Total 1h 30m / $120.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(app->RunReportCommand(QString::fromLatin1(c.item)));
+        settle();
+        SessionBox_o* l = app->GetTopWindow()->SessionBox();
+        QStringList listed;
+        for (int i = 0; i < l->RowCount(); ++i)
+            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
+                listed << s->Comment();
+        listed.sort();
+        EXPECT_EQ(listed.join(", ").toStdString(), c.listed) << listing(*l).toStdString();
+        EXPECT_EQ(
+            app->GetTopWindow()->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"))->text().toStdString(),
+            c.total);
+    }
+}
