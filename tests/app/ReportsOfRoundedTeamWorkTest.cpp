@@ -920,3 +920,85 @@ TEST_F(RoundedTeamWork, TodayAndYesterdayTenMinutesAfterMidnight) {
             c.total);
     }
 }
+
+// D10 (added after reading): Alpha's row and s1's row under it selected in
+// the report and duplicated: the session rows selected are copied (a
+// subtotal row carries no session of its own to copy), s1 once and not
+// twice, and the report's Alpha row gains s1's 1h 0m and $80.00.
+TEST_F(RoundedTeamWork, ASubtotalRowAndItsOwnSessionDuplicatedCopyThatSessionOnce) {
+    ASSERT_NO_FATAL_FAILURE(openWork(kJanuary));
+    ReportWin* w = openReport("2027-01-04", "2027-01-05");
+    tick(w, "SubProject", true);
+    SessionBox_o* l = listOf(w);
+    int alphaRow = -1, s1Row = -1;
+    for (int i = 0; i < l->RowCount(); ++i) {
+        if (l->IsRowASubtotal(i) && l->Cell(i, int(l->ColumnList->Project)).trimmed() == QLatin1String("Alpha"))
+            alphaRow = i;
+        else if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i) && s->Comment() == QLatin1String("s1"))
+            s1Row = i;
+    }
+    ASSERT_GE(alphaRow, 0) << listing(*l).toStdString();
+    ASSERT_GE(s1Row, 0) << listing(*l).toStdString();
+    l->clearSelection();
+    l->SelectRow(alphaRow);
+    l->selectionModel()->select(l->model()->index(s1Row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    settle();
+    ASSERT_TRUE(l->mDuplicateSession());
+    settle();
+    std::map<QString, int> copies;
+    for (const auto& s : project("Alpha")->GetAllSessions())
+        if (s && !s->Invisible() && !s->Deleted())
+            ++copies[s->Comment()];
+    EXPECT_EQ(copies[QStringLiteral("s1")], 2);
+    EXPECT_EQ(copies[QStringLiteral("s2")], 1);
+    EXPECT_EQ(copies[QStringLiteral("s3")], 1);
+    EXPECT_TRUE(waitUntil([&] { return subtotals(listOf(w)) == "Alpha 3h 30m $300.00"; }, 2000))
+        << listing(*listOf(w)).toStdString();
+}
+
+// D11 (added after reading): Alpha shared by an owner who keeps its money
+// from this member: its sessions bill nothing here, in the report's total,
+// its export's Grand Total and its invoice alike: $127.50 of Beta and Gamma.
+TEST_F(RoundedTeamWork, AProjectWhoseMoneyIsHiddenBillsNothingAnywhere) {
+    ASSERT_NO_FATAL_FAILURE(openWork(kJanuary));
+    project("Alpha")->AllowedToSeeMoney = false;
+    ReportWin* w = openReport("2027-01-04", "2027-01-08");
+    tick(w, "SubProject", true);
+    EXPECT_EQ(totalOf(w), "Selected 4h 15m / $127.50") << listing(*listOf(w)).toStdString();
+    const QStringList all = exported(w, false);
+    const QString grand = lineWith(all, QStringLiteral("Grand Total"));
+    EXPECT_TRUE(grand.contains(QLatin1String("|4.25|")) && grand.contains(QLatin1String("127.50")))
+        << all.join('\n').toStdString();
+    std::unique_ptr<InvoiceGeneratorV1> invoice(qobject_cast<InvoiceGeneratorV1*>(w->mInvoice()));
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(invoice->Total->text().toStdString(), "$127.50");
+}
+
+// B7 (added after reading): Last Month chosen in April, summer time, stores
+// March, which began in winter time; the next run's Expenses keeps 1 March
+// at 00:00 (+01:00), so the expense of 28 February 23:30 stays out.
+TEST_F(RoundedTeamWork, AStoredRangeBegunInWinterTimeAfterARestartInSummerTime) {
+    clock->setNow(localTextMs(QStringLiteral("2027-04-10 10:00:00 +02:00")));
+    ASSERT_NO_FATAL_FAILURE(openWork({{"feb 28", "2027-02-28 23:30:00 +01:00", 0, "Alpha", "Design", false, 500},
+                                      {"mar 1", "2027-03-01 00:30:00 +01:00", 0, "Alpha", "Design", false, 2000},
+                                      {"apr 9", "2027-04-09 09:00:00 +02:00", 0, "Beta", "Build", false, 750}}));
+    ASSERT_TRUE(app->RunReportCommand(QStringLiteral("ReportsLastMonth")));
+    settle();
+    closeWindows();
+    ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
+    ASSERT_TRUE(File::FileLoaded);
+    ASSERT_TRUE(app->RunReportCommand(QStringLiteral("ReportsExpenses")));
+    settle();
+    ASSERT_TRUE(app->Prefs->ReportWinDateStart && app->Prefs->ReportWinDateEnd);
+    EXPECT_EQ(app->Prefs->ReportWinDateStart->UnixSeconds(),
+              localDate(QStringLiteral("2027-03-01 00:00:00 +01:00")).UnixSeconds());
+    EXPECT_EQ(app->Prefs->ReportWinDateEnd->UnixSeconds(),
+              localDate(QStringLiteral("2027-04-10 23:59:59 +02:00")).UnixSeconds());
+    SessionBox_o* l = app->GetTopWindow()->SessionBox();
+    QStringList listed;
+    for (int i = 0; i < l->RowCount(); ++i)
+        if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
+            listed << s->Comment();
+    listed.sort();
+    EXPECT_EQ(listed.join(", ").toStdString(), "apr 9, mar 1") << listing(*l).toStdString();
+}
