@@ -1002,3 +1002,30 @@ TEST_F(RoundedTeamWork, AStoredRangeBegunInWinterTimeAfterARestartInSummerTime) 
     listed.sort();
     EXPECT_EQ(listed.join(", ").toStdString(), "apr 9, mar 1") << listing(*l).toStdString();
 }
+
+// D12 (added after reading): the report of 4 January alone, billed work
+// left out, empties when s1 is marked billed in the week's report: its "No
+// Sessions Shown" panel shows and the week's does not; marked not billed
+// again elsewhere, s1 and its $80.00 come back and the panel goes.
+TEST_F(RoundedTeamWork, TheEmptyReportsPanelFollowsABillMadeInAnotherWindow) {
+    ASSERT_NO_FATAL_FAILURE(openWork(kJanuary));
+    ReportWin* day = openReport("2027-01-04", "2027-01-04");
+    ReportWin* week = openReport("2027-01-04", "2027-01-08");
+    for (ReportWin* w : {day, week}) {
+        tick(w, "SubProject", true);
+        tick(w, "ShowHidden", false);
+    }
+    ASSERT_EQ(subtotals(listOf(day)), "Alpha 1h 0m $80.00");
+    select(week, {QStringLiteral("s1")});
+    listOf(week)->SetTicked(true, true);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return subtotals(listOf(day)).empty(); }, 2000)) << listing(*listOf(day)).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return day->Control(QStringLiteral("NotShownRect"))->isVisible(); }, 2000));
+    EXPECT_FALSE(week->Control(QStringLiteral("NotShownRect"))->isVisible());
+    sessionOf("s1")->SetTickedAndRepost(false);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return subtotals(listOf(day)) == "Alpha 1h 0m $80.00"; }, 2000))
+        << listing(*listOf(day)).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !day->Control(QStringLiteral("NotShownRect"))->isVisible(); }, 2000));
+    EXPECT_EQ(subtotals(listOf(week)), "Alpha 2h 30m $220.00; Beta 30m $52.50; Gamma 45m $45.00");
+}
