@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -59,6 +60,37 @@ template <typename T>
 void appendOnce(QStringList& list, const T& uid) {
     if (!list.contains(uid))
         list << uid;
+}
+
+// Of the files of one calendar that hold one event (a copy another program
+// or a copying tool left beside it), the one of the smallest name stands for
+// it: a look-up by UID finds that one and writes go there, and a query gives
+// no other, so that a copy left as it was never reads as a change made in
+// the calendar. Gives the name that stands for each UID held twice.
+template <typename Index>
+QHash<QString, QString> ownersOfCopies(const Index& index, ICalendarDocument::Kind kind) {
+    QHash<QString, QString> first;
+    QHash<QString, QString> owners;
+    for (const auto& [name, entry] : index) {
+        if (entry.kind != kind || entry.uid.isEmpty())
+            continue;
+        const auto seen = first.constFind(entry.uid);
+        if (seen == first.constEnd()) {
+            first.insert(entry.uid, name);
+            continue;
+        }
+        QString& owner = owners[entry.uid];
+        if (owner.isEmpty())
+            owner = *seen;
+        if (name < owner)
+            owner = name;
+    }
+    return owners;
+}
+
+bool standsForItsEvent(const QHash<QString, QString>& owners, const QString& uid, const QString& name) {
+    const auto owner = owners.constFind(uid);
+    return owner == owners.constEnd() || *owner == name;
 }
 
 }  // namespace
@@ -416,8 +448,10 @@ ALCalendarEventList FolderCalendarStore::Events(const Date& start, const Date& e
             const auto index = mIndex.find(calendar);
             if (index == mIndex.end())
                 continue;
+            const auto owners = ownersOfCopies(index->second, ICalendarDocument::Kind::Event);
             for (const auto& [name, entry] : index->second) {
-                if (entry.kind == ICalendarDocument::Kind::Event && entry.first <= to && entry.last >= from)
+                if (entry.kind == ICalendarDocument::Kind::Event && entry.first <= to && entry.last >= from &&
+                    standsForItsEvent(owners, entry.uid, name))
                     candidates.emplace_back(name, entry);
             }
         }
@@ -514,8 +548,10 @@ std::optional<ALCalendarStore::StoredStateList> FolderCalendarStore::EventStates
         const auto index = mIndex.find(calendar);
         if (index == mIndex.end())
             return std::nullopt;
+        const auto owners = ownersOfCopies(index->second, ICalendarDocument::Kind::Event);
         for (const auto& [name, entry] : index->second) {
-            if (entry.kind != ICalendarDocument::Kind::Event || entry.first > to || entry.last < from)
+            if (entry.kind != ICalendarDocument::Kind::Event || entry.first > to || entry.last < from ||
+                !standsForItsEvent(owners, entry.uid, name))
                 continue;
             // A file not read since it changed: only a query can tell.
             if (!entry.doc)
@@ -562,23 +598,29 @@ bool FolderCalendarStore::locate(const QString& uid, ICalendarDocument::Kind kin
     if (uid.isEmpty() || !mAvailable)
         return false;
     QMutexLocker locker(&mLock);
+    // Of two files of one calendar holding the item, the one of the smaller
+    // name, as queries give it (ownersOfCopies).
+    const auto inCalendar = [&](const CalendarIndex& index, QString* found) {
+        bool any = false;
+        for (const auto& [name, entry] : index) {
+            if (entry.kind == kind && entry.uid == uid && (!any || name < *found)) {
+                *found = name;
+                any = true;
+            }
+        }
+        return any;
+    };
     auto search = [&]() {
         if (const auto own = mIndex.find(preferred); !preferred.isEmpty() && own != mIndex.end()) {
-            for (const auto& [name, entry] : own->second) {
-                if (entry.kind == kind && entry.uid == uid) {
-                    *calendarUid = preferred;
-                    *fileName = name;
-                    return true;
-                }
+            if (inCalendar(own->second, fileName)) {
+                *calendarUid = preferred;
+                return true;
             }
         }
         for (const auto& [calendar, index] : mIndex) {
-            for (const auto& [name, entry] : index) {
-                if (entry.kind == kind && entry.uid == uid) {
-                    *calendarUid = calendar;
-                    *fileName = name;
-                    return true;
-                }
+            if (inCalendar(index, fileName)) {
+                *calendarUid = calendar;
+                return true;
             }
         }
         return false;

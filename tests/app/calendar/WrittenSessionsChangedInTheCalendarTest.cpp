@@ -205,11 +205,15 @@ TEST_F(WrittenSessionsChangedInTheCalendar, AtTheClocksEdgesTheEventAndTheSessio
 // A6 (zone): a written session and its event, the program started again in
 // New York and the calendar read: one session, at the same moment.
 // Disabled: after the start in New York the session stands at 13:00 GMT,
-// 08:00 on New York's clock, five hours after the 08:00 GMT it was saved at
-// and its event still holds. The data file keeps a session's start as the
-// wall clock it was typed at in any zone (docs/data.md), while the event
-// keeps its moment; the read leaves both as they are, so the two differ by
-// the zones' distance until one of them is changed.
+// 09:00 on New York's clock (the wall clock it was typed at in Berlin), five
+// hours after the 08:00 GMT it was saved at and its event still holds. The
+// data file keeps a session's start as the wall clock it was typed at in any
+// zone (docs/data.md), while the event, the session's fingerprint of it and
+// what the two last agreed on keep moments; the read finds the fingerprint
+// unchanged and leaves both as they are, so the two differ by the zones'
+// distance. The next write of the session (any edit here, or a change of
+// another field there, which leaves the start counted as changed here)
+// moves the event to 13:00 GMT.
 TEST_F(WrittenSessionsChangedInTheCalendar, DISABLED_AnotherZoneAfterTheWriteKeepsOneSessionAtItsMoment) {
     const Shed made = makeShed();
     // Dated as the program dates what the user enters: on Berlin's clock.
