@@ -73,7 +73,12 @@ public:
     using ListCommandsJustBeforeAQuit::choose;
     using ListCommandsJustBeforeAQuit::deliver;
     using ListCommandsJustBeforeAQuit::list;
+    using ListCommandsJustBeforeAQuit::named;
     using ListCommandsJustBeforeAQuit::noted;
+    using ListCommandsJustBeforeAQuit::openAnotherWindow;
+    using ListCommandsJustBeforeAQuit::selectRows;
+    using ListCommandsJustBeforeAQuit::showOnly;
+    using ListCommandsJustBeforeAQuit::subtotalRow;
     using ListCommandsJustBeforeAQuit::rowOf;
     using ListCommandsJustBeforeAQuit::selectSessions;
     using ListCommandsJustBeforeAQuit::ui;
@@ -183,6 +188,54 @@ const QuitRow kQuitRows[] = {
      },
      {"Design: s1 1:00 $90.00 done", "Design: s2 0:30 $30.00 done", "Web: s4 1:45 $105.00 done",
       "Web: taxi 0:00 $25.00 done", "design: s3 0:15 $22.50 done"},
+     {}},
+    // B3: Design's subtotal row and s3's line, Remove Rounding (the caption
+    // read from s3, the first line): s3 alone changes, 0:07 $10.50; the
+    // sessions under Design's row keep their rounding.
+    {"B3 rounding removed through a subtotal row and a line",
+     [](CommandsBeforeAQuit& t) {
+         const int design = CommandsBeforeAQuit::subtotalRow(t.list, QStringLiteral("Design"));
+         const int s3 = CommandsBeforeAQuit::rowOf(t.list, t.noted(QStringLiteral("s3")));
+         ASSERT_GE(design, 0);
+         ASSERT_GE(s3, 0);
+         CommandsBeforeAQuit::selectRows(t.list, {design, s3});
+         ASSERT_EQ(text(t.caption("EditReapplyRounding")), "&Remove Rounding");
+         t.choose("EditReapplyRounding");
+     },
+     {"Design: s1 1:00 $90.00", "Design: s2 0:30 $30.00", "Web: s4 1:45 $105.00 done", "Web: taxi 0:00 $25.00",
+      "design: s3 0:07 $10.50"},
+     {}},
+    // B1: Web's subtotal row alone (s4 done, the taxi not), Mark Done: both
+    // done.
+    {"B1 Mark Done through Web's row alone",
+     [](CommandsBeforeAQuit& t) {
+         const int web = CommandsBeforeAQuit::subtotalRow(t.list, QStringLiteral("Web"));
+         ASSERT_GE(web, 0);
+         CommandsBeforeAQuit::selectRows(t.list, {web});
+         ASSERT_EQ(text(t.caption("EditTickSelected")), "&Mark Done");
+         ASSERT_TRUE(t.choose("EditTickSelected"));
+     },
+     {"Design: s1 1:00 $90.00", "Design: s2 0:30 $30.00", "Web: s4 1:45 $105.00 done",
+      "Web: taxi 0:00 $25.00 done", "design: s3 0:15 $22.50"},
+     {}},
+    // C2: Design's row with its two lines cut and pasted into a window of
+    // the lower-case twin "design" alone: s1 and s2 are design's, never
+    // Design's again.
+    {"C2 Design's rows cut and pasted into its lower-case twin",
+     [](CommandsBeforeAQuit& t) {
+         SessionBox_o* twin = t.openAnotherWindow();
+         CommandsBeforeAQuit::showOnly(twin->TheUIState.data(), {t.named(QStringLiteral("design"))});
+         const int design = CommandsBeforeAQuit::subtotalRow(t.list, QStringLiteral("Design"));
+         ASSERT_GE(design, 0);
+         CommandsBeforeAQuit::selectRows(
+             t.list, {design, CommandsBeforeAQuit::rowOf(t.list, t.noted(QStringLiteral("s1"))),
+                      CommandsBeforeAQuit::rowOf(t.list, t.noted(QStringLiteral("s2")))});
+         ASSERT_TRUE(t.choose("EditCut"));
+         t.deliver();
+         ASSERT_TRUE(t.choose("EditPaste", twin));
+     },
+     {"Web: s4 1:45 $105.00 done", "Web: taxi 0:00 $25.00", "design: s1 1:00 $90.00", "design: s2 0:30 $30.00",
+      "design: s3 0:15 $22.50"},
      {}},
     // C4: s2 timing again for 4 minutes (24 min 30 s), duplicated: the copy
     // is stopped at 24 min 30 s (0:30 $30.00 rounded up), the original
