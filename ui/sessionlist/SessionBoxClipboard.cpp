@@ -19,6 +19,7 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/HeldSelection.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
@@ -141,6 +142,9 @@ QString SessionBox_o::GetSelectedUIDs() {
 }
 
 void SessionBox_o::catchUpSelectedRows() {
+    // Catching up may reload the list, which drops its selection: the rows
+    // the user chose are chosen again where they are still listed.
+    const HeldSelection chosen(this);
     std::vector<std::shared_ptr<Session>> held;
     for (const int row : SelectedRows()) {
         if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row))) {
@@ -155,6 +159,8 @@ void SessionBox_o::catchUpSelectedRows() {
             bus->ProcessQueue(true);
     if (App* app = App::instance(); app && app->Freeze.load())
         app->Unfreeze(0);
+    if (SelectedRowCount() == 0)
+        chosen.restore(this);
 }
 
 bool SessionBox_o::mEditCopy() {

@@ -41,6 +41,39 @@ bool isSessionRow(const RowParent* tag) {
     return dynamic_cast<const RowData*>(tag) && !dynamic_cast<const RowDataEmpty*>(tag);
 }
 
+// A sync or a phone that has just taken in its rows holds the lists back
+// for a moment: until they catch up, a subtotal row still holds a session
+// moved to another project or group, and the lists have not heard of the
+// sessions' new figures.
+bool listsHeldBack() {
+    App* app = App::instance();
+    return app && app->Freeze.load();
+}
+
+// Whether the group counts the session: while the lists are held back, only
+// when the session still belongs in it.
+bool groupCounts(RowSubtotal& group, Session& session) {
+    return !listsHeldBack() || (!session.Deleted() && group.IsSessionValid(session.shared_from_this()));
+}
+
+int64_t groupTime(RowSubtotal& group, bool includeTicked) {
+    if (!listsHeldBack())
+        return group.GetTotalTime(includeTicked);
+    int64_t total = 0;
+    for (const auto& s : group.GetSessions())
+        if (s && (includeTicked || !s->GetTicked()) && groupCounts(group, *s))
+            total += LineFigures::Seconds(*s);
+    return total;
+}
+
+Currency groupMoney(RowSubtotal& group, bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
+    if (!listsHeldBack())
+        return group.GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
+    return group.GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true, [&group](Session& s) {
+        return groupCounts(group, s) ? LineFigures::Money(s) : Currency();
+    });
+}
+
 // What the totals label asks, answered by the list while it lives.
 class ListTotals : public SessionListTotals {
 public:
@@ -182,8 +215,10 @@ SessionBox_o::RowSums SessionBox_o::sumAllRows() {
     const QString rounding = prefs ? prefs->Rounding : QString();
     const int64_t increment = prefs ? prefs->RoundIncr.load() : -1;
     const int64_t minimum = prefs ? prefs->RoundIncrMinimum.load() : -1;
+    // While the lists are held back they have not heard of the sessions'
+    // changes, so the sums kept since are not to be trusted.
     if (mAllRows.generation != TotalsGeneration || mAllRows.rounding != rounding ||
-        mAllRows.increment != increment || mAllRows.minimum != minimum) {
+        mAllRows.increment != increment || mAllRows.minimum != minimum || listsHeldBack()) {
         // A session that is timing or paused changes with the clock: it is
         // read again at every query, the others once per change of the list.
         ++TotalsWalks;
@@ -234,8 +269,9 @@ std::optional<SessionBox_o::MixedSelection> SessionBox_o::mixedSelection(
             if (!session)
                 return true;
             const auto held = session->shared_from_this();
-            if (std::none_of(mixed.groups.begin(), mixed.groups.end(),
-                             [&held](const auto& group) { return group->HaveSession(held); }))
+            if (std::none_of(mixed.groups.begin(), mixed.groups.end(), [&held, session](const auto& group) {
+                    return group->HaveSession(held) && groupCounts(*group, *session);
+                }))
                 mixed.linesOutside.add(*session, 1);
             return true;
         });
@@ -290,7 +326,7 @@ int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
             if (const auto mixed = mixedSelection(selected, sums)) {
                 int64_t total = mixed->linesOutside.Time(includeTicked);
                 for (const auto& group : mixed->groups)
-                    total += group->GetTotalTime(includeTicked);
+                    total += groupTime(*group, includeTicked);
                 return total;
             }
             return sums.Time(includeTicked);
@@ -298,7 +334,7 @@ int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
         int64_t total = 0;
         if (selectedOnly) {
             for (const auto& subtotal : outermostSelectedSubtotals(selected))
-                total += subtotal->GetTotalTime(includeTicked);
+                total += groupTime(*subtotal, includeTicked);
             return total;
         }
         return MasterSubTotal->GetTotalTime(includeTicked);
@@ -331,14 +367,14 @@ Currency SessionBox_o::GetSelectionTotalMoney(bool timeSessions, bool expenses, 
         if (const auto mixed = mixedSelection(selected, sums)) {
             Currency total = mixed->linesOutside.Money(true, timeSessions, expenses, leaveOutTaxIncluded);
             for (const auto& group : mixed->groups)
-                total = total + group->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
+                total = total + groupMoney(*group, timeSessions, expenses, leaveOutTaxIncluded);
             return total;
         }
         return sums.Money(true, timeSessions, expenses, leaveOutTaxIncluded);
     }
     Currency total;
     for (const auto& subtotal : outermostSelectedSubtotals(selected))
-        total = total + subtotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
+        total = total + groupMoney(*subtotal, timeSessions, expenses, leaveOutTaxIncluded);
     return total;
 }
 
