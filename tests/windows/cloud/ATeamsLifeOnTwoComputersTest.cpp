@@ -240,8 +240,10 @@ TEST_F(ATeamsLife, EachStepOfTheTeamBillsAndListsTheSameOnBothCopies) {
     // L4: taken off the team.
     EXPECT_EQ(here({"team|L Design|untick=bo@example.org", "sync", "team-rows|L Design"}),
               QStringList({"saved", "synced", "ann@example.org 1 1 -"}));
-    const QStringList bo = onOther({"sync", "sync"});
-    EXPECT_EQ(bo, QStringList({"synced", "synced"}));
+    // His copy: the project still has a team (Ann's row), and he, without a
+    // row, may see neither the team's time nor its money.
+    EXPECT_EQ(onOther({"sync", "sync", "rights|L Design", "team-rows|L Design"}),
+              QStringList({"synced", "synced", "1 0 0", "ann@example.org 1 1 -"}));
     EXPECT_EQ(here({"sync", "worked|L ", "quit-and-start", "worked|L "}),
               QStringList({"synced", "bo|bo@example.org|7200|4000|8000", "bo|bo@example.org|7200|4000|8000"}));
 
@@ -331,6 +333,77 @@ TEST_F(ATeamsLife, AChangeToTheTeamMadeWhileAMembersWindowIsOpenStands) {
                   QStringList({"synced", "saved", "synced"}) + row.after);
         EXPECT_EQ(here({"sync", "team-rows|" + p}), QStringList({"synced"}) + row.after);
     }
+    stopOther();
+}
+
+// X4-X6 (kinds 3, 12): the same changes made on both copies before either
+// syncs: Ann changes Dana's row on her copy while Bo invites Eve on his, his
+// window opened after his last sync and before hers. Whichever copy syncs
+// first, both changes stand and each person has one team row on both copies.
+TEST_F(ATeamsLife, TeamChangesMadeOnBothCopiesBeforeEitherSyncsBothStand) {
+    if (isOther())
+        GTEST_SKIP();
+    struct Row {
+        const char* name;
+        const char* change;  // Ann's edit of Dana's row
+        bool annFirst;       // Ann's copy syncs first
+        QStringList after;   // the team rows on both copies
+    };
+    const QStringList others{"ann@example.org 1 1 -", "bo@example.org 1 1 -"};
+    const Row table[] = {
+        {"X4a", "rate=dana@example.org=50", true,
+         others + QStringList{"dana@example.org 1 1 5000", "eve@example.org 1 1 -"}},
+        {"X4b", "rate=dana@example.org=50", false,
+         others + QStringList{"dana@example.org 1 1 5000", "eve@example.org 1 1 -"}},
+        {"X5a", "noteam=dana@example.org", true,
+         others + QStringList{"dana@example.org 0 1 4000", "eve@example.org 1 1 -"}},
+        {"X5b", "noteam=dana@example.org", false,
+         others + QStringList{"dana@example.org 0 1 4000", "eve@example.org 1 1 -"}},
+        {"X6a", "untick=dana@example.org", true, others + QStringList{"eve@example.org 1 1 -"}},
+        {"X6b", "untick=dana@example.org", false, others + QStringList{"eve@example.org 1 1 -"}},
+    };
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(900));
+    startOther(QStringLiteral("ATeamsLife.BosProgram"));
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        const QString p = QString::fromLatin1(row.name) + " Design";
+        EXPECT_EQ(here({"project|" + p, "team|" + p + "|add=bo@example.org, dana@example.org|rate=dana@example.org=40",
+                        "sync"}),
+                  QStringList({"saved", "synced"}));
+        EXPECT_EQ(onOther({"sync"}), QStringList({"synced"}));
+        EXPECT_EQ(here({"team|" + p + "|" + row.change}), QStringList({"saved"}));
+        EXPECT_EQ(onOther({"team|" + p + "|add=eve@example.org"}), QStringList({"saved"}));
+        if (row.annFirst) {
+            EXPECT_EQ(here({"sync"}), QStringList({"synced"}));
+            EXPECT_EQ(onOther({"sync"}), QStringList({"synced"}));
+        } else {
+            EXPECT_EQ(onOther({"sync"}), QStringList({"synced"}));
+            EXPECT_EQ(here({"sync"}), QStringList({"synced"}));
+            EXPECT_EQ(onOther({"sync"}), QStringList({"synced"}));
+        }
+        EXPECT_EQ(here({"sync", "team-rows|" + p}), QStringList({"synced"}) + row.after);
+        EXPECT_EQ(onOther({"sync", "team-rows|" + p}), QStringList({"synced"}) + row.after);
+    }
+    stopOther();
+}
+
+// X7 (kinds 3, 12): Ann and Bo both invite Dee before either syncs. Dee is on
+// the team once, with the rights both gave her, and neither copy is refused
+// by the server or reset.
+TEST_F(ATeamsLife, OnePersonInvitedOnBothCopiesBeforeEitherSyncsIsOnTheTeamOnce) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn(900));
+    startOther(QStringLiteral("ATeamsLife.BosProgram"));
+    EXPECT_EQ(here({"project|X7 Design", "team|X7 Design|add=bo@example.org", "sync"}),
+              QStringList({"saved", "synced"}));
+    EXPECT_EQ(onOther({"sync"}), QStringList({"synced"}));
+    EXPECT_EQ(here({"team|X7 Design|add=dee@example.org"}), QStringList({"saved"}));
+    EXPECT_EQ(onOther({"team|X7 Design|add=dee@example.org"}), QStringList({"saved"}));
+    EXPECT_EQ(here({"sync"}), QStringList({"synced"}));
+    const QStringList want{"ann@example.org 1 1 -", "bo@example.org 1 1 -", "dee@example.org 1 1 -"};
+    EXPECT_EQ(onOther({"sync", "sync", "team-rows|X7 Design"}), QStringList({"synced", "synced"}) + want);
+    EXPECT_EQ(here({"sync", "team-rows|X7 Design"}), QStringList({"synced"}) + want);
     stopOther();
 }
 

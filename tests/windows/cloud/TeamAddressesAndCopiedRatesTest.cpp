@@ -30,32 +30,43 @@ public:
 };
 
 // E1, E2 (kind 1): an address typed with blanks around it or in other letter
-// case, in Latin or another script, is the person already listed; a new one
-// gets its row in lower case, and OK stores that row's address.
-TEST_F(TeamAddressesAndCopiedRates, AnAddressInOtherCaseOrScriptIsThePersonListed) {
+// case is the person already listed; a new one gets its row in lower case,
+// and OK stores that row's address. Addresses are ASCII by the program's
+// address rule (the account service signs in no other): one in another
+// script, or with a letter that only folds onto an ASCII one (the Kelvin
+// sign, the long s), is refused by name and never becomes another
+// person's row.
+TEST_F(TeamAddressesAndCopiedRates, AnAddressInOtherCaseIsThePersonListed) {
     struct Row {
         const char* typed;
-        const char* row;  // the row the address stands for, lower case
+        const char* row;  // the row the address stands for; "" when refused
         bool isNew;       // a row is added for it
     };
     const Row table[] = {
         {"  Bo@Example.ORG\t", "bo@example.org", false},
-        {"\u0418\u0432\u0430\u043d@\u041f\u0440\u0438\u043c\u0435\u0440.\u0420\u0424",  // Иван@Пример.РФ
-         "\u0438\u0432\u0430\u043d@\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444", true},
-        {"\u0418\u0412\u0410\u041d@\u041f\u0420\u0418\u041c\u0415\u0420.\u0420\u0424",  // ИВАН@ПРИМЕР.РФ
-         "\u0438\u0432\u0430\u043d@\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444", false},
-        {"\u00d6LAF@B\u00dcCHER.de", "\u00f6laf@b\u00fccher.de", true},  // ÖLAF@BÜCHER.de
-        {" \u00f6laf@b\u00fccher.DE ", "\u00f6laf@b\u00fccher.de", false},
+        {"DANA.LEE+Work@EXAMPLE.org", "dana.lee+work@example.org", true},
+        {"\u00a0dana.lee+work@example.org ", "dana.lee+work@example.org", false},
+        {"\u0418\u0432\u0430\u043d@\u041f\u0440\u0438\u043c\u0435\u0440.\u0420\u0424", "", false},  // Иван@Пример.РФ
+        {"\u00d6laf@example.org", "", false},                                                 // Ölaf@
+        {"\u212abo@example.org", "", false},                                                  // Kelvin sign
+        {"bo@example.or\u017f", "", false},                                                   // long s
     };
     auto apollo = newProject("Apollo");
     shareRows(apollo, 31, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 0, ""}});
     open({apollo});
     for (const Row& row : table) {
         SCOPED_TRACE(row.typed);
+        const QString typed = QString::fromUtf8(row.typed);
         const int before = team().RowCount();
         dialogs.asked.clear();
-        team().txtEmailAddress->setText(QString::fromUtf8(row.typed));
+        team().txtEmailAddress->setText(typed);
         team().btnAdd->click();
+        if (!*row.row) {
+            EXPECT_EQ(lastAsked(), typed.trimmed() + " doesn't appear to be a valid email address.");
+            EXPECT_EQ(team().txtEmailAddress->text(), typed);
+            EXPECT_EQ(team().RowCount(), before);
+            continue;
+        }
         EXPECT_EQ(lastAsked(), QString());
         EXPECT_EQ(team().txtEmailAddress->text(), QString());
         EXPECT_EQ(team().RowCount(), before + (row.isNew ? 1 : 0));
@@ -63,13 +74,11 @@ TEST_F(TeamAddressesAndCopiedRates, AnAddressInOtherCaseOrScriptIsThePersonListe
         if (row.isNew)
             EXPECT_EQ(team().Email(before), QString::fromUtf8(row.row));
     }
+    team().txtEmailAddress->clear();
     window->pbOk->click();
     ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
     EXPECT_EQ(rowsWithoutGroup(apollo),
-              QStringList({"ann@example.org|1|1|-", "bo@example.org|1|0|-",
-                           QString::fromUtf8("\u00f6laf@b\u00fccher.de|1|1|-"),
-                           QString::fromUtf8("\u0438\u0432\u0430\u043d@\u043f\u0440\u0438\u043c\u0435\u0440."
-                                             "\u0440\u0444|1|1|-")}));
+              QStringList({"ann@example.org|1|1|-", "bo@example.org|1|0|-", "dana.lee+work@example.org|1|1|-"}));
 }
 
 // E4 (kind 1): Ann's own row on Bo's project says she may see the team but
