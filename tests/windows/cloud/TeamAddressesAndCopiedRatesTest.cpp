@@ -81,10 +81,7 @@ TEST_F(TeamAddressesAndCopiedRates, AnAddressInOtherCaseIsThePersonListed) {
               QStringList({"ann@example.org|1|1|-", "bo@example.org|1|0|-", "dana.lee+work@example.org|1|1|-"}));
 }
 
-// E4 (kind 1): Ann's own row on Bo's project says she may see the team but
-// not the rates; her sign-in name and the stored address differ in letter
-// case or blanks. Either way the row is hers: the rate cells stay closed to
-// her and her own boxes cannot be cleared.
+// The window on Ann's copy of a project Bo owns, shared with her.
 class TeamAddressesOnAMembersCopy : public TeamAddressesAndCopiedRates {
 public:
     void SetUp() override {
@@ -103,6 +100,10 @@ public:
     QString signedInBefore;
 };
 
+// E4 (kind 1): Ann's own row on Bo's project says she may see the team but
+// not the rates; her sign-in name and the stored address differ in letter
+// case or blanks. Either way the row is hers: the rate cells stay closed to
+// her and her own boxes cannot be cleared.
 TEST_F(TeamAddressesOnAMembersCopy, TheOwnRowIsFoundWhateverTheCaseOfTheSignInName) {
     struct Row {
         const char* signedIn;  // the name the controller holds
