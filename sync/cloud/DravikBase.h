@@ -105,6 +105,13 @@ public:
     bool InsertEmailAddressForProject(const QString& projectUID, const QString& email,
                                       int64_t currentUserID, int64_t groupID, bool seeOthers,
                                       bool seeRates);
+    // Changes one team row in place, found by the project and the address
+    // exactly as stored: its group and its two permissions. False without a
+    // database, and, with the database's message logged, when it failed.
+    bool UpdateEmailAddressForProject(const QString& projectUID, const QString& storedEmail, int64_t groupID,
+                                      bool seeOthers, bool seeRates);
+    // Deletes one team row, found as above. False as above.
+    bool RemoveEmailAddressForProject(const QString& projectUID, const QString& storedEmail);
     // Deletes every team row of the project. While another connection keeps
     // the database busy it tries again, off the main thread up to
     // kRemoveRowsMaxAttempts times or kRemoveRowsMaxWaitMs; on the main

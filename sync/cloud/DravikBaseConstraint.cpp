@@ -125,12 +125,15 @@ bool DravikBase::DropRowTheServerHolds(const ConstraintFinding& finding) {
         const char* second;
     };
     // The server's key of each table whose duplicates another copy's row
-    // answers as well: a link's two UIDs, and a private value's owner and
-    // name (a value of the account made first on another copy, such as the
-    // rounding settings two copies each made at their first sign-in).
+    // answers as well: a link's two UIDs, a private value's owner and name
+    // (a value of the account made first on another copy, such as the
+    // rounding settings two copies each made at their first sign-in), and a
+    // team member's row of a project (two members who invited one person
+    // before either synced).
     static const PairTable kPairs[] = {{"PROJECT_AVAILABLE_CATEGORIES", "project_guid", "category_guid"},
                                        {"PROJECT_AVAILABLE_CLIENTS", "project_guid", "client_guid"},
-                                       {"private_data", "guid", "prop_name"}};
+                                       {"private_data", "guid", "prop_name"},
+                                       {"proj2emp", "project_guid", "email"}};
     const QStringList pair = finding.key.split(QLatin1Char(','));
     if (pair.size() != 2 || !DB.isOpen())
         return false;

@@ -129,6 +129,34 @@ bool DravikBase::InsertEmailAddressForProject(const QString& projectUID, const Q
     return true;
 }
 
+bool DravikBase::UpdateEmailAddressForProject(const QString& projectUID, const QString& storedEmail,
+                                              int64_t groupID, bool seeOthers, bool seeRates) {
+    if (!DB.isOpen())
+        return false;
+    const DBResult r = DB.exec(
+        QStringLiteral("UPDATE proj2emp SET zgroup_id = ?, allowed_to_see_others = ?, allowed_to_see_rates = ? "
+                       "WHERE project_guid = ? AND email = ?"),
+        {SQLiteValue::ofInteger(groupID), SQLiteValue::ofInteger(seeOthers ? 1 : 0),
+         SQLiteValue::ofInteger(seeRates ? 1 : 0), SQLiteValue::ofText(projectUID), SQLiteValue::ofText(storedEmail)});
+    if (!r.ok()) {
+        Debug::Warning(QStringLiteral("DravikBase.UpdateEmailAddressForProject: ") + r.outcome.message, 3);
+        return false;
+    }
+    return true;
+}
+
+bool DravikBase::RemoveEmailAddressForProject(const QString& projectUID, const QString& storedEmail) {
+    if (!DB.isOpen())
+        return false;
+    const DBResult r = DB.exec(QStringLiteral("DELETE FROM proj2emp WHERE project_guid = ? AND email = ?"),
+                               {SQLiteValue::ofText(projectUID), SQLiteValue::ofText(storedEmail)});
+    if (!r.ok()) {
+        Debug::Warning(QStringLiteral("DravikBase.RemoveEmailAddressForProject: ") + r.outcome.message, 3);
+        return false;
+    }
+    return true;
+}
+
 bool DravikBase::RemoveProj2EmpRowsForGUID(const QString& projectUID) {
     if (!DB.isOpen())
         return false;
@@ -174,10 +202,15 @@ void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString
         const SQLiteValue value = rate ? SQLiteValue::ofText(QString::number(rate->toCentsRounded()))
                                        : SQLiteValue::null();
         // The team window passes addresses in lower case; the rows keep
-        // them as they were invited ("Bo@Example.org").
+        // them as they were invited ("Bo@Example.org"). A row that already
+        // holds the rate is left alone: the window writes every member's
+        // rate at each save, and a rewrite of the same rate would go up as
+        // a change of the row, which the server then keeps against another
+        // copy's removal of that member made meanwhile.
         const DBResult r = DB.exec(
-            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE email = ? COLLATE NOCASE AND project_guid = ?"),
-            {value, SQLiteValue::ofText(email.trimmed()), SQLiteValue::ofText(projectUID)});
+            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE email = ? COLLATE NOCASE AND project_guid = ? "
+                           "AND rate IS NOT ?"),
+            {value, SQLiteValue::ofText(email.trimmed()), SQLiteValue::ofText(projectUID), value});
         if (!r.ok())
             Debug::Warning(QStringLiteral("DravikBase.SetProjectEmployeeRate error updating proj2emp: ") +
                                r.outcome.message,

@@ -841,21 +841,50 @@ bool AddEditProjectTeam::AddEmployeesToProject(const std::shared_ptr<Project>& p
             return true;
         }
         if (dr->HasDB()) {
-            // The project's old rows go and its new ones come in one
-            // transaction: all of them or none.
+            // Each member keeps the row the team already has for them,
+            // changed in place where the team changed: a row deleted and
+            // written again is another row to the server, and when another
+            // member's copy rewrote the same team meanwhile, the server
+            // would hold two rows for one person and refuse the later copy's
+            // push (resetting that copy). Rows of people no longer on the
+            // team go; new members get rows. All in one transaction.
+            bool readFailed = false;
+            const std::vector<RecordsCloud::TeamRow> stored = dr->GetEmailsForProject(project->UID(), &readFailed);
+            if (readFailed)
+                throw IOException(QStringLiteral("the team rows of ") + project->Name() +
+                                  QStringLiteral(" could not be read"));
             const DBOutcome b = dr->DB.begin(0);
             if (b.error)
                 throw IOException(QStringLiteral("could not begin: ") + b.message);
             begun = true;
-            bool ok = dr->RemoveProj2EmpRowsForGUID(project->UID());
+            bool ok = true;
+            std::vector<bool> kept(stored.size(), false);
             for (const auto& e : d) {
                 if (!ok)
                     break;
                 const QStringList fields = e.second.split(QLatin1Char(':'));
-                ok = dr->InsertEmailAddressForProject(project->UID(), e.first, dr->CurrentUserID, group,
-                                                      fields.value(1) == QLatin1String("1"),
-                                                      fields.value(2) == QLatin1String("1"));
+                const bool others = fields.value(1) == QLatin1String("1");
+                const bool rates = fields.value(2) == QLatin1String("1");
+                const QString address = e.first.trimmed().toLower();
+                size_t at = stored.size();
+                for (size_t i = 0; i < stored.size(); ++i)
+                    if (!kept[i] && stored[i].email.trimmed().toLower() == address) {
+                        at = i;
+                        break;
+                    }
+                if (at == stored.size()) {
+                    ok = dr->InsertEmailAddressForProject(project->UID(), e.first, dr->CurrentUserID, group, others,
+                                                          rates);
+                    continue;
+                }
+                kept[at] = true;
+                const RecordsCloud::TeamRow& row = stored[at];
+                if (row.groupId != group || row.seeOthers != others || row.seeRates != rates)
+                    ok = dr->UpdateEmailAddressForProject(project->UID(), row.email, group, others, rates);
             }
+            for (size_t i = 0; ok && i < stored.size(); ++i)
+                if (!kept[i])
+                    ok = dr->RemoveEmailAddressForProject(project->UID(), stored[i].email);
             if (!ok)
                 throw IOException(QStringLiteral("the team rows of ") + project->Name() +
                                   QStringLiteral(" could not be written"));

@@ -37,12 +37,12 @@ TEST_F(TeamWindow, OnePersonInTwoLetterCasesKeepsOneRowAndEachProjectsRights) {
     window->pbOk->click();
     ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
 
-    // Dana's row keeps the address as the list shows it (the first
-    // project's), once on each project.
+    // Dana keeps the row each project had for her, its address as that
+    // project stored it, once on each project.
     EXPECT_EQ(rowsWithoutGroup(site),
               QStringList({"Dana@Example.org|1|0|-", "ann@example.org|1|1|-", "eve@example.org|1|0|-"}));
     EXPECT_EQ(rowsWithoutGroup(appProject),
-              QStringList({"Dana@Example.org|1|1|-", "ann@example.org|1|1|-", "eve@example.org|1|0|-"}));
+              QStringList({"ann@example.org|1|1|-", "dana@example.org|1|1|-", "eve@example.org|1|0|-"}));
 
     // Opened again on Site alone: the boxes as saved.
     open({site});
