@@ -52,6 +52,9 @@ TEST_F(DaysAtTheYearsTurn, WordsAndWeekdayNamesTyped) {
         {"D2", 2027, 1, 1, 2027, 1, 1, "Thursday, Dec 31, 2026", "2026-12-31 09:00:00"},
         {"D2", 2027, 1, 1, 2027, 1, 1, "thursday Dec 31, 2026", "2026-12-31 09:00:00"},
         {"D2", 2028, 3, 1, 2028, 3, 1, "Tuesday, Feb 29, 2028", "2028-02-29 09:00:00"},
+        // Added after reading: a comma with no blank after it.
+        {"D2", 2027, 1, 1, 2027, 1, 1, "Dec 31,2026", "2026-12-31 09:00:00"},
+        {"D2", 2027, 1, 1, 2027, 1, 1, "Thursday,Dec 31,2026", "2026-12-31 09:00:00"},
     };
     showActive();
     for (const auto& row : rows) {
