@@ -11,6 +11,11 @@
 
 #include "ui/main/MainComment.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
+
 class EntryTypedBesideASync : public EntryFields {
 protected:
     // The entry committed from the window and read back by the next run.
@@ -98,4 +103,45 @@ TEST_F(EntryTypedBesideASync, NotesTypedWhileASyncChangesTheLength) {
     ASSERT_TRUE(again) << "in the saved file";
     EXPECT_EQ(again->Comment(), QStringLiteral("abc def"));
     EXPECT_EQ(again->GetTimeUnrounded(), 7200);
+}
+
+// N1 (written as a test after reading): pasted into the notes, rich text
+// from a browser is its text with its line break, markup
+// pasted as plain text stays as it reads, and the line ends of other
+// systems are one line break each, never two and never none. The saved
+// file gives back what the notes hold.
+TEST_F(EntryTypedBesideASync, NotesPastedWithMarkupAndOtherLineEnds) {
+    const struct {
+        const char* what;
+        QString html;  // pasted as rich text too when set
+        QString text;
+        QStringList lines;  // the notes' lines, at any line end
+    } rows[] = {
+        {"rich text, with its text as a browser copies it", QStringLiteral("<b>Bold</b> &amp; <i>it</i><br>next"),
+         QStringLiteral("Bold & it\nnext"), {QStringLiteral("Bold & it"), QStringLiteral("next")}},
+        {"markup as plain text", QString(), QStringLiteral("<b>x</b> & =1+2"), {QStringLiteral("<b>x</b> & =1+2")}},
+        {"CR LF", QString(), QStringLiteral("a\r\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {"lone CR", QString(), QStringLiteral("a\rb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {"lone CR at the end", QString(), QStringLiteral("a\r"), {QStringLiteral("a"), QString()}},
+    };
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n|\u2028|\u2029"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(entryAt("2026-12-15 14:07:33 +01:00", "2026-12-15 09:00:00 +01:00", 5400));
+        w->ControlAs<MainComment>(QStringLiteral("taMainComment"))->TabInto();
+        ASSERT_TRUE(waitUntil([&] { return notes->isVisible() && notes->hasFocus(); }));
+        auto* mime = new QMimeData;
+        if (!row.html.isEmpty())
+            mime->setHtml(row.html);
+        mime->setText(row.text);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        notes->paste();
+        const QString held = entry->Comment();
+        EXPECT_EQ(held.split(lineEnd), row.lines) << held.toStdString();
+        const auto again = commitAndReadBack();
+        ASSERT_TRUE(again) << "in the saved file";
+        EXPECT_EQ(again->Comment(), held);
+        again->Delete(false, nullptr, false, false);
+        closeWindows();
+    }
 }
