@@ -46,8 +46,12 @@ bool sameMoment(const Date& a, const Date& b) {
 std::optional<Date> parseDate(const QString& text) {
     if (auto d = DateParsing::ParseDate(text))
         return d;
-    QString plain = text.simplified();
-    plain.remove(QLatin1Char(','));
+    // The commas go before the blanks are tidied: the comma a weekday name
+    // leaves behind ("Thursday, Dec 31, 2026") would otherwise leave a
+    // leading blank that no form reads.
+    QString plain = text;
+    plain.replace(QLatin1Char(','), QLatin1Char(' '));
+    plain = plain.simplified();
     const QLocale c(QLocale::English, QLocale::UnitedStates);
     for (const char* format : {"MMM d yyyy", "MMMM d yyyy", "d MMM yyyy", "d MMMM yyyy"}) {
         const QDate day = c.toDate(plain, QString::fromLatin1(format));

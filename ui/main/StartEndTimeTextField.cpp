@@ -528,8 +528,13 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         // 9-5 means nine in the morning to five in the afternoon. An end
         // that reading would put at or before the start is just past
         // midnight, as typed (12:30-0:10): folded, the range would be lost.
-        if (endTyped && !Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
-            isDayAfter(end, start) && end.TotalSeconds() - 43200 > start.TotalSeconds())
+        // So is an end written with the hour 0 (11:00-0:30): no clock writes
+        // the afternoon so.
+        const std::optional<Utils::TypedTime> endAsWritten =
+            endTyped ? Utils::ReadTypedTime(endText, QLocale(), true) : std::nullopt;
+        const bool endWrittenAtHourZero = endAsWritten && endAsWritten->hour == 0;
+        if (endTyped && !endWrittenAtHourZero && !Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 &&
+            end.Hour() <= 12 && isDayAfter(end, start) && end.TotalSeconds() - 43200 > start.TotalSeconds())
             end.SetTotalSeconds(end.TotalSeconds() - 43200);
         // A span of more than 12 hours is folded back once. Within one day
         // only a typed end that could be either half of the day is folded: an
