@@ -398,7 +398,7 @@ TEST_F(OpenWindowsAsRowsComeIn, CategoryEditorOnACategoryDeletedThere) {
     EXPECT_FALSE(app->CatKeeper->FindCategory(QStringLiteral("Briefing"), true, nullptr));
 }
 
-// C11, C12, C13: the project editor on a project, job number "J-7" typed;
+// C11, C12, C13: the project editor on a project, a job number typed;
 // there it is renamed (both stand), deleted, or merged into Web. Deleted or
 // merged: OK says so and the project is not made again; the merged one's
 // session stays in Web.
@@ -407,14 +407,16 @@ TEST_F(OpenWindowsAsRowsComeIn, ProjectEditorWhileTheProjectChangesOrGoesThere) 
         const char* name;
         const char* there;
         bool goes;
+        const char* job;  // typed: each case its own, so that none is found on another case's project
     };
     const Case cases[] = {
-        {"renamed", "UPDATE project SET name = 'Renamed there', last_modified = %T WHERE guid = '%P';", false},
-        {"deleted", "DELETE FROM session WHERE project_guid = '%P'; DELETE FROM project WHERE guid = '%P';", true},
+        {"renamed", "UPDATE project SET name = 'Renamed there', last_modified = %T WHERE guid = '%P';", false, "J-7"},
+        {"deleted", "DELETE FROM session WHERE project_guid = '%P'; DELETE FROM project WHERE guid = '%P';", true,
+         "J-8"},
         {"merged",
          "UPDATE session SET project_guid = '%W', last_modified = %T WHERE project_guid = '%P';"
          " DELETE FROM project WHERE guid = '%P';",
-         true},
+         true, "J-9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,7 +427,7 @@ TEST_F(OpenWindowsAsRowsComeIn, ProjectEditorWhileTheProjectChangesOrGoesThere) 
         d->setAttribute(Qt::WA_DeleteOnClose, false);
         d->setAttribute(Qt::WA_DontShowOnScreen);
         d->show();
-        d->JobNumberField->setText(QStringLiteral("J-7"));
+        d->JobNumberField->setText(QString::fromLatin1(c.job));
         ASSERT_NO_FATAL_FAILURE(comeIn(there(c.there, p)));
         ASSERT_TRUE(waitUntil([&] { return p->Deleted() || p->Name() == "Renamed there"; }, 3000));
         advance(120);
@@ -443,7 +445,8 @@ TEST_F(OpenWindowsAsRowsComeIn, ProjectEditorWhileTheProjectChangesOrGoesThere) 
         }
         EXPECT_TRUE(told()) << "the typed job number went nowhere without a word";
         EXPECT_EQ(count("project", "guid = '" + p->UID() + "'"), "0") << "the project came back";
-        EXPECT_EQ(count("project", "job_number = 'J-7'"), "0") << "made again under another guid";
+        EXPECT_EQ(count("project", QStringLiteral("job_number = '%1'").arg(QString::fromLatin1(c.job))), "0")
+            << "made again under another guid";
         const auto live = app->ProjectKeeper->FindProjectByUID(p->UID());
         EXPECT_TRUE(!live || live->Deleted());
         if (QString::fromLatin1(c.name) == "merged") {
@@ -518,6 +521,60 @@ TEST_F(OpenWindowsAsRowsComeIn, ARowOfNoKnownRecordBesideAChange) {
     EXPECT_EQ(money(design), Currency::fromCents(28000));
     EXPECT_EQ(two->DurationNotIncludingRunningTimer(), 3600);
     EXPECT_EQ(newWarnings(), before);
+}
+
+// Kind 3 on one field (added after reading): the name typed in the project
+// editor and in the category editor while there the same record was renamed
+// at the same place (the end): the user's name, confirmed later, stands, in
+// the records and in the rows the other computer gets. (Renames of
+// different stretches of a name are merged by design, as in notes.)
+TEST_F(OpenWindowsAsRowsComeIn, ANameTypedWhileTheSameNameChangesThere) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* there;
+    };
+    const Case cases[] = {
+        {"words put at the end", "Site Old", "Site New"},
+        {"the whole name replaced", "Venue", "Place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = newProject(QStringLiteral("Site"));
+        auto cat = newCategory(QStringLiteral("Site"), Currency::fromCents(5000));
+        written();
+        auto* d = keep(new NewProjectDialog(nullptr, p));
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->setAttribute(Qt::WA_DontShowOnScreen);
+        d->show();
+        d->Name_f->setText(QString::fromLatin1(c.typed));
+        EditCategoryDialog e;
+        e.Init(nullptr, cat);
+        e.setAttribute(Qt::WA_DontShowOnScreen);
+        e.show();
+        e.Name_f->setText(QString::fromLatin1(c.typed));
+        ASSERT_NO_FATAL_FAILURE(
+            comeIn(QStringLiteral("UPDATE project SET name = '%1', last_modified = %2 WHERE guid = '%3';"
+                                  " UPDATE category SET name = '%1', last_modified = %2 WHERE guid = '%4';")
+                       .arg(QString::fromLatin1(c.there), at(60), p->UID(), cat->UID())));
+        const QString there = QString::fromLatin1(c.there);
+        ASSERT_TRUE(waitUntil([&] { return p->Name() == there && cat->Name() == there; }, 3000));
+        advance(120);
+        d->OK->click();
+        flush();
+        EXPECT_TRUE(e.ChangeCategory()) << said();
+        written();
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(p->Name(), typed);
+        EXPECT_EQ(cat->Name(), typed);
+        EXPECT_EQ(row("name", "project", p->UID()), typed);
+        EXPECT_EQ(row("name", "category", cat->UID()), typed);
+        // Out of the way of the next case's names.
+        app->ProjectKeeper->Delete(p, std::nullopt, true, nullptr);
+        app->CatKeeper->DeleteCategory(cat, nullptr);
+        written();
+        delete d;
+    }
 }
 
 // C04 and C17: the main window on "one", its notes being typed, and a
