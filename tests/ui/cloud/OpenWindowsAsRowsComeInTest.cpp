@@ -24,6 +24,7 @@
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/main/wBudgetChooser.h"
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/projects/NewProjectDialog.h"
 
@@ -285,6 +286,30 @@ TEST_F(OpenWindowsAsRowsComeIn, SheetsFollowTheirRecordsMergedThere) {
                             .arg(one->UID)),
               "7500|" + web->UID());
     EXPECT_EQ(row("expense || '|' || project_guid", "session", cab->UID), "5500|" + web->UID());
+}
+
+// The same kind beside the sheets (added after reading): the budget chooser
+// of a project, 20 hours typed, while there the project is deleted. Its
+// close stores nothing, brings nothing back, and says why.
+TEST_F(OpenWindowsAsRowsComeIn, BudgetChooserOnAProjectDeletedThere) {
+    auto p = newProject(QStringLiteral("Budgeted"));
+    written();
+    QPointer<wBudgetChooser> w = new wBudgetChooser;
+    opened << w.data();
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->SetProject(p);
+    w->show();
+    w->pmKind->setCurrentIndex(0);
+    w->tfHours->setText(QStringLiteral("20"));
+    ASSERT_NO_FATAL_FAILURE(comeIn(QStringLiteral("DELETE FROM project WHERE guid = '%1'").arg(p->UID())));
+    ASSERT_TRUE(waitUntil([&] { return p->Deleted(); }, 3000));
+    dialogs.asked.clear();
+    boxes.clear();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    written();
+    EXPECT_TRUE(told()) << "the typed budget went nowhere without a word";
+    EXPECT_EQ(count("project", "guid = '" + p->UID() + "'"), "0") << "the deleted project came back";
 }
 
 // C10: the expense window for a new expense on Design, $25.00 typed, while
