@@ -17,6 +17,7 @@
 namespace {
 constexpr int kDesignWidth = 246;
 constexpr int kDesignHeight = 168;
+const QString kExpenseGone = QStringLiteral("This expense has been deleted. Your changes were not saved.");
 }  // namespace
 
 AdjustMoney_w::AdjustMoney_w(QWidget* parent) : SheetDialog(parent) {
@@ -93,8 +94,10 @@ void AdjustMoney_w::pbOK_Action() {
     const Number& number = Number::Shared();
     const QString typed = Total_f->text();
     if (mySession && (!mHeld->AnyTouched() || mySession->Deleted())) {
+        // Deleted meanwhile (here, or by a sync): the sheet closing as after
+        // a save would have the user take the amount typed for stored.
         if (mySession->Deleted())
-            UserDialogs::instance().Beep();
+            UserDialogs::instance().Message(kExpenseGone);
         OKtoClose = true;
         close();
         return;

@@ -15,6 +15,8 @@
 #include <QPushButton>
 
 namespace {
+const QString kSessionGone = QStringLiteral("This session has been deleted. Your changes were not saved.");
+
 QLabel* label(const QString& text, const QRect& frame, Qt::Alignment align, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     // Names, messages and captions alike are shown as written, never as markup.
@@ -115,8 +117,13 @@ void AdjustRate_w::pbOK_Action() {
     const Number& number = Number::Shared();
     const QString typed = Rate_f->text();
     if (mySession && (!mHeld->Touched(QStringLiteral("rate")) || mySession->Deleted())) {
-        if (mySession->Deleted())
-            UserDialogs::instance().Beep();
+        // Deleted meanwhile (here, or by a sync): the sheet closing as after
+        // a save would have the user take the rate typed for stored.
+        if (mySession->Deleted()) {
+            OKtoClose = false;
+            UserDialogs::instance().Message(kSessionGone);
+            OKtoClose = true;
+        }
         close();
         return;
     }

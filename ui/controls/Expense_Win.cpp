@@ -205,12 +205,14 @@ bool Expense_Win::AddExpense() {
     const QString comment = TypedText(*Comment_f);
     const auto category = CatPop->GetCategory();
     // The project may have been merged away while the window was open (the
-    // expense goes to the project at the end of the chain) or deleted (it
-    // takes none, and the user's text stays).
+    // expense goes to the project at the end of the chain) or deleted, here
+    // or by a sync (it takes none, the user's text stays, and the user is
+    // told why: the window still names the project).
     const auto project = myProject ? LiveRecord::Of(myProject) : nullptr;
     if (myProject && !project) {
         Debug::Warning(QStringLiteral("Expense_Win.AddExpense: the project was deleted"), 3);
-        UserDialogs::instance().Beep();
+        UserDialogs::instance().Message(QStringLiteral("\u201C") + myProject->Name() +
+                                        QStringLiteral("\u201D has been deleted. Your expense was not saved."));
         return false;
     }
     // The owner may have taken away the right to the project's money while

@@ -131,7 +131,12 @@ bool wBudgetChooser::Event_CancelClose(bool quitting) {
         if (!LiveRecord::IsLive(project)) {
             TheProject.reset();
             Debug::Warning(QStringLiteral("wBudgetChooser: the project was deleted; the budget is not kept"), 3);
-            if (!quitting)
+            // Every close stores, so a budget typed would seem kept: the user
+            // is told it was not (deleted here, or by a sync).
+            if (!quitting && mHeld && mHeld->AnyTouched())
+                UserDialogs::instance().Message(QStringLiteral("\u201C") + project->Name() +
+                                                QStringLiteral("\u201D has been deleted. Your budget was not saved."));
+            else if (!quitting)
                 UserDialogs::instance().Beep();
             return false;
         }
