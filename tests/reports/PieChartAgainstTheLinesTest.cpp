@@ -118,6 +118,12 @@ public:
                                    const std::shared_ptr<Category>& cat = nullptr) {
         return at(p, Date::now(), seconds, cat);
     }
+    // A team member record of its own, whatever others are called.
+    std::shared_ptr<cEmployee> member(const char* name, const char* initials) {
+        auto m = cEmployee::makeLocal(QString::fromUtf8(name), QString::fromUtf8(initials));
+        EXPECT_TRUE(app->EmployeeKeeper->AddEmployee(m));
+        return m;
+    }
     // As the list's cells change a session: the change, then its post.
     void edit(const std::shared_ptr<Session>& s, const std::function<void()>& change) {
         change();
@@ -464,7 +470,7 @@ TEST_F(PieChartAgainstTheLines, TwoRecordsOfOneNameKeepASliceEach) {
         std::function<void(PieChartAgainstTheLines&)> make;  // twin 1:00, twin 3:00, other 2:00
         const char* rows;
     };
-    const auto threeSessions = [](PieChartAgainstTheLines& t, const std::function<std::shared_ptr<Session>(int, int64_t)>& add) {
+    const auto threeSessions = [](PieChartAgainstTheLines&, const std::function<std::shared_ptr<Session>(int, int64_t)>& add) {
         add(0, 3600);
         add(1, 10800);
         add(2, 7200);
@@ -480,17 +486,15 @@ TEST_F(PieChartAgainstTheLines, TwoRecordsOfOneNameKeepASliceEach) {
          "Website|50.0%|3:00, Other|33.3%|2:00, Website|16.7%|1:00"},
         {"N2_TeamMembers", Graph::kTeam,
          [threeSessions](PieChartAgainstTheLines& t) {
-             const std::shared_ptr<cEmployee> m[] = {
-                 t.app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL")),
-                 t.app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DLE")),
-                 t.me()};
+             const std::shared_ptr<cEmployee> m[] = {t.member("Dana Lee", "DL"), t.member("Dana Lee", "DLE"), t.me()};
              const auto site = t.newProject("Site");
              threeSessions(t, [&](int i, int64_t s) {
                  return site->AddSession(Date::now(), s, QStringLiteral("work"), nullptr, Currency(), Currency(),
                                          QString(), true, false, m[i], false, QString(), true, false);
              });
          },
-         "Dana Lee|50.0%|3:00, Ann Smith|33.3%|2:00, Dana Lee|16.7%|1:00"},
+         // Team members stay in the order of their first session.
+         "Ann Smith|33.3%|2:00, Dana Lee|50.0%|3:00, Dana Lee|16.7%|1:00"},
         {"N3_Categories", Graph::kCategories,
          [threeSessions](PieChartAgainstTheLines& t) {
              const std::shared_ptr<Category> c[] = {t.newCategory("Design", Currency()),
@@ -520,8 +524,8 @@ TEST_F(PieChartAgainstTheLines, TwoRecordsOfOneNameKeepASliceEach) {
 // smaller's row; a recompute (Ann's session edited elsewhere) leaves that one
 // selected and lit, not the other Dana Lee's as well.
 TEST_F(PieChartAgainstTheLines, N5_ARowOfOneOfTwoNamesakesStaysTheOnlyOneLit) {
-    const auto dana1 = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
-    const auto dana2 = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DLE"));
+    const auto dana1 = member("Dana Lee", "DL");
+    const auto dana2 = member("Dana Lee", "DLE");
     const auto site = newProject("Site");
     const auto add = [&](const std::shared_ptr<cEmployee>& m, int64_t s) {
         return site->AddSession(Date::now(), s, QStringLiteral("work"), nullptr, Currency(), Currency(), QString(),
@@ -535,7 +539,8 @@ TEST_F(PieChartAgainstTheLines, N5_ARowOfOneOfTwoNamesakesStaysTheOnlyOneLit) {
     chart->SetMode(Graph::kTeam, true);
     flush();
     GraphLegend* l = legend();
-    ASSERT_EQ(rows(), "Dana Lee|50.0%|3:00, Ann Smith|33.3%|2:00, Dana Lee|16.7%|1:00");
+    // In the order of their first session, the last first.
+    ASSERT_EQ(rows(), "Ann Smith|33.3%|2:00, Dana Lee|50.0%|3:00, Dana Lee|16.7%|1:00");
     l->topLevelItem(2)->setSelected(true);
     QCoreApplication::processEvents();
     const auto lit = [&] {
@@ -543,19 +548,18 @@ TEST_F(PieChartAgainstTheLines, N5_ARowOfOneOfTwoNamesakesStaysTheOnlyOneLit) {
         for (qsizetype i = 0; i < chart->Names.size(); ++i)
             if (chart->Highlight.value(i))
                 out << chart->Names[i] + '|' + QString::number(chart->Values[i]);
-        return out.join(", ");
+        return out.join(", ").toStdString();
     };
     ASSERT_EQ(lit(), "Dana Lee|3600");
 
     edit(ann, [&] { ann->SetTime(3600); });
-    ASSERT_TRUE(reaches([&] { return rows(); }, "Dana Lee|60.0%|3:00, Dana Lee|20.0%|1:00, Ann Smith|20.0%|1:00") ||
-                reaches([&] { return rows(); }, "Dana Lee|60.0%|3:00, Ann Smith|20.0%|1:00, Dana Lee|20.0%|1:00"))
+    ASSERT_TRUE(reaches([&] { return rows(); }, "Ann Smith|20.0%|1:00, Dana Lee|60.0%|3:00, Dana Lee|20.0%|1:00"))
         << rows().toStdString();
     EXPECT_EQ(lit(), "Dana Lee|3600");
     QStringList selected;
     for (const QTreeWidgetItem* r : l->selectedItems())
         selected << r->text(0) + '|' + r->text(2);
-    EXPECT_EQ(selected.join(", "), "Dana Lee|1:00");
+    EXPECT_EQ(selected.join(", ").toStdString(), "Dana Lee|1:00");
 }
 
 // ---------------------------------------------------------------- names and the picture
