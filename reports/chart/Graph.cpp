@@ -332,7 +332,7 @@ void Graph::Update() {
             pruneMySessions();
         // The slices lit from the legend stay lit through a recompute (a
         // timer's minute, an edit elsewhere, a sync): the pass below starts
-        // every slice unlit, the display step lights them again by name.
+        // every slice unlit, the display step lights them again by record.
         if (UpdateIterations == 0) {
             mLitKeys.clear();
             mLitGrouping = ShowWhat;
