@@ -2,12 +2,14 @@
 // it worked out by hand: sessions of odd seconds, timers over both nights the
 // clocks change, an expense, a report of last month with a session running
 // over its last midnight, rounding that arrives from the other computer while
-// the chart is shown; the main window's chart under a category filter (while
-// sessions change category into and out of it) and with archived projects
-// left out and then included; the report's chart folded away while work is
-// added, and a bulk arrival under the freeze; the large window, enlarged,
-// after an edit; names long, right-to-left and holding a tab, in the legend,
-// the hover tag and the copied rows; the grabbed picture against the tag.
+// the chart is shown, a running timer under rounding; the main window's chart
+// under a category filter (while sessions change category into and out of
+// it) and with archived projects left out and then included; a report of
+// open work as a session is marked done; the report's chart folded away
+// while work is added, and a bulk arrival under the freeze; the large window,
+// enlarged, after an edit; two records of one name, a slice and a selected
+// row each; names long, right-to-left and holding a tab, in the legend, the
+// hover tag and the copied rows; the grabbed picture against the tag.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReadBack.h"
 #include "tests/support/ScopedTZ.h"
