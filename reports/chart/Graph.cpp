@@ -181,7 +181,7 @@ void Graph::passHighlightToClone() {
     // The legend passes on each selection as it is made; what it lit before
     // the clone opened is carried over here, where both charts show the
     // same slices.
-    if (!MyGraphClone || MyGraphClone->Names != Names)
+    if (!MyGraphClone || MyGraphClone->Names != Names || MyGraphClone->Keys != Keys)
         return;
     for (qsizetype i = 0; i < Highlight.size() && i < MyGraphClone->Highlight.size(); ++i)
         MyGraphClone->Highlight[i] = Highlight[i];
@@ -332,13 +332,13 @@ void Graph::Update() {
             pruneMySessions();
         // The slices lit from the legend stay lit through a recompute (a
         // timer's minute, an edit elsewhere, a sync): the pass below starts
-        // every slice unlit, the display step lights them again by name.
+        // every slice unlit, the display step lights them again by record.
         if (UpdateIterations == 0) {
-            mLitNames.clear();
+            mLitKeys.clear();
             mLitGrouping = ShowWhat;
             for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
                 if (Highlight[i])
-                    mLitNames.insert(Names[i]);
+                    mLitKeys.insert(SliceKey(i));
         }
         switch (ShowWhat) {
         case kDateRange: {
@@ -432,12 +432,12 @@ void Graph::Update() {
         }
 
         Total = std::accumulate(Values.begin(), Values.end(), 0.0);
-        if (!mLitNames.isEmpty()) {
+        if (!mLitKeys.isEmpty()) {
             // A short grouping that fell back to another lights nothing there.
             if (ShowWhat == mLitGrouping)
                 for (qsizetype i = 0; i < Names.size() && i < Highlight.size(); ++i)
-                    Highlight[i] = mLitNames.contains(Names[i]);
-            mLitNames.clear();
+                    Highlight[i] = mLitKeys.contains(SliceKey(i));
+            mLitKeys.clear();
         }
         // A tag on show names the slice under the pointer with its figures:
         // after a recompute the old text would show old shares and times, or

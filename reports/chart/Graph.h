@@ -156,6 +156,16 @@ public:
     bool mWasBackgroundDragEnabledOnMouseEnter = false;
     std::vector<std::shared_ptr<Session>> MySessions;
     QStringList Names;
+    // The record each slice stands for, parallel to Names: slices group
+    // sessions by record, so two records of one name (two people called
+    // Dana Lee, a "Website" project for each of two clients) keep a slice
+    // each, as they keep a row each in the list. SetNames makes the names
+    // the keys.
+    QStringList Keys;
+    // The key of slice i: its record's, or its name where none was kept.
+    QString SliceKey(qsizetype i) const {
+        return Keys.size() == Names.size() ? Keys.value(i) : Names.value(i);
+    }
     double PI = 0;
     bool ShowTopResultsOnly = false;
     int ShowWhat = 0;
@@ -220,8 +230,8 @@ private:
     // figures there.
     int mTagX = 0;
     int mTagY = 0;
-    // The names of the lit slices while an update runs its passes, and the
+    // The keys of the lit slices while an update runs its passes, and the
     // grouping they were lit in.
-    QSet<QString> mLitNames;
+    QSet<QString> mLitKeys;
     int mLitGrouping = 0;
 };

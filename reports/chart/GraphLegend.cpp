@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int kKeyRole = Qt::UserRole + 1;
+
 // Rows sort by the leading numbers of their cells (but the name column by
 // its text, and the time column by its hours and minutes). Equal numbers are
 // not less, so the order is strict.
@@ -168,7 +170,7 @@ void GraphLegend::Update() {
     QSet<QString> selected;
     if (MyGraph && MyGraph->ShowWhat == mRowsGrouping)
         for (const QTreeWidgetItem* row : selectedItems())
-            selected.insert(row->text(0));
+            selected.insert(row->data(0, kKeyRole).toString());
     if (MyGraph)
         mRowsGrouping = MyGraph->ShowWhat;
     setEnabled(false);
@@ -192,6 +194,9 @@ void GraphLegend::Update() {
             swatch.fill(g.Colors[n]);
             row->setIcon(0, QIcon(swatch));
             row->setText(0, g.Names[n]);
+            // The slice's record, so that a selection kept through a
+            // recompute stays on it even beside a namesake.
+            row->setData(0, kKeyRole, g.SliceKey(n));
             // Slices that hold no time between them share nothing: each
             // reading 100% would claim the whole for every row.
             const double share = g.Total == 0 ? 0.0 : g.Values[n] / g.Total;
@@ -210,7 +215,7 @@ void GraphLegend::Update() {
             Graph& chart = *MyGraph;
             for (int i = 0; i < topLevelItemCount(); ++i) {
                 QTreeWidgetItem* row = topLevelItem(i);
-                if (!selected.contains(row->text(0)))
+                if (!selected.contains(row->data(0, kKeyRole).toString()))
                     continue;
                 row->setSelected(true);
                 const auto index = static_cast<qsizetype>(LeadingNumber(row->text(3)));

@@ -47,6 +47,12 @@ std::shared_ptr<Project> projectOf(const Session& s) {
     return p;
 }
 
+// A slice's key: the record's UID, so that two records of one name stay
+// apart; the name where there is no record (or it has no UID).
+QString recordKey(const QString& uid, const QString& name) {
+    return uid.isEmpty() ? QStringLiteral("name:") + name : QStringLiteral("uid:") + uid;
+}
+
 bool insideRange(const Session& s, const std::optional<Date>& low, const std::optional<Date>& high) {
     if (!low || !high)
         return true;
@@ -62,20 +68,23 @@ void Graph::ShowProjects() {
     guarded(QStringLiteral("Graph.ShowProjects"), [this] {
         Values.clear();
         Names.clear();
+        Keys.clear();
         Colors.clear();
         Highlight.clear();
         TotalValues = 0;
-        QHash<QString, qsizetype> groupOf;  // name -> index, so a session costs no scan
+        QHash<QString, qsizetype> groupOf;  // key -> index, so a session costs no scan
         for (const auto& s : MySessions) {
             if (!s || !insideRange(*s, LowDate, HighDate))
                 continue;
             auto p = projectOf(*s);
             const QString& name = p->Name();
+            const QString key = recordKey(p->UID(), name);
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
-            const qsizetype at = groupOf.value(name, -1);
+            const qsizetype at = groupOf.value(key, -1);
             if (at < 0) {
-                groupOf.insert(name, Names.size());
+                groupOf.insert(key, Names.size());
                 Names.append(name);
+                Keys.append(key);
                 Values.append(seconds);
                 Colors.append(UIStyles::Colour(p->IconColor()));
                 Highlight.append(false);
@@ -95,7 +104,7 @@ void Graph::ShowCategories() {
     if (!Box())
         return;
     guarded(QStringLiteral("Graph.ShowCategories"), [this] {
-        QStringList names;
+        QStringList names, keys;
         QList<double> values;
         for (const auto& s : MySessions) {
             if (!s)
@@ -103,16 +112,19 @@ void Graph::ShowCategories() {
             auto cat = s->TheCategory();
             if (!cat)
                 throw NilObjectException(QStringLiteral("session without a category"));
-            const qsizetype at = names.indexOf(cat->Name());
+            const QString key = recordKey(cat->UID(), cat->Name());
+            const qsizetype at = keys.indexOf(key);
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
                 names.append(cat->Name());
+                keys.append(key);
                 values.append(seconds);
             } else {
                 values[at] += seconds;
             }
         }
         SetNames(names);
+        Keys = keys;
         SetValues(values, true);
         SortNames();
         UpdateLabel();
@@ -123,7 +135,7 @@ void Graph::ShowEmployees() {
     if (!Box())
         return;
     guarded(QStringLiteral("Graph.ShowEmployees"), [this] {
-        QStringList names;
+        QStringList names, keys;
         QList<double> values;
         for (const auto& s : MySessions) {
             if (!s)
@@ -132,16 +144,19 @@ void Graph::ShowEmployees() {
             if (!member)
                 throw NilObjectException(QStringLiteral("session without a team member"));
             const QString name = member->GetName();
-            const qsizetype at = names.indexOf(name);
+            const QString key = recordKey(member->GetUID(), name);
+            const qsizetype at = keys.indexOf(key);
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
                 names.append(name);
+                keys.append(key);
                 values.append(seconds);
             } else {
                 values[at] += seconds;
             }
         }
         SetNames(names);
+        Keys = keys;
         SetValues(values, true);
         UpdateLabel();
     });
@@ -154,7 +169,7 @@ void Graph::ShowClients() {
         Colors.clear();
         Highlight.clear();
         TotalValues = 0;
-        QStringList names;
+        QStringList names, keys;
         QList<double> values;
         // A failure part-way leaves as many colours as names.
         auto keepParallel = qScopeGuard([&] {
@@ -163,6 +178,7 @@ void Graph::ShowClients() {
                 Highlight.resize(Colors.size());
             }
             SetNames(names.mid(0, Colors.size()));
+            Keys = keys.mid(0, Colors.size());
             SetValues(values.mid(0, Colors.size()), false);
         });
         for (const auto& s : MySessions) {
@@ -171,10 +187,13 @@ void Graph::ShowClients() {
             auto p = projectOf(*s);
             const auto client = p->Client();
             const QString name = client ? client->Name() : kNoClient;
-            const qsizetype at = names.indexOf(name);
+            // No client is no record: a client called "No Client" is one.
+            const QString key = client ? recordKey(client->UID(), name) : QStringLiteral("none");
+            const qsizetype at = keys.indexOf(key);
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
                 names.append(name);
+                keys.append(key);
                 values.append(seconds);
                 Colors.append(UIStyles::Colour(p->IconColor()));
                 Highlight.append(false);
@@ -185,6 +204,7 @@ void Graph::ShowClients() {
         }
         keepParallel.dismiss();
         SetNames(names);
+        Keys = keys;
         SetValues(values, false);
         if (ShowTopResultsOnly) {
             SortNames();
@@ -196,6 +216,7 @@ void Graph::ShowClients() {
 
 void Graph::SetNames(const QStringList& names) {
     Names = names;
+    Keys = names;
 }
 
 QColor Graph::generatedColor(double hue) const {
@@ -247,16 +268,19 @@ void Graph::SortNames() {
     std::vector<qsizetype> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) { return Values[a] < Values[b]; });
-    QStringList names;
+    const bool keyed = Keys.size() == Names.size();
+    QStringList names, keys;
     QList<double> values;
     QList<QColor> colors;
     QList<bool> highlight;
     for (qsizetype i : order) {
         names.append(Names[i]);
+        keys.append(keyed ? Keys[i] : Names[i]);
         values.append(Values[i]);
         colors.append(Colors[i]);
         highlight.append(Highlight[i]);
     }
+    Keys = keys;
     Names = names;
     Values = values;
     Colors = colors;
@@ -272,6 +296,7 @@ void Graph::SetTopNamesValues() {
             return;
         if (Names.size() < n || Colors.size() < n)
             throw OutOfBoundsException(QStringLiteral("group arrays are not parallel"));
+        Keys = Keys.size() == Names.size() ? Keys.mid(n - kTop) : QStringList();
         Names = Names.mid(n - kTop);
         Colors = Colors.mid(n - kTop);
         Values = Values.mid(n - kTop);

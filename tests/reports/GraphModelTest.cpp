@@ -305,7 +305,7 @@ TEST_F(ChartModel, CaptionNamesTheGroupingAndOnlyProjectsGetTop) {
 
 // ---------------------------------------------------------------- totals
 
-TEST_F(ChartModel, TotalsGroupByNameAndSumRoundedSeconds) {
+TEST_F(ChartModel, TotalsGroupByRecordAndSumRoundedSeconds) {
     auto a = newProject("A");
     countLocked(0, {newSession(a, 600), newSession(a, 900), newSession(a, 1500)});
     EXPECT_EQ(chart->Values, QList<double>{3000});
@@ -315,17 +315,21 @@ TEST_F(ChartModel, TotalsGroupByNameAndSumRoundedSeconds) {
     auto same2 = newProject("Same");
     same1->SetIconColor(0xFF0000);
     same2->SetIconColor(0x0000FF);
+    // Two records of one name keep a slice each, in its own colour, as they
+    // keep a row each in the list beside the chart.
     countLocked(0, {newSession(same1, 60), newSession(same2, 120)});
-    EXPECT_EQ(chart->Names, QStringList{"Same"});
-    EXPECT_EQ(chart->Values, QList<double>{180});
-    EXPECT_EQ(chart->Colors.value(0), QColor(255, 0, 0)) << "the first project's colour";
+    EXPECT_EQ(chart->Names, (QStringList{"Same", "Same"}));
+    EXPECT_EQ(chart->Values, (QList<double>{60, 120}));
+    EXPECT_EQ(chart->Colors, (QList<QColor>{QColor(255, 0, 0), QColor(0, 0, 255)}));
 
+    // A client called "No Client" is a client: its slice is not that of the
+    // projects without one.
     auto withClient = newProject("P1");
     withClient->SetClient(std::make_shared<Client>(QStringLiteral("No Client")));
     auto without = newProject("P2");
     countLocked(4, {newSession(withClient, 60), newSession(without, 120)});
-    EXPECT_EQ(chart->Names, QStringList{"No Client"});
-    EXPECT_EQ(chart->Values, QList<double>{180});
+    EXPECT_EQ(chart->Names, (QStringList{"No Client", "No Client"}));
+    EXPECT_EQ(chart->Values, (QList<double>{60, 120}));
 }
 
 TEST_F(ChartModel, DateBoundsAreInclusive) {

@@ -111,13 +111,14 @@ TEST_P(PieChartGroupings, SlicesHoldTheHandWorkedSums) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, PieChartGroupings,
     ::testing::Values(
-        // T4: two member records of one name: one slice, neither's time lost.
+        // T4: two member records of one name: a slice each, as the list
+        // keeps a row each, neither's time lost.
         GroupingRow{"T4_TwoMembersOfOneName",
                     Graph::kTeam,
                     false,
                     {{"Design", 600, "Dana Lee"}, {"Build", 900, "Dana Lee"}},
-                    {"Dana Lee"},
-                    {1500},
+                    {"Dana Lee", "Dana Lee"},
+                    {600, 900},
                     1500,
                     "TEAM"},
         // T5: seven projects, top results: the smallest leaves, and its
