@@ -50,11 +50,16 @@ int64_t recentLimit() {
 
 // "YYYY-MM-DD HH:MM:SS" on the local clock; none when it is no such moment.
 std::optional<Date> fromSQLDateTime(const QString& text) {
-    const QDateTime parsed = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!parsed.isValid())
+    // Day and time read apart: a wall-clock time this zone's clocks skipped
+    // (written under another zone) is still that record's moment, where
+    // reading the two as one local moment gives none.
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() != 19 || trimmed.at(10) != QLatin1Char(' '))
         return std::nullopt;
-    const QDate d = parsed.date();
-    const QTime t = parsed.time();
+    const QDate d = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime t = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
     // The text is the wall clock: at the offset of its own day.
     return Utils::OnLocalClock(
         Date::fromLocalFields(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
