@@ -247,6 +247,27 @@ public:
                 return l;
         return {};
     }
+    // The notes of the sessions the front window lists, sorted and joined,
+    // and its total label.
+    std::string listedInFront() {
+        SessionBox_o* l = app->GetTopWindow()->SessionBox();
+        QStringList listed;
+        for (int i = 0; i < l->RowCount(); ++i)
+            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
+                listed << s->Comment();
+        listed.sort();
+        return listed.join(", ").toStdString();
+    }
+    std::string totalInFront() {
+        return app->GetTopWindow()->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"))->text().toStdString();
+    }
+    // The range the Reports menu stored, against local texts.
+    void expectStoredRange(const char* start, const char* end) {
+        ASSERT_TRUE(app->Prefs->ReportWinDateStart && app->Prefs->ReportWinDateEnd);
+        EXPECT_EQ(app->Prefs->ReportWinDateStart->UnixSeconds(),
+                  localDate(QString::fromLatin1(start)).UnixSeconds());
+        EXPECT_EQ(app->Prefs->ReportWinDateEnd->UnixSeconds(), localDate(QString::fromLatin1(end)).UnixSeconds());
+    }
 
     std::optional<ScopedTZ> tz;
     std::shared_ptr<cEmployee> dana;
@@ -568,21 +589,10 @@ TEST_F(RoundedTeamWork, LastWeekAcrossTheYearsTurn) {
     app->Prefs->WeekStartDay = 1;
     ASSERT_TRUE(app->RunReportCommand(QStringLiteral("ReportsLastWeek")));
     settle();
-    ASSERT_TRUE(app->Prefs->ReportWinDateStart && app->Prefs->ReportWinDateEnd);
-    EXPECT_EQ(app->Prefs->ReportWinDateStart->UnixSeconds(),
-              localDate(QStringLiteral("2026-12-27 00:00:00 +01:00")).UnixSeconds());
-    EXPECT_EQ(app->Prefs->ReportWinDateEnd->UnixSeconds(),
-              localDate(QStringLiteral("2027-01-02 23:59:59 +01:00")).UnixSeconds());
-    SessionBox_o* l = app->GetTopWindow()->SessionBox();
-    QStringList listed;
-    for (int i = 0; i < l->RowCount(); ++i)
-        if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
-            listed << s->Comment();
-    listed.sort();
-    EXPECT_EQ(listed.join(", ").toStdString(), "sat 2, thu 31") << listing(*l).toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectStoredRange("2026-12-27 00:00:00 +01:00", "2027-01-02 23:59:59 +01:00"));
+    EXPECT_EQ(listedInFront(), "sat 2, thu 31") << listing(*app->GetTopWindow()->SessionBox()).toStdString();
     // 40m and 10m of Design, rounded up to quarters: 45m and 15m.
-    EXPECT_EQ(app->GetTopWindow()->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"))->text().toStdString(),
-              "Total 1h 0m / $80.00");
+    EXPECT_EQ(totalInFront(), "Total 1h 0m / $80.00");
 }
 
 // B4: Last Month on 15 January stores December; the next run's Expenses
@@ -596,30 +606,15 @@ TEST_F(RoundedTeamWork, TheStoredRangeAfterARestart) {
                                       {"work", "2026-12-10 09:00:00 +01:00", 3600}}));
     ASSERT_TRUE(app->RunReportCommand(QStringLiteral("ReportsLastMonth")));
     settle();
-    ASSERT_TRUE(app->Prefs->ReportWinDateStart && app->Prefs->ReportWinDateEnd);
-    EXPECT_EQ(app->Prefs->ReportWinDateStart->UnixSeconds(),
-              localDate(QStringLiteral("2026-12-01 00:00:00 +01:00")).UnixSeconds());
-    EXPECT_EQ(app->Prefs->ReportWinDateEnd->UnixSeconds(),
-              localDate(QStringLiteral("2026-12-31 23:59:59 +01:00")).UnixSeconds());
+    ASSERT_NO_FATAL_FAILURE(expectStoredRange("2026-12-01 00:00:00 +01:00", "2026-12-31 23:59:59 +01:00"));
     closeWindows();
     ASSERT_NO_FATAL_FAILURE(startAfterAQuitWritingOnlyThePreferences());
     ASSERT_TRUE(File::FileLoaded);
     ASSERT_TRUE(app->RunReportCommand(QStringLiteral("ReportsExpenses")));
     settle();
-    ASSERT_TRUE(app->Prefs->ReportWinDateStart && app->Prefs->ReportWinDateEnd);
-    EXPECT_EQ(app->Prefs->ReportWinDateStart->UnixSeconds(),
-              localDate(QStringLiteral("2026-12-01 00:00:00 +01:00")).UnixSeconds());
-    EXPECT_EQ(app->Prefs->ReportWinDateEnd->UnixSeconds(),
-              localDate(QStringLiteral("2027-01-15 23:59:59 +01:00")).UnixSeconds());
-    SessionBox_o* l = app->GetTopWindow()->SessionBox();
-    QStringList listed;
-    for (int i = 0; i < l->RowCount(); ++i)
-        if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
-            listed << s->Comment();
-    listed.sort();
-    EXPECT_EQ(listed.join(", ").toStdString(), "dec, jan") << listing(*l).toStdString();
-    EXPECT_EQ(app->GetTopWindow()->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"))->text().toStdString(),
-              "Total 0m / $27.50");
+    ASSERT_NO_FATAL_FAILURE(expectStoredRange("2026-12-01 00:00:00 +01:00", "2027-01-15 23:59:59 +01:00"));
+    EXPECT_EQ(listedInFront(), "dec, jan") << listing(*app->GetTopWindow()->SessionBox()).toStdString();
+    EXPECT_EQ(totalInFront(), "Total 0m / $27.50");
 }
 
 // C6 (added after reading): s1 given to Dana Lee through its team-member
@@ -908,16 +903,8 @@ TEST_F(RoundedTeamWork, TodayAndYesterdayTenMinutesAfterMidnight) {
         SCOPED_TRACE(c.item);
         ASSERT_TRUE(app->RunReportCommand(QString::fromLatin1(c.item)));
         settle();
-        SessionBox_o* l = app->GetTopWindow()->SessionBox();
-        QStringList listed;
-        for (int i = 0; i < l->RowCount(); ++i)
-            if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
-                listed << s->Comment();
-        listed.sort();
-        EXPECT_EQ(listed.join(", ").toStdString(), c.listed) << listing(*l).toStdString();
-        EXPECT_EQ(
-            app->GetTopWindow()->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"))->text().toStdString(),
-            c.total);
+        EXPECT_EQ(listedInFront(), c.listed) << listing(*app->GetTopWindow()->SessionBox()).toStdString();
+        EXPECT_EQ(totalInFront(), c.total);
     }
 }
 
@@ -989,18 +976,8 @@ TEST_F(RoundedTeamWork, AStoredRangeBegunInWinterTimeAfterARestartInSummerTime) 
     ASSERT_TRUE(File::FileLoaded);
     ASSERT_TRUE(app->RunReportCommand(QStringLiteral("ReportsExpenses")));
     settle();
-    ASSERT_TRUE(app->Prefs->ReportWinDateStart && app->Prefs->ReportWinDateEnd);
-    EXPECT_EQ(app->Prefs->ReportWinDateStart->UnixSeconds(),
-              localDate(QStringLiteral("2027-03-01 00:00:00 +01:00")).UnixSeconds());
-    EXPECT_EQ(app->Prefs->ReportWinDateEnd->UnixSeconds(),
-              localDate(QStringLiteral("2027-04-10 23:59:59 +02:00")).UnixSeconds());
-    SessionBox_o* l = app->GetTopWindow()->SessionBox();
-    QStringList listed;
-    for (int i = 0; i < l->RowCount(); ++i)
-        if (auto s = l->RowSession(i); s && !l->IsRowASubtotal(i))
-            listed << s->Comment();
-    listed.sort();
-    EXPECT_EQ(listed.join(", ").toStdString(), "apr 9, mar 1") << listing(*l).toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectStoredRange("2027-03-01 00:00:00 +01:00", "2027-04-10 23:59:59 +02:00"));
+    EXPECT_EQ(listedInFront(), "apr 9, mar 1") << listing(*app->GetTopWindow()->SessionBox()).toStdString();
 }
 
 // D12 (added after reading): the report of 4 January alone, billed work
