@@ -53,6 +53,26 @@ QString recordKey(const QString& uid, const QString& name) {
     return uid.isEmpty() ? QStringLiteral("name:") + name : QStringLiteral("uid:") + uid;
 }
 
+// The slices of one grouping by record, as recordKey tells them apart, so
+// that a session finds its slice without a key text made for it: the key is
+// made once, for the slice.
+class SliceIndex {
+public:
+    // The slice of the record, or -1.
+    qsizetype find(const QString& uid, const QString& name) const {
+        return uid.isEmpty() ? mByName.value(name, -1) : mByUid.value(uid, -1);
+    }
+    void add(const QString& uid, const QString& name, qsizetype at) {
+        if (uid.isEmpty())
+            mByName.insert(name, at);
+        else
+            mByUid.insert(uid, at);
+    }
+
+private:
+    QHash<QString, qsizetype> mByUid, mByName;
+};
+
 bool insideRange(const Session& s, const std::optional<Date>& low, const std::optional<Date>& high) {
     if (!low || !high)
         return true;
@@ -72,19 +92,19 @@ void Graph::ShowProjects() {
         Colors.clear();
         Highlight.clear();
         TotalValues = 0;
-        QHash<QString, qsizetype> groupOf;  // key -> index, so a session costs no scan
+        SliceIndex groupOf;  // so a session costs no scan
         for (const auto& s : MySessions) {
             if (!s || !insideRange(*s, LowDate, HighDate))
                 continue;
             auto p = projectOf(*s);
             const QString& name = p->Name();
-            const QString key = recordKey(p->UID(), name);
+            const QString& uid = p->UID();
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
-            const qsizetype at = groupOf.value(key, -1);
+            const qsizetype at = groupOf.find(uid, name);
             if (at < 0) {
-                groupOf.insert(key, Names.size());
+                groupOf.add(uid, name, Names.size());
                 Names.append(name);
-                Keys.append(key);
+                Keys.append(recordKey(uid, name));
                 Values.append(seconds);
                 Colors.append(UIStyles::Colour(p->IconColor()));
                 Highlight.append(false);
@@ -106,18 +126,19 @@ void Graph::ShowCategories() {
     guarded(QStringLiteral("Graph.ShowCategories"), [this] {
         QStringList names, keys;
         QList<double> values;
+        SliceIndex groupOf;
         for (const auto& s : MySessions) {
             if (!s)
                 continue;
             auto cat = s->TheCategory();
             if (!cat)
                 throw NilObjectException(QStringLiteral("session without a category"));
-            const QString key = recordKey(cat->UID(), cat->Name());
-            const qsizetype at = keys.indexOf(key);
+            const qsizetype at = groupOf.find(cat->UID(), cat->Name());
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
+                groupOf.add(cat->UID(), cat->Name(), names.size());
                 names.append(cat->Name());
-                keys.append(key);
+                keys.append(recordKey(cat->UID(), cat->Name()));
                 values.append(seconds);
             } else {
                 values[at] += seconds;
@@ -137,6 +158,7 @@ void Graph::ShowEmployees() {
     guarded(QStringLiteral("Graph.ShowEmployees"), [this] {
         QStringList names, keys;
         QList<double> values;
+        SliceIndex groupOf;
         for (const auto& s : MySessions) {
             if (!s)
                 continue;
@@ -144,12 +166,13 @@ void Graph::ShowEmployees() {
             if (!member)
                 throw NilObjectException(QStringLiteral("session without a team member"));
             const QString name = member->GetName();
-            const QString key = recordKey(member->GetUID(), name);
-            const qsizetype at = keys.indexOf(key);
+            const QString uid = member->GetUID();
+            const qsizetype at = groupOf.find(uid, name);
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
+                groupOf.add(uid, name, names.size());
                 names.append(name);
-                keys.append(key);
+                keys.append(recordKey(uid, name));
                 values.append(seconds);
             } else {
                 values[at] += seconds;
@@ -171,6 +194,8 @@ void Graph::ShowClients() {
         TotalValues = 0;
         QStringList names, keys;
         QList<double> values;
+        SliceIndex groupOf;
+        qsizetype noClient = -1;
         // A failure part-way leaves as many colours as names.
         auto keepParallel = qScopeGuard([&] {
             if (Colors.size() != names.size()) {
@@ -188,12 +213,16 @@ void Graph::ShowClients() {
             const auto client = p->Client();
             const QString name = client ? client->Name() : kNoClient;
             // No client is no record: a client called "No Client" is one.
-            const QString key = client ? recordKey(client->UID(), name) : QStringLiteral("none");
-            const qsizetype at = keys.indexOf(key);
+            const QString uid = client ? client->UID() : QString();
+            const qsizetype at = client ? groupOf.find(uid, name) : noClient;
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
+                if (client)
+                    groupOf.add(uid, name, names.size());
+                else
+                    noClient = names.size();
                 names.append(name);
-                keys.append(key);
+                keys.append(client ? recordKey(uid, name) : QStringLiteral("none"));
                 values.append(seconds);
                 Colors.append(UIStyles::Colour(p->IconColor()));
                 Highlight.append(false);
