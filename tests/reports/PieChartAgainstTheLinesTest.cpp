@@ -17,6 +17,7 @@
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
+#include "core/utils/UtilsDates.h"
 #include "model/money/Number.h"
 #include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
@@ -206,15 +207,17 @@ INSTANTIATE_TEST_SUITE_P(
                "Beta|75.0%|1:30, Alpha|25.0%|0:30, Supplies|.0%|0:00"},
         // A9: the report of last month (February 2026; today is 10 March).
         // Alpha's session of 28 February 23:30 runs an hour, into 1 March,
-        // and counts whole; Beta's of 1 March 00:00 is this month's.
+        // and counts whole; Beta's of 1 March 00:00 is this month's. Each
+        // moment is on the wall clock with the offset of its own day, which
+        // in America is not today's (summer time began on 8 March).
         SumRow{"A9_LastMonthWithASessionOverItsLastMidnight",
                [](PieChartAgainstTheLines& t) {
                    const auto alpha = t.newProject("Alpha");
                    const auto beta = t.newProject("Beta");
-                   t.at(alpha, Date::fromLocalFields(2026, 2, 1, 0, 0, 0), 1800);
-                   t.at(alpha, Date::fromLocalFields(2026, 2, 28, 23, 30, 0), 3600);
-                   t.at(beta, Date::fromLocalFields(2026, 2, 15, 9, 0, 0), 1800);
-                   t.at(beta, Date::fromLocalFields(2026, 3, 1, 0, 0, 0), 3600);
+                   t.at(alpha, Utils::OnLocalClock(Date::fromLocalFields(2026, 2, 1, 0, 0, 0)), 1800);
+                   t.at(alpha, Utils::OnLocalClock(Date::fromLocalFields(2026, 2, 28, 23, 30, 0)), 3600);
+                   t.at(beta, Utils::OnLocalClock(Date::fromLocalFields(2026, 2, 15, 9, 0, 0)), 1800);
+                   t.at(beta, Utils::OnLocalClock(Date::fromLocalFields(2026, 3, 1, 0, 0, 0)), 3600);
                    t.flush();
                    t.openReport();
                    auto* pop = t.win->ControlAs<DatePop_o>(QStringLiteral("DatePop"));
