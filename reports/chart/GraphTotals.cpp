@@ -53,24 +53,18 @@ QString recordKey(const QString& uid, const QString& name) {
     return uid.isEmpty() ? QStringLiteral("name:") + name : QStringLiteral("uid:") + uid;
 }
 
-// The slices of one grouping by record, as recordKey tells them apart, so
-// that a session finds its slice without a key text made for it: the key is
-// made once, for the slice.
+// The slices of one grouping by record, as the list beside the chart keeps
+// a row for each record: a session finds its record's slice by the record
+// itself, with no key text made or hashed for it (the key is made once, for
+// the slice).
 class SliceIndex {
 public:
     // The slice of the record, or -1.
-    qsizetype find(const QString& uid, const QString& name) const {
-        return uid.isEmpty() ? mByName.value(name, -1) : mByUid.value(uid, -1);
-    }
-    void add(const QString& uid, const QString& name, qsizetype at) {
-        if (uid.isEmpty())
-            mByName.insert(name, at);
-        else
-            mByUid.insert(uid, at);
-    }
+    qsizetype find(const void* record) const { return mOf.value(record, -1); }
+    void add(const void* record, qsizetype at) { mOf.insert(record, at); }
 
 private:
-    QHash<QString, qsizetype> mByUid, mByName;
+    QHash<const void*, qsizetype> mOf;
 };
 
 bool insideRange(const Session& s, const std::optional<Date>& low, const std::optional<Date>& high) {
@@ -98,13 +92,12 @@ void Graph::ShowProjects() {
                 continue;
             auto p = projectOf(*s);
             const QString& name = p->Name();
-            const QString& uid = p->UID();
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
-            const qsizetype at = groupOf.find(uid, name);
+            const qsizetype at = groupOf.find(p.get());
             if (at < 0) {
-                groupOf.add(uid, name, Names.size());
+                groupOf.add(p.get(), Names.size());
                 Names.append(name);
-                Keys.append(recordKey(uid, name));
+                Keys.append(recordKey(p->UID(), name));
                 Values.append(seconds);
                 Colors.append(UIStyles::Colour(p->IconColor()));
                 Highlight.append(false);
@@ -133,10 +126,10 @@ void Graph::ShowCategories() {
             auto cat = s->TheCategory();
             if (!cat)
                 throw NilObjectException(QStringLiteral("session without a category"));
-            const qsizetype at = groupOf.find(cat->UID(), cat->Name());
+            const qsizetype at = groupOf.find(cat.get());
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
-                groupOf.add(cat->UID(), cat->Name(), names.size());
+                groupOf.add(cat.get(), names.size());
                 names.append(cat->Name());
                 keys.append(recordKey(cat->UID(), cat->Name()));
                 values.append(seconds);
@@ -165,14 +158,13 @@ void Graph::ShowEmployees() {
             auto member = s->Employee();
             if (!member)
                 throw NilObjectException(QStringLiteral("session without a team member"));
-            const QString name = member->GetName();
-            const QString uid = member->GetUID();
-            const qsizetype at = groupOf.find(uid, name);
+            const qsizetype at = groupOf.find(member.get());
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
-                groupOf.add(uid, name, names.size());
+                const QString name = member->GetName();
+                groupOf.add(member.get(), names.size());
                 names.append(name);
-                keys.append(recordKey(uid, name));
+                keys.append(recordKey(member->GetUID(), name));
                 values.append(seconds);
             } else {
                 values[at] += seconds;
@@ -211,18 +203,17 @@ void Graph::ShowClients() {
                 continue;
             auto p = projectOf(*s);
             const auto client = p->Client();
-            const QString name = client ? client->Name() : kNoClient;
             // No client is no record: a client called "No Client" is one.
-            const QString uid = client ? client->UID() : QString();
-            const qsizetype at = client ? groupOf.find(uid, name) : noClient;
+            const qsizetype at = client ? groupOf.find(client.get()) : noClient;
             const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
+                const QString name = client ? client->Name() : kNoClient;
                 if (client)
-                    groupOf.add(uid, name, names.size());
+                    groupOf.add(client.get(), names.size());
                 else
                     noClient = names.size();
                 names.append(name);
-                keys.append(client ? recordKey(uid, name) : QStringLiteral("none"));
+                keys.append(client ? recordKey(client->UID(), name) : QStringLiteral("none"));
                 values.append(seconds);
                 Colors.append(UIStyles::Colour(p->IconColor()));
                 Highlight.append(false);
