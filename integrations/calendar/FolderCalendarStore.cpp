@@ -66,23 +66,19 @@ void appendOnce(QStringList& list, const T& uid) {
 // or a copying tool left beside it), the one of the smallest name stands for
 // it: a look-up by UID finds that one and writes go there, and a query gives
 // no other, so that a copy left as it was never reads as a change made in
-// the calendar. Gives the name that stands for each UID held twice.
+// the calendar. Gives the name that stands for each UID.
 template <typename Index>
 QHash<QString, QString> ownersOfCopies(const Index& index, ICalendarDocument::Kind kind) {
-    QHash<QString, QString> first;
+    // One table of every UID with the smallest name holding it, made in one
+    // pass: most calendars hold no copy, and the query it serves walks the
+    // whole index already.
     QHash<QString, QString> owners;
+    owners.reserve(qsizetype(index.size()));
     for (const auto& [name, entry] : index) {
         if (entry.kind != kind || entry.uid.isEmpty())
             continue;
-        const auto seen = first.constFind(entry.uid);
-        if (seen == first.constEnd()) {
-            first.insert(entry.uid, name);
-            continue;
-        }
         QString& owner = owners[entry.uid];
-        if (owner.isEmpty())
-            owner = *seen;
-        if (name < owner)
+        if (owner.isEmpty() || name < owner)
             owner = name;
     }
     return owners;
