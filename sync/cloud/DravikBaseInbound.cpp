@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
@@ -1020,18 +1021,26 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
         if (!bus)
             return;
         // A record still waiting in the outbound queue holds a change of
-        // its own that the rows have not seen.
+        // its own that the rows have not seen; so does one whose change is
+        // still on its way there, waiting on the change keeper's bus for its
+        // delivery step (notes typed a moment ago). Applied whole, the row
+        // would put back the values that change replaced.
         const std::vector<std::shared_ptr<SyncableData>> queued = QueueSnapshot();
-        if (!queued.empty()) {
-            QSet<QString> keys;
-            for (const auto& r : queued)
-                if (r)
-                    keys.insert(kindText(r->SyncKind()) + QLatin1Char('\t') + r->GetUID());
+        QSet<QString> keys;
+        for (const auto& r : queued)
+            if (r)
+                keys.insert(kindText(r->SyncKind()) + QLatin1Char('\t') + r->GetUID());
+        QSet<QString> onTheirWay;
+        if (app && app->ChangeKeeper)
+            for (const QString& uid : app->ChangeKeeper->GetBroadcaster()->QueuedKeys())
+                onTheirWay.insert(uid);
+        if (!keys.isEmpty() || !onTheirWay.isEmpty()) {
             for (auto list = lists.begin(); list != lists.end(); ++list)
-                for (const auto& record : *list)
-                    if (keys.contains(record->Kind + QLatin1Char('\t') +
-                                      record->GetPublicData()->value(guidKey).toString()))
+                for (const auto& record : *list) {
+                    const QString guid = record->GetPublicData()->value(guidKey).toString();
+                    if (onTheirWay.contains(guid) || keys.contains(record->Kind + QLatin1Char('\t') + guid))
                         record->LocalChangeWaits = true;
+                }
         }
         bus->Freeze(true);
         try {

@@ -11,6 +11,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/ui/cloud/FocusClearingOver.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/main/MainComment.h"
 #include "ui/main/CatChanger_o.h"
@@ -190,6 +191,7 @@ TEST_F(MainWindowAsRowsComeIn, NotesBeingTypedWhileTheHoursChangeThere) {
     auto* editor = window->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
     ASSERT_TRUE(display && editor);
     window->activateWindow();
+    ASSERT_TRUE(FocusClearingOver(window));
     display->TabInto();
     ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
     editor->selectAll();
@@ -258,6 +260,7 @@ TEST_F(MainWindowAsRowsComeIn, NotesTypedIntoASessionDeletedThere) {
     auto* editor = window->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
     ASSERT_TRUE(display && editor);
     window->activateWindow();
+    ASSERT_TRUE(FocusClearingOver(window));
     display->TabInto();
     ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
     QTest::keyClick(editor, Qt::Key_End);

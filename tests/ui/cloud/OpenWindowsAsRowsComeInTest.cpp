@@ -20,6 +20,7 @@
 #include "ui/main/ProjectsMenu_o.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/ui/cloud/FocusClearingOver.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
@@ -645,13 +646,16 @@ TEST_F(MainWindowAndReportAsAMergeComesIn, NotesTypedAndTheReportFollowTheMerge)
     settle();
     report = new ReportWin(false, false);
     report->show();
-    settle();
+    // The report's activation must be over before the main window's, or it
+    // arrives while the notes are typed and ends their editing.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(report));
     main->SetCurrentSession(one);
     settle();
     auto* display = main->ControlAs<MainComment>(QStringLiteral("taMainComment"));
     auto* editor = main->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
     ASSERT_TRUE(display && editor);
     main->activateWindow();
+    ASSERT_TRUE(FocusClearingOver(main));
     display->TabInto();
     ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
     QTest::keyClick(editor, Qt::Key_End);
@@ -660,6 +664,9 @@ TEST_F(MainWindowAndReportAsAMergeComesIn, NotesTypedAndTheReportFollowTheMerge)
                                          " WHERE project_guid = '%P'; DELETE FROM project WHERE guid = '%P';",
                                          design)));
     ASSERT_TRUE(waitUntil([&] { return one->myProject() == web && design->Deleted(); }, 3000));
+    // The row left the notes as they were there: what was typed here, not
+    // yet written for the cloud when the row came, stands.
+    EXPECT_EQ(one->Comment(), "one typed");
     QTest::keyClicks(editor, QStringLiteral(" more"));
     settle();
     EXPECT_EQ(editor->toPlainText(), "one typed more");
