@@ -30,8 +30,8 @@ protected:
         return p;
     }
     void work(const std::shared_ptr<Project>& p, int minutes, const std::shared_ptr<cEmployee>& m) {
-        ASSERT_NE(p->AddSession(Date::now(), minutes * 60, "w", nullptr, Currency(), Currency(), QString(), true,
-                                false, m, false, QString(), true, false),
+        ASSERT_NE(p->AddSession(Date::now(), minutes * 60, "w", nullptr, Currency(), Currency(), QString(), true, false,
+                                m, false, QString(), true, false),
                   nullptr);
     }
     static int minutesOf(const std::shared_ptr<Project>& p) {
@@ -159,9 +159,10 @@ TEST_F(ClientsOfSharedAndOwnProjects, C6_TheProjectItEmptiedGoesNotItsNamesake) 
         w->DeleteBut_Action();
         ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 3000));
         flush();
-        EXPECT_EQ(dialogs.asked,
-                  QStringList{"Delete all team member sessions?\nDeleting Dana Lee will remove any sessions that belong to "
-                              "Dana Lee from this file."});
+        EXPECT_EQ(
+            dialogs.asked,
+            QStringList{"Delete all team member sessions?\nDeleting Dana Lee will remove any sessions that belong to "
+                        "Dana Lee from this file."});
         EXPECT_EQ(hers->Deleted(), c.hersDeleted);
         EXPECT_FALSE(ours->Deleted());
         EXPECT_FALSE(mixed->Deleted());
