@@ -31,6 +31,9 @@ std::shared_ptr<Project> projectOf(const QListWidgetItem* item) {
     return item ? item->data(wClientEdit::kProjectRole).value<std::shared_ptr<Project>>() : nullptr;
 }
 
+const QString kClientWithheld =
+    QStringLiteral("The team owner has not given you permission to see this project's client.");
+
 bool isCheckRow(const QListWidgetItem* item) {
     return item && (item->flags() & Qt::ItemIsUserCheckable);
 }
@@ -157,6 +160,13 @@ void wClientEdit::AddProjects() {
             QListWidgetItem* item = addCheckRow(p->Name(), theClient && p->Client() == theClient);
             item->setData(kProjectRole, QVariant::fromValue(p));
             item->setData(kShownTickedRole, item->checkState() == Qt::Checked);
+            // A team owner who keeps the project's client from this user keeps
+            // it out of this list's reach too: a tick would give the owner's
+            // project this client and its invoice address.
+            if (!p->AllowedToSeeMoney) {
+                item->setFlags(Qt::NoItemFlags);
+                item->setToolTip(kClientWithheld);
+            }
             lbProjects->addItem(item);
             if (p->dividerFollows()) {
                 auto* blank = new QListWidgetItem(QString());
@@ -333,6 +343,9 @@ void wClientEdit::SetClientOnProjects() {
             // A project deleted or merged away meanwhile takes no client; one
             // the user left ticked keeps a client it was given elsewhere.
             if (!p || !LiveRecord::IsLive(p))
+                continue;
+            // The owner withheld the client after the list was built.
+            if (!p->AllowedToSeeMoney)
                 continue;
             if (item->data(kShownTickedRole).toBool() && p->Client() != theClient)
                 continue;
