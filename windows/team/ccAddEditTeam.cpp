@@ -116,6 +116,8 @@ ccAddEditTeam::ccAddEditTeam(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     bold.setPointSize(14);
     lHeader->setFont(bold);
+    // The heading holds project names, which are shown as typed, markup and all.
+    lHeader->setTextFormat(Qt::PlainText);
     lInvite = new QLabel(QStringLiteral("Invite By Email"), this);
     lInvite->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtEmailAddress = new QLineEdit(this);
