@@ -1,0 +1,66 @@
+// A team member's address as the account service keeps it can carry the
+// blank a phone keyboard adds after a word ("bo@example.org "); the team
+// rows hold it trimmed. The member is the same person either way: the rate
+// the owner gives him on a project bills his sessions there.
+#include "tests/windows/cloud/TeamWindowFixture.h"
+
+#include "model/category/Category.h"
+
+namespace {
+
+class TeamRateOfAnAddressWithBlanks : public TeamWindow {
+protected:
+    void SetUp() override {
+        TeamWindow::SetUp();
+        dravik->MyBroadcaster->Register(app->EmployeeKeeper);
+    }
+    void TearDown() override {
+        dravik->MyBroadcaster->DeRegister(app->EmployeeKeeper.get());
+        TeamWindow::TearDown();
+    }
+    // The member's account row arrives from the database, as a cycle brings it.
+    std::shared_ptr<cEmployee> arrive(const QString& email) {
+        EXPECT_TRUE(dravik->CreateDBSnapShot());
+        peek->exec(QStringLiteral("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id) "
+                                  "VALUES (78, 'Bo', 'Lund', 'BL', '%1', 78, 0)")
+                       .arg(email));
+        const std::optional<ChangeSet> set = dravik->GatherChanges();
+        EXPECT_TRUE(set.has_value());
+        EXPECT_TRUE(dravik->NotifyObservers(1, QString(), set));
+        flush();
+        return app->EmployeeKeeper->GetEmployeeByUID(QStringLiteral("78"));
+    }
+};
+
+}  // namespace
+
+// Case C4 (kinds 1, 6): Bo's hour on Apollo bills the category's $50 until
+// the owner gives him $75 in the team window; then it bills $75, and so does
+// an hour he works afterwards, whatever blanks his account row carries.
+TEST_F(TeamRateOfAnAddressWithBlanks, TheMembersRateBillsHisSessions) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    auto bo = arrive(QStringLiteral("Bo@Example.org \t"));
+    ASSERT_TRUE(bo);
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(50));
+    auto apollo = newProject(QStringLiteral("Apollo"));
+    shareRows(apollo, 31, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 1, ""}});
+    auto before = newSession(apollo, 3600, QStringLiteral("bo's first hour"), design);
+    before->SetEmployee(bo);
+    before->UpdateRate();
+    ASSERT_EQ(before->Rate(), Currency::fromUnits(50));
+
+    open({apollo});
+    const int r = team().FindRow("bo@example.org");
+    ASSERT_GE(r, 0);
+    team().SetRate(r, QStringLiteral("75"));
+    team().lbTeam_CellAction(r, ccAddEditTeam::kRate);
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
+
+    EXPECT_EQ(apollo->GetEmployeeRate(bo), Currency::fromUnits(75));
+    EXPECT_EQ(before->Rate(), Currency::fromUnits(75));
+    auto after = newSession(apollo, 3600, QStringLiteral("bo's second hour"), design);
+    after->SetEmployee(bo);
+    after->UpdateRate();
+    EXPECT_EQ(after->Rate(), Currency::fromUnits(75));
+}
