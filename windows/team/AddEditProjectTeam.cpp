@@ -569,12 +569,34 @@ void AddEditProjectTeam::AddEmployees() {
         // brought meanwhile is the team as it stands, and sharing it again
         // would give the project a new group for nothing.
         const bool teamChanged = GetMD5Hash() != savedHash && (membersEdited || seeRatesEdited);
-        if (teamChanged) {
+        // A window on several projects shows one team for all of them: a
+        // project whose own team lacks a member the list shows (one not
+        // shared yet, beside a shared one) is given the listed team, even
+        // when the user changed nothing.
+        const auto lacksListed = [&](const std::shared_ptr<Project>& p) {
+            const auto held = storedRows.constFind(p->UID());
+            if (!mayChangeTeam || held == storedRows.constEnd())
+                return false;
+            for (const auto& e : d) {
+                const QString address = e.first.trimmed().toLower();
+                bool found = false;
+                for (const auto& stored : *held)
+                    found = found || stored.email.trimmed().toLower() == address;
+                if (!found)
+                    return true;
+            }
+            return false;
+        };
+        QList<std::shared_ptr<Project>> toShare;
+        for (const auto& p : projects)
+            if (teamChanged || (projects.size() > 1 && lacksListed(p)))
+                toShare << p;
+        if (!toShare.isEmpty()) {
             // A row left alone shows one project's permissions (the last
             // that lists the member): each project that has a row for the
             // member keeps its own, as with rates.
             const QList<QPair<QString, QString>> listed = d;
-            for (const auto& p : projects) {
+            for (const auto& p : toShare) {
                 d = listed;
                 const auto held = storedRows.constFind(p->UID());
                 if (held != storedRows.constEnd())
