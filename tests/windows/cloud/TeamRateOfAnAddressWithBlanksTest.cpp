@@ -6,6 +6,8 @@
 
 #include "model/category/Category.h"
 
+#include <QComboBox>
+
 namespace {
 
 class TeamRateOfAnAddressWithBlanks : public TeamWindow {
@@ -63,4 +65,24 @@ TEST_F(TeamRateOfAnAddressWithBlanks, TheMembersRateBillsHisSessions) {
     after->SetEmployee(bo);
     after->UpdateRate();
     EXPECT_EQ(after->Rate(), Currency::fromUnits(75));
+}
+
+// Case C18 (kinds 1, 6): Zeus's team row for Bo, written by another
+// program, has a blank before the address. Copying Zeus's team into Apollo,
+// whose team holds Bo already, leaves Apollo with one team row for Bo: two
+// rows for one person are refused by the server at the next push.
+TEST_F(TeamRateOfAnAddressWithBlanks, ACopiedTeamKeepsOneRowPerPerson) {
+    auto apollo = newProject(QStringLiteral("Apollo"));
+    auto zeus = newProject(QStringLiteral("Zeus"));
+    shareRows(apollo, 41, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 1, ""}});
+    shareRows(zeus, 42, {{"ann@example.org", 1, 1, ""}, {" bo@example.org", 1, 1, ""}, {"cy@example.org", 1, 1, ""}});
+    open({apollo});
+    const int zeusRow = team().CopyRowProjects.indexOf(zeus);
+    ASSERT_GT(zeusRow, 1);
+    team().pmCopyTeam->setCurrentIndex(zeusRow);
+    Q_EMIT team().pmCopyTeam->activated(zeusRow);
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
+    EXPECT_EQ(rowsWithoutGroup(apollo),
+              QStringList({"ann@example.org|1|1|-", "bo@example.org|1|1|-", "cy@example.org|1|1|-"}));
 }
