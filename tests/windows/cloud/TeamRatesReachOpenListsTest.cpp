@@ -3,10 +3,11 @@
 // now bill, not the figures from before the save.
 #include "tests/windows/cloud/TeamWindowFixture.h"
 
-#include "tests/app/SessionListListing.h"
-
 #include "model/money/Number.h"
 #include "ui/controls/UIState.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowData.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,6 +16,33 @@
 namespace {
 
 using TeamRatesReachOpenLists = TeamWindow;
+
+// A list of the project's sessions subtotalled by project, as a report
+// window over it holds one.
+std::unique_ptr<SessionBox_o> listOf(UIState& state, const std::shared_ptr<Project>& project) {
+    QStringList headings;
+    for (int i = 0; i < 13; ++i)
+        headings << QString();
+    auto list = std::make_unique<SessionBox_o>(headings);
+    list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    list->InitUIState(&state);
+    list->ShowAllProjects = false;
+    list->CatsHaveAll = true;
+    list->myProjects = {nullptr, project};
+    list->SubtotalList = {1};
+    list->SubTotalShowDetails = true;
+    list->UpdateSessions();
+    return list;
+}
+
+// The money cell of every line, and the notes of session lines.
+QString listing(SessionBox_o& list) {
+    const ColumnList& c = *list.ColumnList;
+    QStringList out;
+    for (int i = 0; i < list.ListCount(); ++i)
+        out << list.Cell(i, int(c.Money)) + QStringLiteral(" | ") + list.Cell(i, int(c.Comment));
+    return out.join(QLatin1Char('\n'));
+}
 
 // Case C4 (kind 7): Bo has an hour on Apollo at the category's $20 but is
 // not on its team any more; the team copied from Zeus brings him back with
@@ -43,7 +71,7 @@ TEST_F(TeamRatesReachOpenLists, AListOpenDuringTheSaveShowsTheNewMoney) {
         bos->UpdateRate();
         ASSERT_EQ(bos->Rate(), Currency::fromUnits(20));
         UIState state;
-        auto list = projectsSessionList(state, {apollo});
+        auto list = listOf(state, apollo);
         ASSERT_TRUE(listing(*list).contains(QStringLiteral("$20.00"))) << listing(*list).toStdString();
 
         open({apollo});
@@ -69,7 +97,7 @@ TEST_F(TeamRatesReachOpenLists, AListOpenDuringTheSaveShowsTheNewMoney) {
 
         // The session's line in the open list, and the list's total.
         const QString lines = listing(*list);
-        EXPECT_TRUE(lines.contains(QStringLiteral("1h 0m | $80.00 | bo's hour %1").arg(k))) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("$80.00 | bo's hour %1").arg(k))) << lines.toStdString();
         EXPECT_FALSE(lines.contains(QStringLiteral("$20.00"))) << lines.toStdString();
     }
 }
