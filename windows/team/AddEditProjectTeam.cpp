@@ -653,7 +653,8 @@ void AddEditProjectTeam::AddEmployees() {
                             rate = rateCellText(stored.rate);
                             break;
                         }
-                AddEmployeeRate(p, ccAddEditTeam1->Email(r).toLower(), rate);
+                // The project keeps rates by the bare address, as its members have them.
+                AddEmployeeRate(p, address, rate);
             }
         }
         if (app && app->ChangeKeeper)

@@ -86,3 +86,29 @@ TEST_F(TeamRateOfAnAddressWithBlanks, ACopiedTeamKeepsOneRowPerPerson) {
     EXPECT_EQ(rowsWithoutGroup(apollo),
               QStringList({"ann@example.org|1|1|-", "bo@example.org|1|1|-", "cy@example.org|1|1|-"}));
 }
+
+// Case C29 (kind 6), the team row's side: Bo's row on Apollo, written by
+// another program, has blanks around his address. The rate typed on his row
+// bills his sessions there.
+TEST_F(TeamRateOfAnAddressWithBlanks, ARateTypedOnARowWithBlanksBillsTheMember) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    auto bo = arrive(QStringLiteral("bo@example.org"));
+    ASSERT_TRUE(bo);
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(50));
+    auto apollo = newProject(QStringLiteral("Apollo"));
+    shareRows(apollo, 43, {{"ann@example.org", 1, 1, ""}, {" Bo@Example.org\t", 1, 1, ""}});
+    auto bos = newSession(apollo, 3600, QStringLiteral("bo's hour"), design);
+    bos->SetEmployee(bo);
+    bos->UpdateRate();
+    ASSERT_EQ(bos->Rate(), Currency::fromUnits(50));
+
+    open({apollo});
+    const int r = team().FindRow("bo@example.org");
+    ASSERT_GE(r, 0);
+    team().SetRate(r, QStringLiteral("80"));
+    team().lbTeam_CellAction(r, ccAddEditTeam::kRate);
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
+    EXPECT_EQ(apollo->GetEmployeeRate(bo), Currency::fromUnits(80));
+    EXPECT_EQ(bos->Rate(), Currency::fromUnits(80));
+}
