@@ -326,7 +326,13 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
             }
         }
         const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
-        if (!current || !team->AcceptNewEmailAddress(current->Email))
+        // A new account's own member row may not have come down yet, or
+        // without an address: the user signed in with her address, and she
+        // is on the team she shares.
+        QString own = current ? current->Email.trimmed() : QString();
+        if (own.isEmpty() && d)
+            own = d->mCurrentUserName.trimmed();
+        if (own.isEmpty() || !team->AcceptNewEmailAddress(own))
             Debug::Warning(QStringLiteral("AddEditProjectTeam.PrepopulateListBox default user not added"), 3);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
