@@ -314,9 +314,11 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
             team->SetChecked(row, ccAddEditTeam::kMember, true);
             team->SetChecked(row, ccAddEditTeam::kSeeTeam, r.seeOthers);
             team->SetChecked(row, ccAddEditTeam::kSeeRates, r.seeRates);
+            // The window changes every one of its projects: a right the user
+            // lacks on one of them is a right she lacks here.
             if (r.email.trimmed().toLower() == me) {
-                team->UserAllowedToSeeOthers = r.seeOthers;
-                team->UserAllowedToSeeRates = r.seeRates;
+                team->UserAllowedToSeeOthers = team->UserAllowedToSeeOthers && r.seeOthers;
+                team->UserAllowedToSeeRates = team->UserAllowedToSeeRates && r.seeRates;
             }
             if (showRates) {
                 // A stored rate that is no amount leaves the cell as it was.
@@ -770,6 +772,11 @@ void AddEditProjectTeam::TakeOwnRights(const QList<std::shared_ptr<Project>>& pr
     if (!dr || TeamUnreadable)
         return;
     const QString me = dr->mCurrentUserName.trimmed().toLower();
+    // The rights of every project that lists the user, together: a right
+    // she lacks on one of the window's projects she lacks in the window.
+    bool others = true;
+    bool rates = true;
+    bool listed = false;
     for (const auto& p : projects) {
         bool failed = false;
         const std::vector<RecordsCloud::TeamRow> rows = dr->GetEmailsForProject(p->UID(), &failed);
@@ -781,10 +788,15 @@ void AddEditProjectTeam::TakeOwnRights(const QList<std::shared_ptr<Project>>& pr
         }
         for (const auto& r : rows)
             if (r.email.trimmed().toLower() == me) {
-                ccAddEditTeam1->UserAllowedToSeeOthers = r.seeOthers;
-                ccAddEditTeam1->UserAllowedToSeeRates = r.seeRates;
+                others = others && r.seeOthers;
+                rates = rates && r.seeRates;
+                listed = true;
                 break;
             }
+    }
+    if (listed) {
+        ccAddEditTeam1->UserAllowedToSeeOthers = others;
+        ccAddEditTeam1->UserAllowedToSeeRates = rates;
     }
 }
 
