@@ -133,7 +133,10 @@ void cEmployee::SyncImportReadElement(const QString& column, const QString& valu
         if (!SyncRowValues::isCutCopy(value, Initials(), kMaxColumn))
             SetInitials(value);
     } else if (is(column, "email")) {
-        Email = value;
+        // The account service keeps an address as it was signed up with,
+        // at times with a blank after it; team rows and rates know the
+        // member by the address alone.
+        Email = value.trimmed();
     }
     App* app = App::instance();
     if (app && app->EmployeeKeeper && (is(column, "guid") || is(column, "first") ||

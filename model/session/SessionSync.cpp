@@ -35,7 +35,8 @@
 
 namespace {
 
-constexpr int kMaxNotes = 15000;
+// A session's notes go to the cloud under the limit of a project's.
+constexpr int kMaxNotes = Project::kCloudNotesLimit;
 constexpr int kMaxUID = 100;
 
 // Every column a session row may carry, as the import tells them apart.

@@ -446,8 +446,10 @@ QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Proj
             PlaceholderNames::IsNoProject(project->Name()) ? QString() : project->UID();
         const QString categoryUID =
             PlaceholderNames::IsNoCategory(category->Name()) ? QString() : category->GetUID();
-        return cloud->FindSession(Utils::GetUnixTimeFromDate(date), projectUID, categoryUID,
-                                  expense.toCentsRounded(), notes, leaveOut);
+        // A row holds the first characters of longer notes: the same work
+        // is found by what its row holds.
+        return cloud->FindSession(Utils::GetUnixTimeFromDate(date), projectUID, categoryUID, expense.toCentsRounded(),
+                                  Utils::CutToCharacters(notes, Project::kCloudNotesLimit), leaveOut);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.FindSession"), 3, &e);
         return QString();

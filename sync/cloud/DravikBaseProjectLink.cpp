@@ -16,12 +16,30 @@
 
 namespace {
 
-// The number a reply body starts with, as a decimal reader takes it: an
-// optional sign, digits and a fraction; 0 when the body starts otherwise.
-double leadingNumber(const QByteArray& body) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
+// The group id a reply body starts with, as a decimal reader takes the
+// number there: an optional sign, digits, a fraction and an exponent; 0 when
+// the body starts otherwise, when the number is not above 0, or when it is
+// past the largest id. Plain digits are read as a whole number: a group id
+// past 2^53 read through a double would be a neighbouring group's.
+int64_t leadingGroupId(const QByteArray& body) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d*)(\\.\\d*)?([eE][+-]?\\d+)?"));
     const QRegularExpressionMatch m = number.match(QString::fromUtf8(body));
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+    const QString digits = m.captured(2);
+    const QString fraction = m.captured(3);
+    if (!m.hasMatch() || (digits.isEmpty() && fraction.size() < 2))
+        return 0;
+    if (m.captured(1) == QLatin1String("-"))
+        return 0;
+    if (m.captured(4).isEmpty()) {
+        bool ok = false;
+        const qlonglong whole = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
+        return ok && whole > 0 ? int64_t(whole) : 0;
+    }
+    const double value = (digits + fraction + m.captured(4)).toDouble();
+    // 2^63: the first value past the largest id.
+    if (!(value >= 1) || value >= 9223372036854775808.0)
+        return 0;
+    return int64_t(std::trunc(value));
 }
 
 }  // namespace
@@ -52,10 +70,7 @@ int64_t DravikBase::CreateProjectLink(const QString& emails, const QString& owne
             throw IOException(error);
         if (status != 200)
             return 0;
-        const double group = leadingNumber(answer);
-        if (!(group > 0) || group >= 9.2e18)
-            return 0;
-        return int64_t(std::trunc(group));
+        return leadingGroupId(answer);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("DravikBase.CreateProjectLink"), 3, &e);
         return 0;

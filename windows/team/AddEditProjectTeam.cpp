@@ -314,9 +314,11 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
             team->SetChecked(row, ccAddEditTeam::kMember, true);
             team->SetChecked(row, ccAddEditTeam::kSeeTeam, r.seeOthers);
             team->SetChecked(row, ccAddEditTeam::kSeeRates, r.seeRates);
+            // The window changes every one of its projects: a right the user
+            // lacks on one of them is a right she lacks here.
             if (r.email.trimmed().toLower() == me) {
-                team->UserAllowedToSeeOthers = r.seeOthers;
-                team->UserAllowedToSeeRates = r.seeRates;
+                team->UserAllowedToSeeOthers = team->UserAllowedToSeeOthers && r.seeOthers;
+                team->UserAllowedToSeeRates = team->UserAllowedToSeeRates && r.seeRates;
             }
             if (showRates) {
                 // A stored rate that is no amount leaves the cell as it was.
@@ -326,7 +328,13 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
             }
         }
         const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
-        if (!current || !team->AcceptNewEmailAddress(current->Email))
+        // A new account's own member row may not have come down yet, or
+        // without an address: the user signed in with her address, and she
+        // is on the team she shares.
+        QString own = current ? current->Email.trimmed() : QString();
+        if (own.isEmpty() && d)
+            own = d->mCurrentUserName.trimmed();
+        if (own.isEmpty() || !team->AcceptNewEmailAddress(own))
             Debug::Warning(QStringLiteral("AddEditProjectTeam.PrepopulateListBox default user not added"), 3);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -569,12 +577,34 @@ void AddEditProjectTeam::AddEmployees() {
         // brought meanwhile is the team as it stands, and sharing it again
         // would give the project a new group for nothing.
         const bool teamChanged = GetMD5Hash() != savedHash && (membersEdited || seeRatesEdited);
-        if (teamChanged) {
+        // A window on several projects shows one team for all of them: a
+        // project whose own team lacks a member the list shows (one not
+        // shared yet, beside a shared one) is given the listed team, even
+        // when the user changed nothing.
+        const auto lacksListed = [&](const std::shared_ptr<Project>& p) {
+            const auto held = storedRows.constFind(p->UID());
+            if (!mayChangeTeam || held == storedRows.constEnd())
+                return false;
+            for (const auto& e : d) {
+                const QString address = e.first.trimmed().toLower();
+                bool found = false;
+                for (const auto& stored : *held)
+                    found = found || stored.email.trimmed().toLower() == address;
+                if (!found)
+                    return true;
+            }
+            return false;
+        };
+        QList<std::shared_ptr<Project>> toShare;
+        for (const auto& p : projects)
+            if (teamChanged || (projects.size() > 1 && lacksListed(p)))
+                toShare << p;
+        if (!toShare.isEmpty()) {
             // A row left alone shows one project's permissions (the last
             // that lists the member): each project that has a row for the
             // member keeps its own, as with rates.
             const QList<QPair<QString, QString>> listed = d;
-            for (const auto& p : projects) {
+            for (const auto& p : toShare) {
                 d = listed;
                 const auto held = storedRows.constFind(p->UID());
                 if (held != storedRows.constEnd())
@@ -631,7 +661,8 @@ void AddEditProjectTeam::AddEmployees() {
                             rate = rateCellText(stored.rate);
                             break;
                         }
-                AddEmployeeRate(p, ccAddEditTeam1->Email(r).toLower(), rate);
+                // The project keeps rates by the bare address, as its members have them.
+                AddEmployeeRate(p, address, rate);
             }
         }
         if (app && app->ChangeKeeper)
@@ -741,6 +772,11 @@ void AddEditProjectTeam::TakeOwnRights(const QList<std::shared_ptr<Project>>& pr
     if (!dr || TeamUnreadable)
         return;
     const QString me = dr->mCurrentUserName.trimmed().toLower();
+    // The rights of every project that lists the user, together: a right
+    // she lacks on one of the window's projects she lacks in the window.
+    bool others = true;
+    bool rates = true;
+    bool listed = false;
     for (const auto& p : projects) {
         bool failed = false;
         const std::vector<RecordsCloud::TeamRow> rows = dr->GetEmailsForProject(p->UID(), &failed);
@@ -752,10 +788,15 @@ void AddEditProjectTeam::TakeOwnRights(const QList<std::shared_ptr<Project>>& pr
         }
         for (const auto& r : rows)
             if (r.email.trimmed().toLower() == me) {
-                ccAddEditTeam1->UserAllowedToSeeOthers = r.seeOthers;
-                ccAddEditTeam1->UserAllowedToSeeRates = r.seeRates;
+                others = others && r.seeOthers;
+                rates = rates && r.seeRates;
+                listed = true;
                 break;
             }
+    }
+    if (listed) {
+        ccAddEditTeam1->UserAllowedToSeeOthers = others;
+        ccAddEditTeam1->UserAllowedToSeeRates = rates;
     }
 }
 

@@ -116,6 +116,8 @@ ccAddEditTeam::ccAddEditTeam(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     bold.setPointSize(14);
     lHeader->setFont(bold);
+    // The heading holds project names, which are shown as typed, markup and all.
+    lHeader->setTextFormat(Qt::PlainText);
     lInvite = new QLabel(QStringLiteral("Invite By Email"), this);
     lInvite->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtEmailAddress = new QLineEdit(this);
@@ -301,8 +303,12 @@ bool ccAddEditTeam::IsOwnRow(int row) const {
 }
 
 int ccAddEditTeam::FindRow(const QString& email) const {
+    // One person, one row: a team row another program wrote with a blank
+    // around the address is the person listed, and a second row would give
+    // the team two rows for them, which the server refuses.
+    const QString wanted = email.trimmed();
     for (int r = 0; r < RowCount(); ++r)
-        if (Email(r).compare(email, Qt::CaseInsensitive) == 0)
+        if (Email(r).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return r;
     return -1;
 }

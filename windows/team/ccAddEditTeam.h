@@ -87,8 +87,8 @@ public:
     // The row of the signed-in user (its address equals the signed-in user
     // name, trimmed, letter case ignored).
     bool IsOwnRow(int row) const;
-    // First row whose address equals the text (letter case ignored, no
-    // trimming); -1 when none.
+    // First row whose address equals the text (letter case and surrounding
+    // blanks ignored); -1 when none.
     int FindRow(const QString& email) const;
 
     // ---- shared properties ----
