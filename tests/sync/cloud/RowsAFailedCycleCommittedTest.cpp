@@ -1,0 +1,143 @@
+// A cycle whose helper pulls another computer's changes into the local sync
+// database and then fails (its push refused, the server gone): the records
+// don't hear of those rows in that cycle. The next good cycle must bring
+// them, deletions as well as changes, whether or not its own helper run
+// commits anything; otherwise this computer keeps showing, and billing,
+// work the other computer changed or removed.
+#include "tests/sync/cloud/RecordsOnCloudFixture.h"
+
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+
+#include <QFile>
+
+namespace {
+
+class RowsAFailedCycleCommitted : public RecordsOnCloud {
+protected:
+    void SetUp() override {
+        RecordsOnCloud::SetUp();
+        // The helper applies the SQL it is given (as the pull writes rows),
+        // then prints its output and exits with its status.
+        QFile f(helperDir.filePath("helper.sh"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "d=$(dirname \"$0\")\n"
+                               "cat > /dev/null\n"
+                               "if [ -f \"$d/sql\" ]; then sqlite3 '%1' < \"$d/sql\" || exit 3; rm \"$d/sql\"; fi\n"
+                               "cat \"$d/out\"\n"
+                               "exit \"$(cat \"$d/status\")\"\n")
+                    .arg(path)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // One whole cycle whose helper writes `sql` (none when empty) and then
+    // succeeds or fails; the rows it delivers have reached the records.
+    void runCycle(const QString& sql, bool succeeds) {
+        if (!sql.isEmpty())
+            put("sql", sql.toUtf8());
+        if (succeeds)
+            helperSays("BWSYNCOK\n");
+        else
+            helperSays("Dravik Error: 200 the server went away\n", 1);
+        ASSERT_TRUE(cycle()) << newWarnings().toStdString();
+        ASSERT_FALSE(QFile::exists(helperDir.filePath("sql"))) << "the helper ran its SQL";
+        EXPECT_EQ(dravik->LastSyncFailed, !succeeds);
+        flush();
+    }
+    int64_t secondsOf(const std::shared_ptr<Project>& p) {
+        int64_t sum = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Deleted() && s->myProject() == p)
+                sum += s->DurationNotIncludingRunningTimer();
+        return sum;
+    }
+};
+
+// G8: what the failed cycle committed, and the next good cycle committing
+// nothing of its own or another row of the other computer.
+TEST_F(RowsAFailedCycleCommitted, TheNextGoodCycleBringsThem) {
+    const struct {
+        const char* name;
+        const char* failed;  // SQL of the failed cycle; %1 gone's guid, %2 kept's, %3 the project's
+        const char* next;    // SQL of the next good cycle, or none
+        bool goneStays;      // the session "gone" is still a record afterwards
+        int64_t keptSeconds;
+        const char* projectName;  // none: as it was made
+        int64_t projectSeconds;
+        bool projectStays = true;
+    } cases[] = {
+        {"a deletion, then nothing", "DELETE FROM session WHERE guid = '%1';", "", false, 1800, nullptr, 1800},
+        {"a deletion, then another row", "DELETE FROM session WHERE guid = '%1';",
+         "UPDATE project SET notes = 'later', last_modified = last_modified + 5 WHERE guid = '%3';",
+         false, 1800, nullptr, 1800},
+        {"a change, then nothing",
+         "UPDATE session SET duration = 5400, last_modified = last_modified + 30 WHERE guid = '%2';",
+         "", true, 5400, nullptr, 6000},
+        {"a rename and a deletion, then nothing",
+         "UPDATE project SET name = 'Renamed there', last_modified = last_modified + 30 WHERE guid = '%3';"
+         " DELETE FROM session WHERE guid = '%1';",
+         "", false, 1800, "Renamed there", 1800},
+        {"the project deleted with its sessions, then nothing",
+         "DELETE FROM session WHERE project_guid = '%3'; DELETE FROM project WHERE guid = '%3';",
+         "", false, 1800, nullptr, 0, false},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Apollo %1").arg(++made);
+        auto p = newProject(name);
+        auto gone = newSession(p, 600, QStringLiteral("gone"));
+        auto kept = newSession(p, 1800, QStringLiteral("kept"));
+        written();
+        ASSERT_EQ(secondsOf(p), 2400);
+        const auto fill = [&](const char* sql) {
+            return QString::fromLatin1(sql)
+                .replace(QLatin1String("%1"), gone->UID)
+                .replace(QLatin1String("%2"), kept->UID)
+                .replace(QLatin1String("%3"), p->UID());
+        };
+        ASSERT_NO_FATAL_FAILURE(runCycle(fill(c.failed), false));
+        ASSERT_NO_FATAL_FAILURE(runCycle(fill(c.next), true));
+        const auto project = app->ProjectKeeper->FindProjectByUID(p->UID());
+        EXPECT_EQ(project && !project->Deleted(), c.projectStays) << "the project";
+        if (!c.projectStays) {
+            EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM project WHERE guid = '%1'").arg(p->UID())), "0");
+            continue;
+        }
+        const auto back = app->SessionKeeper->GetSession(gone->UID);
+        EXPECT_EQ(back && !back->Deleted(), c.goneStays) << "the session the other computer deleted";
+        EXPECT_EQ(kept->DurationNotIncludingRunningTimer(), c.keptSeconds);
+        EXPECT_EQ(p->Name(), c.projectName ? QString::fromLatin1(c.projectName) : name);
+        EXPECT_EQ(secondsOf(p), c.projectSeconds) << "the project's total";
+        // The records and the database agree: nothing deleted there comes back.
+        written();
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(gone->UID)),
+                  c.goneStays ? "1" : "0");
+    }
+}
+
+// G8 with a quit before the next good cycle: the start's reload of every
+// row must not bring back, here or on the server, the session deleted there.
+TEST_F(RowsAFailedCycleCommitted, AReloadBeforeTheNextGoodCycleBringsTheDeletion) {
+    auto p = newProject(QStringLiteral("Apollo"));
+    auto gone = newSession(p, 600, QStringLiteral("gone"));
+    auto kept = newSession(p, 1800, QStringLiteral("kept"));
+    written();
+    ASSERT_NO_FATAL_FAILURE(runCycle(QStringLiteral("DELETE FROM session WHERE guid = '%1';").arg(gone->UID), false));
+    dravik->LoadFromLocalDB();
+    flush();
+    const auto back = app->SessionKeeper->GetSession(gone->UID);
+    EXPECT_FALSE(back && !back->Deleted()) << "the session the other computer deleted";
+    EXPECT_EQ(secondsOf(p), 1800);
+    ASSERT_NO_FATAL_FAILURE(runCycle(QString(), true));
+    written();
+    EXPECT_EQ(secondsOf(p), 1800);
+    EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(gone->UID)), "0");
+    EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(kept->UID)), "1");
+}
+
+}  // namespace
