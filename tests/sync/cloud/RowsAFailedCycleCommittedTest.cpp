@@ -140,4 +140,31 @@ TEST_F(RowsAFailedCycleCommitted, AReloadBeforeTheNextGoodCycleBringsTheDeletion
     EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(kept->UID)), "1");
 }
 
+// O2 beside G8: a window's observer fails while told of the updates, so
+// that cycle broadcasts none of them; its deletion and its change reach the
+// records in the next cycle all the same.
+TEST_F(RowsAFailedCycleCommitted, RowsAWindowFailedToHearComeWithTheNextCycle) {
+    struct FailsOnUpdates : DravikObserverInterface {
+        void UpdatesAvailable(const ChangeSet&) override { throw RuntimeException("the window failed"); }
+    };
+    auto p = newProject(QStringLiteral("Apollo"));
+    auto gone = newSession(p, 600, QStringLiteral("gone"));
+    auto kept = newSession(p, 1800, QStringLiteral("kept"));
+    written();
+    auto failing = std::make_shared<FailsOnUpdates>();
+    dravik->RegisterObserver(failing);
+    ASSERT_NO_FATAL_FAILURE(runCycle(QStringLiteral("DELETE FROM session WHERE guid = '%1'; UPDATE session SET "
+                                                    "duration = 3600, last_modified = last_modified + 30 WHERE "
+                                                    "guid = '%2';")
+                                         .arg(gone->UID, kept->UID),
+                                     true));
+    dravik->RemoveObserver(failing.get());
+    EXPECT_TRUE(newWarnings().contains("the window failed"));
+    ASSERT_NO_FATAL_FAILURE(runCycle(QString(), true));
+    const auto back = app->SessionKeeper->GetSession(gone->UID);
+    EXPECT_FALSE(back && !back->Deleted()) << "the session the other computer deleted";
+    EXPECT_EQ(kept->DurationNotIncludingRunningTimer(), 3600);
+    EXPECT_EQ(secondsOf(p), 3600);
+}
+
 }  // namespace
