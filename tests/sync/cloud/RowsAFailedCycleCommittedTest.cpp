@@ -72,18 +72,18 @@ TEST_F(RowsAFailedCycleCommitted, TheNextGoodCycleBringsThem) {
     } cases[] = {
         {"a deletion, then nothing", "DELETE FROM session WHERE guid = '%1';", "", false, 1800, nullptr, 1800},
         {"a deletion, then another row", "DELETE FROM session WHERE guid = '%1';",
-         "UPDATE project SET notes = 'later', last_modified = last_modified + 5 WHERE guid = '%3';",
-         false, 1800, nullptr, 1800},
+         "UPDATE project SET notes = 'later', last_modified = last_modified + 5 WHERE guid = '%3';", false, 1800,
+         nullptr, 1800},
         {"a change, then nothing",
-         "UPDATE session SET duration = 5400, last_modified = last_modified + 30 WHERE guid = '%2';",
-         "", true, 5400, nullptr, 6000},
+         "UPDATE session SET duration = 5400, last_modified = last_modified + 30 WHERE guid = '%2';", "", true, 5400,
+         nullptr, 6000},
         {"a rename and a deletion, then nothing",
          "UPDATE project SET name = 'Renamed there', last_modified = last_modified + 30 WHERE guid = '%3';"
          " DELETE FROM session WHERE guid = '%1';",
          "", false, 1800, "Renamed there", 1800},
         {"the project deleted with its sessions, then nothing",
-         "DELETE FROM session WHERE project_guid = '%3'; DELETE FROM project WHERE guid = '%3';",
-         "", false, 1800, nullptr, 0, false},
+         "DELETE FROM session WHERE project_guid = '%3'; DELETE FROM project WHERE guid = '%3';", "", false, 1800,
+         nullptr, 0, false},
     };
     int made = 0;
     for (const auto& c : cases) {
@@ -138,6 +138,96 @@ TEST_F(RowsAFailedCycleCommitted, AReloadBeforeTheNextGoodCycleBringsTheDeletion
     EXPECT_EQ(secondsOf(p), 1800);
     EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(gone->UID)), "0");
     EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(kept->UID)), "1");
+}
+
+// G8 over two failed cycles in a row, each bringing another change of one
+// session (and the second a deletion of another): after the next good cycle
+// the session holds both changes and the other is gone.
+TEST_F(RowsAFailedCycleCommitted, TwoFailedCyclesInARow) {
+    const struct {
+        const char* name;
+        const char* first;  // %1 gone's guid, %2 kept's
+        const char* second;
+        int64_t keptSeconds;
+        const char* keptNotes;
+    } cases[] = {
+        {"duration, then notes",
+         "UPDATE session SET duration = 5400, last_modified = last_modified + 30 WHERE guid = '%2';",
+         "UPDATE session SET notes = 'there', last_modified = last_modified + 60 WHERE guid = '%2';"
+         " DELETE FROM session WHERE guid = '%1';",
+         5400, "there"},
+        {"a deletion, then a change", "DELETE FROM session WHERE guid = '%1';",
+         "UPDATE session SET duration = 4500, last_modified = last_modified + 60 WHERE guid = '%2';", 4500, "kept"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = newProject(QStringLiteral("Twice %1").arg(++made));
+        auto gone = newSession(p, 600, QStringLiteral("gone"));
+        auto kept = newSession(p, 1800, QStringLiteral("kept"));
+        written();
+        const auto fill = [&](const char* sql) {
+            return QString::fromLatin1(sql)
+                .replace(QLatin1String("%1"), gone->UID)
+                .replace(QLatin1String("%2"), kept->UID);
+        };
+        ASSERT_NO_FATAL_FAILURE(runCycle(fill(c.first), false));
+        ASSERT_NO_FATAL_FAILURE(runCycle(fill(c.second), false));
+        ASSERT_NO_FATAL_FAILURE(runCycle(QString(), true));
+        const auto back = app->SessionKeeper->GetSession(gone->UID);
+        EXPECT_FALSE(back && !back->Deleted()) << "the session the other computer deleted";
+        EXPECT_EQ(kept->DurationNotIncludingRunningTimer(), c.keptSeconds);
+        EXPECT_EQ(kept->Comment(), QString::fromLatin1(c.keptNotes));
+        EXPECT_EQ(secondsOf(p), c.keptSeconds);
+        written();
+        EXPECT_EQ(
+            peek->one(QStringLiteral("SELECT duration || '|' || notes FROM session WHERE guid = '%1'").arg(kept->UID)),
+            QString::number(c.keptSeconds) + "|" + QString::fromLatin1(c.keptNotes))
+            << "the row";
+    }
+}
+
+// G8 with kind 3: the first failed cycle brings the other computer's new
+// duration, the user then edits the notes here, a second failed cycle brings
+// another change of the other computer; after the next good cycle the
+// session holds all three, here and in its row.
+TEST_F(RowsAFailedCycleCommitted, AnEditHereBetweenTwoFailedCycles) {
+    const struct {
+        const char* name;
+        const char* second;  // %1 the session's guid
+        int64_t seconds;
+        int64_t rateCents;
+    } cases[] = {
+        {"the second brings nothing", "", 5400, 0},
+        {"the second brings a rate",
+         "UPDATE session SET rate = 9000, last_modified = last_modified + 90 WHERE guid = '%1';", 5400, 9000},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = newProject(QStringLiteral("Edited %1").arg(++made));
+        auto s = newSession(p, 1800, QStringLiteral("old"));
+        written();
+        ASSERT_NO_FATAL_FAILURE(runCycle(
+            QStringLiteral("UPDATE session SET duration = 5400, last_modified = last_modified + 30 WHERE guid = '%1';")
+                .arg(s->UID),
+            false));
+        advance(120);
+        s->SetComment(QStringLiteral("mine"));
+        written();
+        ASSERT_NO_FATAL_FAILURE(runCycle(QString::fromLatin1(c.second).replace(QLatin1String("%1"), s->UID), false));
+        ASSERT_NO_FATAL_FAILURE(runCycle(QString(), true));
+        written();
+        EXPECT_EQ(s->Comment(), "mine");
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), c.seconds);
+        EXPECT_EQ(s->StoredRate(), Currency::fromCents(c.rateCents));
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT notes || '|' || duration || '|' || CAST(rate AS INTEGER) FROM "
+                                           "session WHERE guid = '%1'")
+                                .arg(s->UID))
+                      .toStdString(),
+                  QStringLiteral("mine|%1|%2").arg(c.seconds).arg(c.rateCents).toStdString())
+            << "the row";
+    }
 }
 
 // O2 beside G8: a window's observer fails while told of the updates, so

@@ -80,15 +80,17 @@ TEST_F(TextsFromTheOtherComputer, ReachTheRecordsAsWritten) {
         ++n;
         advance(60);
         const QString t = literal(c.text);
-        QString sql = QStringLiteral("UPDATE session SET notes = %1, last_modified = last_modified + %2 WHERE guid = '%3';"
-                                     " UPDATE project SET notes = %1, last_modified = last_modified + %2"
-                                     " WHERE guid = '%4';")
+        QString sql = QStringLiteral(
+                          "UPDATE session SET notes = %1, last_modified = last_modified + %2 WHERE guid = '%3';"
+                          " UPDATE project SET notes = %1, last_modified = last_modified + %2"
+                          " WHERE guid = '%4';")
                           .arg(t, QString::number(60 * n), s->UID, p->UID());
         // Names are unique among their kind: a number keeps each apart.
         const QString name = c.text + QString::number(n);
         if (c.asName)
-            sql += QStringLiteral(" UPDATE category SET name = %1, last_modified = last_modified + %2 WHERE guid = '%3';"
-                                  " UPDATE client SET name = %1 WHERE guid = '%4';")
+            sql += QStringLiteral(
+                       " UPDATE category SET name = %1, last_modified = last_modified + %2 WHERE guid = '%3';"
+                       " UPDATE client SET name = %1 WHERE guid = '%4';")
                        .arg(literal(name), QString::number(60 * n), cat->UID(), client->UID());
         ASSERT_NO_FATAL_FAILURE(arrive(sql));
         EXPECT_EQ(s->Comment(), c.text) << "the session's notes";
