@@ -6,6 +6,10 @@
 // work the other computer changed or removed.
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
 
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -138,6 +142,40 @@ TEST_F(RowsAFailedCycleCommitted, AReloadBeforeTheNextGoodCycleBringsTheDeletion
     EXPECT_EQ(secondsOf(p), 1800);
     EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(gone->UID)), "0");
     EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(kept->UID)), "1");
+}
+
+// G8 for a category deleted there into another and a client deleted there:
+// after the next good cycle neither is held here, the session is in the
+// replacement at its rate, and the project has no client.
+TEST_F(RowsAFailedCycleCommitted, ACategoryAndAClientDeletedThere) {
+    auto gone = newCategory(QStringLiteral("Gone"), Currency::fromCents(4000));
+    auto into = newCategory(QStringLiteral("Into"), Currency::fromCents(6000));
+    auto client = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+    auto p = newProject(QStringLiteral("Apollo"));
+    p->AllowedToSeeMoney = true;
+    p->SetClient(client);
+    auto s = newSession(p, 3600, QStringLiteral("work"), gone);
+    written();
+    ASSERT_EQ(s->GetMoney(true, true), Currency::fromCents(4000));
+    ASSERT_NO_FATAL_FAILURE(runCycle(
+        QStringLiteral("UPDATE session SET category_guid = '%1', rate = 6000, last_modified = last_modified + 30 WHERE "
+                       "guid = '%2'; DELETE FROM category WHERE guid = '%3'; UPDATE project SET client_guid "
+                       "= NULL, last_modified = last_modified + 30 WHERE guid = '%4'; DELETE FROM client "
+                       "WHERE guid = '%5';")
+            .arg(into->UID(), s->UID, gone->UID(), p->UID(), client->UID()),
+        false));
+    ASSERT_NO_FATAL_FAILURE(runCycle(QString(), true));
+    const auto category = app->CatKeeper->FindCategoryByUID(gone->UID());
+    EXPECT_FALSE(category && !category->Deleted()) << "the category deleted there";
+    const auto held = app->ClientKeeper->Get(client->UID());
+    EXPECT_FALSE(held && !held->Deleted) << "the client deleted there";
+    EXPECT_EQ(p->Client(), nullptr);
+    ASSERT_TRUE(s->CategoryField());
+    EXPECT_EQ(s->CategoryField()->UID(), into->UID());
+    EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(6000));
+    written();
+    EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM category WHERE guid = '%1'").arg(gone->UID())), "0");
+    EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM client WHERE guid = '%1'").arg(client->UID())), "0");
 }
 
 // G8 over two failed cycles in a row, each bringing another change of one
