@@ -1127,9 +1127,10 @@ void DravikBase::LoadFromLocalDB() {
                    QString::number(rows.size()));
         changes.insert(QString::fromLatin1(s.table) + QStringLiteral("_updates"), std::move(rows));
     }
-    // The rows a failed cycle deleted, which the records may still hold (a
-    // quit came before the next good cycle): the reload forgets the rows
-    // kept for that cycle, and with them the last word of those deletions.
+    // The rows a failed cycle deleted, which the records still hold when the
+    // account signs in again with the data file open before a good cycle:
+    // the reload forgets the rows kept for that cycle, and with them the last
+    // word of those deletions.
     for (const char* table : {"client", "project", "category", "session"}) {
         SyncRows gone = KeptDeletions(QString::fromLatin1(table), false);
         if (!gone.empty())

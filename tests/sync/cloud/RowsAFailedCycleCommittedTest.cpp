@@ -126,8 +126,9 @@ TEST_F(RowsAFailedCycleCommitted, TheNextGoodCycleBringsThem) {
     }
 }
 
-// G8 with a quit before the next good cycle: the start's reload of every
-// row must not bring back, here or on the server, the session deleted there.
+// G8 with a sign-in before the next good cycle (the user went offline, and
+// signs in again with the data file open): the sign-in's reload of every row
+// must not keep the session deleted there, nor put it back in the database.
 TEST_F(RowsAFailedCycleCommitted, AReloadBeforeTheNextGoodCycleBringsTheDeletion) {
     auto p = newProject(QStringLiteral("Apollo"));
     auto gone = newSession(p, 600, QStringLiteral("gone"));
