@@ -711,6 +711,11 @@ public:
     std::optional<KeptRow> KeptSyncedRow(const QString& table, const QString& guid);
     // Every kept row of the table by guid (empty after a failed query).
     QHash<QString, KeptRow> KeptSyncedRows(const QString& table);
+    // The guids of the table's rows that a failed cycle deleted, by the rows
+    // kept for it: those the table no longer holds (nor, with
+    // notInSnapshot, the snapshot, which reports its own). Empty when no
+    // row is kept or the query failed.
+    SyncRows KeptDeletions(const QString& table, bool notInSnapshot);
     // After a good cycle's rows reached the records: nothing is kept.
     void ForgetSyncedRows();
     // After the records were loaded from the whole database (a start's

@@ -616,6 +616,9 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
         try {
             SyncRows rows = ConvertRecordSetToDict(
                 QStringLiteral("SELECT guid FROM %1_snapshot AS s WHERE s.guid NOT IN (Select guid from %1)").arg(table));
+            // A row a failed cycle deleted is in no snapshot since.
+            for (auto& [key, row] : KeptDeletions(table, true))
+                rows.emplace_back(QString::number(rows.size()), std::move(row));
             counts.insert(table + QStringLiteral("_deletes"), int64_t(rows.size()));
             changes.insert(table + QStringLiteral("_deletes"), std::move(rows));
         } catch (const IOException&) {
@@ -657,6 +660,24 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
                    QStringLiteral(")"));
     }
     return changes;
+}
+
+SyncRows DravikBase::KeptDeletions(const QString& table, bool notInSnapshot) {
+    // The row the records knew, kept for a failed cycle, still says the
+    // row went, where neither the table nor the snapshot tells it any more.
+    try {
+        return ConvertRecordSetToDict(
+            QStringLiteral("SELECT k.guid AS guid FROM synced_rows AS k WHERE k.tbl = ? AND k.seen IS NOT NULL AND "
+                           "NOT EXISTS (SELECT 1 FROM %1 AS t WHERE t.guid = k.guid)%2")
+                .arg(table, notInSnapshot ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1_snapshot AS s WHERE "
+                                                           "s.guid = k.guid)")
+                                                .arg(table)
+                                          : QString()),
+            {SQLiteValue::ofText(table)});
+    } catch (const IOException&) {
+        // No row kept (no table of them yet): nothing went unseen.
+        return {};
+    }
 }
 
 void DravikBase::BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString, int64_t>& counts) {
@@ -1114,6 +1135,15 @@ void DravikBase::LoadFromLocalDB() {
                        .arg(QString::fromLatin1(s.table)) +
                    QString::number(rows.size()));
         changes.insert(QString::fromLatin1(s.table) + QStringLiteral("_updates"), std::move(rows));
+    }
+    // The rows a failed cycle deleted, which the records still hold when the
+    // account signs in again with the data file open before a good cycle:
+    // the reload forgets the rows kept for that cycle, and with them the last
+    // word of those deletions.
+    for (const char* table : {"client", "project", "category", "session"}) {
+        SyncRows gone = KeptDeletions(QString::fromLatin1(table), false);
+        if (!gone.empty())
+            changes.insert(QString::fromLatin1(table) + QStringLiteral("_deletes"), std::move(gone));
     }
     // The account's rounding, the preferences' private values: the
     // preferences file may hold other values (reset after damage, left by a
