@@ -77,3 +77,24 @@ TEST_F(RetroactiveMinutesAgo, SwitchAsOfMinutesAgoHandsOverThatLongBeforeNow) {
         second->Delete(false, nullptr, false, false);
     }
 }
+
+// C8 (kind 2): the timer the panel was opened for is deleted meanwhile (from
+// the list, another window or a sync): Done brings no deleted session back,
+// in memory or in the saved file.
+TEST_F(RetroactiveMinutesAgo, ATimerDeletedWhileThePanelShowsStaysDeleted) {
+    for (const char* mode : {"Stop At", "Switch"}) {
+        SCOPED_TRACE(mode);
+        std::shared_ptr<Session> s;
+        ASSERT_NO_FATAL_FAILURE(timerFrom("2025-12-15 09:00:00 +01:00", "2025-12-15 10:30:00 +01:00", s));
+        ASSERT_NO_FATAL_FAILURE(choose(QString::fromLatin1(mode)));
+        const QString uid = s->UID;
+        s->Delete(false, nullptr, true, false);
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        EXPECT_TRUE(s->Deleted());
+        EXPECT_FALSE(s->IsTiming());
+        EXPECT_FALSE(app->SessionKeeper->GetSession(uid) && !app->SessionKeeper->GetSession(uid)->Deleted());
+        EXPECT_FALSE(readBackDesignSession(uid)) << "the deleted timer is back in the file";
+        if (auto now = w->CurrentSession(); now && now->IsTiming())
+            w->StopTiming(std::shared_ptr<Session>());
+    }
+}

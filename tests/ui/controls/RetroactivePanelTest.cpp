@@ -361,3 +361,40 @@ TEST_F(RetroactivePanel, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// C1, C3: the start the panel writes in the locale's own short time format
+// (the day half written first, digits of another script) is the start the
+// actions take: Start as of the quarter Show offers starts 15 minutes ago,
+// and Stop as of it ends a timer 15 minutes ago.
+TEST_F(RetroactivePanel, TheStartShownIsTakenInEveryScriptAndDayHalfOrder) {
+    const char* const locales[] = {"ko_KR", "zh_CN", "zh_TW", "fa_IR", "bn_BD", "mr_IN", "my_MM", "th_TH", "ar_SA"};
+    for (const char* name : locales) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+
+        window->CreateEmptySession();
+        setClock(0, 14, 30, 0);
+        const auto started = window->CurrentSession();
+        window->choose(QStringLiteral("Start At"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(started->IsTiming());
+        EXPECT_EQ(started->TheDate().UnixSeconds(), at(0, 14, 15, 0).UnixSeconds());
+        EXPECT_EQ(started->GetTimeUnrounded(), 900);
+        window->StopTiming(nullptr);
+
+        window->CreateEmptySession();
+        const auto stopped = timingSince(at(0, 13, 0, 0));
+        setClock(0, 14, 30, 0);
+        window->choose(QStringLiteral("Stop At"));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(stopped->IsTiming());
+        EXPECT_EQ(stopped->GetTimeUnrounded(), 75 * 60);
+        panel->Cancel();
+    }
+}
+
+}  // namespace
