@@ -32,6 +32,9 @@ const MinutesAgoRow kMinutesAgoRows[] = {
      "2025-12-14 23:50:00 +01:00", 3000},
     {"across the missing spring hour", "2025-03-30 01:00:00 +01:00", "2025-03-30 03:10:00 +02:00", "15",
      "2025-03-30 01:55:00 +01:00", 3300},
+    // More than a day back: the time of day comes round again since.
+    {"a day and an hour back", "2025-12-13 09:00:00 +01:00", "2025-12-15 10:30:00 +01:00", "1500",
+     "2025-12-14 09:30:00 +01:00", 88200},
 };
 }  // namespace
 
