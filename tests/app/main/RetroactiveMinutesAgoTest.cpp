@@ -101,3 +101,33 @@ TEST_F(RetroactiveMinutesAgo, ATimerDeletedWhileThePanelShowsStaysDeleted) {
             w->StopTiming(std::shared_ptr<Session>());
     }
 }
+
+// C5 (kind 5): midnight passes while the panel shows, and the program's
+// check for a new day refreshes the window: the start typed before midnight
+// is the one the timer takes, and the stop typed before it the one it ends
+// at.
+TEST_F(RetroactiveMinutesAgo, MidnightPassingWhileThePanelShowsKeepsTheMomentTyped) {
+    ASSERT_NO_FATAL_FAILURE(windowAt("2025-12-14 23:59:00 +01:00"));
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+    RetypeText(panel->tfMinutes, QStringLiteral("30"));
+    clock->setNow(localTextMs(QStringLiteral("2025-12-15 00:00:30 +01:00")));
+    w->NewDay();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("30"));
+    QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(expectTimerFrom("2025-12-14 23:29:30 +01:00", 1860));
+
+    std::shared_ptr<Session> s;
+    ASSERT_NO_FATAL_FAILURE(timerFrom("2025-12-14 22:00:00 +01:00", "2025-12-14 23:59:00 +01:00", s));
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Stop At")));
+    RetypeText(panel->tfMinutes, QStringLiteral("9"));
+    clock->setNow(localTextMs(QStringLiteral("2025-12-15 00:00:30 +01:00")));
+    w->NewDay();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+    EXPECT_FALSE(s->IsTiming());
+    EXPECT_EQ(localText(s->GetEndTimeUnrounded()).toStdString(), "2025-12-14 23:50:00 +01:00");
+    EXPECT_EQ(s->GetTimeUnrounded(), 110 * 60);
+}
