@@ -334,6 +334,34 @@ TEST_F(RetroactivePanel, StopAtATimeBeforeTheClocksWentForward) {
     window->StopTiming(nullptr);
 }
 
+// Where the clocks go back half an hour (Lord Howe Island, 5 April 2026:
+// 02:00 at +11:00 becomes 01:30 at +10:30), a timer stopped as of minutes
+// ago from the second pass of the repeated half hour ends that long before
+// now, in the first pass, though the time of day it shows came round again.
+TEST_F(RetroactivePanel, StopAsOfMinutesAgoInTheRepeatedHalfHour) {
+    const ScopedTZ tz("Australia/Lord_Howe");
+    clock->followSystemZone();
+    const qint64 started = QDateTime(QDate(2026, 4, 4), QTime(14, 0), Qt::UTC).toSecsSinceEpoch();  // 01:00 +11:00
+    for (const char* mode : {"Stop At", "Switch"}) {
+        SCOPED_TRACE(mode);
+        window->CreateEmptySession();
+        clock->setNow(started * 1000);
+        window->StartTiming(nullptr);
+        auto session = window->CurrentSession();
+        ASSERT_EQ(session->TheDate().Hour(), 1);
+        clock->setNow((started + 80 * 60) * 1000);  // 01:50 +10:30, the second 01:50
+        ASSERT_EQ(Date::now().Hour(), 1);
+        ASSERT_EQ(Date::now().Minute(), 50);
+        window->choose(QString::fromLatin1(mode));
+        typeInto(panel->tfMinutes, QStringLiteral("30"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        EXPECT_FALSE(session->IsTiming());
+        EXPECT_EQ(session->GetTimeUnrounded(), 50 * 60);
+        EXPECT_EQ(session->GetEndTimeUnrounded().UnixSeconds(), double(started + 50 * 60));
+        window->StopTiming(nullptr);
+    }
+}
+
 TEST_F(RetroactivePanel, KeysAndOtherModes) {
     window->choose(QStringLiteral("Start At"));
     QTest::keyClick(panel, Qt::Key_Escape);
