@@ -7,6 +7,7 @@
 #include "core/utils/UtilsDates.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 #include "platform/desktop/UserDialogs.h"
 #include "tests/ui/controls/RetroactiveWindow.h"
@@ -134,6 +135,34 @@ TEST_F(RetroactivePanel, MinutesTypedInEveryForm) {
     EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("9:50"));
     EXPECT_TRUE(panel->ArrowStartTime->isVisible());
     EXPECT_FALSE(panel->ArrowMinutesAgo->isVisible());
+}
+
+// C2 (kind 11): forms of "minutes ago" people type with blanks, units in
+// words, marks of direction or a range: each is the time meant, never
+// another number of minutes.
+TEST_F(RetroactivePanel, MinutesTypedWithBlanksWordsAndMarks) {
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* start;
+    } cases[] = {
+        {"de_DE", "1 30", "09:00"},          {"de_DE", "1h 30m", "09:00"},   {"de_DE", "90 min", "09:00"},
+        {"de_DE", "90\u00A0", "09:00"},      {"de_DE", "\u200F90", "09:00"}, {"de_DE", " 90 ", "09:00"},
+        {"de_DE", "9-10", "09:30"},  // a range is its length, an hour (as every duration field reads it)
+        {"en_US", "1,5", "09:00"},      {"en_US", "1.5h", "09:00"},
+        {"de_DE", "\uFF19\uFF10", "09:00"},
+    };
+    window->choose(QStringLiteral("Start At"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " [" + c.typed + "]");
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        panel->SetStartTime(at(0, 10, 15, 0));
+        RetypeText(panel->tfMinutes, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Utils::ShortTimeWorking(panel->StartTime()),
+                  Utils::ShortTimeWorking(at(0, QString::fromLatin1(c.start).left(2).toInt(),
+                                             QString::fromLatin1(c.start).mid(3).toInt(), 0)));
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
 }
 
 TEST_F(RetroactivePanel, TimesTypedInTheStartField) {
