@@ -363,7 +363,7 @@ TEST_F(RetroactivePanel, StopAtATimeBeforeTheClocksWentForward) {
     window->StopTiming(nullptr);
 }
 
-// Where the clocks go back half an hour (Lord Howe Island, 5 April 2026:
+// C7: where the clocks go back half an hour (Lord Howe Island, 5 April 2026:
 // 02:00 at +11:00 becomes 01:30 at +10:30), a timer stopped as of minutes
 // ago from the second pass of the repeated half hour ends that long before
 // now, in the first pass, though the time of day it shows came round again.
