@@ -459,7 +459,16 @@ std::optional<Date> RetroactiveTimeEdit::chosenEnd(const Date& start) const {
         return std::nullopt;
     // Between the session's start and now, with the start's seconds, so that
     // the session lasts whole minutes.
-    const std::optional<Utils::MomentMeant> meant = endMeant(*time, start.Second(), start, Date::now());
+    const Date now = Date::now();
+    // The field shows the panel's own moment (minutes typed, or moved by the
+    // arrows): that moment is meant, also where the clock showed its time of
+    // day twice within the span.
+    if (shows(mStartTime, *time)) {
+        const Date own = Utils::ElapsedFrom(mStartTime, double(start.Second() - mStartTime.Second()));
+        if (own.UnixSeconds() >= start.UnixSeconds() && own.UnixSeconds() <= now.UnixSeconds())
+            return own;
+    }
+    const std::optional<Utils::MomentMeant> meant = endMeant(*time, start.Second(), start, now);
     if (!meant || meant->skipped)
         UserDialogs::instance().Beep();
     if (!meant)

@@ -92,6 +92,12 @@ TEST_F(ChangeArrowsKeys, TypedKeysTable) {
          {"0 09:06 - 0 11:00", "0 10:00 - 0 11:00"}},
         {"start hour after the end", "de_DE", ChangeArrows::Start, 3600, at(0, 9, 0), 7200, {"1", "3"},
          {"0 01:00 - 0 11:00", "0 13:00 - 0 13:00"}},
+        // C9: on a 12-hour clock the hour typed on an afternoon start is an
+        // afternoon hour; the end stays.
+        {"start hour, 12-hour clock, afternoon", "en_US", ChangeArrows::Start, 3600, at(0, 14, 0), 3600, {"1", "2"},
+         {"0 13:00 - 0 15:00", "0 12:00 - 0 15:00"}},
+        {"start hour, 12-hour clock, morning", "en_US", ChangeArrows::Start, 3600, at(0, 9, 0), 7200, {"8"},
+         {"0 08:00 - 0 11:00"}},
         {"end hour, 12-hour clock", "en_US", ChangeArrows::End, 3600, at(0, 13, 0), 7200, {"1", "2"},
          {"0 13:00 - 0 13:00", "0 13:00 - 1 00:00"}},
         {"end hour, 24-hour clock, same day: 14 is 14", "de_DE", ChangeArrows::End, 3600, at(0, 1, 0), 3600,

@@ -242,3 +242,38 @@ TEST_F(NumberTest, ADecimalCommaLocaleReadsAndWritesItsOwnSeparators) {
     EXPECT_EQ(number.RemoveMoneyFormatting("12.5"), money("12.5"));
     EXPECT_EQ(number.RemoveMoneyFormatting("1.250"), money("1250"));
 }
+
+// C18: amounts as people type them in their own locale, with the symbol
+// before or after the number, read as the amount meant and judged valid.
+TEST_F(NumberTest, AmountsTypedTheWayEachLocaleWritesThem) {
+    struct Row {
+        const char* locale;
+        const char* symbol;
+        const char* typed;
+        const char* amount;
+    };
+    const Row rows[] = {
+        {"en_IN", "\u20B9", "\u20B91,00,000.50", "100000.5"},
+        {"en_IN", "\u20B9", "12,34,567", "1234567"},
+        {"hi_IN", "\u20B9", "\u20B91,00,000.50", "100000.5"},
+        {"de_DE", "\u20AC", "12,50 \u20AC", "12.5"},
+        {"de_DE", "\u20AC", "1.234,50\u00A0\u20AC", "1234.5"},
+        {"fr_FR", "\u20AC", "1\u202F234,50 \u20AC", "1234.5"},
+        {"fr_FR", "\u20AC", "1234,50", "1234.5"},
+        {"de_CH", "CHF", "CHF 1\u2019234.50", "1234.5"},
+        {"ja_JP", "\u00A5", "\u00A51,234", "1234"},
+        {"ja_JP", "\uFFE5", "\uFFE51,234", "1234"},
+        {"en_US", "$", "12.50$", "12.5"},
+        {"en_US", "$", "-$5.00", "-5"},
+        {"en_US", "$", " $ 7.25 ", "7.25"},
+        {"ar_EG", "$", "\u0661\u0662\u066B\u0665\u0660", "12.5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        PinnedLocale pinned{QLocale(QString::fromLatin1(row.locale))};
+        app->Prefs->MoneySymbol = QString::fromUtf8(row.symbol);
+        const QString typed = QString::fromUtf8(row.typed);
+        EXPECT_EQ(number.RemoveMoneyFormatting(typed), money(row.amount));
+        EXPECT_TRUE(number.IsValidMoney(typed));
+    }
+}

@@ -7,6 +7,7 @@
 #include "core/utils/UtilsDates.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 #include "platform/desktop/UserDialogs.h"
 #include "tests/ui/controls/RetroactiveWindow.h"
@@ -134,6 +135,34 @@ TEST_F(RetroactivePanel, MinutesTypedInEveryForm) {
     EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("9:50"));
     EXPECT_TRUE(panel->ArrowStartTime->isVisible());
     EXPECT_FALSE(panel->ArrowMinutesAgo->isVisible());
+}
+
+// C2 (kind 11): forms of "minutes ago" people type with blanks, units in
+// words, marks of direction or a range: each is the time meant, never
+// another number of minutes.
+TEST_F(RetroactivePanel, MinutesTypedWithBlanksWordsAndMarks) {
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* start;
+    } cases[] = {
+        {"de_DE", "1 30", "09:00"},          {"de_DE", "1h 30m", "09:00"},   {"de_DE", "90 min", "09:00"},
+        {"de_DE", "90\u00A0", "09:00"},      {"de_DE", "\u200F90", "09:00"}, {"de_DE", " 90 ", "09:00"},
+        {"de_DE", "9-10", "09:30"},  // a range is its length, an hour (as every duration field reads it)
+        {"en_US", "1,5", "09:00"},      {"en_US", "1.5h", "09:00"},
+        {"de_DE", "\uFF19\uFF10", "09:00"},
+    };
+    window->choose(QStringLiteral("Start At"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " [" + c.typed + "]");
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        panel->SetStartTime(at(0, 10, 15, 0));
+        RetypeText(panel->tfMinutes, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Utils::ShortTimeWorking(panel->StartTime()),
+                  Utils::ShortTimeWorking(at(0, QString::fromLatin1(c.start).left(2).toInt(),
+                                             QString::fromLatin1(c.start).mid(3).toInt(), 0)));
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
 }
 
 TEST_F(RetroactivePanel, TimesTypedInTheStartField) {
@@ -334,6 +363,34 @@ TEST_F(RetroactivePanel, StopAtATimeBeforeTheClocksWentForward) {
     window->StopTiming(nullptr);
 }
 
+// C7: where the clocks go back half an hour (Lord Howe Island, 5 April 2026:
+// 02:00 at +11:00 becomes 01:30 at +10:30), a timer stopped as of minutes
+// ago from the second pass of the repeated half hour ends that long before
+// now, in the first pass, though the time of day it shows came round again.
+TEST_F(RetroactivePanel, StopAsOfMinutesAgoInTheRepeatedHalfHour) {
+    const ScopedTZ tz("Australia/Lord_Howe");
+    clock->followSystemZone();
+    const qint64 started = QDateTime(QDate(2026, 4, 4), QTime(14, 0), Qt::UTC).toSecsSinceEpoch();  // 01:00 +11:00
+    for (const char* mode : {"Stop At", "Switch"}) {
+        SCOPED_TRACE(mode);
+        window->CreateEmptySession();
+        clock->setNow(started * 1000);
+        window->StartTiming(nullptr);
+        auto session = window->CurrentSession();
+        ASSERT_EQ(session->TheDate().Hour(), 1);
+        clock->setNow((started + 80 * 60) * 1000);  // 01:50 +10:30, the second 01:50
+        ASSERT_EQ(Date::now().Hour(), 1);
+        ASSERT_EQ(Date::now().Minute(), 50);
+        window->choose(QString::fromLatin1(mode));
+        typeInto(panel->tfMinutes, QStringLiteral("30"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        EXPECT_FALSE(session->IsTiming());
+        EXPECT_EQ(session->GetTimeUnrounded(), 50 * 60);
+        EXPECT_EQ(session->GetEndTimeUnrounded().UnixSeconds(), double(started + 50 * 60));
+        window->StopTiming(nullptr);
+    }
+}
+
 TEST_F(RetroactivePanel, KeysAndOtherModes) {
     window->choose(QStringLiteral("Start At"));
     QTest::keyClick(panel, Qt::Key_Escape);
@@ -358,6 +415,43 @@ TEST_F(RetroactivePanel, Screenshot) {
         folder = TestHome::path() + QStringLiteral("/shots");
     QDir().mkpath(folder);
     EXPECT_TRUE(panel->grab().save(folder + QStringLiteral("/retroactive-panel.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// C1, C3: the start the panel writes in the locale's own short time format
+// (the day half written first, digits of another script) is the start the
+// actions take: Start as of the quarter Show offers starts 15 minutes ago,
+// and Stop as of it ends a timer 15 minutes ago.
+TEST_F(RetroactivePanel, TheStartShownIsTakenInEveryScriptAndDayHalfOrder) {
+    const char* const locales[] = {"ko_KR", "zh_CN", "zh_TW", "fa_IR", "bn_BD", "mr_IN", "my_MM", "th_TH", "ar_SA"};
+    for (const char* name : locales) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+
+        window->CreateEmptySession();
+        setClock(0, 14, 30, 0);
+        const auto started = window->CurrentSession();
+        window->choose(QStringLiteral("Start At"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(started->IsTiming());
+        EXPECT_EQ(started->TheDate().UnixSeconds(), at(0, 14, 15, 0).UnixSeconds());
+        EXPECT_EQ(started->GetTimeUnrounded(), 900);
+        window->StopTiming(nullptr);
+
+        window->CreateEmptySession();
+        const auto stopped = timingSince(at(0, 13, 0, 0));
+        setClock(0, 14, 30, 0);
+        window->choose(QStringLiteral("Stop At"));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(stopped->IsTiming());
+        EXPECT_EQ(stopped->GetTimeUnrounded(), 75 * 60);
+        panel->Cancel();
+    }
 }
 
 }  // namespace
