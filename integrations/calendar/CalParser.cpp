@@ -136,7 +136,7 @@ QString MakeTitle(const SessionText& session) {
 }
 
 QString MergeTitle(const SessionText& session, const QString& currentTitle) {
-    const QString shortTitle = GetTitleShort(currentTitle);
+    const QString shortTitle = ShortTitleFor(currentTitle, session.projectName);
     QString title = shortTitle + kSeparator + amountPart(session);
     if (hasCategory(session))
         title += QStringLiteral(" [") + session.categoryName + QLatin1Char(']');
@@ -153,7 +153,7 @@ QString MergeTitle(const SessionText& session, const QString& currentTitle) {
 }
 
 QString MakeCommentForExport(const SessionText& session, const QString& title) {
-    const QString shortTitle = GetTitleShort(title);
+    const QString shortTitle = ShortTitleFor(title, session.projectName);
     QString comment = session.comment;
     // Only what an import of this title put in front of the notes is taken
     // off: the short title and ": ", or the short title alone for an event
@@ -234,7 +234,7 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     // Either reading of the notes may hold: the event's notes as an import
     // gives them to the session, or as this write would leave them.
     const QString imported =
-        MakeCommentForImport(GetTitleShort(title), notes, session.projectName, session.jobNumber);
+        MakeCommentForImport(ShortTitleFor(title, session.projectName), notes, session.projectName, session.jobNumber);
     // Any change of the text counts, one of case alone too: other programs
     // show the event's text as it is written.
     if (session.comment != imported && MakeCommentForExport(session, title) != notes)
