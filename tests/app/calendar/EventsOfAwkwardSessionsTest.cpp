@@ -8,9 +8,11 @@
 #include "tests/app/calendar/CalendarProgramFixture.h"
 #include "tests/app/SessionListListing.h"
 
+#include "tests/support/ClockEdges.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
+#include <QTimeZone>
 
 namespace {
 
@@ -214,6 +216,138 @@ TEST_F(EventsOfAwkwardSessions, ARereadOfManyWrittenSessionsReachesTheOpenList) 
     deliverPosts(*app);
     const QString shown = listing(*list);
     EXPECT_EQ(subtotal(shown), QStringLiteral("7h 0m")) << shown.toStdString();
+}
+
+// C34: a session's write waits (the few seconds after a change) while its
+// project goes away or changes under it: deleted, merged into a project
+// without a calendar (once, or twice through one that writes to Work), set
+// to write no more, or the session moved to a project without a calendar
+// or to one writing to Home. After the wait Work holds no event of it, and
+// Home holds the one of the session moved there.
+TEST_F(EventsOfAwkwardSessions, AWriteWaitingWhileItsProjectGoesMakesNoEventInTheOldCalendar) {
+    makeShed();
+    QDir().mkpath(root + QStringLiteral("/home"));
+    writeText(root + QStringLiteral("/home/displayname"), "Home");
+    const auto plain = std::make_shared<Project>(QStringLiteral("Plain"), QString());
+    app->ProjectKeeper->AddNewProject(plain, true, false);
+    const auto barn = std::make_shared<Project>(QStringLiteral("Barn"), QString());
+    app->ProjectKeeper->AddNewProject(barn, true, false);
+    barn->SetCalendar(QStringLiteral("Home"), QString(), false, true, false, Date::now());
+    enum class Then { Delete, MergeIntoPlain, MergeTwice, StopWriting, MoveToPlain, MoveToBarn };
+    const struct {
+        const char* id;
+        Then then;
+        bool keptInHome;
+    } rows[] = {
+        {"C34 deleted", Then::Delete, false},
+        {"C34 merged into Plain", Then::MergeIntoPlain, false},
+        {"C34 merged into a writer of Work, that into Plain", Then::MergeTwice, false},
+        {"C34 writes no more", Then::StopWriting, false},
+        {"C34 session moved to Plain", Then::MoveToPlain, false},
+        {"C34 session moved to Barn (Home)", Then::MoveToBarn, true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const QString notes = QStringLiteral("waiting %1").arg(++n);
+        const auto p = bound(QStringLiteral("Cabin %1").arg(n));
+        auto s = add(p, QString(), nullptr, 1800, fiveHoursAgo());
+        s->SetComment(notes);
+        ASSERT_TRUE(s->CalendarChangesQueued) << "the write waits";
+        switch (row.then) {
+            case Then::Delete:
+                ASSERT_TRUE(app->ProjectKeeper->Delete(p));
+                break;
+            case Then::MergeIntoPlain:
+                app->ProjectKeeper->MergeProjects(plain, p);
+                break;
+            case Then::MergeTwice: {
+                const auto between = bound(QStringLiteral("Between %1").arg(n));
+                app->ProjectKeeper->MergeProjects(between, p);
+                app->ProjectKeeper->MergeProjects(plain, between);
+                break;
+            }
+            case Then::StopWriting:
+                p->SetCalendar(QStringLiteral("Work"), QString(), true, false, false, Date::now());
+                break;
+            case Then::MoveToPlain:
+                s->SetProject(plain, false);
+                break;
+            case Then::MoveToBarn:
+                s->SetProject(barn, false);
+                break;
+        }
+        for (int i = 0; i < 4; ++i) {
+            advance(5);
+            waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
+        }
+        settle();
+        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& link : keeper->Calendars())
+                if (link->WritesRunning() != 0)
+                    return false;
+            return true;
+        }, 20000));
+        settle();
+        for (const QString& text : eventFiles())
+            EXPECT_FALSE(text.contains(notes)) << text.toStdString();
+        int inHome = 0;
+        QDirIterator it(root + QStringLiteral("/home"), {QStringLiteral("*.ics")}, QDir::Files);
+        while (it.hasNext())
+            inHome += QString::fromUtf8(bytesOf(it.next())).contains(notes) ? 1 : 0;
+        EXPECT_EQ(inHome, row.keptInHome ? 1 : 0);
+    }
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+// C35: at each of the zone's clock edges (the nights the clocks change, the
+// year's turn, 29 February, just after midnight and just before it), the
+// calendar's regular read takes an event that ended five minutes ago, at its
+// moment and length, and leaves one of the first minutes of tomorrow alone
+// until its day has come; read again at 00:10 that day, it is a session too.
+TEST_F(EventsOfAwkwardSessions, AtTheClocksEdgesTodaysEventsComeInAndTomorrowsOnTheirDay) {
+    makeShed();
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty()) << TestZone().toStdString();
+    const auto ics = [](qint64 secs) {
+        return QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc())
+            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+            .toLatin1();
+    };
+    int n = 0;
+    for (const ClockEdge& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        ++n;
+        const qint64 now = localTextMs(QString::fromUtf8(edge.at)) / 1000;
+        clock->setNow(now * 1000);
+        // Tomorrow's 00:05 on this zone's wall clock, worked out by Qt.
+        const QDateTime here = QDateTime::fromSecsSinceEpoch(now, QTimeZone::systemTimeZone());
+        const qint64 tomorrow =
+            QDateTime(here.date().addDays(1), QTime(0, 5), QTimeZone::systemTimeZone()).toSecsSinceEpoch();
+        const QString past = QStringLiteral("edge-past-%1").arg(n);
+        const QString next = QStringLiteral("edge-next-%1").arg(n);
+        writeEvent(past, "DTSTART:" + ics(now - 1200) + "\r\nDTEND:" + ics(now - 300) + "\r\nSUMMARY:GS-12 past " +
+                             QByteArray::number(n) + "\r\n");
+        writeEvent(next, "DTSTART:" + ics(tomorrow) + "\r\nDTEND:" + ics(tomorrow + 1800) +
+                             "\r\nSUMMARY:GS-12 next " + QByteArray::number(n) + "\r\n");
+        work()->ReadCalUpdateProjectsForRecentChanges();
+        settle();
+        const auto s = importedAs(past);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(qint64(s->TheDate().UnixSeconds()), now - 1200);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 900);
+        EXPECT_EQ(app->SessionKeeper->GetSessionbyCalUID(next), nullptr) << "tomorrow's event before its day";
+
+        clock->setNow((tomorrow + 300) * 1000);
+        work()->ReadCalUpdateProjectsForRecentChanges();
+        settle();
+        const auto t = importedAs(next);
+        ASSERT_NE(t, nullptr) << "tomorrow's event on its day";
+        EXPECT_EQ(qint64(t->TheDate().UnixSeconds()), tomorrow);
+        EXPECT_EQ(t->DurationNotIncludingRunningTimer(), 1800);
+    }
+    EXPECT_FALSE(app->Event_CancelClose());
 }
 
 }  // namespace
