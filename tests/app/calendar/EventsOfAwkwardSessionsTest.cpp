@@ -2,9 +2,12 @@
 // project named with a dash, notes that name a category in brackets or
 // after a "#". Their events keep the project's whole name, and what the
 // other calendar program changes (a move of two hours) changes the
-// session's time and nothing else of it. And a read that moves many written
-// sessions at once (the display held while it runs) reaches the open list's
-// subtotal. Read back by python-icalendar.
+// session's time and nothing else of it. Beside them, what happens around
+// the edges of the calendar's work: a read that changes many written
+// sessions at once under the open list, a write waiting while its project
+// goes, a deletion here after a move there, today's and tomorrow's events at
+// the clock's edges, and Resync With Calendar once no project is bound.
+// Read back by python-icalendar.
 #include "tests/app/calendar/CalendarProgramFixture.h"
 #include "tests/app/SessionListListing.h"
 
@@ -348,6 +351,114 @@ TEST_F(EventsOfAwkwardSessions, AtTheClocksEdgesTodaysEventsComeInAndTomorrowsOn
         EXPECT_EQ(t->DurationNotIncludingRunningTimer(), 1800);
     }
     EXPECT_FALSE(app->Event_CancelClose());
+}
+
+// C36: the other program moves the event of a session two hours, and before
+// any read here the user deletes the session. The deletion is the later
+// change: the reads after it, the save and the next start with a full read
+// of the calendar bring no session of that event back, whether the project
+// wrote the event itself or took it from the other program.
+TEST_F(EventsOfAwkwardSessions, ASessionDeletedAfterItsEventMovedThereStaysDeleted) {
+    const Shed made = makeShed();
+    const auto reader = std::make_shared<Project>(QStringLiteral("Barn"), QString());
+    app->ProjectKeeper->AddNewProject(reader, true, false);
+    reader->SetJobNumber(QStringLiteral("BN-3"));
+    reader->SetCalendar(QStringLiteral("Work"), QString(), true, false, false, Date::now());
+    settle();
+    auto mine = written(add(made.shed, QStringLiteral("framing"), nullptr, 3600, fiveHoursAgo()));
+    ASSERT_FALSE(pathOf(mine->iCalUID()).isEmpty());
+    const auto ics = [](const Date& d) {
+        return QDateTime::fromSecsSinceEpoch(qint64(d.UnixSeconds()), QTimeZone::utc())
+            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+            .toLatin1();
+    };
+    const Date callStart = fiveHoursAgo();
+    writeEvent(QStringLiteral("barn-call"),
+               "DTSTART:" + ics(callStart) + "\r\nDTEND:" +
+                   ics(Date::fromUnixSeconds(callStart.UnixSeconds() + 1800, 0)) + "\r\nSUMMARY:BN-3 call\r\n");
+    readAgain();
+    auto theirs = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("barn-call"));
+    ASSERT_NE(theirs, nullptr);
+    const QStringList events{mine->iCalUID(), QStringLiteral("barn-call")};
+    const qsizetype before = sessionCount();
+
+    advance(60);
+    for (const QString& uid : events)
+        python(pathOf(uid), QStringLiteral("later"));
+    mine->Delete(true, nullptr, true, false);
+    theirs->Delete(true, nullptr, true, false);
+    const auto back = [&] {
+        QStringList out;
+        for (const QString& uid : events)
+            if (const auto s = app->SessionKeeper->GetSessionbyCalUID(uid); s && !s->Deleted())
+                out << uid;
+        return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+        readAgain();
+        EXPECT_EQ(back(), QStringList()) << "read " << round;
+    }
+    EXPECT_EQ(sessionCount(), before - 2);
+
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    for (const char* name : {"Garden Shed", "Barn"})
+        app->ProjectKeeper->FindProject(QString::fromLatin1(name))->ResynchWithICal();
+    settle();
+    readAgain();
+    EXPECT_EQ(back(), QStringList()) << "after the next start";
+    EXPECT_EQ(sessionCount(), before - 2);
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+// C37: Edit > Resync With Calendar tells the user when no project is bound
+// to a calendar any more (its binding removed, or the project deleted),
+// rather than offering a resync that reads and writes nothing; with a
+// project that reads or writes a calendar it asks before resyncing.
+TEST_F(EventsOfAwkwardSessions, ResyncSaysWhenNoProjectIsBoundAnyMore) {
+    enum class Then { Nothing, Unbound, Deleted, OnlyWrites, OnlyReads };
+    const struct {
+        const char* id;
+        Then then;
+        const char* told;
+    } rows[] = {
+        {"C37 bound", Then::Nothing, "Ready to synchronize"},
+        {"C37 binding removed", Then::Unbound, "None of your projects currently integrate with a calendar."},
+        {"C37 project deleted", Then::Deleted, "None of your projects currently integrate with a calendar."},
+        {"C37 only writes", Then::OnlyWrites, "Ready to synchronize"},
+        {"C37 only reads", Then::OnlyReads, "Ready to synchronize"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        startNewShell();
+        QFile::remove(dataPath());
+        const Shed made = makeShed();
+        ASSERT_TRUE(made.shed);
+        settle();
+        switch (row.then) {
+            case Then::Nothing:
+                break;
+            case Then::Unbound:
+                made.shed->RemoveCalendar();
+                break;
+            case Then::Deleted:
+                ASSERT_TRUE(app->ProjectKeeper->Delete(made.shed));
+                break;
+            case Then::OnlyWrites:
+                made.shed->SetCalendar(QStringLiteral("Work"), QString(), false, true, false, Date::now());
+                break;
+            case Then::OnlyReads:
+                made.shed->SetCalendar(QStringLiteral("Work"), QString(), true, false, false, Date::now());
+                break;
+        }
+        settle();
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Cancel};
+        EXPECT_TRUE(app->EditResynchiCal_Action());
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_TRUE(dialogs.asked.first().startsWith(QLatin1String(row.told))) << dialogs.asked.first().toStdString();
+    }
 }
 
 }  // namespace
