@@ -260,17 +260,28 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
         QString symbol = moneySymbolText;
         if (symbol == QLatin1String("$"))
             symbol.clear();
-        // The symbol is user text: each character stands for itself in the
-        // class, whatever it is ("]", "\\", "-" included). The two patterns
-        // are made once per symbol (per thread), not once per title.
+        // The symbol is user text, taken as it is written ("]", "\\", "-"
+        // included) and whole: of "kr" or "CHF", a lone "r" or "C" is a
+        // letter of a word ("floor 3", "GS-12 Hotel"), no sign. A symbol
+        // that begins or ends with a letter stands apart from other letters
+        // ("4 krav" holds no "kr"). The two patterns are made once per symbol
+        // (per thread), not once per title.
         struct Patterns {
             QString symbol;
             QRegularExpression before, after;
         };
         thread_local std::optional<Patterns> patterns;
         if (!patterns || patterns->symbol != symbol) {
-            const QString signs = QStringLiteral("[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3|") +
-                                  QRegularExpression::escape(symbol) + QStringLiteral("|]");
+            QString own;
+            if (!symbol.isEmpty()) {
+                own = QRegularExpression::escape(symbol);
+                if (symbol.front().isLetter())
+                    own.prepend(QStringLiteral("(?<!\\p{L})"));
+                if (symbol.back().isLetter())
+                    own.append(QStringLiteral("(?!\\p{L})"));
+                own.prepend(QLatin1Char('|'));
+            }
+            const QString signs = QStringLiteral("(?:[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3]") + own + QLatin1Char(')');
             // Thousands groups as locales write them: "," or "." (en_US,
             // de_DE, en_IN's "1,25,000" too), or the no-break and thin
             // spaces and apostrophes of fr_FR and de_CH ("1 250,00").

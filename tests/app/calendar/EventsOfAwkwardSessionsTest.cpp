@@ -13,6 +13,7 @@
 
 #include "tests/support/ClockEdges.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <QApplication>
 #include <QTimeZone>
@@ -458,6 +459,49 @@ TEST_F(EventsOfAwkwardSessions, ResyncSaysWhenNoProjectIsBoundAnyMore) {
         EXPECT_TRUE(app->EditResynchiCal_Action());
         ASSERT_EQ(dialogs.asked.size(), 1);
         EXPECT_TRUE(dialogs.asked.first().startsWith(QLatin1String(row.told))) << dialogs.asked.first().toStdString();
+    }
+}
+
+// C39: a user whose money symbol is made of letters ("kr" in Sweden, "CHF"
+// in Switzerland) reads events of another program into Garden Shed. A title
+// with the symbol beside a number is an expense of that amount; a title
+// whose words merely hold one of the symbol's letters beside a number
+// ("floor 3", "3 kunder", "Team C 2") is an hour of work, not an expense.
+TEST_F(EventsOfAwkwardSessions, LettersOfAMoneySymbolInAWordMakeNoExpense) {
+    const Shed made = makeShed();
+    const struct {
+        const char* locale;
+        const char* symbol;
+        const char* title;
+        double amount;  // 0: a session of an hour
+    } rows[] = {
+        {"sv_SE", "kr", "GS-12 meeting on floor 3", 0},
+        {"sv_SE", "kr", "GS-12 samtal med 3 kunder", 0},
+        {"sv_SE", "kr", "GS-12 4 krav", 0},
+        {"sv_SE", "kr", "GS-12 taxi 40 kr", 40},
+        {"sv_SE", "kr", "GS-12 taxi kr 40", 40},
+        {"sv_SE", "kr", "GS-12 taxi 1\u00A0250,50 kr", 1250.50},
+        {"de_CH", "CHF", "GS-12 Team C 2", 0},
+        {"de_CH", "CHF", "GS-12 Hotel CHF 120.00", 120},
+        {"de_CH", "CHF", "GS-12 Hotel 120.00 CHF", 120},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.title);
+        ScopedLocale scoped{QString::fromLatin1(row.locale)};
+        app->Prefs->MoneySymbol = QString::fromUtf8(row.symbol);
+        const QString uid = QStringLiteral("symbol-%1").arg(++n);
+        writeEvent(uid, "SUMMARY:" + QByteArray(row.title) +
+                            "\r\nDTSTART:20260310T080000Z\r\nDTEND:20260310T090000Z\r\n");
+        readAgain();
+        const auto s = importedAs(uid);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->myProject(), made.shed);
+        EXPECT_EQ(s->IsExpense(), row.amount != 0);
+        if (s->IsExpense())
+            EXPECT_EQ(s->GetMoney(true, true), Currency::fromDouble(row.amount));
+        else
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
     }
 }
 
