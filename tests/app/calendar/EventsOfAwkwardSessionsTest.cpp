@@ -11,6 +11,7 @@
 #include "tests/app/calendar/CalendarProgramFixture.h"
 #include "tests/app/SessionListListing.h"
 
+#include "model/employee/cEmployee.h"
 #include "tests/support/ClockEdges.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
@@ -503,6 +504,50 @@ TEST_F(EventsOfAwkwardSessions, LettersOfAMoneySymbolInAWordMakeNoExpense) {
         else
             EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
     }
+}
+
+// C40: the team holds two people named Ann Smith: the user (AS) and a
+// colleague of the same name (ASM), each with a session in Garden Shed,
+// which writes to Work. The user's session becomes an event; the
+// colleague's is their work, not the user's, and stays out of the user's
+// calendar, as a colleague's of another name does.
+TEST_F(EventsOfAwkwardSessions, AColleagueOfTheUsersNameIsNotWrittenToTheUsersCalendar) {
+    const Shed made = makeShed();
+    const auto user = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(user);
+    ASSERT_EQ(user->GetName(), QStringLiteral("Ann Smith"));
+    const auto namesake = cEmployee::makeLocal(QStringLiteral("Ann Smith"), QStringLiteral("ASM"));
+    app->EmployeeKeeper->AddEmployee(namesake);
+    const auto dana = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+    app->EmployeeKeeper->AddEmployee(dana);
+    ASSERT_EQ(app->EmployeeKeeper->GetCurrentEmployee(), user);
+    const auto by = [&](const std::shared_ptr<cEmployee>& member, const QString& notes) {
+        return made.shed->AddSession(fiveHoursAgo(), 1800, notes, nullptr, Currency(), Currency(), QString(), true,
+                                     false, member, false, QString(), true, false);
+    };
+    const auto mine = by(user, QStringLiteral("my framing"));
+    const auto theirs = by(namesake, QStringLiteral("namesake framing"));
+    const auto danas = by(dana, QStringLiteral("dana framing"));
+    ASSERT_EQ(theirs->Employee(), namesake);
+    written(mine);
+    for (const auto& s : {theirs, danas})
+        s->UpdateCalendar(true);
+    settle();
+    auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& link : keeper->Calendars())
+            if (link->WritesRunning() != 0)
+                return false;
+        return true;
+    }, 20000));
+    settle();
+    QStringList notes;
+    for (const QString& text : eventFiles())
+        for (const char* n : {"my framing", "namesake framing", "dana framing"})
+            if (text.contains(QLatin1String(n)))
+                notes << QString::fromLatin1(n);
+    EXPECT_EQ(notes, QStringList{QStringLiteral("my framing")});
+    EXPECT_TRUE(theirs->iCalUID().isEmpty());
 }
 
 }  // namespace
