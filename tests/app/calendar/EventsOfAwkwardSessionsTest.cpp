@@ -1,13 +1,15 @@
 // Sessions whose own words look like the marks of an event's title: a
 // project named with a dash, notes that name a category in brackets or
-// after a "#". Their events keep the project's whole name, and what the
-// other calendar program changes (a move of two hours) changes the
-// session's time and nothing else of it. Beside them, what happens around
-// the edges of the calendar's work: a read that changes many written
-// sessions at once under the open list, a write waiting while its project
-// goes, a deletion here after a move there, today's and tomorrow's events at
-// the clock's edges, and Resync With Calendar once no project is bound.
-// Read back by python-icalendar.
+// after a "#", titles whose words hold the letters of a money symbol. Their
+// events keep the project's whole name, an amount is read only beside the
+// symbol, and what the other calendar program changes (a move of two hours)
+// changes the session's time and nothing else of it. Beside them, what
+// happens around the edges of the calendar's work: a read that changes many
+// written sessions at once under the open list, a write waiting while its
+// project goes, a deletion here after a move there, today's and tomorrow's
+// events at the clock's edges, a colleague of the user's very name, and
+// Resync With Calendar once no project is bound. Read back by
+// python-icalendar.
 #include "tests/app/calendar/CalendarProgramFixture.h"
 #include "tests/app/SessionListListing.h"
 
