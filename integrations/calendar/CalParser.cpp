@@ -245,7 +245,15 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     // title is this program's own, which names the category it has.
     if ((!named.isEmpty() || session.madeInBW) && named != own)
         return true;
-    return session.isExpense && GetExpense(title, session.moneySymbol) != session.expenseAmount;
+    // The project's name is no amount (as the read takes it out).
+    QString amountText = title;
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    if (!session.projectName.isEmpty() && session.projectName.contains(digit)) {
+        for (qsizetype at = amountText.indexOf(session.projectName, 0, Qt::CaseInsensitive); at >= 0;
+             at = amountText.indexOf(session.projectName, at, Qt::CaseInsensitive))
+            amountText.replace(at, session.projectName.size(), QLatin1Char(' '));
+    }
+    return session.isExpense && GetExpense(amountText, session.moneySymbol) != session.expenseAmount;
 }
 
 Currency GetExpense(const QString& title) {

@@ -552,4 +552,41 @@ TEST_F(EventsOfAwkwardSessions, AColleagueOfTheUsersNameIsNotWrittenToTheUsersCa
     EXPECT_TRUE(theirs->iCalUID().isEmpty());
 }
 
+// C41: a project whose name holds an amount, "Grant €5000" (GR-1), reads
+// Work. Another program's event titled with the project's name and no other
+// amount is an hour of work, not an expense of 5,000; one with an amount
+// beside the name is an expense of that amount.
+TEST_F(EventsOfAwkwardSessions, AnAmountInTheProjectsNameIsNoExpense) {
+    app->CreateDefaultData();
+    auto grant = std::make_shared<Project>(QStringLiteral("Grant \u20AC5000"), QString());
+    app->ProjectKeeper->AddNewProject(grant, true, false);
+    grant->SetJobNumber(QStringLiteral("GR-1"));
+    grant->SetCalendar(QStringLiteral("Work"), QString(), true, false, false, Date::now());
+    app->AfterDataCreated();
+    ASSERT_TRUE(File::SaveFile());
+    ScopedLocale scoped{QStringLiteral("de_DE")};
+    app->Prefs->MoneySymbol = QStringLiteral("\u20AC");
+    const struct {
+        const char* title;
+        double amount;  // 0: a session of an hour
+    } rows[] = {
+        {"Grant \u20AC5000 kickoff", 0},
+        {"Grant \u20AC5000 taxi \u20AC12,50", 12.50},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        const QString uid = QStringLiteral("grant-%1").arg(++n);
+        writeEvent(uid, "SUMMARY:" + QByteArray(row.title) +
+                            "\r\nDTSTART:20260310T080000Z\r\nDTEND:20260310T090000Z\r\n");
+        readAgain();
+        const auto s = importedAs(uid);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->myProject(), grant);
+        EXPECT_EQ(s->IsExpense(), row.amount != 0);
+        if (s->IsExpense())
+            EXPECT_EQ(s->GetMoney(true, true), Currency::fromDouble(row.amount));
+    }
+}
+
 }  // namespace
