@@ -9,6 +9,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/calendar/CalendarKeeper.h"
+#include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/RecentProjects.h"
@@ -379,7 +380,16 @@ bool Shell::EditResynchiCal_Action() {
         return true;
     }
     auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get());
-    if (!calendars || calendars->GetTotalCalendars() == 0) {
+    // A calendar stays listed after its last project let go of it (removed
+    // its binding, or was deleted): what counts is a project that still
+    // reads from or writes to one, or the resync would read and write
+    // nothing after promising to.
+    const auto bound = [](Project& p) {
+        return !p.Deleted() && p.GetCalendar() && (p.iCalRead() || p.CalendarIsWriteable());
+    };
+    if (!calendars || calendars->GetTotalCalendars() == 0 || !ProjectKeeper ||
+        !ProjectKeeper_o::FirstProjectWhere(ProjectKeeper->HeldProjects(), bound,
+                                            QStringLiteral("App.EditResynchiCal_Action"))) {
         message(QStringLiteral("None of your projects currently integrate with a calendar.\n\nTo enable calendar "
                                "integration, please choose the menu item, Edit-->Edit This Project."));
         return true;

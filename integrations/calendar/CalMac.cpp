@@ -21,6 +21,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
@@ -441,6 +442,13 @@ bool CalMac::OKtoWriteSession(Session& session) {
         throw NilObjectException(QStringLiteral("The session has no team member"));
     const QString name = member->GetName();
     const App* app = App::instance();
+    // A team member of the user's very name who is not the user's member is
+    // another person (told apart by UID and initials): their work is theirs,
+    // not an event of the user's calendar.
+    if (const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->CurrentEmployeeIfKnown() : nullptr;
+        current && member != current && member->UID != current->UID &&
+        name.compare(current->GetName(), Qt::CaseInsensitive) == 0)
+        return false;
     const QString user = app && app->Prefs ? app->Prefs->GetUserName() : QString();
     return name.compare(File::CurrentEmployeeName(), Qt::CaseInsensitive) == 0 ||
            name.compare(user, Qt::CaseInsensitive) == 0;

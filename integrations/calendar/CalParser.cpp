@@ -136,7 +136,7 @@ QString MakeTitle(const SessionText& session) {
 }
 
 QString MergeTitle(const SessionText& session, const QString& currentTitle) {
-    const QString shortTitle = GetTitleShort(currentTitle);
+    const QString shortTitle = ShortTitleFor(currentTitle, session.projectName);
     QString title = shortTitle + kSeparator + amountPart(session);
     if (hasCategory(session))
         title += QStringLiteral(" [") + session.categoryName + QLatin1Char(']');
@@ -153,7 +153,7 @@ QString MergeTitle(const SessionText& session, const QString& currentTitle) {
 }
 
 QString MakeCommentForExport(const SessionText& session, const QString& title) {
-    const QString shortTitle = GetTitleShort(title);
+    const QString shortTitle = ShortTitleFor(title, session.projectName);
     QString comment = session.comment;
     // Only what an import of this title put in front of the notes is taken
     // off: the short title and ": ", or the short title alone for an event
@@ -234,7 +234,7 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     // Either reading of the notes may hold: the event's notes as an import
     // gives them to the session, or as this write would leave them.
     const QString imported =
-        MakeCommentForImport(GetTitleShort(title), notes, session.projectName, session.jobNumber);
+        MakeCommentForImport(ShortTitleFor(title, session.projectName), notes, session.projectName, session.jobNumber);
     // Any change of the text counts, one of case alone too: other programs
     // show the event's text as it is written.
     if (session.comment != imported && MakeCommentForExport(session, title) != notes)
@@ -245,7 +245,15 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     // title is this program's own, which names the category it has.
     if ((!named.isEmpty() || session.madeInBW) && named != own)
         return true;
-    return session.isExpense && GetExpense(title, session.moneySymbol) != session.expenseAmount;
+    // The project's name is no amount (as the read takes it out).
+    QString amountText = title;
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    if (!session.projectName.isEmpty() && session.projectName.contains(digit)) {
+        for (qsizetype at = amountText.indexOf(session.projectName, 0, Qt::CaseInsensitive); at >= 0;
+             at = amountText.indexOf(session.projectName, at, Qt::CaseInsensitive))
+            amountText.replace(at, session.projectName.size(), QLatin1Char(' '));
+    }
+    return session.isExpense && GetExpense(amountText, session.moneySymbol) != session.expenseAmount;
 }
 
 Currency GetExpense(const QString& title) {
@@ -260,17 +268,28 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
         QString symbol = moneySymbolText;
         if (symbol == QLatin1String("$"))
             symbol.clear();
-        // The symbol is user text: each character stands for itself in the
-        // class, whatever it is ("]", "\\", "-" included). The two patterns
-        // are made once per symbol (per thread), not once per title.
+        // The symbol is user text, taken as it is written ("]", "\\", "-"
+        // included) and whole: of "kr" or "CHF", a lone "r" or "C" is a
+        // letter of a word ("floor 3", "GS-12 Hotel"), no sign. A symbol
+        // that begins or ends with a letter stands apart from other letters
+        // ("4 krav" holds no "kr"). The two patterns are made once per symbol
+        // (per thread), not once per title.
         struct Patterns {
             QString symbol;
             QRegularExpression before, after;
         };
         thread_local std::optional<Patterns> patterns;
         if (!patterns || patterns->symbol != symbol) {
-            const QString signs = QStringLiteral("[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3|") +
-                                  QRegularExpression::escape(symbol) + QStringLiteral("|]");
+            QString own;
+            if (!symbol.isEmpty()) {
+                own = QRegularExpression::escape(symbol);
+                if (symbol.front().isLetter())
+                    own.prepend(QStringLiteral("(?<!\\p{L})"));
+                if (symbol.back().isLetter())
+                    own.append(QStringLiteral("(?!\\p{L})"));
+                own.prepend(QLatin1Char('|'));
+            }
+            const QString signs = QStringLiteral("(?:[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3]") + own + QLatin1Char(')');
             // Thousands groups as locales write them: "," or "." (en_US,
             // de_DE, en_IN's "1,25,000" too), or the no-break and thin
             // spaces and apostrophes of fr_FR and de_CH ("1 250,00").

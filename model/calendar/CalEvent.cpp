@@ -35,10 +35,25 @@ QString CalEvent::GetHash() const {
 
 namespace CalParser {
 
+QString ShortTitleFor(const QString& title, const QString& projectName) {
+    const QChar dash(0x2014);
+    const QString name = projectName.trimmed();
+    if (name.contains(dash)) {
+        const QString whole = title.trimmed();
+        if (whole.compare(name, Qt::CaseInsensitive) == 0 ||
+            whole.startsWith(name + QLatin1Char(' ') + dash, Qt::CaseInsensitive))
+            return whole.left(name.size());
+    }
+    const qsizetype at = title.indexOf(dash);
+    return (at >= 0 ? title.left(at) : title).trimmed();
+}
+
 QString MakeCommentForImport(const Session& session, const CalEvent& event) {
     const auto project = session.myProject();
-    return MakeCommentForImport(event.values().shortSummary, event.GetComment(),
-                                project ? project->Name() : QString(), project ? project->JobNumber() : QString());
+    const QString name = project ? project->Name() : QString();
+    const QString shortTitle =
+        name.contains(QChar(0x2014)) ? ShortTitleFor(event.values().summary, name) : event.values().shortSummary;
+    return MakeCommentForImport(shortTitle, event.GetComment(), name, project ? project->JobNumber() : QString());
 }
 
 QString MakeCommentForImport(const QString& shortTitle, const QString& notes, const QString& name,

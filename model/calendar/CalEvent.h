@@ -67,6 +67,11 @@ protected:
 
 namespace CalParser {
 
+// The short title of an event's title as read for the project: the part
+// before the first em dash, trimmed; but a title this program made for a
+// project whose name holds an em dash itself ("Shed — North — gutter") has
+// the whole name as its short title.
+QString ShortTitleFor(const QString& title, const QString& projectName);
 // The notes a session takes from an event: the event's notes, preceded by
 // its short title and ": " (or the short title alone without notes) unless
 // that title is the project's name or job number (bare or in brackets),

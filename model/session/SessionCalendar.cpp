@@ -288,7 +288,10 @@ Session::CalFields Session::CalFieldsOf(const CalEvent& event) {
     fields.comment = CalParser::MakeCommentForImport(*this, event);
     if (IsExpense())
         fields.amount = event.GetExpenseAmount();
-    fields.title = event.values().shortSummary;
+    // Read as the notes are: a project name with a dash stays whole.
+    const QString name = mmyProject ? mmyProject->Name() : QString();
+    fields.title = name.contains(QChar(0x2014)) ? CalParser::ShortTitleFor(event.values().summary, name)
+                                                : event.values().shortSummary;
     fields.notes = event.GetComment();
     if (const auto category = event.GetCategory())
         fields.category = category->Name();
