@@ -13,9 +13,7 @@
 #include "platform/RuntimeException.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
 
 Date CalALEvent::ToLocalClock(const Date& moment) {
@@ -123,26 +121,13 @@ CalALEvent CalALEvent::BoundTo(std::shared_ptr<Cal> link, const std::optional<Da
 void CalALEvent::Resolve() {
     mValues.category = CalParser::GetCategory(mValues.summary + QLatin1Char(' ') + mValues.notes);
     // The name of a project that reads the calendar names that project, not
-    // an amount ("Grant €5000 kickoff" is no expense of 5,000): such names
-    // are taken out of the title before its amount is read, the longest
-    // first.
-    QString title = mValues.summary;
-    if (mValues.calendar) {
-        QStringList names;
-        for (const auto& project : mValues.calendar->ReadingProjects()) {
-            static const QRegularExpression digit(QStringLiteral("[0-9]"));
-            if (project && project->Name().contains(digit))
+    // an amount ("Grant €5000 kickoff" is no expense of 5,000).
+    QStringList names;
+    if (mValues.calendar)
+        for (const auto& project : mValues.calendar->ReadingProjects())
+            if (project)
                 names << project->Name();
-        }
-        std::sort(names.begin(), names.end(),
-                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        for (const QString& name : names) {
-            for (qsizetype at = title.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
-                 at = title.indexOf(name, at, Qt::CaseInsensitive))
-                title.replace(at, name.size(), QLatin1Char(' '));
-        }
-    }
-    mValues.expenseAmount = CalParser::GetExpense(title);
+    mValues.expenseAmount = CalParser::GetExpense(CalParser::WithoutProjectNames(mValues.summary, names));
 }
 
 Date CalALEvent::GetLastModified() const {

@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace CalParser {
@@ -246,14 +247,22 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     if ((!named.isEmpty() || session.madeInBW) && named != own)
         return true;
     // The project's name is no amount (as the read takes it out).
-    QString amountText = title;
+    return session.isExpense &&
+           GetExpense(WithoutProjectNames(title, {session.projectName}), session.moneySymbol) != session.expenseAmount;
+}
+
+QString WithoutProjectNames(const QString& title, QStringList names) {
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    if (!session.projectName.isEmpty() && session.projectName.contains(digit)) {
-        for (qsizetype at = amountText.indexOf(session.projectName, 0, Qt::CaseInsensitive); at >= 0;
-             at = amountText.indexOf(session.projectName, at, Qt::CaseInsensitive))
-            amountText.replace(at, session.projectName.size(), QLatin1Char(' '));
-    }
-    return session.isExpense && GetExpense(amountText, session.moneySymbol) != session.expenseAmount;
+    names.removeIf([](const QString& name) { return name.isEmpty() || !name.contains(digit); });
+    if (names.isEmpty())
+        return title;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString out = title;
+    for (const QString& name : names)
+        for (qsizetype at = out.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+             at = out.indexOf(name, at, Qt::CaseInsensitive))
+            out.replace(at, name.size(), QLatin1Char(' '));
+    return out;
 }
 
 Currency GetExpense(const QString& title) {

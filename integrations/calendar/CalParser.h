@@ -68,6 +68,10 @@ QString CategoryNamed(const QString& text, const QStringList& names);
 // the one given).
 Currency GetExpense(const QString& title);
 Currency GetExpense(const QString& title, const QString& moneySymbol);
+// The title with each of the project names that holds a digit blanked out
+// (letter case ignored, the longest first): a project's name names the
+// project, and an amount in it ("Grant €5000") is no expense of its events.
+QString WithoutProjectNames(const QString& title, QStringList names);
 // Whether the session says something its event does not, read as an import
 // reads the event: its notes against the notes the event's title and notes
 // give, its category against the one the event's text names (when it names
