@@ -1,10 +1,11 @@
 // A data file kept without the cloud signs in for the first time; one of its
 // categories was archived (last year's rate) and its sessions still bill at
-// it. The upload of every record that follows the sign-in must carry that
-// category too: the other computer of the account then shows those sessions
-// under it, at its rate, and with it archived there as here.
-#include "core/WindowMakers.h"
+// it, as do the sessions of an archived project of a client. The upload of
+// every record that follows the sign-in must carry that category too: the
+// other computer of the account then shows those sessions under it, at its
+// rate, and with it and the project archived there as here.
 #include "tests/sync/cloud/TwoComputers.h"
+#include "core/WindowMakers.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -51,7 +52,9 @@ TEST_F(ArchivedCategoryAtTheFirstSignIn, ItsSessionsKeepItAndItsRateOnTheOtherCo
     flush();
 
     onThis({"at|60", "project|K7 Work", "category|K7 Old rate|7500", "category|K7 Now|9000",
-            "session|K7 last year|K7 Work|K7 Old rate", "session|K7 this year|K7 Work|K7 Now"});
+            "session|K7 last year|K7 Work|K7 Old rate", "session|K7 this year|K7 Work|K7 Now", "client|K7 Globex",
+            "project|K7 Shelf", "project-client|K7 Shelf|K7 Globex", "session|K7 shelved|K7 Shelf|K7 Old rate",
+            "archive|K7 Shelf"});
     const auto old = categoryNamed(QStringLiteral("K7 Old rate"));
     ASSERT_TRUE(old);
     old->SetArchived(true);
@@ -67,8 +70,11 @@ TEST_F(ArchivedCategoryAtTheFirstSignIn, ItsSessionsKeepItAndItsRateOnTheOtherCo
                                            {
                                                "category Now 9000",
                                                "category Old rate 7500",
+                                               "client Globex",
+                                               "project Shelf archived of Globex",
                                                "project Work",
                                                "session last year|Work|Old rate|7500|open",
+                                               "session shelved|Shelf|Old rate|7500|open",
                                                "session this year|Work|Now|9000|open",
                                            },
                                            180));
