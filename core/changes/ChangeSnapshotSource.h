@@ -11,7 +11,7 @@ class ChangeSnapshotSource {
 public:
     virtual ~ChangeSnapshotSource() = default;
 
-    // Every category that is not archived.
+    // Every category, archived ones included.
     virtual QList<SyncableDataPtr> GetAllCategories() = 0;
     // Every project that is not deleted.
     virtual QList<SyncableDataPtr> GetAllProjects() = 0;

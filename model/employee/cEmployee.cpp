@@ -149,9 +149,11 @@ void cEmployee::ConvertToCloud(int64_t cloudUserId) {
 void cEmployee::Update() {
     if (Freeze || mImporting)
         return;
+    // A local member's change concerns the data file and its journal like
+    // any other; its row is not for the cloud (SyncExport says so), and the
+    // cloud writer leaves it out.
     App* app = App::instance();
     if (app && app->ChangeKeeper)
-        app->ChangeKeeper->AddChangedItem(shared_from_this(), !isLocalEmployee(), nullptr, false,
-                                          false);
+        app->ChangeKeeper->AddChangedItem(shared_from_this(), true, nullptr, false, false);
 }
 

@@ -16,11 +16,13 @@
 QList<SyncableDataPtr> StoreSnapshotSource::GetAllCategories() {
     QList<SyncableDataPtr> result;
     App* app = App::instance();
+    // Archived categories too: sessions still name them and bill at their
+    // rates, and a copy that never got one shows those sessions under
+    // "No Category". The row carries the archived mark, so it stays put away
+    // there as well.
     if (app && app->CatKeeper) {
-        for (const auto& c : app->CatKeeper->GetAll()) {
-            if (!c->Archived())
-                result << c;
-        }
+        for (const auto& c : app->CatKeeper->GetAll())
+            result << c;
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "core/text/DiskIO.h"
 #include "core/utils/UtilsFiles.h"
 #include "model/RecordsCloud.h"
+#include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
@@ -243,10 +244,21 @@ void RecoveryJournal::Noted(const QVariant& value) {
     case SyncableKind::Session:
         NoteSession(std::dynamic_pointer_cast<Session>(item));
         return;
+    case SyncableKind::Employee:
+        // The data file keeps a team member with each of their sessions,
+        // which carry the member's name and initials: a member renamed is
+        // written again with every session of theirs.
+        if (App* app = App::instance(); app && app->SessionKeeper) {
+            for (const auto& s : app->SessionKeeper->GetAllSessions())
+                if (s && s->Employee() && static_cast<SyncableData*>(s->Employee().get()) == item.get())
+                    NoteSession(s);
+        }
+        mFrameDirty = true;
+        schedule();
+        return;
     case SyncableKind::Project:
     case SyncableKind::Category:
     case SyncableKind::Client:
-    case SyncableKind::Employee:
         mFrameDirty = true;
         schedule();
         return;

@@ -249,7 +249,7 @@ TEST_F(CategoryStore, TheBulkAnnouncementReadsEveryLiveRecordOfTheStores) {
     for (const auto& x : stores.GetAllProjects())
         projects << x->GetUID();
     EXPECT_TRUE(categories.contains(design->UID()));
-    EXPECT_FALSE(categories.contains(old->UID())) << "archived categories are left out";
+    EXPECT_TRUE(categories.contains(old->UID())) << "archived categories go too: their sessions still name them";
     EXPECT_TRUE(projects.contains(p->UID()));
     EXPECT_FALSE(projects.contains(gone->UID())) << "deleted projects are left out";
     EXPECT_EQ(stores.GetAllSessions().size(), 2) << "the session and the project's placeholder";

@@ -2,6 +2,8 @@
 
 #include "tests/model/RecordsFixture.h"
 
+#include "core/changes/DataToFromSync.h"
+
 class TeamMember : public RecordsFixture {};
 
 TEST_F(TeamMember, NamesAndInitials) {
@@ -58,7 +60,7 @@ TEST_F(TeamMember, InitialsSetterTrimsAndNeverClears) {
     EXPECT_EQ(blank->Initials(), "BJ") << "empty stays empty until read, then made from the name";
 }
 
-TEST_F(TeamMember, RenameCutsSplitsAndRecordsOnlyCloudMembers) {
+TEST_F(TeamMember, RenameCutsSplitsAndRecordsForTheFileAndOnlyCloudMembersForTheCloud) {
     const struct {
         const char* name;
         QString newName;
@@ -86,7 +88,8 @@ TEST_F(TeamMember, RenameCutsSplitsAndRecordsOnlyCloudMembers) {
         EXPECT_FALSE(m->Freeze);
     }
 
-    // Only a cloud member's change travels.
+    // Both changes reach the auto-save (the data file keeps both members);
+    // only the cloud member's row is for the cloud.
     auto local = cEmployee::makeLocal(QStringLiteral("Ann Smith"), QStringLiteral("AS"));
     auto cloud = cEmployee::makeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
     cloud->ConvertToCloud(42);
@@ -96,8 +99,10 @@ TEST_F(TeamMember, RenameCutsSplitsAndRecordsOnlyCloudMembers) {
     local->Rename(QStringLiteral("Ann B Smith"), QStringLiteral("ABS"), true);
     cloud->Rename(QStringLiteral("Bob B Jones"), QStringLiteral("BBJ"), true);
     flush();
-    EXPECT_FALSE(recorded.posted.contains(local->UID));
+    EXPECT_TRUE(recorded.posted.contains(local->UID));
     EXPECT_TRUE(recorded.posted.contains(QStringLiteral("42")));
+    EXPECT_FALSE(local->SyncExport()->ForCloud);
+    EXPECT_TRUE(cloud->SyncExport()->ForCloud);
 
     // The same name and initials are no change; the same in other letter
     // case is one.
