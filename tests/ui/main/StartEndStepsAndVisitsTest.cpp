@@ -240,4 +240,40 @@ TEST_F(StartEndStepsAndVisits, RangesTypedInAnotherSeasonAndBlanks) {
     EXPECT_TRUE(onBus.posted.isEmpty());
 }
 
+// Kind "held while it goes": the session is deleted elsewhere (a sync, a
+// phone) while the field holds it, with typing waiting or an arrow pressed
+// after. Nothing is written into the deleted session and no change of it is
+// handed on, so no copy brings it back.
+TEST_F(StartEndStepsAndVisits, TheSessionIsDeletedWhileTheFieldHoldsIt) {
+    const struct {
+        const char* id;
+        bool typing;
+    } rows[] = {{"typed, then left", true}, {"arrow after", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+        field->SetSession(s);
+        SendFocus(field, true);
+        if (row.typing) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            TypeText(field, QStringLiteral("13-14"));
+        }
+        s->Delete(false, nullptr, true, false);
+        deliver(s);
+        clearRecorders();
+        if (row.typing)
+            SendFocus(field, false);
+        else
+            field->KeyDown(KeyCodes::Up, Qt::NoModifier);
+        deliver(s);
+        EXPECT_EQ(span(s).toStdString(), "15 09:00-15 10:30") << "the deleted session is left as it went";
+        EXPECT_FALSE(recorded.posted.contains(s->UID));
+        EXPECT_FALSE(onBus.posted.contains(s->UID));
+        EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), nullptr);
+        EXPECT_FALSE(s->Freeze);
+        field->SetSession(nullptr);
+    }
+}
+
 }  // namespace
