@@ -59,4 +59,47 @@ TEST_F(AnEntryTypedIntoTheMainWindow, DayRangeAndNotesReachTheStoredSession) {
     delete w;
 }
 
+// Escape in the middle of typing drops the entry: whatever the focus moving
+// on makes of the range or day still waiting in its field, nothing of the
+// entry is stored or handed on, and the lists are told it went.
+TEST_F(AnEntryTypedIntoTheMainWindow, EscapeWhileTypingDropsTheEntryWhole) {
+    clock->setNow(wallClockMs(QDate(2026, 12, 15), QTime(14, 7)));
+    for (const char* where : {"tStartEndTime", "tDate"}) {
+        SCOPED_TRACE(where);
+        auto* w = new MainWindow(design);
+        w->resize(900, 600);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        flush();
+        const int before = int(app->SessionKeeper->GetSessionCount());
+        w->TheUIState()->SetMainAreaShowingAdd(true);
+        w->TheUIState()->Update(false);
+        flush();
+        auto s = w->GetCurrentSession();
+        ASSERT_TRUE(s);
+        auto* field = w->ControlAs<QLineEdit>(QString::fromLatin1(where));
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        TypeText(field, QString::fromLatin1(std::string(where) == "tDate" ? "Dec 3" : "9-5"));
+        clearRecorders();
+        QTest::keyClick(field, Qt::Key_Escape);
+        flush();
+        w->ControlAs<QWidget>(QStringLiteral("taMainComment"))->setFocus();
+        w->setFocus();
+        SendFocus(field, false);
+        flush();
+        if (s->BusIfAny())
+            s->Bus()->ProcessQueue(true);
+        EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), nullptr) << "the entry is dropped";
+        EXPECT_EQ(int(app->SessionKeeper->GetSessionCount()), before);
+        EXPECT_FALSE(recorded.posted.contains(s->UID)) << "nothing of the dropped entry is handed on";
+        EXPECT_TRUE(onBus.deleted.contains(s->UID)) << "the lists let the entry go";
+        delete w;
+        flush();
+    }
+}
+
 }  // namespace
