@@ -240,6 +240,43 @@ TEST_F(StartEndStepsAndVisits, RangesTypedInAnotherSeasonAndBlanks) {
     EXPECT_TRUE(onBus.posted.isEmpty());
 }
 
+// C1, C4: working days typed the short way, without a morning or afternoon
+// mark, on both clocks: the end is the afternoon hour, as "9-5" is, however
+// many hours the day has. Read as the next morning they would be more than
+// 20 hours, which no one types for a day at work.
+TEST_F(StartEndStepsAndVisits, WorkingDaysTypedWithoutMarks) {
+    const struct {
+        const char* typed;
+        const char* expected;
+        int64_t seconds;
+    } rows[] = {
+        {"9-5", "15 09:00-15 17:00", 8 * 3600},
+        {"8-4", "15 08:00-15 16:00", 8 * 3600},
+        {"9-5:30", "15 09:00-15 17:30", 8 * 3600 + 1800},
+        {"8:30-5", "15 08:30-15 17:00", 8 * 3600 + 1800},
+        {"8-5", "15 08:00-15 17:00", 9 * 3600},
+        {"9-6", "15 09:00-15 18:00", 9 * 3600},
+        {"7:45-4:15", "15 07:45-15 16:15", 8 * 3600 + 1800},
+        {"10 to 7", "15 10:00-15 19:00", 9 * 3600},
+        {"10-9", "15 10:00-15 21:00", 11 * 3600},
+    };
+    for (bool h24 : {true, false}) {
+        use24Hour(h24);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.typed) + (h24 ? " (24-hour)" : " (12-hour)"));
+            auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+            field->SetSession(s);
+            TypeOver(field, QString::fromLatin1(row.typed));
+            deliver(s);
+            EXPECT_EQ(span(s).toStdString(), row.expected);
+            EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+            EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(" | ").toStdString();
+            dialogs.asked.clear();
+            field->SetSession(nullptr);
+        }
+    }
+}
+
 // Kind "held while it goes": the session is deleted elsewhere (a sync, a
 // phone) while the field holds it, with typing waiting or an arrow pressed
 // after. Nothing is written into the deleted session and no change of it is
