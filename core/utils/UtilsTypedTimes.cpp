@@ -539,15 +539,19 @@ TypedRangeText SplitTypedRange(QStringView typed) {
 std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime& end) {
     const int s = start.hour * 60 + start.minute;
     int e = end.hour * 60 + end.minute;
+    // 9-5 means nine in the morning to five in the afternoon, and so does
+    // 9-6: an end the afternoon takes back into the start's day.
+    const auto afternoon = [&] {
+        return end.half != DayHalf::Morning && start.hour <= 12 && end.hour <= 12 && e >= 1440 && e - 720 > s;
+    };
     // Over midnight: the end lies on the day after; more than 20 hours is a
-    // slip.
+    // slip, unless the afternoon reading makes it a day.
     if (e < s) {
         e += 1440;
-        if (e - s > 1200)
+        if (e - s > 1200 && !afternoon())
             return std::nullopt;
     }
-    // 9-5 means nine in the morning to five in the afternoon.
-    if (end.half != DayHalf::Morning && start.hour <= 12 && end.hour <= 12 && e >= 1440)
+    if (afternoon())
         e -= 720;
     // More than 12 hours within the day, with an end that could be either
     // half of it: the shorter reading.

@@ -50,9 +50,10 @@ TypedRangeText SplitTypedRange(QStringView text);
 // The length in seconds of a range typed on one day, read as the start-end
 // field reads it: an end before the start lies on the next day ("22-2" is
 // four hours); an unmarked end of 12 or less after a start of 12 or less on
-// the next day is the afternoon's ("9-5" is eight hours); a span of more than
-// 12 hours within the day whose unmarked end could be either half is the
-// shorter one. Nothing when the end lies more than 20 hours after the start:
+// the next day is the afternoon's ("9-5" is eight hours, "9-6" nine); a span
+// of more than 12 hours within the day whose unmarked end could be either
+// half is the shorter one. Nothing when the end lies more than 20 hours after
+// the start and the afternoon does not take it back ("14-13", "10-9 AM"):
 // such a range is a slip.
 std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime& end);
 

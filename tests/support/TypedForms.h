@@ -158,7 +158,8 @@ inline const std::vector<Range>& Ranges() {
         {"9am-5pm", "9:00", "17:00", 480},
         // no range
         {"9-10-11", R, R, -1},
-        {"10-9", R, R, -1},  // 23 hours: a slip
+        {"10-9", "10:00", "21:00", 660},  // the long working day, as 9-5 is the short one
+        {"14-13", R, R, -1},  // 23 hours: a slip
         {"abc-10", R, R, -1},
         {"9-abc", R, R, -1},
         {"25-26", R, R, -1},

@@ -506,11 +506,27 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         start = onDayOf(startDay, start);
         end = onDayOf(sessionEnd, end);
 
+        // 9-5 means nine in the morning to five in the afternoon. An end
+        // that reading would put at or before the start is just past
+        // midnight, as typed (12:30-0:10): folded, the range would be lost.
+        // So is an end written with the hour 0 (11:00-0:30): no clock writes
+        // the afternoon so.
+        const std::optional<Utils::TypedTime> endAsWritten =
+            endTyped ? Utils::ReadTypedTime(endText, QLocale(), true) : std::nullopt;
+        const bool endWrittenAtHourZero = endAsWritten && endAsWritten->hour == 0;
+        const auto readsAsAfternoon = [&](const Date& from, const Date& to) {
+            return endTyped && !endWrittenAtHourZero && !Utils::ParseTime_ContainsAM(endText) && from.Hour() <= 12 &&
+                   to.Hour() <= 12 && isDayAfter(to, from) && to.TotalSeconds() - 43200 > from.TotalSeconds();
+        };
+
         // Over midnight: the end lies on the day after; more than 20 hours
         // is a slip, refused rather than stored as a session of no length.
+        // An end the afternoon reading takes back into the start's day is
+        // no slip, however long the day: 9-6 and 8:30-5 are working days as
+        // 9-5 is.
         if (end < start) {
             end = onDayOf(start, end, 1);
-            if (end.TotalSeconds() - start.TotalSeconds() > 72000) {
+            if (end.TotalSeconds() - start.TotalSeconds() > 72000 && !readsAsAfternoon(start, end)) {
                 // A piece left as shown stood for the session's moment of
                 // now. When a change elsewhere (a phone, a sync) moved that
                 // moment so far that the user's range no longer holds, the
@@ -525,16 +541,7 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
                 return refuse(Utils::TypedKind::Range);
             }
         }
-        // 9-5 means nine in the morning to five in the afternoon. An end
-        // that reading would put at or before the start is just past
-        // midnight, as typed (12:30-0:10): folded, the range would be lost.
-        // So is an end written with the hour 0 (11:00-0:30): no clock writes
-        // the afternoon so.
-        const std::optional<Utils::TypedTime> endAsWritten =
-            endTyped ? Utils::ReadTypedTime(endText, QLocale(), true) : std::nullopt;
-        const bool endWrittenAtHourZero = endAsWritten && endAsWritten->hour == 0;
-        if (endTyped && !endWrittenAtHourZero && !Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 &&
-            end.Hour() <= 12 && isDayAfter(end, start) && end.TotalSeconds() - 43200 > start.TotalSeconds())
+        if (readsAsAfternoon(start, end))
             end.SetTotalSeconds(end.TotalSeconds() - 43200);
         // A span of more than 12 hours is folded back once. Within one day
         // only a typed end that could be either half of the day is folded: an

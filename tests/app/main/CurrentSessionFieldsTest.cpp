@@ -49,7 +49,7 @@ TEST_F(CurrentSessionFields, TheRangeReadsTheFormsPeopleType) {
         {"en_US", "10 AM to 11 PM", "2025-12-15 10:00:00 +01:00", "2025-12-15 23:00:00 +01:00"},
         {"de_DE", "8-21", "2025-12-15 08:00:00 +01:00", "2025-12-15 21:00:00 +01:00"},
         // 16-A3: an end before the start is no range.
-        {"de_DE", "10-9", nullptr, nullptr},
+        {"de_DE", "14-13", nullptr, nullptr},
         // 16-A4: noon to one.
         {"en_US", "12-1", "2025-12-15 12:00:00 +01:00", "2025-12-15 13:00:00 +01:00"},
         {"en_US", "12-5pm", "2025-12-15 12:00:00 +01:00", "2025-12-15 17:00:00 +01:00"},

@@ -33,8 +33,10 @@ TEST(HoursAsTyped, LengthsBilledAsTyped) {
         // D3: numbers past every range are refused, never wrapped or negative
         {"1e300", -1}, {"1.5e300", -1}, {"inf", -1}, {"nan", -1}, {"infinity h", -1},
         {"1e300h", -1}, {"1e300:30", -1}, {"1:1e300", -1}, {"99999999999999999999", -1},
-        // D4: a range is its length, a range that runs backwards is refused
-        {"9-10", 3600}, {"9-8", -1}, {"1-2-3", -1},
+        // D4: a range is its length (9-8 is nine in the morning to eight in
+        // the evening, as 9-5 is to five), a range that runs backwards even
+        // so is refused
+        {"9-10", 3600}, {"9-8", 39600}, {"14-13", -1}, {"1-2-3", -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

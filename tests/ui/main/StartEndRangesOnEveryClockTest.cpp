@@ -70,7 +70,7 @@ TEST_F(StartEndRanges, RangesTypedOnEachClock) {
         {"A03", true, 9, 5400, "9-5", "15 09:00-15 17:00", 28800},
         {"A03", false, 9, 5400, "9-5", "15 09:00-15 17:00", 28800},
         {"A03", true, 9, 5400, "11-1", "15 11:00-15 13:00", 7200},
-        {"A03", true, 9, 5400, "10-9", "15 09:00-15 10:30", 5400, true},
+        {"A03", true, 9, 5400, "14-13", "15 09:00-15 10:30", 5400, true},
         {"A05", true, 9, 5400, "\u0661\u0660:\u0660\u0660-\u0661\u0661:\u0663\u0660", "15 10:00-15 11:30", 5400},
         {"A05", true, 9, 5400, "\uFF11\uFF10-\uFF11\uFF11", "15 10:00-15 11:00", 3600},
         {"A07", true, 22, 14400, "23-1", "15 23:00-16 01:00", 7200},
@@ -383,7 +383,7 @@ TEST_F(StartEndRanges, AStepAfterTypingStartsFromTheRangeTyped) {
         {"10-11", Qt::Key_Up, Qt::ShiftModifier, "15 10:00-15 11:05", 3900},
         {"13:00", Qt::Key_PageUp, Qt::NoModifier, "15 13:05-15 14:30", 5100},  // 13:00-14:30, the end shown stays
         // Refused as typed: told once, the session as it was, not stepped.
-        {"10-9", Qt::Key_Up, Qt::NoModifier, "15 09:00-15 10:30", 5400, true},
+        {"14-13", Qt::Key_Up, Qt::NoModifier, "15 09:00-15 10:30", 5400, true},
     };
     showActive();
     for (const auto& row : rows) {

@@ -73,7 +73,7 @@ TEST_F(StartEndTimeFieldTest, TypedRangesOnASessionOfFifteenDecemberNineToHalfPa
         {"12-1", "15 12:00-15 13:00", "15 12:00-15 13:00"},  // the lunch hour on either clock
         // Refused whole: nothing is taken for now, for the session's length
         // or for a session of no length.
-        {"10-9", asItWas, asItWas, true},  // 23 hours: a slip
+        {"14-13", asItWas, asItWas, true},  // 23 hours: a slip
         {"-11", asItWas, asItWas, true},
         {"abc", asItWas, asItWas, true},
         {"10-abc", asItWas, asItWas, true},
