@@ -8,6 +8,7 @@
 
 #include "model/client/ClientKeeper.h"
 #include "model/stores/cSessionKeeper.h"
+#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/DisplayTotalV2.h"
 
 #include "tests/support/ReadBack.h"
@@ -17,6 +18,8 @@
 #include <QJsonArray>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace {
 
@@ -319,6 +322,76 @@ TEST_F(ListCommandsAtTheirEdges, CopiedNotesReadBackAsWritten) {
         EXPECT_EQ(fields[9].toString(), r.readBack);
         // The session itself is untouched by the copy.
         EXPECT_EQ(s1->Comment(), r.notes);
+    }
+}
+
+// Kind 3 in the list itself: " late" typed at the end of s1's notes in its
+// row's editor, still open when a command of the same list runs (a menu
+// takes no focus, so the editor is never left). Whatever the command, s1
+// keeps what was typed, also in the file opened again.
+TEST_F(ListCommandsAtTheirEdges, NotesBeingTypedOutlastTheListsCommands) {
+    struct Row {
+        const char* name;
+        std::function<void()> command;
+        std::function<bool()> done;  // the command had its effect
+    };
+    const auto live = [&] {
+        int n = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            n += s && !s->Deleted() && !s->Invisible();
+        return n;
+    };
+    const Row rows[] = {
+        {"Mark Done on s1", [&] { ASSERT_TRUE(choose("EditTickSelected")); },
+         [&] { return noted(QStringLiteral("s1 late")) && noted(QStringLiteral("s1 late"))->GetTicked(); }},
+        {"Remove Rounding on s1", [&] { choose("EditReapplyRounding"); },
+         [&] { return noted(QStringLiteral("s1 late")) && noted(QStringLiteral("s1 late"))->DoNotRound(); }},
+        {"Copy of s1, then Paste",
+         [&] {
+             ASSERT_TRUE(choose("EditCopy"));
+             ASSERT_TRUE(choose("EditPaste"));
+         },
+         [&] { return live() == 6; }},
+        {"Select All", [&] { ASSERT_TRUE(choose("EditSelectAll")); },
+         [&] { return list->SelectedRowCount() == list->ListCount(); }},
+        {"s2 deleted in a second window",
+         [&] {
+             SessionBox_o* other = openAnotherWindow();
+             ASSERT_TRUE(selectSessions(other, {noted(QStringLiteral("s2"))}));
+             ASSERT_TRUE(other->mEditDelete(false));
+         },
+         [&] { return !noted(QStringLiteral("s2")) && live() == 4; }},
+        {"New Session in the list", [&] { ASSERT_TRUE(list->CreateNewSession(nullptr, nullptr)); },
+         [&] { return live() == 6; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        closeWindows();
+        startNewShell();
+        ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
+        auto s1 = noted(QStringLiteral("s1"));
+        ASSERT_TRUE(s1);
+        const QString uid = s1->GetUID();
+        ASSERT_TRUE(selectSessions(list, {s1}));
+        deliver();
+        ASSERT_TRUE(list->EditComments(rowOf(list, s1), -1));
+        ASSERT_TRUE(list->CommentEditingTextArea);
+        QPointer<QPlainTextEdit> typing = list->CommentEditingTextArea->taEdit();
+        typing->moveCursor(QTextCursor::End);
+        QTest::keyClicks(typing, QStringLiteral(" late"));
+        ASSERT_EQ(typing->toPlainText(), QStringLiteral("s1 late"));
+        r.command();
+        deliver();
+        if (typing && typing->isVisible())
+            EXPECT_EQ(typing->toPlainText(), QStringLiteral("s1 late")) << "the editor still holds the typing";
+        list->CloseCommentEditing();
+        deliver();
+        EXPECT_EQ(text(s1->Comment()), "s1 late");
+        EXPECT_TRUE(r.done());
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        const auto back = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(text(back->Comment()), "s1 late");
     }
 }
 
