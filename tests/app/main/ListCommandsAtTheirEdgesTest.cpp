@@ -7,6 +7,8 @@
 #include "tests/app/main/HandWorkedList.h"
 
 #include "model/client/ClientKeeper.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/DisplayTotalV2.h"
@@ -393,6 +395,49 @@ TEST_F(ListCommandsAtTheirEdges, NotesBeingTypedOutlastTheListsCommands) {
         ASSERT_TRUE(back);
         EXPECT_EQ(text(back->Comment()), "s1 late");
     }
+}
+
+// Kind 2: the main window's list shows the user's own sessions only (the
+// preference that keeps others' hours out); at the first sign-in to the
+// cloud the user's team member takes the account's UID. The list keeps
+// showing the user's sessions: after a refresh of its sessions, after one of
+// them changes, and in its totals.
+TEST_F(ListCommandsAtTheirEdges, OwnSessionsStayListedWhenTheMembersUIDChanges) {
+    ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
+    const auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(me);
+    ASSERT_EQ(noted(QStringLiteral("s1"))->Employee(), me);
+    ViewData* view = ui->GetCurrentState()->ViewData();
+    view->SetShowAllEmployees(false);
+    view->SetEmployees({me});
+    view->SetSessionReloadNeeded(true);
+    ui->Update(true);
+    deliver();
+    const QStringList all({"s1", "s2", "s3", "s4", "taxi"});
+    ASSERT_EQ(rowNotes(list), all) << shown(list).toStdString();
+    const QString before = me->GetUID();
+    app->EmployeeKeeper->ConvertLocalEmployeeToCloud(4242);
+    deliver();
+    ASSERT_NE(me->GetUID(), before);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList shown;
+    } rows[] = {
+        {"the list's sessions gathered again", [&] { list->UpdateSessions(); }, all},
+        {"s1's notes changed", [&] { noted(QStringLiteral("s1"))->SetComment(QStringLiteral("s1 changed")); },
+         {"s1 changed", "s2", "s3", "s4", "taxi"}},
+        {"a new session of the user's", [&] { ASSERT_TRUE(addTo("Web", QStringLiteral("s5"), 9)); },
+         {"s1 changed", "s2", "s3", "s4", "s5", "taxi"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.change();
+        deliver();
+        EXPECT_EQ(rowNotes(list), r.shown) << shown(list).toStdString();
+    }
+    // 3:30 of the hand-worked file and s5's half hour.
+    EXPECT_EQ(list->GetTotalTime(true, false), 12600 + 1800);
 }
 
 }  // namespace
