@@ -11,7 +11,9 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "ui/controls/ccMultiLineTextArea.h"
+#include "reports/ReportWin.h"
 #include "ui/main/DisplayTotalV2.h"
+#include "ui/main/Updater.h"
 
 #include "tests/support/ReadBack.h"
 
@@ -27,6 +29,9 @@ namespace {
 
 class ListCommandsAtTheirEdges : public HandWorkedList {
 protected:
+    bool closesAtEnd(QWidget* w) const override {
+        return HandWorkedList::closesAtEnd(w) || qobject_cast<ReportWin*>(w) != nullptr;
+    }
     // The notes of the list's session rows, sorted.
     static QStringList rowNotes(SessionBox_o* box) {
         QStringList out;
@@ -415,10 +420,24 @@ TEST_F(ListCommandsAtTheirEdges, OwnSessionsStayListedWhenTheMembersUIDChanges) 
     deliver();
     const QStringList all({"s1", "s2", "s3", "s4", "taxi"});
     ASSERT_EQ(rowNotes(list), all) << shown(list).toStdString();
+    // A report window's list narrowed to the user by its team-member popup.
+    auto* report = new ReportWin(false, false);
+    report->show();
+    deliver();
+    auto* reportList = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    ASSERT_TRUE(reportList);
+    auto onlyMe = std::make_shared<UpdaterEmployees>();
+    onlyMe->SetData(me);
+    reportList->UpdateByEmployees(onlyMe);
+    deliver();
+    const QStringList reported = rowNotes(reportList);
+    ASSERT_FALSE(reported.isEmpty()) << shown(reportList).toStdString();
     const QString before = me->GetUID();
     app->EmployeeKeeper->ConvertLocalEmployeeToCloud(4242);
     deliver();
     ASSERT_NE(me->GetUID(), before);
+    reportList->UpdateSessions();
+    EXPECT_EQ(rowNotes(reportList), reported) << "the report window's list";
     const struct {
         const char* name;
         std::function<void()> change;
