@@ -15,6 +15,7 @@
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
@@ -41,6 +42,7 @@ struct SessionBox_o::CarriedSession {
     QString categoryUID;
     QString member;
     QString memberUID;
+    QString projectUID;
     Currency money;
     Currency rate;
     Currency rateByRules;  // what the rules gave it where it was copied
@@ -73,6 +75,7 @@ CarriedSession carry(Session& s) {
     c.categoryUID = category ? category->GetUID() : QString();
     c.member = s.Employee() ? s.Employee()->GetName() : QString();
     c.memberUID = s.Employee() ? s.Employee()->GetUID() : QString();
+    c.projectUID = s.myProject() ? s.myProject()->GetUID() : QString();
     c.money = s.ExpenseAmount();
     c.rate = s.StoredRate();
     c.rateByRules = Session::RateByRules(s.myProject(), category, s.Employee());
@@ -93,13 +96,14 @@ CarriedSession carry(Session& s) {
 std::shared_ptr<Session> makeAgain(const CarriedSession& c, const std::shared_ptr<Project>& into) {
     App* app = App::instance();
     std::shared_ptr<Category> category =
-        app->CatKeeper && !c.categoryUID.isEmpty() ? app->CatKeeper->FindCategoryByUID(c.categoryUID) : nullptr;
+        app->CatKeeper && !c.categoryUID.isEmpty() ? LiveRecord::CategoryOf(*app->CatKeeper, c.categoryUID) : nullptr;
     if (!category && app->CatKeeper && !c.category.isEmpty())
         category = app->CatKeeper->FindCategory(c.category, false);
     if (!category)
         category = into->DefaultCategory();
-    std::shared_ptr<cEmployee> member =
-        app->EmployeeKeeper && !c.memberUID.isEmpty() ? app->EmployeeKeeper->GetEmployeeByUID(c.memberUID) : nullptr;
+    std::shared_ptr<cEmployee> member = app->EmployeeKeeper && !c.memberUID.isEmpty()
+                                            ? LiveRecord::MemberOf(*app->EmployeeKeeper, c.memberUID)
+                                            : nullptr;
     if (!member && app->EmployeeKeeper && !c.member.isEmpty())
         member = app->EmployeeKeeper->GetEmployeeByName(c.member, true);
     if (!member && app->EmployeeKeeper)
@@ -263,13 +267,21 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                 Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
             std::shared_ptr<Session> added;
             if (!s) {
-                // Copied or cut in another data file, opened over since.
-                if (!target) {
+                // Copied or cut in another data file, opened over since. A
+                // list without a project of its own puts it back in its own
+                // project when this file holds that one (a copy of this very
+                // file, a backup say, shares its projects).
+                const std::shared_ptr<Project> into =
+                    target ? target
+                    : carriedHere->projectUID.isEmpty() || !app->ProjectKeeper
+                        ? nullptr
+                        : LiveRecord::ProjectOf(*app->ProjectKeeper, carriedHere->projectUID);
+                if (!into) {
                     Debug::Msg(QStringLiteral("Sessionbox.Addsession: a session of another file needs a project"));
                     homeless = true;
                     continue;
                 }
-                added = makeAgain(*carriedHere, target);
+                added = makeAgain(*carriedHere, into);
                 if (!added) {
                     Debug::Msg(QStringLiteral("Failed to move an object"));
                     return;

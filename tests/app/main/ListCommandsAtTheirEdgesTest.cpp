@@ -463,78 +463,94 @@ TEST_F(ListCommandsAtTheirEdges, OwnSessionsStayListedWhenTheMembersUIDChanges) 
 // Kind 1 across files: s1, Dana Lee's (one of two team members of that
 // name, each with other work in the file; its category one of two named
 // "Drafting"), deleted by mistake and fetched back from a copy of the data file
-// taken before: Copy there, Paste in the data file on Design's list. The
-// session comes back as Dana Lee's, the same Dana Lee, in its category at
+// taken before: Copy there, Paste in the data file on Design's list or on
+// the list of every project. The session comes back as Dana Lee's, the same Dana Lee, in its category at
 // its rate, and the file opened again says the same.
 TEST_F(ListCommandsAtTheirEdges, ASessionPastedFromABackupKeepsItsNamesakeMember) {
-    ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
-    auto danaOne = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
-    auto danaTwo = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
-    ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(danaOne));
-    ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(danaTwo));
-    ASSERT_TRUE(danaOne && danaTwo && danaOne != danaTwo);
-    const QString twoUID = danaTwo->GetUID();
-    ASSERT_NE(danaOne->GetUID(), twoUID);
-    // A second "Drafting", at another rate, with work of its own (s3).
-    auto otherDrafting = Category::make(QStringLiteral("Drafting"), Currency::fromUnits(70), 0x669933, QString());
-    app->CatKeeper->AddNewCategory(otherDrafting, true);
-    noted(QStringLiteral("s3"))->SetTheCategory(otherDrafting);
-    // Each keeps work in the file besides s1: s2 is the other Dana's, s3 this one's.
-    noted(QStringLiteral("s1"))->SetEmployee(danaTwo);
-    noted(QStringLiteral("s2"))->SetEmployee(danaOne);
-    noted(QStringLiteral("s3"))->SetEmployee(danaTwo);
-    deliver();
-    ASSERT_TRUE(File::SaveFile());
-    const QString backup = dir->path() + QStringLiteral("/Copy of Bellwick Data.bwd");
-    QFile::remove(backup);
-    ASSERT_TRUE(QFile::copy(dataPath(), backup));
-    ASSERT_NO_FATAL_FAILURE(reopen());
-    ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))}));
-    ASSERT_TRUE(list->mEditDelete(false));
-    deliver();
-    ASSERT_TRUE(File::SaveFile());
-    // The copy: s1 copied there.
-    File::CloseWithoutSaving(false);
-    deliver();
-    app->Event_OpenDocument(FolderItem(backup));
-    ASSERT_TRUE(File::FileLoaded);
-    deliver();
-    main = app->GetTopWindow();
-    ASSERT_NE(main, nullptr);
-    list = main->SessionBox();
-    ui = main->TheUIState();
-    showByProject(ui);
-    deliver();
-    ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))})) << shown(list).toStdString();
-    ASSERT_TRUE(choose("EditCopy"));
-    // Back in the data file, pasted on Design's list.
-    File::CloseWithoutSaving(false);
-    deliver();
-    app->Prefs->FilePath = FolderItem(dataPath());
-    app->Event_OpenDocument(FolderItem(dataPath()));
-    ASSERT_TRUE(File::FileLoaded);
-    deliver();
-    main = app->GetTopWindow();
-    ASSERT_NE(main, nullptr);
-    list = main->SessionBox();
-    ui = main->TheUIState();
-    ASSERT_FALSE(noted(QStringLiteral("s1")));
-    showOnly(ui, {named(QStringLiteral("Design"))});
-    ASSERT_TRUE(choose("EditPaste"));
-    deliver();
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass == 0 ? "pasted" : "after a reopen");
-        const auto back = noted(QStringLiteral("s1"));
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->myProject(), named(QStringLiteral("Design")));
-        ASSERT_TRUE(back->Employee());
-        EXPECT_EQ(text(back->Employee()->GetUID()), text(twoUID));
-        EXPECT_EQ(text(back->TheCategory()->Name()), "Drafting");
-        EXPECT_EQ(cents(back->TheCategory()->Rate()), 9000) << "the $90 Drafting, not the $70 one";
-        EXPECT_EQ(back->GetTimeDisplay(), 3600);
-        EXPECT_EQ(cents(back->GetMoney(true, true)), 9000);
-        if (pass == 0)
-            ASSERT_NO_FATAL_FAILURE(reopen());
+    const struct {
+        const char* name;
+        std::function<void()> show;
+    } rows[] = {
+        {"on Design's list", [&] { showOnly(ui, {named(QStringLiteral("Design"))}); }},
+        // No project of the list to take it: it goes back to its own.
+        {"on the list of every project", [&] {
+             showByProject(ui);
+             deliver();
+         }},
+    };
+    for (const auto& where : rows) {
+        SCOPED_TRACE(where.name);
+        closeWindows();
+        startNewShell();
+        ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
+        auto danaOne = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+        auto danaTwo = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+        ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(danaOne));
+        ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(danaTwo));
+        ASSERT_TRUE(danaOne && danaTwo && danaOne != danaTwo);
+        const QString twoUID = danaTwo->GetUID();
+        ASSERT_NE(danaOne->GetUID(), twoUID);
+        // A second "Drafting", at another rate, with work of its own (s3).
+        auto otherDrafting = Category::make(QStringLiteral("Drafting"), Currency::fromUnits(70), 0x669933, QString());
+        app->CatKeeper->AddNewCategory(otherDrafting, true);
+        noted(QStringLiteral("s3"))->SetTheCategory(otherDrafting);
+        // Each keeps work in the file besides s1: s2 is the other Dana's, s3 this one's.
+        noted(QStringLiteral("s1"))->SetEmployee(danaTwo);
+        noted(QStringLiteral("s2"))->SetEmployee(danaOne);
+        noted(QStringLiteral("s3"))->SetEmployee(danaTwo);
+        deliver();
+        ASSERT_TRUE(File::SaveFile());
+        const QString backup = dir->path() + QStringLiteral("/Copy of Bellwick Data.bwd");
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::copy(dataPath(), backup));
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))}));
+        ASSERT_TRUE(list->mEditDelete(false));
+        deliver();
+        ASSERT_TRUE(File::SaveFile());
+        // The copy: s1 copied there.
+        File::CloseWithoutSaving(false);
+        deliver();
+        app->Event_OpenDocument(FolderItem(backup));
+        ASSERT_TRUE(File::FileLoaded);
+        deliver();
+        main = app->GetTopWindow();
+        ASSERT_NE(main, nullptr);
+        list = main->SessionBox();
+        ui = main->TheUIState();
+        showByProject(ui);
+        deliver();
+        ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))})) << shown(list).toStdString();
+        ASSERT_TRUE(choose("EditCopy"));
+        // Back in the data file, pasted.
+        File::CloseWithoutSaving(false);
+        deliver();
+        app->Prefs->FilePath = FolderItem(dataPath());
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        deliver();
+        main = app->GetTopWindow();
+        ASSERT_NE(main, nullptr);
+        list = main->SessionBox();
+        ui = main->TheUIState();
+        ASSERT_FALSE(noted(QStringLiteral("s1")));
+        where.show();
+        ASSERT_TRUE(choose("EditPaste"));
+        deliver();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "pasted" : "after a reopen");
+            const auto back = noted(QStringLiteral("s1"));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->myProject(), named(QStringLiteral("Design")));
+            ASSERT_TRUE(back->Employee());
+            EXPECT_EQ(text(back->Employee()->GetUID()), text(twoUID));
+            EXPECT_EQ(text(back->TheCategory()->Name()), "Drafting");
+            EXPECT_EQ(cents(back->TheCategory()->Rate()), 9000) << "the $90 Drafting, not the $70 one";
+            EXPECT_EQ(back->GetTimeDisplay(), 3600);
+            EXPECT_EQ(cents(back->GetMoney(true, true)), 9000);
+            if (pass == 0)
+                ASSERT_NO_FATAL_FAILURE(reopen());
+        }
     }
 }
 
