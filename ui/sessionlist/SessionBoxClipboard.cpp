@@ -15,6 +15,7 @@
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
@@ -38,7 +39,10 @@ struct SessionBox_o::CarriedSession {
     int64_t duration = 0;
     QString comment;
     QString category;
+    QString categoryUID;
     QString member;
+    QString memberUID;
+    QString projectUID;
     Currency money;
     Currency rate;
     Currency rateByRules;  // what the rules gave it where it was copied
@@ -68,7 +72,10 @@ CarriedSession carry(Session& s) {
     c.comment = s.Comment();
     const auto category = s.TheCategory();
     c.category = category ? category->GetName() : QString();
+    c.categoryUID = category ? category->GetUID() : QString();
     c.member = s.Employee() ? s.Employee()->GetName() : QString();
+    c.memberUID = s.Employee() ? s.Employee()->GetUID() : QString();
+    c.projectUID = s.myProject() ? s.myProject()->GetUID() : QString();
     c.money = s.ExpenseAmount();
     c.rate = s.StoredRate();
     c.rateByRules = Session::RateByRules(s.myProject(), category, s.Employee());
@@ -81,17 +88,24 @@ CarriedSession carry(Session& s) {
 }
 
 // The carried session made again in the project, under a UID of its own:
-// its category and member are those of their names in this file, else the
+// its category and member are the ones this file holds under their UIDs (a
+// copy of this very file, a backup say, shares them, and two members or
+// categories of one name stay apart), else those of their names, else the
 // project's default category and the current member; it bills as it did
 // unless the rules here give another rate than those where it was copied.
 std::shared_ptr<Session> makeAgain(const CarriedSession& c, const std::shared_ptr<Project>& into) {
     App* app = App::instance();
     std::shared_ptr<Category> category =
-        app->CatKeeper && !c.category.isEmpty() ? app->CatKeeper->FindCategory(c.category, false) : nullptr;
+        app->CatKeeper && !c.categoryUID.isEmpty() ? LiveRecord::CategoryOf(*app->CatKeeper, c.categoryUID) : nullptr;
+    if (!category && app->CatKeeper && !c.category.isEmpty())
+        category = app->CatKeeper->FindCategory(c.category, false);
     if (!category)
         category = into->DefaultCategory();
-    std::shared_ptr<cEmployee> member =
-        app->EmployeeKeeper && !c.member.isEmpty() ? app->EmployeeKeeper->GetEmployeeByName(c.member, true) : nullptr;
+    std::shared_ptr<cEmployee> member = app->EmployeeKeeper && !c.memberUID.isEmpty()
+                                            ? LiveRecord::MemberOf(*app->EmployeeKeeper, c.memberUID)
+                                            : nullptr;
+    if (!member && app->EmployeeKeeper && !c.member.isEmpty())
+        member = app->EmployeeKeeper->GetEmployeeByName(c.member, true);
     if (!member && app->EmployeeKeeper)
         member = app->EmployeeKeeper->GetCurrentEmployee();
     const Currency here = Session::RateByRules(into, category, member);
@@ -253,13 +267,21 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                 Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
             std::shared_ptr<Session> added;
             if (!s) {
-                // Copied or cut in another data file, opened over since.
-                if (!target) {
+                // Copied or cut in another data file, opened over since. A
+                // list without a project of its own puts it back in its own
+                // project when this file holds that one (a copy of this very
+                // file, a backup say, shares its projects).
+                const std::shared_ptr<Project> into =
+                    target ? target
+                    : carriedHere->projectUID.isEmpty() || !app->ProjectKeeper
+                        ? nullptr
+                        : LiveRecord::ProjectOf(*app->ProjectKeeper, carriedHere->projectUID);
+                if (!into) {
                     Debug::Msg(QStringLiteral("Sessionbox.Addsession: a session of another file needs a project"));
                     homeless = true;
                     continue;
                 }
-                added = makeAgain(*carriedHere, target);
+                added = makeAgain(*carriedHere, into);
                 if (!added) {
                     Debug::Msg(QStringLiteral("Failed to move an object"));
                     return;

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "core/App.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/CommentOldVersion1.h"
@@ -159,6 +160,7 @@ void SessionBox_o::Init(ChangeArrows* arrows, DisplayTotalV2* totals, CommentOld
         app->ProjectKeeper->myBroadcaster->Register(mListener);
     if (app && app->CatKeeper)
         app->CatKeeper->Subscribe(mListener);
+    followMemberUIDs();
     mRegistered = true;
     if (auto* main = qobject_cast<MainWindow*>(window)) {
         ListboxHeader = main->ControlAs<::ListboxHeader>(QStringLiteral("lbheader"));
@@ -187,7 +189,29 @@ void SessionBox_o::deregisterEverywhere() {
         BCClicks->DeRegister(mListener.get());
     if (UIState* state = TheUIState)
         state->Unsubscribe(mListener.get());
+    stopFollowingMemberUIDs();
     mRegistered = false;
+}
+
+void SessionBox_o::followMemberUIDs() {
+    stopFollowingMemberUIDs();
+    App* app = App::instance();
+    if (!app || !app->EmployeeKeeper)
+        return;
+    QPointer<SessionBox_o> self(this);
+    mUIDToken = app->EmployeeKeeper->AddUIDChangeObserver([self](const QString& oldUID, const QString& newUID) {
+        // Only a list that holds the member has anything to re-key.
+        if (self && self->Employees.contains(oldUID))
+            self->EmployeeIDChanged(oldUID, newUID);
+    });
+    mUIDKeeper = app->EmployeeKeeper;
+}
+
+void SessionBox_o::stopFollowingMemberUIDs() {
+    if (const auto keeper = mUIDKeeper.lock(); keeper && mUIDToken)
+        keeper->RemoveUIDChangeObserver(mUIDToken);
+    mUIDKeeper.reset();
+    mUIDToken = 0;
 }
 
 void SessionBox_o::Event_Close() {
@@ -202,6 +226,7 @@ void SessionBox_o::Event_Close() {
             app->TimerKeeper->Unsubscribe(mListener.get());
         if (app && app->CatKeeper && mRegistered)
             app->CatKeeper->Unsubscribe(mListener.get());
+        stopFollowingMemberUIDs();
         mRegistered = false;
         if (BCClicks)
             BCClicks->DeRegister(mListener.get());

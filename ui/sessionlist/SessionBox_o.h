@@ -39,6 +39,7 @@ class RowSubtotal;
 class Session;
 class SessionListTotals;
 class UIState;
+class cEmployeeKeeper;
 class Updater;
 class ViewData;
 class cEmployee;
@@ -888,7 +889,16 @@ private:
     // store.
     void dropPlaceholders();
 
+    // Follows team members whose UID changes (the user's member at the first
+    // sign-in takes the account's), so that Employees stays keyed by the UIDs
+    // the filter reads.
+    void followMemberUIDs();
+    void stopFollowingMemberUIDs();
+
     std::shared_ptr<BroadcastListener> mListener;
+    // The member store followed by followMemberUIDs and its token there.
+    std::weak_ptr<cEmployeeKeeper> mUIDKeeper;
+    int mUIDToken = 0;
     // The invisible sessions the last tree was built with, one per category.
     std::vector<std::shared_ptr<Session>> mPlaceholders;
     bool mRegistered = false;
