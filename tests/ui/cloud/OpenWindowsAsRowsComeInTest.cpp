@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // 2026-03-10 12:00:00 UTC, the fixture's clock, in Unix seconds.
@@ -600,6 +602,51 @@ TEST_F(OpenWindowsAsRowsComeIn, ANameTypedWhileTheSameNameChangesThere) {
         app->CatKeeper->DeleteCategory(cat, nullptr);
         written();
         delete d;
+    }
+}
+
+// A change made here a moment before a cycle's rows arrive, still on its way
+// to the local database, meets a row that changed another field of the same
+// record there: both stand, for a session, a project and a category alike,
+// and the database gets both.
+TEST_F(OpenWindowsAsRowsComeIn, AChangeMadeHereJustBeforeTheRowsComeStandsBesideTheirs) {
+    struct Case {
+        const char* name;
+        std::function<void()> here;
+        std::function<QString()> there;
+        std::function<bool()> bothStand;
+        std::function<QString()> written;
+        const char* expectWritten;
+    };
+    const std::vector<Case> cases = {
+        {"session notes here, its hours there", [&] { two->SetComment(QStringLiteral("two here")); },
+         [&] {
+             return QStringLiteral("UPDATE session SET duration = 5400, last_modified = %1 WHERE guid = '%2'")
+                 .arg(at(60), two->UID);
+         },
+         [&] { return two->Comment() == "two here" && two->DurationNotIncludingRunningTimer() == 5400; },
+         [&] { return row("notes || '|' || duration", "session", two->UID); }, "two here|5400"},
+        {"project notes here, its name there", [&] { design->SetNotes(QStringLiteral("kept here")); },
+         [&] { return there("UPDATE project SET name = 'Design B', last_modified = %T WHERE guid = '%P'", design); },
+         [&] { return design->Notes() == "kept here" && design->GetName() == "Design B"; },
+         [&] { return row("notes || '|' || name", "project", design->UID()); }, "kept here|Design B"},
+        {"category rate here, its name there", [&] { dev->SetRate(Currency::fromCents(7000)); },
+         [&] {
+             return QStringLiteral("UPDATE category SET name = 'Dev B', last_modified = %1 WHERE guid = '%2'")
+                 .arg(at(60), dev->GetUID());
+         },
+         [&] { return dev->Rate() == Currency::fromCents(7000) && dev->GetName() == "Dev B"; },
+         [&] { return row("name", "category", dev->GetUID()); }, "Dev B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No event loop between the two: the change still waits for its
+        // delivery step when the rows are gathered.
+        c.here();
+        ASSERT_NO_FATAL_FAILURE(comeIn(c.there()));
+        EXPECT_TRUE(waitUntil(c.bothStand, 3000));
+        written();
+        EXPECT_EQ(c.written(), c.expectWritten);
     }
 }
 
