@@ -10,7 +10,7 @@ int64_t DravikBase::GetEmpByEmail(const QString& email) const {
         if (!DB.isOpen())
             throw NilObjectException(QStringLiteral("no local sync database"));
         const DBResult r =
-            DB.exec(QStringLiteral("SELECT zuser_id FROM employee WHERE email = ? COLLATE NOCASE LIMIT 1"),
+            DB.exec(QStringLiteral("SELECT zuser_id FROM employee WHERE email = ? COLLATE BW_ANYCASE LIMIT 1"),
                     {SQLiteValue::ofText(email)});
         if (!r.ok())
             throw IOException(r.outcome.message);

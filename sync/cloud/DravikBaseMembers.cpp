@@ -42,7 +42,7 @@ void DravikBase::SetEmpInitialsByGUID(const QString& userID, const QString& init
 void DravikBase::UpdateEmployeeFirstLast(const QString& email, const QString& first, const QString& last) {
     updateEmployee(DB, QStringLiteral("DravikBase.UpdateEmployeeFirstLast"),
                    QStringLiteral("DravikBase.UpdateEmployeeFirstLast error changing employee name: "),
-                   "UPDATE employee SET first = ?, last = ? WHERE email = ? COLLATE NOCASE",
+                   "UPDATE employee SET first = ?, last = ? WHERE email = ? COLLATE BW_ANYCASE",
                    {SQLiteValue::ofText(first.trimmed()), SQLiteValue::ofText(last.trimmed()),
                     SQLiteValue::ofText(email.trimmed())});
 }

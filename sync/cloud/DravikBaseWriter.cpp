@@ -222,7 +222,7 @@ void DravikBase::WroteChangesToSharedProject(int64_t groupId, bool allMembers) {
     for (const auto& row : members.rows) {
         const QString email = row[0].toString().trimmed();
         const DBResult emp =
-            DB.exec(QStringLiteral("SELECT zuser_id FROM employee WHERE email = ? COLLATE NOCASE LIMIT 1"),
+            DB.exec(QStringLiteral("SELECT zuser_id FROM employee WHERE email = ? COLLATE BW_ANYCASE LIMIT 1"),
                     {SQLiteValue::ofText(email)});
         if (!emp.ok()) {
             Debug::Warning(QStringLiteral("DravikBase.WroteChangesToSharedProject ") +

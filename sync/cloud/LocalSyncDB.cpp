@@ -13,6 +13,12 @@ bool onMainThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
+int compareAnyCase(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / int(sizeof(QChar)));
+    const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / int(sizeof(QChar)));
+    return left.compare(right, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 int64_t DBResult::firstInteger() const {
@@ -47,6 +53,7 @@ bool LocalSyncDB::open(const QString& path, QString* error, int busyTimeoutMs) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_create_collation_v2(db, kAddressCollation, SQLITE_UTF16, nullptr, compareAnyCase, nullptr);
     mBusyTimeoutMs = busyTimeoutMs;
     mDB = db;
     for (const char* pragma : {"PRAGMA foreign_keys = ON;", "PRAGMA recursive_triggers = ON;",

@@ -58,13 +58,21 @@ struct DBResult {
 // transaction.
 class LocalSyncDB {
 public:
+    // A collation of this connection that compares texts ignoring letter
+    // case in every script ("COLLATE " kAddressCollation): SQLite's NOCASE
+    // folds only A-Z, and "\u00c9mile@example.fr" is the member the window
+    // lists as "\u00e9mile@example.fr". Statements only, never the schema:
+    // the sync helper's own connection does not know it.
+    static constexpr const char* kAddressCollation = "BW_ANYCASE";
+
     LocalSyncDB() = default;
     ~LocalSyncDB();
     LocalSyncDB(const LocalSyncDB&) = delete;
     LocalSyncDB& operator=(const LocalSyncDB&) = delete;
 
     // Opens (creating) the file with a busy time-out and the pragmas of the
-    // sign-in (foreign keys, recursive triggers, write-ahead log).
+    // sign-in (foreign keys, recursive triggers, write-ahead log), and with
+    // the collation kAddressCollation on the connection.
     bool open(const QString& path, QString* error = nullptr, int busyTimeoutMs = 10000);
     void close();
     bool isOpen() const { return mDB != nullptr; }
