@@ -66,6 +66,17 @@ QString newText(const Stretch& change, const QString& changedText) {
     return changedText.mid(change.start, change.toEnd - change.start);
 }
 
+// Puts `next` after `text`. A CR that ends `text` and an LF that starts
+// `next` would read as one CR LF, one line break where the editor showed two
+// (an edit that puts a line break after a lone CR, or takes out what stood
+// between a lone CR and an LF): that LF is written as CR LF, which keeps the
+// CR a line break of its own and shows as the one the LF was.
+void appendKeepingLineBreaks(QString& text, QStringView next) {
+    if (!text.isEmpty() && text.back() == QLatin1Char('\r') && !next.isEmpty() && next.front() == QLatin1Char('\n'))
+        text += QLatin1Char('\r');
+    text += next;
+}
+
 bool isLineEnd(QChar c) {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
 }
@@ -87,8 +98,10 @@ QString Apply(const QString& stored, const QString& shown, const QString& edited
     if (!at)
         return edited;
     const Stretch edit = changed(shown, edited);
-    return stored.left((*at)[static_cast<size_t>(edit.start)]) + edited.mid(edit.start, edit.toEnd - edit.start) +
-           stored.mid((*at)[static_cast<size_t>(edit.end)]);
+    QString result = stored.left((*at)[static_cast<size_t>(edit.start)]);
+    appendKeepingLineBreaks(result, QStringView(edited).mid(edit.start, edit.toEnd - edit.start));
+    appendKeepingLineBreaks(result, QStringView(stored).mid((*at)[static_cast<size_t>(edit.end)]));
+    return result;
 }
 
 Outcome Close(const QString& stored, const QString& shown, const QString& edited, const QString& current) {
@@ -120,11 +133,17 @@ Outcome Close(const QString& stored, const QString& shown, const QString& edited
         const Stretch& second = mineFirst ? b : a;
         const QString& firstText = mineFirst ? mine : current;
         const QString& secondText = mineFirst ? current : mine;
-        return {true,
-                stored.left(first.start) + firstText.mid(first.start, first.toEnd - first.start) +
-                    stored.mid(first.end, second.start - first.end) +
-                    secondText.mid(second.start, second.toEnd - second.start) + stored.mid(second.end),
-                false};
+        QString both = stored.left(first.start) + firstText.mid(first.start, first.toEnd - first.start) +
+                       stored.mid(first.end, second.start - first.end);
+        // The second change with the rest of the text after it, as its own
+        // side has it. Every place where two parts meet is as one side wrote
+        // it, but where the two changes meet with nothing between them.
+        const QStringView rest = QStringView(secondText).mid(second.start);
+        if (first.end == second.start)
+            appendKeepingLineBreaks(both, rest);
+        else
+            both += rest;
+        return {true, both, false};
     }
     return {true, mine, true};
 }

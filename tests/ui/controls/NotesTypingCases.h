@@ -49,6 +49,11 @@ inline const struct {
      QStringLiteral("X"), QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 aXb")},
     {"between no-break spaces", QStringLiteral("1\u00A02\u00A03"), QStringLiteral("2"), QStringLiteral("X"),
      QStringLiteral("1\u00A02X\u00A03")},
+    // The CR and the LF brought together would read as one CR LF: the lines
+    // the user left would lose one the next time the notes show. The LF is
+    // written as a CR LF, which keeps the CR a line of its own.
+    {"Backspace over the only character between a lone CR and an LF", QStringLiteral("a\rb\nc"),
+     QStringLiteral("a\nb"), QStringLiteral("\b"), QStringLiteral("a\r\r\nc")},
 };
 
 // Types each character; "\b" is Backspace.
