@@ -303,8 +303,10 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
             // de_DE, en_IN's "1,25,000" too), or the no-break and thin
             // spaces and apostrophes of fr_FR and de_CH ("1 250,00").
             const QString group = QStringLiteral("[.,\\x{A0}\\x{202F}\\x{2009}'\\x{2019}]");
+            // Cents as people type them too: "12,5 €" is twelve fifty, not
+            // five euros read from its last digit.
             const QString number = QStringLiteral("(([0-9]{1,3}") + group + QStringLiteral("([0-9]{2,3}") + group +
-                                   QStringLiteral(")*[0-9]{3}|[0-9]+)([.,][0-9][0-9])?)");
+                                   QStringLiteral(")*[0-9]{3}|[0-9]+)([.,][0-9]{1,2})?)");
             patterns = Patterns{
                 symbol,
                 QRegularExpression(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number + QLatin1Char(')'),
