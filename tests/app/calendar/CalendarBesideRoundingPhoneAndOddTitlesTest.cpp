@@ -6,7 +6,9 @@
 // reaches the calendar as one made here does.
 #include "tests/app/calendar/CalendarProgramFixture.h"
 
+#include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
+#include "model/employee/cEmployee.h"
 #include "tests/app/SessionListListing.h"
 #include "tests/app/device/PairedPhoneSends.h"
 #include "tests/support/LocalTimeText.h"
@@ -217,4 +219,34 @@ TEST_F(CalendarBeside, AnAmountWithOneDecimalIsReadWhole) {
         EXPECT_TRUE(s->IsExpense());
         EXPECT_EQ(s->GetMoney(true, true), Currency::fromDouble(row.amount)) << s->GetMoney(true, true).toDouble();
     }
+}
+
+// C33: the notes and length of a written session changed on the user's other
+// computer reach this computer's event of it, as an edit made here does.
+TEST_F(CalendarBeside, AnotherComputersEditReachesTheEvent) {
+    const Shed made = makeShed();
+    const auto s = written(add(made.shed, QStringLiteral("before"), 3600));
+    const QString event = s->iCalUID();
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+    row->AddDataPublic(QStringLiteral("guid"), s->UID);
+    row->AddDataPublic(QStringLiteral("project_guid"), made.shed->UID());
+    row->AddDataPublic(QStringLiteral("employee_guid"), s->Employee()->UID);
+    row->AddDataPublic(QStringLiteral("date"), QString::number(qint64(Utils::GetUnixTimeFromDate(s->TheDate()))));
+    row->AddDataPublic(QStringLiteral("duration"), QStringLiteral("5400"));
+    row->AddDataPublic(QStringLiteral("last_modified"), QString::fromLatin1(stamp(60)));
+    row->AddDataPublic(QStringLiteral("notes"), QStringLiteral("from the other computer"));
+    row->AddDataPublic(QStringLiteral("expense"), QVariant());
+    ASSERT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(row)));
+    deliverPosts(*app);
+    ASSERT_EQ(s->Comment(), QStringLiteral("from the other computer"));
+
+    EXPECT_TRUE(writtenWhen([&] {
+        return python(pathOf(event)).value("description").toString() == QStringLiteral("from the other computer");
+    }));
+    const QJsonObject written = python(pathOf(event));
+    EXPECT_EQ(written.value("summary").toString(), QStringLiteral("Garden Shed — from the other computer"));
+    EXPECT_EQ(localTextMs(written.value("end").toString() + QStringLiteral(" +00:00")) -
+                  localTextMs(written.value("start").toString() + QStringLiteral(" +00:00")),
+              5400 * 1000);
+    EXPECT_EQ(eventFiles().size(), 1);
 }
