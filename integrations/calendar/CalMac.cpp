@@ -817,6 +817,8 @@ struct BulkWriteCalThread::Item {
     Session::CalFields fields;
     // Its project reads the calendar: the session takes the event's changes.
     bool reads = false;
+    // The session was made here, so its event is Bellwick's to move.
+    bool madeHere = false;
     // The session owes its event a write, or has no agreement with it: an
     // event found saying what the session says settles that.
     bool settles = false;
@@ -836,6 +838,7 @@ std::shared_ptr<BulkWriteCalThread::Item> snapshot(Session& session) {
     item->hash = session.CalEventHash;
     const auto project = session.myProject();
     item->reads = project && project->iCalRead();
+    item->madeHere = session.MadeinBW();
     item->fields = session.CalFieldsNow();
     item->settles = session.iCalNeedUpdate || !session.CalEventAgreed;
     item->start = session.TheDate();
@@ -944,10 +947,27 @@ void BulkWriteCalThread::run() {
                     created = true;
                 } else {
                     const auto calendar = event->calendar();
+                    bool movedHere = false;
                     if (!calendar || calendar->uid() != boundUid) {
-                        Debug::Msg(QStringLiteral("Did not update calendar event because it has been moved to a "
-                                                  "calendar we don't write to"));
-                        continue;
+                        // Unchanged since the session last wrote or took it
+                        // (the fingerprint names the calendar it was in), the
+                        // event was not dragged there by anyone: it is where
+                        // the project's calendar was before it was bound to
+                        // this one, left behind by a move cut short (by a
+                        // quit). It goes where that move would have taken it.
+                        const bool leftBehind = calendar && item->madeHere && item->linked &&
+                                                Utils::GetEventHash(*event) == item->hash;
+                        const auto target = leftBehind ? store->CalendarWithUID(boundUid) : nullptr;
+                        if (!target) {
+                            Debug::Msg(QStringLiteral("Did not update calendar event because it has been moved to "
+                                                      "a calendar we don't write to"));
+                            continue;
+                        }
+                        Debug::Msg(QStringLiteral("Moving the event of session ") + item->sessionUid +
+                                   QStringLiteral(" left in calendar ") + calendar->title() +
+                                   QStringLiteral(" to ") + target->title());
+                        event->setCalendar(target);
+                        movedHere = true;
                     }
                     if (event->isRepeating() && !target.occurrence) {
                         // A session never stands for a whole series: its
@@ -956,7 +976,7 @@ void BulkWriteCalThread::run() {
                                    item->iCalUID);
                         continue;
                     }
-                    if (item->linked && item->reads && Utils::GetEventHash(*event) != item->hash) {
+                    if (!movedHere && item->linked && item->reads && Utils::GetEventHash(*event) != item->hash) {
                         // Changed by another program since the session last
                         // took it: written now, the session would undo that
                         // change. The session takes it first, field by field,
@@ -985,7 +1005,7 @@ void BulkWriteCalThread::run() {
                         !sameMoment(item->start, event->startDate()) || !sameMoment(item->end, event->endDate()) ||
                         CalParser::DiffersFromEvent(item->text, event->title(), event->notes(),
                                                     item->categoryNames ? *item->categoryNames : kNoNames);
-                    if (!differs) {
+                    if (!differs && !movedHere) {
                         // Nothing to write: the session owes the event
                         // nothing, and the two agree as they stand.
                         CalMac::WriteOutcome unchanged;

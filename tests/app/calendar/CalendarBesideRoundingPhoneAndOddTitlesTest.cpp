@@ -250,3 +250,66 @@ TEST_F(CalendarBeside, AnotherComputersEditReachesTheEvent) {
               5400 * 1000);
     EXPECT_EQ(eventFiles().size(), 1);
 }
+
+// C36: the user moves Garden Shed's sessions from Work to Home in the project
+// dialog and quits while the move still waits its turn (another calendar task
+// holds the calendar). After the next start the sessions' events are in Home,
+// none is left behind in Work, and an edit reaches its event there.
+TEST_F(CalendarBeside, AMoveToAnotherCalendarCutShortByAQuitIsFinishedAfterTheNextStart) {
+    const Shed made = makeShed();
+    QDir().mkpath(root + QStringLiteral("/home"));
+    writeText(root + QStringLiteral("/home/displayname"), "Home");
+    QStringList uids;
+    QStringList events;
+    for (const char* notes : {"one", "two", "three"}) {
+        const auto s = written(add(made.shed, QString::fromLatin1(notes), 3600));
+        uids << s->UID;
+        events << s->iCalUID();
+    }
+    ASSERT_EQ(eventFiles().size(), 3);
+    {
+        ThreadKeeper::CalendarIntegrationScope busy;
+        ASSERT_TRUE(busy.held());
+        // As the project dialog's OK does after the move was confirmed.
+        made.shed->MoveToNewCalendar(QStringLiteral("home"));
+        made.shed->SetCalendar(QStringLiteral("Home"), QStringLiteral("home"), true, true, false, std::nullopt);
+        made.shed->WriteAlltoICal();
+        ASSERT_TRUE(waitUntil([] { return ThreadKeeper::CalendarLockWaiters() > 0; }, 10000));
+        EXPECT_FALSE(app->Event_CancelClose());
+    }
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    const auto shed = app->ProjectKeeper->FindProject(QStringLiteral("Garden Shed"));
+    ASSERT_TRUE(shed);
+    ASSERT_EQ(shed->iCalName(), QStringLiteral("Home"));
+    settle();
+    const auto inFolder = [this](const QString& folder, const QString& uid) {
+        QDirIterator it(root + QLatin1Char('/') + folder, {QStringLiteral("*.ics")}, QDir::Files);
+        while (it.hasNext())
+            if (QString::fromUtf8(bytesOf(it.next())).contains(QStringLiteral("UID:") + uid))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(writtenWhen([&] {
+        for (const QString& e : events)
+            if (!inFolder(QStringLiteral("home"), e) || inFolder(QStringLiteral("work"), e))
+                return false;
+        return true;
+    }));
+    for (int i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(events[i].toStdString());
+        EXPECT_TRUE(inFolder(QStringLiteral("home"), events[i]));
+        EXPECT_FALSE(inFolder(QStringLiteral("work"), events[i]));
+    }
+    const auto one = app->SessionKeeper->GetSession(uids[0]);
+    ASSERT_TRUE(one);
+    one->SetComment(QStringLiteral("one, edited"));
+    one->Update(true, false, std::nullopt, false);
+    const QString homeEvents = root + QStringLiteral("/home");
+    EXPECT_TRUE(writtenWhen([&] {
+        QDirIterator it(homeEvents, {QStringLiteral("*.ics")}, QDir::Files);
+        while (it.hasNext())
+            if (QString::fromUtf8(bytesOf(it.next())).contains(QStringLiteral("DESCRIPTION:one\\, edited")))
+                return true;
+        return false;
+    })) << "the edit reached no event in Home";
+}
