@@ -1247,7 +1247,15 @@ void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
 void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>& project) {
     if (!mIsValid || !project)
         return;
-    startWrite(project->GetAllSessions());
+    auto sessions = project->GetAllSessions();
+    // A session that never had an event is owed its first one until it is
+    // written: a write of the project cut short by a quit (binding a
+    // project with many sessions) is made by the next start.
+    for (const auto& session : sessions)
+        if (session && !session->Deleted() && !session->Invisible() && session->CalEventHash.isEmpty() &&
+            OKtoWriteSession(*session))
+            session->iCalNeedUpdate = true;
+    startWrite(std::move(sessions));
 }
 
 void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) {

@@ -313,3 +313,43 @@ TEST_F(CalendarBeside, AMoveToAnotherCalendarCutShortByAQuitIsFinishedAfterTheNe
         return false;
     })) << "the edit reached no event in Home";
 }
+
+// C37: a project with sessions is bound to Work in the project dialog, to
+// write them there, and the user quits while that write still waits its
+// turn. After the next start each session has its one event in Work.
+TEST_F(CalendarBeside, AProjectsFirstWriteCutShortByAQuitIsDoneAfterTheNextStart) {
+    app->CreateDefaultData();
+    auto shed = std::make_shared<Project>(QStringLiteral("Garden Shed"), QString());
+    app->ProjectKeeper->AddNewProject(shed, true, false);
+    QStringList uids;
+    for (const char* notes : {"one", "two", "three"})
+        uids << add(shed, QString::fromLatin1(notes), 3600)->UID;
+    app->AfterDataCreated();
+    ASSERT_TRUE(File::SaveFile());
+    {
+        ThreadKeeper::CalendarIntegrationScope busy;
+        ASSERT_TRUE(busy.held());
+        // As the project dialog's OK does with "Sync with Calendar App" on.
+        shed->SetCalendar(QStringLiteral("Work"), QStringLiteral("work"), false, true, false, std::nullopt);
+        shed->WriteAlltoICal();
+        ASSERT_TRUE(waitUntil([] { return ThreadKeeper::CalendarLockWaiters() > 0; }, 10000));
+        EXPECT_FALSE(app->Event_CancelClose());
+    }
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    settle();
+    const auto linked = [&] {
+        for (const QString& uid : uids) {
+            const auto s = app->SessionKeeper->GetSession(uid);
+            if (!s || s->iCalUID().isEmpty() || pathOf(s->iCalUID()).isEmpty())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(writtenWhen(linked));
+    EXPECT_EQ(eventFiles().size(), 3);
+    for (const QString& uid : uids) {
+        const auto s = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->iCalUID().isEmpty()) << s->Comment().toStdString();
+    }
+}
