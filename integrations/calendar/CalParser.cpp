@@ -186,7 +186,12 @@ void walkCategoryCandidates(const QString& text, Take take) {
         if (take(candidate))
             return;
     }
-    static const QRegularExpression hash(QStringLiteral("\\s#(.*?)\\s"), kOptions);
+    // The blank after a tag is left for the next one: "#urgent #Design"
+    // holds two tags.
+    static const QRegularExpression hash(QStringLiteral("\\s#(.*?)(?=\\s)"), kOptions);
+    // A tag ends a sentence or a clause as a word does: "#Design." and
+    // "#Design," name Design when no category has the mark in its name.
+    static const QRegularExpression closing(QStringLiteral("[.,;:!?)]+$"));
     bool first = true;
     for (auto it = hash.globalMatch(searched); it.hasNext();) {
         QString candidate = it.next().captured(1);
@@ -196,6 +201,9 @@ void walkCategoryCandidates(const QString& text, Take take) {
         if (candidate.isEmpty())
             break;
         if (take(candidate))
+            return;
+        const QString bare = QString(candidate).remove(closing);
+        if (!bare.isEmpty() && bare != candidate && take(bare))
             return;
     }
 }

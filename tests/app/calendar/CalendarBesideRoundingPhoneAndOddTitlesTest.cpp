@@ -353,3 +353,33 @@ TEST_F(CalendarBeside, AProjectsFirstWriteCutShortByAQuitIsDoneAfterTheNextStart
         EXPECT_FALSE(s->iCalUID().isEmpty()) << s->Comment().toStdString();
     }
 }
+
+// C38: a category named with "#" in another program's title, as people tag
+// events: after another tag, or followed by a full stop or comma, it is
+// still the category of the session (and so its rate).
+TEST_F(CalendarBeside, ACategoryTaggedAmongOtherWordsIsTheSessionsCategory) {
+    const Shed made = makeShed();
+    const struct {
+        const char* id;
+        const char* title;
+        bool design;
+    } rows[] = {
+        {"C38 alone", "Garden Shed call #Design", true},
+        {"C38 after another tag", "Garden Shed call #urgent #Design", true},
+        {"C38 full stop", "Garden Shed call #Design.", true},
+        {"C38 comma", "Garden Shed call #Design, then lunch", true},
+        {"C38 no name after the mark", "Garden Shed call # Design", false},
+        {"C38 another word", "Garden Shed call #Designer", false},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const QString uid = QStringLiteral("tagged-%1").arg(++n);
+        writeEvent(uid, "SUMMARY:" + QByteArray(row.title) + "\r\nDTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n");
+        readAgain();
+        const auto s = importedAs(uid);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->TheCategory() == made.design, row.design)
+            << (s->TheCategory() ? s->TheCategory()->Name().toStdString() : "none");
+    }
+}
