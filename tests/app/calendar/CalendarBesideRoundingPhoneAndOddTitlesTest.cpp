@@ -383,3 +383,33 @@ TEST_F(CalendarBeside, ACategoryTaggedAmongOtherWordsIsTheSessionsCategory) {
             << (s->TheCategory() ? s->TheCategory()->Name().toStdString() : "none");
     }
 }
+
+// C39: a session imported from another program's event, deleted on the
+// paired phone, does not come back when the calendar is read again, in a
+// project that only reads the calendar and in one that writes to it too.
+TEST_F(CalendarBeside, AnImportedSessionDeletedOnThePhoneStaysDeleted) {
+    const Shed made = makeShed();
+    for (const bool writes : {false, true}) {
+        SCOPED_TRACE(writes ? "reads and writes" : "reads only");
+        made.shed->SetCalendar(QStringLiteral("Work"), QString(), true, writes, false, Date::now());
+        const QString uid = writes ? QStringLiteral("phone-gone-w") : QStringLiteral("phone-gone-r");
+        writeEvent(uid, "SUMMARY:Garden Shed site visit\r\nDTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n");
+        readAgain();
+        const auto s = importedAs(uid);
+        ASSERT_NE(s, nullptr);
+        const QString sessionUid = s->UID;
+        ASSERT_TRUE(PairedPhoneSends(*app, stamp(120), {}, {}, {},
+                                     "<o uid=\"" + sessionUid.toUtf8() + "\" date=\"" + stamp(60) + "\"/>"));
+        deliverPosts(*app);
+        ASSERT_TRUE(s->Deleted());
+        readAgain();
+        readAgain();
+        const auto again = app->SessionKeeper->GetSessionbyCalUID(uid);
+        EXPECT_TRUE(!again || again->Deleted());
+        int visible = 0;
+        for (const auto& one : made.shed->GetAllSessions())
+            if (!one->Invisible() && !one->Deleted() && one->iCalUID() == uid)
+                ++visible;
+        EXPECT_EQ(visible, 0);
+    }
+}
