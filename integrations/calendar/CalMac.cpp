@@ -957,7 +957,11 @@ void BulkWriteCalThread::run() {
                         // quit). It goes where that move would have taken it.
                         const bool leftBehind = calendar && item->madeHere && item->linked &&
                                                 Utils::GetEventHash(*event) == item->hash;
-                        const auto target = leftBehind ? store->CalendarWithUID(boundUid) : nullptr;
+                        auto target = leftBehind ? store->CalendarWithUID(boundUid) : nullptr;
+                        // Between two calendars of one title the fingerprint
+                        // can't tell a drag from where a write left it.
+                        if (target && target->title().compare(calendar->title(), Qt::CaseInsensitive) == 0)
+                            target.reset();
                         if (!target) {
                             Debug::Msg(QStringLiteral("Did not update calendar event because it has been moved to "
                                                       "a calendar we don't write to"));
