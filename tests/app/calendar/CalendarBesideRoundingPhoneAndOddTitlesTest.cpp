@@ -212,7 +212,8 @@ TEST_F(CalendarBeside, AnAmountWithOneDecimalIsReadWhole) {
         ScopedLocale scoped{QString::fromLatin1(row.locale)};
         app->Prefs->MoneySymbol = QString::fromUtf8(row.symbol);
         const QString uid = QStringLiteral("amount-%1").arg(++n);
-        writeEvent(uid, "SUMMARY:" + QByteArray(row.title) + "\r\nDTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n");
+        writeEvent(uid,
+                   "SUMMARY:" + QByteArray(row.title) + "\r\nDTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n");
         readAgain();
         const auto s = importedAs(uid);
         ASSERT_NE(s, nullptr);
@@ -375,7 +376,8 @@ TEST_F(CalendarBeside, ACategoryTaggedAmongOtherWordsIsTheSessionsCategory) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         const QString uid = QStringLiteral("tagged-%1").arg(++n);
-        writeEvent(uid, "SUMMARY:" + QByteArray(row.title) + "\r\nDTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n");
+        writeEvent(uid,
+                   "SUMMARY:" + QByteArray(row.title) + "\r\nDTSTART:20260310T090000Z\r\nDTEND:20260310T100000Z\r\n");
         readAgain();
         const auto s = importedAs(uid);
         ASSERT_NE(s, nullptr);
@@ -412,4 +414,43 @@ TEST_F(CalendarBeside, AnImportedSessionDeletedOnThePhoneStaysDeleted) {
                 ++visible;
         EXPECT_EQ(visible, 0);
     }
+}
+
+// C40: the paired phone moves two written sessions of Garden Shed, one to
+// Barn (which writes to Home), one to Plain (no calendar): as a move made
+// here, no event is left in Work, and Home holds Barn's one event.
+TEST_F(CalendarBeside, SessionsMovedOnThePhoneTakeTheirEventsAlong) {
+    const Shed made = makeShed();
+    QDir().mkpath(root + QStringLiteral("/home"));
+    writeText(root + QStringLiteral("/home/displayname"), "Home");
+    auto barn = std::make_shared<Project>(QStringLiteral("Barn"), QString());
+    app->ProjectKeeper->AddNewProject(barn, true, false);
+    barn->SetCalendar(QStringLiteral("Home"), QStringLiteral("home"), false, true, false, Date::now());
+    auto plain = std::make_shared<Project>(QStringLiteral("Plain"), QString());
+    app->ProjectKeeper->AddNewProject(plain, true, false);
+    const auto toBarn = written(add(made.shed, QStringLiteral("to the barn"), 3600));
+    const auto toPlain = written(add(made.shed, QStringLiteral("to plain"), 3600));
+    const qint64 start = qint64(Utils::GetUnixTimeFromDate(toBarn->TheDate()));
+
+    ASSERT_TRUE(PairedPhoneSends(*app, stamp(120), {}, {},
+                                 phoneSession(toBarn->UID, barn->UID(), "to the barn", start, 3600) +
+                                     phoneSession(toPlain->UID, plain->UID(), "to plain", start, 3600)));
+    deliverPosts(*app);
+    ASSERT_EQ(toBarn->myProject(), barn);
+    ASSERT_EQ(toPlain->myProject(), plain);
+
+    const auto filesIn = [this](const QString& folder) {
+        QStringList files;
+        QDirIterator it(root + QLatin1Char('/') + folder, {QStringLiteral("*.ics")}, QDir::Files);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    };
+    EXPECT_TRUE(writtenWhen([&] {
+        return filesIn(QStringLiteral("work")).isEmpty() && filesIn(QStringLiteral("home")).size() == 1;
+    }));
+    EXPECT_EQ(filesIn(QStringLiteral("work")), QStringList());
+    const QStringList home = filesIn(QStringLiteral("home"));
+    ASSERT_EQ(home.size(), 1);
+    EXPECT_EQ(python(home.first()).value("summary").toString(), QStringLiteral("Barn — to the barn"));
 }
