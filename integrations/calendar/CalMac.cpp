@@ -817,6 +817,8 @@ struct BulkWriteCalThread::Item {
     Session::CalFields fields;
     // Its project reads the calendar: the session takes the event's changes.
     bool reads = false;
+    // The session was made here, so its event is Bellwick's to move.
+    bool madeHere = false;
     // The session owes its event a write, or has no agreement with it: an
     // event found saying what the session says settles that.
     bool settles = false;
@@ -836,6 +838,7 @@ std::shared_ptr<BulkWriteCalThread::Item> snapshot(Session& session) {
     item->hash = session.CalEventHash;
     const auto project = session.myProject();
     item->reads = project && project->iCalRead();
+    item->madeHere = session.MadeinBW();
     item->fields = session.CalFieldsNow();
     item->settles = session.iCalNeedUpdate || !session.CalEventAgreed;
     item->start = session.TheDate();
@@ -944,10 +947,31 @@ void BulkWriteCalThread::run() {
                     created = true;
                 } else {
                     const auto calendar = event->calendar();
+                    bool movedHere = false;
                     if (!calendar || calendar->uid() != boundUid) {
-                        Debug::Msg(QStringLiteral("Did not update calendar event because it has been moved to a "
-                                                  "calendar we don't write to"));
-                        continue;
+                        // Unchanged since the session last wrote or took it
+                        // (the fingerprint names the calendar it was in), the
+                        // event was not dragged there by anyone: it is where
+                        // the project's calendar was before it was bound to
+                        // this one, left behind by a move cut short (by a
+                        // quit). It goes where that move would have taken it.
+                        const bool leftBehind = calendar && item->madeHere && item->linked &&
+                                                Utils::GetEventHash(*event) == item->hash;
+                        auto target = leftBehind ? store->CalendarWithUID(boundUid) : nullptr;
+                        // Between two calendars of one title the fingerprint
+                        // can't tell a drag from where a write left it.
+                        if (target && target->title().compare(calendar->title(), Qt::CaseInsensitive) == 0)
+                            target.reset();
+                        if (!target) {
+                            Debug::Msg(QStringLiteral("Did not update calendar event because it has been moved to "
+                                                      "a calendar we don't write to"));
+                            continue;
+                        }
+                        Debug::Msg(QStringLiteral("Moving the event of session ") + item->sessionUid +
+                                   QStringLiteral(" left in calendar ") + calendar->title() +
+                                   QStringLiteral(" to ") + target->title());
+                        event->setCalendar(target);
+                        movedHere = true;
                     }
                     if (event->isRepeating() && !target.occurrence) {
                         // A session never stands for a whole series: its
@@ -956,7 +980,7 @@ void BulkWriteCalThread::run() {
                                    item->iCalUID);
                         continue;
                     }
-                    if (item->linked && item->reads && Utils::GetEventHash(*event) != item->hash) {
+                    if (!movedHere && item->linked && item->reads && Utils::GetEventHash(*event) != item->hash) {
                         // Changed by another program since the session last
                         // took it: written now, the session would undo that
                         // change. The session takes it first, field by field,
@@ -985,7 +1009,7 @@ void BulkWriteCalThread::run() {
                         !sameMoment(item->start, event->startDate()) || !sameMoment(item->end, event->endDate()) ||
                         CalParser::DiffersFromEvent(item->text, event->title(), event->notes(),
                                                     item->categoryNames ? *item->categoryNames : kNoNames);
-                    if (!differs) {
+                    if (!differs && !movedHere) {
                         // Nothing to write: the session owes the event
                         // nothing, and the two agree as they stand.
                         CalMac::WriteOutcome unchanged;
@@ -1227,7 +1251,15 @@ void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
 void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>& project) {
     if (!mIsValid || !project)
         return;
-    startWrite(project->GetAllSessions());
+    auto sessions = project->GetAllSessions();
+    // A session that never had an event is owed its first one until it is
+    // written: a write of the project cut short by a quit (binding a
+    // project with many sessions) is made by the next start.
+    for (const auto& session : sessions)
+        if (session && !session->Deleted() && !session->Invisible() && session->CalEventHash.isEmpty() &&
+            OKtoWriteSession(*session))
+            session->iCalNeedUpdate = true;
+    startWrite(std::move(sessions));
 }
 
 void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) {

@@ -186,7 +186,12 @@ void walkCategoryCandidates(const QString& text, Take take) {
         if (take(candidate))
             return;
     }
-    static const QRegularExpression hash(QStringLiteral("\\s#(.*?)\\s"), kOptions);
+    // The blank after a tag is left for the next one: "#urgent #Design"
+    // holds two tags.
+    static const QRegularExpression hash(QStringLiteral("\\s#(.*?)(?=\\s)"), kOptions);
+    // A tag ends a sentence or a clause as a word does: "#Design." and
+    // "#Design," name Design when no category has the mark in its name.
+    static const QRegularExpression closing(QStringLiteral("[.,;:!?)]+$"));
     bool first = true;
     for (auto it = hash.globalMatch(searched); it.hasNext();) {
         QString candidate = it.next().captured(1);
@@ -196,6 +201,9 @@ void walkCategoryCandidates(const QString& text, Take take) {
         if (candidate.isEmpty())
             break;
         if (take(candidate))
+            return;
+        const QString bare = QString(candidate).remove(closing);
+        if (!bare.isEmpty() && bare != candidate && take(bare))
             return;
     }
 }
@@ -303,8 +311,10 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
             // de_DE, en_IN's "1,25,000" too), or the no-break and thin
             // spaces and apostrophes of fr_FR and de_CH ("1 250,00").
             const QString group = QStringLiteral("[.,\\x{A0}\\x{202F}\\x{2009}'\\x{2019}]");
+            // Cents as people type them too: "12,5 €" is twelve fifty, not
+            // five euros read from its last digit.
             const QString number = QStringLiteral("(([0-9]{1,3}") + group + QStringLiteral("([0-9]{2,3}") + group +
-                                   QStringLiteral(")*[0-9]{3}|[0-9]+)([.,][0-9][0-9])?)");
+                                   QStringLiteral(")*[0-9]{3}|[0-9]+)([.,][0-9]{1,2})?)");
             patterns = Patterns{
                 symbol,
                 QRegularExpression(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number + QLatin1Char(')'),

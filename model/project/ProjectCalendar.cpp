@@ -295,6 +295,11 @@ void Project::MoveToNewCalendar(const QString& calendarId) {
         if (!mCalendar)
             throw NilObjectException(QStringLiteral("Project ") + mName +
                                      QStringLiteral(" has no calendar"));
+        // Owed until the move reaches each event: a move cut short by a quit
+        // is finished by the writes the next start makes of them.
+        for (const auto& session : GetAllSessions())
+            if (session && !session->Invisible() && !session->iCalUID().isEmpty())
+                session->iCalNeedUpdate = true;
         mCalendar->UpdateCalendarChangeCalendars(calendarId, shared_from_this());
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.MoveToNewCalendar"), 4, &e);
