@@ -96,10 +96,13 @@ QString changedGuidsQuery(const Mirrored& m) {
 }
 
 // The snapshot's rows of the table's rows that changed or went since it was
-// taken: those rows as last synced.
+// taken: those rows as last synced. A row of the table without a guid is
+// left out of the NOT IN list: one NULL there makes the test unknown for
+// every guid, and no row would count as gone.
 QString syncedRowsQuery(const Mirrored& m) {
     const QString t = QString::fromLatin1(m.table);
-    return QStringLiteral("SELECT * FROM %1_snapshot WHERE guid IN (%2) OR guid NOT IN (SELECT guid FROM %1)")
+    return QStringLiteral("SELECT * FROM %1_snapshot WHERE guid IN (%2) OR guid NOT IN (SELECT guid FROM %1 WHERE "
+                          "guid IS NOT NULL)")
         .arg(t, changedGuidsQuery(m));
 }
 
@@ -614,8 +617,12 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
         if (!m.deletes)
             continue;
         try {
+            // A row without a guid (a damaged server's) would make every
+            // NOT IN test unknown: no deletion of the table would be seen.
             SyncRows rows = ConvertRecordSetToDict(
-                QStringLiteral("SELECT guid FROM %1_snapshot AS s WHERE s.guid NOT IN (Select guid from %1)").arg(table));
+                QStringLiteral("SELECT guid FROM %1_snapshot AS s WHERE s.guid NOT IN (Select guid from %1 WHERE guid "
+                               "IS NOT NULL)")
+                    .arg(table));
             // A row a failed cycle deleted is in no snapshot since.
             for (auto& [key, row] : KeptDeletions(table, true))
                 rows.emplace_back(QString::number(rows.size()), std::move(row));
