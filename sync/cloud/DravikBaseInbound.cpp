@@ -1099,7 +1099,10 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
         }
         if (app)
             app->Unfreeze(100);
-        posted = true;
+        // Once a quit has begun the bus takes no posts and hands out none: the
+        // records never reached the stores, and the cycle keeps its rows for
+        // the next start instead of counting them delivered.
+        posted = !App::Quitting();
     };
     if (onMainThread()) {
         post();
