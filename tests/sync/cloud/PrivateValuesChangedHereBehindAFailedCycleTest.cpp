@@ -1,0 +1,130 @@
+// A cycle pulls the other computer's change of a project and then fails; the
+// next cycle brings it. Meanwhile the user changes here a value the project
+// keeps as a private value (archived, favourite): made while that next cycle
+// runs, it waits in the outbound queue. The user's change must stand beside
+// the other computer's change, here and in the local sync database.
+#include "tests/sync/cloud/RecordsOnCloudFixture.h"
+
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+class PrivateValuesChangedHereBehindAFailedCycle : public RecordsOnCloud {
+protected:
+    void SetUp() override {
+        RecordsOnCloud::SetUp();
+        // The helper applies the SQL it is given, as a pull writes rows, says
+        // it ran, waits while the test holds it, then prints its output and
+        // exits with its status.
+        QFile f(helperDir.filePath("helper.sh"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "d=$(dirname \"$0\")\n"
+                               "cat > /dev/null\n"
+                               "if [ -f \"$d/sql\" ]; then sqlite3 '%1' < \"$d/sql\" || exit 3; rm \"$d/sql\"; fi\n"
+                               "touch \"$d/ran\"\n"
+                               "while [ -f \"$d/hold\" ]; do sleep 0.05; done\n"
+                               "cat \"$d/out\"\n"
+                               "exit \"$(cat \"$d/status\")\"\n")
+                    .arg(path)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // One whole cycle whose helper writes `sql` (none when empty) and then
+    // succeeds or fails; `meanwhile` runs here while the helper is held.
+    void runCycle(const QString& sql, bool succeeds, const std::function<void()>& meanwhile = {}) {
+        QFile::remove(helperDir.filePath("ran"));
+        if (!sql.isEmpty())
+            put("sql", sql.toUtf8());
+        if (succeeds)
+            helperSays("BWSYNCOK\n");
+        else
+            helperSays("Dravik Error: 200 the server went away\n", 1);
+        if (meanwhile)
+            put("hold", QByteArray());
+        dravik->SyncNow();
+        ASSERT_TRUE(dravik->SyncThreadRunning());
+        if (meanwhile) {
+            ASSERT_TRUE(waitUntil([&] { return QFile::exists(helperDir.filePath("ran")); }, 20000));
+            meanwhile();
+            QFile::remove(helperDir.filePath("hold"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000)) << newWarnings().toStdString();
+        ASSERT_EQ(dravik->LastSyncFailed, !succeeds);
+        flush();
+    }
+    QString privateValue(const QString& guid, const QString& name) {
+        return peek->one(QStringLiteral("SELECT prop_value FROM private_data WHERE guid = '%1' AND prop_name = '%2'")
+                             .arg(guid, name));
+    }
+};
+
+// C32: a private value changed here while the other computer renamed the
+// project; C33: the other computer's private value beside a rename here.
+TEST_F(PrivateValuesChangedHereBehindAFailedCycle, BothChangesStand) {
+    const auto rename = [](const QString& uid, const QString& name) {
+        return QStringLiteral("UPDATE project SET name = '%1', last_modified = last_modified + 60 WHERE guid = '%2';")
+            .arg(name, uid);
+    };
+    const auto setPrivate = [](const QString& uid, const char* prop, const char* value) {
+        return QStringLiteral("UPDATE private_data SET prop_value = '%1' WHERE guid = '%2' AND prop_name = '%3';")
+            .arg(QString::fromLatin1(value), uid, QString::fromLatin1(prop));
+    };
+    const struct {
+        const char* name;
+        bool failedFirst;  // the other computer's change came in a failed cycle
+        std::function<QString(const QString& uid, const QString& after)> there;
+        std::function<void(Project&, const QString& after)> here;
+        const char* prop;      // the private value one side changes
+        const char* propNow;   // its value afterwards, here and in the database
+    } cases[] = {
+        {"archived here, renamed there behind a failed cycle", true, rename,
+         [](Project& p, const QString&) { p.SetArchived(true); }, "archived", "1"},
+        {"no favourite here, renamed there behind a failed cycle", true, rename,
+         [](Project& p, const QString&) { p.SetMenuFavorite(false); }, "favorite", "0"},
+        {"archived here, renamed there in a good cycle", false, rename,
+         [](Project& p, const QString&) { p.SetArchived(true); }, "archived", "1"},
+        {"renamed here, archived there behind a failed cycle", true,
+         [&](const QString& uid, const QString&) { return setPrivate(uid, "archived", "1"); },
+         [](Project& p, const QString& after) { p.SetName(after); }, "archived", "1"},
+        {"renamed here, no favourite there behind a failed cycle", true,
+         [&](const QString& uid, const QString&) { return setPrivate(uid, "favorite", "0"); },
+         [](Project& p, const QString& after) { p.SetName(after); }, "favorite", "0"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString before = QStringLiteral("Before %1").arg(n), after = QStringLiteral("After %1").arg(n);
+        auto p = newProject(before);
+        ASSERT_NO_FATAL_FAILURE(written());
+        const QString uid = p->UID();
+        ASSERT_FALSE(p->Archived());
+        ASSERT_TRUE(p->MenuFavorite());
+        ASSERT_NE(privateValue(uid, QString::fromLatin1(c.prop)), QString::fromLatin1(c.propNow));
+        const QString there = c.there(uid, after);
+        if (c.failedFirst)
+            ASSERT_NO_FATAL_FAILURE(runCycle(there, false));
+        ASSERT_NO_FATAL_FAILURE(runCycle(c.failedFirst ? QString() : there, true, [&] {
+            advance(120);
+            c.here(*p, after);
+            flush();
+        }));
+        EXPECT_EQ(p->Name(), after);
+        const QString prop = QString::fromLatin1(c.prop);
+        EXPECT_EQ(prop == QLatin1String("archived") ? p->Archived() : !p->MenuFavorite(), true)
+            << prop.toStdString() << " as one side changed it";
+        ASSERT_NO_FATAL_FAILURE(written());
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT name FROM project WHERE guid = '%1'").arg(uid)), after);
+        EXPECT_EQ(privateValue(uid, prop), QString::fromLatin1(c.propNow)) << "what the other computer gets";
+    }
+}
+
+}  // namespace
