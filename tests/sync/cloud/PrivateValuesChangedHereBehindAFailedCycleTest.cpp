@@ -5,6 +5,8 @@
 // the other computer's change, here and in the local sync database.
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
 
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "tests/support/WaitUntil.h"
@@ -124,6 +126,41 @@ TEST_F(PrivateValuesChangedHereBehindAFailedCycle, BothChangesStand) {
         ASSERT_NO_FATAL_FAILURE(written());
         EXPECT_EQ(peek->one(QStringLiteral("SELECT name FROM project WHERE guid = '%1'").arg(uid)), after);
         EXPECT_EQ(privateValue(uid, prop), QString::fromLatin1(c.propNow)) << "what the other computer gets";
+    }
+}
+
+// C32, C33 for a category: its divider in the menus against a rename.
+TEST_F(PrivateValuesChangedHereBehindAFailedCycle, BothChangesStandForACategory) {
+    for (const bool dividerHere : {true, false}) {
+        SCOPED_TRACE(dividerHere ? "divider here, renamed there" : "renamed here, divider there");
+        const QString before = dividerHere ? QStringLiteral("Cat A") : QStringLiteral("Cat B");
+        const QString after = before + QStringLiteral(" renamed");
+        auto c = newCategory(before, Currency::fromUnits(50));
+        ASSERT_NO_FATAL_FAILURE(written());
+        const QString uid = c->UID();
+        ASSERT_FALSE(c->DividerFollows());
+        const QString there =
+            dividerHere
+                ? QStringLiteral("UPDATE category SET name = '%1', last_modified = last_modified + 60 WHERE guid = "
+                                 "'%2';")
+                      .arg(after, uid)
+                : QStringLiteral("UPDATE private_data SET prop_value = '1' WHERE guid = '%1' AND prop_name = "
+                                 "'divider_follows';")
+                      .arg(uid);
+        ASSERT_NO_FATAL_FAILURE(runCycle(there, false));
+        ASSERT_NO_FATAL_FAILURE(runCycle(QString(), true, [&] {
+            advance(120);
+            if (dividerHere)
+                c->SetDividerFollows(true);
+            else
+                c->SetName(after);
+            flush();
+        }));
+        EXPECT_EQ(c->Name(), after);
+        EXPECT_TRUE(c->DividerFollows());
+        ASSERT_NO_FATAL_FAILURE(written());
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT name FROM category WHERE guid = '%1'").arg(uid)), after);
+        EXPECT_EQ(privateValue(uid, QStringLiteral("divider_follows")), "1") << "what the other computer gets";
     }
 }
 
