@@ -586,8 +586,9 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
         // row as last synced: what a merge of the row with a change waiting
         // here needs to tell a private value the other copy changed from one
         // it only carries along. A failed cycle kept them for its records (the
-        // snapshot no longer holds them as they were); a row kept without them
-        // has none. The others: one query for the table.
+        // snapshot no longer holds them as they were); a row a failed cycle
+        // kept without them has none. The others, rows kept only for a change
+        // written here among them: one query for the table.
         SyncRows syncedPrivate;
         if (table == QLatin1String("project") || table == QLatin1String("category") ||
             table == QLatin1String("session")) {
@@ -602,7 +603,7 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
                     fromKept.insert(guid);
                     continue;
                 }
-                if (kept.contains(guid))
+                if (const auto k = kept.constFind(guid); k != kept.constEnd() && k->seen)
                     continue;
                 guids.append(guid);
                 values.insert(guid, std::make_shared<QHash<QString, QVariant>>());

@@ -1,8 +1,8 @@
-// A cycle pulls the other computer's change of a project and then fails; the
-// next cycle brings it. Meanwhile the user changes here a value the project
-// keeps as a private value (archived, favourite): made while that next cycle
-// runs, it waits in the outbound queue. The user's change must stand beside
-// the other computer's change, here and in the local sync database.
+// A project's or category's private values (archived, favourite, menu
+// divider) changed on one computer while the other changed the record's row.
+// The change made here is made while a cycle runs and waits in the outbound
+// queue; the other computer's arrives in that cycle, or in a failed cycle
+// before it. Both changes must stand, here and in the local sync database.
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
 
 #include "model/category/CatKeeper_o.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class PrivateValuesChangedHereBehindAFailedCycle : public RecordsOnCloud {
+class PrivateValuesAgainstChangesWhileACycleRuns : public RecordsOnCloud {
 protected:
     void SetUp() override {
         RecordsOnCloud::SetUp();
@@ -70,7 +70,7 @@ protected:
 
 // C32: a private value changed here while the other computer renamed the
 // project; C33: the other computer's private value beside a rename here.
-TEST_F(PrivateValuesChangedHereBehindAFailedCycle, BothChangesStand) {
+TEST_F(PrivateValuesAgainstChangesWhileACycleRuns, BothChangesStand) {
     const auto rename = [](const QString& uid, const QString& name) {
         return QStringLiteral("UPDATE project SET name = '%1', last_modified = last_modified + 60 WHERE guid = '%2';")
             .arg(name, uid);
@@ -130,7 +130,7 @@ TEST_F(PrivateValuesChangedHereBehindAFailedCycle, BothChangesStand) {
 }
 
 // C32, C33 for a category: its divider in the menus against a rename.
-TEST_F(PrivateValuesChangedHereBehindAFailedCycle, BothChangesStandForACategory) {
+TEST_F(PrivateValuesAgainstChangesWhileACycleRuns, BothChangesStandForACategory) {
     for (const bool dividerHere : {true, false}) {
         SCOPED_TRACE(dividerHere ? "divider here, renamed there" : "renamed here, divider there");
         const QString before = dividerHere ? QStringLiteral("Cat A") : QStringLiteral("Cat B");
@@ -162,6 +162,34 @@ TEST_F(PrivateValuesChangedHereBehindAFailedCycle, BothChangesStandForACategory)
         EXPECT_EQ(peek->one(QStringLiteral("SELECT name FROM category WHERE guid = '%1'").arg(uid)), after);
         EXPECT_EQ(privateValue(uid, QStringLiteral("divider_follows")), "1") << "what the other computer gets";
     }
+}
+
+// C34: no failed cycle. The project renamed here and written, its row kept
+// as last synced until a good cycle; the other computer changes its notes;
+// while that cycle runs the project is archived here.
+TEST_F(PrivateValuesAgainstChangesWhileACycleRuns, APrivateValueBesideAChangeWrittenHereBefore) {
+    auto p = newProject(QStringLiteral("Before"));
+    ASSERT_NO_FATAL_FAILURE(written());
+    const QString uid = p->UID();
+    advance(60);
+    p->SetName(QStringLiteral("Renamed here"));
+    ASSERT_NO_FATAL_FAILURE(written());
+    ASSERT_NO_FATAL_FAILURE(runCycle(
+        QStringLiteral("UPDATE project SET notes = 'noted there', last_modified = last_modified + 60 WHERE guid = "
+                       "'%1';")
+            .arg(uid),
+        true, [&] {
+            advance(120);
+            p->SetArchived(true);
+            flush();
+        }));
+    EXPECT_EQ(p->Name(), "Renamed here");
+    EXPECT_EQ(p->Notes(), "noted there");
+    EXPECT_TRUE(p->Archived()) << "archived here while the cycle ran, undone";
+    ASSERT_NO_FATAL_FAILURE(written());
+    EXPECT_EQ(peek->one(QStringLiteral("SELECT name || '|' || notes FROM project WHERE guid = '%1'").arg(uid)),
+              "Renamed here|noted there");
+    EXPECT_EQ(privateValue(uid, QStringLiteral("archived")), "1") << "what the other computer gets";
 }
 
 }  // namespace
