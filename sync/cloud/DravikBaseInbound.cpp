@@ -476,6 +476,8 @@ bool DravikBase::KeepSnapshotRowsOfChanges() {
     // them as the helper left them, which is no base for a change made here
     // meanwhile (taken as the other copy's, it would undo that change, or
     // the other copy's change would be taken as none). The oldest kept stays.
+    // Without them the rows are kept as before: their private values are
+    // then applied as the next gathering brings them.
     try {
         const QString compared = QString::fromLatin1(kMirrored[0].columns);
         const QString list = QString::fromUtf8(QJsonDocument(keptGuids).toJson(QJsonDocument::Compact));
@@ -501,13 +503,15 @@ bool DravikBase::KeepSnapshotRowsOfChanges() {
             if (of == values.end())
                 continue;
             const QVariant value = row->value(QStringLiteral("prop_value"));
-            of->insert(row->value(QStringLiteral("prop_name")).toString(), value.isNull() ? QString() : value.toString());
+            of->insert(row->value(QStringLiteral("prop_name")).toString(),
+                       value.isNull() ? QString() : value.toString());
         }
         for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            ok = KeepSeenRow(QStringLiteral("private_data"), it.key(), it.value()) && ok;
+            if (!KeepSeenRow(QStringLiteral("private_data"), it.key(), it.value()))
+                break;
     } catch (const IOException& e) {
-        Debug::Warning(QStringLiteral("DravikBase.KeepSnapshotRowsOfChanges"), 3, &e);
-        ok = false;
+        Debug::Warning(QStringLiteral("DravikBase.KeepSnapshotRowsOfChanges could not keep the private values"), 3,
+                       &e);
     }
     if (!ok) {
         DB.rollback();
