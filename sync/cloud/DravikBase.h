@@ -764,7 +764,7 @@ public:
     // returns. Sessions go after the other records they may name and before
     // the deletions of projects and categories, each of which carries as
     // its Successor the UID its moved sessions now name. True when they
-    // were posted.
+    // were posted (false once a quit has begun: the bus dropped them).
     bool BroadcastChanges(const ChangeSet& changes, bool now);
     // Every row of the five tables to the records at once (main thread).
     void LoadFromLocalDB();

@@ -96,10 +96,13 @@ QString changedGuidsQuery(const Mirrored& m) {
 }
 
 // The snapshot's rows of the table's rows that changed or went since it was
-// taken: those rows as last synced.
+// taken: those rows as last synced. A row of the table without a guid is
+// left out of the NOT IN list: one NULL there makes the test unknown for
+// every guid, and no row would count as gone.
 QString syncedRowsQuery(const Mirrored& m) {
     const QString t = QString::fromLatin1(m.table);
-    return QStringLiteral("SELECT * FROM %1_snapshot WHERE guid IN (%2) OR guid NOT IN (SELECT guid FROM %1)")
+    return QStringLiteral("SELECT * FROM %1_snapshot WHERE guid IN (%2) OR guid NOT IN (SELECT guid FROM %1 WHERE "
+                          "guid IS NOT NULL)")
         .arg(t, changedGuidsQuery(m));
 }
 
@@ -452,17 +455,63 @@ bool DravikBase::KeepSnapshotRowsOfChanges() {
         return false;
     }
     bool ok = true;
+    QJsonArray keptGuids;
     for (const Mirrored& m : kMirrored) {
         const QString table = QString::fromLatin1(m.table);
         if (table == QLatin1String("private_data"))
             continue;
         try {
-            for (const auto& [key, row] : ConvertRecordSetToDict(syncedRowsQuery(m)))
-                ok = KeepSeenRow(table, row->value(QStringLiteral("guid")).toString(), *row) && ok;
+            for (const auto& [key, row] : ConvertRecordSetToDict(syncedRowsQuery(m))) {
+                const QString guid = row->value(QStringLiteral("guid")).toString();
+                ok = KeepSeenRow(table, guid, *row) && ok;
+                keptGuids.append(guid);
+            }
         } catch (const IOException& e) {
             Debug::Warning(QStringLiteral("DravikBase.KeepSnapshotRowsOfChanges"), 3, &e);
             ok = false;
         }
+    }
+    // The private values as last synced of the records kept above and of
+    // those whose private values the cycle changed: the next snapshot holds
+    // them as the helper left them, which is no base for a change made here
+    // meanwhile (taken as the other copy's, it would undo that change, or
+    // the other copy's change would be taken as none). The oldest kept stays.
+    // Without them the rows are kept as before: their private values are
+    // then applied as the next gathering brings them.
+    try {
+        const QString compared = QString::fromLatin1(kMirrored[0].columns);
+        const QString list = QString::fromUtf8(QJsonDocument(keptGuids).toJson(QJsonDocument::Compact));
+        QHash<QString, QHash<QString, QVariant>> values;
+        for (const auto& [key, row] : ConvertRecordSetToDict(
+                 QStringLiteral("SELECT guid FROM (SELECT %1 FROM private_data EXCEPT SELECT %1 FROM "
+                                "private_data_snapshot) UNION SELECT guid FROM (SELECT %1 FROM private_data_snapshot "
+                                "EXCEPT SELECT %1 FROM private_data) UNION SELECT value FROM json_each(?)")
+                     .arg(compared),
+                 {SQLiteValue::ofText(list)})) {
+            const QVariant guid = row->value(QStringLiteral("guid"));
+            if (!guid.isNull())
+                values.insert(guid.toString(), {});
+        }
+        for (const auto& [key, row] : ConvertRecordSetToDict(
+                 QStringLiteral("SELECT guid, prop_name, prop_value FROM private_data_snapshot WHERE guid IN (SELECT "
+                                "guid FROM (SELECT %1 FROM private_data EXCEPT SELECT %1 FROM private_data_snapshot) "
+                                "UNION SELECT guid FROM (SELECT %1 FROM private_data_snapshot EXCEPT SELECT %1 FROM "
+                                "private_data) UNION SELECT value FROM json_each(?))")
+                     .arg(compared),
+                 {SQLiteValue::ofText(list)})) {
+            const auto of = values.find(row->value(QStringLiteral("guid")).toString());
+            if (of == values.end())
+                continue;
+            const QVariant value = row->value(QStringLiteral("prop_value"));
+            of->insert(row->value(QStringLiteral("prop_name")).toString(),
+                       value.isNull() ? QString() : value.toString());
+        }
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            if (!KeepSeenRow(QStringLiteral("private_data"), it.key(), it.value()))
+                break;
+    } catch (const IOException& e) {
+        Debug::Warning(QStringLiteral("DravikBase.KeepSnapshotRowsOfChanges could not keep the private values"), 3,
+                       &e);
     }
     if (!ok) {
         DB.rollback();
@@ -516,6 +565,7 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
             continue;
         }
         const QHash<QString, KeptRow> kept = KeptSyncedRows(table);
+        const QHash<QString, KeptRow> keptPrivate = KeptSyncedRows(QStringLiteral("private_data"));
         SyncRows lastSynced;
         SyncRows waiting;
         const auto add = [&](const SyncRows& rows, bool deletion) {
@@ -539,16 +589,25 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
         // The private values beside a project's, category's or session's
         // row as last synced: what a merge of the row with a change waiting
         // here needs to tell a private value the other copy changed from one
-        // it only carries along. Not for a row kept from a failed cycle, whose
-        // private values the snapshot no longer holds as they were. One query
-        // for the table.
+        // it only carries along. A failed cycle kept them for its records (the
+        // snapshot no longer holds them as they were); a row a failed cycle
+        // kept without them has none. The others, rows kept only for a change
+        // written here among them: one query for the table.
         SyncRows syncedPrivate;
         if (table == QLatin1String("project") || table == QLatin1String("category") ||
             table == QLatin1String("session")) {
             QJsonArray guids;
             QHash<QString, SyncRow> values;
+            QSet<QString> fromKept;
             for (const auto& [guid, row] : lastSynced) {
-                if (kept.contains(guid) || values.contains(guid))
+                if (values.contains(guid) || fromKept.contains(guid))
+                    continue;
+                if (const auto k = keptPrivate.constFind(guid); k != keptPrivate.constEnd()) {
+                    syncedPrivate.emplace_back(guid, k->row);
+                    fromKept.insert(guid);
+                    continue;
+                }
+                if (const auto k = kept.constFind(guid); k != kept.constEnd() && k->seen)
                     continue;
                 guids.append(guid);
                 values.insert(guid, std::make_shared<QHash<QString, QVariant>>());
@@ -614,8 +673,12 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
         if (!m.deletes)
             continue;
         try {
+            // A row without a guid (a damaged server's) would make every
+            // NOT IN test unknown: no deletion of the table would be seen.
             SyncRows rows = ConvertRecordSetToDict(
-                QStringLiteral("SELECT guid FROM %1_snapshot AS s WHERE s.guid NOT IN (Select guid from %1)").arg(table));
+                QStringLiteral("SELECT guid FROM %1_snapshot AS s WHERE s.guid NOT IN (Select guid from %1 WHERE guid "
+                               "IS NOT NULL)")
+                    .arg(table));
             // A row a failed cycle deleted is in no snapshot since.
             for (auto& [key, row] : KeptDeletions(table, true))
                 rows.emplace_back(QString::number(rows.size()), std::move(row));
@@ -1092,7 +1155,10 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
         }
         if (app)
             app->Unfreeze(100);
-        posted = true;
+        // Once a quit has begun the bus takes no posts and hands out none: the
+        // records never reached the stores, and the cycle keeps its rows for
+        // the next start instead of counting them delivered.
+        posted = !App::Quitting();
     };
     if (onMainThread()) {
         post();
