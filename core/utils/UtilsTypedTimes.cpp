@@ -537,8 +537,15 @@ TypedRangeText SplitTypedRange(QStringView typed) {
 }
 
 std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime& end) {
-    const int s = start.hour * 60 + start.minute;
+    int s = start.hour * 60 + start.minute;
     int e = end.hour * 60 + end.minute;
+    // An afternoon mark written once, at the end, names the start's half too
+    // when the start read as a morning time would lie more than 12 hours
+    // before the end: 6-8pm is two hours, never fourteen. 11-2pm and 9-5pm
+    // keep their morning start.
+    if (end.half == DayHalf::Afternoon && start.half == DayHalf::None && start.hour >= 1 && start.hour <= 11 &&
+        s + 720 < e)
+        s += 720;
     // 9-5 means nine in the morning to five in the afternoon, and so does
     // 9-6: an end the afternoon takes back into the start's day.
     const auto afternoon = [&] {

@@ -217,6 +217,10 @@ TEST(TypedValues, ARangeTypedOnOneDay) {
         {"an unmarked end of either half: the shorter", {0, 15, DayHalf::None}, {12, 30, DayHalf::None}, 15},
         {"a marked end stands", {0, 15, DayHalf::Morning}, {12, 30, DayHalf::Afternoon}, 735},
         {"an end after noon stands", {8, 0, DayHalf::None}, {21, 0, DayHalf::None}, 780},
+        {"an afternoon mark at the end covers the start", {6, 0, DayHalf::None}, {20, 0, DayHalf::Afternoon}, 120},
+        {"and with minutes", {7, 30, DayHalf::None}, {21, 0, DayHalf::Afternoon}, 90},
+        {"a morning start within 12 hours stays", {11, 0, DayHalf::None}, {14, 0, DayHalf::Afternoon}, 180},
+        {"so does 9-5pm", {9, 0, DayHalf::None}, {17, 0, DayHalf::Afternoon}, 480},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
