@@ -411,7 +411,25 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const auto leftAsShown = [this](const QString& piece, const QString& shownPiece) {
             return !mReadTypedWhole && !piece.isEmpty() && (piece == shownPiece || sameTimeOfDay(piece, shownPiece));
         };
-        const bool endLeft = leftAsShown(endText, shown.end);
+        // The same the other way: a start marked PM before an end written
+        // without a half names the end's half too when the end read as a
+        // morning time would lie more than twelve hours after the start (on
+        // the next day): "1pm-2" is an hour, never thirteen into the night.
+        // An end that lies before the start in the afternoon ("9 PM-5") is
+        // the night's.
+        const auto endInStartsAfternoon = [&]() -> std::optional<int> {
+            if (endText.isEmpty())
+                return std::nullopt;
+            const std::optional<Utils::TypedTime> startWritten =
+                Utils::ReadTypedTime(startText, QLocale(), Utils::is24HourTime());
+            const std::optional<Utils::TypedTime> endWritten = Utils::ReadTypedTime(endText, QLocale(), true);
+            if (!startWritten || startWritten->half != Utils::DayHalf::Afternoon || !endWritten ||
+                endWritten->half != Utils::DayHalf::None || endWritten->hour < 1 || endWritten->hour > 11 ||
+                (endWritten->hour + 12) * 60 + endWritten->minute <= startWritten->hour * 60 + startWritten->minute)
+                return std::nullopt;
+            return endWritten->hour + 12;
+        }();
+        const bool endLeft = !endInStartsAfternoon && leftAsShown(endText, shown.end);
         // An afternoon mark written once, at the end, names the start's half
         // too when the start read as a morning time would lie more than twelve
         // hours before the end: "6-8pm" is an evening's two hours, never
@@ -509,6 +527,8 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         Date end;
         if (typedEnd) {
             end = *typedEnd;
+            if (endInStartsAfternoon && end.Hour() == *endInStartsAfternoon - 12)
+                end.SetHour(*endInStartsAfternoon);
         } else if (runsToNow) {
             end = sessionEnd;
         } else {

@@ -1,7 +1,8 @@
 // The start-end field against ranges whose day half is written once, at the
-// end ("6-8pm"), as people write an evening's work, and against a 24-hour
-// range that begins in the first hour after midnight and ends in the hour
-// after noon. The hours billed are the hours the range names.
+// end ("6-8pm") or at the start ("1pm-2"), as people write an evening's
+// work, and against a 24-hour range that begins in the first hour after
+// midnight and ends in the hour after noon. The hours billed are the hours
+// the range names.
 #include "tests/ui/main/SessionFieldsFixture.h"
 #include "tests/support/TypeText.h"
 
@@ -64,6 +65,39 @@ TEST_F(StartEndRangesMarkedAtOneEnd, AnAfternoonMarkAtTheEndCoversAStartWrittenW
         {"1-1pm", "15 01:00-15 13:00", 43200},
         {"10-11am", "15 10:00-15 11:00", 3600},
         {"9-5 AM", "15 09:00-16 05:00", 72000},
+    };
+    for (bool h24 : {true, false}) {
+        use24Hour(h24);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.typed) + (h24 ? " (24-hour)" : " (12-hour)"));
+            const auto s = typed(row.typed);
+            EXPECT_EQ(span(s).toStdString(), row.span);
+            EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+            EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('\n').toStdString();
+        }
+    }
+}
+
+// C34: the other way round, a start marked PM before an end written without
+// a half: the end is the same afternoon's when it lies after the start
+// there; an end before the start in the afternoon is the night's.
+TEST_F(StartEndRangesMarkedAtOneEnd, AnAfternoonMarkAtTheStartCoversAnEndWrittenWithout) {
+    const struct {
+        const char* typed;
+        const char* span;
+        int64_t seconds;
+    } rows[] = {
+        {"1pm-2", "15 13:00-15 14:00", 3600},
+        {"10 PM - 11", "15 22:00-15 23:00", 3600},
+        {"1:30 PM-1:45", "15 13:30-15 13:45", 900},
+        {"5:30 p.m. to 9", "15 17:30-15 21:00", 12600},
+        // The end lies before the start in the afternoon: the night's.
+        {"9 PM-5", "15 21:00-16 05:00", 28800},
+        {"7pm-1", "15 19:00-16 01:00", 21600},
+        // Marked morning, or marked at both ends: as written.
+        {"11am-2", "15 11:00-15 14:00", 10800},
+        {"10 PM to 3AM", "15 22:00-16 03:00", 18000},
+        {"1 PM-2 PM", "15 13:00-15 14:00", 3600},
     };
     for (bool h24 : {true, false}) {
         use24Hour(h24);
