@@ -546,6 +546,12 @@ std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime&
     if (end.half == DayHalf::Afternoon && start.half == DayHalf::None && start.hour >= 1 && start.hour <= 11 &&
         s + 720 < e)
         s += 720;
+    // And a start marked PM names the half of an end written without one when
+    // the end lies after it in the afternoon: 1pm-2 is an hour; 9pm-5 runs
+    // into the night.
+    if (start.half == DayHalf::Afternoon && end.half == DayHalf::None && end.hour >= 1 && end.hour <= 11 &&
+        e + 720 > s)
+        e += 720;
     // 9-5 means nine in the morning to five in the afternoon, and so does
     // 9-6: an end the afternoon takes back into the start's day.
     const auto afternoon = [&] {

@@ -221,6 +221,8 @@ TEST(TypedValues, ARangeTypedOnOneDay) {
         {"and with minutes", {7, 30, DayHalf::None}, {21, 0, DayHalf::Afternoon}, 90},
         {"a morning start within 12 hours stays", {11, 0, DayHalf::None}, {14, 0, DayHalf::Afternoon}, 180},
         {"so does 9-5pm", {9, 0, DayHalf::None}, {17, 0, DayHalf::Afternoon}, 480},
+        {"an afternoon mark at the start covers the end", {13, 0, DayHalf::Afternoon}, {2, 0, DayHalf::None}, 60},
+        {"an end before it in the afternoon is the night's", {21, 0, DayHalf::Afternoon}, {5, 0, DayHalf::None}, 480},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
