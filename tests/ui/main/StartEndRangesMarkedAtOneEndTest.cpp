@@ -111,6 +111,30 @@ TEST_F(StartEndRangesMarkedAtOneEnd, AnAfternoonMarkAtTheStartCoversAnEndWritten
     }
 }
 
+// C32, C34 in the locales' own day-half marks, before or after the time.
+TEST_F(StartEndRangesMarkedAtOneEnd, TheLocalesOwnMarksCoverTheOtherEnd) {
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* span;
+        int64_t seconds;
+    } rows[] = {
+        {"ko_KR", "6-\uC624\uD6C4 8:00", "15 18:00-15 20:00", 7200},
+        {"ko_KR", "\uC624\uD6C4 1:00-2", "15 13:00-15 14:00", 3600},
+        {"ja_JP", "6-\u5348\u5F8C8:00", "15 18:00-15 20:00", 7200},
+        {"ja_JP", "\u5348\u5F8C1:00-2", "15 13:00-15 14:00", 3600},
+        {"ar_EG", "\u0666-\u0668 \u0645", "15 18:00-15 20:00", 7200},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        const auto s = typed(row.typed);
+        EXPECT_EQ(span(s).toStdString(), row.span);
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('\n').toStdString();
+    }
+}
+
 // C33: on a 24-hour clock 12:45 is the hour after noon; it never stands for
 // 0:45, so a range from just after midnight to it is more than twelve
 // hours long and kept so.
