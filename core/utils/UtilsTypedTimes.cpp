@@ -567,8 +567,10 @@ std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime&
     if (afternoon())
         e -= 720;
     // More than 12 hours within the day, with an end that could be either
-    // half of it: the shorter reading.
-    if (e - s > 720 && e < 1440 && end.half == DayHalf::None && end.hour <= 12)
+    // half of it: the shorter reading. An unmarked end of hour 12 is read so
+    // only on a 24-hour clock (a 12-hour clock reads it as hour 0), where it
+    // is noon's: that clock writes the night's as 0:30, never 12:30.
+    if (e - s > 720 && e < 1440 && end.half == DayHalf::None && end.hour < 12)
         e -= 720;
     return qint64(e - s) * 60;
 }

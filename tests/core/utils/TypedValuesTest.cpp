@@ -214,7 +214,7 @@ TEST(TypedValues, ARangeTypedOnOneDay) {
         {"9-6 is a working day too", {9, 0, DayHalf::None}, {6, 0, DayHalf::None}, 540},
         {"and 10-9 a long one", {10, 0, DayHalf::None}, {9, 0, DayHalf::None}, 660},
         {"an end just past midnight stays", {12, 30, DayHalf::None}, {0, 10, DayHalf::None}, 700},
-        {"an unmarked end of either half: the shorter", {0, 15, DayHalf::None}, {12, 30, DayHalf::None}, 15},
+        {"an unmarked end of hour 12 is a 24-hour clock's noon", {0, 15, DayHalf::None}, {12, 30, DayHalf::None}, 735},
         {"a marked end stands", {0, 15, DayHalf::Morning}, {12, 30, DayHalf::Afternoon}, 735},
         {"an end after noon stands", {8, 0, DayHalf::None}, {21, 0, DayHalf::None}, 780},
         {"an afternoon mark at the end covers the start", {6, 0, DayHalf::None}, {20, 0, DayHalf::Afternoon}, 120},
