@@ -537,8 +537,21 @@ TypedRangeText SplitTypedRange(QStringView typed) {
 }
 
 std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime& end) {
-    const int s = start.hour * 60 + start.minute;
+    int s = start.hour * 60 + start.minute;
     int e = end.hour * 60 + end.minute;
+    // An afternoon mark written once, at the end, names the start's half too
+    // when the start read as a morning time would lie more than 12 hours
+    // before the end: 6-8pm is two hours, never fourteen. 11-2pm and 9-5pm
+    // keep their morning start.
+    if (end.half == DayHalf::Afternoon && start.half == DayHalf::None && start.hour >= 1 && start.hour <= 11 &&
+        s + 720 < e)
+        s += 720;
+    // And a start marked PM names the half of an end written without one when
+    // the end lies after it in the afternoon: 1pm-2 is an hour; 9pm-5 runs
+    // into the night.
+    if (start.half == DayHalf::Afternoon && end.half == DayHalf::None && end.hour >= 1 && end.hour <= 11 &&
+        e + 720 > s)
+        e += 720;
     // 9-5 means nine in the morning to five in the afternoon, and so does
     // 9-6: an end the afternoon takes back into the start's day.
     const auto afternoon = [&] {
@@ -554,8 +567,10 @@ std::optional<qint64> TypedRangeSeconds(const TypedTime& start, const TypedTime&
     if (afternoon())
         e -= 720;
     // More than 12 hours within the day, with an end that could be either
-    // half of it: the shorter reading.
-    if (e - s > 720 && e < 1440 && end.half == DayHalf::None && end.hour <= 12)
+    // half of it: the shorter reading. An unmarked end of hour 12 is read so
+    // only on a 24-hour clock (a 12-hour clock reads it as hour 0), where it
+    // is noon's: that clock writes the night's as 0:30, never 12:30.
+    if (e - s > 720 && e < 1440 && end.half == DayHalf::None && end.hour < 12)
         e -= 720;
     return qint64(e - s) * 60;
 }

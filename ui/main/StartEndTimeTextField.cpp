@@ -411,8 +411,44 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const auto leftAsShown = [this](const QString& piece, const QString& shownPiece) {
             return !mReadTypedWhole && !piece.isEmpty() && (piece == shownPiece || sameTimeOfDay(piece, shownPiece));
         };
-        const bool startLeft = leftAsShown(startText, shown.start);
-        const bool endLeft = leftAsShown(endText, shown.end);
+        // The same the other way: a start marked PM before an end written
+        // without a half names the end's half too when the end read as a
+        // morning time would lie more than twelve hours after the start (on
+        // the next day): "1pm-2" is an hour, never thirteen into the night.
+        // An end that lies before the start in the afternoon ("9 PM-5") is
+        // the night's.
+        const auto endInStartsAfternoon = [&]() -> std::optional<int> {
+            if (endText.isEmpty())
+                return std::nullopt;
+            const std::optional<Utils::TypedTime> startWritten =
+                Utils::ReadTypedTime(startText, QLocale(), Utils::is24HourTime());
+            const std::optional<Utils::TypedTime> endWritten = Utils::ReadTypedTime(endText, QLocale(), true);
+            if (!startWritten || startWritten->half != Utils::DayHalf::Afternoon || !endWritten ||
+                endWritten->half != Utils::DayHalf::None || endWritten->hour < 1 || endWritten->hour > 11 ||
+                (endWritten->hour + 12) * 60 + endWritten->minute <= startWritten->hour * 60 + startWritten->minute)
+                return std::nullopt;
+            return endWritten->hour + 12;
+        }();
+        const bool endLeft = !endInStartsAfternoon && leftAsShown(endText, shown.end);
+        // An afternoon mark written once, at the end, names the start's half
+        // too when the start read as a morning time would lie more than twelve
+        // hours before the end: "6-8pm" is an evening's two hours, never
+        // fourteen from the morning. A start that lies within twelve hours of
+        // the end in the morning ("11-2pm", "9-5pm") stays there. Such a start
+        // is the afternoon's even when its digits are the morning start shown.
+        const auto startInEndsAfternoon = [&]() -> std::optional<int> {
+            if (endText.isEmpty() || endLeft)
+                return std::nullopt;
+            const std::optional<Utils::TypedTime> endWritten =
+                Utils::ReadTypedTime(endText, QLocale(), Utils::is24HourTime());
+            const std::optional<Utils::TypedTime> startWritten = Utils::ReadTypedTime(startText, QLocale(), true);
+            if (!endWritten || endWritten->half != Utils::DayHalf::Afternoon || !startWritten ||
+                startWritten->half != Utils::DayHalf::None || startWritten->hour < 1 || startWritten->hour > 11 ||
+                (startWritten->hour + 12) * 60 + startWritten->minute >= endWritten->hour * 60 + endWritten->minute)
+                return std::nullopt;
+            return startWritten->hour + 12;
+        }();
+        const bool startLeft = !startInEndsAfternoon && leftAsShown(startText, shown.start);
 
         // A start or an end that is no time of day is refused whole: neither
         // is taken for "now" or for the session's length.
@@ -445,6 +481,8 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
             if (loneTwelve && afternoonEnd)
                 start.SetHour(12);
         }
+        if (startInEndsAfternoon && start.Hour() == *startInEndsAfternoon - 12)
+            start.SetHour(*startInEndsAfternoon);
         // A running timer's lone start began before now: on a 12-hour clock
         // an unmarked 1:00 to 12:59 names either half of its day, and the
         // later one that is not after now is meant ("12:30" typed at 13:05
@@ -489,6 +527,8 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         Date end;
         if (typedEnd) {
             end = *typedEnd;
+            if (endInStartsAfternoon && end.Hour() == *endInStartsAfternoon - 12)
+                end.SetHour(*endInStartsAfternoon);
         } else if (runsToNow) {
             end = sessionEnd;
         } else {
@@ -550,7 +590,10 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         const double span = end.TotalSeconds() - start.TotalSeconds();
         if (endTyped && span > 43200) {
             if (sameDay(start, end)) {
-                if (typedEnd->Hour() <= 12 && !endMarked)
+                // On a 24-hour clock an end in the hour after noon is
+                // noon's: that clock writes the night's as 0:45, never 12:45.
+                const bool noonOn24HourClock = Utils::is24HourTime() && typedEnd->Hour() == 12;
+                if (typedEnd->Hour() <= 12 && !endMarked && !noonOn24HourClock)
                     end.SetTotalSeconds(end.TotalSeconds() - 43200);
             } else if (span >= 86400) {
                 end.SetTotalSeconds(end.TotalSeconds() - 86400);

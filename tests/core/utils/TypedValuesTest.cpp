@@ -214,9 +214,15 @@ TEST(TypedValues, ARangeTypedOnOneDay) {
         {"9-6 is a working day too", {9, 0, DayHalf::None}, {6, 0, DayHalf::None}, 540},
         {"and 10-9 a long one", {10, 0, DayHalf::None}, {9, 0, DayHalf::None}, 660},
         {"an end just past midnight stays", {12, 30, DayHalf::None}, {0, 10, DayHalf::None}, 700},
-        {"an unmarked end of either half: the shorter", {0, 15, DayHalf::None}, {12, 30, DayHalf::None}, 15},
+        {"an unmarked end of hour 12 is a 24-hour clock's noon", {0, 15, DayHalf::None}, {12, 30, DayHalf::None}, 735},
         {"a marked end stands", {0, 15, DayHalf::Morning}, {12, 30, DayHalf::Afternoon}, 735},
         {"an end after noon stands", {8, 0, DayHalf::None}, {21, 0, DayHalf::None}, 780},
+        {"an afternoon mark at the end covers the start", {6, 0, DayHalf::None}, {20, 0, DayHalf::Afternoon}, 120},
+        {"and with minutes", {7, 30, DayHalf::None}, {21, 0, DayHalf::Afternoon}, 90},
+        {"a morning start within 12 hours stays", {11, 0, DayHalf::None}, {14, 0, DayHalf::Afternoon}, 180},
+        {"so does 9-5pm", {9, 0, DayHalf::None}, {17, 0, DayHalf::Afternoon}, 480},
+        {"an afternoon mark at the start covers the end", {13, 0, DayHalf::Afternoon}, {2, 0, DayHalf::None}, 60},
+        {"an end before it in the afternoon is the night's", {21, 0, DayHalf::Afternoon}, {5, 0, DayHalf::None}, 480},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
