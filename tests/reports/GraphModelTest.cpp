@@ -265,9 +265,12 @@ TEST_F(ChartModel, CaptionNamesTheRangeOnAFixedDay) {
         // Whole calendar days, the year included.
         {"yesterday on 1 January", msAt(2026, 1, 1), at(2025, 12, 31, 0), at(2025, 12, 31, 23, 59, 59),
          "YESTERDAY"},
-        {"this week on its first day", msAt(2026, 3, 8), at(2026, 3, 8, 0), at(2026, 3, 14, 23, 59, 59), "TODAY"},
-        {"this month on the 1st", msAt(2026, 4, 1), at(2026, 4, 1, 0), at(2026, 4, 30, 23, 59, 59), "TODAY"},
-        {"this year on 1 January", msAt(2026, 1, 1), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59), "TODAY"},
+        // A range that starts today but ends later is no "TODAY".
+        {"this week on its first day", msAt(2026, 3, 8), at(2026, 3, 8, 0), at(2026, 3, 14, 23, 59, 59),
+         "THIS WEEK"},
+        {"this month on the 1st", msAt(2026, 4, 1), at(2026, 4, 1, 0), at(2026, 4, 30, 23, 59, 59), "THIS MONTH"},
+        {"this year on 1 January", msAt(2026, 1, 1), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59),
+         "THIS YEAR"},
         {"same day of the year, another year", msAt(2026, 3, 10), at(2025, 3, 10, 0), at(2025, 3, 10, 23, 59, 59),
          "CUSTOM DATE"},
         {"last month ending a day early", msAt(2026, 3, 10), at(2026, 2, 1, 0), at(2026, 2, 27, 23, 59, 59),
