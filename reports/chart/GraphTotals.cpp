@@ -244,6 +244,8 @@ QColor Graph::generatedColor(double hue) const {
     double darkness = 0.9;
     if (App* app = App::instance(); app && app->Prefs)
         darkness = app->Prefs->GraphColorDarkness.load();
+    if (!std::isfinite(darkness))
+        darkness = 0.9;  // no colour at all would draw the slice as nothing
     return QColor::fromHsvF(static_cast<float>(std::clamp(hue, 0.0, 1.0)), 1.0f,
                             static_cast<float>(std::clamp(darkness, 0.0, 1.0)));
 }

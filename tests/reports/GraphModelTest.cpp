@@ -435,6 +435,13 @@ TEST_F(ChartModel, ColourSettingsBeyondTheSlidersStillStepAroundTheWheel) {
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(chart->Colors[i].hsvHueF(), row.hues[i] == 1.0 ? 0.0 : row.hues[i], 0.005) << i;
     }
+    // P6: a brightness that is no number gives the default one, not a slice
+    // of no colour.
+    app->Prefs->GraphColorDarkness = nan;
+    chart->SetValues({1, 2}, true);
+    ASSERT_EQ(chart->Colors.size(), 2);
+    EXPECT_TRUE(chart->Colors[1].isValid());
+    EXPECT_NEAR(chart->Colors[1].valueF(), 0.9, 0.01);
 }
 
 TEST_F(ChartModel, ASessionWithoutAProjectStopsTheProjectsPass) {
