@@ -509,7 +509,9 @@ void Graph::UpdateLabel() {
         if (!LowDate || !HighDate)
             throw NilObjectException(QStringLiteral("date range with one side missing"));
         // Whole calendar days are compared, the year included: on 1 January
-        // yesterday is 31 December of the year before, and reads so.
+        // yesterday is 31 December of the year before, and reads so. Today is
+        // a range that ends today too: this week, month or year seen from its
+        // first day holds the later days' planned work, and says so.
         const Date now = Date::now();
         const Date weekAgo = daysFrom(now, -7);
         const Date yesterday = daysFrom(now, -1);
@@ -520,7 +522,7 @@ void Graph::UpdateLabel() {
             const char* caption;
         };
         const Rule rules[] = {
-            {now, std::nullopt, "TODAY"},
+            {now, now, "TODAY"},
             {yesterday, yesterday, "YESTERDAY"},
             {Utils::GetWeekStartDay(now), Utils::GetWeekEndDay(now), "THIS WEEK"},
             {Utils::GetWeekStartDay(weekAgo), Utils::GetWeekEndDay(weekAgo), "LAST WEEK"},

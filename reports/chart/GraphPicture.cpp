@@ -67,11 +67,15 @@ QString Graph::FormatShare(double share) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QString text = locale.toString(share * 100.0, 'f', 1);
-    const QString zeroPoint = QStringLiteral("0") + locale.decimalPoint();
+    // The zero in the locale's own digits: Arabic or Devanagari figures
+    // drop it as Latin ones do.
+    const QString zero = locale.zeroDigit();
+    const QString minus = locale.negativeSign();
+    const QString zeroPoint = zero + locale.decimalPoint();
     if (text.startsWith(zeroPoint))
-        text.remove(0, 1);
-    else if (text.startsWith(QStringLiteral("-") + zeroPoint))
-        text.remove(1, 1);
+        text.remove(0, zero.size());
+    else if (text.startsWith(minus + zeroPoint))
+        text.remove(minus.size(), zero.size());
     return text + QStringLiteral("%");
 }
 

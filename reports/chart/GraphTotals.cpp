@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -243,18 +244,29 @@ QColor Graph::generatedColor(double hue) const {
     double darkness = 0.9;
     if (App* app = App::instance(); app && app->Prefs)
         darkness = app->Prefs->GraphColorDarkness.load();
+    if (!std::isfinite(darkness))
+        darkness = 0.9;  // no colour at all would draw the slice as nothing
     return QColor::fromHsvF(static_cast<float>(std::clamp(hue, 0.0, 1.0)), 1.0f,
                             static_cast<float>(std::clamp(darkness, 0.0, 1.0)));
 }
 
 QList<double> Graph::GeneratedHues(double start, double change, qsizetype count) {
+    // The preferences file may hold settings the page's sliders never make
+    // (a step backwards or of more than a turn, a start past red, no number
+    // at all): the hues still go round the wheel in whole turns, where
+    // clamped they would all be the same red.
+    if (!std::isfinite(start))
+        start = 0;
+    if (!std::isfinite(change))
+        change = 0.12;
+    const auto onTheWheel = [](double hue) {
+        return hue > 1.0 || hue < 0.0 ? hue - std::floor(hue) : hue;  // exactly 1.0 stays 1.0
+    };
     QList<double> hues;
-    double hue = start;
+    double hue = onTheWheel(start);
     for (qsizetype i = 0; i < count; ++i) {
         hues.append(hue);
-        hue += change;
-        if (hue > 1.0)  // a sum of exactly 1.0 stays 1.0
-            hue -= 1.0;
+        hue = onTheWheel(hue + change);
     }
     return hues;
 }

@@ -4,6 +4,8 @@
 
 #include "core/diagnostics/Debug.h"
 
+#include <limits>
+
 namespace {
 class ChartModel : public ChartFixture {};
 
@@ -265,9 +267,12 @@ TEST_F(ChartModel, CaptionNamesTheRangeOnAFixedDay) {
         // Whole calendar days, the year included.
         {"yesterday on 1 January", msAt(2026, 1, 1), at(2025, 12, 31, 0), at(2025, 12, 31, 23, 59, 59),
          "YESTERDAY"},
-        {"this week on its first day", msAt(2026, 3, 8), at(2026, 3, 8, 0), at(2026, 3, 14, 23, 59, 59), "TODAY"},
-        {"this month on the 1st", msAt(2026, 4, 1), at(2026, 4, 1, 0), at(2026, 4, 30, 23, 59, 59), "TODAY"},
-        {"this year on 1 January", msAt(2026, 1, 1), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59), "TODAY"},
+        // A range that starts today but ends later is no "TODAY".
+        {"this week on its first day", msAt(2026, 3, 8), at(2026, 3, 8, 0), at(2026, 3, 14, 23, 59, 59),
+         "THIS WEEK"},
+        {"this month on the 1st", msAt(2026, 4, 1), at(2026, 4, 1, 0), at(2026, 4, 30, 23, 59, 59), "THIS MONTH"},
+        {"this year on 1 January", msAt(2026, 1, 1), at(2026, 1, 1, 0), at(2026, 12, 31, 23, 59, 59),
+         "THIS YEAR"},
         {"same day of the year, another year", msAt(2026, 3, 10), at(2025, 3, 10, 0), at(2025, 3, 10, 23, 59, 59),
          "CUSTOM DATE"},
         {"last month ending a day early", msAt(2026, 3, 10), at(2026, 2, 1, 0), at(2026, 2, 27, 23, 59, 59),
@@ -394,6 +399,48 @@ TEST_F(ChartModel, GeneratedHuesStepAndWrap) {
     chart->SetNames({"a", "b"});
     chart->SetValues({1, 2}, true);
     EXPECT_NEAR(chart->Colors[1].hsvHueF(), 0.12, 0.01);
+    EXPECT_NEAR(chart->Colors[1].valueF(), 0.9, 0.01);
+}
+
+// P1-P5: colour settings from the preferences file that the page's sliders
+// never make (a turn backwards, more than a turn, a start past red, not a
+// number) still give each slice its own hue around the wheel; clamped, every
+// slice would be the same red.
+TEST_F(ChartModel, ColourSettingsBeyondTheSlidersStillStepAroundTheWheel) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* id;
+        double start, change;
+        double hues[3];
+    } rows[] = {
+        {"P1_Backwards", 0, -0.12, {0, 0.88, 0.76}},
+        {"P2_MoreThanATurn", 0, 1.12, {0, 0.12, 0.24}},
+        {"P3_SeveralTurns", 0.25, 3.5, {0.25, 0.75, 0.25}},
+        {"P4_StartPastRed", 1.25, 0.12, {0.25, 0.37, 0.49}},
+        {"P5_NotANumber", nan, nan, {0, 0.12, 0.24}},
+    };
+    const auto a = newCategory("A", Currency()), b = newCategory("B", Currency()), c = newCategory("C", Currency());
+    const auto p = newProject("P");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        app->Prefs->GraphStartColor = row.start;
+        app->Prefs->GraphColorChange = row.change;
+        const QList<double> hues = Graph::GeneratedHues(row.start, row.change, 3);
+        ASSERT_EQ(hues.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(hues[i], row.hues[i], 1e-9) << i;
+        // The slices as the categories grouping colours them, smallest first.
+        countLocked(Graph::kCategories, {addOnTheDay(p, 100, a), addOnTheDay(p, 200, b), addOnTheDay(p, 300, c)});
+        ASSERT_EQ(chart->Names, (QStringList{"A", "B", "C"}));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(chart->Colors[i].hsvHueF(), row.hues[i] == 1.0 ? 0.0 : row.hues[i], 0.005) << i;
+    }
+    // P6: a brightness that is no number gives the default one, not a slice
+    // of no colour.
+    app->Prefs->GraphColorDarkness = nan;
+    chart->SetValues({1, 2}, true);
+    ASSERT_EQ(chart->Colors.size(), 2);
+    EXPECT_TRUE(chart->Colors[1].isValid());
     EXPECT_NEAR(chart->Colors[1].valueF(), 0.9, 0.01);
 }
 

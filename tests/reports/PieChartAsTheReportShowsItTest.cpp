@@ -384,6 +384,74 @@ TEST_F(PieChartOnTheReport, ClientAndTeamSlicesFollowTheirRecords) {
     }
 }
 
+// X1-X4: a record taken away while a chart shows it: a client deleted
+// leaves its projects without one, a team mate removed with their sessions
+// takes their time (and the project it leaves empty) out of every grouping.
+TEST_F(PieChartOnTheReport, RecordsTakenAwayLeaveTheOpenChart) {
+    struct Row {
+        const char* id;
+        bool mainWindow;  // else the report window
+        int grouping;
+        std::function<void()> change;
+        QString rows;
+    };
+    std::shared_ptr<Project> alpha, beta;
+    std::shared_ptr<Client> acme, zenith;
+    std::shared_ptr<cEmployee> dana;
+    const Row table[] = {
+        {"X1_ClientDeletedInTheMainWindow", true, Graph::kClients, [&] { app->ClientKeeper->Delete(zenith); },
+         "No Client|75.0%|2:30, Acme|25.0%|0:50"},
+        {"X2_ClientDeletedInTheReport", false, Graph::kClients, [&] { app->ClientKeeper->Delete(acme); },
+         "Zenith|75.0%|2:30, No Client|25.0%|0:50"},
+        {"X3_TeamMateRemovedWithTheirSessions", false, Graph::kTeam,
+         [&] { app->EmployeeKeeper->Remove(dana, true); }, "Ann Smith|100.0%|2:30"},
+        {"X4_TheProjectsOfARemovedTeamMate", true, Graph::kProjects,
+         [&] { app->EmployeeKeeper->Remove(dana, true); }, "Beta|100.0%|2:30"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.id);
+        delete win.data();
+        delete main.data();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        acme = app->ClientKeeper->CreateClient("Acme");
+        zenith = app->ClientKeeper->CreateClient("Zenith");
+        dana = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+        alpha = newProject("Alpha");
+        beta = newProject("Beta");
+        alpha->SetClient(acme);
+        beta->SetClient(zenith);
+        timed(alpha, 3000, dana);
+        timed(beta, 9000, me());
+        flush();
+        GraphLegend* shownIn = nullptr;
+        if (row.mainWindow) {
+            app->Prefs->SetDefaultProject(beta);
+            app->Prefs->ShowAllEmployeesInProjectWindow = true;
+            main = new MainWindow(40, 40, 1100, 700, 1, 1, beta);
+            main->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+            auto* panel = main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"));
+            panel->TheGraph->SetMode(row.grouping, true);
+            panel->TheGraph->LockShowWhat = true;
+            shownIn = panel->TheLegend;
+        } else {
+            openChart(row.grouping);
+            shownIn = legend();
+        }
+        flush();
+        ASSERT_EQ(rowsOf(shownIn).size(), 2) << rowsOf(shownIn).join(", ").toStdString();
+        row.change();
+        flush();
+        EXPECT_TRUE(waitUntil([&] { return rowsOf(shownIn).join(", ") == row.rows; }, 3000))
+            << rowsOf(shownIn).join(", ").toStdString();
+        delete main.data();
+        if (app->EmployeeKeeper->EmployeeExists(dana->GetUID()))
+            app->EmployeeKeeper->Remove(dana);
+    }
+}
+
 // A6 (added after reading): a timer runs on Beta while the report shows the
 // chart; two and a half hours later the chart counts them as the list does.
 TEST_F(PieChartOnTheReport, A6_ARunningTimerCountsTheTimeItHasRun) {

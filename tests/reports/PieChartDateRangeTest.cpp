@@ -216,7 +216,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {"B", {2026, 1, 20, 9, 0, 0}, 900},
                   {"Old", {2025, 12, 31, 23, 59, 59}, 1200}},
                  {"A", "B"},
-                 "THIS YEAR"}),
+                 "THIS YEAR"},
+        // H1-H3: a range that starts today but reaches planned work of later
+        // days is no "TODAY": the chart holds a day the caption would hide.
+        // H1: Sunday, weeks from Sunday: Thursday's planned session.
+        RangeRow{"H1_ThisWeekFromItsFirstDay",
+                 "UTC",
+                 {2026, 3, 8, 12, 0, 0},
+                 {{"Design", {2026, 3, 8, 10, 0, 0}, 600}, {"Build", {2026, 3, 12, 9, 0, 0}, 1200}},
+                 {"Design", "Build"},
+                 "THIS WEEK",
+                 1},
+        // H2: 1 April, a Wednesday: the 20th is this month, not this week.
+        RangeRow{"H2_ThisMonthFromItsFirstDay",
+                 "UTC",
+                 {2026, 4, 1, 12, 0, 0},
+                 {{"Design", {2026, 4, 1, 10, 0, 0}, 600}, {"Build", {2026, 4, 20, 9, 0, 0}, 1200}},
+                 {"Design", "Build"},
+                 "THIS MONTH",
+                 1},
+        // H3: 1 January: June is this year.
+        RangeRow{"H3_ThisYearFromItsFirstDay",
+                 "America/New_York",
+                 {2027, 1, 1, 12, 0, 0},
+                 {{"Design", {2027, 1, 1, 10, 0, 0}, 600}, {"Build", {2027, 6, 1, 9, 0, 0}, 1200}},
+                 {"Design", "Build"},
+                 "THIS YEAR",
+                 1}),
     [](const ::testing::TestParamInfo<RangeRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -180,6 +180,33 @@ INSTANTIATE_TEST_SUITE_P(Rows, PieChartLegend,
                                        {"5,0%", "33,3%", "61,7%"}}),
                          [](const ::testing::TestParamInfo<LegendRow>& info) { return std::string(info.param.name); });
 
+// L5: a share below one percent is written without its leading zero in the
+// digits of every locale, and sorting by the share column still reads it as
+// the smallest. 1 and 249 of 250 minutes.
+TEST_F(PieChartTotals, SharesBelowOnePercentLoseTheirLeadingZeroInEveryDigitSet) {
+    const struct {
+        const char* locale;
+        QStringList ascending;
+    } rows[] = {
+        {"en_US", {".4%", "99.6%"}},
+        {"de_DE", {",4%", "99,6%"}},
+        {"ar_EG", {QString::fromUtf8("\u066b\u0664%"), QString::fromUtf8("\u0669\u0669\u066b\u0666%")}},
+        {"mr_IN", {QString::fromUtf8(".\u096a%"), QString::fromUtf8("\u096f\u096f.\u096c%")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        countLocked(Graph::kProjects, {addOnTheDay(newProject("Big"), 249 * 60), addOnTheDay(newProject("Small"), 60)});
+        host->legend->sortItems(1, Qt::AscendingOrder);
+        QStringList order;
+        for (int i = 0; i < host->legend->topLevelItemCount(); ++i)
+            order << host->legend->topLevelItem(i)->text(1);
+        EXPECT_EQ(order, row.ascending);
+        ASSERT_EQ(host->legend->topLevelItemCount(), 2);
+        EXPECT_EQ(host->legend->topLevelItem(0)->text(0), "Small");
+    }
+}
+
 // L2, L3: the copied rows are read by a spreadsheet as three fields each,
 // the name as the project is called, whatever characters it holds.
 TEST_F(PieChartTotals, CopiedLegendRowsReadBackAsNameShareAndTime) {

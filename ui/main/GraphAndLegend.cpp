@@ -78,8 +78,17 @@ void GraphAndLegend::Init(UIState* state, GraphSessionList* list) {
 
 void GraphAndLegend::show(bool topOnly, int kind, bool lock) {
     TheGraph->ShowTopResultsOnly = topOnly;
-    TheGraph->SetMode(kind, lock);
+    setGrouping(kind, lock);
     TheGraph->update();
+}
+
+void GraphAndLegend::setGrouping(int kind, bool lock) {
+    TheGraph->SetMode(kind, lock);
+    // A view that fixes the grouping (a summary by project, the top
+    // projects) keeps the chart on it when a later reload finds one slice,
+    // even where the chart already showed that grouping, unfixed, from the
+    // view before.
+    TheGraph->LockShowWhat = lock;
 }
 
 bool GraphAndLegend::ReceiveBC(const QVariant& value) {
@@ -148,14 +157,14 @@ void GraphAndLegend::SetModeToMatchTopSubtotal(ModeState* mode) {
         throw NilObjectException(QStringLiteral("GraphAndLegend.SetModeToMatchTopSubtotal: no view"));
     for (const int64_t kind : mode->ViewData()->ReportSubtotals) {
         switch (kind) {
-        case 1: TheGraph->SetMode(::Graph::kProjects, true); return;
-        case 3: TheGraph->SetMode(::Graph::kCategories, true); return;
-        case 7: TheGraph->SetMode(::Graph::kTeam, true); return;
-        case 12: TheGraph->SetMode(::Graph::kClients, true); return;
+        case 1: setGrouping(::Graph::kProjects, true); return;
+        case 3: setGrouping(::Graph::kCategories, true); return;
+        case 7: setGrouping(::Graph::kTeam, true); return;
+        case 12: setGrouping(::Graph::kClients, true); return;
         default: break;  // a kind of time says nothing about the slices
         }
     }
-    TheGraph->SetMode(::Graph::kProjects, false);
+    setGrouping(::Graph::kProjects, false);
 }
 
 void GraphAndLegend::AppearanceChange() {

@@ -62,6 +62,9 @@ protected:
 private:
     // ShowTopResultsOnly, then the kind and lock, then a repaint.
     void show(bool topOnly, int kind, bool lock);
+    // The chart's grouping, with the view's lock also when the chart shows
+    // that grouping already (its SetMode then changes nothing).
+    void setGrouping(int kind, bool lock);
 
     std::shared_ptr<FunctionListener> mListener;
     bool mHasBackground = true;

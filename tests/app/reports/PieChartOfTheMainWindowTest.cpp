@@ -152,4 +152,49 @@ TEST_F(PieChartOfTheMainWindow, M2_TodaysProjectsWidenToARangeTheyShow) {
     EXPECT_EQ(rows(), (QStringList{"P2|66.7%|2:00", "P1|33.3%|1:00"}));
 }
 
+// M3, M4: the reports mode's summary by project keeps its chart on projects
+// when all but one project's sessions go, whether the user chose the project
+// subtotal straight away or after a summary by month (whose chart was free to
+// fall back to another grouping).
+struct SummaryRow {
+    const char* id;
+    std::vector<int64_t> before;  // the subtotals chosen first, if any
+};
+void PrintTo(const SummaryRow& row, std::ostream* os) {
+    *os << row.id;
+}
+
+class SummaryByProject : public PieChartOfTheMainWindow, public ::testing::WithParamInterface<SummaryRow> {};
+
+TEST_P(SummaryByProject, KeepsItsChartOnProjectsWhenOneProjectIsLeft) {
+    const SummaryRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openFile());
+    openWindow();
+    mode(5);
+    ModeState* reports = main->TheUIState()->GetCurrentState();
+    ASSERT_EQ(main->TheUIState()->Mode(), 5);
+    reports->ViewData()->SetShowDetails(false);
+    if (!row.before.empty()) {
+        reports->ViewData()->ReportSubtotals = row.before;
+        main->TheUIState()->Update(true);
+        settle();
+    }
+    reports->ViewData()->ReportSubtotals = {1};
+    main->TheUIState()->Update(true);
+    settle();
+    ASSERT_EQ(rows(), kAll);
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (s->myProject() && s->myProject()->Name() != QStringLiteral("P1"))
+            s->Delete(false, nullptr, true, false);
+    settle();
+    EXPECT_EQ(chart()->ShowWhat, Graph::kProjects);
+    EXPECT_EQ(rows(), QStringList{"P1|100.0%|0:10"});
+    EXPECT_EQ(caption(), "PROJECTS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SummaryByProject,
+                         ::testing::Values(SummaryRow{"M3_ByProjectStraightAway", {}},
+                                           SummaryRow{"M4_ByMonthThenByProject", {6}}),
+                         [](const ::testing::TestParamInfo<SummaryRow>& info) { return std::string(info.param.id); });
+
 }  // namespace

@@ -97,8 +97,8 @@ TEST_F(GraphPanelTest, ModeSegmentAndReportSubtotalsChooseWhatThePieShows) {
         {"projects mode, another segment: projects", 3, 3, false, {}, true, "shown top off kind 0 locked"},
         {"a view with details keeps the panel as it was", 2, 1, true, {}, true, "shown top off kind 0 locked"},
         {"the back view of a client row: all projects", 12, 22, false, {}, true, "shown top off kind 0 locked"},
-        {"any other back view: the top projects, free, but kind 0 already shows", 13, 7, false, {}, true,
-         "shown top on kind 0 locked"},
+        {"any other back view: the top projects, free, also where kind 0 already shows", 13, 7, false, {}, true,
+         "shown top on kind 0 free"},
         {"a new kind, then kind 0 free in a back view", 3, 1, false, {}, true, "shown top off kind 4 locked"},
         {"", 13, 7, false, {}, true, "shown top on kind 0 free"},
     };
