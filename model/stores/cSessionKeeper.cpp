@@ -356,10 +356,15 @@ std::optional<Date> cSessionKeeper::GetDateLastSessionStopped() const {
         // The moment remembered is when a timer last stopped; the user may
         // have deleted that entry since, or cut it short. The end of the last
         // entry kept then comes first, so that what starts "where stopped"
-        // claims no time that lies in no entry.
+        // claims no time that lies in no entry. Work of the user's that ended
+        // after that stop and by now (an entry added by hand, a session timed
+        // on another computer of the account) comes first too, so that the
+        // same time is not claimed twice; an entry lying ahead is no work done.
         if (DateLastSessionStopped && lastStopIsCurrentMembers()) {
-            if (const auto kept = lastStoppedEnd(); kept && *kept < *DateLastSessionStopped)
+            if (const auto kept = lastStoppedEnd(kFutureLimitSeconds); kept && *kept < *DateLastSessionStopped)
                 return kept;
+            if (const auto done = lastStoppedEnd(0); done && *DateLastSessionStopped < *done)
+                return done;
             return DateLastSessionStopped;
         }
         if (const auto last = GetLastSession(true))
@@ -401,8 +406,8 @@ bool cSessionKeeper::lastStopIsCurrentMembers() const {
             current->GetName().compare(DateLastSessionStoppedByName, Qt::CaseInsensitive) == 0);
 }
 
-std::optional<Date> cSessionKeeper::lastStoppedEnd() const {
-    const double limit = Date::now().UnixSeconds() + kFutureLimitSeconds;
+std::optional<Date> cSessionKeeper::lastStoppedEnd(double aheadSeconds) const {
+    const double limit = Date::now().UnixSeconds() + aheadSeconds;
     const auto current = currentMember();
     std::optional<Date> latest;
     for (const auto& s : GetAllSessions()) {

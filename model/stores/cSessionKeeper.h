@@ -242,8 +242,9 @@ private:
 
     static QString key(const QString& uid);
     // The latest unrounded end of the current member's visible sessions that
-    // neither time nor pause, no more than 3500 s from now; none without one.
-    std::optional<Date> lastStoppedEnd() const;
+    // neither time nor pause, no more than that many seconds after now; none
+    // without one.
+    std::optional<Date> lastStoppedEnd(double aheadSeconds) const;
 
     struct Held;
     // Makes the entry hold the session, live.

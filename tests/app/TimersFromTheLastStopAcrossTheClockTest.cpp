@@ -41,9 +41,10 @@ TEST_F(TimersFromTheLastStop, StartWhereStoppedBeginsAtTheStopOnItsOwnWallClock)
         SetUp();
         at(row.stop);
         ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-        // The last timer: ten minutes up to the stop.
+        // The last timer: ten minutes up to the stop, begun ten minutes before
+        // it (an entry ending after the stop would be later work).
         clock->advanceMSecs(-600 * 1000);
-        auto earlier = ended(row.stop, 0);
+        auto earlier = ended(qPrintable(localText(Date::now())), 0);
         earlier->StartTiming(false);
         at(row.stop);
         earlier->StopTiming(true, true);

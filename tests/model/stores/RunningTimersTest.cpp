@@ -44,7 +44,12 @@ TEST_F(RunningTimers, TheLastStopMomentIsTheCurrentMembersOnly) {
     app->Prefs->StopOthers = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
-        store().DateLastSessionStopped = Date::fromUnixSeconds(1000, 0);
+        // What the rows before left remembered (a first moment before any):
+        // the end of the user's last timer, so the user's own entries agree.
+        advance(60);
+        if (!store().DateLastSessionStopped)
+            store().DateLastSessionStopped = Date::now();
+        const Date remembered = *store().DateLastSessionStopped;
         auto s = sessionOf(r.mine ? me() : mate);
         s->StartTiming(false);
         advance(30);
@@ -52,8 +57,7 @@ TEST_F(RunningTimers, TheLastStopMomentIsTheCurrentMembersOnly) {
             s->Pause(true, true);
         else
             s->StopTiming(true, true);
-        EXPECT_EQ(store().DateLastSessionStopped,
-                  r.moves ? Date::now() : Date::fromUnixSeconds(1000, 0));
+        EXPECT_EQ(store().DateLastSessionStopped, r.moves ? Date::now() : remembered);
         EXPECT_EQ(store().GetDateLastSessionStopped(), store().DateLastSessionStopped);
         s->StopTiming(true, true);
     }

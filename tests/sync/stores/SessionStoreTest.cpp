@@ -196,8 +196,15 @@ TEST_F(SessionStore, LastSessionAndLastStopMoment) {
     // Without a remembered moment: the unrounded end of my last session.
     const Date earlyEnd = early->GetEndTimeUnrounded();
     EXPECT_EQ(store().GetDateLastSessionStopped(), earlyEnd);
+    // A remembered moment comes first, unless my own work ended after it by
+    // now; an entry of mine lying ahead is no work done.
+    const Date remembered = Date::fromUnixSeconds(earlyEnd.UnixSeconds() + 60, 0);
+    store().DateLastSessionStopped = remembered;
+    auto ahead = at(600, 60, nullptr);
+    EXPECT_EQ(store().GetDateLastSessionStopped(), remembered);
+    ahead->Delete(true, nullptr, true, false);
     store().DateLastSessionStopped = Date::fromUnixSeconds(1000, 0);
-    EXPECT_EQ(store().GetDateLastSessionStopped(), Date::fromUnixSeconds(1000, 0));
+    EXPECT_EQ(store().GetDateLastSessionStopped(), earlyEnd) << "my entry ended after the moment remembered";
     store().EraseAll();
     EXPECT_EQ(store().DateLastSessionStopped, Date::fromUnixSeconds(1000, 0)) << "EraseAll keeps it";
 }
