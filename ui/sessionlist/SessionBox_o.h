@@ -404,6 +404,11 @@ public:
 
     // The value the next tick command applies; written by the menu enabling.
     bool MenuIsSetToTickSessions = false;
+    // What the rounding item said at the last menu enabling (true: "Remove
+    // Rounding") and the sessions it said it of: choosing the item does
+    // that, also when one of them changed or went while the menu was open.
+    std::optional<bool> MenuIsSetToRemoveRounding;
+    std::vector<std::weak_ptr<Session>> MenuRoundingSessions;
     // The list's step of the menu bar's enabling pass while it has the focus.
     void Event_EnableMenuItems();
     Q_INVOKABLE void EnableMenuItems() { Event_EnableMenuItems(); }

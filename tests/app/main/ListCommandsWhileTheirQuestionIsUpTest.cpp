@@ -151,4 +151,51 @@ TEST_F(ListCommandsWhileTheirQuestionIsUp, DeleteTakesTheSessionsItAskedAbout) {
     }
 }
 
+// C33: the Edit menu is opened over s1 (rounded) and s3; its rounding item
+// reads "&Remove Rounding" (or "&Round Sessions"). While it is open another
+// window or computer changes the sessions; the item chosen then does what it
+// said, on the sessions still selected.
+TEST_F(ListCommandsWhileTheirQuestionIsUp, TheRoundingItemDoesWhatItsCaptionSaid) {
+    struct Row {
+        const char* id;
+        bool s1Unrounded;  // before the menu opens
+        bool s3Unrounded;
+        const char* caption;
+        std::function<void()> meanwhile;
+        bool s3Expected;  // s3's DoNotRound afterwards
+        int s1Expected;   // s1's DoNotRound afterwards; -1: s1 is gone
+    };
+    const Row rows[] = {
+        {"rounding removed from s1 elsewhere meanwhile", false, true, "&Remove Rounding",
+         [&] { noted(QStringLiteral("s1"))->SetDoNotRound(true); }, true, 1},
+        {"s1 deleted elsewhere meanwhile", false, true, "&Remove Rounding",
+         [&] { noted(QStringLiteral("s1"))->Delete(true, nullptr, true, false); }, true, -1},
+        {"rounding put back on s1 elsewhere meanwhile", true, false, "&Round Sessions",
+         [&] { noted(QStringLiteral("s1"))->SetDoNotRound(false); }, false, 0},
+        {"nothing meanwhile", false, true, "&Remove Rounding", [] {}, true, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(freshRun());
+        auto s1 = noted(QStringLiteral("s1"));
+        auto s3 = noted(QStringLiteral("s3"));
+        s1->SetDoNotRound(r.s1Unrounded);
+        s3->SetDoNotRound(r.s3Unrounded);
+        deliver();
+        ASSERT_TRUE(selectSessions(list, {s1, s3}));
+        ASSERT_EQ(text(caption("EditReapplyRounding")), r.caption);
+        r.meanwhile();
+        deliver();
+        MenuBar1::Route(QStringLiteral("EditReapplyRounding"), -1, list, list->window());
+        deliver();
+        EXPECT_EQ(s3->DoNotRound(), r.s3Expected);
+        if (r.s1Expected >= 0)
+            EXPECT_EQ(s1->DoNotRound(), r.s1Expected == 1);
+        const QString uid3 = s3->GetUID();
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        ASSERT_TRUE(app->SessionKeeper->GetSession(uid3));
+        EXPECT_EQ(app->SessionKeeper->GetSession(uid3)->DoNotRound(), r.s3Expected) << "at the next open";
+    }
+}
+
 }  // namespace
