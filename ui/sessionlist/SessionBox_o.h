@@ -220,6 +220,10 @@ public:
     // placeholders of the tree), drops the master row.
     void DeleteAllRowsSafely();
     void CheckIfNothingShown();
+    // The same once the lines have settled: a session that leaves the list
+    // (deleted, moved, marked done) takes its line away after the list has
+    // heard of it, and the last line to go leaves the list empty only then.
+    void CheckIfNothingShownLater();
     // Asks the totals line under the list to read its figures again once
     // the lines have settled (one refresh for a burst of changes). The line
     // hears a session's post on the sessions' bus, and may hear it before
@@ -365,6 +369,7 @@ public:
     // whether it holds a session in constant time.
     std::shared_ptr<RowSubtotal> MasterSubTotal;
     bool mRecordsOrderCheckWaits = false;
+    bool mNothingShownCheckWaits = false;
     SessionList mySessions;
     int OKToUpdate = 1;
     bool AllowCellPaint = false;
