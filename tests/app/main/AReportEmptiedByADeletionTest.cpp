@@ -92,4 +92,47 @@ TEST_F(AReportEmptiedByADeletion, SaysItsWorkIsHiddenAsDone) {
     }
 }
 
+// C35: the other way round: the report shows its panel, every item of Web
+// being done; an item coming back to it (marked not done in the main window,
+// pasted back after a cut, moved into Web) lists it and takes the panel away.
+TEST_F(AReportEmptiedByADeletion, TakesItsWordBackWhenAnItemReturns) {
+    struct Row {
+        const char* id;
+        std::function<void()> before;  // in the main window, before the report opens
+        std::function<void()> act;
+        const char* listed;  // the notes of the item the report lists afterwards
+    };
+    const auto take = [&](const char* notes, const char* item) {
+        ASSERT_TRUE(selectSessions(list, {noted(QString::fromLatin1(notes))}));
+        ASSERT_TRUE(choose(item));
+    };
+    const Row rows[] = {
+        {"the taxi marked not done", [&] { take("taxi", "EditTickSelected"); },
+         [&] { take("taxi", "EditTickSelected"); }, "taxi"},
+        {"the taxi pasted back after a cut", [&] { take("taxi", "EditCut"); },
+         [&] {
+             list->clearSelection();
+             ASSERT_TRUE(choose("EditPaste"));
+         },
+         "taxi"},
+        {"s2 moved into Web", [&] { take("taxi", "EditTickSelected"); },
+         [&] { noted(QStringLiteral("s2"))->SetProject(named(QStringLiteral("Web")), false); }, "s2"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(freshRun());
+        ASSERT_NO_FATAL_FAILURE(r.before());
+        deliver();
+        QPointer<ReportWin> report;
+        SessionBox_o* box = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openReportOnWeb(report, box));
+        ASSERT_EQ(box->ListCount(), 0) << text(shown(box));
+        ASSERT_TRUE(panelShown(report));
+        ASSERT_NO_FATAL_FAILURE(r.act());
+        deliver();
+        EXPECT_GE(rowOf(box, noted(QString::fromLatin1(r.listed))), 0) << text(shown(box));
+        EXPECT_FALSE(panelShown(report));
+    }
+}
+
 }  // namespace
