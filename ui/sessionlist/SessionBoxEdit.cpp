@@ -310,6 +310,9 @@ void SessionBox_o::mEditReapplyRounding() {
             const auto now = selectedSessionsForCommands();
             if (std::all_of(now.begin(), now.end(), announcedFor))
                 value = *MenuIsSetToRemoveRounding;
+            // One caption, one command.
+            MenuIsSetToRemoveRounding.reset();
+            MenuRoundingSessions.clear();
         }
         std::vector<std::shared_ptr<Session>> changed;
         {
