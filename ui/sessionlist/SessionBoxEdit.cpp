@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -106,12 +107,17 @@ void SessionBox_o::Event_EnableMenuItems() {
             if (!IsRowASubtotal(row))
                 if ((first = GetSession(row)))
                     break;
+        MenuIsSetToRemoveRounding.reset();
+        MenuRoundingSessions.clear();
         if (first) {
             if (first->DoNotRound())
                 captionItem("EditReapplyRounding",
                             count > 1 ? QStringLiteral("&Round Sessions") : QStringLiteral("&Round Session"));
             else
                 captionItem("EditReapplyRounding", QStringLiteral("&Remove Rounding"));
+            MenuIsSetToRemoveRounding = !first->DoNotRound();
+            for (const auto& s : selectedSessionsForCommands())
+                MenuRoundingSessions.push_back(s);
         }
         if (count > 0) {
             enableItem("EditCopy", true);
@@ -292,7 +298,22 @@ void SessionBox_o::mEditReapplyRounding() {
             UserDialogs::instance().Beep();
             return;
         }
-        const bool value = !first->DoNotRound();
+        // The item does what its caption said when the menu opened over
+        // these sessions: a change of the first one's rounding elsewhere,
+        // or its deletion, while the menu was open turns nothing round.
+        bool value = !first->DoNotRound();
+        if (MenuIsSetToRemoveRounding) {
+            const auto announcedFor = [this](const std::shared_ptr<Session>& s) {
+                return std::any_of(MenuRoundingSessions.begin(), MenuRoundingSessions.end(),
+                                   [&s](const std::weak_ptr<Session>& held) { return held.lock() == s; });
+            };
+            const auto now = selectedSessionsForCommands();
+            if (std::all_of(now.begin(), now.end(), announcedFor))
+                value = *MenuIsSetToRemoveRounding;
+            // One caption, one command.
+            MenuIsSetToRemoveRounding.reset();
+            MenuRoundingSessions.clear();
+        }
         std::vector<std::shared_ptr<Session>> changed;
         {
             RunFreeze run(false, nullptr);

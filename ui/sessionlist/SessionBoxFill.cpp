@@ -3,6 +3,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -269,6 +270,24 @@ void SessionBox_o::CheckIfNothingShown() {
     } else if (window) {
         window->SetNothingShown(false);
     }
+}
+
+void SessionBox_o::CheckIfNothingShownLater() {
+    if (mNothingShownCheckWaits)
+        return;
+    mNothingShownCheckWaits = true;
+    QTimer::singleShot(0, this, [this] {
+        mNothingShownCheckWaits = false;
+        ProjectDisplayWin* window = myWindow;
+        if (!mRegistered || !window || window->isClosing)
+            return;
+        try {
+            CheckIfNothingShown();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("SessionBox_o.CheckIfNothingShown"), 3, std::current_exception());
+        }
+    });
 }
 
 void SessionBox_o::SetUpdate(bool allow, bool updateNow, bool keepPainting) {

@@ -51,6 +51,12 @@ SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
     // pointer (SessionBoxSort.cpp, SessionBoxHover.cpp).
     connect(header(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
     viewport()->setMouseTracking(true);
+    // The window's word that everything is hidden as done follows the last
+    // line going, however it goes.
+    connect(Model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (ListCount() == 0)
+            CheckIfNothingShownLater();
+    });
     QPointer<SessionBox_o> self(this);
     mListener = std::make_shared<FunctionListener>(
         [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },

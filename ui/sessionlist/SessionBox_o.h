@@ -220,6 +220,10 @@ public:
     // placeholders of the tree), drops the master row.
     void DeleteAllRowsSafely();
     void CheckIfNothingShown();
+    // The same once the lines have settled: a session that leaves the list
+    // (deleted, moved, marked done) takes its line away after the list has
+    // heard of it, and the last line to go leaves the list empty only then.
+    void CheckIfNothingShownLater();
     // Asks the totals line under the list to read its figures again once
     // the lines have settled (one refresh for a burst of changes). The line
     // hears a session's post on the sessions' bus, and may hear it before
@@ -365,6 +369,7 @@ public:
     // whether it holds a session in constant time.
     std::shared_ptr<RowSubtotal> MasterSubTotal;
     bool mRecordsOrderCheckWaits = false;
+    bool mNothingShownCheckWaits = false;
     SessionList mySessions;
     int OKToUpdate = 1;
     bool AllowCellPaint = false;
@@ -404,6 +409,11 @@ public:
 
     // The value the next tick command applies; written by the menu enabling.
     bool MenuIsSetToTickSessions = false;
+    // What the rounding item said at the last menu enabling (true: "Remove
+    // Rounding") and the sessions it said it of: choosing the item does
+    // that, also when one of them changed or went while the menu was open.
+    std::optional<bool> MenuIsSetToRemoveRounding;
+    std::vector<std::weak_ptr<Session>> MenuRoundingSessions;
     // The list's step of the menu bar's enabling pass while it has the focus.
     void Event_EnableMenuItems();
     Q_INVOKABLE void EnableMenuItems() { Event_EnableMenuItems(); }
