@@ -299,8 +299,8 @@ void SessionBox_o::mEditReapplyRounding() {
             return;
         }
         // The item does what its caption said when the menu opened over
-        // these sessions: a change of the first one's rounding elsewhere,
-        // or its deletion, while the menu was open turns nothing round.
+        // these sessions: the first one's rounding changed elsewhere, or the
+        // session deleted, while the menu was open does not reverse it.
         bool value = !first->DoNotRound();
         if (MenuIsSetToRemoveRounding) {
             const auto announcedFor = [this](const std::shared_ptr<Session>& s) {
