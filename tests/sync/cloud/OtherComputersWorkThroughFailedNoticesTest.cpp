@@ -9,6 +9,7 @@
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "platform/RuntimeException.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <QFile>
 #include <QThread>
@@ -299,6 +300,37 @@ TEST_F(OtherComputersWork, WindowsOpeningAndClosingWhileACycleTellsThem) {
     dravik->RemoveObserver(twice.get());
     dravik->RemoveObserver(twice.get());
     dravik->RemoveObserver(opening.get());
+}
+
+// C22: a pre-release build notes each cycle's length in the sync log in
+// seconds, with thousands separators and one decimal, whatever the
+// locale the program runs in (the log is read by support, not the user).
+TEST_F(OtherComputersWork, ACyclesLengthInTheSyncLogInEveryLocale) {
+    app->SetStageCode(1);
+    const struct {
+        double ms;
+        const char* line;
+    } cases[] = {
+        {1500, "Sync Ending, total Sync time = 1.5s"},
+        {1234567, "Sync Ending, total Sync time = 1,234.6s"},
+        {98765432100.0, "Sync Ending, total Sync time = 98,765,432.1s"},
+        {0, "Sync Ending, total Sync time = 0.0s"},
+    };
+    for (const char* locale : {"de_DE", "fr_FR", "en_IN", "ja_JP", "ar_EG"}) {
+        ScopedLocale in{QString::fromLatin1(locale)};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " " + c.line);
+            dravik->LastSyncDuration = c.ms;
+            const qsizetype before = syncLogText().size();
+            ASSERT_TRUE(dravik->NotifyObservers(2, QStringLiteral("BWSYNCOK"), std::nullopt));
+            // The lines this end of a cycle wrote.
+            QStringList written;
+            for (const QString& l : syncLogText().mid(before).split('\n'))
+                if (l.contains(QLatin1String("Sync Ending")))
+                    written << l.mid(l.indexOf(QLatin1String("Sync Ending")));
+            EXPECT_EQ(written, QStringList{QString::fromLatin1(c.line)});
+        }
+    }
 }
 
 }  // namespace
