@@ -333,4 +333,51 @@ TEST_F(OtherComputersWork, ACyclesLengthInTheSyncLogInEveryLocale) {
     }
 }
 
+// C2: a client deleted on the other computer, its project moved to another
+// client, to none, or left naming it: the client goes here, the project
+// and its 0:30 stay, naming the client the row names, and so after a save
+// and reopen.
+TEST_F(OtherComputersWork, AClientGoneThereWithItsProjectMoved) {
+    const struct {
+        const char* label;
+        const char* projectRow;  // the project row's change in the same cycle, if any
+        const char* client;      // the project's client afterwards
+    } cases[] = {
+        {"moved to Beta", "UPDATE project SET client_guid = '%2', last_modified = last_modified + 60 WHERE guid = '%1';",
+         "Beta"},
+        {"moved to none",
+         "UPDATE project SET client_guid = '', last_modified = last_modified + 60 WHERE guid = '%1' AND '%2' <> '';",
+         ""},
+        {"left naming it", "SELECT '%1', '%2';", ""},
+    };
+    auto beta = app->ClientKeeper->CreateClient(QStringLiteral("Beta"));
+    ASSERT_TRUE(beta);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString tag = QString::number(++n);
+        auto acme = app->ClientKeeper->CreateClient("Acme " + tag);
+        ASSERT_TRUE(acme);
+        auto site = newProject("Site " + tag);
+        site->SetClient(acme);
+        newSession(site, 1800, "work " + tag);
+        ASSERT_NO_FATAL_FAILURE(written());
+        const QString siteUID = site->UID(), acmeUID = acme->UID();
+        ASSERT_NO_FATAL_FAILURE(arrive(QStringLiteral("DELETE FROM client WHERE guid = '%1';").arg(acmeUID) +
+                                       QString::fromLatin1(c.projectRow).arg(siteUID, beta->UID())));
+        const auto gone = app->ClientKeeper->Get(acmeUID);
+        EXPECT_TRUE(!gone || gone->Deleted) << "deleted there";
+        ASSERT_TRUE(project(siteUID));
+        const auto client = project(siteUID)->Client();
+        EXPECT_EQ(client && !client->Deleted ? client->Name() : QString(), QString::fromLatin1(c.client));
+        EXPECT_EQ(work(project(siteUID)), std::make_pair(1, int64_t(1800)));
+        ASSERT_TRUE(projectsSavedAndReopened());
+        ASSERT_TRUE(project(siteUID)) << "after a save and reopen";
+        const auto reopened = project(siteUID)->Client();
+        EXPECT_EQ(reopened && !reopened->Deleted ? reopened->Name() : QString(), QString::fromLatin1(c.client))
+            << "after a save and reopen";
+        EXPECT_EQ(work(project(siteUID)), std::make_pair(1, int64_t(1800))) << "after a save and reopen";
+    }
+}
+
 }  // namespace
