@@ -6,9 +6,11 @@
 
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/UtilsDates.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "platform/RuntimeException.h"
+#include "tests/support/ClockEdges.h"
 #include "tests/support/ScopedLocale.h"
 
 #include <QFile>
@@ -61,12 +63,13 @@ protected:
         return {n, seconds};
     }
     static QString sessionRow(const QString& uid, const QString& projectUID, const QString& categoryUID,
-                              int64_t seconds, const QString& notes) {
+                              int64_t seconds, const QString& notes, qint64 start = kNow) {
         return QStringLiteral(
                    "INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration, expense,"
                    " rate, notes, billed, paused, disable_rounding, expense_includes_tax, last_modified, zuser_id)"
-                   " VALUES ('%1', '%2', '%3', '77', %4, %5, NULL, 8000, '%6', 0, 0, 0, 0, %4, 77);")
-            .arg(uid, projectUID, categoryUID, QString::number(kNow), QString::number(seconds), notes);
+                   " VALUES ('%1', '%2', '%3', '77', %4, %5, NULL, 8000, '%6', 0, 0, 0, 0, %7, 77);")
+            .arg(uid, projectUID, categoryUID, QString::number(start), QString::number(seconds), notes,
+                 QString::number(kNow));
     }
     // Saves the projects block and reads it back into emptied project and
     // session stores, as the next start reads the data file.
@@ -378,6 +381,38 @@ TEST_F(OtherComputersWork, AClientGoneThereWithItsProjectMoved) {
             << "after a save and reopen";
         EXPECT_EQ(work(project(siteUID)), std::make_pair(1, int64_t(1800))) << "after a save and reopen";
     }
+}
+
+// C9: sessions the other computer started at the clock's edges of this
+// computer's zone (both passes of the hour the clocks go back, after the
+// skipped hour, around midnight, the year's turn, 29 February) start here
+// at that moment and at that wall clock and offset, and so after a save
+// and reopen; the two passes of the repeated hour stay an hour apart.
+TEST_F(OtherComputersWork, SessionsStartedAtTheClocksEdges) {
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty());
+    auto site = newProject(QStringLiteral("Site"));
+    ASSERT_NO_FATAL_FAILURE(written());
+    QString rows;
+    for (int k = 0; k < edges.size(); ++k)
+        rows += sessionRow(QStringLiteral("S-edge-%1").arg(k), site->UID(), QString(), 1800,
+                           QString::fromLatin1(edges[k].name), localTextMs(QString::fromLatin1(edges[k].at)) / 1000);
+    ASSERT_NO_FATAL_FAILURE(arrive(rows));
+    const auto check = [&](const char* when) {
+        for (int k = 0; k < edges.size(); ++k) {
+            SCOPED_TRACE(std::string(edges[k].name) + ", " + when);
+            const auto s = session(QStringLiteral("S-edge-%1").arg(k));
+            ASSERT_TRUE(s);
+            EXPECT_EQ(qint64(Utils::GetUnixTimeFromDate(s->TheDate())),
+                      localTextMs(QString::fromLatin1(edges[k].at)) / 1000);
+            EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(edges[k].at));
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
+        }
+    };
+    check("as the rows came");
+    ASSERT_TRUE(projectsSavedAndReopened());
+    check("after a save and reopen");
+    EXPECT_EQ(work(project(site->UID())), std::make_pair(int(edges.size()), int64_t(edges.size()) * 1800));
 }
 
 }  // namespace
