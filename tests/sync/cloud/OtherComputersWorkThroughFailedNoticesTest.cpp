@@ -415,4 +415,61 @@ TEST_F(OtherComputersWork, SessionsStartedAtTheClocksEdges) {
     EXPECT_EQ(work(project(site->UID())), std::make_pair(int(edges.size()), int64_t(edges.size()) * 1800));
 }
 
+// C29, C21: the notes of a session changed there come in a cycle whose
+// notice to a window fails; before the next cycle this computer changes
+// the session's length, its record still holding the old notes. Both
+// changes stand, here and in the database the other computer syncs from.
+TEST_F(OtherComputersWork, AnEditHereBetweenAFailedNoticeAndTheNextCycle) {
+    struct Throws : DravikObserverInterface {
+        bool armed = true;
+        void UpdatesAvailable(const ChangeSet&) override {
+            if (armed) {
+                armed = false;
+                throw RuntimeException("the window failed");
+            }
+        }
+    };
+    const struct {
+        const char* label;
+        const char* fieldHere;  // "duration" or "notes"
+    } cases[] = {
+        {"length here, notes there", "duration"},
+        {"notes here and there", "notes"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString tag = QString::number(++n);
+        auto apollo = newProject("Apollo " + tag);
+        auto s = newSession(apollo, 600, "before " + tag);
+        ASSERT_NO_FATAL_FAILURE(written());
+        ASSERT_TRUE(cycleApplying(QString()));
+        const QString uid = s->UID;
+        auto window = std::make_shared<Throws>();
+        dravik->RegisterObserver(window);
+        ASSERT_TRUE(cycleApplying(QStringLiteral("UPDATE session SET notes = 'there %1', last_modified = "
+                                                 "last_modified + 60 WHERE guid = '%2';")
+                                      .arg(tag, uid)));
+        ASSERT_FALSE(window->armed);
+        ASSERT_EQ(s->Comment(), "before " + tag) << "the failed notice delivered nothing";
+        advance(120);
+        const bool notesHere = qstrcmp(c.fieldHere, "notes") == 0;
+        if (notesHere)
+            s->SetComment("here " + tag);
+        else
+            s->SetDurationNotIncludingRunningTimer(2700);
+        flush();
+        ASSERT_TRUE(cycleApplying(QString()));
+        // Where both changed the notes, the later change (made here) stands.
+        const QString notes = notesHere ? "here " + tag : "there " + tag;
+        const int64_t seconds = notesHere ? 600 : 2700;
+        EXPECT_EQ(s->Comment(), notes);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), seconds);
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT notes || '|' || duration FROM session WHERE guid = '%1'").arg(uid)),
+                  notes + "|" + QString::number(seconds))
+            << "the row the other computer syncs from";
+        dravik->RemoveObserver(window.get());
+    }
+}
+
 }  // namespace
