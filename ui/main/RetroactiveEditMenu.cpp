@@ -12,7 +12,6 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
-#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 
@@ -32,12 +31,8 @@ namespace {
 // kept past a deletion does nothing.
 // The global menus' tag, so that an entry chosen after its record went
 // away is told as theirs are (a merged project leads to its successor).
-// A timer's entry also keeps whether its timer was paused when the menu was
-// built: the dispatcher toggles, so a timer paused or resumed elsewhere while
-// the menu was up would otherwise be turned back.
 struct RecentTag {
     MenuTag tag;
-    bool shownPaused = false;
 };
 
 std::shared_ptr<Session> currentSession() {
@@ -146,7 +141,7 @@ void RetroactiveEditMenu::AddRecent(QMenu* menu) {
         const QString caption =
             project->Name() + (paused ? QStringLiteral(" ...PAUSED... [") : QStringLiteral(" ...TIMING... [")) + time +
             QLatin1Char(']');
-        AddMenuItem(caption, true, menu, QVariant::fromValue(RecentTag{MenuTag::Of(session), session->IsPaused()}),
+        AddMenuItem(caption, true, menu, QVariant::fromValue(RecentTag{MenuTag::Of(session)}),
                     MenuPictures::Named(paused ? QStringLiteral("nssi_Pause") : QStringLiteral("nssi_Playing")));
     }
 }
@@ -172,16 +167,6 @@ bool RetroactiveEditMenu::HandleMenuItemChosen(QAction* item) {
         return false;
     if (item->data().metaType() == QMetaType::fromType<RecentTag>()) {
         const auto tag = item->data().value<RecentTag>();
-        if (tag.tag.kind == MenuTag::Kind::Session) {
-            // A running timer's entry asks for a pause, a paused one's for a
-            // resume: a timer already turned that way elsewhere stays so.
-            const auto session = tag.tag.session.lock();
-            if (session && !session->Deleted() &&
-                (tag.shownPaused ? session->IsTiming() : session->IsPaused())) {
-                UserDialogs::instance().Beep();
-                return true;
-            }
-        }
         App* app = App::instance();
         if (app && app->GlobalMenu)
             app->GlobalMenu->MenuItemAction(QString(), tag.tag);
