@@ -383,3 +383,28 @@ TEST_F(DurationEditingTest, ARecentSessionKeepsItsEndOverTheDaysTurn) {
         EXPECT_EQ(s->GetEndTimeUnrounded().SQLDateTime(), QString::fromLatin1(row.endAfter));
     }
 }
+
+// C37: a money symbol made of letters that durations are written with (the
+// rand's "R", the rupee's "Rs") does not turn a duration typed in words
+// into an amount: the duration is set and no amount is billed.
+TEST_F(DurationEditingTest, ADurationInWordsBesideALetterMoneySymbol) {
+    struct Row {
+        const char* symbol;
+        const char* typed;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"R", "1 hour 30 minutes", 5400}, {"R", "2 hours", 7200}, {"Rs", "2 hours", 7200},
+        {"Rs", "1 hrs 30 mins", 5400},    {"R ", "1h30", 5400},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.symbol) + "|" + row.typed);
+        app->Prefs->MoneySymbol = QString::fromLatin1(row.symbol);
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        field->Init(s, arrows, &state);
+        typeAndLeave(QString::fromLatin1(row.typed));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        EXPECT_EQ(s->ExpenseAmount(), Currency());
+        EXPECT_FALSE(field->IsShowingExpense());
+    }
+}
