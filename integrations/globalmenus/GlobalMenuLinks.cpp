@@ -1,6 +1,7 @@
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ MenuTag MenuTag::Of(const std::shared_ptr<::Session>& session) {
     MenuTag t;
     t.kind = Kind::Session;
     t.session = session;
+    t.sessionWasPaused = session && session->IsPaused();
     return t;
 }
 

@@ -55,6 +55,9 @@ struct MenuTag {
     std::weak_ptr<::Project> project;
     QString projectUID;
     std::weak_ptr<::Session> session;
+    // Whether the session was paused when its item was built: the item
+    // offered to pause a running timer or to resume a paused one.
+    bool sessionWasPaused = false;
 
     MenuTag() = default;
     static MenuTag Of(const QString& text);

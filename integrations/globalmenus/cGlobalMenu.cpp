@@ -201,6 +201,13 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
                 UserDialogs::instance().Beep();
                 return;
             }
+            // A timer turned elsewhere, while the menu was up, the way its
+            // item offered (paused, or resumed) stays so: turning it again
+            // would undo what the user asked for.
+            if ((session->IsTiming() || session->IsPaused()) && session->IsPaused() != tag.sessionWasPaused) {
+                UserDialogs::instance().Beep();
+                return;
+            }
             if (!session->IsTiming() && !session->IsPaused()) {
                 Debug::Warning(
                     QStringLiteral("cGlobalMenu.MenuItemAction: Menu item selected but session was not active"), 3);

@@ -184,3 +184,31 @@ TEST_F(Dispatcher, NamesWithAmpersandsAndSharedNamesFindTheTimingProject) {
     choose(QStringLiteral("Stop Acme"));
     EXPECT_FALSE(s2->IsPaused() || s2->IsTiming());
 }
+
+// C29, C32 beside the retroactive menu: the global menus' recent row of a
+// timer, chosen after the timer was turned the way the row offered (paused
+// or resumed elsewhere while the menu was up), leaves it so; a row built
+// after the change still acts.
+TEST_F(Dispatcher, ARecentRowChosenAfterItsTimerTurnedElsewhereLeavesIt) {
+    auto acme = project(QStringLiteral("Acme"));
+    auto s = timing(acme, 600);
+    app->RecentProjects->AddProject(acme);
+
+    auto row = MenuPictures::RecentRowOf(acme, QStringLiteral("StatusMenu"));
+    ASSERT_TRUE(row && row->state == MenuPictures::RecentRow::State::Timing);
+    s->Pause(true, true);
+    choose(row->caption, row->tag);
+    EXPECT_TRUE(s->IsPaused()) << "a timer paused elsewhere is not resumed by its Pause row";
+    EXPECT_TRUE(asked.isEmpty());
+
+    row = MenuPictures::RecentRowOf(acme, QStringLiteral("StatusMenu"));
+    ASSERT_TRUE(row && row->state == MenuPictures::RecentRow::State::Paused);
+    s->Resume(true, true);
+    choose(row->caption, row->tag);
+    EXPECT_TRUE(s->IsTiming()) << "a timer resumed elsewhere is not paused by its Resume row";
+
+    row = MenuPictures::RecentRowOf(acme, QStringLiteral("StatusMenu"));
+    choose(row->caption, row->tag);
+    EXPECT_TRUE(s->IsPaused()) << "a row of the timer as it is pauses it";
+    s->StopTiming(true, true);
+}

@@ -347,3 +347,64 @@ TEST_F(DurationEditingTest, AnAmountInTheUsersNumberFormat) {
         EXPECT_EQ(s->GetTimeUnrounded(), 3600);
     }
 }
+
+// C8, C9: "less than two minutes ago" is strict at 120 seconds, and a session
+// kept at its end moves its start back over midnight and the year's turn onto
+// the day before.
+TEST_F(DurationEditingTest, ARecentSessionKeepsItsEndOverTheDaysTurn) {
+    struct Row {
+        const char* id;
+        int now[6];    // the clock
+        int start[5];  // the session's start (to the minute)
+        int64_t seconds;
+        const char* typed;
+        const char* startAfter;
+        const char* endAfter;
+    };
+    const Row rows[] = {
+        {"C8 dated exactly 120 s ago", {2026, 12, 15, 14, 7, 0}, {2026, 12, 15, 14, 5}, 60, "20m",
+         "2026-12-15 14:05:00", "2026-12-15 14:25:00"},
+        {"C8 dated 119 s ago", {2026, 12, 15, 14, 6, 59}, {2026, 12, 15, 14, 5}, 60, "20m", "2026-12-15 13:46:00",
+         "2026-12-15 14:06:00"},
+        {"C9 midnight", {2026, 12, 16, 0, 0, 30}, {2026, 12, 15, 23, 59}, 90, "20m", "2026-12-15 23:40:30",
+         "2026-12-16 00:00:30"},
+        {"C9 midnight, a sign ignored", {2026, 12, 16, 0, 0, 30}, {2026, 12, 15, 23, 59}, 90, "+1:05",
+         "2026-12-15 22:55:30", "2026-12-16 00:00:30"},
+        {"C9 the year's turn", {2027, 1, 1, 0, 0, 30}, {2026, 12, 31, 23, 59}, 90, "1h", "2026-12-31 23:00:30",
+         "2027-01-01 00:00:30"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        clock->setNow(msecs(row.now[0], row.now[1], row.now[2], row.now[3], row.now[4], row.now[5]));
+        auto s = sessionAt(row.start[0], row.start[1], row.start[2], row.start[3], row.start[4], row.seconds);
+        field->Init(s, arrows, &state);
+        typeAndLeave(QString::fromLatin1(row.typed));
+        EXPECT_EQ(s->TheDate().SQLDateTime(), QString::fromLatin1(row.startAfter));
+        EXPECT_EQ(s->GetEndTimeUnrounded().SQLDateTime(), QString::fromLatin1(row.endAfter));
+    }
+}
+
+// C37: a money symbol made of letters that durations are written with (the
+// rand's "R", the rupee's "Rs") does not turn a duration typed in words
+// into an amount: the duration is set and no amount is billed.
+TEST_F(DurationEditingTest, ADurationInWordsBesideALetterMoneySymbol) {
+    struct Row {
+        const char* symbol;
+        const char* typed;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"R", "1 hour 30 minutes", 5400}, {"R", "2 hours", 7200}, {"Rs", "2 hours", 7200},
+        {"Rs", "1 hrs 30 mins", 5400},    {"R ", "1h30", 5400},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.symbol) + "|" + row.typed);
+        app->Prefs->MoneySymbol = QString::fromLatin1(row.symbol);
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        field->Init(s, arrows, &state);
+        typeAndLeave(QString::fromLatin1(row.typed));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        EXPECT_EQ(s->ExpenseAmount(), Currency());
+        EXPECT_FALSE(field->IsShowingExpense());
+    }
+}
