@@ -313,14 +313,21 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
             const QString group = QStringLiteral("[.,\\x{A0}\\x{202F}\\x{2009}'\\x{2019}]");
             // Cents as people type them too: "12,5 €" is twelve fifty, not
             // five euros read from its last digit.
-            const QString number = QStringLiteral("(([0-9]{1,3}") + group + QStringLiteral("([0-9]{2,3}") + group +
-                                   QStringLiteral(")*[0-9]{3}|[0-9]+)([.,][0-9]{1,2})?)");
+            const QString number = QStringLiteral("(?<amount>(?<whole>[0-9]{1,3}") + group +
+                                   QStringLiteral("(?:[0-9]{2,3}") + group +
+                                   QStringLiteral(")*[0-9]{3}|[0-9]+)(?<cents>[.,][0-9]{1,2})?)");
+            // A minus that touches the amount or its sign makes a refund:
+            // "$-12.50" (as amounts below zero are written here), "-$12.50",
+            // "-12,50 €". A dash standing apart ("Lunch - $12.50") is a
+            // separator, and one inside a word or code ("GS-12 €") no sign.
+            const QString minus = QStringLiteral("(?<![\\p{L}\\p{N}])[-\\x{2212}]");
             patterns = Patterns{
                 symbol,
-                QRegularExpression(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number + QLatin1Char(')'),
+                QRegularExpression(QStringLiteral("(?<before>") + minus + QStringLiteral(")?(?:") + signs +
+                                       QStringLiteral(")\\s*(?<after>[-\\x{2212}])?") + number,
                                    kOptions),
-                QRegularExpression(QStringLiteral("(") + number + QStringLiteral("\\s*(") + signs +
-                                       QStringLiteral("))"),
+                QRegularExpression(QStringLiteral("(?<before>") + minus + QStringLiteral(")?") + number +
+                                       QStringLiteral("\\s*(?:") + signs + QLatin1Char(')'),
                                    kOptions)};
         }
         // The pattern tells the parts apart, whatever the locale: the whole
@@ -328,22 +335,23 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
         // (so "$12.50" is twelve and a half in a German locale too, and
         // "1 250,00 €" twelve hundred and fifty in a French one).
         QString amount, whole, cents;
-        if (const auto m = patterns->before.match(text); m.hasMatch()) {
-            amount = m.captured(3);
-            whole = m.captured(4);
-            cents = m.captured(6);
-        } else if (const auto m2 = patterns->after.match(text); m2.hasMatch()) {
-            amount = m2.captured(2);
-            whole = m2.captured(3);
-            cents = m2.captured(5);
+        bool negative = false;
+        auto m = patterns->before.match(text);
+        if (!m.hasMatch())
+            m = patterns->after.match(text);
+        if (m.hasMatch()) {
+            amount = m.captured(u"amount");
+            whole = m.captured(u"whole");
+            cents = m.captured(u"cents");
+            negative = m.hasCaptured(u"before") || m.hasCaptured(u"after");
         }
         if (whole.isEmpty())
             return Currency();
         static const QRegularExpression notDigit(QStringLiteral("[^0-9]"));
         whole.remove(notDigit);
         bool ok = false;
-        const double value = (whole + QLatin1Char('.') + (cents.isEmpty() ? QStringLiteral("00") : cents.mid(1)))
-                                 .toDouble(&ok);
+        double value = (whole + QLatin1Char('.') + (cents.isEmpty() ? QStringLiteral("00") : cents.mid(1)))
+                           .toDouble(&ok);
         if (!ok)
             return Currency();
         // An amount no expense can be is no amount, not the largest one.
@@ -351,7 +359,7 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
             Debug::Warning(QStringLiteral("CalParser.GetExpense amount out of range: ") + amount, 3);
             return Currency();
         }
-        return Currency::fromDouble(value);
+        return Currency::fromDouble(negative ? -value : value);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalParser.GetExpense"), 3, &e);
         return Currency();
