@@ -173,6 +173,19 @@ QString MakeCommentForExport(const SessionText& session, const QString& title) {
 }
 
 namespace {
+// The text inside the bracket that opens at `at` and the one that closes it,
+// brackets inside counted; empty when it is never closed.
+QString insideBalanced(const QString& text, qsizetype at) {
+    int depth = 0;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('['))
+            ++depth;
+        else if (text[i] == QLatin1Char(']') && --depth == 0)
+            return text.mid(at + 1, i - at - 1);
+    }
+    return QString();
+}
+
 // The candidates of a text in the order they are tried: "[Name]" first,
 // then "#Name"; `take` answers true to stop at one.
 template <typename Take>
@@ -180,11 +193,19 @@ void walkCategoryCandidates(const QString& text, Take take) {
     const QString searched = text + QLatin1Char('\n');
     static const QRegularExpression brackets(QStringLiteral("\\[(.*?)\\]"), kOptions);
     for (auto it = brackets.globalMatch(searched); it.hasNext();) {
-        const QString candidate = it.next().captured(1);
+        const QRegularExpressionMatch match = it.next();
+        const QString candidate = match.captured(1);
         if (candidate.isEmpty())
             break;
         if (take(candidate))
             return;
+        // A name with brackets of its own ("Phase [2]", which a title gives
+        // as "[Phase [2]]") runs to the bracket that closes its own.
+        if (candidate.contains(QLatin1Char('['))) {
+            const QString whole = insideBalanced(searched, match.capturedStart(0));
+            if (!whole.isEmpty() && whole != candidate && take(whole))
+                return;
+        }
     }
     // The blank after a tag is left for the next one: "#urgent #Design"
     // holds two tags.

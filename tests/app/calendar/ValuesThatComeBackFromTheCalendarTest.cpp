@@ -106,6 +106,33 @@ TEST_F(ValuesThatComeBackFromTheCalendar, ARefundMovedInTheCalendarStaysARefund)
     EXPECT_FALSE(refund->IsExpense()) << "a refund imported as a charge of " << refund->GetMoney(false, true).toString().toStdString();
 }
 
+// C18: sessions whose category names hold the title's marks ("Phase [2]",
+// "#1 Priority") are written once: asked again unchanged, their events stay
+// as they are, and a move in the calendar leaves each its category.
+TEST_F(ValuesThatComeBackFromTheCalendar, CategoriesNamedWithMarksAreWrittenOnce) {
+    const Shed made = makeShed();
+    for (const char* name : {"Phase [2]", "#1 Priority", "Design"}) {
+        SCOPED_TRACE(name);
+        const auto category = Category::make(QString::fromUtf8(name), Currency(), 0x223344, QString());
+        if (QString::fromUtf8(name) != QLatin1String("Design"))
+            app->CatKeeper->AddNewCategory(category, true);
+        const auto used = QString::fromUtf8(name) == QLatin1String("Design") ? made.design : category;
+        auto s = written(add(made.shed, QStringLiteral("notes of %1").arg(QString::fromUtf8(name)), used));
+        ASSERT_FALSE(pathOf(s->iCalUID()).isEmpty());
+        const QString before = eventOf(s->iCalUID());
+        advance(60);
+        s->UpdateCalendar(true);
+        writesDone();
+        EXPECT_EQ(eventOf(s->iCalUID()).toStdString(), before.toStdString()) << "an unchanged session written again";
+
+        const double start = s->TheDate().UnixSeconds();
+        shift(pathOf(s->iCalUID()), 2);
+        readAgain();
+        EXPECT_EQ(s->TheDate().UnixSeconds(), start + 7200);
+        EXPECT_EQ(s->TheCategory(), used);
+    }
+}
+
 // C15, C16, C14: notes of every kind written to their events and the events
 // moved in the calendar: each session moves and keeps its notes exactly as
 // the user wrote them, also after the next start; each title is one line,

@@ -85,6 +85,7 @@ protected:
         design = newCategory("Design", Currency());
         newCategory("Client A", Currency());
         newCategory("Graphic Design", Currency());
+        newCategory("Phase [2]", Currency());
     }
     void TearDown() override {
         QLocale::setDefault(QLocale(QLocale::C));
@@ -106,6 +107,10 @@ TEST_F(CalParserRecords, CategoriesFromBracketsAndHashes) {
         {"Call #Graphic Design", ""},
         {"Call [] [Design]", ""},  // an empty pair of brackets ends the bracket phase
         {"Call [] #Design", "Design"},
+        // A name with brackets of its own, as titles give it.
+        {"Garden Shed \u2014 [Phase [2]]  roof", "Phase [2]"},
+        {"Call [Phase [3]] [Design]", "Design"},
+        {"Call [Phase [2]", ""},
         {"Nothing here", ""},
     };
     for (const Row& row : rows) {
