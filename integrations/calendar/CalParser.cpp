@@ -275,9 +275,13 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     // title is this program's own, which names the category it has.
     if ((!named.isEmpty() || session.madeInBW) && named != own)
         return true;
-    // The project's name is no amount (as the read takes it out).
+    // The project's name is no amount (as the read takes it out). A title
+    // whose amount a write would not change (an expense without an amount
+    // whose notes name one) is no reason to write.
     return session.isExpense &&
-           GetExpense(WithoutProjectNames(title, {session.projectName}), session.moneySymbol) != session.expenseAmount;
+           GetExpense(WithoutProjectNames(title, {session.projectName}), session.moneySymbol) !=
+               session.expenseAmount &&
+           MergeTitle(session, title) != title;
 }
 
 QString WithoutProjectNames(const QString& title, QStringList names) {

@@ -69,11 +69,21 @@ protected:
 // whatever the locale writes amounts in.
 TEST_F(ValuesThatComeBackFromTheCalendar, ARefundMovedInTheCalendarStaysARefund) {
     const Shed made = makeShed();
-    for (const char* locale : {"en_US", "de_DE"}) {
-        SCOPED_TRACE(locale);
-        ScopedLocale scoped{QString::fromLatin1(locale)};
-        auto e = made.shed->AddExpense(fiveHoursAgo(), 0, QStringLiteral("returned bricks"), nullptr,
-                                       Currency::fromDouble(-12.5), Currency(), QString(), true, false, nullptr,
+    const struct {
+        const char* locale;
+        double amount;
+        const char* notes;
+    } rows[] = {
+        {"en_US", -12.5, "returned bricks"},
+        {"de_DE", -12.5, "returned bricks"},
+        // No amount yet: the one its notes name is no amount of its own.
+        {"en_US", 0, "quote said $5"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.notes);
+        ScopedLocale scoped{QString::fromLatin1(row.locale)};
+        auto e = made.shed->AddExpense(fiveHoursAgo(), 0, QString::fromUtf8(row.notes), nullptr,
+                                       Currency::fromDouble(row.amount), Currency(), QString(), true, false, nullptr,
                                        false, QString(), true);
         ASSERT_TRUE(e);
         const double start = e->TheDate().UnixSeconds();
@@ -90,7 +100,7 @@ TEST_F(ValuesThatComeBackFromTheCalendar, ARefundMovedInTheCalendarStaysARefund)
         shift(path, 2);
         readAgain();
         EXPECT_EQ(e->TheDate().UnixSeconds(), start + 7200);
-        EXPECT_EQ(e->GetMoney(true, true), Currency::fromDouble(-12.5))
+        EXPECT_EQ(e->GetMoney(true, true), Currency::fromDouble(row.amount))
             << python(path).value("summary").toString().toStdString();
         e->Delete(false, nullptr, false, false);
         settle();
