@@ -216,6 +216,8 @@ TEST_F(CalendarDaylightSaving, ALengthAcrossTheChangeIsTheTimeThatPassed) {
     } zones[] = {
         {"Europe/Berlin", QDate(2026, 3, 29), QDate(2026, 10, 25)},
         {"America/New_York", QDate(2026, 3, 8), QDate(2026, 11, 1)},
+        // Half an hour each way, in the other half of the year.
+        {"Australia/Lord_Howe", QDate(2026, 10, 4), QDate(2026, 4, 5)},
     };
     int n = 0;
     for (const auto& zone : zones) {
