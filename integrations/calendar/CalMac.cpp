@@ -1118,6 +1118,14 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     written.start = outcome.start;
     written.end = outcome.end;
     written.category = CalParser::GetCategory(outcome.title + QLatin1Char(' ') + outcome.notes);
+    // The amount too, as a read takes it from the title: an amount the notes
+    // in the title name ("quote said $5") is what the event says from now on,
+    // and no change made in the calendar when the event is next read.
+    QStringList names;
+    for (const auto& project : ReadingProjects())
+        if (project)
+            names << project->Name();
+    written.expenseAmount = CalParser::GetExpense(CalParser::WithoutProjectNames(outcome.title, names));
     session->CalEventAgreed = std::make_unique<Session::CalAgreement>(
         Session::CalAgreement{outcome.fields, session->CalFieldsOf(CalEvent(written))});
 }

@@ -173,6 +173,19 @@ QString MakeCommentForExport(const SessionText& session, const QString& title) {
 }
 
 namespace {
+// The text inside the bracket that opens at `at` and the one that closes it,
+// brackets inside counted; empty when it is never closed.
+QString insideBalanced(const QString& text, qsizetype at) {
+    int depth = 0;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('['))
+            ++depth;
+        else if (text[i] == QLatin1Char(']') && --depth == 0)
+            return text.mid(at + 1, i - at - 1);
+    }
+    return QString();
+}
+
 // The candidates of a text in the order they are tried: "[Name]" first,
 // then "#Name"; `take` answers true to stop at one.
 template <typename Take>
@@ -180,11 +193,19 @@ void walkCategoryCandidates(const QString& text, Take take) {
     const QString searched = text + QLatin1Char('\n');
     static const QRegularExpression brackets(QStringLiteral("\\[(.*?)\\]"), kOptions);
     for (auto it = brackets.globalMatch(searched); it.hasNext();) {
-        const QString candidate = it.next().captured(1);
+        const QRegularExpressionMatch match = it.next();
+        const QString candidate = match.captured(1);
         if (candidate.isEmpty())
             break;
         if (take(candidate))
             return;
+        // A name with brackets of its own ("Phase [2]", which a title gives
+        // as "[Phase [2]]") runs to the bracket that closes its own.
+        if (candidate.contains(QLatin1Char('['))) {
+            const QString whole = insideBalanced(searched, match.capturedStart(0));
+            if (!whole.isEmpty() && whole != candidate && take(whole))
+                return;
+        }
     }
     // The blank after a tag is left for the next one: "#urgent #Design"
     // holds two tags.
@@ -254,9 +275,13 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     // title is this program's own, which names the category it has.
     if ((!named.isEmpty() || session.madeInBW) && named != own)
         return true;
-    // The project's name is no amount (as the read takes it out).
+    // The project's name is no amount (as the read takes it out). A title
+    // whose amount a write would not change (an expense without an amount
+    // whose notes name one) is no reason to write.
     return session.isExpense &&
-           GetExpense(WithoutProjectNames(title, {session.projectName}), session.moneySymbol) != session.expenseAmount;
+           GetExpense(WithoutProjectNames(title, {session.projectName}), session.moneySymbol) !=
+               session.expenseAmount &&
+           MergeTitle(session, title) != title;
 }
 
 QString WithoutProjectNames(const QString& title, QStringList names) {
@@ -313,14 +338,21 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
             const QString group = QStringLiteral("[.,\\x{A0}\\x{202F}\\x{2009}'\\x{2019}]");
             // Cents as people type them too: "12,5 €" is twelve fifty, not
             // five euros read from its last digit.
-            const QString number = QStringLiteral("(([0-9]{1,3}") + group + QStringLiteral("([0-9]{2,3}") + group +
-                                   QStringLiteral(")*[0-9]{3}|[0-9]+)([.,][0-9]{1,2})?)");
+            const QString number = QStringLiteral("(?<amount>(?<whole>[0-9]{1,3}") + group +
+                                   QStringLiteral("(?:[0-9]{2,3}") + group +
+                                   QStringLiteral(")*[0-9]{3}|[0-9]+)(?<cents>[.,][0-9]{1,2})?)");
+            // A minus that touches the amount or its sign makes a refund:
+            // "$-12.50" (as amounts below zero are written here), "-$12.50",
+            // "-12,50 €". A dash standing apart ("Lunch - $12.50") is a
+            // separator, and one inside a word or code ("GS-12 €") no sign.
+            const QString minus = QStringLiteral("(?<![\\p{L}\\p{N}])[-\\x{2212}]");
             patterns = Patterns{
                 symbol,
-                QRegularExpression(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number + QLatin1Char(')'),
+                QRegularExpression(QStringLiteral("(?<before>") + minus + QStringLiteral(")?(?:") + signs +
+                                       QStringLiteral(")\\s*(?<after>[-\\x{2212}])?") + number,
                                    kOptions),
-                QRegularExpression(QStringLiteral("(") + number + QStringLiteral("\\s*(") + signs +
-                                       QStringLiteral("))"),
+                QRegularExpression(QStringLiteral("(?<before>") + minus + QStringLiteral(")?") + number +
+                                       QStringLiteral("\\s*(?:") + signs + QLatin1Char(')'),
                                    kOptions)};
         }
         // The pattern tells the parts apart, whatever the locale: the whole
@@ -328,22 +360,23 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
         // (so "$12.50" is twelve and a half in a German locale too, and
         // "1 250,00 €" twelve hundred and fifty in a French one).
         QString amount, whole, cents;
-        if (const auto m = patterns->before.match(text); m.hasMatch()) {
-            amount = m.captured(3);
-            whole = m.captured(4);
-            cents = m.captured(6);
-        } else if (const auto m2 = patterns->after.match(text); m2.hasMatch()) {
-            amount = m2.captured(2);
-            whole = m2.captured(3);
-            cents = m2.captured(5);
+        bool negative = false;
+        auto m = patterns->before.match(text);
+        if (!m.hasMatch())
+            m = patterns->after.match(text);
+        if (m.hasMatch()) {
+            amount = m.captured(u"amount");
+            whole = m.captured(u"whole");
+            cents = m.captured(u"cents");
+            negative = m.hasCaptured(u"before") || m.hasCaptured(u"after");
         }
         if (whole.isEmpty())
             return Currency();
         static const QRegularExpression notDigit(QStringLiteral("[^0-9]"));
         whole.remove(notDigit);
         bool ok = false;
-        const double value = (whole + QLatin1Char('.') + (cents.isEmpty() ? QStringLiteral("00") : cents.mid(1)))
-                                 .toDouble(&ok);
+        double value = (whole + QLatin1Char('.') + (cents.isEmpty() ? QStringLiteral("00") : cents.mid(1)))
+                           .toDouble(&ok);
         if (!ok)
             return Currency();
         // An amount no expense can be is no amount, not the largest one.
@@ -351,7 +384,7 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
             Debug::Warning(QStringLiteral("CalParser.GetExpense amount out of range: ") + amount, 3);
             return Currency();
         }
-        return Currency::fromDouble(value);
+        return Currency::fromDouble(negative ? -value : value);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalParser.GetExpense"), 3, &e);
         return Currency();

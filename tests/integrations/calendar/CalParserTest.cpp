@@ -85,6 +85,7 @@ protected:
         design = newCategory("Design", Currency());
         newCategory("Client A", Currency());
         newCategory("Graphic Design", Currency());
+        newCategory("Phase [2]", Currency());
     }
     void TearDown() override {
         QLocale::setDefault(QLocale(QLocale::C));
@@ -106,6 +107,10 @@ TEST_F(CalParserRecords, CategoriesFromBracketsAndHashes) {
         {"Call #Graphic Design", ""},
         {"Call [] [Design]", ""},  // an empty pair of brackets ends the bracket phase
         {"Call [] #Design", "Design"},
+        // A name with brackets of its own, as titles give it.
+        {"Garden Shed \u2014 [Phase [2]]  roof", "Phase [2]"},
+        {"Call [Phase [3]] [Design]", "Design"},
+        {"Call [Phase [2]", ""},
         {"Nothing here", ""},
     };
     for (const Row& row : rows) {
@@ -148,6 +153,16 @@ TEST_F(CalParserRecords, AmountsInTitlesUnderTwoLocales) {
         // largest amount there is.
         {"en_US", "$", "Fee $99999999999999999999", 0},
         {"en_US", "$", "Fee $9999999999.99", 9999999999.99},
+        // Refunds: a minus touching the amount or its sign, as this program
+        // writes amounts below zero ("$-12.50") and people type them; a dash
+        // standing apart, or inside a code, is no minus.
+        {"en_US", "$", "Garden Shed \u2014 ($-12.50) returned bricks", -12.50},
+        {"en_US", "$", "Refund -$12.50", -12.50},
+        {"en_US", "$", "Refund \u2212$3", -3},
+        {"de_DE", "\u20AC", "Gutschrift -12,50 \u20AC", -12.50},
+        {"de_DE", "\u20AC", "Garden Shed \u2014 (\u20AC-1.250,00)", -1250.00},
+        {"en_US", "$", "Lunch - $12.50", 12.50},
+        {"en_US", "$", "Room GS-12 \u20AC", 12},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title.toStdString() + " / " + row.locale);

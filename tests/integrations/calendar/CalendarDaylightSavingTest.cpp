@@ -204,4 +204,55 @@ TEST_F(CalendarDaylightSaving, WallClockTimesSurviveTheChanges) {
     }
 }
 
+// C2, C3: a session begun at 00:30 on the day the clocks change and worked
+// for three hours lasts three hours in its event, and an event another
+// program made over the same hours comes in as three hours, with the program
+// running in winter and in summer: the length is the time that passed, not
+// the difference of the wall clocks (two or four hours).
+TEST_F(CalendarDaylightSaving, ALengthAcrossTheChangeIsTheTimeThatPassed) {
+    const struct {
+        const char* name;
+        QDate spring, autumn;
+    } zones[] = {
+        {"Europe/Berlin", QDate(2026, 3, 29), QDate(2026, 10, 25)},
+        {"America/New_York", QDate(2026, 3, 8), QDate(2026, 11, 1)},
+        // Half an hour each way, in the other half of the year.
+        {"Australia/Lord_Howe", QDate(2026, 10, 4), QDate(2026, 4, 5)},
+    };
+    int n = 0;
+    for (const auto& zone : zones) {
+        ScopedTZ tz(zone.name);
+        for (const QDate today : {QDate(2026, 1, 15), QDate(2026, 7, 15)}) {
+            scopedClock.reset();
+            scopedClock.emplace(std::make_shared<ZoneClock>(momentOf(today, 12)));
+            for (const QDate change : {zone.spring, zone.autumn}) {
+                SCOPED_TRACE(QStringLiteral("%1, running on %2, day %3")
+                                 .arg(zone.name, today.toString(Qt::ISODate), change.toString(Qt::ISODate))
+                                 .toStdString());
+                const qint64 begin = momentOf(change, 0, 30);
+                auto s = shed->AddSession(localDate(change, 0, 30), 3 * 3600, QStringLiteral("night %1").arg(++n),
+                                          nullptr, Currency(), Currency(), QString(), true, false, nullptr, false,
+                                          QString(), true, false);
+                work->UpdateCalendarFromSession(s);
+                settle();
+                ASSERT_FALSE(s->iCalUID().isEmpty());
+                const auto stored = store->EventWithUID(s->iCalUID(), std::nullopt);
+                ASSERT_NE(stored, nullptr);
+                EXPECT_EQ(stored->startDate()->UnixSeconds(), double(begin));
+                EXPECT_EQ(stored->endDate()->UnixSeconds(), double(begin + 3 * 3600));
+
+                MemoryCalendarStore::EventValues v;
+                v.uid = QStringLiteral("NIGHT-%1").arg(n);
+                v.calendarUid = "K-WORK";
+                v.title = "Night shift";
+                v.start = Date::fromUnixSeconds(double(begin), 0);
+                v.end = Date::fromUnixSeconds(double(begin + 3 * 3600), 0);
+                store->PutEvent(v);
+                const CalALEvent outside(*store->EventWithUID(v.uid, std::nullopt), work);
+                EXPECT_EQ(outside.GetDuration(), 3 * 3600);
+            }
+        }
+    }
+}
+
 }  // namespace
