@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/sound/Sounds.h"
 #include "model/money/Number.h"
@@ -194,6 +195,12 @@ bool Expense_Win::AddExpense() {
         Date atOne = *date;
         atOne.SetHour(13);
         date = Utils::OnClockOf(*date, atOne);
+    }
+    // The cloud's rows carry moments from 1970 on: a day before that would
+    // reach every other copy of the account as 1 January 1970.
+    if (!FieldRanges::kUnixSeconds.contains(date->UnixSeconds())) {
+        UserDialogs::instance().Message(QStringLiteral("Your date was not recognized."));
+        return false;
     }
     const Number& number = Number::Shared();
     const QString amountText = Amount_f->text();
