@@ -120,7 +120,8 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
     });
     // Written at every click, so "Cancel" keeps it for the next window.
     // While the user has not clicked it, it follows the default as it is
-    // (set in another expense window meanwhile, perhaps).
+    // (set in another expense window meanwhile, perhaps); once clicked it is
+    // this window's expense's own, and a click in another window leaves it.
     mHeld = new HeldFields(this);
     mHeld->Add(HeldFields::Tick(
         QStringLiteral("taxable"), cbIncludesTax,
@@ -134,7 +135,6 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
     connect(cbIncludesTax, &QCheckBox::clicked, this, [this](bool checked) {
         if (Preferences_o* p = prefs())
             p->WinExpenseDefaultToTaxable = checked;
-        mHeld->Note(QStringLiteral("taxable"));
     });
 
     if (!project || !project->AllowedToSeeMoney) {
