@@ -1,6 +1,8 @@
 #include "ui/controls/CalendarMaker.h"
 
+#include "core/utils/FieldRanges.h"
 #include "model/session/Session.h"
+#include "platform/desktop/UserDialogs.h"
 
 CalendarMaker::~CalendarMaker() = default;
 
@@ -10,8 +12,16 @@ public:
     explicit SessionCalendarMaker(const std::shared_ptr<Session>& session) : mSession(session) {}
     void CalendarWindowWasClosed(bool) override {}
     void SetDate(const std::optional<Date>& date) override {
-        if (const std::shared_ptr<Session> session = mSession.lock(); session && !session->Deleted())
-            session->SetDate(date);
+        const std::shared_ptr<Session> session = mSession.lock();
+        if (!session || session->Deleted())
+            return;
+        // The cloud's rows carry moments from 1970 on: a day before that
+        // would reach every other copy of the account as 1 January 1970.
+        if (date && !FieldRanges::kUnixSeconds.contains(date->UnixSeconds())) {
+            UserDialogs::instance().Beep();
+            return;
+        }
+        session->SetDate(date);
     }
     std::optional<Date> HeldDate() override {
         if (const std::shared_ptr<Session> session = mSession.lock(); session && !session->Deleted())

@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/sound/Sounds.h"
 #include "model/money/Number.h"
@@ -119,7 +120,8 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
     });
     // Written at every click, so "Cancel" keeps it for the next window.
     // While the user has not clicked it, it follows the default as it is
-    // (set in another expense window meanwhile, perhaps).
+    // (set in another expense window meanwhile, perhaps); once clicked it is
+    // this window's expense's own, and a click in another window leaves it.
     mHeld = new HeldFields(this);
     mHeld->Add(HeldFields::Tick(
         QStringLiteral("taxable"), cbIncludesTax,
@@ -133,7 +135,6 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
     connect(cbIncludesTax, &QCheckBox::clicked, this, [this](bool checked) {
         if (Preferences_o* p = prefs())
             p->WinExpenseDefaultToTaxable = checked;
-        mHeld->Note(QStringLiteral("taxable"));
     });
 
     if (!project || !project->AllowedToSeeMoney) {
@@ -194,6 +195,12 @@ bool Expense_Win::AddExpense() {
         Date atOne = *date;
         atOne.SetHour(13);
         date = Utils::OnClockOf(*date, atOne);
+    }
+    // The cloud's rows carry moments from 1970 on: a day before that would
+    // reach every other copy of the account as 1 January 1970.
+    if (!FieldRanges::kUnixSeconds.contains(date->UnixSeconds())) {
+        UserDialogs::instance().Message(QStringLiteral("Your date was not recognized."));
+        return false;
     }
     const Number& number = Number::Shared();
     const QString amountText = Amount_f->text();

@@ -47,7 +47,15 @@ HeldFields::Field HeldFields::Line(const QString& name, QLineEdit* line, std::fu
                                    std::function<void(const QString&)> store) {
     Field f = controlField<QLineEdit>(
         name, line, std::move(stored), [](const QLineEdit& l) -> QVariant { return l.text(); },
-        [](QLineEdit& l, const QVariant& v) { l.setText(v.toString()); });
+        [](QLineEdit& l, const QVariant& v) {
+            // A text selected whole is there to be typed over (a sheet opens
+            // so): the new value is too, or the keys the user types next land
+            // after it and the field holds another number than the one typed.
+            const bool whole = !l.text().isEmpty() && l.selectedText() == l.text();
+            l.setText(v.toString());
+            if (whole)
+                l.selectAll();
+        });
     if (store)
         f.write = [store = std::move(store)](const Edit& e) { store(e.mergedText()); };
     return f;
