@@ -2,12 +2,14 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/DateParsing.h"
 #include "ui/controls/HeldFields.h"
@@ -39,6 +41,15 @@ bool yearlessReadsAsYearBefore(const Date& day, const Date& now) {
 
 bool sameMoment(const Date& a, const Date& b) {
     return std::floor(a.TotalSeconds()) == std::floor(b.TotalSeconds());
+}
+
+// The cloud's rows carry moments from 1970 on: a session moved to a day
+// before that would reach every other copy of the account as 1 January 1970.
+bool aDayEveryCopyHolds(const Session& session, const Date& day) {
+    const Date start = session.TheDate();
+    const Date moved = Date::fromFields(day.Year(), day.Month(), day.Day(), start.Hour(), start.Minute(),
+                                        start.Second(), start.GMTOffset());
+    return FieldRanges::kUnixSeconds.contains(moved.UnixSeconds());
 }
 
 // The locale's own date forms, then the field's day labels ("Dec 15",
@@ -137,6 +148,11 @@ void DateTextField::SetDate(const std::optional<Date>& date) {
             Dirty = false;
             return;
         }
+        if (theSession && !aDayEveryCopyHolds(*theSession, *date)) {
+            UserDialogs::instance().Beep();
+            Update(false);
+            return;
+        }
         QPalette pal = palette();
         pal.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
         setPalette(pal);
@@ -206,7 +222,8 @@ void DateTextField::SetDateByUser(const QString& typed) {
                 QDate::isValid(parsed->Year() - 1, parsed->Month(), parsed->Day()))
                 parsed = inYear(now.Year() - 1);
         }
-        if (parsed && parsed->Year() >= 1920 && parsed->Year() <= 2199) {
+        if (parsed && parsed->Year() >= 1920 && parsed->Year() <= 2199 &&
+            (!theSession || aDayEveryCopyHolds(*theSession, *parsed))) {
             SetDate(parsed);
             return;
         }

@@ -1,8 +1,9 @@
 // A date the user gives a record here is a date every copy of the account
 // holds: the cloud's rows carry moments from 1970 on, so a day before that
 // taken here would reach the other computers as 1 January 1970. The expense
-// window and a session's calendar refuse it, as they refuse a day they
-// cannot read, and take every day from 1970 on as given.
+// window, a session's calendar and the current session's day field refuse
+// it, as they refuse a day they cannot read, and take every day from 1970 on
+// as given.
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
@@ -10,15 +11,19 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CalendarMaker.h"
+#include "ui/controls/CalendarPicker.h"
 #include "ui/controls/CalendarWindow.h"
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/DateTextField.h"
 
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -130,6 +135,57 @@ TEST_F(DatesEveryCopyCanHold, ASessionsCalendarTakesOnlyDaysEveryCopyHolds) {
         EXPECT_EQ(dialogs.beeps, row.beeps);
         EXPECT_EQ(startOnTheOtherCopy(session), row.start);
     }
+}
+
+// The current session's day field, typed and picked: the session keeps its
+// day, and the other copy the same one.
+TEST_F(DatesEveryCopyCanHold, TheCurrentSessionsDayFieldTakesOnlyDaysEveryCopyHolds) {
+    QWidget window;
+    UIState state;
+    auto* field = new DateTextField(&window);
+    field->Init(&state, nullptr);
+    struct Row {
+        const char* typed;
+        const char* start;  // the session's local start afterwards
+        bool refused;
+    };
+    const Row rows[] = {
+        {"1/1/1920", "2026-03-10 12:00:00", true},
+        {"12/31/1969", "2026-03-10 12:00:00", true},
+        {"1/1/1970", "1970-01-01 12:00:00", false},
+        {"3/4/1988", "1988-03-04 12:00:00", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto session = newSession(project, 600);
+        session->SetDate(Date::fromLocalFields(2026, 3, 10, 12, 0, 0));
+        field->SetSession(session);
+        dialogs.beeps = 0;
+        dialogs.asked.clear();
+        field->setText(QString::fromLatin1(row.typed));
+        field->GetDate();
+        EXPECT_EQ(session->TheDate().SQLDateTime().toStdString(), row.start);
+        EXPECT_EQ(dialogs.beeps > 0, row.refused);
+        EXPECT_EQ(dialogs.asked.size(), row.refused ? 1 : 0) << dialogs.asked.join('|').toStdString();
+        EXPECT_EQ(startOnTheOtherCopy(session), row.start);
+        field->SetSession(nullptr);
+    }
+    // A pick in the field's calendar, the year taken back with the arrows.
+    auto session = newSession(project, 600);
+    session->SetDate(Date::fromLocalFields(2026, 3, 10, 12, 0, 0));
+    field->SetSession(session);
+    dialogs.beeps = 0;
+    field->ShowCalendar();
+    QPointer<CalendarPicker> picker = field->myCalendar;
+    ASSERT_TRUE(picker);
+    while (picker->year > 1969)
+        picker->YearLeft_Action(false);
+    picker->DayButton_Action(picker->offset - 2 + 5);
+    EXPECT_EQ(session->TheDate().SQLDateTime().toStdString(), "2026-03-10 12:00:00");
+    EXPECT_EQ(dialogs.beeps, 1);
+    if (picker)
+        picker->close();
+    field->SetSession(nullptr);
 }
 
 }  // namespace

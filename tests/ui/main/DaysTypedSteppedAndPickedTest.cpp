@@ -60,7 +60,9 @@ TEST_F(DaysTypedSteppedAndPicked, TypedDaysAndWhatTheyBecome) {
         {"B02 yesterday at the year's turn", "en_GB", 1, "yesterday", "2026-12-31 09:00:00", false},
         {"B03 1919", "de_DE", 3, "15.12.1919", "2026-11-20 09:00:00", true},
         {"B03 2199", "de_DE", 3, "15.12.2199", "2199-12-15 09:00:00", false},
-        {"B03 1920", "de_DE", 3, "1.1.1920", "1920-01-01 09:00:00", false},
+        // A session's day before 1970 no cloud row carries.
+        {"B03 1920", "de_DE", 3, "1.1.1920", "2026-11-20 09:00:00", true},
+        {"B03 1970", "de_DE", 3, "2.1.1970", "1970-01-02 09:00:00", false},
         {"B04 year first", "ja_JP", 3, "2026/12/15", "2026-12-15 09:00:00", false},
         {"B04 month first", "en_US", 3, "12/15/2026", "2026-12-15 09:00:00", false},
         {"B04 day first", "en_GB", 3, "15/12/2026", "2026-12-15 09:00:00", false},
