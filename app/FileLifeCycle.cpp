@@ -44,6 +44,7 @@
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TimerKeeper.h"
+#include "ui/main/wBudgetChooser.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/projects/ProjectNotes.h"
 #include "windows/projectwin/ProjectNotes_o.h"
@@ -634,6 +635,9 @@ void EndNotesEditing(bool keepTypedEntries) {
             invoice->SaveText();
         if (auto* invoice = qobject_cast<InvoiceGeneratorV1*>(w))
             invoice->SaveText();
+        // So does a project row's budget chooser.
+        if (auto* budget = qobject_cast<wBudgetChooser*>(w))
+            budget->KeepTyped();
         // An entry typed in a main window's add area and not yet done is
         // kept by the window's close, which comes after the save.
         if (auto* main = qobject_cast<MainWindow*>(w); keepTypedEntries && main && !main->WindowWasClosed)

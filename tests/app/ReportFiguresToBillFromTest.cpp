@@ -532,6 +532,58 @@ TEST_F(MarchFigures, RoundingReappliedReachesLinesRowsAndTotal) {
     EXPECT_EQ(lines.join(QStringLiteral("; ")).toStdString(), "1h 0m $60.00; 30m $30.00");
 }
 
+// C18, C19 (hunt 45): rounding applied, then removed again, from the report
+// window's list while the main window shows the same month: the main
+// window's lines and total read the same hours and money as the report's,
+// and the data file keeps the last choice.
+TEST_F(MarchFigures, RoundingReappliedInTheReportReachesTheMainWindow) {
+    ASSERT_NO_FATAL_FAILURE(openWork({{"r1", "2027-03-03 09:00:00 +01:00", 50},
+                                      {"r2", "2027-03-04 09:00:00 +01:00", 20}}));
+    app->Prefs->Rounding = QStringLiteral("up");
+    app->Prefs->RoundIncr = 15;
+    app->Prefs->RoundWhenUnder = QStringLiteral("down");
+    app->Prefs->FixBounds();
+    ASSERT_NO_FATAL_FAILURE(run("ReportsThisMonth"));
+    ASSERT_EQ(total().toStdString(), "Total 1h 10m / $70.00") << listing(*mainList()).toStdString();
+    openReport("This Month");
+    const auto mainLines = [&] {
+        QStringList lines;
+        const ColumnList& c = *mainList()->ColumnList;
+        for (int i = 0; i < mainList()->ListCount(); ++i)
+            if (auto s = mainList()->GetSession(i); s && !mainList()->IsRowASubtotal(i))
+                lines << s->Comment() + QLatin1Char(' ') + mainList()->Cell(i, int(c.Duration)).trimmed() +
+                             QLatin1Char(' ') + mainList()->Cell(i, int(c.Money)).trimmed();
+        lines.sort();
+        return lines.join(QStringLiteral("; "));
+    };
+    const struct {
+        const char* what;
+        const char* lines;
+        const char* total;
+        bool rounded;
+    } steps[] = {
+        {"rounding applied", "r1 1h 0m $60.00; r2 30m $30.00", "Total 1h 30m / $90.00", true},
+        {"rounding removed", "r1 50m $50.00; r2 20m $20.00", "Total 1h 10m / $70.00", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        reportList()->selectAll();
+        reportList()->mEditReapplyRounding();
+        settle();
+        EXPECT_EQ(mainLines().toStdString(), step.lines) << listing(*mainList()).toStdString();
+        reportList()->clearSelection();
+        settle();
+        EXPECT_EQ(total().toStdString(), step.total) << listing(*mainList()).toStdString();
+    }
+    ASSERT_TRUE(File::SaveFile());
+    File::CloseWithoutSaving(false);
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    ASSERT_TRUE(sessionOf("r1") && sessionOf("r2"));
+    EXPECT_EQ(sessionOf("r1")->GetTimeRounded(), 50 * 60);
+    EXPECT_EQ(sessionOf("r2")->GetTimeRounded(), 20 * 60);
+}
+
 namespace {
 
 // The report window of This Month on Alpha alone, with notes that a

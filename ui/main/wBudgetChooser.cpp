@@ -162,6 +162,24 @@ bool wBudgetChooser::Event_CancelClose(bool quitting) {
     return false;
 }
 
+void wBudgetChooser::KeepTyped() {
+    try {
+        const auto project = TheProject;
+        // The close's own rules: nothing for a project gone or whose money
+        // the user may no longer see, and only what the user typed or chose.
+        if (mStored || !mHeld || !project || !LiveRecord::IsLive(project) || !project->AllowedToSeeMoney)
+            return;
+        // No message while the program saves or quits.
+        const bool quitting = mQuitting;
+        mQuitting = true;
+        mHeld->Write();
+        mQuitting = quitting;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wBudgetChooser.KeepTyped"), 3, std::current_exception());
+    }
+}
+
 void wBudgetChooser::closeEvent(QCloseEvent* event) {
     if (Event_CancelClose(false))
         event->ignore();

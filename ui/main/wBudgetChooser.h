@@ -34,6 +34,10 @@ public:
     void SetProject(const std::shared_ptr<Project>& project);
     // Stores the entry (every close); false: the close goes ahead.
     bool Event_CancelClose(bool quitting);
+    // Stores a budget typed so far while the window stays open: a quit or a
+    // save ahead of another file closes no window before the data file is
+    // written, and the process's end would take the typing with it.
+    void KeepTyped();
 
     std::shared_ptr<Project> TheProject;
     QLineEdit* tfHours = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/HeldSelection.h"
+#include "settings/Preferences_o.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
@@ -29,6 +30,8 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+
+#include <optional>
 
 // A session as a Paste needs it where none of the records it names exist:
 // File > Open of another data file between the Copy (or the Cut) and the
@@ -51,6 +54,11 @@ struct SessionBox_o::CarriedSession {
     bool includesTax = false;
     bool doNotRound = false;
     bool madeInBW = false;
+    // Cut, and not yet brought back by a paste: the paste that finds the
+    // session in the store again moves it rather than copying it. Set to the
+    // data file the cut was made in: another file opened since (a copy of
+    // this one, say) may hold a session of the same UID, which was never cut.
+    mutable std::optional<QString> cutIn;
 };
 
 namespace {
@@ -63,6 +71,12 @@ class SessionsOnClipboard : public QMimeData {
 public:
     QHash<QString, CarriedSession> sessions;  // by UID
 };
+
+// The data file the records are from, as its path.
+QString openFile() {
+    App* app = App::instance();
+    return app && app->Prefs ? app->Prefs->FilePath.nativePath() : QString();
+}
 
 CarriedSession carry(Session& s) {
     CarriedSession c;
@@ -203,6 +217,16 @@ bool SessionBox_o::mEditCopy() {
     }
 }
 
+void SessionBox_o::clipboardWasCut() {
+    auto* ours = dynamic_cast<const SessionsOnClipboard*>(QApplication::clipboard()->mimeData());
+    App* app = App::instance();
+    if (!ours || !app || !app->SessionKeeper)
+        return;
+    for (auto it = ours->sessions.cbegin(); it != ours->sessions.cend(); ++it)
+        if (const auto s = app->SessionKeeper->GetDeletedSession(it.key()); s && s->Deleted())
+            it->cutIn = openFile();
+}
+
 bool SessionBox_o::mEditPaste() {
     try {
         const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -265,6 +289,11 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             }
             if (s)
                 Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
+            const CarriedSession* carriedCut = nullptr;
+            if (carried)
+                if (const auto it = carried->constFind(uid); it != carried->cend() && s && it->cutIn == openFile())
+                    carriedCut = &*it;
+            const bool wasCut = carriedCut != nullptr;
             std::shared_ptr<Session> added;
             if (!s) {
                 // Copied or cut in another data file, opened over since. A
@@ -286,6 +315,20 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     Debug::Msg(QStringLiteral("Failed to move an object"));
                     return;
                 }
+            } else if (copy && wasCut && !s->Deleted()) {
+                // Cut here, and back in the store before its paste (a phone's
+                // or the other computer's later edit of it): the paste moves
+                // it, as it brings back a cut session, rather than count the
+                // same work twice.
+                const std::shared_ptr<Project> into = target ? target : LiveRecord::Of(s->myProject());
+                if (!into) {
+                    Debug::Msg(QStringLiteral("Sessionbox.Addsession: the project of a cut session is gone"));
+                    homeless = true;
+                    continue;
+                }
+                if (into != s->myProject())
+                    s->SetProject(into, false);
+                added = s;
             } else if (copy && !s->Deleted()) {
                 const std::shared_ptr<Project> into = target ? target : LiveRecord::Of(s->myProject());
                 if (!into) {
@@ -309,6 +352,9 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     s->SetProject(target, false);
                 added = s;
             }
+            // A second paste of the same cut makes a copy, as any paste does.
+            if (wasCut)
+                carriedCut->cutIn.reset();
             const bool shown = isSessionValid(added);
             Debug::Msg(QStringLiteral("Move success!"));
             if (!shown)

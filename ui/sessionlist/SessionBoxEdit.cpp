@@ -199,7 +199,10 @@ bool SessionBox_o::_EditCopy_Action() {
 bool SessionBox_o::_EditCut_Action() {
     if (!mEditCopy())
         return false;
-    return mEditDelete(false);
+    const bool deleted = mEditDelete(false);
+    if (deleted)
+        clipboardWasCut();
+    return deleted;
 }
 
 bool SessionBox_o::_EditDelete_Action() {

@@ -800,6 +800,9 @@ private:
     // they live on; false, with nothing changed, when its project or member
     // is gone.
     bool bringBack(const std::shared_ptr<Session>& session, const std::shared_ptr<Project>& target);
+    // Notes on the clipboard that the sessions it carries were cut, those
+    // that the cut deleted: their paste brings them back, wherever they are.
+    static void clipboardWasCut();
     // Selects the session's row, searching from the top, and opens its
     // notes; false when the list does not show it.
     bool selectSessionAndEditNotes(const std::shared_ptr<Session>& session);

@@ -197,3 +197,59 @@ TEST_F(SessionsPastedWhileSignedInOnTwoComputers, APasteAfterAnOpenStaysOutOfThe
     EXPECT_EQ(b.mid(2), account) << "the account after the paste";
     stopOther();
 }
+
+// C29 (hunt 45): a cut whose deletion has gone up, and reached the other
+// computer, before its paste on P2's list: the paste brings the session back
+// on both computers, in P2, once. y1 is pasted after a cycle of this
+// computer only, y2 after the other computer synced the deletion too.
+TEST_F(SessionsPastedWhileSignedInOnTwoComputers, ACutSyncedBeforeItsPasteComesBackOnBoth) {
+    if (isOther())
+        GTEST_SKIP();
+    ScopedUserDialogs installed(&dialogs);
+    SessionBoxMessages::setPresenter([](const SessionBoxMessages::Message&) { return true; });
+    QApplication::clipboard()->clear();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    startOther("SessionsPastedWhileSignedInOnTwoComputers.OtherComputer");
+
+    at(50);
+    onThis({"category|c29-Cat|6000", "project|c29-P1", "project|c29-P2", "session|c29-y1|c29-P1|c29-Cat",
+            "session|c29-y2|c29-P1|c29-Cat"});
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(onOther({"at|60", "sync"}), QStringList{"synced"});
+
+    const struct {
+        const char* notes;
+        bool otherSyncsTheCut;
+        int at;
+    } rows[] = {{"c29-y1", false, 100}, {"c29-y2", true, 200}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.notes);
+        at(r.at);
+        const auto p1 = projectNamed(QStringLiteral("c29-P1"));
+        const auto p2 = projectNamed(QStringLiteral("c29-P2"));
+        ASSERT_TRUE(p1 && p2);
+        SessionBox_o* one = listOf({p1});
+        ASSERT_TRUE(select(*one, QString::fromLatin1(r.notes)));
+        ASSERT_TRUE(one->_EditCut_Action());
+        deliver();
+        lists.clear();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        if (r.otherSyncsTheCut)
+            ASSERT_EQ(onOther({"at|" + QString::number(r.at + 10), "sync"}), QStringList{"synced"});
+        at(r.at + 20);
+        SessionBox_o* two = listOf({projectNamed(QStringLiteral("c29-P2"))});
+        two->mEditPaste();
+        deliver();
+        lists.clear();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    }
+    const QStringList expected = {"category Cat 6000", "project P1", "project P2", "session y1|P2|Cat|6000|open",
+                                  "session y2|P2|Cat|6000|open"};
+    ASSERT_EQ(recordsNamed(QStringLiteral("c29-")), expected) << "this computer after the pastes";
+    EXPECT_EQ(onOther({"at|300", "sync", "describe|c29-"}), QStringList{"synced"} + expected)
+        << "the other computer";
+    at(320);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(recordsNamed(QStringLiteral("c29-")), expected) << "this computer after the other synced";
+    stopOther();
+}
