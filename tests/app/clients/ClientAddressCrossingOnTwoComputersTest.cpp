@@ -57,7 +57,7 @@ TEST_F(ClientAddressCrossing, OtherComputer) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// C35 (kind 3): A changes the city through the first project at 300, B the
+// C35: A changes the city through the first project at 300, B the
 // rate (or the city) through the second at 310; each syncs in turn.
 TEST_F(ClientAddressCrossing, BothChangesStand) {
     if (isOther())

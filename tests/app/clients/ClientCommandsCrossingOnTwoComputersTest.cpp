@@ -166,7 +166,7 @@ TEST_F(ClientCommandsCrossing, BothCopiesEndAlike) {
     endAlike(cases);
 }
 
-// C39 (kind 3): A renames "Acme" to "ACME" (or "Acme One"), B ten seconds
+// C39: A renames "Acme" to "ACME" (or "Acme One"), B ten seconds
 // later to "acme" (or "Acme Two").
 // A user meets the earlier rename on both computers whenever the computer of
 // the earlier one syncs first: a client row carries no change time, so the
