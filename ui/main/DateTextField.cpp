@@ -45,8 +45,11 @@ bool sameMoment(const Date& a, const Date& b) {
 
 // The cloud's rows carry moments from 1970 on: a session moved to a day
 // before that would reach every other copy of the account as 1 January 1970.
+// A session's own day stays its own (an older file may hold such a day).
 bool aDayEveryCopyHolds(const Session& session, const Date& day) {
     const Date start = session.TheDate();
+    if (day.Year() == start.Year() && day.Month() == start.Month() && day.Day() == start.Day())
+        return true;
     const Date moved = Date::fromFields(day.Year(), day.Month(), day.Day(), start.Hour(), start.Minute(),
                                         start.Second(), start.GMTOffset());
     return FieldRanges::kUnixSeconds.contains(moved.UnixSeconds());

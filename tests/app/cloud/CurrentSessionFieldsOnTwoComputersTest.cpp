@@ -118,10 +118,13 @@ TEST_F(CurrentSessionFieldsOnTwoComputers, TheFieldsFollowTheOtherComputerAndTyp
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     flush();
     s->Bus()->ProcessQueue(true);
-    EXPECT_EQ(range->text(), QStringLiteral("11:00-12:00"));
+    // The fields follow the session while shown, on their own timers.
+    EXPECT_TRUE(waitUntil([&] { return range->text() == QStringLiteral("11:00-12:00"); }))
+        << range->text().toStdString();
     EXPECT_TRUE(waitUntil([&] { return day->GetDate() && day->GetDate()->Day() == 11; }))
         << day->text().toStdString();
-    EXPECT_EQ(notes->toPlainText(), QStringLiteral("f-s from B"));
+    EXPECT_TRUE(waitUntil([&] { return notes->toPlainText() == QStringLiteral("f-s from B"); }))
+        << notes->toPlainText().toStdString();
 
     // F3: A types a range and has not left the field when the other
     // computer's next change of the notes comes in; then A leaves it.
@@ -135,8 +138,9 @@ TEST_F(CurrentSessionFieldsOnTwoComputers, TheFieldsFollowTheOtherComputerAndTyp
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     flush();
     s->Bus()->ProcessQueue(true);
+    EXPECT_TRUE(waitUntil([&] { return notes->toPlainText() == QStringLiteral("f-s again from B"); }))
+        << notes->toPlainText().toStdString();
     EXPECT_EQ(range->text(), QStringLiteral("14-16")) << "typing is never replaced";
-    EXPECT_EQ(notes->toPlainText(), QStringLiteral("f-s again from B"));
     SendFocus(range, false);
     flush();
     s->Bus()->ProcessQueue(true);
