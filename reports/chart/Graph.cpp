@@ -261,6 +261,12 @@ bool Graph::ReceiveBC(const QVariant& data) {
         auto session = data.value<std::shared_ptr<Session>>();
         if (!session)
             return false;
+        // A session not saved yet (the main area's empty session, as the
+        // user picks its project or types its notes) is in no list: counted,
+        // it would add a slice of nothing that no row shows, and keep a short
+        // day from widening to the range that holds the work.
+        if (session->Invisible())
+            return false;
         if (mCounted.contains(session.get())) {
             // It may have left the list meanwhile (moved to a project the
             // list leaves out): the next update looks again.
@@ -306,7 +312,7 @@ void Graph::pruneMySessions() {
     std::vector<std::shared_ptr<Session>> kept;
     kept.reserve(MySessions.size());
     for (const auto& s : MySessions) {
-        if (s && !s->Deleted() && (list->HaveSession(s) || list->isSessionValid(s)))
+        if (s && !s->Deleted() && !s->Invisible() && (list->HaveSession(s) || list->isSessionValid(s)))
             kept.push_back(s);
         else
             mCounted.remove(s.get());
