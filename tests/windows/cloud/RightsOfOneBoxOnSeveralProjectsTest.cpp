@@ -51,6 +51,20 @@ TEST_F(RightsOfOneBox, TheBoxLeftAloneKeepsEachProjectsOwn) {
         EXPECT_EQ(linkRequests().size(), c.requests);
         EXPECT_EQ(rowsWithoutGroup(apollo), c.apollo);
         EXPECT_EQ(rowsWithoutGroup(zeus), c.zeus);
+        // The service hears each project's own rights too: it is what tells
+        // the member's copies.
+        for (const QJsonObject& sent : linkRequests()) {
+            const QStringList& rows = sent.value("txtProjectGuid").toString() == apollo->UID() ? c.apollo : c.zeus;
+            QStringList entries;
+            for (const QString& row : rows) {
+                const QStringList f = row.split('|');
+                entries << f[0].toLower() + ":" + f[1] + ":" + f[2];
+            }
+            QStringList got = sent.value("txtEmail").toString().split(';', Qt::SkipEmptyParts);
+            got.sort();
+            entries.sort();
+            EXPECT_EQ(got, entries);
+        }
         seenBefore = accounts->seen().size();
     }
 }
