@@ -496,16 +496,20 @@ void AddEditProjectTeam::AddEmployees() {
         // The rates the user typed, told before the list takes what a sync
         // changed meanwhile.
         QSet<QString> ratesTyped;
-        // Likewise the permissions the user ticked or cleared.
-        QSet<QString> rightsChanged;
+        // Likewise each permission box the user ticked or cleared: the other
+        // box of that row, left alone, still shows only one project's value.
+        QSet<QString> seeTeamChanged;
+        QSet<QString> seeRatesChanged;
         for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
             const QString address = ccAddEditTeam1->Email(r).trimmed().toLower();
             if (!ListAtOpen.contains(address) || ListAtOpen.value(address).rate != ccAddEditTeam1->Rate(r))
                 ratesTyped.insert(address);
             if (!ListAtOpen.contains(address) ||
-                ListAtOpen.value(address).seeTeam != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeTeam) ||
+                ListAtOpen.value(address).seeTeam != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeTeam))
+                seeTeamChanged.insert(address);
+            if (!ListAtOpen.contains(address) ||
                 ListAtOpen.value(address).seeRates != ccAddEditTeam1->Checked(r, ccAddEditTeam::kSeeRates))
-                rightsChanged.insert(address);
+                seeRatesChanged.insert(address);
         }
         // What the user changed of the team itself: a member put on or taken
         // off, a right ticked or cleared on a member's row.
@@ -600,7 +604,7 @@ void AddEditProjectTeam::AddEmployees() {
             if (teamChanged || (projects.size() > 1 && lacksListed(p)))
                 toShare << p;
         if (!toShare.isEmpty()) {
-            // A row left alone shows one project's permissions (the last
+            // A box left alone shows one project's permission (the last
             // that lists the member): each project that has a row for the
             // member keeps its own, as with rates.
             const QList<QPair<QString, QString>> listed = d;
@@ -610,7 +614,9 @@ void AddEditProjectTeam::AddEmployees() {
                 if (held != storedRows.constEnd())
                     for (auto& e : d) {
                         const QString address = e.first.trimmed().toLower();
-                        if (rightsChanged.contains(address))
+                        const bool keepSeeTeam = !seeTeamChanged.contains(address);
+                        const bool keepSeeRates = !seeRatesChanged.contains(address);
+                        if (!keepSeeTeam && !keepSeeRates)
                             continue;
                         for (const auto& stored : *held)
                             if (stored.email.trimmed().toLower() == address) {
@@ -619,8 +625,10 @@ void AddEditProjectTeam::AddEmployees() {
                                 };
                                 QStringList fields = e.second.split(QLatin1Char(':'));
                                 if (fields.size() >= 3) {
-                                    fields[fields.size() - 2] = flag(stored.seeOthers);
-                                    fields[fields.size() - 1] = flag(stored.seeRates);
+                                    if (keepSeeTeam)
+                                        fields[fields.size() - 2] = flag(stored.seeOthers);
+                                    if (keepSeeRates)
+                                        fields[fields.size() - 1] = flag(stored.seeRates);
                                     e.second = fields.join(QLatin1Char(':'));
                                 }
                                 break;
