@@ -162,6 +162,7 @@ TEST_F(CommandsOnTheSelectedRows, CutThenPasteBringsBackTheSameSessions) {
         EXPECT_FALSE(s->Deleted());
         EXPECT_EQ(s->myProject(), upper);
         EXPECT_EQ(s->GetTimeDisplay(), 1200);
+        EXPECT_FALSE(app->DeletedItems->HaveUID(uid)) << "a sync would delete it again on every copy";
     }
     EXPECT_EQ(firstDifference(fullListing(*list), fullListing(*freshBuildOf(*list))), "");
 }
@@ -511,6 +512,90 @@ TEST_F(CommandsOnTheSelectedRows, ARunningSessionCutAndPastedBackKeepsItsTime) {
     EXPECT_EQ(back->GetTimeDisplay(), 27 * 60);
     EXPECT_TRUE(list->HaveSession(back));
     EXPECT_EQ(firstDifference(fullListing(*list), fullListing(*freshBuildOf(*list))), "");
+}
+
+// C29: a new session from a list goes to the project meant: the default
+// project when the list shows it (not its twin), else the list's first.
+TEST_F(CommandsOnTheSelectedRows, ANewSessionGoesToTheProjectMeant) {
+    struct Case {
+        const char* id;
+        bool defaultIsLower;
+        bool listShowsLower;
+        bool lowerFirst;
+        bool expectLower;
+    };
+    const Case cases[] = {
+        {"C29 the default \"design\" shown second", true, true, false, true},
+        {"C29 the default \"Design\" shown second", false, true, true, false},
+        {"C29 the default not shown: the list's first", true, false, false, false},
+    };
+    deliver();  // the stores' posts of the projects made above
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->Prefs->SetDefaultProject(c.defaultIsLower ? lower : upper);
+        if (!c.listShowsLower)
+            list = showing({upper});
+        else
+            list = c.lowerFirst ? showing({lower, upper}) : showing({upper, lower});
+        const auto made = list->CreateNewSession(nullptr, nullptr);
+        ASSERT_NE(made, nullptr);
+        std::vector<std::shared_ptr<Session>> selectedAtOnce;
+        list->GetSelectedSessions(selectedAtOnce);
+        EXPECT_EQ(selectedAtOnce, std::vector<std::shared_ptr<Session>>{made}) << "before the bus delivers";
+        deliver();
+        EXPECT_EQ(made->myProject(), c.expectLower ? lower : upper);
+        EXPECT_EQ(made->GetTimeDisplay(), 0);
+        EXPECT_TRUE(list->HaveSession(made));
+        std::vector<std::shared_ptr<Session>> selected;
+        list->GetSelectedSessions(selected);
+        EXPECT_EQ(selected, std::vector<std::shared_ptr<Session>>{made});
+    }
+}
+
+// C30: a session put between two rows fills the gap between them, across
+// midnight and the year's turn, in the one project the list shows or else
+// in "No Project".
+TEST_F(CommandsOnTheSelectedRows, ASessionBetweenTwoRowsFillsTheirGap) {
+    const auto late = sessionAt(upper, 2026, 12, 31, 23, 3600, QStringLiteral("late"), rate);
+    const auto early = sessionAt(upper, 2027, 1, 1, 0, 3600, QStringLiteral("early"), rate);
+    early->SetDate(wallClockDate(QDate(2027, 1, 1), QTime(0, 30)));
+    deliver();
+    struct Case {
+        const char* id;
+        bool oneProject;
+        bool lowerFirst;
+    };
+    const Case cases[] = {
+        {"C30 a list of one project", true, false},
+        {"C30 a list of two, the rows given the other way round", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        list = c.oneProject ? showing({upper}) : showing({upper, lower});
+        const auto visible = [this] {
+            int n = 0;
+            for (const auto& s : app->SessionKeeper->GetAllSessions())
+                n += !s->Invisible() && !s->Deleted();
+            return n;
+        };
+        const int before = visible();
+        if (c.lowerFirst)
+            list->AddSessionBetween(early, late);
+        else
+            list->AddSessionBetween(late, early);
+        deliver();
+        std::shared_ptr<Session> made;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment().isEmpty() && !s->Deleted())
+                made = s;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(visible(), before + 1);
+        EXPECT_EQ(made->TheDate().UnixSeconds(), wallClockDate(QDate(2027, 1, 1), QTime(0, 0)).UnixSeconds());
+        EXPECT_EQ(made->GetTimeDisplay(), 1800);
+        EXPECT_EQ(made->myProject(), c.oneProject ? upper : app->ProjectKeeper->GetNoProject());
+        made->Delete(false, nullptr, false, false);
+        deliver({made});
+    }
 }
 
 }  // namespace
