@@ -6,6 +6,7 @@
 
 #include "tests/ui/sessionlist/SessionListFixture.h"
 
+#include "model/session/Expense.h"
 #include "model/stores/cSessionKeeper.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
@@ -596,6 +597,57 @@ TEST_F(CommandsOnTheSelectedRows, ASessionBetweenTwoRowsFillsTheirGap) {
         made->Delete(false, nullptr, false, false);
         deliver({made});
     }
+}
+
+// C31: sessions copied, then one of them deleted (here or by a sync) before
+// the paste: the paste brings the deleted one back as it was, with its UID,
+// off the list of deletions a sync would send again, and copies the other.
+TEST_F(CommandsOnTheSelectedRows, APasteOfCopiedSessionsDeletedSinceBringsThemBack) {
+    list = showing({upper});
+    const QString uid = two->GetUID();
+    select(*list, {QStringLiteral("two"), QStringLiteral("three")});
+    ASSERT_TRUE(list->mEditCopy());
+    two->Delete(false, nullptr, true, false);
+    deliver({two});
+    ASSERT_TRUE(app->DeletedItems->HaveUID(uid));
+    list->RemoveSelections();
+    EXPECT_TRUE(list->mEditPaste());
+    deliver({two});
+    EXPECT_FALSE(two->Deleted());
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), two);
+    EXPECT_FALSE(app->DeletedItems->HaveUID(uid));
+    EXPECT_EQ(two->myProject(), upper);
+    EXPECT_EQ(two->GetTimeDisplay(), 1200);
+    EXPECT_EQ(notesOf(upper), (QStringList{"one", "three", "three", "two"}));
+    EXPECT_TRUE(list->HaveSession(two));
+    EXPECT_EQ(firstDifference(fullListing(*list), fullListing(*freshBuildOf(*list))), "");
+}
+
+// C32: an expense copied into the twin project is an expense of the same
+// amount there, and the list's money counts it once.
+TEST_F(CommandsOnTheSelectedRows, ACopiedExpenseKeepsItsAmount) {
+    const auto taxi = upper->AddExpense(wallClockDate(QDate(2026, 3, 9), QTime(12, 0)), 0, QStringLiteral("taxi"),
+                                        nullptr, Currency::fromCents(1234), Currency(), QString(), true, false, nullptr,
+                                        false, QString(), true);
+    ASSERT_NE(taxi, nullptr);
+    deliver();
+    auto source = showing({upper});
+    auto target = showing({lower});
+    select(*source, {QStringLiteral("taxi")});
+    ASSERT_TRUE(source->mEditCopy());
+    EXPECT_TRUE(target->mEditPaste());
+    deliver();
+    std::shared_ptr<Session> copy;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (s != taxi && !s->Deleted() && s->Comment() == QLatin1String("taxi"))
+            copy = s;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<Expense>(copy), nullptr);
+    EXPECT_EQ(copy->myProject(), lower);
+    EXPECT_EQ(copy->GetMoney(true, true), Currency::fromCents(1234));
+    EXPECT_EQ(copy->GetTimeDisplay(), 0);
+    EXPECT_EQ(target->GetTotalMoney(true, true, true, false), Currency::fromCents(5000 + 1234));
+    EXPECT_EQ(target->GetTotalMoney(true, true, false, false), Currency::fromCents(5000));
 }
 
 }  // namespace
