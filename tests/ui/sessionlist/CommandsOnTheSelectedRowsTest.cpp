@@ -350,6 +350,8 @@ TEST_F(CommandsOnTheSelectedRows, TheSelectionsTotalsCountEverySelectedGroup) {
         {"C21 a project and a day of the other project", {1, 4}, false, {"=Design", "@design"}, 3600 + 1800, 14999},
         {"C21 a project and the day inside it", {1, 4}, false, {"=Design", "@Design"}, 3600, 9999},
         {"C22 two groups and the blank line between them", {1}, true, {"=Design", "-", "=design"}, 5400, 14999},
+        {"C22 a group and a session of the other group", {1}, true, {"=design", "one"}, 1800 + 1200, 5000 + 3333},
+        {"C22 a group and a session inside it, counted once", {1}, true, {"=Design", "one"}, 3600, 9999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -648,6 +650,26 @@ TEST_F(CommandsOnTheSelectedRows, ACopiedExpenseKeepsItsAmount) {
     EXPECT_EQ(copy->GetTimeDisplay(), 0);
     EXPECT_EQ(target->GetTotalMoney(true, true, true, false), Currency::fromCents(5000 + 1234));
     EXPECT_EQ(target->GetTotalMoney(true, true, false, false), Currency::fromCents(5000));
+}
+
+// C35: a project whose owner lets this member see no money: its rows show
+// no amounts, and neither do the rows' text, the grand total or the list's
+// money totals.
+TEST_F(CommandsOnTheSelectedRows, AmountsTheMemberMayNotSeeStayOutOfTheTextAndTotals) {
+    upper->AllowedToSeeMoney = false;
+    list->UpdateSessions();
+    const ColumnList& col = *list->ColumnList;
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (const auto s = list->GetSession(i); s && s->myProject() == upper)
+            EXPECT_EQ(list->Cell(i, int(col.Money)).trimmed(), QString()) << s->Comment().toStdString();
+    select(*list, {QStringLiteral("=Design"), QStringLiteral("one"), QStringLiteral("two")});
+    const QString text = list->GetSelectedAsText(false, true, true, 4, QStringLiteral(","), 0, true, false);
+    EXPECT_FALSE(text.contains(QStringLiteral("33.33"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("99.99"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("66.66"))) << text.toStdString();
+    EXPECT_EQ(list->GetSelectionTotalMoney(true, true, false), Currency()) << listing(*list).join(QLatin1Char('\n')).toStdString();
+    list->RemoveSelections();
+    EXPECT_EQ(list->GetTotalMoney(true, true, true, false), Currency::fromCents(5000));
 }
 
 }  // namespace
