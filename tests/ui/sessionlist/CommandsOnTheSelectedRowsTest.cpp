@@ -8,6 +8,7 @@
 
 #include "model/session/Expense.h"
 #include "model/stores/cSessionKeeper.h"
+#include "tests/support/ClockEdges.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 
@@ -670,6 +671,31 @@ TEST_F(CommandsOnTheSelectedRows, AmountsTheMemberMayNotSeeStayOutOfTheTextAndTo
     EXPECT_EQ(list->GetSelectionTotalMoney(true, true, false), Currency()) << listing(*list).join(QLatin1Char('\n')).toStdString();
     list->RemoveSelections();
     EXPECT_EQ(list->GetTotalMoney(true, true, true, false), Currency::fromCents(5000));
+}
+
+// C36: a session of 50 minutes starting at each edge of the zone's clock
+// (both passes of the repeated hour, after the skipped one, midnight, the
+// year's turn, 29 February) writes its start and end as the wall clock reads
+// them then, its duration 0:50.
+TEST_F(CommandsOnTheSelectedRows, SessionsAtTheClocksEdgesWriteTheirWallClockTimes) {
+    const QList<ClockEdge> edges = ClockEdges();
+    ASSERT_FALSE(edges.isEmpty());
+    for (const ClockEdge& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        const QString at = QString::fromUtf8(edge.at);
+        const QDateTime start = localTextDateTime(at);
+        const auto s = upper->AddSession(localDate(at), 3000, QStringLiteral("edge"), rate, Currency(), Currency(),
+                                         QString(), true, false, nullptr, false, QString(), true, false);
+        deliver();
+        list->UpdateSessions();
+        select(*list, {QStringLiteral("edge")});
+        const QString text = list->GetSelectedAsText(false, false, false, 4, QStringLiteral(","), 0, true, false);
+        const QString end = start.addSecs(3000).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_EQ(text.section(QLatin1Char(','), 3, 5), at.left(19) + QLatin1Char(',') + end + QStringLiteral(",0:50"))
+            << text.toStdString();
+        s->Delete(false, nullptr, false, false);
+        deliver({s});
+    }
 }
 
 }  // namespace
