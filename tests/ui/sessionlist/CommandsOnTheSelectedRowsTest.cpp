@@ -698,4 +698,31 @@ TEST_F(CommandsOnTheSelectedRows, SessionsAtTheClocksEdgesWriteTheirWallClockTim
     }
 }
 
+// C37: Duplicate or Cut of a selection of subtotal rows only, after an
+// earlier Copy of a session: the earlier copy is not pasted again, nothing is
+// deleted.
+TEST_F(CommandsOnTheSelectedRows, DuplicateOfSubtotalRowsOnlyPastesNoEarlierCopy) {
+    struct Case {
+        const char* id;
+        std::function<void(SessionBox_o&)> command;
+    };
+    const Case cases[] = {
+        {"C37 duplicate", [](SessionBox_o& l) { l.mDuplicateSession(); }},
+        {"C37 cut", [](SessionBox_o& l) { l._EditCut_Action(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        list = showing({upper, lower});
+        select(*list, {QStringLiteral("one")});
+        ASSERT_TRUE(list->mEditCopy());
+        select(*list, {QStringLiteral("=design")});
+        c.command(*list);
+        deliver();
+        EXPECT_EQ(notesOf(upper), (QStringList{"one", "three", "two"}));
+        EXPECT_EQ(notesOf(lower), QStringList{QStringLiteral("other")});
+        EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("design")))
+            << QApplication::clipboard()->text().toStdString();
+    }
+}
+
 }  // namespace
