@@ -673,10 +673,10 @@ TEST_F(CommandsOnTheSelectedRows, AmountsTheMemberMayNotSeeStayOutOfTheTextAndTo
     EXPECT_EQ(list->GetTotalMoney(true, true, true, false), Currency::fromCents(5000));
 }
 
-// C36: a session of 50 minutes starting at each edge of the zone's clock
+// C36, C38: a session of 50 minutes starting at each edge of the zone's clock
 // (both passes of the repeated hour, after the skipped one, midnight, the
 // year's turn, 29 February) writes its start and end as the wall clock reads
-// them then, its duration 0:50.
+// them then, its duration 0:50, and a header of that day.
 TEST_F(CommandsOnTheSelectedRows, SessionsAtTheClocksEdgesWriteTheirWallClockTimes) {
     const QList<ClockEdge> edges = ClockEdges();
     ASSERT_FALSE(edges.isEmpty());
@@ -693,6 +693,13 @@ TEST_F(CommandsOnTheSelectedRows, SessionsAtTheClocksEdgesWriteTheirWallClockTim
         const QString end = start.addSecs(3000).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         EXPECT_EQ(text.section(QLatin1Char(','), 3, 5), at.left(19) + QLatin1Char(',') + end + QStringLiteral(",0:50"))
             << text.toStdString();
+        // C38: the header names the day of the exported session as the
+        // wall clock reads it.
+        const QDate day = QDate::fromString(at.left(10), Qt::ISODate);
+        const QString header =
+            list->GetSelectedAsText(true, false, false, 4, QStringLiteral(","), 0, true, false).section(QLatin1Char('\n'), 0, 0);
+        const QString shortDay = QStringLiteral("%1/%2/%3").arg(day.month()).arg(day.day()).arg(day.year() % 100, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(header, QStringLiteral("Design: %1 to %1").arg(shortDay));
         s->Delete(false, nullptr, false, false);
         deliver({s});
     }
