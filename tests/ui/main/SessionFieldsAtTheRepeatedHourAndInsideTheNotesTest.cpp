@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTextCursor>
 
+#include <optional>
+
 namespace {
 
 class FieldsAtTheRepeatedHour : public SessionFieldsFixture {
@@ -153,7 +155,8 @@ TEST_F(DayStepsOfTheCurrentSession, AStepMovesATimerAndKeepsItsTime) {
 // repeat (25 October 2026), and from the day before a night whose hour the
 // clocks skip (28 March 2026 02:30, a time 29 March does not have).
 TEST_F(DayStepsOfTheCurrentSession, ForwardAndBackReturnToTheMomentItHad) {
-    const ScopedTZ zone("Europe/Berlin");
+    std::optional<ScopedTZ> zone;
+    zone.emplace("Europe/Berlin");
     clock->followSystemZone();
     clock->setNow(localTextMs(QStringLiteral("2026-11-02 12:00:00 +01:00")));
     const struct {
@@ -166,7 +169,16 @@ TEST_F(DayStepsOfTheCurrentSession, ForwardAndBackReturnToTheMomentItHad) {
         {"C21 before the skipped hour, up then down", "2026-03-28 02:30:00 +01:00", Qt::Key_Up, Qt::Key_Down},
         {"C21 after the skipped hour, down then up", "2026-03-30 02:30:00 +02:00", Qt::Key_Down, Qt::Key_Up},
     };
-    for (const auto& row : rows) {
+    const struct {
+        const char* id;
+        const char* start;
+        Qt::Key first, second;
+    } lordHowe[] = {
+        // Lord Howe skips half an hour, 02:00 to 02:30, on 4 October 2026.
+        {"C21 Lord Howe, up then down", "2026-10-03 02:15:00 +10:30", Qt::Key_Up, Qt::Key_Down},
+        {"C21 Lord Howe, down then up", "2026-10-05 02:15:00 +11:00", Qt::Key_Down, Qt::Key_Up},
+    };
+    const auto stepBackAndForth = [&](const auto& row) {
         SCOPED_TRACE(row.id);
         auto s = project->AddSession(localDate(QString::fromLatin1(row.start)), 1800, QString(), nullptr, Currency(),
                                      Currency(), QString(), true, false, nullptr, false, QString(), true, false);
@@ -180,7 +192,15 @@ TEST_F(DayStepsOfTheCurrentSession, ForwardAndBackReturnToTheMomentItHad) {
         EXPECT_EQ(localText(s->TheDate()).toStdString(), start.toStdString()) << "by way of " << between.toStdString();
         EXPECT_EQ(s->GetTimeUnrounded(), 1800);
         field->SetSession(nullptr);
-    }
+    };
+    for (const auto& row : rows)
+        stepBackAndForth(row);
+    zone.emplace("Australia/Lord_Howe");
+    clock->followSystemZone();
+    for (const auto& row : lordHowe)
+        stepBackAndForth(row);
+    zone.emplace("Europe/Berlin");
+    clock->followSystemZone();
 
     // A start moved elsewhere while the field is bound is the one the next
     // step keeps: the clock time it lost on the way is not put back.
@@ -266,6 +286,11 @@ TEST_F(NotesBetweenLineEnds, AnEditInTheMiddleKeepsTheOtherLineEnds) {
         else
             QTest::keyClick(editor, row.key);
         EXPECT_EQ(s->Comment(), row.expected);
+        // C22: undone and done again, the notes are what they were each time.
+        editor->undo();
+        EXPECT_EQ(s->Comment(), row.notes) << "undone";
+        editor->redo();
+        EXPECT_EQ(s->Comment(), row.expected) << "done again";
         other->setFocus();
         ASSERT_TRUE(waitUntil([&] { return display->isVisible() && !editor->isVisible(); }));
         deliver(s);
