@@ -17,6 +17,8 @@
 #include "ui/main/StartEndTimeTextField.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
 #include <QTextCursor>
 
 #include <optional>
@@ -215,6 +217,35 @@ TEST_F(DayStepsOfTheCurrentSession, ForwardAndBackReturnToTheMomentItHad) {
     QTest::keyClick(field, Qt::Key_Down);
     deliver(s);
     EXPECT_EQ(localText(s->TheDate()).toStdString(), "2026-03-28 04:15:00 +01:00");
+    EXPECT_EQ(s->GetTimeUnrounded(), 1800);
+    field->SetSession(nullptr);
+}
+
+// C23: the same through the calendar: 28 March 2026 02:30 picked onto the
+// 29th, then back onto the 28th, starts at 02:30 again.
+TEST_F(DayStepsOfTheCurrentSession, PickedThereAndBackReturnsToTheMomentItHad) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    clock->setNow(localTextMs(QStringLiteral("2026-04-02 12:00:00 +02:00")));
+    auto s = project->AddSession(localDate(QStringLiteral("2026-03-28 02:30:00 +01:00")), 1800, QString(), nullptr,
+                                 Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    clearRecorders();
+    field->SetSession(s);
+    for (int day : {29, 28}) {
+        SCOPED_TRACE(day);
+        field->ShowCalendar();
+        QPointer<CalendarPicker> picker = field->myCalendar;
+        ASSERT_TRUE(picker);
+        int cell = -1;
+        for (int j = 0; j < int(picker->DayButton.size()); ++j)
+            if (picker->DayButton[j]->isVisibleTo(picker) && picker->DayButton[j]->text() == QString::number(day))
+                cell = j;
+        ASSERT_GE(cell, 0);
+        picker->DayButton_Action(cell);
+        deliver(s);
+        EXPECT_EQ(s->TheDate().Day(), day);
+    }
+    EXPECT_EQ(localText(s->TheDate()).toStdString(), "2026-03-28 02:30:00 +01:00");
     EXPECT_EQ(s->GetTimeUnrounded(), 1800);
     field->SetSession(nullptr);
 }
