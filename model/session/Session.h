@@ -161,7 +161,9 @@ public:
     // (the 31st while the start lies in April) never spills into the month
     // after. On the local clock the start then carries that day's offset.
     // Nothing for none.
-    void SetDateButNotTime(const std::optional<Date>& date);
+    // The day of date at the start's clock time, or at the clock time of
+    // clockTime when given (a time the start lost on a day without it).
+    void SetDateButNotTime(const std::optional<Date>& date, const std::optional<Date>& clockTime = std::nullopt);
     // Moves the start by the given seconds of elapsed time (negative moves
     // back), seen at its new moment's own offset.
     void AdjustDate(int64_t seconds);

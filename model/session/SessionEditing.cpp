@@ -44,7 +44,7 @@ void Session::SetDate(const std::optional<Date>& date) {
     SetTheDate(date);
 }
 
-void Session::SetDateButNotTime(const std::optional<Date>& date) {
+void Session::SetDateButNotTime(const std::optional<Date>& date, const std::optional<Date>& clockTime) {
     if (!date)
         return;
     try {
@@ -54,8 +54,9 @@ void Session::SetDateButNotTime(const std::optional<Date>& date) {
         // The start's clock time on that day, at the offset the local clock
         // has there (a summer start moved into winter is an hour later as a
         // moment, not on the clock).
-        const Date day = Date::fromFields(date->Year(), date->Month(), date->Day(), mTheDate.Hour(),
-                                          mTheDate.Minute(), mTheDate.Second(), mTheDate.GMTOffset());
+        const Date& clock = clockTime ? *clockTime : mTheDate;
+        const Date day = Date::fromFields(date->Year(), date->Month(), date->Day(), clock.Hour(), clock.Minute(),
+                                          clock.Second(), mTheDate.GMTOffset());
         mTheDate = Utils::AtWallClock(mTheDate, day.TotalSeconds());
         RowIdentifierCache.clear();
         Update(true, false, std::nullopt, false);

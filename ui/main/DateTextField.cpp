@@ -133,6 +133,8 @@ void DateTextField::Init(UIState* state, QWidget* graph) {
 
 void DateTextField::SetSession(const std::shared_ptr<Session>& session) {
     theSession = session;
+    mClockTime.reset();
+    mStartWritten.reset();
     if (session)
         myDate = session->TheDate();
     Update(true);
@@ -171,7 +173,13 @@ void DateTextField::SetDate(const std::optional<Date>& date) {
             // Straight into the session's start: its day changes, its time
             // of day stays, and nothing is posted (the window saves it).
             FreezeGuard frozen(theSession->Freeze);
-            theSession->SetDateButNotTime(myDate);
+            // A day without the start's clock time (the hour the clocks skip)
+            // moves it on; the next day this field gives takes the clock
+            // time back, unless the start was changed elsewhere meanwhile.
+            if (!mStartWritten || !mClockTime || !sameMoment(theSession->TheDate(), *mStartWritten))
+                mClockTime = theSession->TheDate();
+            theSession->SetDateButNotTime(myDate, mClockTime);
+            mStartWritten = theSession->TheDate();
             mHeld->Note();
         }
         Utils::ClearFocusFixed(window());

@@ -87,6 +87,10 @@ private:
 
     std::optional<Date> myDate;
     std::shared_ptr<Session> theSession;
+    // The clock time of the bound session's start before this field first
+    // moved its day, and the start it wrote last.
+    std::optional<Date> mClockTime;
+    std::optional<Date> mStartWritten;
     HeldFields* mHeld = nullptr;
     QPointer<UIState> mState;
 };

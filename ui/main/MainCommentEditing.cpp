@@ -96,6 +96,7 @@ void MainCommentEditing::loadNotes(const QString& notes) {
     setOwnText(notes);
     mStoredNotes = notes;
     mShownNotes = toPlainText();
+    mEarlierNotes.clear();
     mLastCharacters = int(Utils::CharacterCount(mShownNotes));
     mShowsPlaceholder = false;
     mNeedsLoad = false;
@@ -208,17 +209,31 @@ void MainCommentEditing::SaveText() {
         if (mShowsPlaceholder)
             return;
         const QString text = toPlainText();
-        const EditedText::Outcome out =
-            EditedText::Close(mStoredNotes, mShownNotes, text, CurrentSession->Comment());
+        // Back to a text this editing showed before (an undo), with nothing
+        // changed elsewhere since the last key: the notes it stood for, not
+        // the editor's form of them.
+        const auto earlier = mEarlierNotes.constFind(text);
+        const bool backToEarlier = earlier != mEarlierNotes.cend() && CurrentSession->Comment() == mStoredNotes;
+        EditedText::Outcome out;
+        if (backToEarlier) {
+            out.write = *earlier != mStoredNotes;
+            out.text = *earlier;
+        } else {
+            out = EditedText::Close(mStoredNotes, mShownNotes, text, CurrentSession->Comment());
+        }
         if (!out.write)
             return;
-        const QString mine = EditedText::Apply(mStoredNotes, mShownNotes, text);
+        const QString mine = backToEarlier ? *earlier : EditedText::Apply(mStoredNotes, mShownNotes, text);
         CurrentSession->NeedsPriorityUpdate = false;
         {
             FreezeGuard frozen(CurrentSession->Freeze, FreezeGuard::OnExit::Clear);
             CurrentSession->SetComment(out.text);
         }
         if (out.text == mine) {
+            // A long editing keeps the latest texts only.
+            if (mEarlierNotes.size() >= 200)
+                mEarlierNotes.clear();
+            mEarlierNotes.insert(mShownNotes, mStoredNotes);
             mStoredNotes = out.text;
             mShownNotes = text;
         } else {

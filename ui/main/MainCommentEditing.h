@@ -2,6 +2,7 @@
 
 #include "ui/controls/TextAreaEditing.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 
@@ -83,6 +84,10 @@ private:
 
     QString mStoredNotes;
     QString mShownNotes;
+    // The notes each earlier text of this editing stood for, since the notes
+    // were last loaded: an undo back to one of them gives back its notes,
+    // line ends the editor shows alike included.
+    QHash<QString, QString> mEarlierNotes;
     bool mShowsPlaceholder = false;
     bool mLoading = false;
     bool mNeedsLoad = true;
