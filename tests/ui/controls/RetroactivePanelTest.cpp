@@ -391,6 +391,50 @@ TEST_F(RetroactivePanel, StopAsOfMinutesAgoInTheRepeatedHalfHour) {
     }
 }
 
+// C31, C32: in the second pass of the repeated hour (Berlin, 25 October 2026,
+// 02:20 at +01:00), half an hour ago is 02:50 of the first pass, a time of
+// day later than the clock shows now but still in the past: Start, Stop and
+// Switch as of it take that moment, not one on another day.
+TEST_F(RetroactivePanel, MinutesAgoFromTheSecondPassReachBackIntoTheFirst) {
+    const ScopedTZ tz("Europe/Berlin");
+    clock->followSystemZone();
+    const qint64 started = QDateTime(QDate(2026, 10, 24), QTime(23, 30), Qt::UTC).toSecsSinceEpoch();  // 01:30 +02:00
+    const qint64 now = QDateTime(QDate(2026, 10, 25), QTime(1, 20), Qt::UTC).toSecsSinceEpoch();        // 02:20 +01:00
+    const qint64 halfAnHourAgo = now - 30 * 60;                                                        // 02:50 +02:00
+    for (const char* mode : {"Stop At", "Switch"}) {
+        SCOPED_TRACE(mode);
+        window->CreateEmptySession();
+        clock->setNow(started * 1000);
+        window->StartTiming(nullptr);
+        auto session = window->CurrentSession();
+        clock->setNow(now * 1000);
+        ASSERT_EQ(localText(Date::now()), QStringLiteral("2026-10-25 02:20:00 +01:00"));
+        window->choose(QString::fromLatin1(mode));
+        typeInto(panel->tfMinutes, QStringLiteral("30"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        EXPECT_FALSE(session->IsTiming());
+        EXPECT_EQ(session->GetTimeUnrounded(), 80 * 60);
+        EXPECT_EQ(localText(session->GetEndTimeUnrounded()), QStringLiteral("2026-10-25 02:50:00 +02:00"));
+        if (QLatin1String(mode) == QLatin1String("Switch")) {
+            auto next = window->CurrentSession();
+            ASSERT_NE(next, session);
+            EXPECT_EQ(next->TheDate().UnixSeconds(), double(halfAnHourAgo));
+            EXPECT_EQ(next->GetTimeUnrounded(), 30 * 60);
+        }
+        window->StopTiming(nullptr);
+    }
+    window->CreateEmptySession();
+    clock->setNow(now * 1000);
+    window->choose(QStringLiteral("Start At"));
+    typeInto(panel->tfMinutes, QStringLiteral("30"));
+    QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+    auto started30 = window->CurrentSession();
+    ASSERT_TRUE(started30->IsTiming());
+    EXPECT_EQ(localText(started30->TheDate()), QStringLiteral("2026-10-25 02:50:00 +02:00"));
+    EXPECT_EQ(started30->GetTimeUnrounded(), 30 * 60);
+    window->StopTiming(nullptr);
+}
+
 TEST_F(RetroactivePanel, KeysAndOtherModes) {
     window->choose(QStringLiteral("Start At"));
     QTest::keyClick(panel, Qt::Key_Escape);
