@@ -1,7 +1,9 @@
 #include "core/diagnostics/Debug.h"
 #include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/sync/CloudRecordsFixture.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
@@ -120,6 +122,43 @@ TEST_F(EntryDialogs, TheExpenseWindowChecksTheDateThenTheAmount) {
         EXPECT_EQ(added->TheDate().SQLDateTime(), QString::fromLatin1(row.when));
         EXPECT_EQ(added->Comment(), "seeds");
         EXPECT_EQ(added->GetTimeUnrounded(), 0);
+    }
+}
+
+// C18: an expense dated without a time of day lies at 13:00 on the clock of
+// the day typed, at that day's own offset, also on the days the clocks change
+// and where they change by half an hour; a date with a time keeps it.
+TEST_F(EntryDialogs, AnExpenseDatedOnADayTheClocksChangeLiesAtOnePmThatDay) {
+    struct Row {
+        const char* zone;
+        const char* typed;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"Europe/Berlin", "3/29/26", "2026-03-29 13:00:00 +02:00"},
+        {"Europe/Berlin", "10/25/26", "2026-10-25 13:00:00 +01:00"},
+        {"Europe/Berlin", "2/29/28", "2028-02-29 13:00:00 +01:00"},
+        {"America/New_York", "3/8/26", "2026-03-08 13:00:00 -04:00"},
+        {"America/New_York", "11/1/26", "2026-11-01 13:00:00 -05:00"},
+        {"Australia/Lord_Howe", "4/5/26", "2026-04-05 13:00:00 +10:30"},
+        {"Australia/Lord_Howe", "10/4/26", "2026-10-04 13:00:00 +11:00"},
+        {"Asia/Kathmandu", "12/31/26", "2026-12-31 13:00:00 +05:45"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.zone) + " " + row.typed);
+        const ScopedTZ zone(row.zone);
+        clock->followSystemZone();
+        const size_t before = expenses().size();
+        QPointer<Expense_Win> w = Expense_Win::Open(project, std::nullopt);
+        ASSERT_TRUE(w);
+        w->Date_f->setText(QString::fromLatin1(row.typed));
+        w->Amount_f->setText(QStringLiteral("5"));
+        QTest::mouseClick(w->OKBut, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(expenses().size(), before + 1);
+        const Date stored = expenses().back()->TheDate();
+        EXPECT_EQ(localText(stored), QString::fromLatin1(row.stored));
+        EXPECT_EQ(qint64(stored.UnixSeconds()) * 1000, localTextMs(QString::fromLatin1(row.stored)));
     }
 }
 
