@@ -223,6 +223,46 @@ TEST_F(EntryDialogs, AddAnotherTwiceKeepsDateCategoryAndTaxable) {
     w->close();
 }
 
+// C40, C41: the expense is filed under the category chosen, not its case
+// twin, also when the chosen one is renamed to the twin's name meanwhile; a
+// category deleted with a replacement while the window is open hands the
+// expense on to the replacement.
+TEST_F(EntryDialogs, TheExpenseTakesTheCategoryChosenNotItsTwin) {
+    const auto twin = newCategory(QStringLiteral("travel"), Currency::fromUnits(50));
+    const auto meals = newCategory(QStringLiteral("Meals"), Currency::fromUnits(10));
+    enum Meanwhile { Nothing, RenamedToTheTwinsName, DeletedForMeals };
+    struct Row {
+        const char* name;
+        std::shared_ptr<Category> chosen;
+        Meanwhile meanwhile;
+        std::shared_ptr<Category> filed;
+    };
+    const Row rows[] = {
+        {"the lower-case twin", twin, Nothing, twin},
+        {"the first of the two", travel, Nothing, travel},
+        {"renamed to the twin's letters", twin, RenamedToTheTwinsName, twin},
+        {"deleted with Meals in its place", twin, DeletedForMeals, meals},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPointer<Expense_Win> w = Expense_Win::Open(project, std::nullopt);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->CatPop->SetPopupToThis(row.chosen));
+        if (row.meanwhile == RenamedToTheTwinsName)
+            row.chosen->SetName(QStringLiteral("Travel"));
+        if (row.meanwhile == DeletedForMeals)
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(row.chosen, meals));
+        QCoreApplication::processEvents();
+        w->Amount_f->setText(QStringLiteral("8"));
+        const size_t before = expenses().size();
+        QTest::mouseClick(w->OKBut, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(expenses().size(), before + 1);
+        EXPECT_EQ(expenses().back()->TheCategory(), row.filed)
+            << (expenses().back()->TheCategory() ? expenses().back()->TheCategory()->Name().toStdString() : "none");
+    }
+}
+
 TEST_F(EntryDialogs, TaxableIsWrittenAtTheClickAndKeptAfterCancel) {
     app->Prefs->WinExpenseDefaultToTaxable = true;
     QPointer<Expense_Win> first = Expense_Win::Open(project, std::nullopt);
